@@ -1,0 +1,70 @@
+// Fixed-size texts as the stored records hold them.
+//
+// A CString<n> holds at most n-1 characters and a String<n> at most n; an
+// assignment cuts a longer text. Both compare without trailing blanks, so a
+// blank code equals an empty one, as the database columns do.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <string>
+
+namespace zort {
+
+// The text without its trailing blanks.
+QString clip(const QString& s);
+inline QString clip(const char* s) { return clip(QString::fromUtf8(s)); }
+// True when the two texts are equal once trailing blanks are removed.
+bool sameText(QStringView a, QStringView b);
+
+// The value every fixed text holds, whatever its size; generic record code works on it.
+class TextBase {
+public:
+    const QString& str() const { return value_; }
+    operator const QString&() const { return value_; }
+    QString clip() const { return zort::clip(value_); }
+    bool isBlank() const { return zort::clip(value_).isEmpty(); }
+    void clear() { value_.clear(); }
+    std::string utf8() const { return value_.toStdString(); }
+    // Stores `s` cut to `max` characters (never in the middle of a surrogate pair).
+    void assignCut(const QString& s, int max);
+
+protected:
+    QString value_;
+};
+
+template <int Size, bool Terminated> class FixedText : public TextBase {
+public:
+    static constexpr int capacity = Terminated ? Size - 1 : Size;
+    static_assert(capacity > 0, "a text field holds at least one character");
+
+    FixedText() = default;
+    FixedText(const QString& s) { assign(s); }
+    FixedText(const char* s) { assign(QString::fromUtf8(s)); }
+    FixedText& operator=(const QString& s) {
+        assign(s);
+        return *this;
+    }
+    FixedText& operator=(const char* s) {
+        assign(QString::fromUtf8(s));
+        return *this;
+    }
+    template <int S2, bool T2> FixedText& operator=(const FixedText<S2, T2>& o) {
+        assign(o.str());
+        return *this;
+    }
+
+    friend bool operator==(const FixedText& a, const QString& b) { return sameText(a.value_, b); }
+    friend bool operator==(const FixedText& a, const char* b) { return sameText(a.value_, QString::fromUtf8(b)); }
+    template <int S2, bool T2> bool operator==(const FixedText<S2, T2>& b) const {
+        return sameText(value_, b.str());
+    }
+
+private:
+    void assign(const QString& s) { assignCut(s, capacity); }
+};
+
+template <int N> using CString = FixedText<N, true>;
+template <int N> using String = FixedText<N, false>;
+
+} // namespace zort

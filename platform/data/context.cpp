@@ -1,0 +1,188 @@
+// Per-thread contexts: connection set-up, buffers, file managers, transactions.
+#include "platform/data/context.h"
+
+#include "platform/data/file.h"
+
+#include <QAtomicInteger>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace zort::data {
+
+namespace {
+QAtomicInteger<quint64> g_connections;
+std::atomic<ErrorSink*> g_defaultErrors{nullptr};
+thread_local Context* t_current = nullptr;
+thread_local std::unique_ptr<Context> t_own;
+} // namespace
+
+void setDefaultErrors(ErrorSink* sink) { g_defaultErrors = sink; }
+ErrorSink* defaultErrors() { return g_defaultErrors; }
+
+Context::Context(DatabaseConfig config)
+    : config_(std::move(config)), dialect_(Dialect::create(config_.kind)),
+      connectionName_(QStringLiteral("zort-%1").arg(++g_connections)), errors_(defaultErrors()) {}
+
+Context::~Context() {
+    files_.clear();  // their queries go before the connection
+    for (auto& [def, buf] : buffers_) def->destroyRecord(buf);
+    buffers_.clear();
+    if (db_.isValid()) {
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName_);
+    }
+    if (t_current == this) t_current = nullptr;
+}
+
+QSqlDatabase& Context::db() {
+    if (opened_ || openFailed_) return db_;
+    db_ = QSqlDatabase::addDatabase(dialect_->driverName(), connectionName_);
+    if (config_.kind == DatabaseConfig::Kind::SQLite) {
+        db_.setDatabaseName(config_.path);
+    } else {
+        db_.setHostName(config_.host);
+        db_.setPort(config_.port);
+        db_.setDatabaseName(config_.name);
+        db_.setUserName(config_.user);
+        db_.setPassword(config_.password);
+        db_.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    }
+    if (!db_.open()) {
+        openFailed_ = true;
+        const QSqlError e = db_.lastError();
+        status_ = ErrorStatus{FileNotOpenError, QStringLiteral("No se pudo abrir la base de datos ") + config_.describe(),
+                              e.nativeErrorCode(), e.text(), {}, {}};
+        if (errors_) errors_->report(status_);
+        return db_;
+    }
+    opened_ = true;
+    for (const QString& s : dialect_->connectionSetup(config_)) {
+        QSqlQuery q(db_);
+        if (!q.exec(s)) {
+            // A connection that cannot be set up would behave differently from the others: refuse it.
+            const QSqlError e = q.lastError();
+            status_ = ErrorStatus{FileNotOpenError, QStringLiteral("No se pudo preparar la conexión ") + config_.describe(),
+                                  e.nativeErrorCode(), e.text(), {}, s};
+            if (errors_) errors_->report(status_);
+            db_.close();
+            opened_ = false;
+            openFailed_ = true;
+            return db_;
+        }
+    }
+    return db_;
+}
+
+bool Context::isOpen() { return db().isOpen(); }
+
+void* Context::buffer(const TableDef& t) {
+    auto it = buffers_.find(&t);
+    if (it != buffers_.end()) return it->second;
+    void* b = t.createRecord();
+    buffers_.emplace(&t, b);
+    return b;
+}
+
+FileManager& Context::file(const TableDef& t) {
+    auto it = files_.find(&t);
+    if (it != files_.end()) return *it->second;
+    auto fm = std::make_unique<FileManager>(*this, t);
+    FileManager& ref = *fm;
+    files_.emplace(&t, std::move(fm));
+    return ref;
+}
+
+void Context::setErrors(ErrorSink* sink) {
+    errors_ = sink;
+    for (auto& [def, fm] : files_) fm->setErrors(sink);
+}
+
+void Context::fail(int code, const QString& message, const QString& table, const QString& nativeCode,
+                   const QString& nativeMessage, const QString& statement, bool report) {
+    status_ = ErrorStatus{code, message, nativeCode, nativeMessage, table, statement};
+    if (report && errors_) errors_->report(status_);
+}
+
+bool Context::exec(const QString& statement) {
+    if (!isOpen()) return false;
+    QSqlQuery q(db_);
+    if (!q.exec(statement)) {
+        const QSqlError e = q.lastError();
+        fail(DriverError, QStringLiteral("Error en sentencia SQL"), {}, e.nativeErrorCode(), e.databaseText(),
+             statement, false);
+        return false;
+    }
+    succeed();
+    return true;
+}
+
+bool Context::beginTransaction(const QStringList& tables, int waitMs) {
+    if (!isOpen()) return false;
+    if (inTransaction_) {
+        fail(DriverError, QStringLiteral("Ya hay una transacción en curso"), {}, {}, {}, {}, false);
+        return false;
+    }
+    // An unfinished read would keep an old snapshot inside the transaction.
+    for (auto& [def, fm] : files_) fm->abandonReads();
+    const QStringList steps = dialect_->beginTransaction(tables, waitMs);
+    for (const QString& s : steps) {
+        QSqlQuery q(db_);
+        if (!q.exec(s)) {
+            const QSqlError e = q.lastError();
+            const bool locked = dialect_->isLockError(e.nativeErrorCode(), e.databaseText());
+            QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
+            restoreWait();
+            fail(locked ? LockedError : DriverError,
+                 locked ? QStringLiteral("Las tablas están siendo usadas por otro usuario")
+                        : QStringLiteral("No se pudo iniciar la transacción"),
+                 tables.join(QStringLiteral(", ")), e.nativeErrorCode(), e.databaseText(), s, false);
+            return false;
+        }
+    }
+    inTransaction_ = true;
+    succeed();
+    return true;
+}
+
+void Context::restoreWait() {
+    if (config_.kind == DatabaseConfig::Kind::SQLite) QSqlQuery(db_).exec(QStringLiteral("PRAGMA busy_timeout=5000"));
+}
+
+bool Context::endTransaction(const QString& verb) {
+    if (!inTransaction_) {
+        fail(DriverError, QStringLiteral("No hay una transacción en curso"), {}, {}, {}, {}, false);
+        return false;
+    }
+    for (auto& [def, fm] : files_) fm->abandonReads();
+    QSqlQuery q(db_);
+    const bool ok = q.exec(verb);
+    const QSqlError e = q.lastError();
+    q.finish();
+    if (!ok) QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
+    inTransaction_ = false;
+    restoreWait();
+    if (!ok) {
+        fail(DriverError, QStringLiteral("No se pudo terminar la transacción"), {}, e.nativeErrorCode(),
+             e.databaseText(), verb, false);
+        return false;
+    }
+    succeed();
+    return true;
+}
+
+bool Context::commit() { return endTransaction(QStringLiteral("COMMIT")); }
+bool Context::rollback() { return endTransaction(QStringLiteral("ROLLBACK")); }
+
+Context& ctx() {
+    if (!t_current) {
+        t_own = std::make_unique<Context>();
+        t_current = t_own.get();
+    }
+    return *t_current;
+}
+
+ContextScope::ContextScope(Context& c) : previous_(t_current) { t_current = &c; }
+ContextScope::~ContextScope() { t_current = previous_; }
+
+} // namespace zort::data

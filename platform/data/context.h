@@ -1,0 +1,110 @@
+// The per-thread world of the data layer: one database connection, one record
+// buffer and one file manager per table, the request and response of the last
+// update call, and the status of the last data call.
+//
+// Code reaches the current context through ctx(). Each thread gets its own on
+// first use, connected to the process's default database; a window that runs
+// with a context of its own makes it current with a ContextScope.
+#pragma once
+
+#include "platform/core/errors.h"
+#include "platform/data/database.h"
+#include "platform/data/table.h"
+
+#include <QSqlDatabase>
+#include <QStringList>
+#include <map>
+#include <memory>
+
+namespace zort::data {
+
+class FileManager;
+
+class Context {
+public:
+    explicit Context(DatabaseConfig config = defaultDatabase());
+    ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    const DatabaseConfig& config() const { return config_; }
+    const Dialect& dialect() const { return *dialect_; }
+    // The connection, opened on first use. On failure the status says why and the
+    // returned database is not open.
+    QSqlDatabase& db();
+    bool isOpen();
+
+    void* buffer(const TableDef& t);
+    template <class R> R& buffer() { return *static_cast<R*>(buffer(R::def())); }
+    FileManager& file(const TableDef& t);
+
+    // The error sink of this context's file managers, those that exist and those made later.
+    void setErrors(ErrorSink* sink);
+    ErrorSink* errors() const { return errors_; }
+
+    // Status of the last data call on this context.
+    ErrorStatus& status() { return status_; }
+    int errorCode() const { return status_.code; }
+    QString errorText() const { return status_.text(); }
+    // Sets the status from the database error of a failed call; also reports it when `report`.
+    void fail(int code, const QString& message, const QString& table, const QString& nativeCode,
+              const QString& nativeMessage, const QString& statement, bool report);
+    void succeed() { status_ = ErrorStatus{}; }
+
+    // Transactions over named tables; begin waits at most `waitMs` for them.
+    bool beginTransaction(const QStringList& tables, int waitMs = 1000);
+    bool commit();
+    bool rollback();
+    bool inTransaction() const { return inTransaction_; }
+
+    // Runs a statement that returns no rows on this connection. Sets the status.
+    bool exec(const QString& statement);
+
+    int GlobalRequest = 0;
+    int GlobalResponse = 0;
+
+private:
+    void restoreWait();
+    bool endTransaction(const QString& verb);
+
+    DatabaseConfig config_;
+    std::unique_ptr<Dialect> dialect_;
+    QString connectionName_;
+    QSqlDatabase db_;
+    bool opened_ = false;
+    bool openFailed_ = false;
+    bool inTransaction_ = false;
+    ErrorStatus status_;
+    ErrorSink* errors_ = nullptr;
+    std::map<const TableDef*, void*> buffers_;
+    std::map<const TableDef*, std::unique_ptr<FileManager>> files_;
+};
+
+// The current context of the calling thread (made on first use).
+Context& ctx();
+
+// Makes a context current on this thread for the life of the scope.
+class ContextScope {
+public:
+    explicit ContextScope(Context& c);
+    ~ContextScope();
+    ContextScope(const ContextScope&) = delete;
+    ContextScope& operator=(const ContextScope&) = delete;
+
+private:
+    Context* previous_;
+};
+
+// The sink that file managers of new contexts report to until someone sets another.
+void setDefaultErrors(ErrorSink* sink);
+ErrorSink* defaultErrors();
+
+// Reaches one table through the current context: `FCT()` is the record buffer,
+// `FCT.file()` the file manager.
+template <class R> struct TableHandle {
+    R& operator()() const { return ctx().buffer<R>(); }
+    FileManager& file() const { return ctx().file(R::def()); }
+    const TableDef& def() const { return R::def(); }
+};
+
+} // namespace zort::data

@@ -1,0 +1,172 @@
+// Connection settings and the two dialects.
+#include "platform/data/database.h"
+
+#include "platform/data/table.h"
+
+#include <QMutex>
+#include <QRegularExpression>
+
+namespace zort::data {
+
+namespace {
+QMutex g_defaultLock;
+DatabaseConfig& defaultConfig() {
+    static DatabaseConfig c;
+    return c;
+}
+
+class SqliteDialect final : public Dialect {
+public:
+    DatabaseConfig::Kind kind() const override { return DatabaseConfig::Kind::SQLite; }
+    QString driverName() const override { return QStringLiteral("QSQLITE"); }
+    QString columnDefinition(const FieldDef& f) const override {
+        // RTRIM collation makes '' equal ' ' and 'A' equal 'A  ', as the stored texts compare.
+        switch (f.type) {
+        case FieldType::CString:
+        case FieldType::String: return QStringLiteral("TEXT COLLATE RTRIM NOT NULL DEFAULT ''");
+        case FieldType::Real: return QStringLiteral("REAL NOT NULL DEFAULT 0");
+        case FieldType::Date: return QStringLiteral("DATE");
+        default: return QStringLiteral("INTEGER NOT NULL DEFAULT 0");
+        }
+    }
+    QStringList connectionSetup(const DatabaseConfig&) const override {
+        return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=NORMAL"),
+                QStringLiteral("PRAGMA busy_timeout=5000")};
+    }
+    QStringList beginTransaction(const QStringList&, int waitMs) const override {
+        // SQLite holds the whole file: an immediate transaction takes the write lock now or not at all.
+        return {QStringLiteral("PRAGMA busy_timeout=%1").arg(waitMs), QStringLiteral("BEGIN IMMEDIATE")};
+    }
+    bool isLockError(const QString& code, const QString& msg) const override {
+        return code == QLatin1String("5") || code == QLatin1String("6") ||
+               msg.contains(QLatin1String("locked"), Qt::CaseInsensitive);
+    }
+    bool isDuplicateError(const QString& code, const QString& msg) const override {
+        return code == QLatin1String("2067") || code == QLatin1String("1555") ||
+               msg.contains(QLatin1String("UNIQUE constraint"), Qt::CaseInsensitive);
+    }
+    bool isMissingTableError(const QString&, const QString& msg) const override {
+        return msg.contains(QLatin1String("no such table"), Qt::CaseInsensitive);
+    }
+    QString orderTerm(const QString& column, bool descending) const override {
+        // SQLite already sorts NULL first in ascending order.
+        return descending ? column + QStringLiteral(" DESC") : column;
+    }
+};
+
+class PostgresDialect final : public Dialect {
+public:
+    DatabaseConfig::Kind kind() const override { return DatabaseConfig::Kind::PostgreSQL; }
+    QString driverName() const override { return QStringLiteral("QPSQL"); }
+    QString columnDefinition(const FieldDef& f) const override {
+        // Unsized bpchar ignores trailing blanks in comparisons, like the stored texts, and
+        // stores the value as given (we store it without trailing blanks, so LIKE sees no padding).
+        switch (f.type) {
+        case FieldType::CString:
+        case FieldType::String: return QStringLiteral("BPCHAR NOT NULL DEFAULT ''");
+        case FieldType::Real: return QStringLiteral("DOUBLE PRECISION NOT NULL DEFAULT 0");
+        case FieldType::Date: return QStringLiteral("DATE");
+        case FieldType::Byte:
+        case FieldType::Short: return QStringLiteral("SMALLINT NOT NULL DEFAULT 0");
+        default: return QStringLiteral("INTEGER NOT NULL DEFAULT 0");
+        }
+    }
+    QStringList connectionSetup(const DatabaseConfig& c) const override {
+        QStringList s{QStringLiteral("SET standard_conforming_strings = on"),
+                      QStringLiteral("SET client_min_messages = warning")};
+        if (!c.schema.isEmpty()) {
+            // The schema name is a setting, never user input; it is still quoted as an identifier.
+            QString ident = QLatin1Char('"') + QString(c.schema).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+                            QLatin1Char('"');
+            s << QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + ident
+              << QStringLiteral("SET search_path TO ") + ident;
+        }
+        return s;
+    }
+    QStringList beginTransaction(const QStringList& tables, int waitMs) const override {
+        QStringList s{QStringLiteral("BEGIN"), QStringLiteral("SET LOCAL lock_timeout = %1").arg(waitMs)};
+        // EXCLUSIVE lets others read but keeps every other writer and transaction out.
+        if (!tables.isEmpty())
+            s << QStringLiteral("LOCK TABLE ") + tables.join(QStringLiteral(", ")) +
+                     QStringLiteral(" IN EXCLUSIVE MODE");
+        return s;
+    }
+    bool isLockError(const QString& code, const QString& msg) const override {
+        return code == QLatin1String("55P03") || code == QLatin1String("40P01") ||
+               msg.contains(QLatin1String("lock timeout"), Qt::CaseInsensitive);
+    }
+    bool isDuplicateError(const QString& code, const QString& msg) const override {
+        return code == QLatin1String("23505") || msg.contains(QLatin1String("duplicate key"));
+    }
+    bool isMissingTableError(const QString& code, const QString& msg) const override {
+        return code == QLatin1String("42P01") ||
+               (msg.contains(QLatin1String("relation")) && msg.contains(QLatin1String("does not exist")));
+    }
+    QString orderTerm(const QString& column, bool descending) const override {
+        return column + (descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" NULLS FIRST"));
+    }
+};
+} // namespace
+
+DatabaseConfig DatabaseConfig::sqlite(const QString& path) {
+    DatabaseConfig c;
+    c.kind = Kind::SQLite;
+    c.path = path;
+    return c;
+}
+
+bool DatabaseConfig::parsePostgres(const QString& text, DatabaseConfig& out, QString* error) {
+    DatabaseConfig c;
+    c.kind = Kind::PostgreSQL;
+    static const QRegularExpression pair(QStringLiteral("(\\w+)\\s*=\\s*('([^']*)'|(\\S+))"));
+    auto it = pair.globalMatch(text);
+    while (it.hasNext()) {
+        auto m = it.next();
+        QString key = m.captured(1).toLower();
+        QString value = m.captured(3).isNull() ? m.captured(4) : m.captured(3);
+        if (key == QLatin1String("host")) c.host = value;
+        else if (key == QLatin1String("port")) c.port = value.toInt();
+        else if (key == QLatin1String("dbname")) c.name = value;
+        else if (key == QLatin1String("user")) c.user = value;
+        else if (key == QLatin1String("password")) c.password = value;
+        else if (key == QLatin1String("schema")) c.schema = value;
+    }
+    if (c.name.isEmpty()) {
+        if (error) *error = QStringLiteral("La conexión PostgreSQL no indica la base de datos (dbname=…)");
+        return false;
+    }
+    if (c.port <= 0) c.port = 5432;
+    out = c;
+    return true;
+}
+
+QString DatabaseConfig::describe() const {
+    if (kind == Kind::SQLite) return QStringLiteral("SQLite ") + path;
+    QString s = QStringLiteral("PostgreSQL %1@%2:%3/%4").arg(user, host).arg(port).arg(name);
+    if (!schema.isEmpty()) s += QStringLiteral(" (") + schema + QLatin1Char(')');
+    return s;
+}
+
+void setDefaultDatabase(const DatabaseConfig& config) {
+    QMutexLocker l(&g_defaultLock);
+    defaultConfig() = config;
+}
+
+DatabaseConfig defaultDatabase() {
+    QMutexLocker l(&g_defaultLock);
+    return defaultConfig();
+}
+
+QString Dialect::literal(const QString& value) const {
+    QString v = zort::clip(value);
+    v.remove(QChar(0));
+    v.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+std::unique_ptr<Dialect> Dialect::create(DatabaseConfig::Kind kind) {
+    if (kind == DatabaseConfig::Kind::PostgreSQL) return std::make_unique<PostgresDialect>();
+    return std::make_unique<SqliteDialect>();
+}
+
+} // namespace zort::data

@@ -1,0 +1,65 @@
+// Which database the program works on, and the dialect differences between the
+// embedded SQLite file and a PostgreSQL server. Statement text is written once;
+// whatever differs between the two lives in the Dialect and nowhere else.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace zort::data {
+
+struct FieldDef;
+
+struct DatabaseConfig {
+    enum class Kind { SQLite, PostgreSQL };
+    Kind kind = Kind::SQLite;
+    QString path;  // SQLite: the database file
+    // PostgreSQL connection
+    QString host = QStringLiteral("127.0.0.1");
+    int port = 5432;
+    QString name;
+    QString user;
+    QString password;
+    QString schema;  // optional: tables live in this schema (created when missing)
+
+    static DatabaseConfig sqlite(const QString& path);
+    // Reads "host=… port=… dbname=… user=… password=… schema=…" (libpq style, any order).
+    // Returns false with `error` set when the text names no database.
+    static bool parsePostgres(const QString& text, DatabaseConfig& out, QString* error);
+    QString describe() const;  // for messages; never shows the password
+};
+
+// The process-wide database that new contexts connect to.
+void setDefaultDatabase(const DatabaseConfig& config);
+DatabaseConfig defaultDatabase();
+
+class Dialect {
+public:
+    virtual ~Dialect() = default;
+    virtual DatabaseConfig::Kind kind() const = 0;
+    virtual QString driverName() const = 0;
+
+    // A text as an SQL literal: quotes doubled, NUL characters dropped, trailing blanks removed.
+    QString literal(const QString& value) const;
+    // The string-concatenation operator, whole.
+    QString concat() const { return QStringLiteral("||"); }
+    // Column type, default and null rule for a field in CREATE TABLE.
+    virtual QString columnDefinition(const FieldDef& f) const = 0;
+    // Statements run once on every new connection.
+    virtual QStringList connectionSetup(const DatabaseConfig& c) const = 0;
+    // Starts a transaction that holds the named tables, waiting at most `waitMs`.
+    virtual QStringList beginTransaction(const QStringList& tables, int waitMs) const = 0;
+    // Whether a database error code means "held by another connection".
+    virtual bool isLockError(const QString& nativeCode, const QString& message) const = 0;
+    // Whether a database error code means "a unique key is taken".
+    virtual bool isDuplicateError(const QString& nativeCode, const QString& message) const = 0;
+    // Whether a database error code means "no such table".
+    virtual bool isMissingTableError(const QString& nativeCode, const QString& message) const = 0;
+    // ORDER BY term of a key column so that no date (NULL) sorts first on both databases.
+    virtual QString orderTerm(const QString& column, bool descending) const = 0;
+
+    static std::unique_ptr<Dialect> create(DatabaseConfig::Kind kind);
+};
+
+} // namespace zort::data

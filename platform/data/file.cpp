@@ -1,0 +1,471 @@
+// File managers: keyed access and scans built on parameterised statements, and
+// statement text whose rows come back into the record buffer.
+#include "platform/data/file.h"
+
+#include "platform/data/context.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace zort::data {
+
+namespace {
+constexpr int kPageRows = 200;
+
+QString tableName(const TableDef& t) { return QString::fromLatin1(t.name()); }
+QString column(const TableDef& t, int field) { return QString::fromLatin1(t.fields()[field].name); }
+} // namespace
+
+// A scan in key order, read a page at a time from the last row seen, so that
+// writes between two reads never invalidate it.
+struct FileManager::Scan {
+    std::vector<int> order;     // key fields, then the primary key's to break ties
+    int fixed = 0;              // leading order fields held equal
+    QVariantList fixedValues;
+    QVariantList position;      // order values of the last row read, or the start
+    bool hasPosition = false;   // false: from the start (or end) of the range
+    bool inclusive = false;     // the position row itself is wanted
+    bool forward = true;        // direction of the rows in `page`
+    bool exhausted = false;     // no more rows in that direction
+    std::deque<std::vector<QVariant>> page;
+};
+
+FileManager::FileManager(Context& context, const TableDef& table)
+    : ctx_(context), table_(table), errors_(context.errors()) {}
+
+FileManager::~FileManager() = default;
+
+void* FileManager::record() const { return ctx_.buffer(table_); }
+
+void FileManager::fail(int code, const QString& message, bool report, const QString& statement) {
+    ctx_.fail(code, message, tableName(table_), {}, {}, statement, false);
+    if (report && errors_) errors_->report(ctx_.status());
+}
+
+bool FileManager::failFromQuery(const QSqlQuery& q, const QString& statement, bool report) {
+    const QSqlError e = q.lastError();
+    const Dialect& d = ctx_.dialect();
+    int code = DriverError;
+    QString message = QStringLiteral("Error en sentencia SQL");
+    if (d.isDuplicateError(e.nativeErrorCode(), e.databaseText())) {
+        code = DuplicateKeyError;
+        message = QStringLiteral("Registro duplicado: la llave ya existe");
+    } else if (d.isLockError(e.nativeErrorCode(), e.databaseText())) {
+        code = LockedError;
+        message = QStringLiteral("Registro bloqueado por otro usuario");
+    } else if (d.isMissingTableError(e.nativeErrorCode(), e.databaseText())) {
+        code = NoFileError;
+        message = QStringLiteral("La tabla no existe");
+    }
+    QString text = e.databaseText();
+    if (text.isEmpty()) text = e.text();
+    ctx_.fail(code, message, tableName(table_), e.nativeErrorCode(), text, statement, false);
+    if (report && errors_) errors_->report(ctx_.status());
+    return false;
+}
+
+bool FileManager::ensureOpen(bool report) {
+    if (open_) return true;
+    if (!ctx_.isOpen()) {
+        if (report && errors_) errors_->report(ctx_.status());
+        return false;
+    }
+    if (table_.kind() == TableKind::Scratch) {
+        open_ = true;
+        return true;
+    }
+    const QString probe = QStringLiteral("SELECT 1 FROM ") + tableName(table_) + QStringLiteral(" WHERE 1 = 0");
+    QSqlQuery q(ctx_.db());
+    if (!q.exec(probe)) return failFromQuery(q, probe, report);
+    open_ = true;
+    return true;
+}
+
+bool FileManager::open() {
+    if (!ensureOpen(true)) return false;
+    ctx_.succeed();
+    return true;
+}
+
+void FileManager::abandonReads() {
+    scan_.reset();
+    sqlQuery_.reset();
+}
+
+void FileManager::close() {
+    scan_.reset();
+    sqlQuery_.reset();
+    statements_.clear();
+    open_ = false;
+}
+
+QSqlQuery& FileManager::prepared(const QString& name, const QString& text, bool& ok) {
+    for (auto& [n, q] : statements_)
+        if (n == name) {
+            ok = true;
+            return *q;
+        }
+    auto q = std::make_unique<QSqlQuery>(ctx_.db());
+    ok = q->prepare(text);
+    QSqlQuery& ref = *q;
+    if (ok) statements_.emplace_back(name, std::move(q));
+    else {
+        static QSqlQuery failed;
+        failed = std::move(*q);
+        return failed;
+    }
+    return ref;
+}
+
+QVariant FileManager::bindValue(int field) const {
+    const FieldDef& f = table_.fields()[field];
+    const QVariant v = table_.value(record(), field);
+    switch (f.type) {
+    case FieldType::CString:
+    case FieldType::String: {
+        QString s = zort::clip(v.toString());
+        s.remove(QChar(0));
+        // An empty text is stored as empty, never as NULL.
+        if (s.isNull()) s = QString::fromLatin1("");
+        return s;
+    }
+    case FieldType::Date: {
+        const Date d = v.toInt();
+        if (d == 0) return QVariant(QMetaType::fromType<QDate>());
+        if (ctx_.config().kind == DatabaseConfig::Kind::SQLite) return isoDate(d);
+        return calendarDate(d);
+    }
+    default: return v;
+    }
+}
+
+void FileManager::readRow(const QSqlQuery& q, const std::vector<int>& map) {
+    void* r = record();
+    for (size_t c = 0; c < map.size(); ++c)
+        if (map[c] >= 0) table_.setValue(r, map[c], q.value(static_cast<int>(c)));
+}
+
+void FileManager::rememberIdentity() {
+    identity_.clear();
+    const int pk = table_.primaryKey();
+    if (pk < 0) return;
+    for (int f : table_.keys()[pk].fields) identity_ << bindValue(f);
+}
+
+namespace {
+// "col = ?" or "col IS NULL" for a value; null only happens for dates of 0.
+QString equalTerm(const QString& col, const QVariant& v) {
+    return v.isNull() ? col + QStringLiteral(" IS NULL") : col + QStringLiteral(" = ?");
+}
+// "col > ?" in the scan's order, where no date sorts first.
+QString afterTerm(const QString& col, const QVariant& v, bool forward) {
+    if (forward) return v.isNull() ? col + QStringLiteral(" IS NOT NULL") : col + QStringLiteral(" > ?");
+    return v.isNull() ? QStringLiteral("1 = 0")
+                      : QStringLiteral("(") + col + QStringLiteral(" < ? OR ") + col + QStringLiteral(" IS NULL)");
+}
+} // namespace
+
+bool FileManager::fetchImpl(KeyRef key, bool report) {
+    if (!ensureOpen(report)) return false;
+    if (&key.table() != &table_) {
+        fail(BadKeyError, QStringLiteral("La llave no pertenece a la tabla"), report);
+        return false;
+    }
+    const KeyDef& k = table_.keys()[key.index];
+    QStringList where;
+    QVariantList values;
+    for (int f : k.fields) {
+        QVariant v = bindValue(f);
+        where << equalTerm(column(table_, f), v);
+        if (!v.isNull()) values << v;
+    }
+    QStringList order;
+    for (int f : k.fields) order << ctx_.dialect().orderTerm(column(table_, f), false);
+    const int pk = table_.primaryKey();
+    if (pk >= 0 && pk != key.index)
+        for (int f : table_.keys()[pk].fields) order << ctx_.dialect().orderTerm(column(table_, f), false);
+    const QString text = QStringLiteral("SELECT ") + table_.columnList() + QStringLiteral(" FROM ") +
+                         tableName(table_) + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) +
+                         QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT 1");
+    bool ok = false;
+    QSqlQuery& q = prepared(text, text, ok);
+    if (!ok) return failFromQuery(q, text, report);
+    for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
+    if (!q.exec()) return failFromQuery(q, text, report);
+    if (!q.next()) {
+        q.finish();
+        fail(RecordNotFoundError, QStringLiteral("Registro no encontrado"), report);
+        return false;
+    }
+    std::vector<int> map(table_.fields().size());
+    for (size_t i = 0; i < map.size(); ++i) map[i] = static_cast<int>(i);
+    readRow(q, map);
+    q.finish();
+    rememberIdentity();
+    ctx_.succeed();
+    return true;
+}
+
+bool FileManager::insertImpl(bool report) {
+    if (!ensureOpen(report)) return false;
+    if (table_.kind() == TableKind::Scratch) {
+        fail(BadKeyError, QStringLiteral("La tabla de trabajo no guarda registros"), report);
+        return false;
+    }
+    QStringList marks;
+    for (size_t i = 0; i < table_.fields().size(); ++i) marks << QStringLiteral("?");
+    const QString text = QStringLiteral("INSERT INTO ") + tableName(table_) + QStringLiteral(" (") +
+                         table_.columnList() + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) +
+                         QStringLiteral(")");
+    bool ok = false;
+    QSqlQuery& q = prepared(QStringLiteral("insert"), text, ok);
+    if (!ok) return failFromQuery(q, text, report);
+    for (size_t i = 0; i < table_.fields().size(); ++i) q.bindValue(static_cast<int>(i), bindValue(static_cast<int>(i)));
+    if (!q.exec()) return failFromQuery(q, text, report);
+    rememberIdentity();
+    ctx_.succeed();
+    return true;
+}
+
+bool FileManager::updateImpl(bool report) {
+    if (!ensureOpen(report)) return false;
+    const int pk = table_.primaryKey();
+    if (pk < 0) {
+        fail(BadKeyError, QStringLiteral("La tabla no tiene llave única"), report);
+        return false;
+    }
+    if (identity_.isEmpty()) {
+        fail(NoRecordError, QStringLiteral("No hay un registro leído para modificar"), report);
+        return false;
+    }
+    QStringList sets, where;
+    for (const auto& f : table_.fields()) sets << QString::fromLatin1(f.name) + QStringLiteral(" = ?");
+    for (int f : table_.keys()[pk].fields) where << column(table_, f) + QStringLiteral(" = ?");
+    const QString text = QStringLiteral("UPDATE ") + tableName(table_) + QStringLiteral(" SET ") +
+                         sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
+                         where.join(QStringLiteral(" AND "));
+    bool ok = false;
+    QSqlQuery& q = prepared(QStringLiteral("update"), text, ok);
+    if (!ok) return failFromQuery(q, text, report);
+    int i = 0;
+    for (size_t f = 0; f < table_.fields().size(); ++f) q.bindValue(i++, bindValue(static_cast<int>(f)));
+    for (const QVariant& v : identity_) q.bindValue(i++, v);
+    if (!q.exec()) return failFromQuery(q, text, report);
+    if (q.numRowsAffected() == 0) {
+        fail(RecordNotFoundError, QStringLiteral("El registro ya no existe"), report, text);
+        return false;
+    }
+    rememberIdentity();
+    ctx_.succeed();
+    return true;
+}
+
+bool FileManager::removeImpl(bool report) {
+    if (!ensureOpen(report)) return false;
+    const int pk = table_.primaryKey();
+    if (pk < 0) {
+        fail(BadKeyError, QStringLiteral("La tabla no tiene llave única"), report);
+        return false;
+    }
+    if (identity_.isEmpty()) {
+        fail(NoRecordError, QStringLiteral("No hay un registro leído para borrar"), report);
+        return false;
+    }
+    QStringList where;
+    for (int f : table_.keys()[pk].fields) where << column(table_, f) + QStringLiteral(" = ?");
+    const QString text = QStringLiteral("DELETE FROM ") + tableName(table_) + QStringLiteral(" WHERE ") +
+                         where.join(QStringLiteral(" AND "));
+    bool ok = false;
+    QSqlQuery& q = prepared(QStringLiteral("delete"), text, ok);
+    if (!ok) return failFromQuery(q, text, report);
+    for (int i = 0; i < identity_.size(); ++i) q.bindValue(i, identity_[i]);
+    if (!q.exec()) return failFromQuery(q, text, report);
+    if (q.numRowsAffected() == 0) {
+        fail(RecordNotFoundError, QStringLiteral("El registro ya no existe"), report, text);
+        return false;
+    }
+    identity_.clear();
+    ctx_.succeed();
+    return true;
+}
+
+bool FileManager::startScan(int key, int fixed, bool fromBuffer) {
+    sqlQuery_.reset();
+    if (!ensureOpen(true)) return false;
+    auto s = std::make_unique<Scan>();
+    const KeyDef& k = table_.keys()[key];
+    s->order = k.fields;
+    if (!k.unique) {
+        const int pk = table_.primaryKey();
+        if (pk >= 0)
+            for (int f : table_.keys()[pk].fields)
+                if (std::find(s->order.begin(), s->order.end(), f) == s->order.end()) s->order.push_back(f);
+    }
+    s->fixed = std::clamp(fixed, 0, static_cast<int>(k.fields.size()));
+    for (int i = 0; i < s->fixed; ++i) s->fixedValues << bindValue(s->order[i]);
+    if (fromBuffer) {
+        for (int f : s->order) s->position << bindValue(f);
+        s->hasPosition = true;
+        s->inclusive = true;
+    }
+    scan_ = std::move(s);
+    ctx_.succeed();
+    return true;
+}
+
+bool FileManager::set(KeyRef key) {
+    if (&key.table() != &table_) {
+        fail(BadKeyError, QStringLiteral("La llave no pertenece a la tabla"), true);
+        return false;
+    }
+    return startScan(key.index, 0, true);
+}
+
+bool FileManager::setRange(KeyRef key, int fixedFields) {
+    if (&key.table() != &table_) {
+        fail(BadKeyError, QStringLiteral("La llave no pertenece a la tabla"), true);
+        return false;
+    }
+    return startScan(key.index, fixedFields, false);
+}
+
+bool FileManager::scanStep(bool forward) {
+    Scan& s = *scan_;
+    if (s.forward != forward) {
+        // Turning round: go on from the last row read, the other way.
+        s.page.clear();
+        s.exhausted = false;
+        s.forward = forward;
+    }
+    if (s.page.empty() && !s.exhausted) {
+        QStringList where;
+        QVariantList values;
+        for (int i = 0; i < s.fixed; ++i) {
+            where << equalTerm(column(table_, s.order[i]), s.fixedValues[i]);
+            if (!s.fixedValues[i].isNull()) values << s.fixedValues[i];
+        }
+        if (s.hasPosition) {
+            // (a > x) OR (a = x AND b > y) OR ... over the fields after the fixed ones.
+            QStringList alternatives;
+            const int n = static_cast<int>(s.order.size());
+            for (int i = s.fixed; i <= n; ++i) {
+                if (i == n && !s.inclusive) break;
+                QStringList terms;
+                QVariantList termValues;
+                for (int j = s.fixed; j < i; ++j) {
+                    terms << equalTerm(column(table_, s.order[j]), s.position[j]);
+                    if (!s.position[j].isNull()) termValues << s.position[j];
+                }
+                if (i < n) {
+                    terms << afterTerm(column(table_, s.order[i]), s.position[i], forward);
+                    if (!s.position[i].isNull()) termValues << s.position[i];
+                }
+                if (terms.isEmpty()) terms << QStringLiteral("1 = 1");
+                alternatives << QStringLiteral("(") + terms.join(QStringLiteral(" AND ")) + QStringLiteral(")");
+                values << termValues;
+            }
+            where << (alternatives.isEmpty() ? QStringLiteral("1 = 0")
+                                             : QStringLiteral("(") + alternatives.join(QStringLiteral(" OR ")) +
+                                                   QStringLiteral(")"));
+        }
+        QStringList order;
+        for (int f : s.order) order << ctx_.dialect().orderTerm(column(table_, f), !forward);
+        QString text = QStringLiteral("SELECT ") + table_.columnList() + QStringLiteral(" FROM ") + tableName(table_);
+        if (!where.isEmpty()) text += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+        text += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) +
+                QStringLiteral(" LIMIT %1").arg(kPageRows);
+        QSqlQuery q(ctx_.db());
+        q.setForwardOnly(true);
+        if (!q.prepare(text)) return failFromQuery(q, text, true);
+        for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
+        if (!q.exec()) return failFromQuery(q, text, true);
+        const int nf = static_cast<int>(table_.fields().size());
+        int rows = 0;
+        while (q.next()) {
+            std::vector<QVariant> row(nf);
+            for (int c = 0; c < nf; ++c) row[c] = q.value(c);
+            s.page.push_back(std::move(row));
+            ++rows;
+        }
+        q.finish();
+        if (rows < kPageRows) s.exhausted = true;
+    }
+    if (s.page.empty()) {
+        fail(NoRecordError, QStringLiteral("No hay más registros"), false);
+        return false;
+    }
+    std::vector<QVariant> row = std::move(s.page.front());
+    s.page.pop_front();
+    void* r = record();
+    for (size_t c = 0; c < row.size(); ++c) table_.setValue(r, static_cast<int>(c), row[c]);
+    s.position.clear();
+    for (int f : s.order) s.position << bindValue(f);
+    s.hasPosition = true;
+    s.inclusive = false;
+    rememberIdentity();
+    ctx_.succeed();
+    return true;
+}
+
+bool FileManager::sqlStep() {
+    QSqlQuery& q = *sqlQuery_;
+    if (!q.next()) {
+        const bool failed = q.lastError().isValid();
+        if (failed) {
+            failFromQuery(q, q.lastQuery(), true);
+        } else {
+            fail(NoRecordError, QStringLiteral("No hay más registros"), false);
+        }
+        sqlQuery_.reset();
+        return false;
+    }
+    readRow(q, sqlMap_);
+    rememberIdentity();
+    ctx_.succeed();
+    return true;
+}
+
+bool FileManager::next() {
+    if (sqlQuery_) return sqlStep();
+    if (!scan_) {
+        fail(NoRecordError, QStringLiteral("No hay una lectura en curso"), false);
+        return false;
+    }
+    return scanStep(true);
+}
+
+bool FileManager::previous() {
+    if (sqlQuery_) {
+        fail(NoRecordError, QStringLiteral("Una sentencia se lee solo hacia adelante"), false);
+        return false;
+    }
+    if (!scan_) {
+        fail(NoRecordError, QStringLiteral("No hay una lectura en curso"), false);
+        return false;
+    }
+    return scanStep(false);
+}
+
+bool FileManager::sql(const QString& statement) {
+    scan_.reset();
+    sqlQuery_.reset();
+    if (!ensureOpen(true)) return false;
+    auto q = std::make_unique<QSqlQuery>(ctx_.db());
+    q->setForwardOnly(true);
+    if (!q->exec(statement)) return failFromQuery(*q, statement, true);
+    if (q->isSelect()) {
+        const QSqlRecord rec = q->record();
+        const int nf = static_cast<int>(table_.fields().size());
+        sqlMap_.assign(rec.count(), -1);
+        for (int c = 0; c < rec.count(); ++c) {
+            int f = table_.kind() == TableKind::Scratch ? -1 : table_.fieldIndex(rec.fieldName(c));
+            if (f < 0 && c < nf) f = c;
+            sqlMap_[c] = f;
+        }
+        sqlQuery_ = std::move(q);
+    }
+    ctx_.succeed();
+    return true;
+}
+
+} // namespace zort::data

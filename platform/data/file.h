@@ -1,0 +1,100 @@
+// Record access to one table for one context: fetch by key, ordered scans,
+// insert, change and delete of the record buffer, and statement text whose
+// rows come back into the buffer.
+//
+// Every call sets the context's status. The plain forms also report a failure
+// to the error sink in use; the try forms only set the status. On failure the
+// record buffer is left as it was, and nothing is written.
+#pragma once
+
+#include "platform/core/errors.h"
+#include "platform/data/table.h"
+
+#include <QSqlQuery>
+#include <QVariantList>
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace zort::data {
+
+class Context;
+
+class FileManager {
+public:
+    FileManager(Context& context, const TableDef& table);
+    ~FileManager();
+
+    const TableDef& table() const { return table_; }
+    void* record() const;
+
+    // Checks that the table exists in the database. Calls below open on their own.
+    bool open();
+    void close();
+    bool isOpen() const { return open_; }
+
+    // Reads the row whose key fields equal the buffer's; not found sets RecordNotFoundError.
+    bool fetch(KeyRef key) { return fetchImpl(key, true); }
+    bool tryFetch(KeyRef key) { return fetchImpl(key, false); }
+    // Writes the buffer as a new row; a taken unique key gives DuplicateKeyError and writes nothing.
+    bool insert() { return insertImpl(true); }
+    bool tryInsert() { return insertImpl(false); }
+    // Rewrites the row last read into the buffer (found by the unique key it had when read) with every field.
+    bool update() { return updateImpl(true); }
+    bool tryUpdate() { return updateImpl(false); }
+    // Deletes the row last read into the buffer.
+    bool remove() { return removeImpl(true); }
+    bool tryRemove() { return removeImpl(false); }
+
+    // Positions before the buffer's key values in key order; next() then reads from there on,
+    // previous() from there back.
+    bool set(KeyRef key);
+    // Like set(), but next() and previous() stop where the first `fixedFields` key fields stop
+    // being equal to the buffer's at the time of the call. next() starts at the beginning of that
+    // range and previous() at its end.
+    bool setRange(KeyRef key, int fixedFields);
+    // Reads the next row of the scan or of the statement sent by sql(); false at the end
+    // (NoRecordError) or on an error.
+    bool next();
+    bool previous();
+
+    // Sends statement text on this table. Rows of a query come back with next(): a column named as
+    // a field fills that field ("SELECT *" fills every field), a column with another name fills the
+    // field at its position. Returns false with the database's message when the statement is refused.
+    bool sql(const QString& statement);
+
+    void setErrors(zort::ErrorSink* sink) { errors_ = sink; }
+    zort::ErrorSink* errors() const { return errors_; }
+
+    // Ends any scan or statement being read (their rows are no longer wanted).
+    void abandonReads();
+
+private:
+    struct Scan;
+    bool ensureOpen(bool report);
+    bool fetchImpl(KeyRef key, bool report);
+    bool insertImpl(bool report);
+    bool updateImpl(bool report);
+    bool removeImpl(bool report);
+    bool startScan(int key, int fixed, bool fromBuffer);
+    bool scanStep(bool forward);
+    bool sqlStep();
+    void rememberIdentity();
+    bool failFromQuery(const QSqlQuery& q, const QString& statement, bool report);
+    void fail(int code, const QString& message, bool report, const QString& statement = {});
+    QVariant bindValue(int field) const;
+    void readRow(const QSqlQuery& q, const std::vector<int>& map);
+    QSqlQuery& prepared(const QString& name, const QString& text, bool& ok);
+
+    Context& ctx_;
+    const TableDef& table_;
+    zort::ErrorSink* errors_;
+    bool open_ = false;
+    QVariantList identity_;  // primary key values of the row last read
+    std::unique_ptr<Scan> scan_;
+    std::unique_ptr<QSqlQuery> sqlQuery_;
+    std::vector<int> sqlMap_;
+    std::vector<std::pair<QString, std::unique_ptr<QSqlQuery>>> statements_;
+};
+
+} // namespace zort::data

@@ -1,0 +1,110 @@
+// Generic handling of records through their table definition.
+#include "platform/data/table.h"
+
+#include <QMutex>
+
+namespace zort::data {
+
+namespace {
+std::vector<const TableDef*>& registry() {
+    static std::vector<const TableDef*> r;
+    return r;
+}
+QMutex& registryLock() {
+    static QMutex m;
+    return m;
+}
+
+TextBase& textOf(void* p) { return *static_cast<TextBase*>(p); }
+const TextBase& textOf(const void* p) { return *static_cast<const TextBase*>(p); }
+} // namespace
+
+TableDef::TableDef(const char* name, TableKind kind, std::vector<FieldDef> fields,
+                   std::vector<std::pair<const char*, std::pair<bool, const char*>>> keys, void* (*create)(),
+                   void (*destroy)(void*), void (*copy)(void*, const void*))
+    : name_(name), kind_(kind), fields_(std::move(fields)), create_(create), destroy_(destroy), copy_(copy) {
+    QStringList cols;
+    for (const auto& f : fields_) cols << QString::fromLatin1(f.name);
+    columnList_ = cols.join(QStringLiteral(", "));
+    for (const auto& [keyName, spec] : keys) {
+        KeyDef k{keyName, spec.first, {}};
+        const QStringList parts = QString::fromLatin1(spec.second).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString& p : parts) {
+            int i = fieldIndex(p.trimmed());
+            Q_ASSERT_X(i >= 0, name, "key names an unknown field");
+            if (i >= 0) k.fields.push_back(i);
+        }
+        if (k.unique && primary_ < 0) primary_ = static_cast<int>(keys_.size());
+        keys_.push_back(std::move(k));
+    }
+    QMutexLocker l(&registryLock());
+    registry().push_back(this);
+}
+
+int TableDef::fieldIndex(QStringView n) const {
+    n = n.trimmed();
+    qsizetype sep = n.indexOf(QLatin1Char('.'));
+    if (sep < 0) sep = n.indexOf(QLatin1Char(':'));
+    if (sep >= 0) n = n.mid(sep + 1);
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (n.compare(QLatin1String(fields_[i].name), Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+    return -1;
+}
+
+void TableDef::clearRecord(void* r) const {
+    for (size_t i = 0; i < fields_.size(); ++i) setValue(r, static_cast<int>(i), QVariant());
+}
+
+QVariant TableDef::value(const void* r, int field) const {
+    const FieldDef& f = fields_[field];
+    const void* p = f.locate(const_cast<void*>(r));
+    switch (f.type) {
+    case FieldType::CString:
+    case FieldType::String: return textOf(p).str();
+    case FieldType::Byte: return int(*static_cast<const std::uint8_t*>(p));
+    case FieldType::Short: return int(*static_cast<const std::int16_t*>(p));
+    case FieldType::Long:
+    case FieldType::Date:
+    case FieldType::Time: return int(*static_cast<const std::int32_t*>(p));
+    case FieldType::Real: return *static_cast<const double*>(p);
+    }
+    return {};
+}
+
+void TableDef::setValue(void* r, int field, const QVariant& v) const {
+    const FieldDef& f = fields_[field];
+    void* p = f.locate(r);
+    switch (f.type) {
+    case FieldType::CString:
+    case FieldType::String: textOf(p).assignCut(v.isNull() ? QString() : v.toString(), f.maxChars()); break;
+    case FieldType::Byte: *static_cast<std::uint8_t*>(p) = static_cast<std::uint8_t>(v.toLongLong()); break;
+    case FieldType::Short: *static_cast<std::int16_t*>(p) = static_cast<std::int16_t>(v.toLongLong()); break;
+    case FieldType::Long:
+    case FieldType::Time: *static_cast<std::int32_t*>(p) = static_cast<std::int32_t>(v.toLongLong()); break;
+    case FieldType::Date: {
+        Date d = 0;
+        if (v.typeId() == QMetaType::QDate) d = dayNumber(v.toDate());
+        else if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) {
+            const QString s = v.toString();
+            bool isNumber = false;
+            int n = s.toInt(&isNumber);
+            d = isNumber ? n : fromIsoDate(s);
+        } else if (!v.isNull())
+            d = static_cast<Date>(v.toLongLong());
+        *static_cast<std::int32_t*>(p) = d;
+        break;
+    }
+    case FieldType::Real: *static_cast<double*>(p) = v.toDouble(); break;
+    }
+}
+
+const std::vector<const TableDef*>& TableDef::all() { return registry(); }
+
+const TableDef* TableDef::find(QStringView name) {
+    QMutexLocker l(&registryLock());
+    for (const TableDef* t : registry())
+        if (name.compare(QLatin1String(t->name()), Qt::CaseInsensitive) == 0) return t;
+    return nullptr;
+}
+
+} // namespace zort::data
