@@ -93,6 +93,15 @@ FileManager& Context::file(const TableDef& t) {
     return ref;
 }
 
+TextFile& Context::textFile(const QString& name, int recordChars) {
+    auto it = textFiles_.find(name);
+    if (it != textFiles_.end()) return *it->second;
+    auto f = std::make_unique<TextFile>(name, recordChars);
+    TextFile& ref = *f;
+    textFiles_.emplace(name, std::move(f));
+    return ref;
+}
+
 void Context::setErrors(ErrorSink* sink) {
     errors_ = sink;
     for (auto& [def, fm] : files_) fm->setErrors(sink);

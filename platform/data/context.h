@@ -10,6 +10,7 @@
 #include "platform/core/errors.h"
 #include "platform/data/database.h"
 #include "platform/data/table.h"
+#include "platform/data/textfile.h"
 
 #include <QSqlDatabase>
 #include <QStringList>
@@ -37,6 +38,8 @@ public:
     void* buffer(const TableDef& t);
     template <class R> R& buffer() { return *static_cast<R*>(buffer(R::def())); }
     FileManager& file(const TableDef& t);
+    // This context's instance of a line file (the process log "RRU" holds 1,500 characters a line).
+    TextFile& textFile(const QString& name, int recordChars);
 
     // The error sink of this context's file managers, those that exist and those made later.
     void setErrors(ErrorSink* sink);
@@ -78,6 +81,7 @@ private:
     ErrorSink* errors_ = nullptr;
     std::map<const TableDef*, void*> buffers_;
     std::map<const TableDef*, std::unique_ptr<FileManager>> files_;
+    std::map<QString, std::unique_ptr<TextFile>> textFiles_;
 };
 
 // The current context of the calling thread (made on first use).

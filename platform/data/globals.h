@@ -1,0 +1,38 @@
+// The suite's globals: the company, site and user the program works for, the
+// filter and order handed between windows, and the security context. One
+// instance per process, shared by every thread; nothing here is locked because
+// the host sets them from one thread before it opens windows.
+#pragma once
+
+#include "platform/core/text.h"
+
+#include <cstdint>
+
+namespace GLO {
+inline zort::CString<21> CIAUSR;          // current company
+inline zort::CString<6> IDSEDE;           // current site
+inline zort::CString<31> USUARIO;         // signed-in user
+inline zort::CString<101> EMPRESA;        // company name
+inline zort::CString<5> GRUPO;            // the user's group
+inline zort::CString<2> TP_APLICACION;    // installation type: "1", "2" or other
+inline zort::CString<31> CLASE_NOM;       // the class the host fixed for the window it opens
+inline zort::CString<10040> FILTRADO;     // filter handed from a parameter window
+inline zort::CString<1001> ORDEN;         // order handed from a parameter window
+inline zort::CString<21> PREFIJOCNS;      // numbering prefix of the current document type
+inline zort::CString<3> DRIVERPEGAR{"||"};  // the database's concatenation operator, whole
+inline zort::CString<256> PATHDLL;        // folder of the print-format libraries
+} // namespace GLO
+
+namespace WUQ {
+inline zort::String<12> APLICACION;   // application, padded to 12
+inline zort::CString<31> USUARIO;     // user for the rights calls
+inline zort::String<4> GRUPO;         // user group, padded to 4
+inline zort::CString<256> PROCESO;    // security name of the procedure being opened
+inline std::uint8_t A_ADI = 0;        // right to insert
+inline std::uint8_t A_MOD = 0;        // right to change
+inline std::uint8_t A_BOR = 0;        // right to delete
+inline std::uint8_t A_VERONLY = 0;    // right to view only
+inline zort::CString<21> CNFOPCION;   // version shown in the security question
+inline zort::CString<256> DESTINO;    // report destination
+inline zort::CString<256> TMPFILE;    // report temporary file name
+} // namespace WUQ

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Debian 12 packages the build, the tests and the program need.
+set -euo pipefail
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends \
+    build-essential cmake ninja-build pkg-config \
+    qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libgl1-mesa-dev \
+    libgtest-dev libbenchmark-dev \
+    postgresql-15 \
+    xvfb xauth >/dev/null
