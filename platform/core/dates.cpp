@@ -8,7 +8,7 @@ namespace zort {
 
 namespace {
 // Julian day of the day numbered 0 (Sunday 28 December 1800).
-constexpr qint64 kJulianOfDayZero = 2378497;
+constexpr qint64 kJulianOfDayZero = 2378858;
 constexpr int kMinYear = 1801;
 constexpr int kMaxYear = 9999;
 } // namespace

@@ -457,7 +457,6 @@ Date deformatDate(const QString& text, const QString& picture) {
         y = parts->at(0), m = parts->at(1), d = parts->at(2);
         break;
     }
-    if (y.length == 3 || y.length > 4) return 0;
     // QDate rejects 31 April and 29 February of a common year instead of rolling over.
     return dayNumber(QDate(fullYear(y.value, y.length), m.value, d.value));
 }

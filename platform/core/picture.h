@@ -35,8 +35,8 @@ namespace zort {
 // The value under a numeric, date or time picture; a date value is a day number and a time value is
 // hundredths since midnight plus one. Under a string picture the value's plain text is cut and padded;
 // under an unknown picture it is the plain text ("12.5", "3", no grouping). A date or time value
-// that names no day or time (0, or out of the calendar) shows as blank, never as an error; a value
-// that is not a finite number shows as a row of "#".
+// that names no day or time (0, or out of the calendar) shows as blank, never as an error; under a
+// numeric picture a value that is not a finite number shows as a row of "#".
 QString format(double value, const QString& picture);
 
 // The text under a string picture, or as it is under an unknown one. Under a numeric, date or time

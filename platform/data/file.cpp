@@ -4,13 +4,15 @@
 
 #include "platform/data/context.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <sqlite3.h>
 
 namespace zort::data {
 
 namespace {
-constexpr int kPageRows = 200;
+constexpr int kPageRows = 500;
 
 QString tableName(const TableDef& t) { return QString::fromLatin1(t.name()); }
 QString column(const TableDef& t, int field) { return QString::fromLatin1(t.fields()[field].name); }
@@ -28,6 +30,14 @@ struct FileManager::Scan {
     bool forward = true;        // direction of the rows in `page`
     bool exhausted = false;     // no more rows in that direction
     std::deque<std::vector<QVariant>> page;
+};
+
+// Inserts on SQLite go straight to the library: Qt's parameter binding costs
+// more than the insert itself, and bulk work (generation, imports) inserts a lot.
+struct FileManager::NativeInsert {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    ~NativeInsert() { sqlite3_finalize(stmt); }
 };
 
 FileManager::FileManager(Context& context, const TableDef& table)
@@ -87,12 +97,96 @@ bool FileManager::open() {
     return true;
 }
 
+bool FileManager::nativeInsert(bool report, bool& handled) {
+    handled = false;
+    if (ctx_.config().kind != DatabaseConfig::Kind::SQLite) return false;
+    if (!native_) {
+        const QVariant h = ctx_.db().driver()->handle();
+        if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return false;
+        sqlite3* db = *static_cast<sqlite3* const*>(h.data());
+        if (!db) return false;
+        QStringList marks;
+        for (size_t i = 0; i < table_.fields().size(); ++i) marks << QStringLiteral("?");
+        const QByteArray text = (QStringLiteral("INSERT INTO ") + tableName(table_) + QStringLiteral(" (") +
+                                 table_.columnList() + QStringLiteral(") VALUES (") +
+                                 marks.join(QStringLiteral(", ")) + QStringLiteral(")"))
+                                    .toUtf8();
+        auto n = std::make_unique<NativeInsert>();
+        n->db = db;
+        if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &n->stmt, nullptr) != SQLITE_OK)
+            return false;  // let the Qt path report it
+        native_ = std::move(n);
+    }
+    handled = true;
+    sqlite3_stmt* st = native_->stmt;
+    const void* r = record();
+    int col = 1;
+    for (const FieldDef& f : table_.fields()) {
+        const void* p = f.locate(const_cast<void*>(r));
+        switch (f.type) {
+        case FieldType::CString:
+        case FieldType::String: {
+            const QString& v = static_cast<const TextBase*>(p)->str();
+            qsizetype n = v.size();
+            while (n > 0 && v.at(n - 1) == QLatin1Char(' ')) --n;
+            if (v.left(n).contains(QChar(0))) {
+                QString clean = v.left(n);
+                clean.remove(QChar(0));
+                sqlite3_bind_text16(st, col, clean.utf16(), int(clean.size() * 2), SQLITE_TRANSIENT);
+            } else {
+                if (n) sqlite3_bind_text16(st, col, v.utf16(), int(n * 2), SQLITE_TRANSIENT);
+                else sqlite3_bind_text(st, col, "", 0, SQLITE_STATIC);
+            }
+            break;
+        }
+        case FieldType::Date: {
+            const Date d = *static_cast<const std::int32_t*>(p);
+            if (d == 0) sqlite3_bind_null(st, col);
+            else {
+                const QByteArray iso = isoDate(d).toLatin1();
+                sqlite3_bind_text(st, col, iso.constData(), int(iso.size()), SQLITE_TRANSIENT);
+            }
+            break;
+        }
+        case FieldType::Byte: sqlite3_bind_int(st, col, *static_cast<const std::uint8_t*>(p)); break;
+        case FieldType::Short: sqlite3_bind_int(st, col, *static_cast<const std::int16_t*>(p)); break;
+        case FieldType::Long:
+        case FieldType::Time: sqlite3_bind_int(st, col, *static_cast<const std::int32_t*>(p)); break;
+        case FieldType::Real: sqlite3_bind_double(st, col, *static_cast<const double*>(p)); break;
+        }
+        ++col;
+    }
+    const int rc = sqlite3_step(st);
+    const int ext = sqlite3_extended_errcode(native_->db);
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(native_->db));
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (rc != SQLITE_DONE) {
+        const Dialect& d = ctx_.dialect();
+        const QString code = QString::number(ext);
+        int err = DriverError;
+        QString message = QStringLiteral("Error en sentencia SQL");
+        if (d.isDuplicateError(code, msg)) {
+            err = DuplicateKeyError;
+            message = QStringLiteral("Registro duplicado: la llave ya existe");
+        } else if (d.isLockError(code, msg)) {
+            err = LockedError;
+            message = QStringLiteral("Registro bloqueado por otro usuario");
+        }
+        ctx_.fail(err, message, tableName(table_), code, msg, QString::fromUtf8(sqlite3_sql(st)), false);
+        if (report && errors_) errors_->report(ctx_.status());
+        return false;
+    }
+    return true;
+}
+
 void FileManager::abandonReads() {
     scan_.reset();
     sqlQuery_.reset();
 }
 
 void FileManager::close() {
+    native_.reset();
     scan_.reset();
     sqlQuery_.reset();
     statements_.clear();
@@ -119,24 +213,32 @@ QSqlQuery& FileManager::prepared(const QString& name, const QString& text, bool&
 
 QVariant FileManager::bindValue(int field) const {
     const FieldDef& f = table_.fields()[field];
-    const QVariant v = table_.value(record(), field);
+    const void* p = f.locate(record());
     switch (f.type) {
     case FieldType::CString:
     case FieldType::String: {
-        QString s = zort::clip(v.toString());
-        s.remove(QChar(0));
-        // An empty text is stored as empty, never as NULL.
-        if (s.isNull()) s = QString::fromLatin1("");
+        const QString& v = static_cast<const TextBase*>(p)->str();
+        // An empty text is stored as empty, never as NULL; trailing blanks are not stored.
+        qsizetype n = v.size();
+        while (n > 0 && v.at(n - 1) == QLatin1Char(' ')) --n;
+        if (n == 0) return QString::fromLatin1("");
+        QString s = n == v.size() ? v : v.left(n);
+        if (s.contains(QChar(0))) s.remove(QChar(0));
         return s;
     }
     case FieldType::Date: {
-        const Date d = v.toInt();
+        const Date d = *static_cast<const std::int32_t*>(p);
         if (d == 0) return QVariant(QMetaType::fromType<QDate>());
         if (ctx_.config().kind == DatabaseConfig::Kind::SQLite) return isoDate(d);
         return calendarDate(d);
     }
-    default: return v;
+    case FieldType::Byte: return int(*static_cast<const std::uint8_t*>(p));
+    case FieldType::Short: return int(*static_cast<const std::int16_t*>(p));
+    case FieldType::Long:
+    case FieldType::Time: return int(*static_cast<const std::int32_t*>(p));
+    case FieldType::Real: return *static_cast<const double*>(p);
     }
+    return {};
 }
 
 void FileManager::readRow(const QSqlQuery& q, const std::vector<int>& map) {
@@ -211,6 +313,14 @@ bool FileManager::insertImpl(bool report) {
     if (table_.kind() == TableKind::Scratch) {
         fail(BadKeyError, QStringLiteral("La tabla de trabajo no guarda registros"), report);
         return false;
+    }
+    bool handled = false;
+    const bool done = nativeInsert(report, handled);
+    if (handled) {
+        if (!done) return false;
+        rememberIdentity();
+        ctx_.succeed();
+        return true;
     }
     QStringList marks;
     for (size_t i = 0; i < table_.fields().size(); ++i) marks << QStringLiteral("?");

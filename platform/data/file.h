@@ -71,6 +71,8 @@ public:
 
 private:
     struct Scan;
+    struct NativeInsert;
+    bool nativeInsert(bool report, bool& handled);
     bool ensureOpen(bool report);
     bool fetchImpl(KeyRef key, bool report);
     bool insertImpl(bool report);
@@ -92,6 +94,7 @@ private:
     bool open_ = false;
     QVariantList identity_;  // primary key values of the row last read
     std::unique_ptr<Scan> scan_;
+    std::unique_ptr<NativeInsert> native_;
     std::unique_ptr<QSqlQuery> sqlQuery_;
     std::vector<int> sqlMap_;
     std::vector<std::pair<QString, std::unique_ptr<QSqlQuery>>> statements_;

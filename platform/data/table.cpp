@@ -52,7 +52,19 @@ int TableDef::fieldIndex(QStringView n) const {
 }
 
 void TableDef::clearRecord(void* r) const {
-    for (size_t i = 0; i < fields_.size(); ++i) setValue(r, static_cast<int>(i), QVariant());
+    for (const FieldDef& f : fields_) {
+        void* p = f.locate(r);
+        switch (f.type) {
+        case FieldType::CString:
+        case FieldType::String: static_cast<TextBase*>(p)->clear(); break;
+        case FieldType::Byte: *static_cast<std::uint8_t*>(p) = 0; break;
+        case FieldType::Short: *static_cast<std::int16_t*>(p) = 0; break;
+        case FieldType::Long:
+        case FieldType::Date:
+        case FieldType::Time: *static_cast<std::int32_t*>(p) = 0; break;
+        case FieldType::Real: *static_cast<double*>(p) = 0; break;
+        }
+    }
 }
 
 QVariant TableDef::value(const void* r, int field) const {

@@ -189,7 +189,7 @@ TEST_P(DataLayer, ScansFollowTheKeyWithinTheirRangeBothWays) {
 }
 
 TEST_P(DataLayer, ScansSurviveWritesAndLongRanges) {
-    for (int n = 1; n <= 450; ++n) insertItem("L", n, n);
+    for (int n = 1; n <= 1100; ++n) insertItem("L", n, n);
     FCTI().CNSFCT = "L";
     ASSERT_TRUE(FCTI.file().setRange(FCTILLAVE, 1));
     int count = 0, last = 0;
@@ -200,8 +200,8 @@ TEST_P(DataLayer, ScansSurviveWritesAndLongRanges) {
         FCTI().VR_TOTAL = -1;
         ASSERT_TRUE(FCTI.file().update());
     }
-    EXPECT_EQ(count, 450);
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM FCTI WHERE VR_TOTAL = -1"), "450");
+    EXPECT_EQ(count, 1100);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM FCTI WHERE VR_TOTAL = -1"), "1100");
 }
 
 TEST_P(DataLayer, NoDateSortsFirstInAKeyScan) {
