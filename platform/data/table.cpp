@@ -26,9 +26,9 @@ TableDef::TableDef(const char* name, TableKind kind, std::vector<FieldDef> field
     QStringList cols;
     for (const auto& f : fields_) cols << QString::fromLatin1(f.name);
     columnList_ = cols.join(QStringLiteral(", "));
-    for (const auto& [keyName, spec] : keys) {
-        KeyDef k{keyName, spec.first, {}};
-        const QStringList parts = QString::fromLatin1(spec.second).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const auto& [keyName, layout] : keys) {
+        KeyDef k{keyName, layout.first, {}};
+        const QStringList parts = QString::fromLatin1(layout.second).split(QLatin1Char(','), Qt::SkipEmptyParts);
         for (const QString& p : parts) {
             int i = fieldIndex(p.trimmed());
             Q_ASSERT_X(i >= 0, name, "key names an unknown field");

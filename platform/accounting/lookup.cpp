@@ -1,0 +1,67 @@
+// Bound one-row statements with the status and error reporting of the data layer.
+#include "platform/accounting/lookup.h"
+
+#include "platform/data/context.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace zort::accounting::detail {
+
+namespace {
+RowAnswer refused(data::Context& c, const QSqlQuery& q, const QString& table, const QString& statement) {
+    const QSqlError e = q.lastError();
+    const data::Dialect& d = c.dialect();
+    int code = DriverError;
+    QString message = QStringLiteral("Error en sentencia SQL");
+    if (d.isMissingTableError(e.nativeErrorCode(), e.databaseText())) {
+        code = NoFileError;
+        message = QStringLiteral("La tabla no existe");
+    } else if (d.isLockError(e.nativeErrorCode(), e.databaseText())) {
+        code = LockedError;
+        message = QStringLiteral("Registro bloqueado por otro usuario");
+    }
+    QString text = e.databaseText();
+    if (text.isEmpty()) text = e.text();
+    c.fail(code, message, table, e.nativeErrorCode(), text, statement, true);
+    return {};
+}
+} // namespace
+
+QString keyText(const QString& value) {
+    QString s = clip(value);
+    s.remove(QChar(0));
+    return s;
+}
+
+RowAnswer firstValue(const QString& table, const QString& statement, const QVariantList& values) {
+    data::Context& c = data::ctx();
+    if (!c.isOpen()) {
+        // The context keeps the reason from its failed opening.
+        if (c.status().ok())
+            c.fail(FileNotOpenError, QStringLiteral("La base de datos no está abierta"), table, {}, {},
+                   statement, false);
+        if (c.errors()) c.errors()->report(c.status());
+        return {};
+    }
+    QSqlQuery q(c.db());
+    q.setForwardOnly(true);
+    if (!q.prepare(statement)) return refused(c, q, table, statement);
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    if (!q.exec()) return refused(c, q, table, statement);
+    RowAnswer a;
+    a.ok = true;
+    if (q.next()) {
+        a.found = true;
+        a.value = q.value(0);
+    } else if (q.lastError().isValid()) {
+        return refused(c, q, table, statement);
+    }
+    // On SQLite an autocommit write is committed only when its statement is reset.
+    q.finish();
+    c.succeed();
+    return a;
+}
+
+} // namespace zort::accounting::detail

@@ -1,0 +1,29 @@
+// One-row statements of the accounting services, run on the current context's
+// connection with bound values. They leave every record buffer and file manager
+// of the context alone, so a caller in the middle of reading a table (or of a
+// statement on the scratch table) is not disturbed.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+namespace zort::accounting::detail {
+
+struct RowAnswer {
+    bool ok = false;    // the database ran the statement
+    bool found = false; // it gave a row
+    QVariant value;     // first column of that row
+};
+
+// Runs `statement` with `values` bound to its "?" marks and reads the first column of the
+// first row. On success the context's status is cleared (also when no row came back). When the
+// database cannot be opened or refuses the statement, answers ok = false: the context's status
+// holds our code and text, the database's own code and message and the statement, and the
+// context's error sink is told.
+RowAnswer firstValue(const QString& table, const QString& statement, const QVariantList& values);
+
+// A text as a key column stores it: trailing blanks and NUL characters removed.
+QString keyText(const QString& value);
+
+} // namespace zort::accounting::detail
