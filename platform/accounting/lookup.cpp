@@ -11,19 +11,8 @@ namespace zort::accounting::detail {
 namespace {
 RowAnswer refused(data::Context& c, const QSqlQuery& q, const QString& table, const QString& statement) {
     const QSqlError e = q.lastError();
-    const data::Dialect& d = c.dialect();
-    int code = DriverError;
-    QString message = QStringLiteral("Error en sentencia SQL");
-    if (d.isMissingTableError(e.nativeErrorCode(), e.databaseText())) {
-        code = NoFileError;
-        message = QStringLiteral("La tabla no existe");
-    } else if (d.isLockError(e.nativeErrorCode(), e.databaseText())) {
-        code = LockedError;
-        message = QStringLiteral("Registro bloqueado por otro usuario");
-    }
-    QString text = e.databaseText();
-    if (text.isEmpty()) text = e.text();
-    c.fail(code, message, table, e.nativeErrorCode(), text, statement, true);
+    c.failFromDatabase(e.nativeErrorCode(), e.databaseText().isEmpty() ? e.text() : e.databaseText(), table,
+                       statement, c.errors());
     return {};
 }
 } // namespace

@@ -113,14 +113,32 @@ void Context::fail(int code, const QString& message, const QString& table, const
     if (report && errors_) errors_->report(status_);
 }
 
+bool Context::failFromDatabase(const QString& nativeCode, const QString& nativeMessage, const QString& table,
+                               const QString& statement, ErrorSink* sink) {
+    int code = DriverError;
+    QString message = QStringLiteral("Error en sentencia SQL");
+    if (dialect_->isDuplicateError(nativeCode, nativeMessage)) {
+        code = DuplicateKeyError;
+        message = QStringLiteral("Registro duplicado: la llave ya existe");
+    } else if (dialect_->isLockError(nativeCode, nativeMessage)) {
+        code = LockedError;
+        message = QStringLiteral("Registro bloqueado por otro usuario");
+    } else if (dialect_->isMissingTableError(nativeCode, nativeMessage)) {
+        code = NoFileError;
+        message = QStringLiteral("La tabla no existe");
+    }
+    status_ = ErrorStatus{code, message, nativeCode, nativeMessage, table, statement};
+    if (sink) sink->report(status_);
+    return false;
+}
+
 bool Context::exec(const QString& statement) {
     if (!isOpen()) return false;
     QSqlQuery q(db_);
     if (!q.exec(statement)) {
         const QSqlError e = q.lastError();
-        fail(DriverError, QStringLiteral("Error en sentencia SQL"), {}, e.nativeErrorCode(), e.databaseText(),
-             statement, false);
-        return false;
+        return failFromDatabase(e.nativeErrorCode(), e.databaseText().isEmpty() ? e.text() : e.databaseText(), {},
+                                statement, nullptr);
     }
     succeed();
     return true;

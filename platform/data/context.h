@@ -53,6 +53,10 @@ public:
     void fail(int code, const QString& message, const QString& table, const QString& nativeCode,
               const QString& nativeMessage, const QString& statement, bool report);
     void succeed() { status_ = ErrorStatus{}; }
+    // Sets the status from a database error, sorted into duplicate key, lock, missing table or a
+    // plain refusal, and reports it to `sink` when given. Always returns false.
+    bool failFromDatabase(const QString& nativeCode, const QString& nativeMessage, const QString& table,
+                          const QString& statement, ErrorSink* sink);
 
     // Transactions over named tables; begin waits at most `waitMs` for them.
     bool beginTransaction(const QStringList& tables, int waitMs = 1000);

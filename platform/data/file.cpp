@@ -54,24 +54,8 @@ void FileManager::fail(int code, const QString& message, bool report, const QStr
 
 bool FileManager::failFromQuery(const QSqlQuery& q, const QString& statement, bool report) {
     const QSqlError e = q.lastError();
-    const Dialect& d = ctx_.dialect();
-    int code = DriverError;
-    QString message = QStringLiteral("Error en sentencia SQL");
-    if (d.isDuplicateError(e.nativeErrorCode(), e.databaseText())) {
-        code = DuplicateKeyError;
-        message = QStringLiteral("Registro duplicado: la llave ya existe");
-    } else if (d.isLockError(e.nativeErrorCode(), e.databaseText())) {
-        code = LockedError;
-        message = QStringLiteral("Registro bloqueado por otro usuario");
-    } else if (d.isMissingTableError(e.nativeErrorCode(), e.databaseText())) {
-        code = NoFileError;
-        message = QStringLiteral("La tabla no existe");
-    }
-    QString text = e.databaseText();
-    if (text.isEmpty()) text = e.text();
-    ctx_.fail(code, message, tableName(table_), e.nativeErrorCode(), text, statement, false);
-    if (report && errors_) errors_->report(ctx_.status());
-    return false;
+    return ctx_.failFromDatabase(e.nativeErrorCode(), e.databaseText().isEmpty() ? e.text() : e.databaseText(),
+                                 tableName(table_), statement, report ? errors_ : nullptr);
 }
 
 bool FileManager::ensureOpen(bool report) {
@@ -161,22 +145,9 @@ bool FileManager::nativeInsert(bool report, bool& handled) {
     const QString msg = QString::fromUtf8(sqlite3_errmsg(native_->db));
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
-    if (rc != SQLITE_DONE) {
-        const Dialect& d = ctx_.dialect();
-        const QString code = QString::number(ext);
-        int err = DriverError;
-        QString message = QStringLiteral("Error en sentencia SQL");
-        if (d.isDuplicateError(code, msg)) {
-            err = DuplicateKeyError;
-            message = QStringLiteral("Registro duplicado: la llave ya existe");
-        } else if (d.isLockError(code, msg)) {
-            err = LockedError;
-            message = QStringLiteral("Registro bloqueado por otro usuario");
-        }
-        ctx_.fail(err, message, tableName(table_), code, msg, QString::fromUtf8(sqlite3_sql(st)), false);
-        if (report && errors_) errors_->report(ctx_.status());
-        return false;
-    }
+    if (rc != SQLITE_DONE)
+        return ctx_.failFromDatabase(QString::number(ext), msg, tableName(table_), QString::fromUtf8(sqlite3_sql(st)),
+                                     report ? errors_ : nullptr);
     return true;
 }
 
