@@ -1,0 +1,126 @@
+// Load, unload, and the initialisation and termination entries.
+#include "frame/module.h"
+
+#include "frame/globals.h"
+#include "frame/queues.h"
+#include "platform/data/context.h"
+#include "platform/framework/libraries.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+
+namespace zort1 {
+
+namespace {
+std::mutex g_loadLock;
+std::atomic<ModuleStatics*> g_module{nullptr};
+
+// The process is ending: the threads' data contexts are gone already, so none is looked at.
+void unloadAtExit() {
+    std::lock_guard l(g_loadLock);
+    delete g_module.exchange(nullptr);
+}
+} // namespace
+
+ModuleStatics::ModuleStatics() {
+    GLO::CLASE.clear();
+    GLO::CNSFCTSEL.clear();
+    RRUName.clear();
+    ItemLinesAccumulated = 0;
+    QIVA.clear();
+    QCUGH.clear();
+    QRET.clear();
+    QFCT1.clear();
+    QFCTI.clear();
+
+    translator_ = std::make_unique<zort::framework::Translator>();
+    errors_ = std::make_unique<zort::framework::ErrorManager>();
+    settings_ = std::make_unique<zort::framework::SettingsManager>();
+    // Each report carries the status of the thread it comes from, so the error manager needs no
+    // status object of its own.
+    errors_->init();
+    settings_->init(QStringLiteral("zort1.INI"), 0, 0);
+    INIMgr = settings_.get();
+    if (!GlobalErrors) GlobalErrors = errors_.get();
+    translator_->init();
+}
+
+ModuleStatics::~ModuleStatics() {
+    translator_->kill();
+    settings_->kill();
+    INIMgr = nullptr;
+    GlobalErrors = nullptr;
+
+    settings_.reset();
+    errors_.reset();
+    translator_.reset();
+
+    QCUGH.free();
+    QRET.free();
+    QIVA.free();
+    QFCT1.free();
+    QFCTI.free();
+}
+
+ModuleStatics& statics() {
+    if (ModuleStatics* m = g_module.load(std::memory_order_acquire)) return *m;
+    load();
+    return *g_module.load(std::memory_order_acquire);
+}
+
+void load() {
+    std::lock_guard l(g_loadLock);
+    if (g_module.load()) return;
+    static const bool atExit = [] { return std::atexit(&unloadAtExit) == 0; }();
+    (void)atExit;
+    g_module.store(new ModuleStatics, std::memory_order_release);
+}
+
+void unload() {
+    std::lock_guard l(g_loadLock);
+    ModuleStatics* m = g_module.exchange(nullptr);
+    if (!m) return;
+    zort::data::Context& here = zort::data::ctx();
+    if (here.errors() == &m->errors()) here.setErrors(nullptr);
+    delete m;
+}
+
+bool loaded() {
+    return g_module.load() != nullptr;
+}
+
+} // namespace zort1
+
+void ZORT1_INIT(zort::framework::ErrorManager* errors, zort::framework::SettingsManager* settings) {
+    zort1::ModuleStatics& m = zort1::statics();
+    if (m.INIT) return;
+    m.INIT = 1;
+    if (errors) m.GlobalErrors = errors;
+    if (settings) m.INIMgr = settings;
+    // Every file manager of this thread's context, those that exist and those made later.
+    zort::data::ctx().setErrors(m.GlobalErrors);
+
+    KD55::INIT(errors, settings);
+    NUBA0::INIT(errors, settings);
+    NUBA1::INIT(errors, settings);
+    PTRN::INIT(errors, settings);
+    NUBA2::INIT(errors, settings);
+    HOSK::INIT(errors, settings);
+    NUBAC::INIT(errors, settings);
+    YEPW::INIT(errors, settings);
+}
+
+void ZORT1_KILL() {
+    zort1::ModuleStatics& m = zort1::statics();
+    if (m.KILL) return;
+    m.KILL = 1;
+    KD55::KILL();
+    NUBA0::KILL();
+    NUBA1::KILL();
+    PTRN::KILL();
+    NUBA2::KILL();
+    HOSK::KILL();
+    NUBAC::KILL();
+    YEPW::KILL();
+}

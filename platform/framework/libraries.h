@@ -1,0 +1,46 @@
+// The initialisation and termination entries of the suite's sibling libraries that the module
+// starts and ends with itself: KD55 (data), NUBA0, NUBA1, NUBA2 and NUBAC (catalogue selection),
+// PTRN (accounting and SQL services), HOSK (templates) and YEPW (deferrals).
+//
+// For now each entry only notes that it was called, with its arguments, in one call log for the
+// process. Each pair moves next to its library (platform/data, platform/selection,
+// platform/accounting, platform/deferrals) when that library gets its real start-up; they sit here
+// meanwhile because their arguments are framework objects.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+namespace zort::framework {
+
+class ErrorManager;
+class SettingsManager;
+
+struct LibraryCall {
+    QString entry;                       // "KD55:INIT", "PTRN:KILL", ...
+    ErrorManager* errors = nullptr;      // INIT only
+    SettingsManager* settings = nullptr; // INIT only
+};
+
+// Every entry called since the log was last cleared, oldest first.
+std::vector<LibraryCall> libraryCalls();
+void clearLibraryCalls();
+
+} // namespace zort::framework
+
+#define ZORT_SIBLING_LIBRARY(NAME)                                                                           \
+    namespace NAME {                                                                                         \
+    void INIT(::zort::framework::ErrorManager* errors, ::zort::framework::SettingsManager* settings);        \
+    void KILL();                                                                                             \
+    }
+
+ZORT_SIBLING_LIBRARY(KD55)
+ZORT_SIBLING_LIBRARY(NUBA0)
+ZORT_SIBLING_LIBRARY(NUBA1)
+ZORT_SIBLING_LIBRARY(PTRN)
+ZORT_SIBLING_LIBRARY(NUBA2)
+ZORT_SIBLING_LIBRARY(HOSK)
+ZORT_SIBLING_LIBRARY(NUBAC)
+ZORT_SIBLING_LIBRARY(YEPW)
+
+#undef ZORT_SIBLING_LIBRARY

@@ -1,0 +1,77 @@
+// The driver registry, the button and message descriptions, and the console driver that answers
+// while no other driver is installed.
+#include "platform/runtime/driver.h"
+
+#include "platform/runtime/shell.h"
+
+#include <atomic>
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+
+namespace zort::runtime {
+
+Buttons::Buttons(const QString& labels) {
+    if (labels.isEmpty()) {
+        standard_ = Button::OK;
+        return;
+    }
+    labels_ = labels.split(QLatin1Char('|'));
+}
+
+bool Buttons::accepts(int answer) const {
+    if (hasLabels()) return answer >= 1 && answer <= labels_.size();
+    return answer > 0 && std::has_single_bit(static_cast<unsigned>(answer)) && (standard_ & answer) != 0;
+}
+
+QString MessageBox::displayText() const {
+    QString t = text;
+    return t.replace(QLatin1Char('|'), QLatin1Char('\n'));
+}
+
+int MessageBox::defaultAnswer() const {
+    if (buttons.accepts(defaultButton)) return defaultButton;
+    if (buttons.hasLabels()) return 1;
+    // The lowest button of the set.
+    return 1 << std::countr_zero(static_cast<unsigned>(buttons.standard()));
+}
+
+void Driver::endProgram() {
+    std::exit(EXIT_FAILURE);
+}
+
+namespace {
+
+// Nobody to ask: messages go to the standard error, a stop ends the program because nobody can
+// choose to go on, files open on the desktop.
+class ConsoleDriver : public Driver {
+public:
+    int message(const MessageBox& box) override {
+        const QString head = box.caption.isEmpty() ? QString() : box.caption + QStringLiteral(": ");
+        std::fprintf(stderr, "%s\n", qUtf8Printable(head + box.displayText()));
+        return box.defaultAnswer();
+    }
+    StopChoice stop(const QString& text) override {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+        return StopChoice::EndProgram;
+    }
+    void setMousePointer(MousePointer) override {}
+    WindowHandle currentWindow() override { return 0; }
+    int shellOpen(WindowHandle, const QString& file) override { return DesktopShell{}.open(file); }
+};
+
+std::atomic<Driver*> g_driver{nullptr};
+
+} // namespace
+
+Driver& driver() {
+    if (Driver* d = g_driver.load()) return *d;
+    static ConsoleDriver console;
+    return console;
+}
+
+Driver* setDriver(Driver* d) {
+    return g_driver.exchange(d);
+}
+
+} // namespace zort::runtime

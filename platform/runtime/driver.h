@@ -1,0 +1,115 @@
+// The seam between the module and whatever shows things to a person: message boxes, the error
+// stop, the mouse pointer, the current window and the shell's file opening all go through the
+// driver in use, so that a test can put a scripted user in its place and see every one of them.
+//
+// One driver serves the whole process (windows of every thread share it). Until one is installed
+// the console driver answers: it writes messages to the standard error and answers each with its
+// default button, ends the program on a stop, and opens files with the desktop's xdg-open.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace zort::runtime {
+
+// A window as the shell knows it; 0 when there is none.
+using WindowHandle = std::intptr_t;
+
+// The system's stock icons.
+namespace Icon {
+inline constexpr int None = 0;
+inline constexpr int Question = 32514;
+inline constexpr int Warning = 32515;
+inline constexpr int Information = 32516;
+inline constexpr int Logo = 32517;
+} // namespace Icon
+
+// The standard buttons; a button set is their sum, and the answer is the pressed one's value.
+namespace Button {
+inline constexpr int OK = 1;
+inline constexpr int Yes = 2;
+inline constexpr int No = 4;
+inline constexpr int Cancel = 64;
+} // namespace Button
+
+namespace MessageStyle {
+inline constexpr int Normal = 0;
+inline constexpr int SystemModal = 1; // modal to the whole system
+inline constexpr int Copyable = 2;    // the user can copy the text
+} // namespace MessageStyle
+
+// The buttons of a message: a sum of standard buttons, or a text of labels split by "|"
+// ("&Si|&No"), whose answer is the pressed label's position (1 = first).
+class Buttons {
+public:
+    // A set of no button at all is OK, as when no buttons are given.
+    Buttons(int standard) : standard_(standard == 0 ? Button::OK : standard) {}
+    Buttons(const QString& labels);
+    Buttons(const char* labels) : Buttons(QString::fromUtf8(labels)) {}
+
+    bool hasLabels() const { return !labels_.isEmpty(); }
+    int standard() const { return standard_; }
+    const QStringList& labels() const { return labels_; }
+    // Whether `answer` names one of these buttons (a standard value, or a label position).
+    bool accepts(int answer) const;
+
+private:
+    int standard_ = 0;
+    QStringList labels_;
+};
+
+// Everything a message box is asked to show.
+struct MessageBox {
+    QString text;    // as the routine gave it: "|" starts a new line
+    QString caption; // empty: no caption
+    int icon = Icon::None;
+    Buttons buttons = Button::OK;
+    int defaultButton = 0; // a standard value or a label position; 0 or an unknown one: the first
+    int style = MessageStyle::Normal;
+
+    // The text as shown, "|" turned into line breaks.
+    QString displayText() const;
+    // The answer given when the user just confirms: the default button, or the first one.
+    int defaultAnswer() const;
+};
+
+enum class StopChoice { EndProgram, GoOn };
+enum class MousePointer { Normal, Wait };
+
+class Driver {
+public:
+    virtual ~Driver() = default;
+    // Shows the box and returns the pressed button's value or position.
+    virtual int message(const MessageBox& box) = 0;
+    // Shows the text of an error stop and returns what the user chose.
+    virtual StopChoice stop(const QString& text) = 0;
+    // Ends the whole program after a stop; never returns.
+    [[noreturn]] virtual void endProgram();
+    virtual void setMousePointer(MousePointer pointer) = 0;
+    // The window that has the focus now, as the shell knows it.
+    virtual WindowHandle currentWindow() = 0;
+    // Opens `file` with the program associated with its type, owned by `owner`. Returns the
+    // shell's result: above 32 on success, otherwise the error code (2 file not found,
+    // 3 path not found, 31 no associated program, ...).
+    virtual int shellOpen(WindowHandle owner, const QString& file) = 0;
+};
+
+// The driver in use: the one installed, or the console driver.
+Driver& driver();
+// Installs `d` (null: the console driver) and returns the one it replaces.
+Driver* setDriver(Driver* d);
+
+// Installs a driver for the life of the scope, then puts the previous one back.
+class ScopedDriver {
+public:
+    explicit ScopedDriver(Driver& d) : previous_(setDriver(&d)) {}
+    ~ScopedDriver() { setDriver(previous_); }
+    ScopedDriver(const ScopedDriver&) = delete;
+    ScopedDriver& operator=(const ScopedDriver&) = delete;
+
+private:
+    Driver* previous_;
+};
+
+} // namespace zort::runtime

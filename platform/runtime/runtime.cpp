@@ -1,0 +1,28 @@
+// The runtime statements, each handed to the driver in use.
+#include "platform/runtime/runtime.h"
+
+namespace zort::runtime {
+
+int Message(const QString& text, const QString& caption, int icon, const Buttons& buttons, int defaultButton,
+            int style) {
+    return driver().message(MessageBox{text, caption, icon, buttons, defaultButton, style});
+}
+
+void Stop(const QString& text) {
+    Driver& d = driver();
+    if (d.stop(text) == StopChoice::EndProgram) d.endProgram();
+}
+
+void SetMousePointer(MousePointer pointer) {
+    driver().setMousePointer(pointer);
+}
+
+WindowHandle CurrentWindow() {
+    return driver().currentWindow();
+}
+
+int ShellOpen(WindowHandle owner, const QString& file) {
+    return driver().shellOpen(owner, file);
+}
+
+} // namespace zort::runtime

@@ -1,0 +1,30 @@
+// The runtime statements the module's routines call: message boxes, the error stop, the mouse
+// pointer, the current window and the shell's file opening. Each one goes through the driver in
+// use (driver.h), so that under the headless driver a test sees it.
+#pragma once
+
+#include "platform/runtime/driver.h"
+
+namespace zort::runtime {
+
+// Shows a message box and returns the pressed button's value (standard buttons) or position
+// (label buttons). A "|" in the text starts a new line. `Message(text)` alone is a plain message:
+// no caption, no icon, an OK button.
+int Message(const QString& text, const QString& caption = {}, int icon = Icon::None,
+            const Buttons& buttons = Button::OK, int defaultButton = 0, int style = MessageStyle::Normal);
+
+// The error stop: shows the text and lets the user end the whole program (this call then does not
+// return) or go on, in which case it returns and the routine continues after what failed.
+void Stop(const QString& text);
+
+void SetMousePointer(MousePointer pointer);
+
+// The window that has the focus now; 0 when none.
+WindowHandle CurrentWindow();
+
+// Opens a file with the program associated with its type. Returns the shell's result: above 32
+// on success, otherwise its error code (2 file not found, 3 path not found, 31 no associated
+// program, ...).
+int ShellOpen(WindowHandle owner, const QString& file);
+
+} // namespace zort::runtime
