@@ -81,6 +81,13 @@ bool FileManager::open() {
     return true;
 }
 
+QString FileManager::insertStatement() const {
+    QStringList marks;
+    for (size_t i = 0; i < table_.fields().size(); ++i) marks << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO ") + tableName(table_) + QStringLiteral(" (") + table_.columnList() +
+           QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+}
+
 bool FileManager::nativeInsert(bool report, bool& handled) {
     handled = false;
     if (ctx_.config().kind != DatabaseConfig::Kind::SQLite) return false;
@@ -89,12 +96,7 @@ bool FileManager::nativeInsert(bool report, bool& handled) {
         if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return false;
         sqlite3* db = *static_cast<sqlite3* const*>(h.data());
         if (!db) return false;
-        QStringList marks;
-        for (size_t i = 0; i < table_.fields().size(); ++i) marks << QStringLiteral("?");
-        const QByteArray text = (QStringLiteral("INSERT INTO ") + tableName(table_) + QStringLiteral(" (") +
-                                 table_.columnList() + QStringLiteral(") VALUES (") +
-                                 marks.join(QStringLiteral(", ")) + QStringLiteral(")"))
-                                    .toUtf8();
+        const QByteArray text = insertStatement().toUtf8();
         auto n = std::make_unique<NativeInsert>();
         n->db = db;
         if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &n->stmt, nullptr) != SQLITE_OK)
@@ -293,11 +295,7 @@ bool FileManager::insertImpl(bool report) {
         ctx_.succeed();
         return true;
     }
-    QStringList marks;
-    for (size_t i = 0; i < table_.fields().size(); ++i) marks << QStringLiteral("?");
-    const QString text = QStringLiteral("INSERT INTO ") + tableName(table_) + QStringLiteral(" (") +
-                         table_.columnList() + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) +
-                         QStringLiteral(")");
+    const QString text = insertStatement();
     bool ok = false;
     QSqlQuery& q = prepared(QStringLiteral("insert"), text, ok);
     if (!ok) return failFromQuery(q, text, report);
@@ -308,23 +306,29 @@ bool FileManager::insertImpl(bool report) {
     return true;
 }
 
-bool FileManager::updateImpl(bool report) {
-    if (!ensureOpen(report)) return false;
+QString FileManager::rowReadCondition(bool report, const char* action) {
+    if (!ensureOpen(report)) return {};
     const int pk = table_.primaryKey();
     if (pk < 0) {
         fail(BadKeyError, QStringLiteral("La tabla no tiene llave única"), report);
-        return false;
+        return {};
     }
     if (identity_.isEmpty()) {
-        fail(NoRecordError, QStringLiteral("No hay un registro leído para modificar"), report);
-        return false;
+        fail(NoRecordError, QStringLiteral("No hay un registro leído para ") + QLatin1String(action), report);
+        return {};
     }
-    QStringList sets, where;
-    for (const auto& f : table_.fields()) sets << QString::fromLatin1(f.name) + QStringLiteral(" = ?");
+    QStringList where;
     for (int f : table_.keys()[pk].fields) where << column(table_, f) + QStringLiteral(" = ?");
+    return where.join(QStringLiteral(" AND "));
+}
+
+bool FileManager::updateImpl(bool report) {
+    const QString where = rowReadCondition(report, "modificar");
+    if (where.isEmpty()) return false;
+    QStringList sets;
+    for (const auto& f : table_.fields()) sets << QString::fromLatin1(f.name) + QStringLiteral(" = ?");
     const QString text = QStringLiteral("UPDATE ") + tableName(table_) + QStringLiteral(" SET ") +
-                         sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
-                         where.join(QStringLiteral(" AND "));
+                         sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + where;
     bool ok = false;
     QSqlQuery& q = prepared(QStringLiteral("update"), text, ok);
     if (!ok) return failFromQuery(q, text, report);
@@ -342,20 +346,9 @@ bool FileManager::updateImpl(bool report) {
 }
 
 bool FileManager::removeImpl(bool report) {
-    if (!ensureOpen(report)) return false;
-    const int pk = table_.primaryKey();
-    if (pk < 0) {
-        fail(BadKeyError, QStringLiteral("La tabla no tiene llave única"), report);
-        return false;
-    }
-    if (identity_.isEmpty()) {
-        fail(NoRecordError, QStringLiteral("No hay un registro leído para borrar"), report);
-        return false;
-    }
-    QStringList where;
-    for (int f : table_.keys()[pk].fields) where << column(table_, f) + QStringLiteral(" = ?");
-    const QString text = QStringLiteral("DELETE FROM ") + tableName(table_) + QStringLiteral(" WHERE ") +
-                         where.join(QStringLiteral(" AND "));
+    const QString where = rowReadCondition(report, "borrar");
+    if (where.isEmpty()) return false;
+    const QString text = QStringLiteral("DELETE FROM ") + tableName(table_) + QStringLiteral(" WHERE ") + where;
     bool ok = false;
     QSqlQuery& q = prepared(QStringLiteral("delete"), text, ok);
     if (!ok) return failFromQuery(q, text, report);

@@ -73,6 +73,9 @@ private:
     struct Scan;
     struct NativeInsert;
     bool nativeInsert(bool report, bool& handled);
+    QString insertStatement() const;
+    // The WHERE condition that finds the row last read; empty (status set) when there is none.
+    QString rowReadCondition(bool report, const char* action);
     bool ensureOpen(bool report);
     bool fetchImpl(KeyRef key, bool report);
     bool insertImpl(bool report);
