@@ -16,6 +16,12 @@ constexpr int kPageRows = 500;
 
 QString tableName(const TableDef& t) { return QString::fromLatin1(t.name()); }
 QString column(const TableDef& t, int field) { return QString::fromLatin1(t.fields()[field].name); }
+// How much of a text is stored: trailing blanks are not.
+qsizetype storedLength(const QString& v) {
+    qsizetype n = v.size();
+    while (n > 0 && v.at(n - 1) == QLatin1Char(' ')) --n;
+    return n;
+}
 } // namespace
 
 // A scan in key order, read a page at a time from the last row seen, so that
@@ -113,8 +119,7 @@ bool FileManager::nativeInsert(bool report, bool& handled) {
         case FieldType::CString:
         case FieldType::String: {
             const QString& v = static_cast<const TextBase*>(p)->str();
-            qsizetype n = v.size();
-            while (n > 0 && v.at(n - 1) == QLatin1Char(' ')) --n;
+            const qsizetype n = storedLength(v);
             if (v.left(n).contains(QChar(0))) {
                 QString clean = v.left(n);
                 clean.remove(QChar(0));
@@ -191,9 +196,8 @@ QVariant FileManager::bindValue(int field) const {
     case FieldType::CString:
     case FieldType::String: {
         const QString& v = static_cast<const TextBase*>(p)->str();
-        // An empty text is stored as empty, never as NULL; trailing blanks are not stored.
-        qsizetype n = v.size();
-        while (n > 0 && v.at(n - 1) == QLatin1Char(' ')) --n;
+        // An empty text is stored as empty, never as NULL.
+        const qsizetype n = storedLength(v);
         if (n == 0) return QString::fromLatin1("");
         QString s = n == v.size() ? v : v.left(n);
         if (s.contains(QChar(0))) s.remove(QChar(0));
