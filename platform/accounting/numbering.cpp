@@ -1,7 +1,7 @@
 // Drawing document numbers from GCSP with one atomic statement.
 #include "platform/accounting/numbering.h"
 
-#include "platform/accounting/lookup.h"
+#include "platform/data/lookup.h"
 #include "platform/data/context.h"
 
 namespace zort::accounting {
@@ -15,11 +15,11 @@ QString OGENGCSS(const QString& prefix, const QString& mode, const QString& qual
     }
     // The bounds keep a broken counter from giving 0 or a negative number, and keep CONSECUTIVO
     // within a LONG on SQLite too (PostgreSQL would refuse the overflow itself).
-    const detail::RowAnswer a = detail::firstValue(
+    const data::RowAnswer a = data::firstValue(
         QStringLiteral("GCSP"),
         QStringLiteral("UPDATE GCSP SET CONSECUTIVO = CONSECUTIVO + 1 WHERE PREFIJO = ? AND CONSECUTIVO >= 0 "
                        "AND CONSECUTIVO < 2147483647 RETURNING CONSECUTIVO"),
-        {detail::keyText(prefix)});
+        {data::keyText(prefix)});
     if (!a.ok) return {};
     if (!a.found) {
         c.fail(RecordNotFoundError, QStringLiteral("No hay consecutivos para el prefijo ") + clip(prefix),

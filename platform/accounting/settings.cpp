@@ -1,7 +1,7 @@
 // Reading system variables from VSV.
 #include "platform/accounting/settings.h"
 
-#include "platform/accounting/lookup.h"
+#include "platform/data/lookup.h"
 #include "platform/core/text.h"
 
 #include <algorithm>
@@ -12,9 +12,9 @@ namespace zort::accounting {
 
 QString LEERVSV(const QString& identifier, int /*flag*/, const QString& /*description*/,
                 const QString& /*type*/, const QString& defaultValue) {
-    const detail::RowAnswer a =
-        detail::firstValue(QStringLiteral("VSV"), QStringLiteral("SELECT DATO FROM VSV WHERE IDVARIABLE = ?"),
-                           {detail::keyText(identifier)});
+    const data::RowAnswer a =
+        data::firstValue(QStringLiteral("VSV"), QStringLiteral("SELECT DATO FROM VSV WHERE IDVARIABLE = ?"),
+                           {data::keyText(identifier)});
     if (!a.found) return defaultValue;
     const QString value = clip(a.value.toString());
     return value.trimmed().isEmpty() ? defaultValue : value;

@@ -1,5 +1,5 @@
-// One-row statements of the accounting services, run on the current context's
-// connection with bound values. They leave every record buffer and file manager
+// One-row statements of the services (settings, numbering, rights, rules), run on
+// the current context's connection with bound values. They leave every record buffer and file manager
 // of the context alone, so a caller in the middle of reading a table (or of a
 // statement on the scratch table) is not disturbed.
 #pragma once
@@ -8,7 +8,7 @@
 #include <QVariant>
 #include <QVariantList>
 
-namespace zort::accounting::detail {
+namespace zort::data {
 
 struct RowAnswer {
     bool ok = false;    // the database ran the statement
@@ -26,4 +26,4 @@ RowAnswer firstValue(const QString& table, const QString& statement, const QVari
 // A text as a key column stores it: trailing blanks and NUL characters removed.
 QString keyText(const QString& value);
 
-} // namespace zort::accounting::detail
+} // namespace zort::data

@@ -1,15 +1,15 @@
 // Bound one-row statements with the status and error reporting of the data layer.
-#include "platform/accounting/lookup.h"
+#include "platform/data/lookup.h"
 
 #include "platform/data/context.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 
-namespace zort::accounting::detail {
+namespace zort::data {
 
 namespace {
-RowAnswer refused(data::Context& c, const QSqlQuery& q, const QString& table, const QString& statement) {
+RowAnswer refused(Context& c, const QSqlQuery& q, const QString& table, const QString& statement) {
     const QSqlError e = q.lastError();
     c.failFromDatabase(e.nativeErrorCode(), e.databaseText().isEmpty() ? e.text() : e.databaseText(), table,
                        statement, c.errors());
@@ -24,7 +24,7 @@ QString keyText(const QString& value) {
 }
 
 RowAnswer firstValue(const QString& table, const QString& statement, const QVariantList& values) {
-    data::Context& c = data::ctx();
+    Context& c = ctx();
     if (!c.isOpen()) {
         // The context keeps the reason from its failed opening.
         if (c.status().ok())
@@ -53,4 +53,4 @@ RowAnswer firstValue(const QString& table, const QString& statement, const QVari
     return a;
 }
 
-} // namespace zort::accounting::detail
+} // namespace zort::data
