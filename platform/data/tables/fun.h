@@ -1,0 +1,16 @@
+// FUN: the staff members (collectors and salespeople).
+#pragma once
+
+#include "platform/data/context.h"
+#include "platform/data/file.h"
+
+namespace zort::tables {
+
+#define ZORT_FUN_FIELDS(F, R) \
+    F(R, FUNCIONARIO, CSTRING, 21)
+
+#define ZORT_FUN_KEYS(K, R) K(R, FUNLLAVE, UNIQUE, "FUNCIONARIO")
+
+ZORT_TABLE(FUN)
+
+} // namespace zort::tables

@@ -1,0 +1,29 @@
+// MCH: the lines of an accounting voucher, with the source table's key in CNSTABLA.
+#pragma once
+
+#include "platform/data/context.h"
+#include "platform/data/file.h"
+
+namespace zort::tables {
+
+#define ZORT_MCH_FIELDS(F, R) \
+    F(R, COMPANIA, CSTRING, 21) \
+    F(R, MCPCNS, CSTRING, 41) \
+    F(R, NROASIENTO, LONG, 0) \
+    F(R, CUENTA, CSTRING, 31) \
+    F(R, VALOR, REAL, 0) \
+    F(R, TIPO, CSTRING, 3) \
+    F(R, VALORBASE, REAL, 0) \
+    F(R, PORCENTAJE, REAL, 0) \
+    F(R, CCOSTO, CSTRING, 21) \
+    F(R, CONVENIO, CSTRING, 21) \
+    F(R, CPTCONVENIO, CSTRING, 31) \
+    F(R, REFERENCIA1, CSTRING, 21) \
+    F(R, REFERENCIA2, CSTRING, 21) \
+    F(R, CNSTABLA, CSTRING, 41)
+
+#define ZORT_MCH_KEYS(K, R) K(R, MCHLLAVE, UNIQUE, "COMPANIA,MCPCNS,NROASIENTO")
+
+ZORT_TABLE(MCH)
+
+} // namespace zort::tables
