@@ -1,14 +1,18 @@
-// Demo rows: users with and without the own-records restriction, numbering
-// prefixes, a few settings and two commitments with their items.
+// Demo rows: one company with its site and city, users with and without rights,
+// third parties (one inactive), imputations with accounts, a purchase and a sales
+// template with their lines, commitment parameters for both classes, an open and
+// a closed period, numbering prefixes, a few settings and two commitments.
 #include "host/demo.h"
 
 #include "platform/data/schema.h"
 #include "platform/data/tables/all.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcti.h"
-#include "platform/data/tables/gcsp.h"
 #include "platform/data/tables/usr.h"
-#include "platform/data/tables/vsv.h"
+#include "platform/security/rights.h"
+
+#include <initializer_list>
+#include <utility>
 
 namespace zort::host {
 
@@ -16,30 +20,21 @@ using namespace zort::tables;
 
 namespace {
 
-bool addUser(const char* user, const char* name, const char* group, int ownOnly) {
-    USR().clear();
-    USR().USUARIO = user;
-    USR().NOMBRE = name;
-    USR().GRUPO = group;
-    USR().SOLOPROPIOS = static_cast<std::uint8_t>(ownOnly);
-    return USR.file().insert();
-}
+using Row = std::initializer_list<std::pair<const char*, QVariant>>;
 
-bool addPrefix(const char* prefix, const char* description, int last) {
-    GCSP().clear();
-    GCSP().PREFIJO = prefix;
-    GCSP().DESCRIPCION = description;
-    GCSP().CONSECUTIVO = last;
-    return GCSP.file().insert();
-}
-
-bool addSetting(const char* id, const char* description, const char* type, const char* value) {
-    VSV().clear();
-    VSV().IDVARIABLE = id;
-    VSV().DESCRIPCION = description;
-    VSV().TP_VARIABLE = type;
-    VSV().DATO = value;
-    return VSV.file().insert();
+// Inserts one row of `table` from field names and values; every other field blank or 0.
+bool put(const char* table, Row values) {
+    const data::TableDef* t = data::TableDef::find(QString::fromLatin1(table));
+    if (!t) return false;
+    data::FileManager& fm = data::ctx().file(*t);
+    t->clearRecord(fm.record());
+    for (const auto& [field, value] : values) {
+        const int i = t->fieldIndex(QString::fromLatin1(field));
+        Q_ASSERT_X(i >= 0, table, field);
+        if (i < 0) return false;
+        t->setValue(fm.record(), i, value);
+    }
+    return fm.insert();
 }
 
 bool addCommitment(const char* cns, const char* clase, const char* third, const char* number, Date date,
@@ -50,6 +45,7 @@ bool addCommitment(const char* cns, const char* clase, const char* third, const 
     FCT().CLASE = clase;
     FCT().IDTERCERO = third;
     FCT().N_FACTURA = number;
+    FCT().TRANSACCION = QString::fromLatin1(clase) == QLatin1String("P") ? "COMPRAS" : "VENTAS";
     FCT().F_FACTURA = date;
     FCT().PLAZO = term;
     FCT().F_VENCE = date + term;
@@ -64,7 +60,7 @@ bool addCommitment(const char* cns, const char* clase, const char* third, const 
     FCT().DIA = QStringLiteral("%1").arg(dayOfMonth(date), 2, 10, QLatin1Char('0'));
     FCT().TP_APLICACION = "2";
     double total = 0;
-    for (const auto& [imp, value] : lines) total += value;
+    for (const auto& line : lines) total += line.second;
     FCT().VR_FACTURA = total;
     FCT().VR_TOTAL = total;
     FCT().TOTALDEBITO = total;
@@ -86,6 +82,73 @@ bool addCommitment(const char* cns, const char* clase, const char* third, const 
     return true;
 }
 
+bool fill() {
+    const Date nov = makeDate(2026, 11, 3);
+    const QString app = QStringLiteral("ZORT1");
+    security::Rights all{1, 1, 1, 1, 0};
+    security::Rights viewOnly{1, 0, 0, 0, 1};
+    security::Rights enterOnly{1, 1, 1, 0, 0};
+    return put("EPR", {{"COMPANIA", "01"}, {"CIUDAD", "11001"}}) && put("CIU", {{"CIUDAD", "11001"}}) &&
+           put("CIU", {{"CIUDAD", "05001"}}) &&
+           put("USR", {{"USUARIO", "ADMIN"}, {"NOMBRE", "Administrador"}, {"GRUPO", "ADM"}}) &&
+           put("USR", {{"USUARIO", "CONTADOR"}, {"NOMBRE", "María Pérez"}, {"GRUPO", "CONT"}}) &&
+           put("USR", {{"USUARIO", "AUXILIAR"}, {"NOMBRE", "Juan Gómez"}, {"GRUPO", "AUX"}, {"SOLOPROPIOS", 1}}) &&
+           put("USR", {{"USUARIO", "CONSULTA"}, {"NOMBRE", "Auditoría externa"}, {"GRUPO", "AUD"}}) &&
+           security::setRights("ADMIN", app, security::RuleDefinition, all) &&
+           security::setRights("CONSULTA", app, "Zort1:BrwFCT", viewOnly) &&
+           security::setRights("AUXILIAR", app, "Zort1:BrwFCT", enterOnly) &&
+           put("PRO", {{"IDTERCERO", "900123456"}, {"RAZONSOCIAL", "Ferretería El Tornillo Ltda."},
+                       {"NIT", "900123456-7"}, {"CIUDAD", "11001"}, {"PLAZO", "30"}, {"CUENTACXP", "220505"}}) &&
+           put("PRO", {{"IDTERCERO", "830555111"}, {"RAZONSOCIAL", "Servicios Contables Andinos S.A.S."},
+                       {"NIT", "830555111-2"}, {"CIUDAD", "05001"}, {"PLAZO", "45"}, {"CUENTACXP", "220505"}}) &&
+           put("PRO", {{"IDTERCERO", "800987654"}, {"RAZONSOCIAL", "Distribuidora La Sabana S.A."},
+                       {"NIT", "800987654-1"}, {"CIUDAD", "11001"}, {"PLAZO", "60"}, {"CUENTACXC", "130505"}}) &&
+           put("PRO", {{"IDTERCERO", "79111222"}, {"RAZONSOCIAL", "Pedro Ramírez (inactivo)"}, {"NIT", "79111222"},
+                       {"ESTADO", "I"}}) &&
+           put("MND", {{"MONEDA", "COP"}}) && put("MND", {{"MONEDA", "USD"}}) &&
+           put("IPF", {{"COMPANIA", "01"}, {"IMPUTACION", "510505"}, {"DESCRIPCION", "Honorarios"}, {"TP_IMPT", "N"}}) &&
+           put("IPF", {{"COMPANIA", "01"}, {"IMPUTACION", "240801"}, {"DESCRIPCION", "IVA descontable"},
+                       {"TP_IMPT", "N"}, {"TASA", 19.0}}) &&
+           put("IPF", {{"COMPANIA", "01"}, {"IMPUTACION", "236515"}, {"DESCRIPCION", "Retención en la fuente honorarios"},
+                       {"TP_IMPT", "C"}, {"CPTORETEN", "HON"}, {"TASA", 11.0}}) &&
+           put("IPF", {{"COMPANIA", "01"}, {"IMPUTACION", "220505"}, {"DESCRIPCION", "Proveedores nacionales"},
+                       {"TP_IMPT", "N"}}) &&
+           put("IPF", {{"COMPANIA", "01"}, {"IMPUTACION", "413505"}, {"DESCRIPCION", "Ventas de mercancía"}, {"TP_IMPT", "N"}}) &&
+           put("IPF", {{"COMPANIA", "01"}, {"IMPUTACION", "130505"}, {"DESCRIPCION", "Clientes nacionales"}, {"TP_IMPT", "N"}}) &&
+           put("RET", {{"CONCEPTO", "HON"}, {"PORCENTAJE", 11.0}, {"MINIMO", 0.0}}) &&
+           put("TRF", {{"COMPANIA", "01"}, {"TRANSACCION", "COMPRAS"}, {"PLAZO", 30}, {"AMORTIZACION", 30}}) &&
+           put("TRFI", {{"COMPANIA", "01"}, {"TRANSACCION", "COMPRAS"}, {"IMPUTACION", "510505"}, {"ITEM", 1},
+                        {"PRIORIDAD", 1}, {"NTZ", "DB"}, {"TP_IMPT", "N"}}) &&
+           put("TRFI", {{"COMPANIA", "01"}, {"TRANSACCION", "COMPRAS"}, {"IMPUTACION", "240801"}, {"ITEM", 2},
+                        {"PRIORIDAD", 2}, {"NTZ", "DB"}, {"TP_IMPT", "N"}, {"FACTOR", 19.0}}) &&
+           put("TRFI", {{"COMPANIA", "01"}, {"TRANSACCION", "COMPRAS"}, {"IMPUTACION", "236515"}, {"ITEM", 3},
+                        {"PRIORIDAD", 3}, {"NTZ", "CR"}, {"TP_IMPT", "C"}}) &&
+           put("TRF", {{"COMPANIA", "01"}, {"TRANSACCION", "VENTAS"}, {"PLAZO", 60}, {"AMORTIZACION", 30}}) &&
+           put("TRFI", {{"COMPANIA", "01"}, {"TRANSACCION", "VENTAS"}, {"IMPUTACION", "413505"}, {"ITEM", 1},
+                        {"PRIORIDAD", 1}, {"NTZ", "CR"}, {"TP_IMPT", "N"}}) &&
+           put("VCF", {{"CLASE", "P"}, {"COMPROBANTE", "CXP"}, {"PLAZO", 30}, {"MONEDA", "COP"}, {"TIPO", "FAC"},
+                       {"SUBTIPO", "NAL"}, {"TRANSACCION", "COMPRAS"}}) &&
+           put("VCF", {{"CLASE", "C"}, {"COMPROBANTE", "CXC"}, {"PLAZO", 60}, {"MONEDA", "COP"}, {"TIPO", "FAC"},
+                       {"SUBTIPO", "NAL"}, {"TRANSACCION", "VENTAS"}}) &&
+           put("CFTP", {{"CLASE", "P"}, {"TIPO", "FAC"}, {"IND_CONSECUTIVO", "1"}, {"PREFIJO", "FCT"}, {"COMPROBANTE", "CXP"}}) &&
+           put("CFTP", {{"CLASE", "C"}, {"TIPO", "FAC"}, {"IND_CONSECUTIVO", "1"}, {"PREFIJO", "FCT"}, {"COMPROBANTE", "CXC"}}) &&
+           put("CFTS", {{"CLASE", "P"}, {"SUBTIPO", "NAL"}}) && put("CFTS", {{"CLASE", "C"}, {"SUBTIPO", "NAL"}}) &&
+           put("TMTZ", {{"TP_AMORTIZA", "MENSUAL"}}) &&
+           put("CPC", {{"COMPANIA", "01"}, {"ANO", "2026"}, {"MES", "11"}, {"FECHAINI", makeDate(2026, 11, 1)},
+                       {"FECHAFIN", makeDate(2026, 11, 30)}, {"CERRADO", 1}}) &&
+           put("CPC", {{"COMPANIA", "01"}, {"ANO", "2026"}, {"MES", "12"}, {"FECHAINI", makeDate(2026, 12, 1)},
+                       {"FECHAFIN", makeDate(2026, 12, 31)}, {"CERRADO", 0}}) &&
+           put("GCSP", {{"PREFIJO", "FCT"}, {"DESCRIPCION", "Compromisos"}, {"CONSECUTIVO", 1000}}) &&
+           put("GCSP", {{"PREFIJO", "DEQ"}, {"DESCRIPCION", "Documentos equivalentes"}, {"CONSECUTIVO", 0}}) &&
+           put("VSV", {{"IDVARIABLE", "FCT:RoundFCT"}, {"DESCRIPCION", "Redondeo de Compromisos"},
+                       {"TP_VARIABLE", "Numerica"}, {"DATO", "0"}}) &&
+           put("VSV", {{"IDVARIABLE", "FCT:CtrolFCTCont"}, {"DESCRIPCION", "Control de Compromisos Contabilizados"},
+                       {"TP_VARIABLE", "Alfanumerica"}, {"DATO", "S"}}) &&
+           addCommitment("0101202611031", "P", "900123456", "FP-1001", nov, 30,
+                         {{"510505", 1200000.0}, {"240801", 228000.0}}) &&
+           addCommitment("0101202611032", "C", "800987654", "FC-2001", nov + 7, 60, {{"413505", 3500000.0}});
+}
+
 } // namespace
 
 bool prepareDatabase(data::Context& c, bool withDemoData) {
@@ -94,18 +157,8 @@ bool prepareDatabase(data::Context& c, bool withDemoData) {
     // A database that already has users is somebody's: leave it as it is.
     USR().clear();
     if (USR.file().setRange(USRLLAVE0, 0) && USR.file().next()) return true;
-    if (!c.beginTransaction({"USR", "GCSP", "VSV", "FCT", "FCTI"})) return false;
-    const Date d = makeDate(2026, 11, 3);
-    const bool ok =
-        addUser("ADMIN", "Administrador", "ADM", 0) && addUser("CONTADOR", "María Pérez", "CONT", 0) &&
-        addUser("AUXILIAR", "Juan Gómez", "AUX", 1) && addPrefix("FCT", "Compromisos", 1000) &&
-        addPrefix("DEQ", "Documentos equivalentes", 0) &&
-        addSetting("FCT:RoundFCT", "Redondeo de Compromisos", "Numerica", "0") &&
-        addSetting("FCT:CtrolFCTCont", "Control de Compromisos Contabilizados", "Alfanumerica", "S") &&
-        addCommitment("0101202611031", "P", "900123456", "FP-1001", d, 30,
-                      {{"510505", 1200000.0}, {"240801", 228000.0}}) &&
-        addCommitment("0101202611032", "C", "800987654", "FC-2001", d + 7, 60, {{"413505", 3500000.0}});
-    if (!ok) {
+    if (!c.beginTransaction({})) return false;
+    if (!fill()) {
         const ErrorStatus failed = c.status();
         c.rollback();
         c.status() = failed;

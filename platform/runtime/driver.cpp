@@ -36,6 +36,14 @@ int MessageBox::defaultAnswer() const {
     return 1 << std::countr_zero(static_cast<unsigned>(buttons.standard()));
 }
 
+void Driver::run(Window& window, WindowEvents&) {
+    std::fprintf(stderr, "%s\n", qUtf8Printable(QStringLiteral("no user to show window ") + window.name()));
+}
+
+int Driver::popup(const QString&) {
+    return 0;
+}
+
 void Driver::endProgram() {
     std::exit(EXIT_FAILURE);
 }

@@ -1,11 +1,15 @@
-// The seam between the module and whatever shows things to a person: message boxes, the error
-// stop, the mouse pointer, the current window and the shell's file opening all go through the
-// driver in use, so that a test can put a scripted user in its place and see every one of them.
+// The seam between the module and whatever shows things to a person: windows and their event
+// loops, popup menus, message boxes, the error stop, the mouse pointer, the current window and the
+// shell's file opening all go through the driver in use, so that a test can put a scripted user in
+// its place and see every one of them.
 //
 // One driver serves the whole process (windows of every thread share it). Until one is installed
 // the console driver answers: it writes messages to the standard error and answers each with its
-// default button, ends the program on a stop, and opens files with the desktop's xdg-open.
+// default button, ends the program on a stop, closes every window at once, and opens files with the
+// desktop's xdg-open.
 #pragma once
+
+#include "platform/runtime/window.h"
 
 #include <QString>
 #include <QStringList>
@@ -80,6 +84,15 @@ enum class MousePointer { Normal, Wait };
 class Driver {
 public:
     virtual ~Driver() = default;
+    // Opens the window, runs its event loop, reporting each user action to `events`, until the
+    // window asks to close (Window::postClose), then closes it. A window handler may run another
+    // window from inside take: the driver runs it nested and modal, and comes back to this one when
+    // it closes. A driver that cannot run windows closes it at once without any event; this one
+    // writes the window's name to the standard error.
+    virtual void run(Window& window, WindowEvents& events);
+    // Shows a popup menu of the items split by "|" and returns the chosen one's position (1 =
+    // first); 0 when none is chosen. This one chooses none.
+    virtual int popup(const QString& items);
     // Shows the box and returns the pressed button's value or position.
     virtual int message(const MessageBox& box) = 0;
     // Shows the text of an error stop and returns what the user chose.

@@ -17,6 +17,10 @@ void SetMousePointer(MousePointer pointer) {
     driver().setMousePointer(pointer);
 }
 
+int Popup(const QString& items) {
+    return driver().popup(items);
+}
+
 WindowHandle CurrentWindow() {
     return driver().currentWindow();
 }

@@ -19,6 +19,10 @@ void Stop(const QString& text);
 
 void SetMousePointer(MousePointer pointer);
 
+// Shows a popup menu of the items split by "|" ("Insertar|Cambiar|Borrar") and returns the chosen
+// item's position (1 = first); 0 when the user chose none.
+int Popup(const QString& items);
+
 // The window that has the focus now; 0 when none.
 WindowHandle CurrentWindow();
 

@@ -1,32 +1,111 @@
-// The scripted user: answers from the script, records what it was shown.
+// The scripted user: takes the user's steps and answers from the script, records what it was shown.
 #include "platform/runtime/headless/headless_driver.h"
+
+#include "platform/core/text.h"
+
+#include <thread>
 
 namespace zort::runtime {
 
-HeadlessDriver& HeadlessDriver::answer(int reply) {
+namespace {
+bool sameName(const QString& a, const QString& b) {
+    return QString::compare(clip(a), clip(b), Qt::CaseInsensitive) == 0;
+}
+
+QString quoted(const QString& s) {
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+} // namespace
+
+// The window's place on the stack of open windows for as long as its loop runs, however it ends
+// (a stop that ends the program unwinds through it).
+class HeadlessDriver::OpenWindow {
+public:
+    OpenWindow(HeadlessDriver& d, Window& w) : d_(d) {
+        QMutexLocker l(&d_.lock_);
+        d_.open_[std::this_thread::get_id()].push_back(&w);
+        d_.windows_ << w.name();
+    }
+    ~OpenWindow() {
+        QMutexLocker l(&d_.lock_);
+        auto stack = d_.open_.find(std::this_thread::get_id());
+        stack->second.pop_back();
+        if (stack->second.empty()) d_.open_.erase(stack);
+        if (d_.open_.empty()) d_.derailed_ = false;
+    }
+    OpenWindow(const OpenWindow&) = delete;
+    OpenWindow& operator=(const OpenWindow&) = delete;
+
+private:
+    HeadlessDriver& d_;
+};
+
+HeadlessDriver& HeadlessDriver::push(Step s) {
     QMutexLocker l(&lock_);
-    script_.push_back({Step::Kind::Message, std::nullopt, reply});
+    script_.push_back(std::move(s));
     return *this;
+}
+
+HeadlessDriver& HeadlessDriver::opens(const QString& window) {
+    return push({Step::Kind::Opens, std::nullopt, 0, StopChoice::GoOn, window, {}});
+}
+
+HeadlessDriver& HeadlessDriver::type(const QString& control, const QString& text) {
+    return push({Step::Kind::Type, std::nullopt, 0, StopChoice::GoOn, control, text});
+}
+
+HeadlessDriver& HeadlessDriver::press(const QString& control) {
+    return push({Step::Kind::Press, std::nullopt, 0, StopChoice::GoOn, control, {}});
+}
+
+HeadlessDriver& HeadlessDriver::key(int code) {
+    return push({Step::Kind::Key, std::nullopt, code, StopChoice::GoOn, {}, {}});
+}
+
+HeadlessDriver& HeadlessDriver::select(const QString& list, int row) {
+    return push({Step::Kind::Select, std::nullopt, row, StopChoice::GoOn, list, {}});
+}
+
+HeadlessDriver& HeadlessDriver::doubleClick(const QString& list, int row) {
+    return push({Step::Kind::DoubleClick, std::nullopt, row, StopChoice::GoOn, list, {}});
+}
+
+HeadlessDriver& HeadlessDriver::closeWindow() {
+    return push({Step::Kind::Close, std::nullopt, 0, StopChoice::GoOn, {}, {}});
+}
+
+HeadlessDriver& HeadlessDriver::tick() {
+    return push({Step::Kind::Tick, std::nullopt, 0, StopChoice::GoOn, {}, {}});
+}
+
+HeadlessDriver& HeadlessDriver::choose(int item) {
+    return push({Step::Kind::Popup, std::nullopt, item, StopChoice::GoOn, {}, {}});
+}
+
+HeadlessDriver& HeadlessDriver::closes(const QString& window) {
+    return push({Step::Kind::Closes, std::nullopt, 0, StopChoice::GoOn, window, {}});
+}
+
+HeadlessDriver& HeadlessDriver::answer(int reply) {
+    return push({Step::Kind::Message, std::nullopt, reply, StopChoice::GoOn, {}, {}});
 }
 
 HeadlessDriver& HeadlessDriver::answer(const QString& text, int reply) {
-    QMutexLocker l(&lock_);
-    script_.push_back({Step::Kind::Message, text, reply});
-    return *this;
+    return push({Step::Kind::Message, text, reply, StopChoice::GoOn, {}, {}});
 }
 
 HeadlessDriver& HeadlessDriver::goOn(const QString& text) {
-    QMutexLocker l(&lock_);
-    script_.push_back(
-        {Step::Kind::Stop, text.isEmpty() ? std::nullopt : std::optional(text), 0, StopChoice::GoOn});
-    return *this;
+    return push(
+        {Step::Kind::Stop, text.isEmpty() ? std::nullopt : std::optional(text), 0, StopChoice::GoOn, {}, {}});
 }
 
 HeadlessDriver& HeadlessDriver::endProgramAt(const QString& text) {
-    QMutexLocker l(&lock_);
-    script_.push_back(
-        {Step::Kind::Stop, text.isEmpty() ? std::nullopt : std::optional(text), 0, StopChoice::EndProgram});
-    return *this;
+    return push({Step::Kind::Stop,
+                 text.isEmpty() ? std::nullopt : std::optional(text),
+                 0,
+                 StopChoice::EndProgram,
+                 {},
+                 {}});
 }
 
 void HeadlessDriver::setShellResult(int result) {
@@ -69,6 +148,11 @@ std::vector<MousePointer> HeadlessDriver::pointerChanges() const {
     return pointers_;
 }
 
+QStringList HeadlessDriver::windows() const {
+    QMutexLocker l(&lock_);
+    return windows_;
+}
+
 QStringList HeadlessDriver::failures() const {
     QMutexLocker l(&lock_);
     return failures_;
@@ -100,11 +184,58 @@ void HeadlessDriver::reset() {
     shellCalls_.clear();
     pointers_.clear();
     failures_.clear();
+    windows_.clear();
+    derailed_ = false;
 }
 
 QString HeadlessDriver::describe(const Step& s) {
-    const QString what = s.kind == Step::Kind::Message ? QStringLiteral("message") : QStringLiteral("stop");
-    return s.text ? what + QStringLiteral(" \"") + *s.text + QLatin1Char('"') : what;
+    switch (s.kind) {
+    case Step::Kind::Message:
+    case Step::Kind::Stop: {
+        const QString what =
+            s.kind == Step::Kind::Message ? QStringLiteral("message") : QStringLiteral("stop");
+        return s.text ? what + QLatin1Char(' ') + quoted(*s.text) : what;
+    }
+    case Step::Kind::Popup:
+        return QStringLiteral("popup menu (item %1)").arg(s.reply);
+    case Step::Kind::Opens:
+        return QStringLiteral("window ") + quoted(s.target) + QStringLiteral(" opening");
+    case Step::Kind::Type:
+        return QStringLiteral("typing ") + quoted(s.value) + QStringLiteral(" into ") + s.target;
+    case Step::Kind::Press:
+        return QStringLiteral("pressing ") + s.target;
+    case Step::Kind::Key:
+        return QStringLiteral("key %1h").arg(s.reply, 0, 16);
+    case Step::Kind::Select:
+        return QStringLiteral("selecting row %1 of ").arg(s.reply) + s.target;
+    case Step::Kind::DoubleClick:
+        return QStringLiteral("double-clicking row %1 of ").arg(s.reply) + s.target;
+    case Step::Kind::Close:
+        return QStringLiteral("closing the window");
+    case Step::Kind::Tick:
+        return QStringLiteral("the timer");
+    case Step::Kind::Closes:
+        return QStringLiteral("window ") + quoted(s.target) + QStringLiteral(" closing");
+    }
+    return {};
+}
+
+// Called with the lock held.
+const Window* HeadlessDriver::innermost() const {
+    auto stack = open_.find(std::this_thread::get_id());
+    return stack == open_.end() ? nullptr : stack->second.back();
+}
+
+// Called with the lock held.
+QString HeadlessDriver::where() const {
+    const Window* w = innermost();
+    return w ? QStringLiteral(" in window ") + quoted(w->name()) : QString();
+}
+
+// Called with the lock held.
+void HeadlessDriver::derail(const QString& text) {
+    fail(text);
+    derailed_ = true;
 }
 
 // Called with the lock held; the handler runs without it so that it may look at the driver.
@@ -122,9 +253,8 @@ int HeadlessDriver::message(const MessageBox& box) {
     int reply = box.defaultAnswer();
     if (script_.empty() || script_.front().kind != Step::Kind::Message) {
         fail(QStringLiteral("unexpected message \"") + box.text + QStringLiteral("\" (caption \"") +
-             box.caption + QStringLiteral("\")") +
-             (script_.empty() ? QString()
-                              : QStringLiteral(" while expecting a ") + describe(script_.front())));
+             box.caption + QStringLiteral("\")") + where() +
+             (script_.empty() ? QString() : QStringLiteral(" while expecting ") + describe(script_.front())));
     } else {
         const Step step = script_.front();
         script_.pop_front();
@@ -145,9 +275,8 @@ StopChoice HeadlessDriver::stop(const QString& text) {
     QMutexLocker l(&lock_);
     stops_ << text;
     if (script_.empty() || script_.front().kind != Step::Kind::Stop) {
-        fail(QStringLiteral("unexpected stop \"") + text + QLatin1Char('"') +
-             (script_.empty() ? QString()
-                              : QStringLiteral(" while expecting a ") + describe(script_.front())));
+        fail(QStringLiteral("unexpected stop \"") + text + QLatin1Char('"') + where() +
+             (script_.empty() ? QString() : QStringLiteral(" while expecting ") + describe(script_.front())));
         return StopChoice::GoOn;
     }
     const Step step = script_.front();
@@ -169,6 +298,7 @@ void HeadlessDriver::setMousePointer(MousePointer pointer) {
 
 WindowHandle HeadlessDriver::currentWindow() {
     QMutexLocker l(&lock_);
+    if (const Window* w = innermost()) return reinterpret_cast<WindowHandle>(w);
     return window_;
 }
 
@@ -182,6 +312,188 @@ int HeadlessDriver::shellOpen(WindowHandle owner, const QString& file) {
     }
     shellCalls_.push_back({owner, file, result});
     return result;
+}
+
+int HeadlessDriver::popup(const QString& items) {
+    QMutexLocker l(&lock_);
+    if (script_.empty() || script_.front().kind != Step::Kind::Popup) {
+        fail(QStringLiteral("unexpected popup menu ") + quoted(items) + where() +
+             (script_.empty() ? QString() : QStringLiteral(" while expecting ") + describe(script_.front())));
+        return 0;
+    }
+    const Step step = script_.front();
+    script_.pop_front();
+    const int count = static_cast<int>(items.split(QLatin1Char('|')).size());
+    if (step.reply < 0 || step.reply > count) {
+        fail(QStringLiteral("popup menu ") + quoted(items) +
+             QStringLiteral(" has no item %1").arg(step.reply) + where());
+        return 0;
+    }
+    return step.reply;
+}
+
+void HeadlessDriver::run(Window& window, WindowEvents& events) {
+    OpenWindow open(*this, window);
+    const QString name = quoted(window.name());
+    {
+        QMutexLocker l(&lock_);
+        if (derailed_) return;
+        if (script_.empty() || script_.front().kind != Step::Kind::Opens ||
+            !sameName(script_.front().target, window.name())) {
+            derail(QStringLiteral("unexpected window ") + name +
+                   (script_.empty() ? QString()
+                                    : QStringLiteral(" while expecting ") + describe(script_.front())));
+            return;
+        }
+        script_.pop_front();
+    }
+    window.clearClose();
+    while (!window.closeRequested()) {
+        Step step;
+        {
+            QMutexLocker l(&lock_);
+            if (derailed_) return;
+            if (script_.empty()) {
+                derail(QStringLiteral("window ") + name +
+                       QStringLiteral(" is open and the script has no step left"));
+                return;
+            }
+            step = script_.front();
+            switch (step.kind) {
+            case Step::Kind::Message:
+            case Step::Kind::Stop:
+            case Step::Kind::Popup:
+            case Step::Kind::Opens:
+            case Step::Kind::Closes:
+                // Nothing the user does on this window brings these: what was to bring them did not.
+                derail(QStringLiteral("window ") + name +
+                       QStringLiteral(" waits for the user, but the script expects ") + describe(step));
+                return;
+            default:
+                break;
+            }
+            script_.pop_front();
+            if (const QString why = refusal(window, step); !why.isEmpty()) {
+                derail(QStringLiteral("window ") + name + QStringLiteral(": ") + why);
+                return;
+            }
+        }
+        perform(window, events, step);
+    }
+    QMutexLocker l(&lock_);
+    if (!derailed_ && !script_.empty() && script_.front().kind == Step::Kind::Closes &&
+        sameName(script_.front().target, window.name()))
+        script_.pop_front();
+}
+
+QString HeadlessDriver::refusal(const Window& w, const Step& s) {
+    switch (s.kind) {
+    case Step::Kind::Key:
+        return w.alerts(s.reply) ? QString() : QStringLiteral("does not take key %1h").arg(s.reply, 0, 16);
+    case Step::Kind::Tick:
+        return w.timer() > 0 ? QString() : QStringLiteral("has no timer");
+    case Step::Kind::Close:
+        return {};
+    default:
+        break;
+    }
+    const Control* c = w.find(s.target);
+    if (!c) return QStringLiteral("no control ") + s.target + QStringLiteral(" for ") + describe(s);
+    if (!w.isShown(*c))
+        return QStringLiteral("control ") + c->name + QStringLiteral(" is hidden, so no ") + describe(s);
+    if (!w.isEnabled(*c))
+        return QStringLiteral("control ") + c->name + QStringLiteral(" is disabled, so no ") + describe(s);
+    const QString wrongKind =
+        QStringLiteral("control ") + c->name + QStringLiteral(" does not take ") + describe(s);
+    switch (s.kind) {
+    case Step::Kind::Type:
+        switch (c->kind) {
+        case ControlKind::Entry:
+        case ControlKind::TextArea:
+            return {};
+        case ControlKind::DropList:
+        case ControlKind::Option:
+            return c->findChoice(s.value) ? QString()
+                                          : QStringLiteral("control ") + c->name +
+                                                QStringLiteral(" has no choice ") + quoted(s.value);
+        case ControlKind::Check:
+            return sameName(s.value, c->checkedValue) || sameName(s.value, c->uncheckedValue) ? QString()
+                                                                                              : wrongKind;
+        default:
+            return wrongKind;
+        }
+    case Step::Kind::Press:
+        return c->kind == ControlKind::Button || c->kind == ControlKind::Check ? QString() : wrongKind;
+    case Step::Kind::Select:
+    case Step::Kind::DoubleClick:
+        if (c->kind != ControlKind::List) return wrongKind;
+        if (s.reply < 1 || s.reply > static_cast<int>(c->rows.size()))
+            return QStringLiteral("list ") + c->name +
+                   QStringLiteral(" has %1 rows, so no ").arg(c->rows.size()) + describe(s);
+        if (s.kind == Step::Kind::DoubleClick && !w.alerts(Key::DoubleClick))
+            return QStringLiteral("does not take double-clicks, so no ") + describe(s);
+        return {};
+    default:
+        return {};
+    }
+}
+
+void HeadlessDriver::perform(Window& w, WindowEvents& events, const Step& s) {
+    // A handler may end the window at any event; what follows it then does not happen.
+    auto send = [&](EventKind kind, const QString& control, int key = 0) {
+        if (w.closeRequested()) return false;
+        events.take(Event{kind, control, key});
+        return !w.closeRequested();
+    };
+    auto focus = [&](const QString& control) {
+        if (sameName(w.focus(), control)) return true;
+        w.setFocus(control);
+        return send(EventKind::Selected, control);
+    };
+    switch (s.kind) {
+    case Step::Kind::Key:
+        send(EventKind::AlertKey, w.focus(), s.reply);
+        return;
+    case Step::Kind::Tick:
+        send(EventKind::Timer, {});
+        return;
+    case Step::Kind::Close:
+        send(EventKind::CloseWindow, {});
+        return;
+    default:
+        break;
+    }
+    const QString name = w.find(s.target)->name;
+    if (!focus(name)) return;
+    // The control is looked up again after each event: the handler may have changed the window.
+    Control* c = w.find(name);
+    if (!c) return;
+    switch (s.kind) {
+    case Step::Kind::Type:
+        if (const Choice* choice = c->findChoice(s.value))
+            c->value = choice->value;
+        else if (c->kind == ControlKind::Check)
+            c->value = sameName(s.value, c->checkedValue) ? c->checkedValue : c->uncheckedValue;
+        else
+            c->value = s.value;
+        send(EventKind::Accepted, name);
+        return;
+    case Step::Kind::Press:
+        if (c->kind == ControlKind::Check)
+            c->value = sameName(c->value, c->checkedValue) ? c->uncheckedValue : c->checkedValue;
+        send(EventKind::Accepted, name);
+        return;
+    case Step::Kind::Select:
+    case Step::Kind::DoubleClick: {
+        const bool changed = c->selected != s.reply;
+        c->selected = s.reply;
+        if (changed && !send(EventKind::NewSelection, name)) return;
+        if (s.kind == Step::Kind::DoubleClick) send(EventKind::DoubleClick, name);
+        return;
+    }
+    default:
+        return;
+    }
 }
 
 } // namespace zort::runtime

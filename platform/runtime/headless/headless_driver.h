@@ -1,11 +1,23 @@
-// The scripted user of the tests: a driver that shows nothing, answers message boxes and error
-// stops from a script of expected answers, records every message, stop, mouse pointer change and
-// shell call, and returns a scripted shell result.
+// The scripted user of the tests: a driver that shows nothing, runs windows from a script of user
+// steps (a window opens, text typed into a control, a button pressed, a key, a list row chosen, a
+// popup item, the window closed) and answers message boxes and error stops from the same script;
+// it records every window, message, stop, mouse pointer change and shell call, and returns a
+// scripted shell result. Nested windows take their steps from the one script, in order.
 //
 // A message or stop that the script does not expect, one whose text differs from the expected
 // text, or a scripted answer that is not one of the box's buttons is a failure: it is recorded
 // (failures(), clean()) and handed to the failure handler when one is set, and the box is then
 // answered with its default button (a stop: go on) so the routine under test can finish.
+//
+// A window that the script does not expect to open, a step for a control the window does not
+// have or that is hidden or disabled, a step of the wrong kind for the control, a key the window
+// does not alert, or a window left waiting with no step is a failure too, naming the window. After
+// such a failure the script no longer matches what is on screen, so every open window is closed
+// at once without more events (their handlers see no completion) and the steps not taken stay
+// pending in the report; the script is followed again once the outermost window has closed.
+//
+// Each thread has its own stack of open windows, but all of them take steps from the one script:
+// a test that keeps windows of two threads open at once orders their steps itself.
 #pragma once
 
 #include "platform/runtime/driver.h"
@@ -14,7 +26,9 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <map>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace zort::runtime {
@@ -37,7 +51,32 @@ public:
         int result = 0;
     };
 
-    // The script, in the order the boxes are to come. Without a text, any text is accepted.
+    // The script, in the order things are to happen. Window names and control names compare
+    // ignoring letter case.
+    // The window of this security name opens now.
+    HeadlessDriver& opens(const QString& window);
+    // Types `text` into the control (an entry or text area as typed; a drop list or option group:
+    // a choice's text or value; a check box: its checked or unchecked value) and accepts it. The
+    // control takes the focus first when it did not have it.
+    HeadlessDriver& type(const QString& control, const QString& text);
+    // Presses a button (a check box: toggles it); it is accepted.
+    HeadlessDriver& press(const QString& control);
+    // Presses an alert key of the window (Key::F5, Key::AltF12, ...).
+    HeadlessDriver& key(int code);
+    // Selects the row of a list (1 = first); a new selection only when the row changes.
+    HeadlessDriver& select(const QString& list, int row);
+    // Selects the row and double-clicks it; the window must alert Key::DoubleClick.
+    HeadlessDriver& doubleClick(const QString& list, int row);
+    // The user closes the window (its close box).
+    HeadlessDriver& closeWindow();
+    // The window's timer runs out once.
+    HeadlessDriver& tick();
+    // The next popup menu shown is answered with item `item` (0: none chosen).
+    HeadlessDriver& choose(int item);
+    // The window of this name has just closed. Optional: without it, a window that closes simply
+    // gives the following steps back to the window below it.
+    HeadlessDriver& closes(const QString& window);
+    // The next message box; without a text, any text is accepted.
     HeadlessDriver& answer(int reply);
     HeadlessDriver& answer(const QString& text, int reply);
     HeadlessDriver& goOn(const QString& text = {});
@@ -55,6 +94,8 @@ public:
     QStringList stops() const;
     std::vector<ShellCall> shellCalls() const;
     std::vector<MousePointer> pointerChanges() const;
+    // The names of the windows that were opened, in order, nested ones included.
+    QStringList windows() const;
     QStringList failures() const;
     // Steps of the script not reached yet.
     int pendingSteps() const;
@@ -65,6 +106,8 @@ public:
     // Forgets the script and everything recorded.
     void reset();
 
+    void run(Window& window, WindowEvents& events) override;
+    int popup(const QString& items) override;
     int message(const MessageBox& box) override;
     StopChoice stop(const QString& text) override;
     [[noreturn]] void endProgram() override;
@@ -74,13 +117,40 @@ public:
 
 private:
     struct Step {
-        enum class Kind { Message, Stop } kind;
-        std::optional<QString> text;
-        int reply = 0;
+        enum class Kind {
+            Message,
+            Stop,
+            Popup,
+            Opens,
+            Type,
+            Press,
+            Key,
+            Select,
+            DoubleClick,
+            Close,
+            Tick,
+            Closes
+        } kind = Kind::Message;
+        std::optional<QString> text; // messages and stops
+        int reply = 0;               // a message's answer, a key, a row, a popup item
         StopChoice choice = StopChoice::GoOn;
+        QString target; // the window or control
+        QString value;  // the typed text
     };
+    class OpenWindow;
+    HeadlessDriver& push(Step s);
     void fail(const QString& text);
+    // fail, then leave the script: every open window closes.
+    void derail(const QString& text);
+    // The calling thread's innermost open window; null when it has none.
+    const Window* innermost() const;
+    // " in window "name"" for the calling thread's innermost window; empty when it has none.
+    QString where() const;
     static QString describe(const Step& s);
+    // A problem that keeps the step from being taken on this window; empty when there is none.
+    static QString refusal(const Window& w, const Step& s);
+    // Takes a step on the window: the structure changes, then its events go to the window.
+    void perform(Window& w, WindowEvents& events, const Step& s);
 
     mutable QMutex lock_;
     std::deque<Step> script_;
@@ -89,6 +159,11 @@ private:
     std::vector<ShellCall> shellCalls_;
     std::vector<MousePointer> pointers_;
     QStringList failures_;
+    QStringList windows_;
+    // The open windows of each thread, innermost last: a window opened on a thread of its own
+    // nests nothing of the others.
+    std::map<std::thread::id, std::vector<Window*>> open_;
+    bool derailed_ = false;
     int shellResult_ = 42;
     std::function<int(WindowHandle, const QString&)> shellHandler_;
     std::function<void(const QString&)> onFailure_;

@@ -1,0 +1,200 @@
+// The window manager: the run of a window from Init to Kill, the dispatch of its events and the
+// traffic between bound variables and the controls that show them.
+#include "platform/framework/window_manager.h"
+
+#include "platform/core/picture.h"
+#include "platform/runtime/driver.h"
+
+#include <QLocale>
+
+namespace zort::framework {
+
+using runtime::Control;
+using runtime::ControlKind;
+using runtime::EventKind;
+
+namespace {
+
+// Controls whose value is one of a set, held as the variable's plain value.
+bool holdsPlainValue(const Control& c) {
+    return c.kind == ControlKind::DropList || c.kind == ControlKind::Option || c.kind == ControlKind::Check;
+}
+
+bool numericPicture(const QString& picture) {
+    const QString p = picture.trimmed();
+    if (p.size() < 2 || p[0] != QLatin1Char('@')) return false;
+    const QChar family = p[1].toLower();
+    return family == QLatin1Char('n') || family == QLatin1Char('d') || family == QLatin1Char('t');
+}
+
+QString plainNumber(double v) {
+    return QLocale::c().toString(v, 'g', 17);
+}
+
+bool hasNoValue(const Control& c) {
+    if (clip(c.value).isEmpty()) return true;
+    if (holdsPlainValue(c) || !numericPicture(c.picture)) return false;
+    bool ok = false;
+    return c.number(&ok) == 0 && ok;
+}
+
+} // namespace
+
+WindowManager::WindowManager(const QString& securityName, const QString& caption)
+    : window_(securityName, caption) {}
+
+int WindowManager::Run() {
+    response_ = Response::Cancelled;
+    if (Init() != Level::Benign) return Response::Cancelled;
+    Ask();
+    Kill();
+    return response_;
+}
+
+int WindowManager::Init() {
+    response_ = Response::Cancelled;
+    return Level::Benign;
+}
+
+int WindowManager::Kill() {
+    return Level::Benign;
+}
+
+void WindowManager::Ask() {
+    window_.clearClose();
+    Display();
+    runtime::driver().run(window_, *this);
+}
+
+void WindowManager::take(const runtime::Event& event) {
+    event_ = event;
+    if (event.kind == EventKind::Accepted && !Update(event.control)) {
+        Display();
+        return;
+    }
+    TakeEvent();
+    Display();
+}
+
+int WindowManager::TakeEvent() {
+    return event_.isWindowEvent() ? TakeWindowEvent() : TakeFieldEvent();
+}
+
+int WindowManager::TakeWindowEvent() {
+    if (event_.kind == EventKind::CloseWindow) close(Response::Cancelled);
+    return Level::Benign;
+}
+
+int WindowManager::TakeFieldEvent() {
+    Control* c = window_.find(event_.control);
+    if (!c) return Level::Benign;
+    switch (event_.kind) {
+    case EventKind::Accepted:
+        return TakeAccepted(*c);
+    case EventKind::Selected:
+        return TakeSelected(*c);
+    case EventKind::NewSelection:
+        return TakeNewSelection(*c);
+    case EventKind::DoubleClick:
+        return TakeDoubleClick(*c);
+    default:
+        return Level::Benign;
+    }
+}
+
+bool WindowManager::isNamed(const Control& c, const QString& name) const {
+    return !name.isEmpty() && window_.find(name) == &c;
+}
+
+int WindowManager::TakeAccepted(Control& control) {
+    if (isNamed(control, ok_)) return TakeCompleted();
+    if (isNamed(control, cancel_)) close(Response::Cancelled);
+    return Level::Benign;
+}
+
+int WindowManager::TakeSelected(Control&) {
+    return Level::Benign;
+}
+
+int WindowManager::TakeNewSelection(Control&) {
+    return Level::Benign;
+}
+
+int WindowManager::TakeDoubleClick(Control&) {
+    return Level::Benign;
+}
+
+int WindowManager::TakeCompleted() {
+    for (const Control& c : window_.controls()) {
+        if (c.required && window_.isEnabled(c) && hasNoValue(c)) {
+            window_.setFocus(c.name);
+            return Level::Notify;
+        }
+    }
+    close(Response::Completed);
+    return Level::Benign;
+}
+
+void WindowManager::close(int response) {
+    response_ = response;
+    window_.postClose();
+}
+
+void WindowManager::addBinding(const QString& control, Binding b) {
+    b.control = window_.control(control).name;
+    bindings_.push_back(std::move(b));
+}
+
+void WindowManager::bind(const QString& control, QString& variable) {
+    bindText(
+        control, [&variable] { return variable; }, [&variable](const QString& t) { variable = t; });
+}
+
+void WindowManager::bindText(const QString& control, std::function<QString()> get,
+                             std::function<void(const QString&)> set) {
+    Binding b;
+    b.show = [get](Control& c) {
+        if (holdsPlainValue(c))
+            c.value = get();
+        else
+            c.setText(get());
+    };
+    b.read = [set](Control& c) {
+        // Under a text picture the value is cut to its size; the padding is the display's.
+        set(holdsPlainValue(c) || c.picture.isEmpty() ? c.value : clip(format(c.value, c.picture)));
+        return true;
+    };
+    addBinding(control, std::move(b));
+}
+
+void WindowManager::bindNumber(const QString& control, std::function<double()> get,
+                               std::function<bool(double)> set) {
+    Binding b;
+    b.show = [get](Control& c) {
+        if (holdsPlainValue(c))
+            c.value = plainNumber(get());
+        else
+            c.setNumber(get());
+    };
+    b.read = [set](Control& c) {
+        bool ok = false;
+        const double v = holdsPlainValue(c) ? deformatNumber(c.value, QString(), &ok) : c.number(&ok);
+        return ok && set(v);
+    };
+    addBinding(control, std::move(b));
+}
+
+void WindowManager::Display() {
+    for (Binding& b : bindings_)
+        if (Control* c = window_.find(b.control)) b.show(*c);
+}
+
+bool WindowManager::Update(const QString& control) {
+    Control* c = window_.find(control);
+    if (!c) return true;
+    for (Binding& b : bindings_)
+        if (b.control == c->name && !b.read(*c)) return false;
+    return true;
+}
+
+} // namespace zort::framework

@@ -1,0 +1,161 @@
+// The window manager every window procedure is written on: it owns the window's structure, binds
+// controls to the procedure's variables, runs the event loop through the driver in use and hands
+// each event to the overridable operations in the order the rules override them (Init, Ask,
+// TakeEvent, TakeWindowEvent, TakeFieldEvent, TakeAccepted, TakeCompleted, Kill). Run() opens,
+// runs and closes the window and returns its response.
+//
+// A handler opens a nested modal window by running another window manager from inside its own
+// event; the driver runs it and comes back. A window belongs to the thread that runs it.
+#pragma once
+
+#include "platform/core/text.h"
+#include "platform/runtime/window.h"
+
+#include <QString>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <type_traits>
+#include <vector>
+
+namespace zort::framework {
+
+// What an operation reports: Benign goes on; the others stop what was in hand. Init returning any
+// of them keeps the window from opening.
+namespace Level {
+inline constexpr int Benign = 0;
+inline constexpr int User = 1;
+inline constexpr int Program = 2;
+inline constexpr int Fatal = 3;
+inline constexpr int Cancel = 4;
+inline constexpr int Notify = 5; // handled: nothing more is to be done with the event
+} // namespace Level
+
+namespace Response {
+inline constexpr int Completed = 1;
+inline constexpr int Cancelled = 2;
+} // namespace Response
+
+namespace Request {
+inline constexpr int Insert = 1;
+inline constexpr int Change = 2;
+inline constexpr int Delete = 3;
+inline constexpr int Select = 4;
+inline constexpr int View = 6;
+} // namespace Request
+
+class WindowManager : protected runtime::WindowEvents {
+public:
+    WindowManager(const QString& securityName, const QString& caption);
+    ~WindowManager() override = default;
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    // Init; when it returns Benign, the event loop (Ask) and then Kill. Returns the response:
+    // Completed or Cancelled. A window whose Init returns any other level does not open and gives
+    // Cancelled; Init undoes what it had done itself, Kill is not called.
+    virtual int Run();
+
+    // Prepares the window before it opens. The base one sets the response to Cancelled.
+    virtual int Init();
+    // Undoes what Init did, after the window closed.
+    virtual int Kill();
+    // Shows the bound variables and runs the event loop until the window closes.
+    virtual void Ask();
+
+    // The current event, as the driver reported it: window events to TakeWindowEvent, the others
+    // to TakeFieldEvent.
+    virtual int TakeEvent();
+    // Closing the window cancels it; alert keys and the timer do nothing here.
+    virtual int TakeWindowEvent();
+    // Dispatches a control's event to TakeAccepted, TakeSelected, TakeNewSelection or
+    // TakeDoubleClick; an event for a control the window does not have is ignored.
+    virtual int TakeFieldEvent();
+    // The OK control completes (TakeCompleted), the Cancel control cancels.
+    virtual int TakeAccepted(runtime::Control& control);
+    virtual int TakeSelected(runtime::Control& control);
+    virtual int TakeNewSelection(runtime::Control& control);
+    virtual int TakeDoubleClick(runtime::Control& control);
+    // Completes the window: closes it with Completed. Refused with Notify, the window staying open
+    // and the focus on the control, while a required control that is shown and enabled has no
+    // value (blank, or zero under a numeric, date or time picture).
+    virtual int TakeCompleted();
+
+    runtime::Window& window() { return window_; }
+    const runtime::Window& window() const { return window_; }
+    const runtime::Event& event() const { return event_; }
+    int response() const { return response_; }
+    void setResponse(int response) { response_ = response; }
+    int request() const { return request_; }
+    void setRequest(int request) { request_ = request; }
+    // Ends the window with `response` once the event in hand is handled.
+    void close(int response);
+
+    // The controls that complete and cancel the window; empty: none.
+    void setOkControl(const QString& name) { ok_ = name; }
+    void setCancelControl(const QString& name) { cancel_ = name; }
+
+    // Binds a control to a variable: the control shows the variable under its picture, and a
+    // value accepted on the control is read back through the picture into it. A drop list, option
+    // group or check box holds the variable's plain value instead. Throws std::out_of_range when
+    // the window has no such control.
+    void bind(const QString& control, QString& variable);
+    template <int Size, bool Terminated>
+    void bind(const QString& control, FixedText<Size, Terminated>& variable) {
+        bindText(
+            control, [&variable] { return variable.str(); }, [&variable](const QString& t) { variable = t; });
+    }
+    template <class Number>
+    requires std::is_arithmetic_v<Number>
+    void bind(const QString& control, Number& variable) {
+        bindNumber(
+            control, [&variable] { return static_cast<double>(variable); },
+            [&variable](double v) {
+                if constexpr (std::is_integral_v<Number>) {
+                    v = std::round(v);
+                    // A value the variable cannot hold is refused, not wrapped.
+                    if (!(v >= static_cast<double>(std::numeric_limits<Number>::min()) &&
+                          v <= static_cast<double>(std::numeric_limits<Number>::max())))
+                        return false;
+                }
+                variable = static_cast<Number>(v);
+                return true;
+            });
+    }
+
+    // Every bound control shows its variable again.
+    void Display();
+    // Reads the bound control's text into its variable. False when the text is not a value under
+    // the picture (a word in a numeric field, a day that does not exist): the variable keeps its
+    // value. So does a number out of an integer variable's range. True for a control that is not
+    // bound.
+    bool Update(const QString& control);
+
+protected:
+    // From the driver: the accepted value reaches its variable first (a value that does not read
+    // under the picture is refused and goes no further), then TakeEvent, then the controls show
+    // the variables as the handler left them.
+    void take(const runtime::Event& event) override;
+
+private:
+    struct Binding {
+        QString control;
+        std::function<void(runtime::Control&)> show;
+        std::function<bool(runtime::Control&)> read;
+    };
+    void bindText(const QString& control, std::function<QString()> get,
+                  std::function<void(const QString&)> set);
+    void bindNumber(const QString& control, std::function<double()> get, std::function<bool(double)> set);
+    void addBinding(const QString& control, Binding b);
+    bool isNamed(const runtime::Control& c, const QString& name) const;
+
+    runtime::Window window_;
+    runtime::Event event_;
+    std::vector<Binding> bindings_;
+    QString ok_;
+    QString cancel_;
+    int response_ = Response::Cancelled;
+    int request_ = 0;
+};
+
+} // namespace zort::framework
