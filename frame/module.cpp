@@ -5,6 +5,8 @@
 #include "frame/queues.h"
 #include "platform/data/context.h"
 #include "platform/framework/libraries.h"
+#include "platform/framework/window_services.h"
+#include "platform/security/windows/security_windows.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -44,9 +46,17 @@ ModuleStatics::ModuleStatics() {
     INIMgr = settings_.get();
     if (!GlobalErrors) GlobalErrors = errors_.get();
     translator_->init();
+    // The framework's windows reach the module's error manager and translator through these, and
+    // Alt+F11 and Alt+F12 open the security library's windows.
+    zort::framework::setWindowServices(
+        {[] { return loaded() ? statics().GlobalErrors : nullptr; },
+         [] { return loaded() ? &statics().translator() : nullptr; }, QStringLiteral("zort1")});
+    zort::security::registerSecurityWindows();
 }
 
 ModuleStatics::~ModuleStatics() {
+    zort::security::unregisterSecurityWindows();
+    zort::framework::setWindowServices({});
     translator_->kill();
     settings_->kill();
     INIMgr = nullptr;

@@ -20,7 +20,8 @@ RowAnswer refused(Context& c, const QSqlQuery& q, const QString& table, const QS
 QString keyText(const QString& value) {
     QString s = clip(value);
     s.remove(QChar(0));
-    return s;
+    // Bound as NULL it would break NOT NULL when stored and match no row when looked up.
+    return s.isNull() ? QStringLiteral("") : s;
 }
 
 RowAnswer firstValue(const QString& table, const QString& statement, const QVariantList& values) {

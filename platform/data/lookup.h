@@ -23,7 +23,8 @@ struct RowAnswer {
 // context's error sink is told.
 RowAnswer firstValue(const QString& table, const QString& statement, const QVariantList& values);
 
-// A text as a key column stores it: trailing blanks and NUL characters removed.
+// A text as a key column stores it: trailing blanks and NUL characters removed. Never a null
+// QString, which a statement would bind as NULL: an empty text is stored as empty.
 QString keyText(const QString& value);
 
 } // namespace zort::data

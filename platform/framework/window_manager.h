@@ -131,7 +131,17 @@ public:
     // bound.
     bool Update(const QString& control);
 
+    const QString& okControl() const { return ok_; }
+    const QString& cancelControl() const { return cancel_; }
+
 protected:
+    // Binds a control through a getter and a setter of its value: a text, or a number (a day
+    // number, a time) read under the control's picture. The setter of a number returns false to
+    // refuse a value the variable cannot hold.
+    void bindText(const QString& control, std::function<QString()> get,
+                  std::function<void(const QString&)> set);
+    void bindNumber(const QString& control, std::function<double()> get, std::function<bool(double)> set);
+
     // From the driver: the accepted value reaches its variable first (a value that does not read
     // under the picture is refused and goes no further), then TakeEvent, then the controls show
     // the variables as the handler left them.
@@ -143,9 +153,6 @@ private:
         std::function<void(runtime::Control&)> show;
         std::function<bool(runtime::Control&)> read;
     };
-    void bindText(const QString& control, std::function<QString()> get,
-                  std::function<void(const QString&)> set);
-    void bindNumber(const QString& control, std::function<double()> get, std::function<bool(double)> set);
     void addBinding(const QString& control, Binding b);
     bool isNamed(const runtime::Control& c, const QString& name) const;
 

@@ -1,0 +1,41 @@
+// Menus built from the menu table; each item runs its procedure modally.
+#include "host/main_window.h"
+
+#include "host/menus.h"
+#include "platform/data/globals.h"
+
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+
+namespace zort::host {
+
+MainWindow::MainWindow(const QString& where) {
+    setWindowTitle(QStringLiteral("zort1 — Compromisos Financieros"));
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&Archivo"));
+    QMenu* current = nullptr;
+    QString currentName;
+    for (const MenuEntry& e : menuEntries()) {
+        if (!current || e.menu != currentName) {
+            current = menuBar()->addMenu(e.menu);
+            currentName = e.menu;
+        }
+        QAction* a = current->addAction(e.caption);
+        a->setObjectName(e.procedure);
+        const auto open = e.open;
+        connect(a, &QAction::triggered, this, [open] { open(); });
+    }
+    file->addAction(QStringLiteral("&Salir"), this, &QWidget::close);
+
+    auto* welcome = new QLabel(QStringLiteral("<h2>%1</h2><p>Cuentas por pagar y por cobrar.</p>")
+                                   .arg(GLO::EMPRESA.clip().toHtmlEscaped()));
+    welcome->setAlignment(Qt::AlignCenter);
+    setCentralWidget(welcome);
+    statusBar()->showMessage(QStringLiteral("Usuario %1 · Empresa %2 · %3")
+                                 .arg(GLO::USUARIO.clip(), GLO::CIAUSR.clip(), where));
+    resize(900, 600);
+}
+
+QAction* MainWindow::actionFor(const QString& procedure) const { return findChild<QAction*>(procedure); }
+
+} // namespace zort::host

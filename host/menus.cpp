@@ -1,0 +1,40 @@
+// The menu table. The catalogue lists open to be looked at (no select request).
+#include "host/menus.h"
+
+#include "platform/data/context.h"
+#include "platform/selection/picker.h"
+
+namespace zort::host {
+
+namespace {
+std::function<void()> browse(void (*procedure)()) {
+    return [procedure] {
+        data::ctx().GlobalRequest = 0;
+        procedure();
+    };
+}
+} // namespace
+
+const std::vector<MenuEntry>& menuEntries() {
+    static const std::vector<MenuEntry> entries{
+        {QStringLiteral("Catálogos"), QStringLiteral("&Terceros"), QStringLiteral("NUBA0:BRWPRO"), browse(NUBA0::BRWPRO)},
+        {QStringLiteral("Catálogos"), QStringLiteral("&Ciudades"), QStringLiteral("NUBA0:BRWCIU"), browse(NUBA0::BRWCIU)},
+        {QStringLiteral("Catálogos"), QStringLiteral("&Monedas"), QStringLiteral("NUBA1:BRWMND"), browse(NUBA1::BRWMND)},
+        {QStringLiteral("Catálogos"), QStringLiteral("&Funcionarios"), QStringLiteral("NUBA1:SLCFUNCATG"),
+         browse(NUBA1::SLCFUNCATG)},
+        {QStringLiteral("Catálogos"), QStringLiteral("Tipos de &Documento"), QStringLiteral("NUBAC:BRWCFTP"),
+         browse(NUBAC::BRWCFTP)},
+        {QStringLiteral("Catálogos"), QStringLiteral("&Subtipos de Documento"), QStringLiteral("NUBAC:BRWCFTS"),
+         browse(NUBAC::BRWCFTS)},
+        {QStringLiteral("Catálogos"), QStringLiteral("T&ransacciones"), QStringLiteral("NUBAC:SLCTRF"),
+         browse(NUBAC::SLCTRF)},
+        {QStringLiteral("Catálogos"), QStringLiteral("Con&venios"), QStringLiteral("NUBA2:SLCCNV"), browse(NUBA2::SLCCNV)},
+        {QStringLiteral("Catálogos"), QStringLiteral("Co&nceptos de Convenios"), QStringLiteral("NUBA2:SLCCPTVCNV"),
+         browse(NUBA2::SLCCPTVCNV)},
+        {QStringLiteral("Contabilidad"), QStringLiteral("&Periodos Contables"), QStringLiteral("NUBA0:SLCCPCA"),
+         browse(NUBA0::SLCCPCA)},
+    };
+    return entries;
+}
+
+} // namespace zort::host

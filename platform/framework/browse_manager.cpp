@@ -1,0 +1,505 @@
+// Browse lists and the browse skeleton: loading pages of a table in key order within a range and
+// a filter, the display rows, the locators, the update actions, and the binding of those actions
+// by the request, the rights and the control rules.
+#include "platform/framework/browse_manager.h"
+
+#include "platform/accounting/sql.h"
+#include "platform/core/dates.h"
+#include "platform/core/picture.h"
+#include "platform/core/text.h"
+#include "platform/runtime/runtime.h"
+
+#include <stdexcept>
+
+namespace zort::framework {
+
+using accounting::FNSQLFMT;
+using data::FieldType;
+using runtime::Control;
+
+namespace {
+// A field's value as an SQL literal.
+QString literalOf(const data::FieldDef& f, const QVariant& v) {
+    switch (f.type) {
+    case FieldType::CString:
+    case FieldType::String:
+        return FNSQLFMT(v.toString());
+    case FieldType::Real:
+        return FNSQLFMT(v.toDouble());
+    case FieldType::Date:
+        return FNSQLFMT(isoDate(static_cast<Date>(v.toLongLong())));
+    default:
+        return FNSQLFMT(v.toLongLong());
+    }
+}
+
+QString cellText(const QVariant& v, const QString& picture) {
+    const bool number = v.typeId() == QMetaType::Int || v.typeId() == QMetaType::Double ||
+                        v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::UInt;
+    if (picture.isEmpty()) return number ? QString::number(v.toDouble(), 'g', 15) : v.toString();
+    return number ? format(v.toDouble(), picture) : format(v.toString(), picture);
+}
+
+bool sameControl(const QString& a, const QString& b) {
+    return !a.isEmpty() && QString::compare(clip(a), clip(b), Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+BrowseList::BrowseList(BrowseManager& window, const QString& listControl, const data::TableDef& table,
+                       const QString& alias)
+    : window_(window), control_(listControl), table_(table), alias_(alias) {}
+
+BrowseList& BrowseList::fields(const QStringList& names) {
+    for (const QString& n : names) {
+        const int f = table_.fieldIndex(n);
+        if (f < 0)
+            throw std::invalid_argument((QStringLiteral("table ") + QString::fromLatin1(table_.name()) +
+                                         QStringLiteral(" has no field ") + n)
+                                            .toStdString());
+        const data::TableDef* t = &table_;
+        columns_.push_back([t, f] { return t->value(data::ctx().buffer(*t), f); });
+    }
+    return *this;
+}
+
+BrowseList& BrowseList::column(ColumnValue value) {
+    columns_.push_back(std::move(value));
+    return *this;
+}
+
+BrowseList& BrowseList::sortOrder(data::KeyRef key, int rangeFields, const QString& tab,
+                                  std::function<QVariantList()> rangeValues) {
+    orders_.push_back({key, rangeFields, tab, std::move(rangeValues)});
+    return *this;
+}
+
+BrowseList& BrowseList::buttons(const QString& insert, const QString& change, const QString& remove,
+                                int procedure) {
+    insertButton_ = insert;
+    changeButton_ = change;
+    deleteButton_ = remove;
+    procedure_ = procedure;
+    return *this;
+}
+
+BrowseList& BrowseList::locator(const QString& control, LocatorKind kind) {
+    locatorControl_ = control;
+    locatorKind_ = kind;
+    return *this;
+}
+
+BrowseList& BrowseList::refreshes(BrowseList& child) {
+    children_.push_back(&child);
+    return *this;
+}
+
+QVariantList BrowseList::identityOf(const void* record) const {
+    QVariantList id;
+    if (table_.primaryKey() < 0) return id;
+    for (int f : table_.keys()[static_cast<size_t>(table_.primaryKey())].fields)
+        id << table_.value(record, f);
+    return id;
+}
+
+QString BrowseList::statement(int offset) const {
+    const QString a = alias_ + QLatin1Char('.');
+    QStringList where;
+    const data::KeyDef& key = table_.keys()[static_cast<size_t>(order().key.index)];
+    for (int i = 0; i < order().rangeFields && i < static_cast<int>(key.fields.size()); ++i) {
+        const data::FieldDef& f = table_.fields()[static_cast<size_t>(key.fields[static_cast<size_t>(i)])];
+        where << a + QString::fromLatin1(f.name) + QStringLiteral(" = ") +
+                     literalOf(f, i < rangeNow_.size() ? rangeNow_[i] : QVariant());
+    }
+    if (!clip(filter_).isEmpty()) where << QLatin1Char('(') + clip(filter_) + QLatin1Char(')');
+    // The key's fields, then the primary key's, so that pages never overlap.
+    std::vector<int> order = key.fields;
+    if (table_.primaryKey() >= 0)
+        for (int f : table_.keys()[static_cast<size_t>(table_.primaryKey())].fields)
+            if (std::find(order.begin(), order.end(), f) == order.end()) order.push_back(f);
+    QStringList terms;
+    for (int f : order)
+        terms << data::ctx().dialect().orderTerm(
+            a + QString::fromLatin1(table_.fields()[static_cast<size_t>(f)].name), false);
+    QString s = QStringLiteral("SELECT ") + a + QStringLiteral("* FROM ") +
+                QString::fromLatin1(table_.name()) + QLatin1Char(' ') + alias_;
+    if (!where.isEmpty()) s += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    s += QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
+    s += QStringLiteral(" LIMIT %1 OFFSET %2").arg(pageRows).arg(offset);
+    return s;
+}
+
+bool BrowseList::readPage() {
+    if (exhausted_) return false;
+    data::FileManager& file = data::ctx().file(table_);
+    if (!file.sql(statement(dbRead_))) {
+        exhausted_ = true;
+        return false;
+    }
+    int got = 0;
+    std::vector<Record> page;
+    void* buffer = data::ctx().buffer(table_);
+    while (file.next()) {
+        ++got;
+        if (validate && !validate()) continue;
+        const data::TableDef* t = &table_;
+        Record r{std::shared_ptr<void>(t->createRecord(), [t](void* p) { t->destroyRecord(p); }), {}};
+        t->copyRecord(r.data.get(), buffer);
+        r.identity = identityOf(buffer);
+        page.push_back(std::move(r));
+    }
+    dbRead_ += got;
+    exhausted_ = got < pageRows;
+    for (Record& r : page)
+        rows_.push_back(std::move(r));
+    return got > 0;
+}
+
+bool BrowseList::load(const QVariantList& keep) {
+    if (orders_.empty()) return false;
+    const data::KeyDef& key = table_.keys()[static_cast<size_t>(order().key.index)];
+    rangeNow_.clear();
+    if (order().rangeValues) {
+        rangeNow_ = order().rangeValues();
+    } else {
+        const void* buffer = data::ctx().buffer(table_);
+        for (int i = 0; i < order().rangeFields && i < static_cast<int>(key.fields.size()); ++i)
+            rangeNow_ << table_.value(buffer, key.fields[static_cast<size_t>(i)]);
+    }
+    loaded_ = true;
+    rows_.clear();
+    dbRead_ = 0;
+    exhausted_ = false;
+    bool ok = true;
+    int at = 0;
+    for (;;) {
+        const size_t before = rows_.size();
+        readPage();
+        if (data::ctx().errorCode() != 0 && data::ctx().errorCode() != NoRecordError) ok = false;
+        for (size_t i = before; i < rows_.size() && !keep.isEmpty(); ++i)
+            if (rows_[i].identity == keep) at = static_cast<int>(i) + 1;
+        if (at || keep.isEmpty() || exhausted_) break;
+    }
+    if (!at && !rows_.empty()) at = 1;
+    window_.window().control(control_).selected = at;
+    show();
+    for (BrowseList* child : children_)
+        child->load({});
+    return ok;
+}
+
+void BrowseList::show() {
+    Control& list = window_.window().control(control_);
+    const int at = list.selected;
+    list.rows.clear();
+    void* buffer = data::ctx().buffer(table_);
+    for (const Record& r : rows_) {
+        table_.copyRecord(buffer, r.data.get());
+        if (prepareRow) prepareRow();
+        runtime::ListRow row;
+        for (size_t i = 0; i < columns_.size(); ++i) {
+            const QString picture = i < list.columns.size() ? list.columns[i].picture : QString();
+            row.push_back({cellText(columns_[i](), picture), {}});
+        }
+        if (colours) colours(row);
+        list.rows.push_back(std::move(row));
+    }
+    list.selected = at;
+    toBuffer(at);
+}
+
+void BrowseList::toBuffer(int row) {
+    if (row < 1 || row > rowCount()) return;
+    table_.copyRecord(data::ctx().buffer(table_), rows_[static_cast<size_t>(row - 1)].data.get());
+}
+
+int BrowseList::selected() const {
+    const Control* c = window_.window().find(control_);
+    return c ? c->selected : 0;
+}
+
+bool BrowseList::selectRow(int row) {
+    if (row < 1 || row > rowCount()) return false;
+    window_.window().control(control_).selected = row;
+    toBuffer(row);
+    return true;
+}
+
+bool BrowseList::setFilter(const QString& condition) {
+    filter_ = condition;
+    // The refusal is the caller's to tell, so the file manager keeps quiet about it.
+    data::FileManager& file = data::ctx().file(table_);
+    ErrorSink* sink = file.errors();
+    file.setErrors(nullptr);
+    const bool ok = load({});
+    file.setErrors(sink);
+    if (ok) return true;
+    const ErrorStatus refused = data::ctx().status();
+    filter_.clear();
+    load({});
+    data::ctx().status() = refused;
+    return false;
+}
+
+bool BrowseList::resetFromFile() {
+    const int at = selected();
+    return load(at >= 1 && at <= rowCount() ? rows_[static_cast<size_t>(at - 1)].identity : QVariantList());
+}
+
+bool BrowseList::resetFromBuffer() {
+    return load(identityOf(data::ctx().buffer(table_)));
+}
+
+bool BrowseList::fetchMore() {
+    if (!readPage()) return false;
+    show();
+    return true;
+}
+
+bool BrowseList::chooseTab(const QString& tab) {
+    for (size_t i = 0; i < orders_.size(); ++i) {
+        if (!sameControl(orders_[i].tab, tab)) continue;
+        if (static_cast<int>(i) != order_) {
+            order_ = static_cast<int>(i);
+            resetFromFile();
+        }
+        return true;
+    }
+    return false;
+}
+
+bool BrowseList::locate(const QString& value) {
+    if (orders_.empty()) return false;
+    const data::KeyDef& key = table_.keys()[static_cast<size_t>(order().key.index)];
+    if (order().rangeFields >= static_cast<int>(key.fields.size())) return false;
+    const int field = key.fields[static_cast<size_t>(order().rangeFields)];
+    const bool text = table_.fields()[static_cast<size_t>(field)].isText();
+    const QString wanted = locatorKind_ == LocatorKind::Step ? clip(value).left(1) : clip(value);
+    for (size_t i = 0;; ++i) {
+        if (i == rows_.size()) {
+            if (!readPage()) break;
+            show();
+        }
+        if (i >= rows_.size()) break;
+        const QVariant v = table_.value(rows_[i].data.get(), field);
+        const bool reached = text ? QString::compare(clip(v.toString()), wanted, Qt::CaseInsensitive) >= 0
+                                  : v.toDouble() >= deformatNumber(wanted, QString());
+        if (reached) return selectRow(static_cast<int>(i) + 1);
+    }
+    // Past every row: the last one.
+    return selectRow(rowCount());
+}
+
+void BrowseList::primeRange() {
+    void* buffer = data::ctx().buffer(table_);
+    table_.clearRecord(buffer);
+    if (orders_.empty()) return;
+    const data::KeyDef& key = table_.keys()[static_cast<size_t>(order().key.index)];
+    FieldValues values;
+    for (int i = 0; i < rangeNow_.size() && i < static_cast<int>(key.fields.size()); ++i) {
+        table_.setValue(buffer, key.fields[static_cast<size_t>(i)], rangeNow_[i]);
+        values.emplace_back(key.fields[static_cast<size_t>(i)], rangeNow_[i]);
+    }
+    // The form clears its record: it takes these back after.
+    primeNewRecord(table_, std::move(values));
+}
+
+bool BrowseList::refetchSelected() {
+    if (selected() < 1) return false;
+    toBuffer(selected());
+    // The row as stored now, read so that the file manager can change or delete it.
+    if (table_.primaryKey() < 0 || orders_.empty()) return true;
+    return data::ctx().file(table_).tryFetch(data::KeyRef{order().key.table, table_.primaryKey()});
+}
+
+void BrowseList::afterUpdate(int response) {
+    if (response == Response::Completed)
+        resetFromBuffer();
+    else
+        resetFromFile();
+}
+
+void BrowseList::insert() {
+    if (!insertBound) return;
+    primeRange();
+    const int response = window_.Run(procedure_, Request::Insert);
+    takeNewRecordPrimes(table_);
+    afterUpdate(response);
+}
+
+void BrowseList::change() {
+    if (!changeBound || selected() < 1) return;
+    if (!refetchSelected()) {
+        resetFromFile();
+        return;
+    }
+    afterUpdate(window_.Run(procedure_, Request::Change));
+}
+
+void BrowseList::remove() {
+    if (!deleteBound || selected() < 1) return;
+    if (!refetchSelected()) {
+        resetFromFile();
+        return;
+    }
+    afterUpdate(window_.Run(procedure_, Request::Delete));
+}
+
+void BrowseList::popupMenu() {
+    if (!hasPopup) return;
+    QStringList items;
+    std::vector<void (BrowseList::*)()> actions;
+    if (insertBound) items << QStringLiteral("Insertar"), actions.push_back(&BrowseList::insert);
+    if (changeBound) items << QStringLiteral("Cambiar"), actions.push_back(&BrowseList::change);
+    if (deleteBound) items << QStringLiteral("Borrar"), actions.push_back(&BrowseList::remove);
+    if (items.isEmpty()) return;
+    const int chosen = runtime::Popup(items.join(QLatin1Char('|')));
+    if (chosen >= 1 && chosen <= static_cast<int>(actions.size()))
+        (this->*actions[static_cast<size_t>(chosen - 1)])();
+}
+
+BrowseList& BrowseManager::addList(const QString& listControl, const data::TableDef& table,
+                                   const QString& alias) {
+    lists_.push_back(std::make_unique<BrowseList>(*this, listControl, table, alias));
+    return *lists_.back();
+}
+
+BrowseList* BrowseManager::listOf(const QString& control) {
+    for (auto& l : lists_)
+        if (sameControl(l->control(), control)) return l.get();
+    return nullptr;
+}
+
+BrowseList* BrowseManager::currentList() {
+    if (BrowseList* l = listOf(window().focus())) return l;
+    return lists_.empty() ? nullptr : lists_.front().get();
+}
+
+void BrowseManager::resetLists() {
+    for (auto& l : lists_)
+        l->resetFromFile();
+}
+
+int BrowseManager::Init() {
+    const int level = SecuredWindow::Init();
+    if (level != Level::Benign) return level;
+    for (auto& l : lists_)
+        if (!l->loaded_) l->load({});
+    return Level::Benign;
+}
+
+void BrowseManager::BindLists() {
+    const bool bind = request() != Request::View;
+    for (auto& l : lists_) {
+        l->insertBound = bind && !l->insertButton().isEmpty();
+        l->changeBound = bind && !l->changeButton().isEmpty();
+        l->deleteBound = bind && !l->deleteButton().isEmpty();
+    }
+}
+
+void BrowseManager::ButtonsByRights() {
+    if (SEC.Derechos == 0) return;
+    for (auto& l : lists_) {
+        for (const QString& b : {l->insertButton(), l->changeButton(), l->deleteButton()})
+            if (!b.isEmpty()) window().hide(b);
+        if (SEC.A_ADI && !l->insertButton().isEmpty()) window().hide(l->insertButton(), false);
+        if (SEC.A_MOD && !l->changeButton().isEmpty()) window().hide(l->changeButton(), false);
+        if (SEC.A_BOR && !l->deleteButton().isEmpty()) window().hide(l->deleteButton(), false);
+    }
+}
+
+void BrowseManager::CleanUpActions() {
+    auto hidden = [this](const QString& b) {
+        const Control* c = b.isEmpty() ? nullptr : window().find(b);
+        return c && c->hidden;
+    };
+    bool insertHidden = false, changeHidden = false, deleteHidden = false;
+    for (auto& l : lists_) {
+        insertHidden = insertHidden || hidden(l->insertButton());
+        changeHidden = changeHidden || hidden(l->changeButton());
+        deleteHidden = deleteHidden || hidden(l->deleteButton());
+    }
+    const bool anyHidden = insertHidden || changeHidden || deleteHidden;
+    const bool rightMissing = SEC.A_ADI == 0 || SEC.A_MOD == 0 || SEC.A_BOR == 0;
+    for (auto& l : lists_) {
+        if (SEC.Derechos > 0) {
+            if (SEC.A_ADI == 0) l->insertBound = false;
+            if (SEC.A_MOD == 0) l->changeBound = false;
+            if (SEC.A_BOR == 0) l->deleteBound = false;
+        }
+        if (anyHidden || rightMissing) l->hasPopup = false;
+        // A hidden button of any list takes its action from every list of the window.
+        if (insertHidden) l->insertBound = false;
+        if (changeHidden) l->changeBound = false;
+        if (deleteHidden) l->deleteBound = false;
+    }
+    // Only the actions left bound have their keys.
+    for (auto& l : lists_) {
+        if (l->insertBound) window().alert(ListKey::Insert);
+        if (l->changeBound) window().alert(ListKey::CtrlEnter);
+        if (l->deleteBound) window().alert(ListKey::Delete);
+        if (l->hasPopup) window().alert(ListKey::MouseRight);
+    }
+}
+
+int BrowseManager::TakeAccepted(Control& control) {
+    for (auto& l : lists_) {
+        if (sameControl(l->insertButton(), control.name)) return l->insert(), Level::Benign;
+        if (sameControl(l->changeButton(), control.name)) return l->change(), Level::Benign;
+        if (sameControl(l->deleteButton(), control.name)) return l->remove(), Level::Benign;
+        if (sameControl(l->locatorControl_, control.name)) return l->locate(control.value), Level::Benign;
+    }
+    return SecuredWindow::TakeAccepted(control);
+}
+
+int BrowseManager::TakeSelected(Control& control) {
+    for (auto& l : lists_)
+        if (!l->chooseTab(control.name) && !control.tab.isEmpty()) l->chooseTab(control.tab);
+    return SecuredWindow::TakeSelected(control);
+}
+
+int BrowseManager::TakeNewSelection(Control& control) {
+    if (BrowseList* l = listOf(control.name)) {
+        l->toBuffer(l->selected());
+        for (BrowseList* child : l->children_)
+            child->load({});
+    }
+    return SecuredWindow::TakeNewSelection(control);
+}
+
+int BrowseManager::TakeDoubleClick(Control& control) {
+    if (BrowseList* l = listOf(control.name)) {
+        if (request() == Request::Select) {
+            l->toBuffer(l->selected());
+            close(Response::Completed);
+        } else {
+            l->change();
+        }
+        return Level::Benign;
+    }
+    return SecuredWindow::TakeDoubleClick(control);
+}
+
+int BrowseManager::TakeWindowEvent() {
+    if (int level = SecuredWindow::TakeWindowEvent(); level != Level::Benign) return level;
+    if (event().kind != runtime::EventKind::AlertKey) return Level::Benign;
+    BrowseList* l = currentList();
+    if (!l) return Level::Benign;
+    switch (event().key) {
+    case ListKey::Insert:
+        l->insert();
+        return Level::Notify;
+    case ListKey::CtrlEnter:
+        l->change();
+        return Level::Notify;
+    case ListKey::Delete:
+        l->remove();
+        return Level::Notify;
+    case ListKey::MouseRight:
+        l->popupMenu();
+        return Level::Notify;
+    default:
+        return Level::Benign;
+    }
+}
+
+} // namespace zort::framework

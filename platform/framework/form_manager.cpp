@@ -1,0 +1,198 @@
+// Update forms: the record prepared for the request, the fields bound by name, the save on
+// completion and the field history.
+#include "platform/framework/form_manager.h"
+
+#include "platform/core/text.h"
+#include "platform/data/context.h"
+#include "platform/data/file.h"
+#include "platform/runtime/runtime.h"
+
+#include <QVariant>
+#include <limits>
+#include <stdexcept>
+
+namespace zort::framework {
+
+using data::FieldType;
+
+namespace {
+// The last values this thread's forms saved, by form and field: a value copy, not a buffer.
+std::map<int, QVariant>& history(const QString& form) {
+    thread_local std::map<QString, std::map<int, QVariant>> saved;
+    return saved[form];
+}
+
+bool fits(FieldType type, double v) {
+    switch (type) {
+    case FieldType::Byte:
+        return v >= 0 && v <= std::numeric_limits<std::uint8_t>::max();
+    case FieldType::Short:
+        return v >= std::numeric_limits<std::int16_t>::min() && v <= std::numeric_limits<std::int16_t>::max();
+    case FieldType::Long:
+    case FieldType::Date:
+    case FieldType::Time:
+        return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
+    default:
+        return true;
+    }
+}
+} // namespace
+
+FormManager::FormManager(const QString& securityName, const QString& caption, data::KeyRef primaryKey)
+    : SecuredWindow(securityName, caption), key_(primaryKey) {}
+
+void FormManager::setActionTexts(const QString& insert, const QString& change, const QString& remove) {
+    insertText_ = insert;
+    changeText_ = change;
+    deleteText_ = remove;
+}
+
+void FormManager::bindFields(const QStringList& controls) {
+    const data::TableDef* t = &table();
+    for (const QString& name : controls) {
+        const QString field = clip(name).mid(1).section(QLatin1Char(':'), 0, 1);
+        const int f = field.startsWith(QString::fromLatin1(t->name()) + QLatin1Char(':'), Qt::CaseInsensitive)
+                          ? t->fieldIndex(field)
+                          : -1;
+        if (f < 0)
+            throw std::invalid_argument((QStringLiteral("control ") + name +
+                                         QStringLiteral(" names no field of ") +
+                                         QString::fromLatin1(t->name()))
+                                            .toStdString());
+        const data::FieldDef& def = t->fields()[static_cast<size_t>(f)];
+        if (def.isText()) {
+            bindText(
+                name, [t, f] { return t->value(data::ctx().buffer(*t), f).toString(); },
+                [t, f](const QString& v) { t->setValue(data::ctx().buffer(*t), f, v); });
+        } else {
+            const FieldType type = def.type;
+            bindNumber(
+                name, [t, f] { return t->value(data::ctx().buffer(*t), f).toDouble(); },
+                [t, f, type](double v) {
+                    if (type != FieldType::Real) v = std::round(v);
+                    if (!fits(type, v)) return false;
+                    t->setValue(data::ctx().buffer(*t), f,
+                                type == FieldType::Real ? QVariant(v) : QVariant(qlonglong(v)));
+                    return true;
+                });
+        }
+        historyFields_[clip(name).toUpper()] = f;
+    }
+}
+
+QString FormManager::fieldRuleTable() const {
+    return fieldRuleControls().isEmpty() ? QString() : QString::fromLatin1(table().name());
+}
+
+void FormManager::DeclareHistory() {
+    window().alert(runtime::Key::History);
+}
+
+int FormManager::PrepareRecord() {
+    void* buffer = data::ctx().buffer(table());
+    switch (request()) {
+    case Request::Insert:
+        table().clearRecord(buffer);
+        for (const auto& [field, value] : takeNewRecordPrimes(table()))
+            table().setValue(buffer, field, value);
+        PrimeFields();
+        return Level::Benign;
+    case Request::View:
+        // No OK: a form opened to view saves nothing.
+        if (!okControl().isEmpty()) window().hide(okControl());
+        [[fallthrough]];
+    case Request::Change:
+    case Request::Delete:
+        return data::ctx().file(table()).tryFetch(data::KeyRef{key_.table, table().primaryKey()})
+                   ? Level::Benign
+                   : Level::Notify;
+    default:
+        return Level::Benign;
+    }
+}
+
+QString FormManager::ActionText() const {
+    switch (request()) {
+    case Request::View:
+        return QStringLiteral("View Record");
+    case Request::Insert:
+        return insertText_;
+    case Request::Change:
+        return changeText_;
+    case Request::Delete:
+        return deleteText_;
+    default:
+        return {};
+    }
+}
+
+int FormManager::Run() {
+    const int response = SecuredWindow::Run();
+    if (request() != Request::View) return response;
+    data::ctx().GlobalResponse = Response::Cancelled;
+    return Response::Cancelled;
+}
+
+int FormManager::TakeCompleted() {
+    if (request() == Request::View) return Level::Notify;
+    // A record being deleted goes as it is: its required fields are not asked for.
+    if (request() == Request::Delete)
+        close(Response::Completed);
+    else if (const int level = SecuredWindow::TakeCompleted(); level != Level::Benign)
+        return level;
+    data::FileManager& file = data::ctx().file(table());
+    bool written = true;
+    switch (request()) {
+    case Request::Insert:
+        written = file.tryInsert();
+        break;
+    case Request::Change:
+        written = file.tryUpdate();
+        break;
+    case Request::Delete:
+        written = file.tryRemove();
+        break;
+    default:
+        break;
+    }
+    if (!written) {
+        // The completion is taken back: the form stays open with what was typed.
+        window().clearClose();
+        setResponse(Response::Cancelled);
+        reportRefusal();
+        return Level::Notify;
+    }
+    if (request() != Request::Delete) rememberSaved();
+    return Level::Benign;
+}
+
+void FormManager::reportRefusal() {
+    ErrorManager* errors = windowServices().errors ? windowServices().errors() : nullptr;
+    if (errors)
+        errors->report(data::ctx().status());
+    else
+        runtime::Message(data::ctx().errorText());
+}
+
+void FormManager::rememberSaved() {
+    std::map<int, QVariant>& saved = history(securityName());
+    const void* buffer = data::ctx().buffer(table());
+    for (const auto& [control, field] : historyFields_)
+        saved[field] = table().value(buffer, field);
+}
+
+int FormManager::TakeWindowEvent() {
+    if (int level = SecuredWindow::TakeWindowEvent(); level != Level::Benign) return level;
+    if (event().kind != runtime::EventKind::AlertKey || event().key != runtime::Key::History)
+        return Level::Benign;
+    auto it = historyFields_.find(clip(window().focus()).toUpper());
+    if (it == historyFields_.end()) return Level::Benign;
+    const std::map<int, QVariant>& saved = history(securityName());
+    auto value = saved.find(it->second);
+    if (value == saved.end()) return Level::Benign;
+    table().setValue(data::ctx().buffer(table()), it->second, value->second);
+    Display();
+    return Level::Notify;
+}
+
+} // namespace zort::framework

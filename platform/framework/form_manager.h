@@ -1,0 +1,78 @@
+// Update forms over one table: the record prepared for the request (a new one cleared and primed,
+// or the one in the buffer read again), the fields bound by their controls' names, the required
+// fields, the save through the table's file manager when the user completes the form, view mode
+// (no OK, nothing saved) and the field history key, which brings back a field's value as this
+// form last saved it on this thread.
+//
+// A form declares its table by its primary key, its controls bound to fields, and its defaults:
+//
+//     FrmTest() : FormManager("zort1:FrmTest", "Registro", FCTLLAVE0) {
+//         window().add(Control::entry("?FCT:N_FACTURA", "Numero :", "@s16")).mandatory();
+//         ... "?OK", "?Cancel" ...
+//         setOkControl("?OK");
+//         setCancelControl("?Cancel");
+//         bindFields({"?FCT:N_FACTURA", ...});
+//     }
+//     void PrimeFields() override { FCT().CLASE = "P"; }
+//
+// A write the database refuses (a taken key, a lost row) is shown to the user through the error
+// manager in use (a plain message when there is none); the form stays open with what was typed.
+#pragma once
+
+#include "platform/data/table.h"
+#include "platform/framework/secured_window.h"
+
+#include <map>
+#include <vector>
+
+namespace zort::framework {
+
+class FormManager : public SecuredWindow {
+public:
+    FormManager(const QString& securityName, const QString& caption, data::KeyRef primaryKey);
+
+    // A form opened to view returns Cancelled whatever happened.
+    int Run() override;
+    using SecuredWindow::Run;
+    // The required fields, then the write of the request: insert, change or delete of the record.
+    // A refused write keeps the form open (Notify).
+    int TakeCompleted() override;
+    // The history key on a bound field: its value as last saved.
+    int TakeWindowEvent() override;
+
+    const data::TableDef& table() const { return key_.table(); }
+
+    // The status texts of the requests ("View Record" for view is fixed).
+    void setActionTexts(const QString& insert, const QString& change, const QString& remove);
+
+protected:
+    // Binds each control to the field its name gives ("?FCT:N_FACTURA" and "?FCT:N_FACTURA:2" to
+    // FCT's N_FACTURA) in the table's buffer, and keeps the field in the history. Throws
+    // std::invalid_argument for a name that gives no field of the table.
+    void bindFields(const QStringList& controls);
+    // The defaults of a new record, after the buffer is cleared and the caller's primes are in.
+    virtual void PrimeFields() {}
+
+    std::vector<const data::TableDef*> usedTables() const override { return {&table()}; }
+    // Field rules are read for this table whenever the form lists field controls.
+    QString fieldRuleTable() const override;
+
+    void DeclareHistory() override;
+    // PrimeUpdate: insert clears the buffer, puts back what the caller primed (primeNewRecord)
+    // and primes it; change, delete and view read again the
+    // row of the buffer's primary key, and the form does not open (Notify) when it is gone.
+    int PrepareRecord() override;
+    QString ActionText() const override;
+
+private:
+    void rememberSaved();
+    void reportRefusal();
+
+    data::KeyRef key_;
+    std::map<QString, int> historyFields_; // control (upper case) -> field
+    QString insertText_ = QStringLiteral("Record Will Be Added");
+    QString changeText_ = QStringLiteral("Record Will Be Changed");
+    QString deleteText_ = QStringLiteral("Record Will Be Deleted");
+};
+
+} // namespace zort::framework

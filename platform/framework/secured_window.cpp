@@ -1,0 +1,297 @@
+// The window skeleton: the set-up order, the rights and rules read when a window opens, the
+// calling of update procedures and the two security keys.
+#include "platform/framework/secured_window.h"
+
+#include "platform/accounting/settings.h"
+#include "platform/core/text.h"
+#include "platform/data/context.h"
+#include "platform/data/file.h"
+#include "platform/data/globals.h"
+#include "platform/runtime/runtime.h"
+#include "platform/security/security.h"
+
+namespace zort::framework {
+
+using runtime::EventKind;
+
+namespace {
+// The character at `position` (1 = first) of a rule's answer; blank beyond its end.
+QChar charAt(const QString& answer, int position) {
+    return position <= answer.size() ? answer.at(position - 1) : QLatin1Char(' ');
+}
+// Whether a rule's flag character has the numeric value 1.
+bool isOne(QChar c) {
+    return accounting::toNumber(QString(c)) == 1;
+}
+bool isOne(const QString& s) {
+    return accounting::toNumber(s) == 1;
+}
+// The application and the user group go to the security calls padded to their sizes.
+QString application() {
+    return WUQ::APLICACION.str().leftJustified(12, QLatin1Char(' '), true);
+}
+QString group() {
+    return WUQ::GRUPO.str().leftJustified(4, QLatin1Char(' '), true);
+}
+} // namespace
+
+namespace {
+std::map<const data::TableDef*, FieldValues>& primes() {
+    thread_local std::map<const data::TableDef*, FieldValues> pending;
+    return pending;
+}
+} // namespace
+
+void primeNewRecord(const data::TableDef& table, FieldValues values) {
+    primes()[&table] = std::move(values);
+}
+
+FieldValues takeNewRecordPrimes(const data::TableDef& table) {
+    auto it = primes().find(&table);
+    if (it == primes().end()) return {};
+    FieldValues values = std::move(it->second);
+    primes().erase(it);
+    return values;
+}
+
+SecuredWindow::SecuredWindow(const QString& securityName, const QString& caption)
+    : WindowManager(securityName, caption) {}
+
+void SecuredWindow::setProcedure(int number, std::function<void()> procedure) {
+    procedures_[number] = std::move(procedure);
+}
+
+int SecuredWindow::Init() {
+    // Errors reported while the window is open name it as the procedure running.
+    if (ErrorManager* errors = windowServices().errors ? windowServices().errors() : nullptr) {
+        previousProcedure_ = errors->setProcedure(securityName());
+        procedureSet_ = true;
+    }
+    setRequest(data::ctx().GlobalRequest);
+    if (int level = WindowManager::Init(); level != Level::Benign) {
+        Kill();
+        return level;
+    }
+    // The request is taken: the next update call starts afresh. (The first field, navigation
+    // and toolbar belong to the driver.)
+    data::ctx().GlobalRequest = 0;
+    data::ctx().GlobalResponse = 0;
+    if (Translator* t = windowServices().translator ? windowServices().translator() : nullptr) {
+        t->attach(securityName());
+        translated_ = true;
+    }
+    // A window the user may not run does not open, and says nothing.
+    WUQ::PROCESO = securityName();
+    if (security::O_VERIFI(WUQ::USUARIO.str(), application(), securityName()) == 0) {
+        Kill();
+        return Level::Fatal;
+    }
+    SEC.A_ADI = WUQ::A_ADI;
+    SEC.A_MOD = WUQ::A_MOD;
+    SEC.A_BOR = WUQ::A_BOR;
+    SEC.A_VERONLY = WUQ::A_VERONLY;
+    SEC.Derechos = static_cast<std::uint8_t>(SEC.A_ADI + SEC.A_MOD + SEC.A_BOR + SEC.A_VERONLY);
+    DeclareHistory();
+    // The Close or Cancel control is the window's own declaration (setCancelControl).
+    if (int level = OpenTables(); level != Level::Benign) {
+        Kill();
+        return level;
+    }
+    if (int level = PrepareRecord(); level != Level::Benign) {
+        Kill();
+        return level;
+    }
+    BindLists();
+    // The driver shows the window when the event loop starts; its own set-up comes first.
+    if (int level = SetUp(); level != Level::Benign) {
+        Kill();
+        return level;
+    }
+    window().alert(runtime::Key::AltF12);
+    ButtonsByRights();
+    window().alert(runtime::Key::DoubleClick);
+    if (int level = ApplyFieldRules(); level != Level::Benign) {
+        Kill();
+        return level;
+    }
+    ApplyControlRules();
+    window().alert(runtime::Key::AltF11);
+    SetUpLists();
+    SetAlertKeys();
+    // Last, when every rule has hidden what it hides.
+    CleanUpActions();
+    return Level::Benign;
+}
+
+int SecuredWindow::OpenTables() {
+    for (const data::TableDef* t : usedTables()) {
+        data::FileManager& f = data::ctx().file(*t);
+        if (!f.isOpen()) {
+            if (!f.open()) return Level::Fatal;
+            opened_.push_back(t);
+        }
+    }
+    return Level::Benign;
+}
+
+int SecuredWindow::ApplyFieldRules() {
+    const QString table = fieldRuleTable();
+    const QStringList fields = fieldRuleControls();
+    SEC.WUQQUEUECMP.clear();
+    if (table.isEmpty()) return Level::Benign;
+    for (const QString& f : fields)
+        SEC.WUQQUEUECMP.push_back({clip(f), table});
+    const QString flags = security::LEERSFL(table, 0);
+    const QChar SFLSEGC = charAt(flags, 19);
+    const QChar SFLSEGU = charAt(flags, 20);
+    const QChar SFLSEGT = charAt(flags, 21);
+    if (isOne(SFLSEGT)) {
+        Kill();
+        return Level::Program;
+    }
+    if (!isOne(SFLSEGC)) return Level::Benign;
+    const QString userGroup =
+        accounting::toNumber(QString(SFLSEGU)) == 0 ? QString(4, QLatin1Char(' ')) : group();
+    for (const QString& f : fields) {
+        const QString rule = security::LEERSFC(table, f, userGroup);
+        const QString SFCPROMPT = rule.left(20);
+        const QChar SFCNC = charAt(rule, 21), SFCNR = charAt(rule, 22), SFCSR = charAt(rule, 23),
+                    SFCNV = charAt(rule, 24), SFCNM = charAt(rule, 25);
+        if (!clip(SFCPROMPT).isEmpty()) window().setPrompt(f, clip(SFCPROMPT));
+        if (isOne(SFCNM) && request() == Request::Change) ruleDisable(f);
+        if (isOne(SFCNV))
+            ruleHide(f);
+        else if (isOne(SFCNC))
+            ruleDisable(f);
+        else if (isOne(SFCNR))
+            window().setRequired(f, false);
+        else if (isOne(SFCSR))
+            window().setRequired(f, true);
+    }
+    return Level::Benign;
+}
+
+void SecuredWindow::ApplyControlRules() {
+    SEC.WUQQUEUECTL.clear();
+    SEC.SegProc = security::LEERSPR(application(), securityName());
+    for (const QString& name : securedControls()) {
+        // The queue holds every control of the list, whatever the rules say.
+        SEC.WUQQUEUECTL.push_back({clip(name)});
+        if (!isOne(SEC.SegProc)) continue;
+        const QString rule = security::LEERSCC(application(), securityName(), name, group());
+        SEC.SCCNOEJEC = charAt(rule, 1);
+        SEC.SCCVER = charAt(rule, 2);
+        if (SEC.SCCNOEJEC == QLatin1Char('1')) {
+            if (SEC.SCCVER.toUpper() == QLatin1Char('D'))
+                ruleDisable(name);
+            else
+                ruleHide(name);
+        } else if (SEC.SCCNOEJEC == QLatin1Char('2') && request() == Request::Change &&
+                   SEC.SCCVER != QLatin1Char(' ')) {
+            ruleDisable(name);
+        }
+    }
+}
+
+void SecuredWindow::ruleHide(const QString& name) {
+    if (window().hide(name)) ruleHidden_.insert(clip(name).toUpper());
+}
+
+void SecuredWindow::ruleDisable(const QString& name) {
+    if (window().disable(name)) ruleDisabled_.insert(clip(name).toUpper());
+}
+
+bool SecuredWindow::showControl(const QString& name, bool shown) {
+    if (shown && ruleHidden_.count(clip(name).toUpper())) return window().find(name) != nullptr;
+    return window().hide(name, !shown);
+}
+
+bool SecuredWindow::enableControl(const QString& name, bool enabled) {
+    if (enabled && ruleDisabled_.count(clip(name).toUpper())) return window().find(name) != nullptr;
+    return window().disable(name, !enabled);
+}
+
+int SecuredWindow::Kill() {
+    const int level = WindowManager::Kill();
+    if (level != Level::Benign) return level;
+    for (const data::TableDef* t : opened_)
+        data::ctx().file(*t).close();
+    opened_.clear();
+    if (translated_) {
+        if (Translator* t = windowServices().translator ? windowServices().translator() : nullptr)
+            t->detach(securityName());
+        translated_ = false;
+    }
+    if (procedureSet_) {
+        if (ErrorManager* errors = windowServices().errors ? windowServices().errors() : nullptr)
+            errors->setProcedure(previousProcedure_);
+        procedureSet_ = false;
+    }
+    return Level::Benign;
+}
+
+void SecuredWindow::Ask() {
+    if (const QString text = ActionText(); !text.isEmpty()) window().setStatusText(text);
+    BeforeAsk();
+    WindowManager::Ask();
+}
+
+int SecuredWindow::Run() {
+    const int response = WindowManager::Run();
+    data::ctx().GlobalResponse = response;
+    return response;
+}
+
+int SecuredWindow::Run(int number, int request) {
+    if (SEC.Derechos == 0) request = Request::View;
+    if (this->request() == Request::View) return Response::Cancelled;
+    auto it = procedures_.find(number);
+    if (it == procedures_.end()) return Response::Cancelled;
+    data::ctx().GlobalRequest = request;
+    it->second();
+    return data::ctx().GlobalResponse;
+}
+
+int SecuredWindow::TakeWindowEvent() {
+    if (int level = WindowManager::TakeWindowEvent(); level != Level::Benign) return level;
+    if (event().kind != EventKind::AlertKey) return Level::Benign;
+    if (event().key == runtime::Key::AltF11) {
+        referenceText();
+        return Level::Notify;
+    }
+    if (event().key == runtime::Key::AltF12) {
+        ruleDefinition();
+        return Level::Notify;
+    }
+    return Level::Benign;
+}
+
+void SecuredWindow::referenceText() {
+    SEC.Procedimiento = securityName();
+    SEC.Procedimiento.replace(QLatin1Char(':'), QLatin1Char('_'));
+    if (ReferenceTextWindow show = referenceTextWindow())
+        show(clip(SEC.Procedimiento), application(), windowServices().module, securityName());
+}
+
+QString SecuredWindow::securityQuestion() const {
+    return QStringLiteral("Define Seguridad en ") + windowServices().module +
+           QStringLiteral("| para el Procedimiento :| ? ") + securityName();
+}
+
+QString SecuredWindow::securityCaption() const {
+    return windowServices().module.toUpper() + QStringLiteral(" VERSION ") + WUQ::CNFOPCION.clip();
+}
+
+void SecuredWindow::ruleDefinition() {
+    using namespace runtime;
+    const int answer = Message(securityQuestion(), securityCaption(), Icon::Information,
+                               Button::Yes + Button::Cancel, Button::Cancel, MessageStyle::Copyable);
+    if (answer != Button::Yes) return;
+    WUQ::PROCESO = securityName();
+    if (security::O_VERIFI(WUQ::USUARIO.str(), application(),
+                           QString::fromLatin1(security::RuleDefinition)) == 0)
+        return;
+    if (RuleDefinitionWindow open = ruleDefinitionWindow()) open(SEC.WUQQUEUECTL, SEC.WUQQUEUECMP);
+}
+
+} // namespace zort::framework

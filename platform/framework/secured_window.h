@@ -1,0 +1,135 @@
+// The skeleton every window of the module stands on, between the window manager and the concrete
+// window: the order of the set-up, the user's rights (O_VERIFI), the control rules, the field rules
+// of forms, the calling of update procedures, the status text of forms, the closing, and the two
+// security keys (Alt+F11 the reference text, Alt+F12 the rule definition).
+//
+// A window only declares: its security name (the window's name, given to the constructor), its
+// fixed list of controls registered for security (securedControls), the tables it opens
+// (usedTables), the update procedures it calls by number (setProcedure) and, for a form with field
+// rules, the table and field controls of those rules (fieldRuleTable, fieldRuleControls). Its own
+// set-up goes into SetUp and SetUpLists, called at their place in the order.
+//
+// Browses and forms (browse_manager.h, form_manager.h) fill the steps of their kind through the
+// protected step operations below.
+#pragma once
+
+#include "platform/data/table.h"
+#include "platform/framework/window_manager.h"
+#include "platform/framework/window_services.h"
+
+#include <QStringList>
+#include <QVariant>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace zort::framework {
+
+// Values a caller primes into the new record of a table just before it calls the form that
+// inserts it (a list's range fields). The form takes them after clearing its record and before
+// its own defaults; whatever is not taken is dropped by the caller once the form returns. One set
+// per thread and table.
+using FieldValues = std::vector<std::pair<int, QVariant>>;
+void primeNewRecord(const data::TableDef& table, FieldValues values);
+FieldValues takeNewRecordPrimes(const data::TableDef& table);
+
+class SecuredWindow : public WindowManager {
+public:
+    SecuredWindow(const QString& securityName, const QString& caption);
+
+    // The set-up, in its fixed order. Returns Benign when the window is to open. A refusal by
+    // O_VERIFI returns Fatal and shows nothing; field rules that forbid the table's forms return
+    // Program; a table that cannot be opened returns Fatal (the file manager has reported why); a
+    // record that cannot be prepared returns Notify. In every refusal what the set-up had done is
+    // undone (the tables it opened are closed, the error manager has its procedure name back).
+    int Init() override;
+    // Closes the tables the set-up opened and gives the error manager back its procedure name.
+    // A second call does nothing.
+    int Kill() override;
+    // The status text of the request (forms), the window's own preparation (BeforeAsk), then the
+    // event loop.
+    void Ask() override;
+    // The window manager's own handling first; then Alt+F11 and Alt+F12, each handled (Notify).
+    int TakeWindowEvent() override;
+
+    // Init, the event loop and Kill, as the window manager runs them; GlobalResponse then holds
+    // the response returned (Cancelled for a window that did not open).
+    int Run() override;
+    // Calls update procedure `number` with `request`: view when the user has no right recorded;
+    // Cancelled, calling nothing, when this window was itself opened to view; otherwise
+    // GlobalRequest := request, the procedure runs, and its GlobalResponse is returned. A number
+    // the window does not declare is Cancelled too.
+    virtual int Run(int number, int request);
+
+    // Security locals of the open window.
+    struct SecurityLocals {
+        std::uint8_t Derechos = 0; // insert + change + delete + view-only rights; 0: none recorded
+        // The rights O_VERIFI gave this window, kept: a window opened meanwhile rewrites WUQ's.
+        std::uint8_t A_ADI = 0, A_MOD = 0, A_BOR = 0, A_VERONLY = 0;
+        QString SegProc; // LEERSPR's answer
+        QChar SCCNOEJEC = QLatin1Char(' ');
+        QChar SCCVER = QLatin1Char(' ');
+        QString Procedimiento; // the security name with "_" for ":"
+        ControlQueue WUQQUEUECTL;
+        FieldQueue WUQQUEUECMP;
+    } SEC;
+
+    const QString& securityName() const { return window().name(); }
+
+    // Shows or enables a control on the window's own account; a control that a control or field
+    // rule hid (disabled) stays hidden (disabled). False when there is no such control.
+    bool showControl(const QString& name, bool shown = true);
+    bool enableControl(const QString& name, bool enabled = true);
+
+protected:
+    // Declarations of the concrete window.
+    virtual QStringList securedControls() const { return {}; }
+    virtual std::vector<const data::TableDef*> usedTables() const { return {}; }
+    virtual QString fieldRuleTable() const { return {}; }
+    virtual QStringList fieldRuleControls() const { return {}; }
+    void setProcedure(int number, std::function<void()> procedure);
+
+    // The window's own steps: SetUp after the window is opened, SetUpLists with the lists' orders,
+    // locators and columns, BeforeAsk before the event loop. A level other than Benign from SetUp
+    // keeps the window from opening.
+    virtual int SetUp() { return Level::Benign; }
+    virtual void SetUpLists() {}
+    virtual void BeforeAsk() {}
+
+    // Steps of the window's kind (browses and forms).
+    virtual void DeclareHistory() {}
+    virtual int PrepareRecord() { return Level::Benign; }
+    virtual void BindLists() {}
+    virtual void ButtonsByRights() {}
+    virtual void SetAlertKeys() {}
+    virtual void CleanUpActions() {}
+    // The status text of the request before the event loop; empty: none.
+    virtual QString ActionText() const { return {}; }
+
+    // Hides or disables a control on a rule's account: it stays so whatever the window does later.
+    void ruleHide(const QString& name);
+    void ruleDisable(const QString& name);
+
+    // The security question's caption and text (Alt+F12).
+    QString securityQuestion() const;
+    QString securityCaption() const;
+
+private:
+    int ApplyFieldRules();
+    void ApplyControlRules();
+    int OpenTables();
+    void referenceText();
+    void ruleDefinition();
+
+    std::map<int, std::function<void()>> procedures_;
+    std::vector<const data::TableDef*> opened_;
+    std::set<QString> ruleHidden_;
+    std::set<QString> ruleDisabled_;
+    QString previousProcedure_;
+    bool procedureSet_ = false;
+    bool translated_ = false;
+};
+
+} // namespace zort::framework

@@ -1,0 +1,58 @@
+// Conventions every window shares besides security: the reading of its behaviour switches (system
+// variables) and the two colour rules of lists.
+#pragma once
+
+#include "platform/accounting/settings.h"
+#include "platform/runtime/window.h"
+
+#include <QString>
+
+namespace zort::framework {
+
+// A system variable a window reads: identifier, description, type (accounting::Numerica or
+// accounting::Alfanumerica) and the default that answers when none is recorded.
+struct SystemVariable {
+    const char* identifier;
+    const char* description;
+    const char* type;
+    const char* defaultValue;
+};
+
+// A variable's answer, read as its type says.
+struct SystemValue {
+    QString text;      // as read, without trailing blanks
+    double number = 0; // "Numerica": the text as a number; "Alfanumerica": 0
+    // "Numerica": the number toward zero, as a switch keeps it; "Alfanumerica": 1 when the text is
+    // "S", else 0.
+    int flag = 0;
+};
+
+// Reads the variable with flag 0. A failure of the database answers the default (see LEERVSV).
+inline SystemValue readSystemVariable(const SystemVariable& v) {
+    SystemValue out;
+    out.text = accounting::LEERVSV(QString::fromUtf8(v.identifier), 0, QString::fromUtf8(v.description),
+                                   QString::fromUtf8(v.type), QString::fromUtf8(v.defaultValue));
+    if (QString::fromUtf8(v.type) == QLatin1String(accounting::Numerica)) {
+        out.number = accounting::toNumber(out.text);
+        out.flag = static_cast<int>(out.number);
+    } else {
+        out.flag = accounting::isOn(out.text) ? 1 : 0;
+    }
+    return out;
+}
+
+// A posted document's first column: yellow background; selected, black on yellow.
+inline runtime::CellColours postedColours(bool posted) {
+    using namespace runtime;
+    if (!posted) return {};
+    return {Colour::Default, Colour::Yellow, Colour::Black, Colour::Yellow};
+}
+
+// An overdue item: red on yellow; selected, yellow on red.
+inline runtime::CellColours overdueColours(bool overdue) {
+    using namespace runtime;
+    if (!overdue) return {};
+    return {Colour::Red, Colour::Yellow, Colour::Yellow, Colour::Red};
+}
+
+} // namespace zort::framework

@@ -1,0 +1,258 @@
+// The Qt driver: windows as nested modal dialogs, Qt's message boxes, menus and pointer, the
+// desktop shell for files, and the conversions of colours and keys between the window structure
+// and Qt.
+#include "platform/runtime/qt/qt_driver.h"
+
+#include "platform/runtime/qt/window_dialog.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QThread>
+#include <cstdio>
+
+namespace zort::runtime {
+
+QColor qtColour(int colour) {
+    if (colour < 0) return {};
+    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+int keyCode(int qtKey, Qt::KeyboardModifiers modifiers) {
+    int code = 0;
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        code = Key::F(qtKey - Qt::Key_F1 + 1);
+    else if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+        code = qtKey; // the same codes: capital letters and digits
+    else {
+        switch (qtKey) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            code = Key::Enter;
+            break;
+        case Qt::Key_Escape:
+            code = Key::Escape;
+            break;
+        case Qt::Key_Backspace:
+            code = 0x08;
+            break;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: // Shift+Tab arrives as its own key
+            code = 0x09;
+            break;
+        case Qt::Key_Space:
+            code = 0x20;
+            break;
+        case Qt::Key_PageUp:
+            code = 0x21;
+            break;
+        case Qt::Key_PageDown:
+            code = 0x22;
+            break;
+        case Qt::Key_End:
+            code = 0x23;
+            break;
+        case Qt::Key_Home:
+            code = 0x24;
+            break;
+        case Qt::Key_Left:
+            code = 0x25;
+            break;
+        case Qt::Key_Up:
+            code = 0x26;
+            break;
+        case Qt::Key_Right:
+            code = 0x27;
+            break;
+        case Qt::Key_Down:
+            code = 0x28;
+            break;
+        case Qt::Key_Insert:
+            code = 0x2D;
+            break;
+        case Qt::Key_Delete:
+            code = 0x2E;
+            break;
+        default:
+            return 0;
+        }
+    }
+    if (modifiers & Qt::ShiftModifier) code += Key::Shift;
+    if (modifiers & Qt::ControlModifier) code += Key::Ctrl;
+    if (modifiers & Qt::AltModifier) code += Key::Alt;
+    return code;
+}
+
+bool saveScreenshot(QWidget& widget, const QString& file) {
+    if (!QDir().mkpath(QFileInfo(file).absolutePath())) return false;
+    return widget.grab().save(file, "PNG");
+}
+
+QtDriver::QtDriver() = default;
+
+QtDriver::~QtDriver() {
+    if (waiting_ && canShow()) QApplication::restoreOverrideCursor();
+}
+
+bool QtDriver::canShow() const {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    return app && QThread::currentThread() == app->thread();
+}
+
+QDialog* QtDriver::currentDialog() const {
+    return open_.empty() ? nullptr : open_.back();
+}
+
+bool QtDriver::saveScreenshot(const QString& file) const {
+    QDialog* d = currentDialog();
+    return d && runtime::saveScreenshot(*d, file);
+}
+
+void QtDriver::run(Window& window, WindowEvents& events) {
+    if (!canShow()) {
+        Driver::run(window, events);
+        return;
+    }
+    QWidget* parent = open_.empty() ? QApplication::activeWindow() : open_.back();
+    qt::WindowDialog dialog(window, events, parent);
+    open_.push_back(&dialog);
+    const auto pop = qScopeGuard([this] { open_.pop_back(); });
+    dialog.runModal();
+}
+
+int QtDriver::popup(const QString& items) {
+    if (!canShow()) return Driver::popup(items);
+    QMenu menu(currentDialog());
+    const QStringList texts = items.split(QLatin1Char('|'));
+    for (int i = 0; i < texts.size(); ++i) {
+        // A "-" item is a separator line; it still counts as a position, as the caller counts them.
+        if (texts[i].trimmed() == QLatin1String("-")) {
+            menu.addSeparator();
+            continue;
+        }
+        menu.addAction(texts[i])->setData(i + 1);
+    }
+    const QAction* chosen = menu.exec(QCursor::pos());
+    return chosen ? chosen->data().toInt() : 0;
+}
+
+int QtDriver::message(const MessageBox& box) {
+    if (!canShow()) {
+        const QString head = box.caption.isEmpty() ? QString() : box.caption + QStringLiteral(": ");
+        std::fprintf(stderr, "%s\n", qUtf8Printable(head + box.displayText()));
+        return box.defaultAnswer();
+    }
+    QMessageBox q(currentDialog() ? static_cast<QWidget*>(currentDialog()) : QApplication::activeWindow());
+    // The text is shown as it is: a "<" of a routine's text is no markup.
+    q.setTextFormat(Qt::PlainText);
+    q.setText(box.displayText());
+    q.setWindowTitle(box.caption);
+    switch (box.icon) {
+    case Icon::Information:
+        q.setIcon(QMessageBox::Information);
+        break;
+    case Icon::Warning:
+        q.setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Question:
+        q.setIcon(QMessageBox::Question);
+        break;
+    case Icon::Logo:
+        if (const QIcon logo = QApplication::windowIcon(); !logo.isNull())
+            q.setIconPixmap(logo.pixmap(48, 48));
+        else
+            q.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
+    }
+    if (box.style == MessageStyle::SystemModal) q.setWindowModality(Qt::ApplicationModal);
+    // Styles may make every box's text selectable: only the copyable style is.
+    q.setTextInteractionFlags(box.style == MessageStyle::Copyable
+                                  ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
+                                  : Qt::NoTextInteraction);
+
+    const char* answer = "zortAnswer";
+    const int defaultAnswer = box.defaultAnswer();
+    if (box.buttons.hasLabels()) {
+        const QStringList& labels = box.buttons.labels();
+        for (int i = 0; i < labels.size(); ++i) {
+            QPushButton* b = q.addButton(labels[i], QMessageBox::AcceptRole);
+            b->setProperty(answer, i + 1);
+            if (i + 1 == defaultAnswer) q.setDefaultButton(b);
+        }
+    } else {
+        struct Standard {
+            int value;
+            QMessageBox::StandardButton qt;
+            const char* label;
+        };
+        static const Standard standard[] = {
+            {Button::OK, QMessageBox::Ok, "&Aceptar"},
+            {Button::Yes, QMessageBox::Yes, "&Sí"},
+            {Button::No, QMessageBox::No, "&No"},
+            {Button::Cancel, QMessageBox::Cancel, "&Cancelar"},
+        };
+        for (const Standard& s : standard) {
+            if (!(box.buttons.standard() & s.value)) continue;
+            QPushButton* b = q.addButton(s.qt);
+            b->setText(QString::fromUtf8(s.label));
+            b->setProperty(answer, s.value);
+            if (s.value == defaultAnswer) q.setDefaultButton(b);
+        }
+    }
+    q.exec();
+    // A box closed without a button (Escape on a box that has Cancel or No presses it) answers
+    // with its default.
+    const QAbstractButton* pressed = q.clickedButton();
+    return pressed ? pressed->property(answer).toInt() : defaultAnswer;
+}
+
+StopChoice QtDriver::stop(const QString& text) {
+    if (!canShow()) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+        return StopChoice::EndProgram;
+    }
+    QMessageBox q(currentDialog() ? static_cast<QWidget*>(currentDialog()) : QApplication::activeWindow());
+    q.setTextFormat(Qt::PlainText);
+    q.setIcon(QMessageBox::Critical);
+    q.setWindowTitle(QStringLiteral("Error"));
+    q.setText(text);
+    q.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QPushButton* end = q.addButton(QStringLiteral("&Terminar el programa"), QMessageBox::DestructiveRole);
+    QPushButton* goOn = q.addButton(QStringLiteral("&Continuar"), QMessageBox::RejectRole);
+    // Ending loses what the user has not saved: it is never what a stray Enter chooses.
+    q.setDefaultButton(goOn);
+    q.setEscapeButton(goOn);
+    q.exec();
+    return q.clickedButton() == end ? StopChoice::EndProgram : StopChoice::GoOn;
+}
+
+void QtDriver::setMousePointer(MousePointer pointer) {
+    if (!canShow()) return;
+    const bool wait = pointer == MousePointer::Wait;
+    if (wait == waiting_) return;
+    if (wait)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+    waiting_ = wait;
+}
+
+WindowHandle QtDriver::currentWindow() {
+    if (!canShow()) return 0;
+    QWidget* w = currentDialog() ? static_cast<QWidget*>(currentDialog()) : QApplication::activeWindow();
+    return w ? static_cast<WindowHandle>(w->winId()) : 0;
+}
+
+int QtDriver::shellOpen(WindowHandle, const QString& file) {
+    return shell.open(file);
+}
+
+} // namespace zort::runtime

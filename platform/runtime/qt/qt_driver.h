@@ -1,0 +1,83 @@
+// The driver that shows the module's windows to a person with Qt Widgets: each window structure
+// becomes a modal dialog built from its controls, the user's actions on the widgets reach the
+// window's handler as the same events the scripted user of the tests sends, and the widgets show
+// the structure again after every event, since handlers change it. Message boxes, the error stop,
+// popup menus and the mouse pointer are Qt's own; files open through the desktop shell.
+//
+// Everything here runs on the thread of the QApplication. Without a QApplication, or from another
+// thread, windows close at once without any event and messages answer with their default button,
+// as the console driver does, both writing what they were asked to the standard error.
+#pragma once
+
+#include "platform/runtime/driver.h"
+#include "platform/runtime/shell.h"
+
+#include <QColor>
+#include <QKeyEvent>
+#include <vector>
+
+class QDialog;
+class QWidget;
+
+namespace zort::runtime {
+
+// The item data roles that carry a list cell's colours while it is selected (the normal ones are
+// Qt::ForegroundRole and Qt::BackgroundRole).
+namespace CellRole {
+inline constexpr int SelectedText = Qt::UserRole + 1;
+inline constexpr int SelectedBackground = Qt::UserRole + 2;
+} // namespace CellRole
+
+// A colour of the window structure (RGB, red in the low byte) as Qt takes it; an invalid colour
+// for Colour::Default and for any negative value.
+QColor qtColour(int colour);
+
+// The alert key code of a key pressed with those modifiers (Key::F5, Key::AltF12, 'A' + Key::Ctrl,
+// ...); 0 for a key that has no code, such as a modifier pressed alone.
+int keyCode(int qtKey, Qt::KeyboardModifiers modifiers);
+
+// Saves a picture of the widget as it is shown now to `file` in PNG, creating its folder. False
+// when the folder cannot be made or the file cannot be written.
+bool saveScreenshot(QWidget& widget, const QString& file);
+
+class QtDriver : public Driver {
+public:
+    QtDriver();
+    ~QtDriver() override;
+    QtDriver(const QtDriver&) = delete;
+    QtDriver& operator=(const QtDriver&) = delete;
+
+    // Shows the window as a modal dialog over the one open (if any) and runs it until the window
+    // asks to close. Enter presses the window's "?OK" button (when shown and enabled), Escape and
+    // the close box send CloseWindow; a key the window alerts, Enter and Escape included, is sent
+    // as that key instead.
+    void run(Window& window, WindowEvents& events) override;
+    // A Qt popup menu at the mouse pointer.
+    int popup(const QString& items) override;
+    int message(const MessageBox& box) override;
+    // Offers to end the program or to go on; going on is the default and what Escape chooses.
+    StopChoice stop(const QString& text) override;
+    // Wait shows the busy pointer over the whole application until Normal.
+    void setMousePointer(MousePointer pointer) override;
+    // The innermost open window's native id; otherwise the application's active window's; 0 when
+    // there is none.
+    WindowHandle currentWindow() override;
+    int shellOpen(WindowHandle owner, const QString& file) override;
+
+    // The dialog of the innermost open window; null when none is open.
+    QDialog* currentDialog() const;
+    // Saves the innermost open window to `file` (PNG); false when none is open or the file cannot
+    // be written.
+    bool saveScreenshot(const QString& file) const;
+
+    // Opens the files of shellOpen.
+    DesktopShell shell;
+
+private:
+    bool canShow() const;
+
+    std::vector<QDialog*> open_; // innermost last
+    bool waiting_ = false;
+};
+
+} // namespace zort::runtime

@@ -1,0 +1,673 @@
+// One window structure as a Qt dialog: the widgets of its controls, the events the user's actions
+// on them make, and the refresh that shows what the handlers changed.
+#include "platform/runtime/qt/window_dialog.h"
+
+#include "platform/core/text.h"
+#include "platform/runtime/qt/qt_driver.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
+
+namespace zort::runtime::qt {
+
+namespace {
+
+bool sameName(const QString& a, const QString& b) {
+    return QString::compare(clip(a), clip(b), Qt::CaseInsensitive) == 0;
+}
+
+const QString OkButton = QStringLiteral("?OK");
+
+// Item views have no per-item colours for selected items: the selected ones come from the cell's
+// own roles through the palette the style paints the selection with.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!(option->state & QStyle::State_Selected)) return;
+        if (const QVariant t = index.data(CellRole::SelectedText); t.isValid())
+            option->palette.setColor(QPalette::HighlightedText, t.value<QColor>());
+        if (const QVariant b = index.data(CellRole::SelectedBackground); b.isValid())
+            option->palette.setColor(QPalette::Highlight, b.value<QColor>());
+    }
+};
+
+bool sameColumns(const std::vector<ListColumn>& a, const std::vector<ListColumn>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ListColumn& x, const ListColumn& y) {
+        return x.header == y.header && x.group == y.group;
+    });
+}
+
+bool sameRows(const std::vector<ListRow>& a, const std::vector<ListRow>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ListRow& x, const ListRow& y) {
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const ListCell& p, const ListCell& q) {
+            return p.text == q.text && p.colours == q.colours;
+        });
+    });
+}
+
+bool sameChoices(const std::vector<Choice>& a, const std::vector<Choice>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Choice& x, const Choice& y) {
+        return x.text == y.text && x.value == y.value;
+    });
+}
+
+// The choice a drop list or option group holds: the one whose value is the control's.
+int choiceIndex(const Control& c) {
+    for (std::size_t i = 0; i < c.choices.size(); ++i)
+        if (sameName(c.choices[i].value, c.value)) return static_cast<int>(i);
+    return -1;
+}
+
+// An entry's value without the blanks its picture pads it with: typing at the end of a text
+// padded to its size would go after the blanks and be cut away when read back.
+QString entryText(const Control& c) {
+    return c.picture.startsWith(QLatin1String("@n"), Qt::CaseInsensitive) ? c.value.trimmed() : clip(c.value);
+}
+
+QVariant colourData(int colour) {
+    const QColor q = qtColour(colour);
+    return q.isValid() ? QVariant(q) : QVariant();
+}
+
+} // namespace
+
+WindowDialog::WindowDialog(Window& window, WindowEvents& events, QWidget* parent)
+    : QDialog(parent), window_(window), events_(events) {
+    setObjectName(window.name());
+    setModal(true);
+    build();
+    connect(&timer_, &QTimer::timeout, this, [this] { send(EventKind::Timer, {}); });
+}
+
+void WindowDialog::build() {
+    auto* top = new QVBoxLayout(this);
+    auto makeArea = [](QBoxLayout* into) {
+        Area a;
+        a.grid = new QGridLayout;
+        a.grid->setColumnStretch(1, 1);
+        into->addLayout(a.grid);
+        a.buttons = new QHBoxLayout;
+        a.buttons->addStretch();
+        return a;
+    };
+    Area main = makeArea(top);
+    std::map<QString, Area> pages; // by the tab's name, clipped and in capitals
+
+    views_.reserve(window_.controls().size());
+    for (const Control& c : window_.controls()) {
+        View v;
+        v.name = c.name;
+        v.kind = c.kind;
+        views_.push_back(std::move(v));
+    }
+    for (std::size_t i = 0; i < views_.size(); ++i) {
+        const Control& c = window_.controls()[i];
+        if (c.kind != ControlKind::Tab) continue;
+        if (!sheet_) {
+            sheet_ = new QTabWidget(this);
+            sheet_->setObjectName(QStringLiteral("sheet"));
+            top->addWidget(sheet_, 1);
+        }
+        auto* page = new QWidget;
+        page->setObjectName(c.name);
+        auto* pageLayout = new QVBoxLayout(page);
+        Area area = makeArea(pageLayout);
+        pageLayout->addLayout(area.buttons);
+        pageLayout->addStretch();
+        views_[i].widget = page;
+        views_[i].page = sheet_->addTab(page, c.prompt);
+        pages[clip(c.name).toUpper()] = area;
+    }
+    for (std::size_t i = 0; i < views_.size(); ++i) {
+        const Control& c = window_.controls()[i];
+        if (c.kind == ControlKind::Tab) continue;
+        View& v = views_[i];
+        v.widget = makeWidget(v, c, static_cast<int>(i));
+        auto page = c.tab.isEmpty() ? pages.end() : pages.find(clip(c.tab).toUpper());
+        // A control on a tab the window does not have stays in sight rather than lost.
+        place(v, c, page == pages.end() ? main : page->second);
+    }
+    top->addLayout(main.buttons);
+    status_ = new QStatusBar(this);
+    status_->setObjectName(QStringLiteral("status"));
+    status_->setSizeGripEnabled(false);
+    top->addWidget(status_);
+
+    // Shown once now, so that the option groups have their buttons for the tab order.
+    refresh();
+
+    // Tab order as declared.
+    QWidget* previous = nullptr;
+    for (const View& v : views_) {
+        QList<QWidget*> chain;
+        if (v.options)
+            for (QAbstractButton* b : v.options->buttons())
+                chain << b;
+        else if (v.kind != ControlKind::Tab && v.widget && v.widget->focusPolicy() != Qt::NoFocus)
+            chain << v.widget;
+        for (QWidget* w : chain) {
+            if (previous) setTabOrder(previous, w);
+            previous = w;
+        }
+    }
+
+    // Keys and focus changes of every widget pass here first, inner parts included (a table's
+    // viewport, the tab bar).
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+}
+
+QWidget* WindowDialog::makeWidget(View& v, const Control& c, int index) {
+    QWidget* w = nullptr;
+    switch (c.kind) {
+    case ControlKind::Entry: {
+        auto* edit = new QLineEdit;
+        if (c.picture.startsWith(QLatin1String("@n"), Qt::CaseInsensitive))
+            edit->setAlignment(Qt::AlignRight);
+        connect(edit, &QLineEdit::textEdited, this, [this, index] { views_[index].dirty = true; });
+        connect(edit, &QLineEdit::editingFinished, this, [this, index] { commit(index); });
+        w = edit;
+        break;
+    }
+    case ControlKind::Text:
+        w = new QLabel;
+        break;
+    case ControlKind::TextArea: {
+        auto* area = new QPlainTextEdit;
+        // Tab goes on to the next control, as everywhere else on the form.
+        area->setTabChangesFocus(true);
+        connect(area, &QPlainTextEdit::textChanged, this, [this, index] {
+            if (!busy_) views_[index].dirty = true;
+        });
+        w = area;
+        break;
+    }
+    case ControlKind::DropList: {
+        auto* box = new QComboBox;
+        connect(box, &QComboBox::activated, this, [this, index, box](int item) {
+            if (busy_ || item < 0 || !reach(views_[index].name)) return;
+            if (Control* c = window_.find(views_[index].name)) {
+                c->value = box->itemData(item).toString();
+                send(EventKind::Accepted, c->name);
+            }
+        });
+        w = box;
+        break;
+    }
+    case ControlKind::Check: {
+        auto* box = new QCheckBox(c.prompt);
+        connect(box, &QCheckBox::clicked, this, [this, index](bool checked) {
+            if (busy_ || !reach(views_[index].name)) return;
+            if (Control* c = window_.find(views_[index].name)) {
+                c->value = checked ? c->checkedValue : c->uncheckedValue;
+                send(EventKind::Accepted, c->name);
+            }
+        });
+        w = box;
+        break;
+    }
+    case ControlKind::Option: {
+        auto* group = new QGroupBox(c.prompt);
+        v.options = new QButtonGroup(group);
+        connect(v.options, &QButtonGroup::idClicked, this, [this, index](int id) {
+            if (busy_ || id < 0 || id >= static_cast<int>(views_[index].choices.size())) return;
+            const QString value = views_[index].choices[id].value;
+            if (!reach(views_[index].name)) return;
+            if (Control* c = window_.find(views_[index].name)) {
+                c->value = value;
+                send(EventKind::Accepted, c->name);
+            }
+        });
+        new QVBoxLayout(group);
+        w = group;
+        break;
+    }
+    case ControlKind::Button: {
+        auto* button = new QPushButton(c.prompt);
+        if (sameName(c.name, OkButton)) button->setDefault(true);
+        connect(button, &QPushButton::clicked, this, [this, index] {
+            if (!busy_ && reach(views_[index].name)) send(EventKind::Accepted, views_[index].name);
+        });
+        w = button;
+        break;
+    }
+    case ControlKind::List: {
+        auto* table = new QTableWidget;
+        table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        table->setSelectionMode(QAbstractItemView::SingleSelection);
+        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        table->verticalHeader()->hide();
+        table->horizontalHeader()->setStretchLastSection(true);
+        table->setItemDelegate(new CellDelegate(table));
+        table->setMinimumSize(480, 200);
+        connect(table, &QTableWidget::currentCellChanged, this, [this, index](int row) {
+            Control* c = window_.find(views_[index].name);
+            if (busy_ || !c || row + 1 == c->selected || !reach(c->name)) return;
+            if ((c = window_.find(views_[index].name))) {
+                c->selected = row + 1;
+                send(EventKind::NewSelection, c->name);
+            }
+        });
+        connect(table, &QTableWidget::cellDoubleClicked, this, [this, index](int row) {
+            Control* c = window_.find(views_[index].name);
+            if (busy_ || !c || !window_.alerts(Key::DoubleClick)) return;
+            if (c->selected != row + 1) {
+                c->selected = row + 1;
+                if (!send(EventKind::NewSelection, c->name)) return;
+            }
+            send(EventKind::DoubleClick, c->name);
+        });
+        w = table;
+        break;
+    }
+    case ControlKind::Progress:
+        w = new QProgressBar;
+        break;
+    case ControlKind::Tab:
+        break;
+    }
+    w->setObjectName(c.name);
+    owners_[w] = index;
+    return w;
+}
+
+void WindowDialog::place(View& v, const Control& c, Area& area) {
+    const int row = area.grid->rowCount();
+    auto addPrompt = [&](Qt::Alignment align) {
+        v.prompt = new QLabel(c.prompt);
+        v.prompt->setObjectName(QStringLiteral("prompt:") + c.name);
+        v.prompt->setBuddy(v.widget);
+        area.grid->addWidget(v.prompt, row, 0, align);
+    };
+    switch (c.kind) {
+    case ControlKind::Button:
+        area.buttons->addWidget(v.widget);
+        return;
+    case ControlKind::List:
+    case ControlKind::Option:
+        area.grid->addWidget(v.widget, row, 0, 1, 2);
+        return;
+    case ControlKind::Check:
+        area.grid->addWidget(v.widget, row, 1);
+        return;
+    case ControlKind::TextArea:
+        addPrompt(Qt::AlignTop);
+        area.grid->addWidget(v.widget, row, 1);
+        return;
+    default:
+        addPrompt(Qt::AlignVCenter);
+        area.grid->addWidget(v.widget, row, 1);
+        return;
+    }
+}
+
+void WindowDialog::runModal() {
+    window_.clearClose();
+    refresh();
+    // The window starts on its focus control, or on the first one that takes the focus; that is
+    // where it opens, not a move of the user's, so no event.
+    const Control* start = window_.find(window_.focus());
+    if (!start || !window_.isEnabled(*start)) {
+        start = nullptr;
+        for (std::size_t i = 0; i < views_.size() && !start; ++i) {
+            const Control& c = window_.controls()[i];
+            if (window_.isEnabled(c) && focusWidget(views_[i])) start = &c;
+        }
+    }
+    window_.setFocus(start ? start->name : QString());
+    // Once shown: showing lets the sheet give the focus to its tab bar.
+    QTimer::singleShot(0, this, [this] { placeFocus(window_.focus()); });
+    exec();
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+}
+
+void WindowDialog::refresh() {
+    const bool wasBusy = std::exchange(busy_, true);
+    setWindowTitle(window_.caption());
+    for (std::size_t i = 0; i < views_.size(); ++i)
+        // Looked up by name: a handler may have changed the window's controls.
+        if (const Control* c = window_.find(views_[i].name)) refresh(views_[i], *c);
+    status_->showMessage(window_.statusText());
+    if (window_.timer() > 0) {
+        if (!timer_.isActive() || timer_.interval() != window_.timer() * 10)
+            timer_.start(window_.timer() * 10);
+    } else {
+        timer_.stop();
+    }
+    busy_ = wasBusy;
+}
+
+void WindowDialog::refresh(View& v, const Control& c) {
+    if (c.kind == ControlKind::Tab) {
+        sheet_->setTabText(v.page, c.prompt);
+        sheet_->setTabVisible(v.page, !c.hidden);
+        sheet_->setTabEnabled(v.page, !c.disabled);
+        return;
+    }
+    v.widget->setHidden(c.hidden);
+    v.widget->setEnabled(!c.disabled);
+    if (v.prompt) {
+        v.prompt->setText(c.prompt);
+        v.prompt->setHidden(c.hidden);
+        v.prompt->setEnabled(!c.disabled);
+    }
+    switch (c.kind) {
+    case ControlKind::Entry: {
+        auto* edit = static_cast<QLineEdit*>(v.widget);
+        // The user's unfinished typing stays until it is accepted.
+        if (const QString shown = entryText(c); !v.dirty && edit->text() != shown) edit->setText(shown);
+        break;
+    }
+    case ControlKind::Text:
+        static_cast<QLabel*>(v.widget)->setText(c.value);
+        break;
+    case ControlKind::TextArea: {
+        auto* area = static_cast<QPlainTextEdit*>(v.widget);
+        if (!v.dirty && area->toPlainText() != c.value) area->setPlainText(c.value);
+        break;
+    }
+    case ControlKind::DropList: {
+        auto* box = static_cast<QComboBox*>(v.widget);
+        if (!sameChoices(v.choices, c.choices)) {
+            box->clear();
+            for (const Choice& choice : c.choices)
+                box->addItem(choice.text, choice.value);
+            v.choices = c.choices;
+        }
+        box->setCurrentIndex(choiceIndex(c));
+        break;
+    }
+    case ControlKind::Check: {
+        auto* box = static_cast<QCheckBox*>(v.widget);
+        box->setText(c.prompt);
+        box->setChecked(sameName(c.value, c.checkedValue));
+        break;
+    }
+    case ControlKind::Option: {
+        auto* group = static_cast<QGroupBox*>(v.widget);
+        group->setTitle(c.prompt);
+        if (!sameChoices(v.choices, c.choices)) {
+            // Later, not now: the button may be the one whose click brought this refresh.
+            for (QAbstractButton* b : v.options->buttons()) {
+                v.options->removeButton(b);
+                owners_.erase(b);
+                b->hide();
+                b->deleteLater();
+            }
+            for (std::size_t i = 0; i < c.choices.size(); ++i) {
+                auto* radio = new QRadioButton(c.choices[i].text, group);
+                radio->setObjectName(c.name + QLatin1Char(':') + QString::number(i + 1));
+                radio->installEventFilter(this);
+                owners_[radio] = static_cast<int>(&v - views_.data());
+                v.options->addButton(radio, static_cast<int>(i));
+                group->layout()->addWidget(radio);
+            }
+            v.choices = c.choices;
+        }
+        const int chosen = choiceIndex(c);
+        // With none chosen, an exclusive group would keep the last one checked.
+        v.options->setExclusive(false);
+        for (QAbstractButton* b : v.options->buttons())
+            b->setChecked(v.options->id(b) == chosen);
+        v.options->setExclusive(true);
+        break;
+    }
+    case ControlKind::Button:
+        static_cast<QPushButton*>(v.widget)->setText(c.prompt);
+        break;
+    case ControlKind::List:
+        refreshList(v, c);
+        break;
+    case ControlKind::Progress: {
+        auto* bar = static_cast<QProgressBar*>(v.widget);
+        bar->setRange(0, std::max(c.range, 1));
+        bar->setValue(std::clamp(c.value.trimmed().toInt(), 0, bar->maximum()));
+        break;
+    }
+    case ControlKind::Tab:
+        break;
+    }
+}
+
+void WindowDialog::refreshList(View& v, const Control& c) {
+    auto* table = static_cast<QTableWidget*>(v.widget);
+    if (!sameColumns(v.columns, c.columns)) {
+        QStringList headers;
+        for (const ListColumn& col : c.columns)
+            // A header over several columns shows on a line of its own above theirs.
+            headers << (col.group.isEmpty() ? col.header : col.group + QLatin1Char('\n') + col.header);
+        table->setColumnCount(static_cast<int>(c.columns.size()));
+        table->setHorizontalHeaderLabels(headers);
+        v.columns = c.columns;
+        v.rows.clear();
+    }
+    const bool firstRows = v.rows.empty() && !c.rows.empty();
+    if (!sameRows(v.rows, c.rows)) {
+        table->setRowCount(static_cast<int>(c.rows.size()));
+        for (int r = 0; r < static_cast<int>(c.rows.size()); ++r) {
+            const ListRow& row = c.rows[r];
+            for (int col = 0; col < table->columnCount(); ++col) {
+                QTableWidgetItem* item = table->item(r, col);
+                if (!item) {
+                    item = new QTableWidgetItem;
+                    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+                    table->setItem(r, col, item);
+                }
+                // A row shorter than the columns leaves the rest blank.
+                const ListCell blank;
+                const ListCell& cell = col < static_cast<int>(row.size()) ? row[col] : blank;
+                item->setText(cell.text);
+                item->setData(Qt::ForegroundRole, colourData(cell.colours.text));
+                item->setData(Qt::BackgroundRole, colourData(cell.colours.background));
+                item->setData(CellRole::SelectedText, colourData(cell.colours.selectedText));
+                item->setData(CellRole::SelectedBackground, colourData(cell.colours.selectedBackground));
+            }
+        }
+        v.rows = c.rows;
+        // Sized once to the first rows, not at every change, so columns do not jump.
+        if (firstRows) table->resizeColumnsToContents();
+    }
+    const int current = c.selected >= 1 && c.selected <= table->rowCount() ? c.selected - 1 : -1;
+    if (current < 0) {
+        table->clearSelection();
+        table->setCurrentCell(-1, -1);
+    } else if (table->currentRow() != current || !table->selectionModel()->isRowSelected(current)) {
+        table->setCurrentCell(current, 0);
+        table->selectRow(current);
+    }
+}
+
+QWidget* WindowDialog::focusWidget(const View& v) const {
+    switch (v.kind) {
+    case ControlKind::Text:
+    case ControlKind::Tab:
+    case ControlKind::Progress:
+        return nullptr;
+    case ControlKind::Option: {
+        const QList<QAbstractButton*> buttons = v.options->buttons();
+        if (buttons.isEmpty()) return nullptr;
+        if (QAbstractButton* checked = v.options->checkedButton()) return checked;
+        return buttons.front();
+    }
+    default:
+        return v.widget;
+    }
+}
+
+int WindowDialog::viewOf(QObject* widget) const {
+    // Inner parts (a table's viewport, a combo's line) belong to the widget they are part of.
+    for (QObject* o = widget; o && o != this; o = o->parent())
+        if (auto it = owners_.find(o); it != owners_.end()) return it->second;
+    return -1;
+}
+
+void WindowDialog::placeFocus(const QString& name) {
+    const int index = indexOf(name);
+    const Control* c = window_.find(name);
+    if (index < 0 || !c || !window_.isEnabled(*c)) return;
+    QWidget* w = focusWidget(views_[index]);
+    if (!w) return;
+    // A control on another page brings its page to the front.
+    if (const int tab = indexOf(c->tab); tab >= 0 && views_[tab].kind == ControlKind::Tab)
+        sheet_->setCurrentIndex(views_[tab].page);
+    const bool wasBusy = std::exchange(busy_, true);
+    w->setFocus(Qt::OtherFocusReason);
+    busy_ = wasBusy;
+}
+
+int WindowDialog::indexOf(const QString& name) const {
+    if (name.isEmpty()) return -1;
+    for (std::size_t i = 0; i < views_.size(); ++i)
+        if (sameName(views_[i].name, name)) return static_cast<int>(i);
+    return -1;
+}
+
+bool WindowDialog::send(EventKind kind, const QString& control, int key) {
+    if (closing_ || busy_ || window_.closeRequested()) return false;
+    const QString focusBefore = window_.focus();
+    busy_ = true;
+    try {
+        events_.take(Event{kind, control, key});
+    } catch (...) {
+        // Nothing may unwind through Qt's event loop: the caller of run gets it instead.
+        failure_ = std::current_exception();
+        busy_ = false;
+        finish();
+        return false;
+    }
+    busy_ = false;
+    if (window_.closeRequested()) {
+        finish();
+        return false;
+    }
+    refresh();
+    if (window_.focus() != focusBefore && !window_.focus().isEmpty()) {
+        // Moved once the focus change in progress (if any) is over, so that it does not undo it.
+        pendingFocus_ = window_.focus();
+        QTimer::singleShot(0, this, [this] {
+            if (closing_ || std::exchange(pendingFocus_, QString()).isEmpty()) return;
+            placeFocus(window_.focus());
+        });
+    }
+    return true;
+}
+
+bool WindowDialog::reach(const QString& name) {
+    if (sameName(window_.focus(), name)) return true;
+    window_.setFocus(name);
+    return send(EventKind::Selected, name);
+}
+
+void WindowDialog::commit(int index) {
+    View& v = views_[index];
+    if (!v.dirty || busy_ || closing_) return;
+    Control* c = window_.find(v.name);
+    if (!c) return;
+    v.dirty = false;
+    const QString name = c->name;
+    const QString text = v.kind == ControlKind::Entry ? static_cast<QLineEdit*>(v.widget)->text()
+                                                      : static_cast<QPlainTextEdit*>(v.widget)->toPlainText();
+    if (!reach(name)) return;
+    // The Selected handler may have changed the window.
+    if (Control* again = window_.find(name)) {
+        again->value = text;
+        send(EventKind::Accepted, name);
+    }
+}
+
+void WindowDialog::pressDefault() {
+    const Control* ok = window_.find(OkButton);
+    if (ok && ok->kind == ControlKind::Button && window_.isEnabled(*ok)) send(EventKind::Accepted, ok->name);
+}
+
+void WindowDialog::finish() {
+    if (closing_) return;
+    closing_ = true;
+    timer_.stop();
+    done(QDialog::Accepted);
+}
+
+void WindowDialog::reject() {
+    send(EventKind::CloseWindow, {});
+}
+
+void WindowDialog::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            pressDefault();
+            return;
+        case Qt::Key_Escape:
+            reject();
+            return;
+        default:
+            break;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool WindowDialog::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int code = keyCode(key->key(), key->modifiers());
+        if (code == 0 || !window_.alerts(code)) break;
+        // The window wants the key: no widget or shortcut gets it.
+        event->accept();
+        if (event->type() == QEvent::KeyPress) send(EventKind::AlertKey, window_.focus(), code);
+        return true;
+    }
+    case QEvent::FocusIn: {
+        const int index = viewOf(watched);
+        if (index < 0 || busy_ || closing_ || !pendingFocus_.isEmpty()) break;
+        const QString& name = views_[index].name;
+        if (views_[index].kind == ControlKind::Tab || sameName(window_.focus(), name)) break;
+        window_.setFocus(name);
+        send(EventKind::Selected, name);
+        break;
+    }
+    case QEvent::FocusOut: {
+        // A text area is left as an entry is; switching to another window or a popup is not
+        // leaving it.
+        const int index = viewOf(watched);
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (index >= 0 && views_[index].kind == ControlKind::TextArea && watched == views_[index].widget &&
+            reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            commit(index);
+        break;
+    }
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace zort::runtime::qt

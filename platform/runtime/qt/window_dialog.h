@@ -1,0 +1,100 @@
+// The dialog that shows one window structure with widgets while the Qt driver runs it: it builds a
+// widget per control, turns what the user does on them into the window's events, and shows the
+// structure again after each event. Internal to the Qt driver.
+//
+// Every widget is named after its control (QObject::objectName), its prompt label "prompt:" and
+// the name, so that a look-up by name finds them; the tab sheet is "sheet" and the status line
+// "status".
+#pragma once
+
+#include "platform/runtime/window.h"
+
+#include <QDialog>
+#include <QTimer>
+#include <exception>
+#include <map>
+#include <vector>
+
+class QButtonGroup;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QStatusBar;
+class QTabWidget;
+
+namespace zort::runtime::qt {
+
+class WindowDialog : public QDialog {
+public:
+    WindowDialog(Window& window, WindowEvents& events, QWidget* parent);
+
+    // Shows the dialog modally until the window asks to close. An exception thrown by the window's
+    // handler closes the dialog and is thrown again from here.
+    void runModal();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // Escape and the close box: the window decides whether it closes.
+    void reject() override;
+
+private:
+    // The widgets of one control.
+    struct View {
+        QString name;
+        ControlKind kind = ControlKind::Entry;
+        QWidget* widget = nullptr;
+        QLabel* prompt = nullptr;
+        QButtonGroup* options = nullptr;
+        int page = -1;      // Tab controls: their page of the sheet
+        bool dirty = false; // edited since it was last accepted
+        std::vector<Choice> choices;
+        std::vector<ListColumn> columns;
+        std::vector<ListRow> rows;
+    };
+    struct Area {
+        QGridLayout* grid = nullptr;
+        QHBoxLayout* buttons = nullptr;
+    };
+
+    void build();
+    QWidget* makeWidget(View& v, const Control& c, int index);
+    void place(View& v, const Control& c, Area& area);
+    void refresh();
+    void refresh(View& v, const Control& c);
+    void refreshList(View& v, const Control& c);
+    // Moves the widgets' focus to the control, without an event.
+    void placeFocus(const QString& name);
+    // The widget that takes the focus for the control (the checked or first radio button of an
+    // option group); null when it takes none.
+    QWidget* focusWidget(const View& v) const;
+    int viewOf(QObject* widget) const;
+    // The view of the control of that name; -1 when there is none.
+    int indexOf(const QString& name) const;
+
+    // Sends one event to the window, unless it is closing or already handling one; then closes
+    // the dialog if the window asked to, or shows the structure again. False when the dialog is
+    // closing.
+    bool send(EventKind kind, const QString& control, int key = 0);
+    // Gives the control the focus first when it does not have it, as a user reaching it does;
+    // false when the dialog is closing.
+    bool reach(const QString& name);
+    // Accepts an edited entry or text area.
+    void commit(int index);
+    void pressDefault();
+    void finish();
+
+    Window& window_;
+    WindowEvents& events_;
+    std::vector<View> views_;
+    std::map<QObject*, int> owners_; // every widget of a control, to its view
+    QTabWidget* sheet_ = nullptr;
+    QStatusBar* status_ = nullptr;
+    QTimer timer_;
+    bool busy_ = false; // handling an event or showing the structure: widget signals are ours
+    bool closing_ = false;
+    QString pendingFocus_; // the control a handler sent the focus to, until it has it
+    std::exception_ptr failure_;
+};
+
+} // namespace zort::runtime::qt

@@ -1,0 +1,135 @@
+// The calendar window of the security library.
+#include "platform/security/windows/calendar_window.h"
+
+#include "platform/core/picture.h"
+
+#include <QDate>
+#include <QLocale>
+#include <algorithm>
+
+namespace zort::security {
+
+namespace Level = framework::Level;
+namespace Response = framework::Response;
+using runtime::Control;
+
+namespace {
+const QString DateControl = QStringLiteral("?Fecha");
+const QString MonthControl = QStringLiteral("?Mes");
+const QString DaysControl = QStringLiteral("?Dias");
+const QString PreviousYear = QStringLiteral("?AnoAnterior");
+const QString PreviousMonth = QStringLiteral("?MesAnterior");
+const QString NextMonth = QStringLiteral("?MesSiguiente");
+const QString NextYear = QStringLiteral("?AnoSiguiente");
+const QString TodayControl = QStringLiteral("?Hoy");
+const QString OkControl = QStringLiteral("?OK");
+const QString CancelControl = QStringLiteral("?Cancel");
+const QString DatePicture = QStringLiteral("@d6");
+
+const QLocale& spanish() {
+    static const QLocale l(QLocale::Spanish, QLocale::Spain);
+    return l;
+}
+
+Date firstOfMonth(Date day) {
+    return makeDate(year(day), month(day), 1);
+}
+
+bool isCalendarDay(Date day) {
+    return day > 0 && calendarDate(day).isValid();
+}
+} // namespace
+
+CalendarWindow::CalendarWindow(Date date)
+    : WindowManager(QStringLiteral("Wuq55:O_CALENDAR"), QStringLiteral("Calendario")), given_(date) {
+    window().add(Control::entry(DateControl, QStringLiteral("Fecha :"), DatePicture));
+    window().add(Control::button(PreviousYear, QStringLiteral("<<")));
+    window().add(Control::button(PreviousMonth, QStringLiteral("<")));
+    window().add(Control::text(MonthControl, QStringLiteral("@s20")));
+    window().add(Control::button(NextMonth, QStringLiteral(">")));
+    window().add(Control::button(NextYear, QStringLiteral(">>")));
+    window().add(Control::list(DaysControl, {{QStringLiteral("Fecha"), DatePicture, {}},
+                                             {QStringLiteral("Día"), QStringLiteral("@s10"), {}}}));
+    window().add(Control::button(TodayControl, QStringLiteral("&Hoy")));
+    window().add(Control::button(OkControl, QStringLiteral("&Aceptar")));
+    window().add(Control::button(CancelControl, QStringLiteral("&Cancelar")));
+    setOkControl(OkControl);
+    setCancelControl(CancelControl);
+    bind(DateControl, LOC.Fecha);
+}
+
+int CalendarWindow::Init() {
+    if (const int level = WindowManager::Init(); level != Level::Benign) return level;
+    LOC.Fecha = isCalendarDay(given_) ? given_ : today();
+    window().alert(runtime::Key::DoubleClick);
+    window().setFocus(DaysControl);
+    showMonth();
+    return Level::Benign;
+}
+
+Date CalendarWindow::result() const {
+    return response() == Response::Completed ? LOC.Fecha : given_;
+}
+
+void CalendarWindow::moveMonths(int months) {
+    const Date first = makeDate(year(LOC.Fecha), month(LOC.Fecha) + months, 1);
+    if (first == 0) return;
+    const int length = calendarDate(first).daysInMonth();
+    LOC.Fecha = first + std::min(dayOfMonth(LOC.Fecha), length) - 1;
+}
+
+void CalendarWindow::showMonth() {
+    shown_ = LOC.Fecha;
+    const QDate shown = calendarDate(LOC.Fecha);
+    QString title = spanish().standaloneMonthName(shown.month());
+    if (!title.isEmpty()) title[0] = title[0].toUpper();
+    window().control(MonthControl).setText(title + QStringLiteral(" ") + QString::number(shown.year()));
+    Control& days = window().control(DaysControl);
+    days.rows.clear();
+    const Date first = firstOfMonth(LOC.Fecha);
+    for (int d = 0; d < shown.daysInMonth(); ++d) {
+        const QDate day = shown.addDays(d - shown.day() + 1);
+        days.addRow({format(first + d, DatePicture), spanish().dayName(day.dayOfWeek())});
+    }
+    days.selected = shown.day();
+}
+
+int CalendarWindow::TakeAccepted(Control& control) {
+    if (control.name == PreviousYear)
+        moveMonths(-12);
+    else if (control.name == PreviousMonth)
+        moveMonths(-1);
+    else if (control.name == NextMonth)
+        moveMonths(1);
+    else if (control.name == NextYear)
+        moveMonths(12);
+    else if (control.name == TodayControl)
+        LOC.Fecha = today();
+    else if (control.name == DateControl) {
+        // A cleared entry is no choice: the calendar always has a day chosen.
+        if (!isCalendarDay(LOC.Fecha)) LOC.Fecha = shown_;
+    } else
+        return WindowManager::TakeAccepted(control);
+    showMonth();
+    return Level::Benign;
+}
+
+int CalendarWindow::TakeNewSelection(Control& control) {
+    if (control.name != DaysControl || control.selected < 1) return WindowManager::TakeNewSelection(control);
+    LOC.Fecha = firstOfMonth(LOC.Fecha) + control.selected - 1;
+    return Level::Benign;
+}
+
+int CalendarWindow::TakeDoubleClick(Control& control) {
+    if (control.name != DaysControl) return WindowManager::TakeDoubleClick(control);
+    TakeNewSelection(control);
+    return TakeCompleted();
+}
+
+Date O_CALENDAR(Date date) {
+    CalendarWindow w(date);
+    w.Run();
+    return w.result();
+}
+
+} // namespace zort::security

@@ -1,0 +1,139 @@
+// The generic catalogue list and the selection windows built on it.
+#include "platform/selection/picker.h"
+
+#include "platform/data/context.h"
+#include "platform/data/tables/cftp.h"
+#include "platform/data/tables/cfts.h"
+#include "platform/data/tables/ciu.h"
+#include "platform/data/tables/cnv.h"
+#include "platform/data/tables/cpc.h"
+#include "platform/data/tables/cptv.h"
+#include "platform/data/tables/fun.h"
+#include "platform/data/tables/mnd.h"
+#include "platform/data/tables/pro.h"
+#include "platform/data/tables/trf.h"
+#include "platform/framework/browse_manager.h"
+
+#include <functional>
+#include <memory>
+
+namespace zort::selection {
+
+using namespace zort::framework;
+using runtime::Control;
+
+namespace {
+
+const QString kList = QStringLiteral("?Browse:1");
+const QString kSelect = QStringLiteral("?Select");
+const QString kClose = QStringLiteral("?Close");
+const QString kLocator = QStringLiteral("?Locator");
+
+class Picker final : public BrowseManager {
+public:
+    explicit Picker(const PickerSpec& spec)
+        : BrowseManager(QString::fromLatin1(spec.securityName), QString::fromLatin1(spec.caption)), spec_(spec) {
+        std::vector<runtime::ListColumn> columns;
+        QStringList fields;
+        for (const PickerColumn& c : spec.columns) {
+            columns.push_back({QString::fromUtf8(c.header), QString::fromLatin1(c.picture), {}});
+            fields << QString::fromLatin1(c.field);
+        }
+        window().add(Control::entry(kLocator, QStringLiteral("Buscar :"), QStringLiteral("@s30")));
+        window().add(Control::list(kList, std::move(columns)));
+        window().add(Control::button(kSelect, QStringLiteral("&Seleccionar")));
+        window().add(Control::button(kClose, QStringLiteral("&Cerrar")));
+        setCancelControl(kClose);
+        list_ = &addList(kList, spec.key.table());
+        list_->sortOrder(spec.key, spec.rangeFields).fields(fields).locator(kLocator);
+    }
+
+protected:
+    QStringList securedControls() const override { return {kSelect, kClose}; }
+
+    int SetUp() override {
+        // Open on the row the caller primed, or the nearest one.
+        list_->resetFromBuffer();
+        if (request() != Request::Select) window().hide(kSelect);
+        window().alert(runtime::Key::DoubleClick);
+        return Level::Benign;
+    }
+
+    int TakeAccepted(Control& c) override {
+        if (c.name.compare(kSelect, Qt::CaseInsensitive) == 0) return choose();
+        return BrowseManager::TakeAccepted(c);
+    }
+
+    int TakeDoubleClick(Control& c) override {
+        if (request() == Request::Select && c.name.compare(kList, Qt::CaseInsensitive) == 0) return choose();
+        return BrowseManager::TakeDoubleClick(c);
+    }
+
+private:
+    int choose() {
+        if (!list_->selectRow(list_->selected())) return Level::Notify;  // no row to choose
+        close(Response::Completed);
+        return Level::Notify;
+    }
+
+    const PickerSpec& spec_;
+    BrowseList* list_ = nullptr;
+};
+
+} // namespace
+
+int runPicker(const PickerSpec& spec) {
+    const data::TableDef& t = spec.key.table();
+    data::FileManager& fm = data::ctx().file(t);
+    // The caller's buffer comes back untouched unless a row is chosen.
+    std::unique_ptr<void, std::function<void(void*)>> copy(t.createRecord(),
+                                                           [&t](void* r) { t.destroyRecord(r); });
+    t.copyRecord(copy.get(), fm.record());
+    Picker p(spec);
+    const int response = p.Run();
+    if (response != Response::Completed) t.copyRecord(fm.record(), copy.get());
+    return response;
+}
+
+} // namespace zort::selection
+
+using zort::selection::PickerSpec;
+using zort::selection::runPicker;
+using namespace zort::tables;
+
+void NUBA0::SLCCPCA() {
+    runPicker({"Nuba0:SlcCPCA", "Periodos Contables", CPCLLAVE, 1,
+               {{"ANO", "Año", "@s4"}, {"MES", "Mes", "@s2"}, {"FECHAINI", "Desde", "@d6."},
+                {"FECHAFIN", "Hasta", "@d6."}, {"CERRADO", "Cerrado", "@n1"}}});
+}
+void NUBA0::BRWPRO() {
+    runPicker({"Nuba0:BrwPRO", "Terceros", PROLLAVE, 0,
+               {{"IDTERCERO", "Tercero", "@s20"}, {"RAZONSOCIAL", "Razón Social", "@s60"}, {"NIT", "Nit", "@s20"},
+                {"ESTADO", "Estado", "@s1"}}});
+}
+void NUBA0::BRWCIU() { runPicker({"Nuba0:BrwCIU", "Ciudades", CIULLAVE, 0, {{"CIUDAD", "Ciudad", "@s5"}}}); }
+void NUBA1::BRWMND() { runPicker({"Nuba1:BrwMND", "Monedas", MNDLLAVE, 0, {{"MONEDA", "Moneda", "@s3"}}}); }
+void NUBA1::SLCFUNCATG() {
+    runPicker({"Nuba1:SlcFUNCATG", "Funcionarios", FUNLLAVE, 0, {{"FUNCIONARIO", "Funcionario", "@s20"}}});
+}
+void NUBA2::SLCCNV() {
+    runPicker({"Nuba2:SlcCNV", "Convenios", CNVLLAVE, 0,
+               {{"CONVENIO", "Convenio", "@s20"}, {"DESCRIPCION", "Descripción", "@s60"}}});
+}
+void NUBA2::SLCCPTVCNV() {
+    runPicker({"Nuba2:SlcCPTVCNV", "Conceptos de Convenios", CPTVLLAVE, 0,
+               {{"CONCEPTO", "Concepto", "@s30"}, {"CONVENIO", "Convenio", "@s20"},
+                {"DESCRIPCION", "Descripción", "@s60"}}});
+}
+void NUBAC::BRWCFTP() {
+    runPicker({"NubaC:BrwCFTP", "Tipos de Documento", CFTPLLAVE, 1,
+               {{"TIPO", "Tipo", "@s20"}, {"PREFIJO", "Prefijo", "@s20"}, {"COMPROBANTE", "Comprobante", "@s20"}}});
+}
+void NUBAC::BRWCFTS() {
+    runPicker({"NubaC:BrwCFTS", "Subtipos de Documento", CFTSLLAVE, 1, {{"SUBTIPO", "Subtipo", "@s20"}}});
+}
+void NUBAC::SLCTRF() {
+    runPicker({"NubaC:SlcTRF", "Transacciones", TRFLLAVE, 1,
+               {{"TRANSACCION", "Transacción", "@s16"}, {"PLAZO", "Plazo", "@n5"},
+                {"AMORTIZACION", "Amortización", "@n5"}}});
+}

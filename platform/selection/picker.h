@@ -1,0 +1,55 @@
+// The suite's catalogue selection windows: one list over a read-only catalogue
+// table in the order of its key, with a locator on the key's first free field.
+// The caller primes the key in the table's buffer and sets the select request;
+// the window opens on that row (or the nearest), and on "Seleccionar" (or a
+// double-click) it closes with GlobalResponse completed and the chosen row in
+// the thread's buffer of the table. Any other ending answers cancelled and gives
+// the buffer back as the caller left it. Opened with any other request, the
+// list can only be looked at.
+#pragma once
+
+#include "platform/data/table.h"
+
+#include <QString>
+#include <vector>
+
+namespace zort::selection {
+
+struct PickerColumn {
+    const char* field;
+    const char* header;
+    const char* picture;
+};
+
+struct PickerSpec {
+    const char* securityName;
+    const char* caption;
+    data::KeyRef key;
+    int rangeFields;  // leading key fields held to the caller's values
+    std::vector<PickerColumn> columns;
+};
+
+// Runs the window; returns GlobalResponse (1 completed, 2 cancelled).
+int runPicker(const PickerSpec& spec);
+
+} // namespace zort::selection
+
+// The selection windows the module calls, by the names of the libraries they belong to.
+namespace NUBA0 {
+void SLCCPCA(); // accounting periods of the company (CPC)
+void BRWPRO();  // third parties (PRO)
+void BRWCIU();  // cities (CIU)
+} // namespace NUBA0
+namespace NUBA1 {
+void BRWMND();     // currencies (MND)
+void SLCFUNCATG(); // staff members (FUN)
+} // namespace NUBA1
+namespace NUBA2 {
+void SLCCNV();     // supply agreements (CNV)
+void SLCCPTVCNV(); // concepts of agreements (CPTV)
+} // namespace NUBA2
+namespace NUBAC {
+void BRWCFTP(); // document types of the class (CFTP)
+void BRWCFTS(); // document subtypes of the class (CFTS)
+void SLCTRF();  // transaction templates of the company (TRF)
+} // namespace NUBAC

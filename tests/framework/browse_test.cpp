@@ -1,0 +1,544 @@
+// The window skeleton and its browse lists on the real databases, driven by the scripted user: a
+// small register of commitments with the items of the selected one, under the rights and control
+// rules a user can have. What is checked is what the user reaches: which buttons can be pressed,
+// which actions get to the update procedures and with which request, what the lists show.
+#include "fixtures/database_fixture.h"
+
+#include "platform/accounting/sql.h"
+#include "platform/data/globals.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/fcti.h"
+#include "platform/data/tables/usr.h"
+#include "platform/data/tables/vsv.h"
+#include "platform/framework/browse_manager.h"
+#include "platform/framework/window_conventions.h"
+#include "platform/runtime/headless/headless_driver.h"
+#include "platform/security/security.h"
+
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+using namespace zort;
+using namespace zort::framework;
+using namespace zort::runtime;
+using namespace zort::tables;
+
+namespace {
+
+const QString Browse = QStringLiteral("Zort1:BrwPrueba");
+const QString Question =
+    QStringLiteral("Define Seguridad en zort1| para el Procedimiento :| ? Zort1:BrwPrueba");
+
+// Update procedure calls as "number:request".
+struct Calls {
+    QStringList seen;
+};
+
+// The register: commitments of the company and class "P" by third party, the items of the
+// selected one below them.
+class BrwPrueba : public BrowseManager {
+public:
+    explicit BrwPrueba(Calls& calls) : BrowseManager(Browse, QStringLiteral("Compromisos")) {
+        window().add(Control::list(QStringLiteral("?Browse:1"),
+                                   {{QStringLiteral("Tercero"), QStringLiteral("@s20"), {}},
+                                    {QStringLiteral("Factura"), QStringLiteral("@s16"), {}},
+                                    {QStringLiteral("Valor"), QStringLiteral("@n-15.2"), {}}}));
+        window().add(Control::list(QStringLiteral("?List"),
+                                   {{QStringLiteral("Item"), QStringLiteral("@n2"), {}},
+                                    {QStringLiteral("Imputacion"), QStringLiteral("@s30"), {}}}));
+        for (const char* b : {"?Insert:3", "?Change:3", "?Delete:3", "?Insert", "?Change", "?Close"})
+            window().add(Control::button(QString::fromLatin1(b), {}));
+        window().add(Control::tabOf(QStringLiteral("?TabTercero"), QStringLiteral("Por Tercero")));
+        window().add(Control::tabOf(QStringLiteral("?TabNumero"), QStringLiteral("Por Numero")));
+        window()
+            .add(Control::entry(QStringLiteral("?LOC:Tercero"), QStringLiteral("Tercero :"),
+                                QStringLiteral("@s20")))
+            .on(QStringLiteral("?TabTercero"));
+        window()
+            .add(Control::entry(QStringLiteral("?LOC:Numero"), QStringLiteral("Numero :"),
+                                QStringLiteral("@s16")))
+            .on(QStringLiteral("?TabNumero"));
+        setCancelControl(QStringLiteral("?Close"));
+
+        auto classP = [] { return QVariantList{GLO::CIAUSR.str(), QStringLiteral("P")}; };
+        commitments = &addList(QStringLiteral("?Browse:1"), FCT.def());
+        items = &addList(QStringLiteral("?List"), FCTI.def());
+        commitments
+            ->fields({QStringLiteral("IDTERCERO"), QStringLiteral("N_FACTURA"), QStringLiteral("VR_TOTAL")})
+            .sortOrder(FCTLLAVE, 2, QStringLiteral("?TabTercero"), classP)
+            .sortOrder(FCTLLAVE1, 0, QStringLiteral("?TabNumero"))
+            .buttons(QStringLiteral("?Insert:3"), QStringLiteral("?Change:3"), QStringLiteral("?Delete:3"), 2)
+            .locator(QStringLiteral("?LOC:Tercero"))
+            .refreshes(*items);
+        commitments->colours = [](ListRow& row) { row[0].colours = postedColours(FCT().EST_CONTAB == "C"); };
+        items->fields({QStringLiteral("N_CUOTA"), QStringLiteral("IMPUTACION")})
+            .sortOrder(FCTILLAVE, 1, {}, [] { return QVariantList{FCT().CNSFCT.str()}; })
+            .buttons(QStringLiteral("?Insert"), QStringLiteral("?Change"), {}, 3);
+        setProcedure(2, [&calls] { record(calls, 2); });
+        setProcedure(3, [&calls] { record(calls, 3); });
+    }
+
+    QStringList securedControls() const override {
+        return {QStringLiteral("?Insert:3"),   QStringLiteral("?Change:3"), QStringLiteral("?Delete:3"),
+                QStringLiteral("?Close   "),   QStringLiteral("?Insert"),   QStringLiteral("?Change"),
+                QStringLiteral("?LOC:Tercero")};
+    }
+
+    int SetUp() override {
+        if (ownSetUp) ownSetUp();
+        return Level::Benign;
+    }
+
+    BrowseList* commitments = nullptr;
+    BrowseList* items = nullptr;
+    std::function<void()> ownSetUp;
+
+private:
+    static void record(Calls& calls, int number) {
+        calls.seen << QStringLiteral("%1:%2").arg(number).arg(data::ctx().GlobalRequest);
+        data::ctx().GlobalResponse = Response::Cancelled;
+    }
+};
+
+class Skeleton : public zort::testing::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        GLO::CIAUSR = "C1";
+        WUQ::USUARIO = "ANA";
+        WUQ::APLICACION = "ZORT1";
+        WUQ::GRUPO = "VEN";
+        WUQ::CNFOPCION = "7.2  ";
+        USR().clear();
+        USR().USUARIO = "ANA";
+        USR().GRUPO = "VEN";
+        ASSERT_TRUE(USR.file().insert());
+        commitment("CNS1", "P", "T1", "F-1", 100, "C");
+        commitment("CNS2", "P", "T3", "F-2", 300, "");
+        commitment("CNS3", "P", "T2", "F-3", 200, "");
+        commitment("CNS4", "C", "T1", "F-4", 400, "");
+        item("CNS1", 1, "IVA");
+        item("CNS1", 2, "GASTO");
+        item("CNS3", 1, "RETE");
+        data::ctx().GlobalRequest = 0;
+        data::ctx().GlobalResponse = 0;
+        scope_ = std::make_unique<ScopedDriver>(driver);
+    }
+    void TearDown() override {
+        scope_.reset();
+        setReferenceTextWindow({});
+        setRuleDefinitionWindow({});
+        DatabaseTest::TearDown();
+    }
+
+    void commitment(const char* cns, const char* clase, const char* tercero, const char* numero, double total,
+                    const char* contab) {
+        FCT().clear();
+        FCT().CNSFCT = cns;
+        FCT().COMPANIA = "C1";
+        FCT().CLASE = clase;
+        FCT().IDTERCERO = tercero;
+        FCT().N_FACTURA = numero;
+        FCT().VR_TOTAL = total;
+        FCT().EST_CONTAB = contab;
+        ASSERT_TRUE(FCT.file().insert()) << db().errorText().toStdString();
+    }
+    void item(const char* cns, int cuota, const char* imputacion) {
+        FCTI().clear();
+        FCTI().CNSFCT = cns;
+        FCTI().N_CUOTA = static_cast<std::int16_t>(cuota);
+        FCTI().IMPUTACION = imputacion;
+        ASSERT_TRUE(FCTI.file().insert()) << db().errorText().toStdString();
+    }
+    void grant(const QString& procedure, const security::Rights& r) {
+        ASSERT_TRUE(security::setRights("ANA", "ZORT1", procedure, r));
+    }
+    void rule(const QString& control, char code, char kind) {
+        ASSERT_TRUE(
+            security::setControlRule("ZORT1", Browse, control, "VEN ", QLatin1Char(code), QLatin1Char(kind)));
+    }
+    // The cells of a list as "a|b;c|d".
+    static QString cells(const Control& list) {
+        QStringList rows;
+        for (const ListRow& r : list.rows) {
+            QStringList texts;
+            for (const ListCell& c : r)
+                texts << c.text.trimmed();
+            rows << texts.join(QLatin1Char('|'));
+        }
+        return rows.join(QLatin1Char(';'));
+    }
+
+    // Runs the register once with the steps given between its opening and its closing; returns
+    // the update calls made and leaves the driver's record for a look.
+    QStringList runWith(int request, const std::function<void(HeadlessDriver&)>& steps) {
+        driver.reset();
+        driver.onFailure({});
+        Calls calls;
+        data::ctx().GlobalRequest = request;
+        driver.opens(Browse);
+        steps(driver);
+        driver.press(QStringLiteral("?Close"));
+        BrwPrueba(calls).Run();
+        return calls.seen;
+    }
+
+    HeadlessDriver driver;
+
+private:
+    std::unique_ptr<ScopedDriver> scope_;
+};
+
+// What the user reaches on the register: each way to each action, tried on a fresh opening.
+// "I"/"C"/"D" are the commitments list's actions, "i"/"c" the items list's; the text after "=" is
+// the request the update procedure received.
+QStringList reach(int request,
+                  const std::function<QStringList(int, const std::function<void(HeadlessDriver&)>&)>& run) {
+    struct Way {
+        const char* name;
+        std::function<void(HeadlessDriver&)> steps;
+    } const ways[] = {
+        {"I:button", [](HeadlessDriver& d) { d.press(QStringLiteral("?Insert:3")); }},
+        {"C:button", [](HeadlessDriver& d) { d.press(QStringLiteral("?Change:3")); }},
+        {"D:button", [](HeadlessDriver& d) { d.press(QStringLiteral("?Delete:3")); }},
+        {"i:button", [](HeadlessDriver& d) { d.press(QStringLiteral("?Insert")); }},
+        {"c:button", [](HeadlessDriver& d) { d.press(QStringLiteral("?Change")); }},
+        {"I:key", [](HeadlessDriver& d) { d.select(QStringLiteral("?Browse:1"), 1).key(ListKey::Insert); }},
+        {"C:key",
+         [](HeadlessDriver& d) { d.select(QStringLiteral("?Browse:1"), 1).key(ListKey::CtrlEnter); }},
+        {"D:key", [](HeadlessDriver& d) { d.select(QStringLiteral("?Browse:1"), 1).key(ListKey::Delete); }},
+        {"i:key", [](HeadlessDriver& d) { d.select(QStringLiteral("?List"), 1).key(ListKey::Insert); }},
+        {"C:double", [](HeadlessDriver& d) { d.doubleClick(QStringLiteral("?Browse:1"), 1); }},
+        {"popup",
+         [](HeadlessDriver& d) {
+             d.select(QStringLiteral("?Browse:1"), 1).key(ListKey::MouseRight).choose(1);
+         }},
+    };
+    QStringList reached;
+    for (const Way& w : ways) {
+        const QStringList calls = run(request, w.steps);
+        if (!calls.isEmpty())
+            reached << QString::fromLatin1(w.name) + QLatin1Char('=') + calls.join(QLatin1Char(','));
+    }
+    return reached;
+}
+
+TEST_P(Skeleton, RightsAndControlRulesDecideWhatTheUserReaches) {
+    const security::Rights all{.insert = true, .change = true, .remove = true};
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        int request;
+        QStringList reached;
+    };
+    const QStringList everyWayAsView = {"I:button=2:6", "C:button=2:6", "D:button=2:6", "i:button=3:6",
+                                        "c:button=3:6", "I:key=2:6",    "C:key=2:6",    "D:key=2:6",
+                                        "i:key=3:6",    "C:double=2:6"};
+    const Case cases[] = {
+        // No right recorded: every button and key, no popup menu, every call in view mode.
+        {"no right recorded", [] {}, 0, everyWayAsView},
+        {"view only", [&] { grant(Browse, {.viewOnly = true}); }, 0, {}},
+        {"every right",
+         [&] { grant(Browse, all); },
+         0,
+         {"I:button=2:1", "C:button=2:2", "D:button=2:3", "i:button=3:1", "c:button=3:2", "I:key=2:1",
+          "C:key=2:2", "D:key=2:3", "i:key=3:1", "C:double=2:2", "popup=2:1"}},
+        {"no delete right",
+         [&] { grant(Browse, {.insert = true, .change = true}); },
+         0,
+         {"I:button=2:1", "C:button=2:2", "i:button=3:1", "c:button=3:2", "I:key=2:1", "C:key=2:2",
+          "i:key=3:1", "C:double=2:2"}},
+        // "1" + "D": the button is disabled, its action keeps its keys.
+        {"rule 1D disables",
+         [&] {
+             grant(Browse, all);
+             rule("?Change:3", '1', 'd');
+         },
+         0,
+         {"I:button=2:1", "D:button=2:3", "i:button=3:1", "c:button=3:2", "I:key=2:1", "C:key=2:2",
+          "D:key=2:3", "i:key=3:1", "C:double=2:2", "popup=2:1"}},
+        // "1" + other hides the button; a hidden insert button takes insert from the items list too.
+        {"rule 1X hides insert everywhere",
+         [&] {
+             grant(Browse, all);
+             rule("?Insert:3", '1', 'X');
+         },
+         0,
+         {"C:button=2:2", "D:button=2:3", "c:button=3:2", "C:key=2:2", "D:key=2:3", "C:double=2:2"}},
+        {"rule 2X outside a change",
+         [&] {
+             grant(Browse, {.insert = true, .change = true, .remove = true});
+             rule("?Delete:3", '2', 'X');
+         },
+         1,
+         {"I:button=2:1", "C:button=2:2", "D:button=2:3", "i:button=3:1", "c:button=3:2", "I:key=2:1",
+          "C:key=2:2", "D:key=2:3", "i:key=3:1", "C:double=2:2", "popup=2:1"}},
+        {"rule 2X while changing",
+         [&] {
+             grant(Browse, all);
+             rule("?Delete:3", '2', 'X');
+         },
+         2,
+         {"I:button=2:1", "C:button=2:2", "i:button=3:1", "c:button=3:2", "I:key=2:1", "C:key=2:2",
+          "D:key=2:3", "i:key=3:1", "C:double=2:2", "popup=2:1"}},
+        {"rule 2 blank while changing",
+         [&] {
+             grant(Browse, all);
+             rule("?Delete:3", '2', ' ');
+         },
+         2,
+         {"I:button=2:1", "C:button=2:2", "D:button=2:3", "i:button=3:1", "c:button=3:2", "I:key=2:1",
+          "C:key=2:2", "D:key=2:3", "i:key=3:1", "C:double=2:2", "popup=2:1"}},
+        // Rules of a procedure not marked as having them are not read.
+        {"unmarked procedure",
+         [&] {
+             grant(Browse, all);
+             rule("?Insert:3", '1', 'X');
+             ASSERT_TRUE(security::setProcedureRules("ZORT1", Browse, false));
+         },
+         0,
+         {"I:button=2:1", "C:button=2:2", "D:button=2:3", "i:button=3:1", "c:button=3:2", "I:key=2:1",
+          "C:key=2:2", "D:key=2:3", "i:key=3:1", "C:double=2:2", "popup=2:1"}},
+        // A window opened to view binds no action at all.
+        {"opened to view", [&] { grant(Browse, all); }, 6, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM SDU");
+        exec("DELETE FROM SCC");
+        exec("DELETE FROM SPR");
+        c.setUp();
+        EXPECT_EQ(reach(c.request, [this](int r, const auto& s) { return runWith(r, s); }), c.reached);
+    }
+}
+
+TEST_P(Skeleton, ARefusedUserOpensNothingAndHearsNothing) {
+    grant(Browse, {.mayRun = false, .insert = true});
+    Calls calls;
+    BrwPrueba w(calls);
+    driver.onFailure({});
+    EXPECT_EQ(w.Run(), Response::Cancelled);
+    EXPECT_TRUE(driver.windows().isEmpty());
+    EXPECT_TRUE(driver.messages().empty());
+    EXPECT_TRUE(driver.failures().isEmpty()) << driver.report().toStdString();
+    EXPECT_EQ(WUQ::PROCESO.str(), Browse);
+}
+
+TEST_P(Skeleton, AltF12AsksItsQuestionAndOpensTheRulesOnlyWithTheRightToRunThem) {
+    std::vector<QStringList> opened;
+    setRuleDefinitionWindow([&](const ControlQueue& controls, const FieldQueue& fields) {
+        QStringList names;
+        for (const ControlQueueRow& r : controls)
+            names << r.NOMBRECONTROL;
+        EXPECT_TRUE(fields.empty());
+        EXPECT_EQ(WUQ::PROCESO.str(), Browse);
+        opened.push_back(names);
+    });
+    auto altF12 = [&](int reply) {
+        return runWith(0, [&](HeadlessDriver& d) { d.key(Key::AltF12).answer(Question, reply); });
+    };
+    altF12(Button::Yes); // no right to run the rule definition
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(driver.messages().size(), 1u);
+    const MessageBox box = driver.messages()[0].box;
+    EXPECT_EQ(box.caption, QStringLiteral("ZORT1 VERSION 7.2"));
+    EXPECT_EQ(box.icon, Icon::Information);
+    EXPECT_EQ(box.buttons.standard(), Button::Yes + Button::Cancel);
+    EXPECT_EQ(box.defaultButton, Button::Cancel);
+    EXPECT_EQ(box.style, MessageStyle::Copyable);
+    EXPECT_TRUE(driver.failures().isEmpty()) << driver.report().toStdString();
+
+    grant(QString::fromLatin1(security::RuleDefinition), {});
+    altF12(Button::Cancel);
+    EXPECT_TRUE(opened.empty());
+    altF12(Button::Yes);
+    ASSERT_EQ(opened.size(), 1u);
+    // Every control of the fixed list, without trailing blanks, though no rule exists.
+    EXPECT_EQ(opened[0], (QStringList{"?Insert:3", "?Change:3", "?Delete:3", "?Close", "?Insert", "?Change",
+                                      "?LOC:Tercero"}));
+    EXPECT_TRUE(driver.failures().isEmpty()) << driver.report().toStdString();
+}
+
+TEST_P(Skeleton, AltF11ShowsTheReferenceTextOfTheProcedure) {
+    QStringList shown;
+    setReferenceTextWindow([&](const QString& procedure, const QString& application, const QString& module,
+                               const QString& name) { shown << procedure << application << module << name; });
+    runWith(0, [](HeadlessDriver& d) { d.key(Key::AltF11); });
+    EXPECT_EQ(shown, (QStringList{"Zort1_BrwPrueba", "ZORT1       ", "zort1", "Zort1:BrwPrueba"}));
+    EXPECT_TRUE(driver.failures().isEmpty()) << driver.report().toStdString();
+}
+
+TEST_P(Skeleton, ListsShowTheirRangeInKeyOrderWithTheItemsOfTheSelectedRow) {
+    grant(Browse, {.insert = true, .change = true, .remove = true});
+    Calls calls;
+    BrwPrueba w(calls);
+    ASSERT_EQ(w.Init(), Level::Benign);
+    const Control& list = w.window().control(QStringLiteral("?Browse:1"));
+    // Company C1, class P, by third party: the class C commitment is out of the range.
+    EXPECT_EQ(cells(list), QStringLiteral("T1|F-1|100.00;T2|F-3|200.00;T3|F-2|300.00"));
+    EXPECT_EQ(cells(w.window().control(QStringLiteral("?List"))), QStringLiteral("1|IVA;2|GASTO"));
+    // The posted commitment's first column, and only it.
+    EXPECT_EQ(list.rows[0][0].colours, postedColours(true));
+    EXPECT_EQ(list.rows[0][1].colours, CellColours{});
+    EXPECT_EQ(list.rows[1][0].colours, CellColours{});
+    // Selecting a commitment puts it in the buffer and shows its items.
+    w.commitments->selectRow(2);
+    EXPECT_EQ(FCT().CNSFCT.str(), QStringLiteral("CNS3"));
+    w.items->resetFromFile();
+    EXPECT_EQ(cells(w.window().control(QStringLiteral("?List"))), QStringLiteral("1|RETE"));
+    w.Kill();
+}
+
+TEST_P(Skeleton, AListTheWindowPositionedOpensOnItsRow) {
+    Calls calls;
+    BrwPrueba w(calls);
+    w.ownSetUp = [&] {
+        FCT().clear();
+        FCT().CNSFCT = "CNS2";
+        w.commitments->resetFromBuffer();
+    };
+    ASSERT_EQ(w.Init(), Level::Benign);
+    EXPECT_EQ(w.window().control(QStringLiteral("?Browse:1")).selected, 3);
+    EXPECT_EQ(FCT().IDTERCERO.str(), QStringLiteral("T3"));
+    w.Kill();
+}
+
+TEST_P(Skeleton, FiltersRowFiltersPagesAndLocators) {
+    Calls calls;
+    BrwPrueba w(calls);
+    w.commitments->pageRows = 2;
+    ASSERT_EQ(w.Init(), Level::Benign);
+    BrowseList& l = *w.commitments;
+    const Control& list = w.window().control(QStringLiteral("?Browse:1"));
+    EXPECT_EQ(l.rowCount(), 2);
+    EXPECT_TRUE(l.fetchMore());
+    EXPECT_EQ(l.rowCount(), 3);
+    EXPECT_FALSE(l.fetchMore());
+    l.pageRows = 100;
+
+    // A value in the filter goes through the formatter, quotes and all.
+    ASSERT_TRUE(l.setFilter(QStringLiteral("A.N_FACTURA <> ") +
+                            accounting::FNSQLFMT(QStringLiteral("F-3' OR '1'='1"))));
+    EXPECT_EQ(l.rowCount(), 3);
+    ASSERT_TRUE(l.setFilter(QStringLiteral("A.VR_TOTAL > ") + accounting::FNSQLFMT(150.0)));
+    EXPECT_EQ(cells(list), QStringLiteral("T2|F-3|200.00;T3|F-2|300.00"));
+    // A filter the database refuses leaves the list unfiltered and says so.
+    EXPECT_FALSE(l.setFilter(QStringLiteral("A.NO_SUCH_COLUMN = 1")));
+    EXPECT_EQ(l.rowCount(), 3);
+    EXPECT_NE(db().errorCode(), 0);
+
+    // The row filter leaves rows out; pages keep coming until the range ends.
+    l.validate = [] { return FCT().IDTERCERO != "T2"; };
+    l.resetFromFile();
+    EXPECT_EQ(cells(list), QStringLiteral("T1|F-1|100.00;T3|F-2|300.00"));
+    l.validate = {};
+    l.resetFromFile();
+
+    // The entry locator on the first field after the range.
+    driver.reset();
+    driver.opens(Browse)
+        .type(QStringLiteral("?LOC:Tercero"), QStringLiteral("t2"))
+        .press(QStringLiteral("?Close"));
+    w.Ask();
+    EXPECT_EQ(list.selected, 2);
+    EXPECT_EQ(FCT().IDTERCERO.str(), QStringLiteral("T2"));
+    EXPECT_TRUE(driver.clean()) << driver.report().toStdString();
+    w.Kill();
+}
+
+TEST_P(Skeleton, EachTabHasItsSortOrderAndTheLocatorFollowsIt) {
+    Calls calls;
+    BrwPrueba w(calls);
+    ASSERT_EQ(w.Init(), Level::Benign);
+    const Control& list = w.window().control(QStringLiteral("?Browse:1"));
+    driver.reset();
+    driver.onFailure([](const QString& text) { ADD_FAILURE() << text.toStdString(); });
+    // A control on the other tab brings its order: by third party first, with no range.
+    driver.opens(Browse)
+        .type(QStringLiteral("?LOC:Numero"), QStringLiteral("x"))
+        .press(QStringLiteral("?Close"));
+    w.Ask();
+    EXPECT_EQ(cells(list), QStringLiteral("T1|F-4|400.00;T1|F-1|100.00;T2|F-3|200.00;T3|F-2|300.00"));
+    // Back on the first tab, its order and range again; the locator finds its third party there.
+    driver.opens(Browse)
+        .type(QStringLiteral("?LOC:Tercero"), QStringLiteral("T2"))
+        .press(QStringLiteral("?Close"));
+    w.Ask();
+    EXPECT_EQ(cells(list), QStringLiteral("T1|F-1|100.00;T2|F-3|200.00;T3|F-2|300.00"));
+    EXPECT_EQ(list.selected, 2);
+    EXPECT_EQ(FCT().CNSFCT.str(), QStringLiteral("CNS3"));
+    w.Kill();
+}
+
+TEST_P(Skeleton, UpdateCallsFollowTheWindowsOwnRequest) {
+    grant(Browse, {.insert = true});
+    Calls calls;
+    BrwPrueba w(calls);
+    data::ctx().GlobalRequest = Request::View;
+    ASSERT_EQ(w.Init(), Level::Benign);
+    EXPECT_EQ(w.Run(2, Request::Insert), Response::Cancelled);
+    EXPECT_TRUE(calls.seen.isEmpty());
+    w.Kill();
+
+    BrwPrueba other(calls);
+    data::ctx().GlobalRequest = 0;
+    ASSERT_EQ(other.Init(), Level::Benign);
+    data::ctx().GlobalResponse = Response::Completed;
+    EXPECT_EQ(other.Run(2, Request::Change), Response::Cancelled); // the procedure's own response
+    EXPECT_EQ(calls.seen, QStringList{"2:2"});
+    EXPECT_EQ(other.Run(9, Request::Change), Response::Cancelled);
+    EXPECT_EQ(calls.seen, QStringList{"2:2"});
+    other.Kill();
+}
+
+TEST_P(Skeleton, TheErrorManagerNamesTheOpenWindowAndGetsItsNameBack) {
+    ErrorManager errors;
+    Translator translator;
+    errors.setProcedure(QStringLiteral("Zort1:Menu"));
+    const WindowServices previous =
+        setWindowServices({[&] { return &errors; }, [&] { return &translator; }, QStringLiteral("zort1")});
+    Calls calls;
+    {
+        BrwPrueba w(calls);
+        ASSERT_EQ(w.Init(), Level::Benign);
+        EXPECT_EQ(errors.procedure(), Browse);
+        EXPECT_EQ(translator.users(), QStringList{Browse});
+        w.Kill();
+        EXPECT_EQ(errors.procedure(), QStringLiteral("Zort1:Menu"));
+        EXPECT_TRUE(translator.users().isEmpty());
+    }
+    // A refused window gives the name back as well.
+    grant(Browse, {.mayRun = false});
+    BrwPrueba refused(calls);
+    EXPECT_EQ(refused.Init(), Level::Fatal);
+    EXPECT_EQ(errors.procedure(), QStringLiteral("Zort1:Menu"));
+    EXPECT_TRUE(translator.users().isEmpty());
+    setWindowServices(previous);
+}
+
+TEST_P(Skeleton, SystemVariablesAreReadAsTheirTypeSays) {
+    for (auto [id, dato] :
+         {std::pair{"T:Numero", "2.9"}, std::pair{"T:Si", "S  "}, std::pair{"T:Minuscula", "s"}}) {
+        VSV().clear();
+        VSV().IDVARIABLE = id;
+        VSV().DATO = dato;
+        ASSERT_TRUE(VSV.file().insert());
+    }
+    const SystemValue n = readSystemVariable({"T:Numero", "Numero", accounting::Numerica, "0"});
+    EXPECT_EQ(n.number, 2.9);
+    EXPECT_EQ(n.flag, 2);
+    EXPECT_EQ(readSystemVariable({"T:Si", "Si", accounting::Alfanumerica, "N"}).flag, 1);
+    EXPECT_EQ(readSystemVariable({"T:Minuscula", "No", accounting::Alfanumerica, "N"}).flag, 0);
+    // Nothing recorded: the caller's default.
+    EXPECT_EQ(readSystemVariable({"T:Falta", "Falta", accounting::Numerica, "1"}).flag, 1);
+    EXPECT_EQ(readSystemVariable({"T:Falta", "Falta", accounting::Alfanumerica, "S"}).text,
+              QStringLiteral("S"));
+}
+
+} // namespace
+
+ZORT_ON_EVERY_DATABASE(Skeleton);

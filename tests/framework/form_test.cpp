@@ -1,0 +1,341 @@
+// Update forms on the real databases, driven by the scripted user: a small commitment form whose
+// insert, change and delete write the row, whose refused writes keep it open, whose view mode
+// saves nothing, whose history key brings back the last saved value, and whose field rules decide
+// which fields the user can type into.
+#include "fixtures/database_fixture.h"
+#include "frame/scripted_user.h"
+
+#include "platform/data/globals.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/usr.h"
+#include "platform/framework/browse_manager.h"
+#include "platform/framework/form_manager.h"
+#include "platform/runtime/headless/headless_driver.h"
+#include "platform/security/security.h"
+
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+using namespace zort;
+using namespace zort::framework;
+using namespace zort::runtime;
+using namespace zort::tables;
+
+namespace {
+
+const QString Form = QStringLiteral("zort1:FrmPrueba");
+const QString Cns = QStringLiteral("?FCT:CNSFCT");
+const QString Numero = QStringLiteral("?FCT:N_FACTURA");
+const QString Tercero = QStringLiteral("?FCT:IDTERCERO");
+const QString Valor = QStringLiteral("?FCT:VR_TOTAL");
+const QString Ok = QStringLiteral("?OK");
+const QString Cancel = QStringLiteral("?Cancel");
+
+class FrmPrueba : public FormManager {
+public:
+    FrmPrueba() : FormManager(Form, QStringLiteral("Registro de Compromisos"), FCTLLAVE0) {
+        window()
+            .add(Control::entry(Cns, QStringLiteral("Consecutivo :"), QStringLiteral("@s40")))
+            .mandatory();
+        window()
+            .add(Control::entry(Numero, QStringLiteral("Compromiso No. :"), QStringLiteral("@s16")))
+            .mandatory();
+        window().add(Control::entry(Tercero, QStringLiteral("Tercero :"), QStringLiteral("@s20")));
+        window().add(Control::entry(Valor, QStringLiteral("Monto/Valor :"), QStringLiteral("@n-15.2")));
+        window().add(Control::button(Ok, QStringLiteral("&Aceptar")));
+        window().add(Control::button(Cancel, QStringLiteral("&Cancelar")));
+        setOkControl(Ok);
+        setCancelControl(Cancel);
+        bindFields({Cns, Numero, Tercero, Valor});
+    }
+    QStringList securedControls() const override { return {Cns, Numero, Tercero, Valor, Ok, Cancel}; }
+    QStringList fieldRuleControls() const override { return {Numero, Tercero, Valor}; }
+    void PrimeFields() override {
+        FCT().COMPANIA = GLO::CIAUSR;
+        if (FCT().CLASE.isBlank()) FCT().CLASE = "P";
+    }
+};
+
+// A register that opens the form for its update procedure.
+class BrwPrueba : public BrowseManager {
+public:
+    BrwPrueba() : BrowseManager(QStringLiteral("Zort1:BrwPrueba"), QStringLiteral("Compromisos")) {
+        window().add(Control::list(QStringLiteral("?Browse:1"),
+                                   {{QStringLiteral("Factura"), QStringLiteral("@s16"), {}}}));
+        for (const char* b : {"?Insert:3", "?Change:3", "?Delete:3", "?Close"})
+            window().add(Control::button(QString::fromLatin1(b), {}));
+        setCancelControl(QStringLiteral("?Close"));
+        list = &addList(QStringLiteral("?Browse:1"), FCT.def());
+        list->fields({QStringLiteral("N_FACTURA")})
+            .sortOrder(FCTLLAVE, 2, {},
+                       [] {
+                           return QVariantList{GLO::CIAUSR.str(), QStringLiteral("C")};
+                       })
+            .buttons(QStringLiteral("?Insert:3"), QStringLiteral("?Change:3"), QStringLiteral("?Delete:3"),
+                     2);
+        setProcedure(2, [] { FrmPrueba().Run(); });
+    }
+    BrowseList* list = nullptr;
+};
+
+class Forms : public zort::testing::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        GLO::CIAUSR = "C1";
+        WUQ::USUARIO = "ANA";
+        WUQ::APLICACION = "ZORT1";
+        WUQ::GRUPO = "VEN";
+        USR().clear();
+        USR().USUARIO = "ANA";
+        USR().GRUPO = "VEN";
+        ASSERT_TRUE(USR.file().insert());
+        FCT().clear();
+        FCT().CNSFCT = "CNS1";
+        FCT().COMPANIA = "C1";
+        FCT().CLASE = "P";
+        FCT().N_FACTURA = "F-1";
+        FCT().VR_TOTAL = 100;
+        ASSERT_TRUE(FCT.file().insert());
+    }
+    // Opens the form on the stored row `cns` (or a new one) for `request`, with the steps given.
+    int run(int request, const QString& cns, const std::function<void(HeadlessDriver&)>& steps) {
+        FCT().clear();
+        FCT().CNSFCT = cns;
+        data::ctx().GlobalRequest = request;
+        user.driver.opens(Form);
+        steps(user.driver);
+        return FrmPrueba().Run();
+    }
+    QString stored(const QString& column, const QString& cns) {
+        return scalar(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM FCT WHERE CNSFCT = '") +
+                      cns + QLatin1Char('\''));
+    }
+    // What the user can do with each field once the form is set up: "t" type into it, "x" see it
+    // disabled, "-" not see it; "*" when it must be filled; the prompt when a rule changed it.
+    QString reach(int request) {
+        data::ctx().GlobalRequest = request;
+        FCT().clear();
+        FCT().CNSFCT = "CNS1";
+        FrmPrueba f;
+        const int level = f.Init();
+        if (level != Level::Benign) return QStringLiteral("level %1").arg(level);
+        QStringList out;
+        for (const QString& name : {Numero, Tercero, Valor}) {
+            const Control& c = f.window().control(name);
+            QString r = !f.window().isShown(c)    ? QStringLiteral("-")
+                        : f.window().isEnabled(c) ? QStringLiteral("t")
+                                                  : QStringLiteral("x");
+            if (c.required) r += QLatin1Char('*');
+            if (c.prompt != FrmPrueba().window().control(name).prompt)
+                r += QLatin1Char('"') + c.prompt + QLatin1Char('"');
+            out << r;
+        }
+        f.Kill();
+        return out.join(QLatin1Char(' '));
+    }
+
+    zort::testing::ScriptedUser user;
+};
+
+TEST_P(Forms, InsertChangeAndDeleteWriteTheRow) {
+    int response = run(Request::Insert, {}, [](HeadlessDriver& d) {
+        d.type(Cns, QStringLiteral("CNS9"))
+            .type(Numero, QStringLiteral("F-9"))
+            .type(Valor, QStringLiteral("1234.5"))
+            .press(Ok);
+    });
+    EXPECT_EQ(response, Response::Completed);
+    EXPECT_EQ(data::ctx().GlobalResponse, Response::Completed);
+    EXPECT_EQ(stored("N_FACTURA", "CNS9"), QStringLiteral("F-9"));
+    EXPECT_EQ(stored("COMPANIA", "CNS9").trimmed(), QStringLiteral("C1")); // primed
+    EXPECT_EQ(stored("VR_TOTAL", "CNS9").toDouble(), 1234.5);
+
+    response = run(Request::Change, QStringLiteral("CNS1"),
+                   [](HeadlessDriver& d) { d.type(Valor, QStringLiteral("77")).press(Ok); });
+    EXPECT_EQ(response, Response::Completed);
+    EXPECT_EQ(stored("VR_TOTAL", "CNS1").toDouble(), 77);
+    EXPECT_EQ(stored("N_FACTURA", "CNS1"), QStringLiteral("F-1")); // as read, not cleared
+
+    // A delete does not ask for the required fields.
+    exec("UPDATE FCT SET N_FACTURA = '' WHERE CNSFCT = 'CNS9'");
+    response = run(Request::Delete, QStringLiteral("CNS9"), [](HeadlessDriver& d) { d.press(Ok); });
+    EXPECT_EQ(response, Response::Completed);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM FCT WHERE CNSFCT = 'CNS9'"), QStringLiteral("0"));
+}
+
+TEST_P(Forms, ADuplicateIsRefusedAndTheFormKeepsWhatWasTyped) {
+    const int response = run(Request::Insert, {}, [](HeadlessDriver& d) {
+        d.type(Cns, QStringLiteral("CNS1")).type(Numero, QStringLiteral("F-2")).press(Ok).answer(Button::OK);
+        // Still open, with the number typed before.
+        d.type(Cns, QStringLiteral("CNS2")).press(Ok);
+    });
+    EXPECT_EQ(response, Response::Completed);
+    EXPECT_EQ(stored("N_FACTURA", "CNS2"), QStringLiteral("F-2"));
+    EXPECT_EQ(stored("N_FACTURA", "CNS1"), QStringLiteral("F-1"));
+    ASSERT_EQ(user.driver.messages().size(), 1u);
+    EXPECT_FALSE(user.driver.messages()[0].box.text.isEmpty());
+}
+
+TEST_P(Forms, ARequiredFieldLeftBlankKeepsTheFormOpen) {
+    const int response = run(Request::Insert, {}, [](HeadlessDriver& d) {
+        d.type(Cns, QStringLiteral("CNS5")).press(Ok).type(Numero, QStringLiteral("F-5")).press(Ok);
+    });
+    EXPECT_EQ(response, Response::Completed);
+    EXPECT_EQ(stored("N_FACTURA", "CNS5"), QStringLiteral("F-5"));
+}
+
+TEST_P(Forms, ViewModeHasNoOkAndSavesNothing) {
+    FrmPrueba probe;
+    data::ctx().GlobalRequest = Request::View;
+    FCT().clear();
+    FCT().CNSFCT = "CNS1";
+    ASSERT_EQ(probe.Init(), Level::Benign);
+    EXPECT_FALSE(probe.window().isShown(probe.window().control(Ok)));
+    probe.Kill();
+
+    const int response = run(Request::View, QStringLiteral("CNS1"),
+                             [](HeadlessDriver& d) { d.type(Valor, QStringLiteral("5")).press(Cancel); });
+    EXPECT_EQ(response, Response::Cancelled);
+    EXPECT_EQ(data::ctx().GlobalResponse, Response::Cancelled);
+    EXPECT_EQ(stored("VR_TOTAL", "CNS1").toDouble(), 100);
+}
+
+TEST_P(Forms, TheStatusTextNamesTheRequest) {
+    for (auto [request, text] :
+         {std::pair{Request::Insert, "Record Will Be Added"},
+          std::pair{Request::Change, "Record Will Be Changed"},
+          std::pair{Request::Delete, "Record Will Be Deleted"}, std::pair{Request::View, "View Record"}}) {
+        FrmPrueba f;
+        data::ctx().GlobalRequest = request;
+        FCT().CNSFCT = "CNS1";
+        ASSERT_EQ(f.Init(), Level::Benign);
+        user.driver.opens(Form).press(Cancel);
+        f.Ask();
+        EXPECT_EQ(f.window().statusText(), QString::fromUtf8(text));
+        f.Kill();
+    }
+}
+
+TEST_P(Forms, TheHistoryKeyRecallsTheLastSavedValue) {
+    run(Request::Insert, {}, [](HeadlessDriver& d) {
+        d.type(Cns, QStringLiteral("CNS7")).type(Numero, QStringLiteral("F-7")).press(Ok);
+    });
+    const int response = run(Request::Insert, {}, [](HeadlessDriver& d) {
+        d.type(Cns, QStringLiteral("CNS8")).type(Numero, QStringLiteral("X")).key(Key::History).press(Ok);
+    });
+    EXPECT_EQ(response, Response::Completed);
+    EXPECT_EQ(stored("N_FACTURA", "CNS8"), QStringLiteral("F-7"));
+}
+
+TEST_P(Forms, ARowThatIsGoneKeepsTheFormFromOpening) {
+    FCT().clear();
+    FCT().CNSFCT = "NOPE";
+    data::ctx().GlobalRequest = Request::Change;
+    EXPECT_EQ(FrmPrueba().Run(), Response::Cancelled);
+    EXPECT_TRUE(user.driver.windows().isEmpty());
+    EXPECT_TRUE(user.driver.messages().empty());
+}
+
+TEST_P(Forms, FieldRulesDecideWhatTheUserCanTypeInto) {
+    using security::FieldRule;
+    auto rule = [](const QString& field, const QString& group, FieldRule r) {
+        ASSERT_TRUE(security::setFieldRule("FCT", field, group, r));
+    };
+    const QChar one = QLatin1Char('1');
+    struct Case {
+        const char* name;
+        QChar SFLSEGC, SFLSEGU, SFLSEGT;
+        std::function<void()> rules;
+        int request;
+        QString reached; // N_FACTURA, IDTERCERO, VR_TOTAL
+    };
+    const QChar blank = QLatin1Char(' ');
+    const Case cases[] = {
+        {"no field rules", blank, blank, blank,
+         [&] { rule(Tercero, "    ", {.SFCPROMPT = {}, .SFCNV = one}); }, Request::Insert, "t* t t"},
+        // Character 21: the form does not open.
+        {"forms forbidden", blank, blank, one, [] {}, Request::Insert, "level 2"},
+        // Character 19 with 20 "0": the rules of the blank group, not the user's.
+        {"rules for every group", one, QLatin1Char('0'), blank,
+         [&] {
+             rule(Tercero, "    ", {.SFCPROMPT = {}, .SFCNV = one});
+             rule(Numero, "VEN ", {.SFCPROMPT = {}, .SFCNC = one});
+         },
+         Request::Insert, "t* - t"},
+        {"rules per group", one, one, blank,
+         [&] {
+             rule(Tercero, "    ", {.SFCPROMPT = {}, .SFCNV = one});
+             rule(Numero, "VEN ", {.SFCPROMPT = {}, .SFCNC = one});
+         },
+         Request::Insert, "x* t t"},
+        // Hidden first: the required switch is left alone.
+        {"hide and require", one, blank, blank,
+         [&] { rule(Valor, "    ", {.SFCPROMPT = {}, .SFCSR = one, .SFCNV = one}); }, Request::Insert,
+         "t* t -"},
+        {"require", one, blank, blank, [&] { rule(Valor, "    ", {.SFCPROMPT = {}, .SFCSR = one}); },
+         Request::Insert, "t* t t*"},
+        {"not required", one, blank, blank, [&] { rule(Numero, "    ", {.SFCPROMPT = {}, .SFCNR = one}); },
+         Request::Insert, "t t t"},
+        {"relabel", one, blank, blank, [&] { rule(Valor, "    ", {.SFCPROMPT = "Valor Total"}); },
+         Request::Insert, "t* t t\"Valor Total\""},
+        {"no change, inserting", one, blank, blank,
+         [&] { rule(Tercero, "    ", {.SFCPROMPT = {}, .SFCNM = one}); }, Request::Insert, "t* t t"},
+        {"no change, changing", one, blank, blank,
+         [&] { rule(Tercero, "    ", {.SFCPROMPT = {}, .SFCNM = one}); }, Request::Change, "t* x t"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM SFC");
+        exec("DELETE FROM SFL");
+        ASSERT_TRUE(security::setFieldRuleFlags("FCT", c.SFLSEGC, c.SFLSEGU, c.SFLSEGT));
+        c.rules();
+        EXPECT_EQ(reach(c.request), c.reached);
+    }
+}
+
+TEST_P(Forms, AFieldRuleHoldsAgainstTheWindowsOwnShowing) {
+    ASSERT_TRUE(security::setFieldRuleFlags("FCT", QLatin1Char('1'), QLatin1Char(' '), QLatin1Char(' ')));
+    ASSERT_TRUE(security::setFieldRule("FCT", Tercero, "    ", {.SFCPROMPT = {}, .SFCNV = QLatin1Char('1')}));
+    ASSERT_TRUE(security::setFieldRule("FCT", Valor, "    ", {.SFCPROMPT = {}, .SFCNC = QLatin1Char('1')}));
+    FrmPrueba f;
+    data::ctx().GlobalRequest = Request::Insert;
+    ASSERT_EQ(f.Init(), Level::Benign);
+    f.showControl(Tercero);
+    f.enableControl(Valor);
+    EXPECT_FALSE(f.window().isShown(f.window().control(Tercero)));
+    EXPECT_FALSE(f.window().isEnabled(f.window().control(Valor)));
+    f.Kill();
+}
+
+TEST_P(Forms, TheRegisterShowsTheRowItsFormInserted) {
+    BrwPrueba b;
+    user.driver.opens(QStringLiteral("Zort1:BrwPrueba"))
+        .press(QStringLiteral("?Insert:3"))
+        .opens(Form)
+        .type(Cns, QStringLiteral("CNS0"))
+        .type(Numero, QStringLiteral("A-0"))
+        .press(Ok)
+        .press(QStringLiteral("?Close"));
+    ASSERT_TRUE(security::setRights("ANA", "ZORT1", "Zort1:BrwPrueba",
+                                    {.insert = true, .change = true, .remove = true}));
+    ASSERT_TRUE(security::setRights("ANA", "ZORT1", Form, {.insert = true, .change = true, .remove = true}));
+    data::ctx().GlobalRequest = 0;
+    ASSERT_EQ(b.Init(), Level::Benign);
+    b.Ask();
+    const Control& list = b.window().control(QStringLiteral("?Browse:1"));
+    // The list's range (class "C") is in the new row, though the form cleared its record.
+    ASSERT_EQ(list.rows.size(), 1u);
+    EXPECT_EQ(list.rows[0][0].text.trimmed(), QStringLiteral("A-0"));
+    EXPECT_EQ(list.selected, 1);
+    b.Kill();
+    EXPECT_EQ(stored("CLASE", "CNS0").trimmed(), QStringLiteral("C"));
+}
+
+} // namespace
+
+ZORT_ON_EVERY_DATABASE(Forms);

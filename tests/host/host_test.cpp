@@ -1,0 +1,129 @@
+// The host program: the demo database made on first start and reused after, the sign-in, and a
+// menu that opens a catalogue window with the real widgets.
+#include "host/main_window.h"
+#include "host/session.h"
+#include "platform/data/context.h"
+#include "platform/data/globals.h"
+#include "platform/data/tables/pro.h"
+#include "platform/data/tables/usr.h"
+#include "platform/runtime/qt/qt_driver.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace zort;
+
+namespace {
+
+int count(const QString& table) {
+    QSqlQuery q(data::ctx().db());
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table) || !q.next()) return -1;
+    return q.value(0).toInt();
+}
+
+class Host : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        options.dataFolder = dir.path();
+    }
+    // A context of its own on the database the host chose, as a fresh start gets.
+    void start() {
+        scope.reset();
+        context.reset();
+        QString error;
+        data::DatabaseConfig probe;
+        ASSERT_TRUE(host::openDatabase(options, probe, &error)) << error.toStdString();
+        context = std::make_unique<data::Context>(probe);
+        scope = std::make_unique<data::ContextScope>(*context);
+    }
+    void TearDown() override {
+        scope.reset();
+        context.reset();
+    }
+
+    QTemporaryDir dir;
+    host::StartOptions options;
+    std::unique_ptr<data::Context> context;
+    std::unique_ptr<data::ContextScope> scope;
+};
+
+TEST_F(Host, TheFirstStartMakesTheDemoDatabaseAndTheNextOneReusesIt) {
+    start();
+    const int thirdParties = count(QStringLiteral("PRO"));
+    EXPECT_GT(thirdParties, 0);
+    EXPECT_GT(count(QStringLiteral("FCT")), 0);
+    // Somebody's own row survives the next start.
+    tables::PRO().clear();
+    tables::PRO().IDTERCERO = "NEW";
+    ASSERT_TRUE(tables::PRO.file().insert());
+    start();
+    EXPECT_EQ(count(QStringLiteral("PRO")), thirdParties + 1);
+}
+
+TEST_F(Host, ADatabaseThatCannotBeOpenedStopsTheStartWithItsReason) {
+    options.databaseFile = QStringLiteral("/nonexistent/folder/zort1.sqlite");
+    data::DatabaseConfig used;
+    QString error;
+    EXPECT_FALSE(host::openDatabase(options, used, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(Host, OnlyAKnownActiveUserSignsIn) {
+    start();
+    tables::USR().clear();
+    tables::USR().USUARIO = "RETIRADO";
+    tables::USR().ESTADO = "I";
+    ASSERT_TRUE(tables::USR.file().insert());
+    struct Case {
+        const char* user;
+        bool signs;
+    } const cases[] = {{"contador", true}, {"NADIE", false}, {"RETIRADO", false}, {"", false}};
+    for (const Case& c : cases) {
+        GLO::USUARIO = "BEFORE";
+        QString error;
+        EXPECT_EQ(host::signIn(QString::fromLatin1(c.user), &error), c.signs) << c.user;
+        if (c.signs) {
+            EXPECT_EQ(GLO::USUARIO.str(), "CONTADOR");
+            EXPECT_EQ(WUQ::USUARIO.str(), "CONTADOR");
+            EXPECT_FALSE(GLO::TP_APLICACION.isBlank());
+        } else {
+            EXPECT_EQ(GLO::USUARIO.str(), "BEFORE") << c.user;
+            EXPECT_FALSE(error.isEmpty()) << c.user;
+        }
+    }
+}
+
+TEST_F(Host, AMenuOpensACatalogueWindowWithTheDemoRows) {
+    start();
+    QString error;
+    ASSERT_TRUE(host::signIn(QStringLiteral("ADMIN"), &error)) << error.toStdString();
+    runtime::QtDriver driver;
+    runtime::ScopedDriver use(driver);
+    host::MainWindow window(QStringLiteral("prueba"));
+    window.show();
+    QAction* thirdParties = window.actionFor(QStringLiteral("NUBA0:BRWPRO"));
+    ASSERT_NE(thirdParties, nullptr);
+
+    QString shownTitle;
+    bool saved = false;
+    QTimer::singleShot(200, [&] {
+        if (QDialog* d = driver.currentDialog()) {
+            shownTitle = d->windowTitle();
+            saved = driver.saveScreenshot(QStringLiteral(ZORT_ARTIFACT_DIR "/host-terceros.png"));
+            d->reject();
+        }
+    });
+    thirdParties->trigger();
+    EXPECT_EQ(shownTitle, QStringLiteral("Terceros"));
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(driver.currentDialog(), nullptr);
+    EXPECT_TRUE(runtime::saveScreenshot(window, QStringLiteral(ZORT_ARTIFACT_DIR "/host-main.png")));
+}
+
+} // namespace

@@ -1,0 +1,894 @@
+// The Qt driver drawn offscreen: a small form and a small list rendered from their structures,
+// the user's actions on the widgets arriving as the window's events, the widgets following what
+// the handlers change, nested windows, message boxes, the error stop and popup menus. Each window
+// is saved as a picture under the build folder's artifacts for a person to look at.
+//
+// Every modal loop is ended by the test itself from a timer; a watchdog closes whatever is still
+// open after a while and fails the test, so that a mistake never hangs the suite.
+#include "platform/framework/window_manager.h"
+#include "platform/runtime/qt/qt_driver.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <stdexcept>
+
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']';
+}
+
+using namespace zort;
+using namespace zort::runtime;
+
+namespace {
+
+const QString Number = QStringLiteral("?FCT:N_FACTURA");
+const QString Amount = QStringLiteral("?FCT:VR_FACTURA");
+const QString Kind = QStringLiteral("?FCT:CLASE");
+const QString Void = QStringLiteral("?FCT:ANULADA");
+const QString Origin = QStringLiteral("?FCT:ORIGEN");
+const QString Hidden = QStringLiteral("?FCT:OCULTO");
+const QString Key0 = QStringLiteral("?FCT:CNSFCT");
+const QString Browse = QStringLiteral("?Browse");
+const QString Notes = QStringLiteral("?FCT:NOTAS");
+const QString State = QStringLiteral("?FCT:ESTADO");
+const QString Progress = QStringLiteral("?Avance");
+
+QString artifact(const QString& name) {
+    return QStringLiteral(ZORT_ARTIFACT_DIR "/") + name;
+}
+
+// A commitment form: two tabs of entries, a drop list, a check box and an option group, an entry
+// hidden and one disabled, OK and Cancel.
+void buildForm(Window& w) {
+    w.add(Control::tabOf(QStringLiteral("?TabGeneral"), QStringLiteral("&General")));
+    w.add(Control::tabOf(QStringLiteral("?TabOtros"), QStringLiteral("&Otros")));
+    w.add(Control::tabOf(QStringLiteral("?TabOculta"), QStringLiteral("Oculta"))).hidden = true;
+    w.add(Control::entry(Number, QStringLiteral("&Número:"), QStringLiteral("@s16"))
+              .on(QStringLiteral("?TabGeneral")))
+        .value = QStringLiteral("F-1");
+    w.add(Control::entry(Amount, QStringLiteral("&Valor:"), QStringLiteral("@n-15.2"))
+              .on(QStringLiteral("?TabGeneral")))
+        .value = QStringLiteral("1,250.00");
+    w.add(Control::dropList(Kind, QStringLiteral("&Clase:"),
+                            {{QStringLiteral("Factura"), QStringLiteral("FC")},
+                             {QStringLiteral("Nota crédito"), QStringLiteral("NC")}})
+              .on(QStringLiteral("?TabGeneral")))
+        .value = QStringLiteral("NC");
+    w.add(Control::entry(Hidden, QStringLiteral("Oculto:"), QStringLiteral("@s5"))
+              .on(QStringLiteral("?TabGeneral")))
+        .hidden = true;
+    w.add(Control::entry(Key0, QStringLiteral("Consecutivo:"), QStringLiteral("@s10"))
+              .on(QStringLiteral("?TabGeneral")))
+        .disabled = true;
+    w.add(Control::check(Void, QStringLiteral("&Anulada"), QStringLiteral("S"), QStringLiteral("N"))
+              .on(QStringLiteral("?TabOtros")))
+        .value = QStringLiteral("S");
+    w.add(Control::option(Origin, QStringLiteral("Origen"),
+                          {{QStringLiteral("Manual"), QStringLiteral("M")},
+                           {QStringLiteral("Automático"), QStringLiteral("A")}})
+              .on(QStringLiteral("?TabOtros")))
+        .value = QStringLiteral("A");
+    w.add(Control::textArea(Notes, QStringLiteral("&Notas:")).on(QStringLiteral("?TabOtros"))).value =
+        QStringLiteral("Primera línea\nSegunda");
+    w.add(Control::text(State, QStringLiteral("@s10")).on(QStringLiteral("?TabOtros"))).value =
+        QStringLiteral("Abierto");
+    w.add(Control::progress(Progress, 200).on(QStringLiteral("?TabOtros"))).value = QStringLiteral("50");
+    w.add(Control::button(QStringLiteral("?OK"), QStringLiteral("&Aceptar")));
+    w.add(Control::button(QStringLiteral("?Cancel"), QStringLiteral("&Cancelar")));
+    w.setStatusText(QStringLiteral("Listo"));
+}
+
+// A commitments list: a posted document (yellow first column; black on yellow when selected),
+// an overdue item (red on yellow; yellow on red when selected) and a plain row.
+void buildList(Window& w) {
+    Control& list = w.add(
+        Control::list(Browse, {{QStringLiteral("Número"), QStringLiteral("@s16"), {}},
+                               {QStringLiteral("Vence"), QStringLiteral("@d6"), QStringLiteral("Fechas")},
+                               {QStringLiteral("Valor"), QStringLiteral("@n-15.2"), {}}}));
+    list.addRow({QStringLiteral("F-1"), QStringLiteral("01/02/2026"), QStringLiteral("100.00")});
+    list.addRow({QStringLiteral("F-2"), QStringLiteral("15/01/2026"), QStringLiteral("250.00")});
+    list.addRow({QStringLiteral("F-3"), QStringLiteral("30/03/2026"), QStringLiteral("75.00")});
+    list.cell(1, 1)->colours = {Colour::Default, Colour::Yellow, Colour::Black, Colour::Yellow};
+    for (int col = 1; col <= 3; ++col)
+        list.cell(2, col)->colours = {Colour::Red, Colour::Yellow, Colour::Yellow, Colour::Red};
+    list.selected = 1;
+    w.add(Control::button(QStringLiteral("?Close"), QStringLiteral("&Cerrar")));
+    w.alert(Key::DoubleClick);
+}
+
+// The window's handler: records each event as text with what it is about ("Accepted ?OK",
+// "NewSelection ?Browse 2", "AlertKey ?A 74h"), runs the test's own handling, then closes the
+// window on OK, Cancel, Close and the close box.
+struct Recorder : WindowEvents {
+    explicit Recorder(Window& w) : window(w) {}
+    void take(const Event& e) override {
+        static const char* kinds[] = {"Accepted", "Selected",    "NewSelection", "DoubleClick",
+                                      "AlertKey", "CloseWindow", "Timer"};
+        QString line = QString::fromLatin1(kinds[static_cast<int>(e.kind)]);
+        if (!e.control.isEmpty()) line += QLatin1Char(' ') + e.control;
+        if (e.kind == EventKind::NewSelection || e.kind == EventKind::DoubleClick)
+            line += QStringLiteral(" %1").arg(window.control(e.control).selected);
+        if (e.kind == EventKind::AlertKey) line += QStringLiteral(" %1h").arg(e.key, 0, 16);
+        events << line;
+        if (handler) handler(e);
+        const bool closes = e.control == QLatin1String("?OK") || e.control == QLatin1String("?Cancel") ||
+                            e.control == QLatin1String("?Close");
+        if (e.kind == EventKind::CloseWindow || (e.kind == EventKind::Accepted && closes)) window.postClose();
+    }
+    Window& window;
+    QStringList events;
+    std::function<void(const Event&)> handler;
+};
+
+template <class W> W* widget(QWidget* dialog, const QString& name) {
+    W* w = dialog ? dialog->findChild<W*>(name) : nullptr;
+    if (!w) ADD_FAILURE() << "no widget " << name.toStdString();
+    return w;
+}
+
+// Runs `interact` once the next modal loop (a window, a box, a menu) is running.
+void whenOpen(std::function<void()> interact) {
+    QTimer::singleShot(0, qApp, std::move(interact));
+}
+
+void closeEverything() {
+    for (int i = 0; i < 20; ++i) {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+        } else if (QWidget* modal = QApplication::activeModalWidget()) {
+            if (auto* d = qobject_cast<QDialog*>(modal))
+                d->done(0);
+            else
+                modal->close();
+        } else {
+            return;
+        }
+    }
+}
+
+class QtDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        watchdog_.setSingleShot(true);
+        QObject::connect(&watchdog_, &QTimer::timeout, [] {
+            ADD_FAILURE() << "a modal loop was still open: closed by the watchdog";
+            closeEverything();
+        });
+        watchdog_.start(15000);
+    }
+    void TearDown() override { watchdog_.stop(); }
+
+    // The dialog of the window the driver shows now, once it is active, so that focus moves as a
+    // user's would.
+    QDialog* shown() {
+        QDialog* d = driver.currentDialog();
+        if (!d) {
+            ADD_FAILURE() << "no window is open";
+            return nullptr;
+        }
+        d->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+        return d;
+    }
+
+    static void expectSaved(QWidget& w, const QString& name) {
+        const QString file = artifact(name);
+        ASSERT_TRUE(saveScreenshot(w, file)) << file.toStdString();
+        const QImage image(file);
+        EXPECT_FALSE(image.isNull());
+        EXPECT_GT(image.width(), 100);
+    }
+
+    QtDriver driver;
+    QTimer watchdog_;
+};
+
+TEST(QtColour, RedIsTheLowByte) {
+    struct Case {
+        int colour;
+        QColor expected;
+    } cases[] = {
+        {Colour::Red, QColor(255, 0, 0)}, {Colour::Yellow, QColor(255, 255, 0)},
+        {Colour::Black, QColor(0, 0, 0)}, {0x123456, QColor(0x56, 0x34, 0x12)},
+        {0xFF0000, QColor(0, 0, 255)},    {Colour::Default, QColor()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qtColour(c.colour), c.expected) << std::hex << c.colour;
+}
+
+TEST(QtKeys, CodesOfKeysAndModifiers) {
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int expected;
+    } cases[] = {
+        {Qt::Key_F5, Qt::NoModifier, Key::F5},
+        {Qt::Key_F12, Qt::AltModifier, Key::AltF12},
+        {Qt::Key_F10, Qt::AltModifier, Key::AltF10},
+        {Qt::Key_F1, Qt::ShiftModifier | Qt::ControlModifier, Key::F(1) + Key::Shift + Key::Ctrl},
+        {Qt::Key_Return, Qt::NoModifier, Key::Enter},
+        {Qt::Key_Enter, Qt::KeypadModifier, Key::Enter},
+        {Qt::Key_Escape, Qt::NoModifier, Key::Escape},
+        {Qt::Key_A, Qt::ControlModifier, 'A' + Key::Ctrl},
+        {Qt::Key_7, Qt::NoModifier, '7'},
+        {Qt::Key_Delete, Qt::NoModifier, 0x2E},
+        {Qt::Key_Shift, Qt::ShiftModifier, 0},
+        {Qt::Key_Alt, Qt::AltModifier, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keyCode(c.key, c.modifiers), c.expected) << std::hex << c.key;
+}
+
+TEST_F(QtDriverTest, FormShowsItsStructure) {
+    Window w(QStringLiteral("Test:FrmQt"), QStringLiteral("Compromiso"));
+    buildForm(w);
+    Recorder events(w);
+    whenOpen([&] {
+        QDialog* d = shown();
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Compromiso"));
+
+        auto* sheet = widget<QTabWidget>(d, QStringLiteral("sheet"));
+        ASSERT_TRUE(sheet);
+        ASSERT_EQ(sheet->count(), 3);
+        EXPECT_EQ(sheet->tabText(0), QStringLiteral("&General"));
+        EXPECT_EQ(sheet->tabText(1), QStringLiteral("&Otros"));
+        EXPECT_TRUE(sheet->isTabVisible(0));
+        EXPECT_FALSE(sheet->isTabVisible(2));
+
+        auto* number = widget<QLineEdit>(d, Number);
+        auto* amount = widget<QLineEdit>(d, Amount);
+        ASSERT_TRUE(number && amount);
+        EXPECT_EQ(number->text(), QStringLiteral("F-1"));
+        EXPECT_TRUE(sheet->widget(0)->isAncestorOf(number));
+        EXPECT_EQ(widget<QLabel>(d, QStringLiteral("prompt:") + Number)->text(), QStringLiteral("&Número:"));
+        EXPECT_TRUE(amount->alignment() & Qt::AlignRight);
+        EXPECT_TRUE(widget<QLineEdit>(d, Hidden)->isHidden());
+        EXPECT_TRUE(widget<QLabel>(d, QStringLiteral("prompt:") + Hidden)->isHidden());
+        EXPECT_FALSE(widget<QLineEdit>(d, Key0)->isEnabled());
+        EXPECT_TRUE(widget<QLineEdit>(d, Key0)->isVisible());
+
+        auto* kind = widget<QComboBox>(d, Kind);
+        ASSERT_TRUE(kind);
+        ASSERT_EQ(kind->count(), 2);
+        EXPECT_EQ(kind->currentText(), QStringLiteral("Nota crédito"));
+
+        auto* voided = widget<QCheckBox>(d, Void);
+        ASSERT_TRUE(voided);
+        EXPECT_EQ(voided->text(), QStringLiteral("&Anulada"));
+        EXPECT_TRUE(voided->isChecked());
+        EXPECT_TRUE(sheet->widget(1)->isAncestorOf(voided));
+        EXPECT_EQ(widget<QGroupBox>(d, Origin)->title(), QStringLiteral("Origen"));
+        EXPECT_FALSE(widget<QRadioButton>(d, Origin + QStringLiteral(":1"))->isChecked());
+        EXPECT_TRUE(widget<QRadioButton>(d, Origin + QStringLiteral(":2"))->isChecked());
+        EXPECT_EQ(widget<QPlainTextEdit>(d, Notes)->toPlainText(), QStringLiteral("Primera línea\nSegunda"));
+        EXPECT_EQ(widget<QLabel>(d, State)->text(), QStringLiteral("Abierto"));
+        EXPECT_EQ(widget<QProgressBar>(d, Progress)->maximum(), 200);
+        EXPECT_EQ(widget<QProgressBar>(d, Progress)->value(), 50);
+
+        auto* ok = widget<QPushButton>(d, QStringLiteral("?OK"));
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(ok->text(), QStringLiteral("&Aceptar"));
+        EXPECT_TRUE(ok->isDefault());
+        EXPECT_EQ(widget<QStatusBar>(d, QStringLiteral("status"))->currentMessage(), QStringLiteral("Listo"));
+
+        // The window opens on its first entry, without an event.
+        EXPECT_EQ(w.focus(), Number);
+        EXPECT_TRUE(number->hasFocus());
+        expectSaved(*d, QStringLiteral("qt_form_general.png"));
+
+        // Tab goes in declared order, past the hidden and the disabled entry and the page not
+        // shown, to OK.
+        for (QWidget* next : std::initializer_list<QWidget*>{amount, kind, ok}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+        }
+        // On the other page: the check box, the chosen radio button, the notes, then OK.
+        sheet->setCurrentIndex(1);
+        voided->setFocus();
+        for (QWidget* next :
+             std::initializer_list<QWidget*>{widget<QRadioButton>(d, Origin + QStringLiteral(":2")),
+                                             widget<QPlainTextEdit>(d, Notes), ok}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+        }
+        sheet->setCurrentIndex(1);
+        expectSaved(*d, QStringLiteral("qt_form_otros.png"));
+        d->reject();
+    });
+    driver.run(w, events);
+    EXPECT_EQ(events.events,
+              (QStringList{QStringLiteral("Selected ") + Amount, QStringLiteral("Selected ") + Kind,
+                           QStringLiteral("Selected ?OK"), QStringLiteral("Selected ") + Void,
+                           QStringLiteral("Selected ") + Origin, QStringLiteral("Selected ") + Notes,
+                           QStringLiteral("Selected ?OK"), QStringLiteral("CloseWindow")}));
+    EXPECT_EQ(driver.currentDialog(), nullptr);
+}
+
+TEST_F(QtDriverTest, TypingThenEnterAcceptsTheEntryThenPressesOk) {
+    Window w(QStringLiteral("Test:FrmQt"), QStringLiteral("Compromiso"));
+    buildForm(w);
+    Recorder events(w);
+    bool closedOnOk = false;
+    events.handler = [&](const Event& e) {
+        if (e.control == QLatin1String("?OK")) closedOnOk = true;
+    };
+    whenOpen([&] {
+        QDialog* d = shown();
+        ASSERT_TRUE(d);
+        auto* number = widget<QLineEdit>(d, Number);
+        ASSERT_TRUE(number);
+        number->selectAll();
+        QTest::keyClicks(number, QStringLiteral("F-77"));
+        QTest::keyClick(number, Qt::Key_Return);
+    });
+    driver.run(w, events);
+    EXPECT_EQ(events.events,
+              (QStringList{QStringLiteral("Accepted ") + Number, QStringLiteral("Accepted ?OK")}));
+    EXPECT_EQ(w.control(Number).value, QStringLiteral("F-77"));
+    EXPECT_TRUE(closedOnOk);
+    EXPECT_EQ(driver.currentDialog(), nullptr);
+}
+
+TEST_F(QtDriverTest, WidgetsFollowWhatTheHandlerChanges) {
+    Window w(QStringLiteral("Test:FrmQt"), QStringLiteral("Compromiso"));
+    buildForm(w);
+    Recorder events(w);
+    events.handler = [&](const Event& e) {
+        if (e.kind != EventKind::Accepted || e.control != Void) return;
+        w.hide(Number);
+        w.hide(QStringLiteral("?TabOculta"), false);
+        w.disable(QStringLiteral("?OK"));
+        w.setPrompt(Amount, QStringLiteral("Valor anulado:"));
+        w.control(Amount).value = QStringLiteral("0.00");
+        w.control(Kind).value = QStringLiteral("FC");
+        w.control(Origin).value = QStringLiteral("M");
+        w.setStatusText(QStringLiteral("Anulada"));
+        w.setCaption(QStringLiteral("Compromiso anulado"));
+    };
+    whenOpen([&] {
+        QDialog* d = shown();
+        ASSERT_TRUE(d);
+        widget<QTabWidget>(d, QStringLiteral("sheet"))->setCurrentIndex(1);
+        auto* voided = widget<QCheckBox>(d, Void);
+        ASSERT_TRUE(voided);
+        // The page lays itself out when first shown.
+        QApplication::processEvents();
+        // On the box itself: a check box takes clicks on its box and text only.
+        QTest::mouseClick(voided, Qt::LeftButton, {}, QPoint(8, voided->height() / 2));
+
+        EXPECT_EQ(w.control(Void).value, QStringLiteral("N"));
+        EXPECT_FALSE(voided->isChecked());
+        EXPECT_TRUE(widget<QLineEdit>(d, Number)->isHidden());
+        EXPECT_TRUE(widget<QTabWidget>(d, QStringLiteral("sheet"))->isTabVisible(2));
+        EXPECT_FALSE(widget<QPushButton>(d, QStringLiteral("?OK"))->isEnabled());
+        EXPECT_EQ(widget<QLabel>(d, QStringLiteral("prompt:") + Amount)->text(),
+                  QStringLiteral("Valor anulado:"));
+        EXPECT_EQ(widget<QLineEdit>(d, Amount)->text(), QStringLiteral("0.00"));
+        EXPECT_EQ(widget<QComboBox>(d, Kind)->currentText(), QStringLiteral("Factura"));
+        EXPECT_TRUE(widget<QRadioButton>(d, Origin + QStringLiteral(":1"))->isChecked());
+        EXPECT_FALSE(widget<QRadioButton>(d, Origin + QStringLiteral(":2"))->isChecked());
+        EXPECT_EQ(widget<QStatusBar>(d, QStringLiteral("status"))->currentMessage(),
+                  QStringLiteral("Anulada"));
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Compromiso anulado"));
+
+        // Enter no longer completes: OK is disabled.
+        QTest::keyClick(d, Qt::Key_Return);
+        EXPECT_TRUE(d->isVisible());
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    driver.run(w, events);
+    // Turning the page away from the entry that had the focus moves it on, to OK.
+    EXPECT_EQ(events.events,
+              (QStringList{QStringLiteral("Selected ?OK"), QStringLiteral("Selected ") + Void,
+                           QStringLiteral("Accepted ") + Void, QStringLiteral("CloseWindow")}));
+}
+
+TEST_F(QtDriverTest, TextAreaIsAcceptedWhenLeft) {
+    Window w(QStringLiteral("Test:FrmQt"), QStringLiteral("Compromiso"));
+    buildForm(w);
+    Recorder events(w);
+    whenOpen([&] {
+        QDialog* d = shown();
+        ASSERT_TRUE(d);
+        widget<QTabWidget>(d, QStringLiteral("sheet"))->setCurrentIndex(1);
+        auto* notes = widget<QPlainTextEdit>(d, Notes);
+        ASSERT_TRUE(notes);
+        notes->setFocus();
+        notes->moveCursor(QTextCursor::End);
+        QTest::keyClicks(notes, QStringLiteral(" mas"));
+        EXPECT_FALSE(events.events.contains(QStringLiteral("Accepted ") + Notes)) << "accepted while typing";
+        QTest::keyClick(notes, Qt::Key_Tab);
+        EXPECT_FALSE(notes->hasFocus());
+        d->reject();
+    });
+    driver.run(w, events);
+    EXPECT_EQ(w.control(Notes).value, QStringLiteral("Primera línea\nSegunda mas"));
+    const int selected = events.events.indexOf(QStringLiteral("Selected ") + Notes);
+    EXPECT_GE(selected, 0);
+    EXPECT_EQ(events.events.indexOf(QStringLiteral("Accepted ") + Notes), selected + 1);
+}
+
+// The handler of a radio button's click gives the group new choices: the clicked button goes
+// away while its click is still being handled.
+TEST_F(QtDriverTest, OptionGroupTakesNewChoicesFromItsOwnClick) {
+    Window w(QStringLiteral("Test:FrmQt"), QStringLiteral("Compromiso"));
+    buildForm(w);
+    Recorder events(w);
+    events.handler = [&](const Event& e) {
+        if (e.kind != EventKind::Accepted || e.control != Origin) return;
+        Control& origin = w.control(Origin);
+        origin.choices = {{QStringLiteral("Manual"), QStringLiteral("M")},
+                          {QStringLiteral("Importado"), QStringLiteral("I")},
+                          {QStringLiteral("Automático"), QStringLiteral("A")}};
+        origin.value = QStringLiteral("I");
+    };
+    whenOpen([&] {
+        QDialog* d = shown();
+        ASSERT_TRUE(d);
+        widget<QTabWidget>(d, QStringLiteral("sheet"))->setCurrentIndex(1);
+        widget<QRadioButton>(d, Origin + QStringLiteral(":1"))->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const auto radios = widget<QGroupBox>(d, Origin)->findChildren<QRadioButton*>();
+        EXPECT_EQ(radios.size(), 3);
+        if (radios.size() == 3) {
+            EXPECT_EQ(radios[1]->text(), QStringLiteral("Importado"));
+            EXPECT_TRUE(radios[1]->isChecked());
+        }
+        d->reject();
+    });
+    driver.run(w, events);
+    EXPECT_TRUE(events.events.contains(QStringLiteral("Accepted ") + Origin));
+}
+
+TEST_F(QtDriverTest, TimerEventsUntilTheWindowCloses) {
+    Window w(QStringLiteral("Test:FrmQt"), QStringLiteral("Proceso"));
+    w.add(Control::progress(Progress));
+    w.setTimer(1);
+    Recorder events(w);
+    int ticks = 0;
+    events.handler = [&](const Event& e) {
+        if (e.kind != EventKind::Timer) return;
+        w.control(Progress).value = QString::number(++ticks * 50);
+        if (ticks == 2) w.postClose();
+    };
+    driver.run(w, events);
+    EXPECT_EQ(events.events, (QStringList{QStringLiteral("Timer"), QStringLiteral("Timer")}));
+}
+
+TEST_F(QtDriverTest, ListShowsRowsAndColours) {
+    Window w(QStringLiteral("Test:BrwQt"), QStringLiteral("Compromisos"));
+    buildList(w);
+    Recorder events(w);
+    whenOpen([&] {
+        QDialog* d = shown();
+        ASSERT_TRUE(d);
+        auto* table = widget<QTableWidget>(d, Browse);
+        ASSERT_TRUE(table);
+        ASSERT_EQ(table->columnCount(), 3);
+        ASSERT_EQ(table->rowCount(), 3);
+        EXPECT_EQ(table->horizontalHeaderItem(0)->text(), QStringLiteral("Número"));
+        EXPECT_EQ(table->horizontalHeaderItem(1)->text(), QStringLiteral("Fechas\nVence"));
+        EXPECT_EQ(table->item(1, 0)->text(), QStringLiteral("F-2"));
+        EXPECT_EQ(table->currentRow(), 0);
+        EXPECT_TRUE(table->selectionModel()->isRowSelected(0));
+
+        auto colour = [&](int row, int col, int role) {
+            return table->item(row, col)->data(role).value<QColor>();
+        };
+        const QColor yellow(255, 255, 0), red(255, 0, 0), black(0, 0, 0);
+        // Posted: the first column only.
+        EXPECT_EQ(colour(0, 0, Qt::BackgroundRole), yellow);
+        EXPECT_EQ(colour(0, 0, CellRole::SelectedText), black);
+        EXPECT_EQ(colour(0, 0, CellRole::SelectedBackground), yellow);
+        EXPECT_FALSE(table->item(0, 0)->data(Qt::ForegroundRole).isValid());
+        EXPECT_FALSE(table->item(0, 1)->data(Qt::BackgroundRole).isValid());
+        // Overdue: every column.
+        for (int col = 0; col < 3; ++col) {
+            EXPECT_EQ(colour(1, col, Qt::ForegroundRole), red) << col;
+            EXPECT_EQ(colour(1, col, Qt::BackgroundRole), yellow) << col;
+            EXPECT_EQ(colour(1, col, CellRole::SelectedText), yellow) << col;
+            EXPECT_EQ(colour(1, col, CellRole::SelectedBackground), red) << col;
+        }
+        EXPECT_FALSE(table->item(2, 2)->data(Qt::BackgroundRole).isValid());
+
+        expectSaved(*d, QStringLiteral("qt_list_posted_selected.png"));
+        w.control(Browse).selected = 2;
+        d->reject();
+    });
+    driver.run(w, events);
+    EXPECT_EQ(events.events, QStringList{QStringLiteral("CloseWindow")});
+}
+
+TEST_F(QtDriverTest, ListRowClicksAndDoubleClick) {
+    Window w(QStringLiteral("Test:BrwQt"), QStringLiteral("Compromisos"));
+    buildList(w);
+    Recorder events(w);
+    events.handler = [&](const Event& e) {
+        if (e.kind == EventKind::NewSelection && w.control(Browse).selected == 2) {
+            w.control(Browse).addRow({QStringLiteral("F-4"), {}, QStringLiteral("10.00")});
+            w.setStatusText(QStringLiteral("Vencido"));
+        }
+        if (e.kind == EventKind::DoubleClick) w.postClose();
+    };
+    whenOpen([&] {
+        QDialog* d = shown();
+        ASSERT_TRUE(d);
+        auto* table = widget<QTableWidget>(d, Browse);
+        ASSERT_TRUE(table);
+        auto at = [&](int row) { return table->visualItemRect(table->item(row, 0)).center(); };
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at(1));
+        EXPECT_EQ(table->rowCount(), 4);
+        EXPECT_EQ(widget<QStatusBar>(d, QStringLiteral("status"))->currentMessage(),
+                  QStringLiteral("Vencido"));
+        expectSaved(*d, QStringLiteral("qt_list_overdue_selected.png"));
+        // A double click is a click and then the second press; QTest sends only the second.
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at(2));
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at(2));
+    });
+    driver.run(w, events);
+    // The list is where the window opens: no Selected.
+    EXPECT_EQ(events.events, (QStringList{QStringLiteral("NewSelection ") + Browse + QStringLiteral(" 2"),
+                                          QStringLiteral("NewSelection ") + Browse + QStringLiteral(" 3"),
+                                          QStringLiteral("DoubleClick ") + Browse + QStringLiteral(" 3")}));
+}
+
+TEST_F(QtDriverTest, KeysTheWindowAlertsAndEnterAndEscape) {
+    struct Case {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<int> alerts;
+        QStringList expected;
+    } cases[] = {
+        {"F5 alerted",
+         Qt::Key_F5,
+         Qt::NoModifier,
+         {Key::F5},
+         {QStringLiteral("AlertKey ") + Number + QStringLiteral(" 74h")}},
+        {"Alt+F12 alerted",
+         Qt::Key_F12,
+         Qt::AltModifier,
+         {Key::AltF12},
+         {QStringLiteral("AlertKey ") + Number + QStringLiteral(" 47bh")}},
+        {"F5 not alerted", Qt::Key_F5, Qt::NoModifier, {Key::AltF12}, {QStringLiteral("CloseWindow")}},
+        {"Escape", Qt::Key_Escape, Qt::NoModifier, {}, {QStringLiteral("CloseWindow")}},
+        {"Escape alerted",
+         Qt::Key_Escape,
+         Qt::NoModifier,
+         {Key::Escape},
+         {QStringLiteral("AlertKey ") + Number + QStringLiteral(" 1bh"), QStringLiteral("CloseWindow")}},
+        {"Enter", Qt::Key_Return, Qt::NoModifier, {}, {QStringLiteral("Accepted ?OK")}},
+        {"Enter alerted",
+         Qt::Key_Return,
+         Qt::NoModifier,
+         {Key::Enter},
+         {QStringLiteral("AlertKey ") + Number + QStringLiteral(" dh"), QStringLiteral("CloseWindow")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w(QStringLiteral("Test:FrmQt"), QStringLiteral("Compromiso"));
+        buildForm(w);
+        for (int k : c.alerts)
+            w.alert(k);
+        Recorder events(w);
+        events.handler = [&](const Event& e) {
+            if (e.kind == EventKind::AlertKey && e.key != Key::Escape && e.key != Key::Enter) w.postClose();
+        };
+        whenOpen([&] {
+            QDialog* d = shown();
+            ASSERT_TRUE(d);
+            QTest::keyClick(widget<QLineEdit>(d, Number), static_cast<Qt::Key>(c.key), c.modifiers);
+            // Whatever the key left open is closed by its close box.
+            if (d->isVisible()) d->close();
+        });
+        driver.run(w, events);
+        EXPECT_EQ(events.events, c.expected);
+    }
+}
+
+TEST_F(QtDriverTest, NestedWindowRunsOverTheOneThatOpenedIt) {
+    ScopedDriver installed(driver);
+    Window outer(QStringLiteral("Test:BrwQt"), QStringLiteral("Compromisos"));
+    outer.add(Control::button(QStringLiteral("?Open"), QStringLiteral("&Abrir")));
+    Window inner(QStringLiteral("Test:FrmQt"), QStringLiteral("Compromiso"));
+    buildForm(inner);
+    Recorder outerEvents(outer), innerEvents(inner);
+    QDialog* outerDialog = nullptr;
+    outerEvents.handler = [&](const Event& e) {
+        if (e.control != QLatin1String("?Open")) return;
+        whenOpen([&] {
+            QDialog* d = driver.currentDialog();
+            ASSERT_TRUE(d);
+            EXPECT_EQ(d->objectName(), inner.name());
+            EXPECT_EQ(d->parentWidget(), outerDialog);
+            EXPECT_TRUE(d->isModal());
+            expectSaved(*d, QStringLiteral("qt_nested_form.png"));
+            d->reject();
+        });
+        runtime::driver().run(inner, innerEvents);
+        outer.setStatusText(QStringLiteral("De vuelta"));
+    };
+    whenOpen([&] {
+        outerDialog = shown();
+        ASSERT_TRUE(outerDialog);
+        widget<QPushButton>(outerDialog, QStringLiteral("?Open"))->click();
+        EXPECT_EQ(driver.currentDialog(), outerDialog);
+        EXPECT_TRUE(outerDialog->isVisible());
+        EXPECT_EQ(widget<QStatusBar>(outerDialog, QStringLiteral("status"))->currentMessage(),
+                  QStringLiteral("De vuelta"));
+        outerDialog->reject();
+    });
+    driver.run(outer, outerEvents);
+    EXPECT_EQ(innerEvents.events, QStringList{QStringLiteral("CloseWindow")});
+    EXPECT_EQ(outerEvents.events,
+              (QStringList{QStringLiteral("Accepted ?Open"), QStringLiteral("CloseWindow")}));
+}
+
+TEST_F(QtDriverTest, HandlerExceptionClosesTheWindowAndReachesTheCaller) {
+    Window w(QStringLiteral("Test:FrmQt"), QStringLiteral("Compromiso"));
+    buildForm(w);
+    Recorder events(w);
+    events.handler = [](const Event& e) {
+        if (e.control == QLatin1String("?OK")) throw std::runtime_error("fallo del manejador");
+    };
+    whenOpen([&] {
+        QDialog* d = shown();
+        ASSERT_TRUE(d);
+        widget<QPushButton>(d, QStringLiteral("?OK"))->click();
+    });
+    EXPECT_THROW(driver.run(w, events), std::runtime_error);
+    EXPECT_EQ(driver.currentDialog(), nullptr);
+}
+
+// A form on the window manager: Enter completes through the OK control, a required entry left
+// blank keeps it open, Escape cancels.
+class FrmQt : public framework::WindowManager {
+public:
+    FrmQt() : WindowManager(QStringLiteral("Test:FrmQt"), QStringLiteral("Tercero")) {
+        window()
+            .add(Control::entry(QStringLiteral("?LOC:Nombre"), QStringLiteral("&Nombre:"),
+                                QStringLiteral("@s10")))
+            .mandatory();
+        window().add(Control::button(QStringLiteral("?OK"), QStringLiteral("&Aceptar")));
+        window().add(Control::button(QStringLiteral("?Cancel"), QStringLiteral("&Cancelar")));
+        setOkControl(QStringLiteral("?OK"));
+        setCancelControl(QStringLiteral("?Cancel"));
+        bind(QStringLiteral("?LOC:Nombre"), name);
+    }
+    QString name;
+};
+
+TEST_F(QtDriverTest, WindowManagerResponses) {
+    ScopedDriver installed(driver);
+    {
+        FrmQt form;
+        whenOpen([&] {
+            QDialog* d = shown();
+            ASSERT_TRUE(d);
+            auto* edit = widget<QLineEdit>(d, QStringLiteral("?LOC:Nombre"));
+            QTest::keyClicks(edit, QStringLiteral("Luis"));
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        EXPECT_EQ(form.Run(), framework::Response::Completed);
+        EXPECT_EQ(clip(form.name), QStringLiteral("Luis"));
+    }
+    {
+        FrmQt form;
+        whenOpen([&] {
+            QDialog* d = shown();
+            ASSERT_TRUE(d);
+            QTest::keyClick(d, Qt::Key_Return);
+            EXPECT_TRUE(d->isVisible()) << "a blank required name completed the form";
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        EXPECT_EQ(form.Run(), framework::Response::Cancelled);
+    }
+}
+
+TEST_F(QtDriverTest, MessageBoxes) {
+    struct Case {
+        const char* name;
+        MessageBox box;
+        QStringList buttons; // in the order given
+        QString defaultButton;
+        QMessageBox::Icon icon;
+        QString press; // empty: Enter
+        int answer;
+    } cases[] = {
+        {"yes or no, no by default",
+         {QStringLiteral("¿Desea borrar el registro?|Seguro"), QStringLiteral("Confirma Borrado"),
+          Icon::Question, Button::Yes + Button::No, Button::No, MessageStyle::Normal},
+         {QStringLiteral("&Sí"), QStringLiteral("&No")},
+         QStringLiteral("&No"),
+         QMessageBox::Question,
+         QStringLiteral("&Sí"),
+         Button::Yes},
+        {"Enter takes the default",
+         {QStringLiteral("Atención"),
+          {},
+          Icon::Warning,
+          Button::Yes + Button::No + Button::Cancel,
+          Button::Cancel,
+          MessageStyle::Normal},
+         {QStringLiteral("&Sí"), QStringLiteral("&No"), QStringLiteral("&Cancelar")},
+         QStringLiteral("&Cancelar"),
+         QMessageBox::Warning,
+         {},
+         Button::Cancel},
+        {"an unknown default is the first button",
+         {QStringLiteral("Listo"),
+          {},
+          Icon::Information,
+          Button::OK + Button::Cancel,
+          Button::No,
+          MessageStyle::Normal},
+         {QStringLiteral("&Aceptar"), QStringLiteral("&Cancelar")},
+         QStringLiteral("&Aceptar"),
+         QMessageBox::Information,
+         {},
+         Button::OK},
+        {"labels answer by position",
+         {QStringLiteral("¿Continuar?"), QStringLiteral("Proceso"), Icon::Warning,
+          QStringLiteral("&Si|&No|&Tal vez"), 2, MessageStyle::Normal},
+         {QStringLiteral("&Si"), QStringLiteral("&No"), QStringLiteral("&Tal vez")},
+         QStringLiteral("&No"),
+         QMessageBox::Warning,
+         QStringLiteral("&Tal vez"),
+         3},
+        {"labels, Enter on the default position",
+         {QStringLiteral("¿Continuar?"), {}, Icon::None, QStringLiteral("&Si|&No"), 2, MessageStyle::Normal},
+         {QStringLiteral("&Si"), QStringLiteral("&No")},
+         QStringLiteral("&No"),
+         QMessageBox::NoIcon,
+         {},
+         2},
+        {"no buttons is OK; copyable <b> text",
+         {QStringLiteral("<b>SELECT 1</b>"), {}, Icon::None, 0, 0, MessageStyle::Copyable},
+         {QStringLiteral("&Aceptar")},
+         QStringLiteral("&Aceptar"),
+         QMessageBox::NoIcon,
+         {},
+         Button::OK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        whenOpen([&] {
+            auto* q = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(q);
+            EXPECT_EQ(q->text(), c.box.displayText());
+            EXPECT_EQ(q->textFormat(), Qt::PlainText);
+            EXPECT_EQ(q->windowTitle(), c.box.caption);
+            EXPECT_EQ(q->icon(), c.icon);
+            const bool copyable = q->textInteractionFlags() & Qt::TextSelectableByMouse;
+            EXPECT_EQ(copyable, c.box.style == MessageStyle::Copyable);
+            QStringList texts;
+            QAbstractButton* press = nullptr;
+            // Qt lays standard buttons out by role; their set is what counts.
+            for (QAbstractButton* b : q->buttons()) {
+                texts << b->text();
+                if (b->text() == c.press) press = b;
+            }
+            QStringList expected = c.buttons;
+            texts.sort();
+            expected.sort();
+            EXPECT_EQ(texts, expected);
+            ASSERT_TRUE(q->defaultButton());
+            EXPECT_EQ(q->defaultButton()->text(), c.defaultButton);
+            if (c.press.isEmpty()) {
+                QTest::keyClick(q, Qt::Key_Return);
+            } else {
+                ASSERT_TRUE(press);
+                press->click();
+            }
+        });
+        EXPECT_EQ(driver.message(c.box), c.answer);
+    }
+}
+
+TEST_F(QtDriverTest, StopOffersToEndOrGoOn) {
+    struct Case {
+        const char* name;
+        QString press; // empty: Escape
+        StopChoice expected;
+    } cases[] = {
+        {"go on", QStringLiteral("&Continuar"), StopChoice::GoOn},
+        {"end", QStringLiteral("&Terminar el programa"), StopChoice::EndProgram},
+        {"Escape goes on", {}, StopChoice::GoOn},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        whenOpen([&] {
+            auto* q = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(q);
+            EXPECT_EQ(q->text(), QStringLiteral("Error de base de datos|tabla FCT"));
+            EXPECT_EQ(q->defaultButton()->text(), QStringLiteral("&Continuar"));
+            if (c.press.isEmpty()) {
+                QTest::keyClick(q, Qt::Key_Escape);
+                return;
+            }
+            for (QAbstractButton* b : q->buttons())
+                if (b->text() == c.press) b->click();
+        });
+        EXPECT_EQ(driver.stop(QStringLiteral("Error de base de datos|tabla FCT")), c.expected);
+    }
+}
+
+TEST_F(QtDriverTest, PopupAnswersTheItemsPosition) {
+    struct Case {
+        const char* name;
+        QString click; // empty: the menu is closed
+        int expected;
+    } cases[] = {
+        {"an item after a separator keeps its position", QStringLiteral("Cambiar"), 3},
+        {"the first", QStringLiteral("Insertar"), 1},
+        {"none chosen", {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        whenOpen([&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_TRUE(menu);
+            QStringList texts;
+            QAction* target = nullptr;
+            for (QAction* a : menu->actions()) {
+                texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+                if (a->text() == c.click) target = a;
+            }
+            EXPECT_EQ(texts, (QStringList{QStringLiteral("Insertar"), QStringLiteral("-"),
+                                          QStringLiteral("Cambiar"), QStringLiteral("Borrar")}));
+            if (!target) {
+                menu->close();
+                return;
+            }
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(target).center());
+        });
+        EXPECT_EQ(driver.popup(QStringLiteral("Insertar|-|Cambiar|Borrar")), c.expected);
+    }
+}
+
+TEST_F(QtDriverTest, WaitPointerIsSetOnceAndRestored) {
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+    driver.setMousePointer(MousePointer::Wait);
+    driver.setMousePointer(MousePointer::Wait);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    driver.setMousePointer(MousePointer::Normal);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    driver.setMousePointer(MousePointer::Normal);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(QtDriverTest, ShellOpenGoesToTheDesktopShell) {
+    driver.shell.program = QStringLiteral("/nonexistent/opener");
+    EXPECT_EQ(driver.shellOpen(0, QStringLiteral("/nonexistent/folder/file.pdf")), ShellResult::PathNotFound);
+    EXPECT_EQ(driver.shellOpen(0, QStringLiteral(ZORT_ARTIFACT_DIR "/../CMakeCache.txt")),
+              ShellResult::NoAssociation);
+}
+
+} // namespace
