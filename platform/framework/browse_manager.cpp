@@ -170,11 +170,15 @@ bool BrowseList::load(const QVariantList& keep) {
     dbRead_ = 0;
     exhausted_ = false;
     bool ok = true;
+    ErrorStatus failure;
     int at = 0;
     for (;;) {
         const size_t before = rows_.size();
         readPage();
-        if (data::ctx().errorCode() != 0 && data::ctx().errorCode() != NoRecordError) ok = false;
+        if (data::ctx().errorCode() != 0 && data::ctx().errorCode() != NoRecordError) {
+            ok = false;
+            failure = data::ctx().status();
+        }
         for (size_t i = before; i < rows_.size() && !keep.isEmpty(); ++i)
             if (rows_[i].identity == keep) at = static_cast<int>(i) + 1;
         if (at || keep.isEmpty() || exhausted_) break;
@@ -184,6 +188,8 @@ bool BrowseList::load(const QVariantList& keep) {
     show();
     for (BrowseList* child : children_)
         child->load({});
+    // The children's reads must not hide why this list could not be read.
+    if (!ok) data::ctx().status() = failure;
     return ok;
 }
 
@@ -233,9 +239,15 @@ bool BrowseList::setFilter(const QString& condition) {
     const bool ok = load({});
     file.setErrors(sink);
     if (ok) return true;
+    // A refused filter must not widen the list to rows it was meant to keep out (another user's,
+    // another period's): the list shows none until a filter the database takes.
     const ErrorStatus refused = data::ctx().status();
-    filter_.clear();
-    load({});
+    rows_.clear();
+    exhausted_ = true;
+    window_.window().control(control_).selected = 0;
+    show();
+    for (BrowseList* child : children_)
+        child->load({});
     data::ctx().status() = refused;
     return false;
 }

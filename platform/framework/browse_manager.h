@@ -77,8 +77,8 @@ public:
 
     // The SQL condition over the table (known by its alias) that narrows the list, and a reload
     // from the first row. Values in it must come through FNSQLFMT. When the database refuses it,
-    // false is answered, the status carries the database's message, and the list is loaded
-    // without any filter.
+    // false is answered, the status carries the database's message, and the list shows no rows
+    // (never the rows the filter was to keep out) until a filter is taken.
     bool setFilter(const QString& condition);
     const QString& filter() const { return filter_; }
     // Reloads, keeping the selected row when it is still there (else the first).

@@ -31,11 +31,11 @@ const QString kLocator = QStringLiteral("?Locator");
 
 class Picker final : public BrowseManager {
 public:
-    explicit Picker(const PickerSpec& spec)
-        : BrowseManager(QString::fromLatin1(spec.securityName), QString::fromLatin1(spec.caption)), spec_(spec) {
+    explicit Picker(const PickerSpec& definition)
+        : BrowseManager(QString::fromLatin1(definition.securityName), QString::fromLatin1(definition.caption)), definition_(definition) {
         std::vector<runtime::ListColumn> columns;
         QStringList fields;
-        for (const PickerColumn& c : spec.columns) {
+        for (const PickerColumn& c : definition.columns) {
             columns.push_back({QString::fromUtf8(c.header), QString::fromLatin1(c.picture), {}});
             fields << QString::fromLatin1(c.field);
         }
@@ -44,8 +44,8 @@ public:
         window().add(Control::button(kSelect, QStringLiteral("&Seleccionar")));
         window().add(Control::button(kClose, QStringLiteral("&Cerrar")));
         setCancelControl(kClose);
-        list_ = &addList(kList, spec.key.table());
-        list_->sortOrder(spec.key, spec.rangeFields).fields(fields).locator(kLocator);
+        list_ = &addList(kList, definition.key.table());
+        list_->sortOrder(definition.key, definition.rangeFields).fields(fields).locator(kLocator);
     }
 
 protected:
@@ -76,20 +76,20 @@ private:
         return Level::Notify;
     }
 
-    const PickerSpec& spec_;
+    const PickerSpec& definition_;
     BrowseList* list_ = nullptr;
 };
 
 } // namespace
 
-int runPicker(const PickerSpec& spec) {
-    const data::TableDef& t = spec.key.table();
+int runPicker(const PickerSpec& definition) {
+    const data::TableDef& t = definition.key.table();
     data::FileManager& fm = data::ctx().file(t);
     // The caller's buffer comes back untouched unless a row is chosen.
     std::unique_ptr<void, std::function<void(void*)>> copy(t.createRecord(),
                                                            [&t](void* r) { t.destroyRecord(r); });
     t.copyRecord(copy.get(), fm.record());
-    Picker p(spec);
+    Picker p(definition);
     const int response = p.Run();
     if (response != Response::Completed) t.copyRecord(fm.record(), copy.get());
     return response;

@@ -30,7 +30,7 @@ struct PickerSpec {
 };
 
 // Runs the window; returns GlobalResponse (1 completed, 2 cancelled).
-int runPicker(const PickerSpec& spec);
+int runPicker(const PickerSpec& definition);
 
 } // namespace zort::selection
 

@@ -426,10 +426,15 @@ TEST_P(Skeleton, FiltersRowFiltersPagesAndLocators) {
     EXPECT_EQ(l.rowCount(), 3);
     ASSERT_TRUE(l.setFilter(QStringLiteral("A.VR_TOTAL > ") + accounting::FNSQLFMT(150.0)));
     EXPECT_EQ(cells(list), QStringLiteral("T2|F-3|200.00;T3|F-2|300.00"));
-    // A filter the database refuses leaves the list unfiltered and says so.
+    // A filter the database refuses shows no rows (never all of them) and says why.
     EXPECT_FALSE(l.setFilter(QStringLiteral("A.NO_SUCH_COLUMN = 1")));
-    EXPECT_EQ(l.rowCount(), 3);
+    EXPECT_EQ(l.rowCount(), 0);
+    EXPECT_EQ(cells(list), QString());
     EXPECT_NE(db().errorCode(), 0);
+    EXPECT_FALSE(db().status().fileMessage.isEmpty());
+    EXPECT_FALSE(l.fetchMore());
+    EXPECT_EQ(l.rowCount(), 0);
+    ASSERT_TRUE(l.setFilter(QString()));
 
     // The row filter leaves rows out; pages keep coming until the range ends.
     l.validate = [] { return FCT().IDTERCERO != "T2"; };
