@@ -14,8 +14,6 @@
 #include "platform/data/tables/trf.h"
 #include "platform/framework/browse_manager.h"
 
-#include <functional>
-#include <memory>
 
 namespace zort::selection {
 
@@ -52,7 +50,14 @@ protected:
     QStringList securedControls() const override { return {kSelect, kClose}; }
 
     int SetUp() override {
-        // Open on the row the caller primed, or the nearest one.
+        // Open on the row the caller primed, or the nearest one, saying so when it is not there.
+        data::FileManager& fm = data::ctx().file(definition_.key.table());
+        const data::TableDef& t = definition_.key.table();
+        bool primed = false;
+        for (int f : t.keys()[static_cast<size_t>(definition_.key.index)].fields)
+            primed = primed || !t.value(fm.record(), f).toString().trimmed().isEmpty();
+        if (primed && !fm.tryFetch(definition_.key))
+            window().setStatusText(QStringLiteral("No existe el registro buscado; se muestra el más cercano"));
         list_->resetFromBuffer();
         if (request() != Request::Select) window().hide(kSelect);
         window().alert(runtime::Key::DoubleClick);
@@ -82,16 +87,21 @@ private:
 
 } // namespace
 
+BufferKeeper::BufferKeeper(const data::TableDef& table) : table_(table), copy_(table.createRecord()) {
+    table_.copyRecord(copy_, data::ctx().buffer(table_));
+}
+
+BufferKeeper::~BufferKeeper() {
+    if (restore_) table_.copyRecord(data::ctx().buffer(table_), copy_);
+    table_.destroyRecord(copy_);
+}
+
 int runPicker(const PickerSpec& definition) {
-    const data::TableDef& t = definition.key.table();
-    data::FileManager& fm = data::ctx().file(t);
     // The caller's buffer comes back untouched unless a row is chosen.
-    std::unique_ptr<void, std::function<void(void*)>> copy(t.createRecord(),
-                                                           [&t](void* r) { t.destroyRecord(r); });
-    t.copyRecord(copy.get(), fm.record());
+    BufferKeeper caller(definition.key.table());
     Picker p(definition);
     const int response = p.Run();
-    if (response != Response::Completed) t.copyRecord(fm.record(), copy.get());
+    if (response == Response::Completed) caller.keep();
     return response;
 }
 

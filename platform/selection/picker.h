@@ -32,6 +32,22 @@ struct PickerSpec {
 // Runs the window; returns GlobalResponse (1 completed, 2 cancelled).
 int runPicker(const PickerSpec& definition);
 
+// Keeps a copy of a table's buffer in this thread and puts it back when dropped, unless kept.
+class BufferKeeper {
+public:
+    explicit BufferKeeper(const data::TableDef& table);
+    ~BufferKeeper();
+    BufferKeeper(const BufferKeeper&) = delete;
+    BufferKeeper& operator=(const BufferKeeper&) = delete;
+    // The buffer stays as the window left it.
+    void keep() { restore_ = false; }
+
+private:
+    const data::TableDef& table_;
+    void* copy_;
+    bool restore_ = true;
+};
+
 } // namespace zort::selection
 
 // The selection windows the module calls, by the names of the libraries they belong to.
@@ -47,6 +63,10 @@ void SLCFUNCATG(); // staff members (FUN)
 namespace NUBA2 {
 void SLCCNV();     // supply agreements (CNV)
 void SLCCPTVCNV(); // concepts of agreements (CPTV)
+// The third party's commitments with a balance, of every class.
+void WINSLCFCTPEND(const QString& thirdParty);
+// The files attached to the commitment in this thread's FCT buffer: open, add, remove.
+void BRWFCTA();
 } // namespace NUBA2
 namespace NUBAC {
 void BRWCFTP(); // document types of the class (CFTP)

@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <stdexcept>
+#include <thread>
 
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
@@ -308,14 +309,14 @@ TEST_F(QtDriverTest, FormShowsItsStructure) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
         }
-        // On the other page: the check box, the chosen radio button, the notes, then OK.
+        // On the other page: the check box, the option group (one stop, as Qt makes it), the
+        // notes, then OK.
         sheet->setCurrentIndex(1);
         voided->setFocus();
-        for (QWidget* next :
-             std::initializer_list<QWidget*>{widget<QRadioButton>(d, Origin + QStringLiteral(":2")),
-                                             widget<QPlainTextEdit>(d, Notes), ok}) {
+        for (const QString& next : {Origin, Notes, QStringLiteral("?OK")}) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+            EXPECT_TRUE(QApplication::focusWidget()->objectName().startsWith(next))
+                << next.toStdString() << ", not " << QApplication::focusWidget()->objectName().toStdString();
         }
         sheet->setCurrentIndex(1);
         expectSaved(*d, QStringLiteral("qt_form_otros.png"));
@@ -882,6 +883,25 @@ TEST_F(QtDriverTest, WaitPointerIsSetOnceAndRestored) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     driver.setMousePointer(MousePointer::Normal);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Widgets live on the application's thread only: another thread's window closes at once and its
+// message takes the default, as with no user at all, instead of touching widgets.
+TEST_F(QtDriverTest, AnotherThreadShowsNothing) {
+    int answer = 0;
+    QStringList events;
+    std::thread other([&] {
+        answer = driver.message(
+            {QStringLiteral("¿Seguir?"), {}, Icon::Question, Button::Yes + Button::No, Button::No, 0});
+        Window w(QStringLiteral("Test:FrmQt"));
+        Recorder r(w);
+        driver.run(w, r);
+        events = r.events;
+    });
+    other.join();
+    EXPECT_EQ(answer, Button::No);
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), 0);
 }
 
 TEST_F(QtDriverTest, ShellOpenGoesToTheDesktopShell) {

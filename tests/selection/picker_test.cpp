@@ -4,11 +4,15 @@
 
 #include "platform/data/globals.h"
 #include "platform/data/tables/cftp.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/fcta.h"
 #include "platform/data/tables/pro.h"
 #include "platform/data/tables/usr.h"
 #include "platform/framework/window_manager.h"
 #include "platform/runtime/headless/headless_driver.h"
 #include "platform/selection/picker.h"
+
+#include <QSqlQuery>
 
 using namespace zort;
 using namespace zort::framework;
@@ -98,6 +102,97 @@ TEST_P(Pickers, OpenedWithoutTheSelectRequestNothingCanBeChosen) {
     EXPECT_FALSE(driver.failures().isEmpty());  // the select button is not there to press
 }
 
+TEST_P(Pickers, AKeyThatIsNotThereIsSaidAndChangesNothing) {
+    PRO().clear();
+    PRO().IDTERCERO = "T25";
+    PRO().NIT = "typed";
+    db().GlobalRequest = Request::Select;
+    QString status;
+    driver.opens(QStringLiteral("Nuba0:BrwPRO"))
+        .inspect([&](const Window& w) { status = w.statusText(); })
+        .press(QStringLiteral("?Close"));
+    NUBA0::BRWPRO();
+    EXPECT_EQ(status, QStringLiteral("No existe el registro buscado; se muestra el más cercano"));
+    ASSERT_FALSE(driver.windows().isEmpty());
+    EXPECT_EQ(db().GlobalResponse, Response::Cancelled);
+    EXPECT_EQ(PRO().IDTERCERO.str(), "T25");
+    EXPECT_EQ(PRO().NIT.str(), "typed");
+    EXPECT_TRUE(driver.clean()) << driver.report().toStdString();
+}
+
+class CommitmentWindows : public Pickers {
+protected:
+    void commitment(const char* cns, const char* clase, const char* third, double total, double paid,
+                    const char* estado) {
+        FCT().clear();
+        FCT().CNSFCT = cns;
+        FCT().COMPANIA = "01";
+        FCT().CLASE = clase;
+        FCT().IDTERCERO = third;
+        FCT().N_FACTURA = cns;
+        FCT().VR_TOTAL = total;
+        FCT().ACUM_PAG = paid;
+        FCT().ESTADO = estado;
+        ASSERT_TRUE(FCT.file().insert());
+    }
+};
+
+TEST_P(CommitmentWindows, PendingInvoicesAreTheThirdPartysActiveOnesWithABalance) {
+    GLO::CIAUSR = "01";
+    commitment("A", "P", "T1", 100, 0, "");
+    commitment("B", "C", "T1", 100, 40, "");
+    commitment("C", "P", "T1", 100, 100, "");   // paid
+    commitment("D", "P", "T1", 100, 0, "A");    // annulled
+    commitment("E", "P", "T2", 100, 0, "");     // another third party
+    FCT().clear();
+    FCT().CNSFCT = "caller's";
+    std::vector<QStringList> shown;
+    driver.opens(QStringLiteral("Nuba2:WinSlcFCTPend"))
+        .inspect([&](const Window& w) {
+            QStringList rows;
+            for (const ListRow& r : w.find(QStringLiteral("?Browse:1"))->rows)
+                rows << r[1].text.trimmed() + QLatin1Char('=') + r[6].text.trimmed();
+            shown.push_back(rows);
+        })
+        .press(QStringLiteral("?Close"));
+    NUBA2::WINSLCFCTPEND(QStringLiteral("T1  "));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), QStringList({"B=60.00", "A=100.00"}));  // by class, then number
+    EXPECT_EQ(FCT().CNSFCT.str(), "caller's");
+    EXPECT_TRUE(driver.clean()) << driver.report().toStdString();
+}
+
+TEST_P(CommitmentWindows, AttachmentsAreAddedOpenedAndRemovedForTheCommitmentInTheBuffer) {
+    commitment("K1", "P", "T1", 100, 0, "");
+    FCT().clear();
+    FCT().CNSFCT = "K1";
+    ASSERT_TRUE(FCT.file().fetch(FCTLLAVE0));
+    driver.setShellResult(31);
+    driver.opens(QStringLiteral("Nuba2:BrwFCTA"))
+        .type(QStringLiteral("?DESCRIPCION"), QStringLiteral("Factura escaneada"))
+        .type(QStringLiteral("?ARCHIVO"), QStringLiteral("/tmp/factura k1.pdf"))
+        .press(QStringLiteral("?Agregar"))
+        .type(QStringLiteral("?ARCHIVO"), QStringLiteral("/tmp/contrato.pdf"))
+        .press(QStringLiteral("?Agregar"))
+        .select(QStringLiteral("?Browse:1"), 1)
+        .press(QStringLiteral("?Abrir"))
+        .answer(QStringLiteral("No se pudo abrir el archivo|/tmp/factura k1.pdf"), Button::OK)
+        .select(QStringLiteral("?Browse:1"), 2)
+        .press(QStringLiteral("?Borrar"))
+        .answer(QStringLiteral("Desea borrar el registro ?"), Button::Yes)
+        .press(QStringLiteral("?Close"));
+    NUBA2::BRWFCTA();
+    EXPECT_TRUE(driver.clean()) << driver.report().toStdString();
+    ASSERT_EQ(driver.shellCalls().size(), 1u);
+    EXPECT_EQ(driver.shellCalls()[0].file, QStringLiteral("/tmp/factura k1.pdf"));
+    EXPECT_EQ(FCT().CNSFCT.str(), "K1");
+    QSqlQuery q(db().db());
+    ASSERT_TRUE(q.exec("SELECT ITEM, ARCHIVO FROM FCTA WHERE CNSFCT = 'K1'") && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    EXPECT_FALSE(q.next());
+}
+
 ZORT_ON_EVERY_DATABASE(Pickers);
+ZORT_ON_EVERY_DATABASE(CommitmentWindows);
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "platform/data/tables/emp.h"
 #include "platform/data/tables/epr.h"
 #include "platform/data/tables/fct.h"
+#include "platform/data/tables/fcta.h"
 #include "platform/data/tables/fcti.h"
 #include "platform/data/tables/fun.h"
 #include "platform/data/tables/gcsp.h"
@@ -56,16 +57,17 @@ namespace zort::tables {
 
 const std::vector<const data::TableDef*>& allTables() {
     static const std::vector<const data::TableDef*> tables{
-        &FCTRecord::def(),  &FCTIRecord::def(), &GCSPRecord::def(), &USRRecord::def(),  &VSVRecord::def(),
-        &SDURecord::def(),  &SPRRecord::def(),  &SCCRecord::def(),  &SFLRecord::def(),  &SFCRecord::def(),
-        &TXRRecord::def(),  &CPCRecord::def(),  &PRORecord::def(),  &VGSDRecord::def(), &CUERecord::def(),
-        &CUGHRecord::def(), &IPFRecord::def(),  &IPFRRecord::def(), &IPFBRecord::def(), &TRFRecord::def(),
-        &TRFIRecord::def(), &TRFPRecord::def(), &PDRRecord::def(),  &PDRIRecord::def(), &TRCRecord::def(),
-        &DTUPRecord::def(), &ACECRecord::def(), &RETRecord::def(),  &VCFRecord::def(),  &TMTZRecord::def(),
-        &MBCRecord::def(),  &MBCDRecord::def(), &CIGRecord::def(),  &CIGDRecord::def(), &CIGHRecord::def(),
-        &MCPRecord::def(),  &MCHRecord::def(),  &DFRRecord::def(),  &CFTPRecord::def(), &CFTSRecord::def(),
-        &CIURecord::def(),  &CNVRecord::def(),  &CPTVRecord::def(), &FUNRecord::def(),  &MNDRecord::def(),
-        &EMPRecord::def(),  &EPRRecord::def(),  &PRODRecord::def(), &PRORRecord::def(), &WDUMRecord::def(),
+        &FCTRecord::def(),  &FCTIRecord::def(), &FCTARecord::def(), &GCSPRecord::def(), &USRRecord::def(),
+        &VSVRecord::def(),  &SDURecord::def(),  &SPRRecord::def(),  &SCCRecord::def(),  &SFLRecord::def(),
+        &SFCRecord::def(),  &TXRRecord::def(),  &CPCRecord::def(),  &PRORecord::def(),  &VGSDRecord::def(),
+        &CUERecord::def(),  &CUGHRecord::def(), &IPFRecord::def(),  &IPFRRecord::def(), &IPFBRecord::def(),
+        &TRFRecord::def(),  &TRFIRecord::def(), &TRFPRecord::def(), &PDRRecord::def(),  &PDRIRecord::def(),
+        &TRCRecord::def(),  &DTUPRecord::def(), &ACECRecord::def(), &RETRecord::def(),  &VCFRecord::def(),
+        &TMTZRecord::def(), &MBCRecord::def(),  &MBCDRecord::def(), &CIGRecord::def(),  &CIGDRecord::def(),
+        &CIGHRecord::def(), &MCPRecord::def(),  &MCHRecord::def(),  &DFRRecord::def(),  &CFTPRecord::def(),
+        &CFTSRecord::def(), &CIURecord::def(),  &CNVRecord::def(),  &CPTVRecord::def(), &FUNRecord::def(),
+        &MNDRecord::def(),  &EMPRecord::def(),  &EPRRecord::def(),  &PRODRecord::def(), &PRORRecord::def(),
+        &WDUMRecord::def(),
     };
     return tables;
 }

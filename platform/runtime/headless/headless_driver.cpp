@@ -47,56 +47,67 @@ HeadlessDriver& HeadlessDriver::push(Step s) {
 }
 
 HeadlessDriver& HeadlessDriver::opens(const QString& window) {
-    return push({Step::Kind::Opens, std::nullopt, 0, StopChoice::GoOn, window, {}});
+    return push({Step::Kind::Opens, std::nullopt, 0, StopChoice::GoOn, window, {}, {}});
 }
 
 HeadlessDriver& HeadlessDriver::type(const QString& control, const QString& text) {
-    return push({Step::Kind::Type, std::nullopt, 0, StopChoice::GoOn, control, text});
+    return push({Step::Kind::Type, std::nullopt, 0, StopChoice::GoOn, control, text, {}});
 }
 
 HeadlessDriver& HeadlessDriver::press(const QString& control) {
-    return push({Step::Kind::Press, std::nullopt, 0, StopChoice::GoOn, control, {}});
+    return push({Step::Kind::Press, std::nullopt, 0, StopChoice::GoOn, control, {}, {}});
 }
 
 HeadlessDriver& HeadlessDriver::key(int code) {
-    return push({Step::Kind::Key, std::nullopt, code, StopChoice::GoOn, {}, {}});
+    return push({Step::Kind::Key, std::nullopt, code, StopChoice::GoOn, {}, {}, {}});
 }
 
 HeadlessDriver& HeadlessDriver::select(const QString& list, int row) {
-    return push({Step::Kind::Select, std::nullopt, row, StopChoice::GoOn, list, {}});
+    return push({Step::Kind::Select, std::nullopt, row, StopChoice::GoOn, list, {}, {}});
 }
 
 HeadlessDriver& HeadlessDriver::doubleClick(const QString& list, int row) {
-    return push({Step::Kind::DoubleClick, std::nullopt, row, StopChoice::GoOn, list, {}});
+    return push({Step::Kind::DoubleClick, std::nullopt, row, StopChoice::GoOn, list, {}, {}});
 }
 
 HeadlessDriver& HeadlessDriver::closeWindow() {
-    return push({Step::Kind::Close, std::nullopt, 0, StopChoice::GoOn, {}, {}});
+    return push({Step::Kind::Close, std::nullopt, 0, StopChoice::GoOn, {}, {}, {}});
 }
 
 HeadlessDriver& HeadlessDriver::tick() {
-    return push({Step::Kind::Tick, std::nullopt, 0, StopChoice::GoOn, {}, {}});
+    return push({Step::Kind::Tick, std::nullopt, 0, StopChoice::GoOn, {}, {}, {}});
+}
+
+HeadlessDriver& HeadlessDriver::inspect(std::function<void(const Window&)> look) {
+    Step s{Step::Kind::Inspect, std::nullopt, 0, StopChoice::GoOn, {}, {}, {}};
+    s.look = std::move(look);
+    return push(std::move(s));
 }
 
 HeadlessDriver& HeadlessDriver::choose(int item) {
-    return push({Step::Kind::Popup, std::nullopt, item, StopChoice::GoOn, {}, {}});
+    return push({Step::Kind::Popup, std::nullopt, item, StopChoice::GoOn, {}, {}, {}});
 }
 
 HeadlessDriver& HeadlessDriver::closes(const QString& window) {
-    return push({Step::Kind::Closes, std::nullopt, 0, StopChoice::GoOn, window, {}});
+    return push({Step::Kind::Closes, std::nullopt, 0, StopChoice::GoOn, window, {}, {}});
 }
 
 HeadlessDriver& HeadlessDriver::answer(int reply) {
-    return push({Step::Kind::Message, std::nullopt, reply, StopChoice::GoOn, {}, {}});
+    return push({Step::Kind::Message, std::nullopt, reply, StopChoice::GoOn, {}, {}, {}});
 }
 
 HeadlessDriver& HeadlessDriver::answer(const QString& text, int reply) {
-    return push({Step::Kind::Message, text, reply, StopChoice::GoOn, {}, {}});
+    return push({Step::Kind::Message, text, reply, StopChoice::GoOn, {}, {}, {}});
 }
 
 HeadlessDriver& HeadlessDriver::goOn(const QString& text) {
-    return push(
-        {Step::Kind::Stop, text.isEmpty() ? std::nullopt : std::optional(text), 0, StopChoice::GoOn, {}, {}});
+    return push({Step::Kind::Stop,
+                 text.isEmpty() ? std::nullopt : std::optional(text),
+                 0,
+                 StopChoice::GoOn,
+                 {},
+                 {},
+                 {}});
 }
 
 HeadlessDriver& HeadlessDriver::endProgramAt(const QString& text) {
@@ -104,6 +115,7 @@ HeadlessDriver& HeadlessDriver::endProgramAt(const QString& text) {
                  text.isEmpty() ? std::nullopt : std::optional(text),
                  0,
                  StopChoice::EndProgram,
+                 {},
                  {},
                  {}});
 }
@@ -216,6 +228,8 @@ QString HeadlessDriver::describe(const Step& s) {
         return QStringLiteral("the timer");
     case Step::Kind::Closes:
         return QStringLiteral("window ") + quoted(s.target) + QStringLiteral(" closing");
+    case Step::Kind::Inspect:
+        return QStringLiteral("looking at the window");
     }
     return {};
 }
@@ -393,6 +407,7 @@ QString HeadlessDriver::refusal(const Window& w, const Step& s) {
     case Step::Kind::Tick:
         return w.timer() > 0 ? QString() : QStringLiteral("has no timer");
     case Step::Kind::Close:
+    case Step::Kind::Inspect:
         return {};
     default:
         break;
@@ -456,6 +471,9 @@ void HeadlessDriver::perform(Window& w, WindowEvents& events, const Step& s) {
         return;
     case Step::Kind::Tick:
         send(EventKind::Timer, {});
+        return;
+    case Step::Kind::Inspect:
+        if (s.look) s.look(w);
         return;
     case Step::Kind::Close:
         send(EventKind::CloseWindow, {});

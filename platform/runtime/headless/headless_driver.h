@@ -71,6 +71,9 @@ public:
     HeadlessDriver& closeWindow();
     // The window's timer runs out once.
     HeadlessDriver& tick();
+    // Looks at the window as it is at this point of the script (what a person would see); no
+    // event goes to the window.
+    HeadlessDriver& inspect(std::function<void(const Window&)> look);
     // The next popup menu shown is answered with item `item` (0: none chosen).
     HeadlessDriver& choose(int item);
     // The window of this name has just closed. Optional: without it, a window that closes simply
@@ -129,13 +132,15 @@ private:
             DoubleClick,
             Close,
             Tick,
-            Closes
+            Closes,
+            Inspect
         } kind = Kind::Message;
         std::optional<QString> text; // messages and stops
         int reply = 0;               // a message's answer, a key, a row, a popup item
         StopChoice choice = StopChoice::GoOn;
         QString target; // the window or control
         QString value;  // the typed text
+        std::function<void(const Window&)> look;
     };
     class OpenWindow;
     HeadlessDriver& push(Step s);

@@ -5,8 +5,10 @@
 // popup menus and the mouse pointer are Qt's own; files open through the desktop shell.
 //
 // Everything here runs on the thread of the QApplication. Without a QApplication, or from another
-// thread, windows close at once without any event and messages answer with their default button,
-// as the console driver does, both writing what they were asked to the standard error.
+// thread, it does what the console driver does: windows close at once without any event, messages
+// answer with their default button, a stop ends the program (nobody can choose to go on), each
+// writing its text to the standard error; the pointer does not change and there is no current
+// window.
 #pragma once
 
 #include "platform/runtime/driver.h"
@@ -50,9 +52,12 @@ public:
     // Shows the window as a modal dialog over the one open (if any) and runs it until the window
     // asks to close. Enter presses the window's "?OK" button (when shown and enabled), Escape and
     // the close box send CloseWindow; a key the window alerts, Enter and Escape included, is sent
-    // as that key instead.
+    // as that key instead. While the window's handler is busy with an event (a nested window
+    // open, a message shown) the window takes no other event, its timer's included. An exception
+    // thrown by the handler closes the window and is thrown again from here.
     void run(Window& window, WindowEvents& events) override;
-    // A Qt popup menu at the mouse pointer.
+    // A Qt popup menu at the mouse pointer; an item "-" is a separator line, and still counts as
+    // a position.
     int popup(const QString& items) override;
     int message(const MessageBox& box) override;
     // Offers to end the program or to go on; going on is the default and what Escape chooses.

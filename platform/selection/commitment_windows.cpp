@@ -1,0 +1,169 @@
+// Two small windows of the catalogue library that work on commitments: a third
+// party's pending invoices and the files attached to a commitment.
+#include "platform/accounting/sql.h"
+#include "platform/data/context.h"
+#include "platform/data/globals.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/fcta.h"
+#include "platform/framework/browse_manager.h"
+#include "platform/runtime/runtime.h"
+#include "platform/selection/picker.h"
+
+namespace {
+
+using namespace zort;
+using namespace zort::framework;
+using namespace zort::tables;
+using runtime::Control;
+
+const QString kList = QStringLiteral("?Browse:1");
+const QString kClose = QStringLiteral("?Close");
+
+class PendingInvoices final : public BrowseManager {
+public:
+    explicit PendingInvoices(const QString& thirdParty)
+        : BrowseManager(QStringLiteral("Nuba2:WinSlcFCTPend"), QStringLiteral("Facturas Pendientes")),
+          third_(clip(thirdParty)) {
+        window().add(Control::list(kList, {{QStringLiteral("Clase"), QStringLiteral("@s1"), {}},
+                                           {QStringLiteral("Factura"), QStringLiteral("@s16"), {}},
+                                           {QStringLiteral("Emisión"), QStringLiteral("@d6."), {}},
+                                           {QStringLiteral("Vence"), QStringLiteral("@d6."), {}},
+                                           {QStringLiteral("Valor"), QStringLiteral("@n-17.2"), {}},
+                                           {QStringLiteral("Pagado"), QStringLiteral("@n-17.2"), {}},
+                                           {QStringLiteral("Saldo"), QStringLiteral("@n-17.2"), {}}}));
+        window().add(Control::button(kClose, QStringLiteral("&Cerrar")));
+        setCancelControl(kClose);
+        list_ = &addList(kList, FCT.def());
+        list_->fields({QStringLiteral("CLASE"), QStringLiteral("N_FACTURA"), QStringLiteral("F_FACTURA"),
+                       QStringLiteral("F_VENCE"), QStringLiteral("VR_TOTAL"), QStringLiteral("ACUM_PAG")})
+            .column([] { return FCT().VR_TOTAL - FCT().ACUM_PAG; })
+            .sortOrder(FCTLLAVE1, 2, {}, [this] { return QVariantList{third_, GLO::CIAUSR.clip()}; });
+        window().setStatusText(QStringLiteral("Tercero ") + third_);
+    }
+
+protected:
+    QStringList securedControls() const override { return {kClose}; }
+    int SetUp() override {
+        // Active commitments with something left to pay or collect.
+        if (!list_->setFilter(QStringLiteral("A.ESTADO = ") + accounting::FNSQLFMT(QString()) +
+                              QStringLiteral(" AND A.VR_TOTAL > A.ACUM_PAG")))
+            runtime::Message(data::ctx().errorText());
+        return Level::Benign;
+    }
+
+private:
+    QString third_;
+    BrowseList* list_ = nullptr;
+};
+
+class Attachments final : public BrowseManager {
+public:
+    Attachments() : BrowseManager(QStringLiteral("Nuba2:BrwFCTA"), QStringLiteral("Anexos del Compromisos")) {
+        cns_ = FCT().CNSFCT.clip();
+        window().add(Control::list(kList, {{QStringLiteral("Item"), QStringLiteral("@n3"), {}},
+                                           {QStringLiteral("Descripción"), QStringLiteral("@s40"), {}},
+                                           {QStringLiteral("Archivo"), QStringLiteral("@s60"), {}}}));
+        window().add(Control::entry(QStringLiteral("?DESCRIPCION"), QStringLiteral("Descripción :"),
+                                    QStringLiteral("@s100")));
+        window().add(Control::entry(QStringLiteral("?ARCHIVO"), QStringLiteral("Archivo :"), QStringLiteral("@s255")));
+        for (auto [name, text] : {std::pair{"?Abrir", "&Abrir"}, {"?Agregar", "A&gregar"}, {"?Borrar", "&Borrar"},
+                                  {"?Close", "&Cerrar"}})
+            window().add(Control::button(QString::fromLatin1(name), QString::fromUtf8(text)));
+        setCancelControl(kClose);
+        bind(QStringLiteral("?DESCRIPCION"), description_);
+        bind(QStringLiteral("?ARCHIVO"), path_);
+        list_ = &addList(kList, FCTA.def());
+        list_->fields({QStringLiteral("ITEM"), QStringLiteral("DESCRIPCION"), QStringLiteral("ARCHIVO")})
+            .sortOrder(FCTALLAVE, 1, {}, [this] { return QVariantList{cns_}; });
+        window().setStatusText(QStringLiteral("Compromiso ") + FCT().N_FACTURA.clip());
+    }
+
+protected:
+    QStringList securedControls() const override {
+        return {QStringLiteral("?Abrir"), QStringLiteral("?Agregar"), QStringLiteral("?Borrar"), kClose};
+    }
+    int TakeAccepted(Control& c) override {
+        const QString name = c.name.toUpper();
+        if (name == QLatin1String("?ABRIR")) return open();
+        if (name == QLatin1String("?AGREGAR")) return add();
+        if (name == QLatin1String("?BORRAR")) return removeSelected();
+        return BrowseManager::TakeAccepted(c);
+    }
+
+private:
+    int open() {
+        if (!list_->selectRow(list_->selected())) return Level::Notify;
+        const int result = runtime::ShellOpen(runtime::CurrentWindow(), FCTA().ARCHIVO.clip());
+        if (result <= 32)
+            runtime::Message(QStringLiteral("No se pudo abrir el archivo|") + FCTA().ARCHIVO.clip(),
+                             QStringLiteral("Anexos"), runtime::Icon::Warning);
+        return Level::Notify;
+    }
+    int add() {
+        if (cns_.isEmpty()) {
+            runtime::Message(QStringLiteral("Seleccione primero un compromiso"), QStringLiteral("Anexos"),
+                             runtime::Icon::Information);
+            return Level::Notify;
+        }
+        if (clip(path_).isEmpty()) {
+            runtime::Message(QStringLiteral("Indique el archivo a anexar"), QStringLiteral("Anexos"),
+                             runtime::Icon::Information);
+            window().setFocus(QStringLiteral("?ARCHIVO"));
+            return Level::Notify;
+        }
+        // The next item number; a taken one (another user adding at once) tries the next.
+        std::int16_t item = nextItem();
+        for (int attempt = 0; attempt < 10; ++attempt, ++item) {
+            FCTA().clear();
+            FCTA().CNSFCT = cns_;
+            FCTA().ITEM = item;
+            FCTA().DESCRIPCION = description_;
+            FCTA().ARCHIVO = path_;
+            if (FCTA.file().tryInsert()) {
+                description_.clear();
+                path_.clear();
+                list_->resetFromBuffer();
+                return Level::Notify;
+            }
+            if (data::ctx().errorCode() != DuplicateKeyError) break;
+        }
+        runtime::Message(data::ctx().errorText());
+        return Level::Notify;
+    }
+    // One past the commitment's last item; 1 for its first.
+    std::int16_t nextItem() {
+        FCTA().clear();
+        FCTA().CNSFCT = cns_;
+        if (FCTA.file().setRange(FCTALLAVE, 1) && FCTA.file().previous())
+            return static_cast<std::int16_t>(FCTA().ITEM + 1);
+        return 1;
+    }
+    int removeSelected() {
+        if (!list_->selectRow(list_->selected())) return Level::Notify;
+        if (runtime::Message(QStringLiteral("Desea borrar el registro ?"), QStringLiteral("Confirma Borrado"),
+                             runtime::Icon::Warning, runtime::Button::Yes + runtime::Button::No,
+                             runtime::Button::No) != runtime::Button::Yes)
+            return Level::Notify;
+        if (!FCTA.file().remove()) return Level::Notify;  // the file manager has shown why
+        list_->resetFromFile();
+        return Level::Notify;
+    }
+
+    QString cns_;
+    QString description_;
+    QString path_;
+    BrowseList* list_ = nullptr;
+};
+
+} // namespace
+
+void NUBA2::WINSLCFCTPEND(const QString& thirdParty) {
+    selection::BufferKeeper caller(FCT.def());
+    PendingInvoices(thirdParty).Run();
+}
+
+void NUBA2::BRWFCTA() {
+    selection::BufferKeeper callerCommitment(FCT.def());
+    selection::BufferKeeper callerAttachment(FCTA.def());
+    Attachments().Run();
+}
