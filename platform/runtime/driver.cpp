@@ -40,6 +40,10 @@ void Driver::run(Window& window, WindowEvents&) {
     std::fprintf(stderr, "%s\n", qUtf8Printable(QStringLiteral("no user to show window ") + window.name()));
 }
 
+void Driver::setClipboard(const QString& text) { clipboard_ = text; }
+
+QString Driver::clipboard() { return clipboard_; }
+
 int Driver::popup(const QString&) {
     return 0;
 }

@@ -106,6 +106,12 @@ public:
     // shell's result: above 32 on success, otherwise the error code (2 file not found,
     // 3 path not found, 31 no associated program, ...).
     virtual int shellOpen(WindowHandle owner, const QString& file) = 0;
+    // Puts text on the clipboard / reads it back. This one keeps it inside the program.
+    virtual void setClipboard(const QString& text);
+    virtual QString clipboard();
+
+private:
+    QString clipboard_;
 };
 
 // The driver in use: the one installed, or the console driver.

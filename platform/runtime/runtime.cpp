@@ -29,4 +29,12 @@ int ShellOpen(WindowHandle owner, const QString& file) {
     return driver().shellOpen(owner, file);
 }
 
+void SetClipboard(const QString& text) {
+    driver().setClipboard(text);
+}
+
+QString Clipboard() {
+    return driver().clipboard();
+}
+
 } // namespace zort::runtime

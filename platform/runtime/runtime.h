@@ -31,4 +31,8 @@ WindowHandle CurrentWindow();
 // program, ...).
 int ShellOpen(WindowHandle owner, const QString& file);
 
+// Puts a text on the clipboard (windows put the SQL text of their filter there) and reads it.
+void SetClipboard(const QString& text);
+QString Clipboard();
+
 } // namespace zort::runtime

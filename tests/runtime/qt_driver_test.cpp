@@ -7,9 +7,11 @@
 // open after a while and fails the test, so that a mistake never hangs the suite.
 #include "platform/framework/window_manager.h"
 #include "platform/runtime/qt/qt_driver.h"
+#include "platform/runtime/runtime.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QFileInfo>
@@ -912,3 +914,12 @@ TEST_F(QtDriverTest, ShellOpenGoesToTheDesktopShell) {
 }
 
 } // namespace
+
+TEST_F(QtDriverTest, TheClipboardIsTheDesktopsOnTheApplicationsThread) {
+    runtime::QtDriver qt;
+    runtime::ScopedDriver use(qt);
+    const QString statement = QStringLiteral("SELECT * FROM FCT A WHERE A.CLASE = 'P'");
+    runtime::SetClipboard(statement);
+    EXPECT_EQ(QApplication::clipboard()->text(), statement);
+    EXPECT_EQ(runtime::Clipboard(), statement);
+}

@@ -6,6 +6,7 @@
 #include "platform/runtime/qt/window_dialog.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
@@ -253,6 +254,15 @@ WindowHandle QtDriver::currentWindow() {
 
 int QtDriver::shellOpen(WindowHandle, const QString& file) {
     return shell.open(file);
+}
+
+void QtDriver::setClipboard(const QString& text) {
+    if (canShow()) QApplication::clipboard()->setText(text);
+    else Driver::setClipboard(text);
+}
+
+QString QtDriver::clipboard() {
+    return canShow() ? QApplication::clipboard()->text() : Driver::clipboard();
 }
 
 } // namespace zort::runtime

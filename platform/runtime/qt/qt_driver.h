@@ -68,6 +68,9 @@ public:
     // there is none.
     WindowHandle currentWindow() override;
     int shellOpen(WindowHandle owner, const QString& file) override;
+    // The desktop's clipboard (the driver's own outside the QApplication's thread).
+    void setClipboard(const QString& text) override;
+    QString clipboard() override;
 
     // The dialog of the innermost open window; null when none is open.
     QDialog* currentDialog() const;
