@@ -343,12 +343,7 @@ TEST_P(Accounting, ARefusedStatementGivesTheSafeAnswerAndTheDatabasesMessage) {
 }
 
 TEST_P(Accounting, ADatabaseThatCannotBeOpenedGivesTheSafeAnswers) {
-    DatabaseConfig bad = config();
-    if (isPostgres())
-        bad.port = 1;
-    else
-        bad.path = QStringLiteral("/nonexistent/dir/x.sqlite");
-    Context other(bad);
+    Context other(unreachable());
     ContextScope scope(other);
     EXPECT_EQ(str(LEERVSV("FCT:RoundFCT", 0, "d", Numerica, "7")), "7");
     EXPECT_EQ(other.errorCode(), FileNotOpenError);

@@ -298,10 +298,7 @@ TEST_P(DataLayer, RefusedStatementsAndMissingTablesReportTheDatabasesMessage) {
 }
 
 TEST_P(DataLayer, ADatabaseThatCannotBeOpenedSaysWhy) {
-    DatabaseConfig bad = config();
-    if (isPostgres()) bad.port = 1;
-    else bad.path = QStringLiteral("/nonexistent/dir/x.sqlite");
-    Context other(bad);
+    Context other(unreachable());
     ContextScope scope(other);
     EXPECT_FALSE(FCT.file().open());
     EXPECT_EQ(other.errorCode(), FileNotOpenError);

@@ -355,12 +355,7 @@ TEST_P(Security, ARefusedStatementNeverReadsAsAllowed) {
 }
 
 TEST_P(Security, ADatabaseThatCannotBeOpenedRefuses) {
-    DatabaseConfig bad = config();
-    if (isPostgres())
-        bad.port = 1;
-    else
-        bad.path = QStringLiteral("/nonexistent/dir/x.sqlite");
-    Context other(bad);
+    Context other(unreachable());
     ContextScope scope(other);
     leaveStaleRights();
     EXPECT_EQ(O_VERIFI("JUAN", "ZORT1", "Zort1:BrwFCT"), 0);
