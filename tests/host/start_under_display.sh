@@ -4,6 +4,10 @@
 # must still be running a few seconds later (a start that fails ends at once with its reason).
 set -euo pipefail
 program=$1
+if ! command -v Xvfb >/dev/null; then
+    echo "skipped: no Xvfb on this machine (Debian package xvfb)"
+    exit 77
+fi
 home=$(mktemp -d)
 xvfb_pid=""
 cleanup() {
