@@ -10,6 +10,7 @@
 #include "platform/data/tables/cptv.h"
 #include "platform/data/tables/fun.h"
 #include "platform/data/tables/mnd.h"
+#include "platform/data/tables/plt.h"
 #include "platform/data/tables/pro.h"
 #include "platform/data/tables/trf.h"
 #include "platform/framework/browse_manager.h"
@@ -134,6 +135,10 @@ void NUBA2::SLCCPTVCNV() {
     runPicker({"Nuba2:SlcCPTVCNV", "Conceptos de Convenios", CPTVLLAVE, 0,
                {{"CONCEPTO", "Concepto", "@s30"}, {"CONVENIO", "Convenio", "@s20"},
                 {"DESCRIPCION", "Descripción", "@s60"}}});
+}
+void HOSK::BRWPLT() {
+    runPicker({"Firv:BrwPLT", "Plantillas", PLTLLAVE, 0,
+               {{"PLANTILLA", "Plantilla", "@s8"}, {"DESCRIPCION", "Descripción", "@s60"}}});
 }
 void NUBAC::BRWCFTP() {
     runPicker({"NubaC:BrwCFTP", "Tipos de Documento", CFTPLLAVE, 1,

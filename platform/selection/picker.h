@@ -68,6 +68,11 @@ void WINSLCFCTPEND(const QString& thirdParty);
 // The files attached to the commitment in this thread's FCT buffer: open, add, remove.
 void BRWFCTA();
 } // namespace NUBA2
+namespace HOSK {
+// Templates of the template library (PLT), as FIRV:BRWPLT offers them; the caller primes the
+// template code.
+void BRWPLT();
+} // namespace HOSK
 namespace NUBAC {
 void BRWCFTP(); // document types of the class (CFTP)
 void BRWCFTS(); // document subtypes of the class (CFTS)

@@ -32,6 +32,7 @@
 #include "platform/data/tables/mnd.h"
 #include "platform/data/tables/pdr.h"
 #include "platform/data/tables/pdri.h"
+#include "platform/data/tables/plt.h"
 #include "platform/data/tables/pro.h"
 #include "platform/data/tables/prod.h"
 #include "platform/data/tables/pror.h"
@@ -67,7 +68,7 @@ const std::vector<const data::TableDef*>& allTables() {
         &CIGHRecord::def(), &MCPRecord::def(),  &MCHRecord::def(),  &DFRRecord::def(),  &CFTPRecord::def(),
         &CFTSRecord::def(), &CIURecord::def(),  &CNVRecord::def(),  &CPTVRecord::def(), &FUNRecord::def(),
         &MNDRecord::def(),  &EMPRecord::def(),  &EPRRecord::def(),  &PRODRecord::def(), &PRORRecord::def(),
-        &WDUMRecord::def(),
+        &WDUMRecord::def(), &PLTRecord::def(),
     };
     return tables;
 }
