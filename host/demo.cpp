@@ -133,7 +133,8 @@ bool fill() {
            put("CFTP", {{"CLASE", "P"}, {"TIPO", "FAC"}, {"IND_CONSECUTIVO", "1"}, {"PREFIJO", "FCT"}, {"COMPROBANTE", "CXP"}}) &&
            put("CFTP", {{"CLASE", "C"}, {"TIPO", "FAC"}, {"IND_CONSECUTIVO", "1"}, {"PREFIJO", "FCT"}, {"COMPROBANTE", "CXC"}}) &&
            put("CFTS", {{"CLASE", "P"}, {"SUBTIPO", "NAL"}}) && put("CFTS", {{"CLASE", "C"}, {"SUBTIPO", "NAL"}}) &&
-           put("TMTZ", {{"TP_AMORTIZA", "MENSUAL"}}) &&
+           put("TMTZ", {{"TP_AMORTIZA", "MENSUAL"}, {"DESCRIPCION", "Cuotas mensuales"}, {"IND_CUOTA", "C"}}) &&
+           put("TMTZ", {{"TP_AMORTIZA", "TRIMESTRAL"}, {"DESCRIPCION", "Cuotas trimestrales"}, {"IND_CUOTA", "C"}}) &&
            put("CPC", {{"COMPANIA", "01"}, {"ANO", "2026"}, {"MES", "11"}, {"FECHAINI", makeDate(2026, 11, 1)},
                        {"FECHAFIN", makeDate(2026, 11, 30)}, {"CERRADO", 1}}) &&
            put("CPC", {{"COMPANIA", "01"}, {"ANO", "2026"}, {"MES", "12"}, {"FECHAINI", makeDate(2026, 12, 1)},

@@ -1,6 +1,7 @@
 // The program a person starts: opens or creates the database, signs the user in,
 // initialises the module, offers its procedures from the menus and terminates
 // the module on exit.
+#include "catalogues/exports.h"
 #include "frame/module.h"
 #include "host/main_window.h"
 #include "host/session.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    zort1::registerCatalogueExports();
     ZORT1_INIT(nullptr, nullptr);
     int status = 0;
     {

@@ -1,12 +1,20 @@
 // The menu table. The catalogue lists open to be looked at (no select request).
 #include "host/menus.h"
 
+#include "frame/exports.h"
 #include "platform/data/context.h"
 #include "platform/selection/picker.h"
 
 namespace zort::host {
 
 namespace {
+// A procedure of the module, by its exported name.
+std::function<void()> exported(const char* name) {
+    return [name] {
+        data::ctx().GlobalRequest = 0;
+        zort1::callExported(QString::fromLatin1(name));
+    };
+}
 std::function<void()> browse(void (*procedure)()) {
     return [procedure] {
         data::ctx().GlobalRequest = 0;
@@ -17,6 +25,8 @@ std::function<void()> browse(void (*procedure)()) {
 
 const std::vector<MenuEntry>& menuEntries() {
     static const std::vector<MenuEntry> entries{
+        {QStringLiteral("Compromisos"), QStringLiteral("Tipos de &Amortización"), QStringLiteral("ZORT1:BRWTMTZ"),
+         exported("ZORT1:BRWTMTZ")},
         {QStringLiteral("Catálogos"), QStringLiteral("&Terceros"), QStringLiteral("NUBA0:BRWPRO"), browse(NUBA0::BRWPRO)},
         {QStringLiteral("Catálogos"), QStringLiteral("&Ciudades"), QStringLiteral("NUBA0:BRWCIU"), browse(NUBA0::BRWCIU)},
         {QStringLiteral("Catálogos"), QStringLiteral("&Monedas"), QStringLiteral("NUBA1:BRWMND"), browse(NUBA1::BRWMND)},

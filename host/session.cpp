@@ -64,6 +64,7 @@ bool openDatabase(const StartOptions& options, data::DatabaseConfig& used, QStri
         config = data::DatabaseConfig::sqlite(path);
     }
     data::setDefaultDatabase(config);
+    data::reconnectThread();
     data::Context& c = data::ctx();
     if (!c.isOpen()) {
         if (error) *error = c.errorText();

@@ -209,6 +209,11 @@ Context& ctx() {
     return *t_current;
 }
 
+void reconnectThread() {
+    if (t_current == t_own.get()) t_current = nullptr;
+    t_own.reset();
+}
+
 ContextScope::ContextScope(Context& c) : previous_(t_current) { t_current = &c; }
 ContextScope::~ContextScope() { t_current = previous_; }
 

@@ -90,6 +90,9 @@ private:
 
 // The current context of the calling thread (made on first use).
 Context& ctx();
+// Drops the calling thread's own context (not one made current by a scope), so that the next
+// ctx() connects afresh to the default database: what a program does after choosing another one.
+void reconnectThread();
 
 // Makes a context current on this thread for the life of the scope.
 class ContextScope {

@@ -1,5 +1,6 @@
 // The host program: the demo database made on first start and reused after, the sign-in, and a
 // menu that opens a catalogue window with the real widgets.
+#include "catalogues/exports.h"
 #include "host/main_window.h"
 #include "host/session.h"
 #include "platform/data/context.h"
@@ -99,30 +100,38 @@ TEST_F(Host, OnlyAKnownActiveUserSignsIn) {
     }
 }
 
-TEST_F(Host, AMenuOpensACatalogueWindowWithTheDemoRows) {
+TEST_F(Host, MenusOpenTheirWindowsWithTheRealWidgets) {
     start();
     QString error;
     ASSERT_TRUE(host::signIn(QStringLiteral("ADMIN"), &error)) << error.toStdString();
+    zort1::registerCatalogueExports();
     runtime::QtDriver driver;
     runtime::ScopedDriver use(driver);
     host::MainWindow window(QStringLiteral("prueba"));
     window.show();
-    QAction* thirdParties = window.actionFor(QStringLiteral("NUBA0:BRWPRO"));
-    ASSERT_NE(thirdParties, nullptr);
-
-    QString shownTitle;
-    bool saved = false;
-    QTimer::singleShot(200, [&] {
-        if (QDialog* d = driver.currentDialog()) {
-            shownTitle = d->windowTitle();
-            saved = driver.saveScreenshot(QStringLiteral(ZORT_ARTIFACT_DIR "/host-terceros.png"));
-            d->reject();
-        }
-    });
-    thirdParties->trigger();
-    EXPECT_EQ(shownTitle, QStringLiteral("Terceros"));
-    EXPECT_TRUE(saved);
-    EXPECT_EQ(driver.currentDialog(), nullptr);
+    struct Case {
+        const char* procedure;
+        const char* title;
+        const char* picture;
+    } const cases[] = {{"NUBA0:BRWPRO", "Terceros", "host-terceros.png"},
+                       {"ZORT1:BRWTMTZ", "Tipos de Amortizaciones", "host-tipos-amortizacion.png"}};
+    for (const Case& c : cases) {
+        QAction* action = window.actionFor(QString::fromLatin1(c.procedure));
+        ASSERT_NE(action, nullptr) << c.procedure;
+        QString shownTitle;
+        bool saved = false;
+        QTimer::singleShot(200, [&] {
+            if (QDialog* d = driver.currentDialog()) {
+                shownTitle = d->windowTitle();
+                saved = driver.saveScreenshot(QStringLiteral(ZORT_ARTIFACT_DIR "/") + QString::fromLatin1(c.picture));
+                d->reject();
+            }
+        });
+        action->trigger();
+        EXPECT_EQ(shownTitle, QString::fromLatin1(c.title)) << c.procedure;
+        EXPECT_TRUE(saved) << c.procedure;
+        EXPECT_EQ(driver.currentDialog(), nullptr) << c.procedure;
+    }
     EXPECT_TRUE(runtime::saveScreenshot(window, QStringLiteral(ZORT_ARTIFACT_DIR "/host-main.png")));
 }
 
