@@ -3,6 +3,7 @@
 // the module on exit.
 #include "catalogues/exports.h"
 #include "frame/module.h"
+#include "register/exports.h"
 #include "host/main_window.h"
 #include "host/session.h"
 #include "host/sign_in.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    zort1::registerRegisterExports();
     zort1::registerCatalogueExports();
     ZORT1_INIT(nullptr, nullptr);
     int status = 0;

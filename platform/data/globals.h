@@ -21,6 +21,7 @@ inline zort::CString<1001> ORDEN;         // order handed from a parameter windo
 inline zort::CString<21> PREFIJOCNS;      // numbering prefix of the current document type
 inline zort::CString<3> DRIVERPEGAR{"||"};  // the database's concatenation operator, whole
 inline zort::CString<256> PATHDLL;        // folder of the print-format libraries
+inline zort::CString<256> STRING;         // a text handed to the window called next (a staff category)
 } // namespace GLO
 
 namespace WUQ {

@@ -63,10 +63,12 @@ protected:
     // row of the buffer's primary key, and the form does not open (Notify) when it is gone.
     int PrepareRecord() override;
     QString ActionText() const override;
+    // Tells the user why the database refused the write (the status holds it): through the error
+    // manager in use, a plain message when there is none.
+    virtual void reportRefusal();
 
 private:
     void rememberSaved();
-    void reportRefusal();
 
     data::KeyRef key_;
     std::map<QString, int> historyFields_; // control (upper case) -> field

@@ -225,6 +225,8 @@ TEST_P(Forms, TheHistoryKeyRecallsTheLastSavedValue) {
     run(Request::Insert, {}, [](HeadlessDriver& d) {
         d.type(Cns, QStringLiteral("CNS7")).type(Numero, QStringLiteral("F-7")).press(Ok);
     });
+    // The number is used once per company and class: the row goes, the history stays.
+    exec("DELETE FROM FCT WHERE CNSFCT = 'CNS7'");
     const int response = run(Request::Insert, {}, [](HeadlessDriver& d) {
         d.type(Cns, QStringLiteral("CNS8")).type(Numero, QStringLiteral("X")).key(Key::History).press(Ok);
     });

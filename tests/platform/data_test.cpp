@@ -210,6 +210,7 @@ TEST_P(DataLayer, NoDateSortsFirstInAKeyScan) {
                                                                        {"D1", makeDate(2023, 12, 31)}}) {
         FCT().clear();
         FCT().CNSFCT = cns;
+        FCT().N_FACTURA = cns; // a number is used once per company and class
         FCT().F_VENCE = date;
         ASSERT_TRUE(FCT.file().insert());
     }
@@ -261,8 +262,10 @@ TEST_P(DataLayer, QuotedTextGoesThroughTheLiteralFormatterUnchanged) {
                             "\"double\"", "50% _x_"};
     int n = 0;
     for (const QString& t : texts) {
-        const QString sql = QStringLiteral("INSERT INTO FCT (CNSFCT, OBSERVACION) VALUES (") +
-                            db().dialect().literal(QString::number(++n)) + QStringLiteral(", ") +
+        const QString key = QString::number(++n);
+        const QString sql = QStringLiteral("INSERT INTO FCT (CNSFCT, N_FACTURA, OBSERVACION) VALUES (") +
+                            db().dialect().literal(key) + QStringLiteral(", ") + db().dialect().literal(key) +
+                            QStringLiteral(", ") +
                             db().dialect().literal(t) + QStringLiteral(")");
         ASSERT_TRUE(WDUM.file().sql(sql)) << db().errorText().toStdString();
     }

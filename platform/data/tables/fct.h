@@ -1,4 +1,6 @@
-// FCT: the header of a financial commitment, payable (class "P") or receivable ("C").
+// FCT: the header of a financial commitment, payable (class "P") or receivable ("C"). A document
+// number is used once per company and class (FCTLLAVE2), so that two users saving the same number
+// at once cannot both write it.
 #pragma once
 
 #include "platform/data/context.h"
@@ -99,7 +101,8 @@ namespace zort::tables {
 #define ZORT_FCT_KEYS(K, R) \
     K(R, FCTLLAVE0, UNIQUE, "CNSFCT") \
     K(R, FCTLLAVE, DUP, "COMPANIA,CLASE,IDTERCERO,N_FACTURA") \
-    K(R, FCTLLAVE1, DUP, "IDTERCERO,COMPANIA,CLASE,N_FACTURA")
+    K(R, FCTLLAVE1, DUP, "IDTERCERO,COMPANIA,CLASE,N_FACTURA") \
+    K(R, FCTLLAVE2, UNIQUE, "COMPANIA,CLASE,N_FACTURA")
 
 ZORT_TABLE(FCT)
 
