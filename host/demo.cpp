@@ -54,6 +54,9 @@ bool addCommitment(const char* cns, const char* clase, const char* third, const 
     FCT().PAG_INTERES = "N";
     FCT().IND_TASA = "0";
     FCT().MONEDA = "COP";
+    FCT().TIPO = "FAC";
+    FCT().SUBTIPO = "NAL";
+    FCT().CIUDAD = "11001";
     FCT().USUARIO = "ADMIN";
     FCT().ANO = QString::number(year(date));
     FCT().MES = QStringLiteral("%1").arg(month(date), 2, 10, QLatin1Char('0'));

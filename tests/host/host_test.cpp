@@ -2,10 +2,13 @@
 // menu that opens a catalogue window with the real widgets.
 #include "catalogues/exports.h"
 #include "host/main_window.h"
+#include "register/frm_fct.h"
 #include "host/session.h"
 #include "platform/data/context.h"
 #include "platform/data/globals.h"
+#include "platform/data/tables/fct.h"
 #include "platform/data/tables/pro.h"
+#include "platform/data/tables/vcf.h"
 #include "platform/data/tables/usr.h"
 #include "platform/runtime/qt/qt_driver.h"
 
@@ -13,6 +16,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -133,6 +137,41 @@ TEST_F(Host, MenusOpenTheirWindowsWithTheRealWidgets) {
         EXPECT_EQ(driver.currentDialog(), nullptr) << c.procedure;
     }
     EXPECT_TRUE(runtime::saveScreenshot(window, QStringLiteral(ZORT_ARTIFACT_DIR "/host-main.png")));
+}
+
+TEST_F(Host, TheCommitmentFormShowsEveryTabOnTheDemoData) {
+    start();
+    QString error;
+    ASSERT_TRUE(host::signIn(QStringLiteral("ADMIN"), &error)) << error.toStdString();
+    // The register loads the class's parameters before it opens the form.
+    tables::VCF().clear();
+    tables::VCF().CLASE = "P";
+    ASSERT_TRUE(tables::VCF.file().fetch(tables::VCFLLAVE));
+    GLO::CLASE_NOM = "P";
+    tables::FCT().clear();
+    tables::FCT().CNSFCT = "0101202611031";
+    ASSERT_TRUE(tables::FCT.file().fetch(tables::FCTLLAVE0));
+    runtime::QtDriver driver;
+    runtime::ScopedDriver use(driver);
+    QStringList pictures;
+    QTimer::singleShot(300, [&] {
+        QDialog* d = driver.currentDialog();
+        if (!d) return;
+        if (auto* tabs = d->findChild<QTabWidget*>(QStringLiteral("sheet"))) {
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (!tabs->isTabVisible(i)) continue;
+                tabs->setCurrentIndex(i);
+                const QString file = QStringLiteral(ZORT_ARTIFACT_DIR "/frmfct-%1.png").arg(i + 1);
+                if (driver.saveScreenshot(file)) pictures << tabs->tabText(i);
+            }
+        }
+        d->reject();
+    });
+    data::ctx().GlobalRequest = framework::Request::Change;
+    zort1::FrmFCT::open();
+    EXPECT_GE(pictures.size(), 3) << pictures.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(pictures.contains(QStringLiteral("General"))) << pictures.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(driver.currentDialog(), nullptr);
 }
 
 } // namespace
