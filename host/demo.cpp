@@ -108,6 +108,9 @@ bool fill() {
                        {"NIT", "800987654-1"}, {"CIUDAD", "11001"}, {"PLAZO", "60"}, {"CUENTACXC", "130505"}}) &&
            put("PRO", {{"IDTERCERO", "79111222"}, {"RAZONSOCIAL", "Pedro Ramírez (inactivo)"}, {"NIT", "79111222"},
                        {"ESTADO", "I"}}) &&
+           put("FUN", {{"FUNCIONARIO", "COB01"}}) && put("FUN", {{"FUNCIONARIO", "VEN01"}}) &&
+           put("CNV", {{"CONVENIO", "SUMINISTRO26"}, {"DESCRIPCION", "Suministro de papelería 2026"}}) &&
+           put("CPTV", {{"CONCEPTO", "PAPEL"}, {"CONVENIO", "SUMINISTRO26"}, {"DESCRIPCION", "Resmas de papel"}}) &&
            put("MND", {{"MONEDA", "COP"}}) && put("MND", {{"MONEDA", "USD"}}) &&
            put("IPF", {{"COMPANIA", "01"}, {"IMPUTACION", "510505"}, {"DESCRIPCION", "Honorarios"}, {"TP_IMPT", "N"}}) &&
            put("IPF", {{"COMPANIA", "01"}, {"IMPUTACION", "240801"}, {"DESCRIPCION", "IVA descontable"},
