@@ -2,6 +2,7 @@
 #include "register/exports.h"
 
 #include "frame/exports.h"
+#include "register/brw_fct.h"
 #include "register/frm_fct.h"
 
 namespace zort1 {
@@ -9,6 +10,8 @@ namespace zort1 {
 void registerRegisterExports() {
     // Opened from outside the register there is no period and no automatic date.
     exportProcedure(QStringLiteral("ZORT1:FRMFCT"), [] { FrmFCT::open(); });
+    // The host's menus open the register in its plain mode.
+    exportProcedure(QStringLiteral("ZORT1:BRWFCT"), [] { BrwFCT::open(); });
 }
 
 } // namespace zort1

@@ -22,6 +22,9 @@ inline zort::CString<21> PREFIJOCNS;      // numbering prefix of the current doc
 inline zort::CString<3> DRIVERPEGAR{"||"};  // the database's concatenation operator, whole
 inline zort::CString<256> PATHDLL;        // folder of the print-format libraries
 inline zort::CString<256> STRING;         // a text handed to the window called next (a staff category)
+inline zort::CString<5> ANO;              // period year of the update called next
+inline zort::CString<3> MES;              // period month of the update called next
+inline std::int32_t TREG = 0;             // progress of a long process, shown by its window
 } // namespace GLO
 
 namespace WUQ {

@@ -1,0 +1,774 @@
+// The commitments browse: its window and two lists, the settings read when it opens, the default
+// period, the filter of the commitments list and the search, the enabling of its controls, and the
+// update dispatch with the commitment form driver.
+#include "register/brw_fct.h"
+
+#include "frame/exports.h"
+#include "frame/globals.h"
+#include "frame/queues.h"
+#include "platform/accounting/accounting.h"
+#include "platform/core/dates.h"
+#include "platform/core/picture.h"
+#include "platform/data/context.h"
+#include "platform/data/file.h"
+#include "platform/data/globals.h"
+#include "platform/data/tables/cpc.h"
+#include "platform/data/tables/cugh.h"
+#include "platform/data/tables/dfr.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/ipf.h"
+#include "platform/data/tables/pro.h"
+#include "platform/data/tables/vcf.h"
+#include "platform/data/tables/wdum.h"
+#include "platform/framework/window_conventions.h"
+#include "platform/runtime/runtime.h"
+#include "platform/selection/picker.h"
+#include "register/frm_fct.h"
+
+namespace zort1 {
+
+using namespace zort;
+using namespace zort::tables;
+using zort::accounting::FNSQLFMT;
+using zort::framework::readSystemVariable;
+using zort::framework::SystemVariable;
+namespace Level = zort::framework::Level;
+namespace Request = zort::framework::Request;
+namespace Response = zort::framework::Response;
+using zort::runtime::Control;
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+const QString kCommitments = S("?BROWSE:1");
+const QString kItems = S("?LIST");
+const QString kClass = S("?GLO:CLASE");
+const QString kYear = S("?LOC:ANO1");
+const QString kMonth = S("?LOC:MES1");
+const QString kPeriodLookup = S("?CallLookup");
+const QString kPending = S("?Button11");
+const QString kInsert3 = S("?Insert:3");
+const QString kChange3 = S("?Change:3");
+const QString kDelete3 = S("?Delete:3");
+const QString kPlan = S("?Button7");
+const QString kAttachments = S("?Button10");
+const QString kClose = S("?Close");
+const QString kRefresh = S("?Refrescar");
+const QString kItemDelete = S("?Borrar");
+const QString kItemInsert = S("?Insert");
+const QString kItemChange = S("?Change");
+const QString kPost = S("?Button14");
+const QString kDefer = S("?Diferir");
+const QString kThirdParty = S("?FCT:IDTERCERO");
+const QString kSearchKind = S("?LOC:BUSCAR_POR");
+const QString kSearchText = S("?LOC:N_FACTURA");
+const QString kCredits = S("?FCT:TOTALCREDITO");
+const QString kDebits = S("?FCT:TOTALDEBITO");
+
+// Read in opening step 4.
+const SystemVariable kGenDebug{"Zort1:BrwFctGenDebug", "Visualizacion de Generacion De Facturas",
+                               accounting::Numerica, "0"};
+const SystemVariable kCtrolFCTCont{"FCT:CtrolFCTCont", "Valida contabilizacion", accounting::Alfanumerica,
+                                   "N"};
+const SystemVariable kContCero{"FCT:ContCero", "Contabiliza en Cero", accounting::Alfanumerica, "N"};
+// Read by LeeParametros, in this order.
+const SystemVariable kACTFCT{"ACTFCT", "ACTUALIZACION FCT", accounting::Numerica, "1"};
+const SystemVariable kRoundFCT{"FCT:RoundFCT", "Redondear valor en Causación de CxP y CxC",
+                               accounting::Numerica, "0"};
+const SystemVariable kContTipo{"Fct:Cont_Tipo", "Contabilizar con Cbte del Tipo de Compromiso",
+                               accounting::Numerica, "0"};
+const SystemVariable kPolContable{"Fct:Pol_Contable", "Contabilizar Facturas con Politica",
+                                  accounting::Numerica, "0"};
+const SystemVariable kVrUnitario{"FCTI:Vr_Unitario", "Valor unitario en facturas", accounting::Numerica, "0"};
+const SystemVariable kRptRRU{"MCH:Rpt_RRU", "Reporte de Contabilización", accounting::Numerica, "1"};
+const SystemVariable kAutoFecha{"FCT:Auto_Fecha", "Fecha Automatica en CxC", accounting::Numerica, "0"};
+const SystemVariable kMnjConvenio{"MCH:MNJ_Convenio", "Manejo de Suministros por Convenio",
+                                  accounting::Numerica, "0"};
+
+std::uint8_t byteOf(const SystemVariable& v) {
+    return static_cast<std::uint8_t>(readSystemVariable(v).flag);
+}
+
+bool is(const QString& text, const char* value) {
+    return clip(text) == QLatin1String(value);
+}
+
+bool installationOne() {
+    return is(GLO::TP_APLICACION.str(), "1");
+}
+
+QString fileError() {
+    const ErrorStatus& s = data::ctx().status();
+    return clip(s.fileMessage.isEmpty() ? s.message : s.fileMessage);
+}
+
+void plain(const QString& text) {
+    runtime::Message(text);
+}
+
+} // namespace
+
+BrwFCT::BrwFCT(const QString& tipo)
+    : BrowseManager(S("Zort1:BrwFCT"), S("Compromisos Financieros")), tipo_(tipo) {
+    buildWindow();
+    buildLists();
+    setProcedure(1, [] { NUBA0::SLCCPCA(); });
+    setProcedure(2, [this] { FrmFCT_(); });
+    setProcedure(3, [this] {
+        // A line with a note mark (a withholding line, for one) is never opened from here.
+        data::ctx().GlobalResponse = Response::Cancelled;
+        if (FCTI().N_NOTA.isBlank()) Gen_FCTI_();
+    });
+}
+
+void BrwFCT::open(const QString& tipo) {
+    BrwFCT window(tipo);
+    window.Run();
+}
+
+void BrwFCT::buildWindow() {
+    runtime::Window& w = window();
+    const QString items = S("?TabItems");
+    const QString byParty = S("?TabTercero");
+    const QString search = S("?TabBuscar");
+    w.add(Control::button(kPending, S("Facturas Pendientes")));
+    w.add(Control::dropList(kClass, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}));
+    w.add(Control::text(S("?LOC:CLASE"), S("@s6")));
+    w.add(Control::entry(kYear, S("Periodo :"), S("@s4")));
+    w.add(Control::entry(kMonth, {}, S("@s2")));
+    w.add(Control::button(kPeriodLookup, S("...")));
+    w.add(Control::list(kCommitments, {{S("Tercero"), S("@s20"), {}},
+                                       {S("Razón Social"), S("@s60"), {}},
+                                       {S("Factura"), S("@s16"), {}},
+                                       {S("Emision"), S("@d6."), S("Fechas")},
+                                       {S("Vencimiento"), S("@d6."), S("Fechas")},
+                                       {S("Valor Total"), S("@n-19.2"), {}},
+                                       {S("Valor"), S("@n19.2"), {}},
+                                       {S("Acumulado"), S("@n-19.2"), {}},
+                                       {S("Transacción"), S("@s2"), {}},
+                                       {S("Tipo de Calendario"), S("@s1"), {}},
+                                       {S("Estado"), S("@s1"), {}},
+                                       {S("Estado Contabilización"), S("@s1"), {}},
+                                       {S("Cbte Contable"), S("@s20"), {}},
+                                       {S("Docto Contable"), S("@s20"), {}},
+                                       {S("Total Debito"), S("@n21.2"), {}},
+                                       {S("Total Credito"), S("@n21.2"), {}},
+                                       {S("Rmr"), S("@s16"), {}},
+                                       {S("Orden de Compra"), S("@s16"), {}},
+                                       {S("Documento Equivalente"), S("@s20"), {}},
+                                       {S("Referencia 1"), S("@s20"), {}},
+                                       {S("Detalle"), S("@s255"), {}},
+                                       {S("Año de Contalización"), S("@s4"), {}},
+                                       {S("Mes de Contabilización"), S("@s2"), {}}}));
+    w.add(Control::button(kInsert3, S("&Insertar")));
+    w.add(Control::button(kChange3, S("Ca&mbiar")));
+    w.add(Control::button(kDelete3, S("&Borrar")));
+    w.add(Control::button(kPlan, S("Calcular &Plan de Pago")));
+    w.add(Control::button(kAttachments, S("Anexos")));
+    w.add(Control::button(kClose, S("Sa&lir")));
+    w.add(Control::button(kRefresh, S("&Refrescar")));
+    w.add(Control::button(S("?Help"), S("A&yuda")));
+    w.add(Control::list(kItems, {{S("Item"), S("@n2"), {}},
+                                 {S("Imputacion"), {}, {}},
+                                 {S("Descripcion"), S("@s60"), {}},
+                                 {S("Valor Total"), S("@n17.2"), {}},
+                                 {S("Pagado"), S("@n17.2"), {}},
+                                 {S("Saldo"), S("@n-17.2"), {}},
+                                 {S("Tipo"), S("@s2"), {}},
+                                 {S("CxP ó CxC"), S("@s1"), {}},
+                                 {S("Tercero"), S("@s21"), {}},
+                                 {S("Convenio"), S("@s20"), S("del Convenio")},
+                                 {S("Concepto"), S("@s30"), S("del Convenio")},
+                                 {S("CCosto"), S("@s20"), {}},
+                                 {S("Ubicación"), S("@s16"), {}},
+                                 {S("Sucursal"), S("@s4"), {}},
+                                 {S("Area"), S("@s20"), {}},
+                                 {S("Departamento"), S("@s20"), {}},
+                                 {S("Grupo"), S("@s12"), {}},
+                                 {S("SubGrupo"), S("@s12"), {}},
+                                 {S("Producto"), S("@s16"), {}},
+                                 {S("Seccion"), S("@s4"), {}},
+                                 {S("Proyecto"), S("@s20"), {}},
+                                 {S("NroContable"), S("@s40"), {}},
+                                 {S("Aplica Convenio"), S("@s1"), {}},
+                                 {S("Convenio"), S("@s20"), {}},
+                                 {S("Concepto"), S("@s30"), {}},
+                                 {S("Documento Equivalente"), S("@s20"), {}},
+                                 {S("CNSFCT"), S("@s40"), {}},
+                                 {S("CNSMBC"), S("@s40"), {}},
+                                 {S("Con Anticipo ?"), S("@s2"), {}}}));
+    w.add(Control::tabOf(items, S("Items")));
+    w.add(Control::text(S("?LOC:MSG"), S("@s70"))).on(items);
+    w.add(Control::button(kItemDelete, S("Borrar"))).on(items);
+    w.add(Control::button(kItemInsert, S("I&nsertar"))).on(items);
+    w.add(Control::button(kItemChange, S("&Cambiar"))).on(items);
+    w.add(Control::progress(S("?GLO:TREG"))).on(items);
+    w.add(Control::button(kPost, S("Contabilizar"))).on(items);
+    w.add(Control::button(kDefer, S("Diferir"))).on(items);
+    w.add(Control::tabOf(byParty, S("Por Tercero")));
+    w.add(Control::entry(kThirdParty, S("Tercero :"), S("@s20"))).on(byParty);
+    w.add(Control::tabOf(search, S("Buscar por")));
+    w.add(Control::dropList(kSearchKind, S("Buscar Por :"),
+                            {{S("Nro Factura"), S("1")}, {S("Razon Social"), S("2")}}))
+        .on(search);
+    w.add(Control::entry(kSearchText, {}, S("@s80"))).on(search);
+    Control credits = Control::text(kCredits, S("@n13.2"));
+    credits.prompt = S("Creditos :");
+    w.add(credits);
+    Control debits = Control::text(kDebits, S("@n13.2"));
+    debits.prompt = S("Debitos :");
+    w.add(debits);
+    setCancelControl(kClose);
+
+    bind(kClass, GLO::CLASE);
+    bind(S("?LOC:CLASE"), LOC.CLASE);
+    bind(kYear, LOC.ANO1);
+    bind(kMonth, LOC.MES1);
+    bind(S("?LOC:MSG"), LOC.MSG);
+    bind(S("?GLO:TREG"), GLO::TREG);
+    bind(kThirdParty, FCT().IDTERCERO);
+    bind(kSearchKind, LOC.BUSCAR_POR);
+    bind(kSearchText, LOC.N_FACTURA);
+    bindNumber(
+        kCredits, [] { return FCT().TOTALCREDITO; }, [](double) { return true; });
+    bindNumber(
+        kDebits, [] { return FCT().TOTALDEBITO; }, [](double) { return true; });
+}
+
+void BrwFCT::buildLists() {
+    commitments = &addList(kCommitments, FCT.def());
+    items = &addList(kItems, FCTI.def());
+    commitments->fields({S("IDTERCERO")})
+        .column([] { return QVariant(PRO().RAZONSOCIAL.str()); })
+        .fields({S("N_FACTURA"), S("F_FACTURA"), S("F_VENCE"), S("VR_TOTAL"), S("VR_FACTURA"), S("ACUM_PAG"),
+                 S("TRANSACCION"), S("TIPO_CAL"), S("ESTADO"), S("EST_CONTAB"), S("COMPROBANTEI"),
+                 S("DOCUMENTOI"), S("TOTALDEBITO"), S("TOTALCREDITO"), S("RMR"), S("OCOMPRA"),
+                 S("DOCUMENTOEQ"), S("REFERENCIA1")})
+        .column([] { return QVariant(FCTI().DETALLE.str()); })
+        .fields({S("ANOCNT"), S("MESCNT")})
+        // The filter holds company and class in any case; the range follows the window's class.
+        .sortOrder(FCTLLAVE, 2, {},
+                   [] {
+                       return QVariantList{GLO::CIAUSR.clip(), GLO::CLASE.str()};
+                   })
+        .buttons(kInsert3, kChange3, kDelete3, 2)
+        .locator(kThirdParty)
+        .refreshes(*items);
+    commitments->prepareRow = [] {
+        PRO().clear();
+        PRO().IDTERCERO = FCT().IDTERCERO;
+        if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+    };
+    commitments->colours = [](runtime::ListRow& row) {
+        row[0].colours = framework::postedColours(FCT().EST_CONTAB.clip() == QLatin1String("C"));
+        // The last four columns always keep the list's own colours.
+        for (size_t i = row.size() >= 4 ? row.size() - 4 : 0; i < row.size(); ++i)
+            row[i].colours = {};
+    };
+
+    items->fields({S("N_CUOTA"), S("IMPUTACION")})
+        .column([] { return QVariant(IPF().DESCRIPCION.str()); })
+        .fields({S("VR_TOTAL"), S("ACUM_PAG")})
+        .column([this] { return QVariant(LOC.SALDOPPC); })
+        .fields({S("DB_CR"),  S("CXP_CXC"),      S("IDTERCERO"),   S("CONVENIO"),    S("CPTCONVENIO"),
+                 S("CCOSTO"), S("UBICACION"),    S("SUCURSAL"),    S("AREA"),        S("DPTO"),
+                 S("GRUPO"),  S("SUBGRUPO"),     S("PRODUCTO"),    S("SECCION"),     S("PROYECTO"),
+                 S("MCPCNS"), S("MNJ_CONVENIO"), S("CONVENIO"),    S("CPTCONVENIO"), S("DOCUMENTOEQ"),
+                 S("CNSFCT"), S("CNSMBC"),       S("IND_ANTICIPO")})
+        .sortOrder(FCTILLAVE, 1, {}, [] { return QVariantList{FCT().CNSFCT.str()}; })
+        .buttons(kItemInsert, kItemChange, {}, 3);
+    items->validate = [] {
+        // Lines of an order (installation "1") or posted lines (other types) are not the
+        // register's to touch.
+        return installationOne() ? FCTI().CNSCIG.isBlank() : FCTI().MCPCNS.isBlank();
+    };
+    items->prepareRow = [this] {
+        IPF().clear();
+        IPF().COMPANIA = GLO::CIAUSR;
+        IPF().IMPUTACION = FCTI().IMPUTACION;
+        if (!IPF.file().tryFetch(IPFLLAVE)) IPF().clear();
+        LOC.SALDOPPC = FCTI().VR_TOTAL - FCTI().ACUM_PAG;
+    };
+}
+
+QStringList BrwFCT::securedControls() const {
+    return {S("?Button11"),  S("?LOC:ANO1"), S("?LOC:MES1"),      S("?CallLookup"),   S("?Insert:3"),
+            S("?Change:3"),  S("?Delete:3"), S("?Button7"),       S("?Button10"),     S("?Close"),
+            S("?Refrescar"), S("?Help"),     S("?Borrar"),        S("?Insert"),       S("?Change"),
+            S("?Button14"),  S("?Diferir"),  S("?FCT:IDTERCERO"), S("?loc:n_factura")};
+}
+
+std::vector<const data::TableDef*> BrwFCT::usedTables() const {
+    return {&FCT.def(), &FCTI.def(), &PRO.def(), &IPF.def(), &VCF.def(), &CPC.def(), &CUGH.def()};
+}
+
+int BrwFCT::SetUp() {
+    FCT().COMPANIA = GLO::CIAUSR.clip();
+    window().alert(runtime::Key::AltF10);
+    enableControl(kClass);
+    if (!GLO::CLASE_NOM.isBlank()) {
+        enableControl(kClass, false);
+        GLO::CLASE = GLO::CLASE_NOM.str();
+    } else {
+        GLO::CLASE = "P";
+    }
+    readSettings();
+    OcultaPorAplicacion();
+    LeeParametros();
+    showControl(kPending, is(GLO::CLASE.str(), "C"));
+    GLO::TREG = 0;
+    ItemLinesAccumulated = 0;
+    LOC.BUSCAR_POR = "1";
+    window().control(kItems).columns[7].header =
+        GLO::CLASE_NOM.clip().toUpper() == QLatin1String("P") ? S("CxP") : S("CxC");
+    LOC.CLASE_FILTRO = installationOne() ? QString() : GLO::CLASE.str();
+    TituloClase();
+    return Level::Benign;
+}
+
+void BrwFCT::readSettings() {
+    LOC.GenDebug = byteOf(kGenDebug);
+    LOC.CtrolFCTCont = readSystemVariable(kCtrolFCTCont).text;
+    LOC.ContCero = readSystemVariable(kContCero).text;
+    LOC.ValidaCont = QString();
+    if (LOC.CtrolFCTCont.clip() == QLatin1String("S")) {
+        // The user's own switch, whose identifier carries the user's name.
+        const QByteArray id = (S("FCT:ValidaCont") + GLO::USUARIO.clip()).toUtf8();
+        LOC.ValidaCont =
+            readSystemVariable({id.constData(), "Valida contabilizacion", accounting::Alfanumerica, "S"})
+                .text;
+    }
+}
+
+void BrwFCT::BeforeAsk() {
+    OcultaTotales();
+    // The window's opening is an event of its own: the buttons are set before the user acts.
+    HabilitaBotones();
+    Display();
+}
+
+int BrwFCT::Kill() {
+    const int level = BrowseManager::Kill();
+    GLO::TREG = 0;
+    ItemLinesAccumulated = 0;
+    return level;
+}
+
+void BrwFCT::OcultaPorAplicacion() {
+    const bool one = installationOne();
+    for (const QString& c : {kPost, kDefer, kYear, kMonth, kPeriodLookup})
+        showControl(c, one);
+    if (one) window().alert(runtime::Key::F5);
+}
+
+void BrwFCT::OcultaTotales() {
+    const bool shown = !is(GLO::TP_APLICACION.str(), "2");
+    showControl(kCredits, shown);
+    showControl(kDebits, shown);
+}
+
+void BrwFCT::LeeParametros() {
+    LOC.ACTFCT = byteOf(kACTFCT);
+    LOC.RoundFCT = byteOf(kRoundFCT);
+    LOC.Cont_Tipo = byteOf(kContTipo);
+    LOC.Pol_Contable = byteOf(kPolContable);
+    LOC.Vr_Unitario = byteOf(kVrUnitario);
+    LOC.Rpt_RRU = byteOf(kRptRRU);
+    LOC.Auto_Fecha = byteOf(kAutoFecha);
+    LOC.MNJ_Convenio = byteOf(kMnjConvenio);
+
+    GFCTI = {};
+    GFCTI.TIPO = tipo_.left(1);
+    GFCTI.IND_UNITARIO = QString::number(LOC.Vr_Unitario % 10);
+
+    if (LOC.Auto_Fecha == 1 && GLO::CLASE_NOM.clip() == QLatin1String("C")) {
+        const Date now = today();
+        LOC.ANO1 = QString::number(zort::year(now));
+        LOC.MES1 = format(zort::month(now), S("@N02"));
+    }
+
+    CPC().clear();
+    CPC().COMPANIA = GLO::CIAUSR.clip();
+    CPC().ANO = LOC.ANO1.str();
+    CPC().MES = LOC.MES1.str();
+    if (CPC.file().tryFetch(CPCLLAVE) && CPC().CERRADO == 1) {
+        runtime::Message(S("Periodo Cerrado"), S("Revise"), runtime::Icon::None, runtime::Button::OK);
+        return;
+    }
+    CargaCUGH();
+}
+
+void BrwFCT::CargaCUGH() {
+    QCUGH.free();
+    if (LOC.MNJ_Convenio != 1) return;
+    const QString statement = S("SELECT * FROM CUGH WHERE  CUGH.COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.clip()) +
+                              S(" AND ") + S(" CUGH.AGRUPACION = ") + FNSQLFMT("AGC:Suministro");
+    data::FileManager& file = CUGH.file();
+    if (!file.sql(statement)) {
+        showRefusal(statement);
+        return;
+    }
+    while (file.next()) {
+        QCUGH.clear();
+        QCUGH().COMPANIA = CUGH().COMPANIA.clip().toUpper();
+        QCUGH().AGRUPACION = CUGH().AGRUPACION.clip().toUpper();
+        QCUGH().REFERENCIA = CUGH().REFERENCIA.clip().toUpper();
+        QCUGH().SIGNO = CUGH().SIGNO.clip().toUpper();
+        QCUGH().FACTOR = CUGH().FACTOR;
+        QCUGH.add();
+    }
+}
+
+void BrwFCT::TituloClase() {
+    const QString clase = GLO::CLASE.clip().toUpper();
+    LOC.CLASE = clase == QLatin1String("C") ? S("Cobrar") : S("Pagar");
+    window().control(kClass).value = clase == QLatin1String("P") ? S("P") : S("C");
+    QString title = S("Compromisos Financieros");
+    if (clase == QLatin1String("P")) title = S("Compromisos de Cuentas Por Pagar");
+    if (clase == QLatin1String("C")) title = S("Compromisos de Cuentas Por Cobrar");
+    window().setCaption(title);
+    ArmaFiltro();
+}
+
+void BrwFCT::CambiaClase() {
+    TituloClase();
+    resetLists();
+}
+
+void BrwFCT::ArmaFiltro() {
+    const bool one = installationOne();
+    const bool modeN = is(tipo_, "N");
+    if (!one || LOC.Auto_Fecha == 1) LOC.CLASE_FILTRO = GLO::CLASE.str();
+
+    // The class parameters; the form opened from here reads them from this buffer too.
+    VCF().clear();
+    VCF().CLASE = LOC.CLASE_FILTRO.clip().toUpper();
+    if (!VCF.file().tryFetch(VCFLLAVE)) VCF().clear();
+    const QString d = VCF().DESFCT.clip().toUpper();
+
+    const QString c = FNSQLFMT(GLO::CIAUSR.str());
+    const QString k = FNSQLFMT(LOC.CLASE_FILTRO.str());
+    QString filtro;
+    if (!one || modeN) {
+        if (d == QLatin1String("C"))
+            filtro = S("A.COMPANIA = ") + c + S(" AND ") + S("A.CLASE = ") + k + S(" AND ") +
+                     S("A.ESTADO = ") + FNSQLFMT(QString()) + S(" AND ") + S("A.EST_CONTAB <> ") +
+                     FNSQLFMT("C");
+        else if (d == QLatin1String("P"))
+            filtro = S("A.COMPANIA = ") + c + S(" AND ") + S("A.CLASE    = ") + k + S(" AND ") +
+                     S("A.ESTADO   = ") + FNSQLFMT(QString()) + S(" AND ") + S("A.ACUM_PAG  <= 0 ") +
+                     S(" AND ") + S("A.EST_CONTAB <> ") + FNSQLFMT("C");
+        else if (d == QLatin1String("A"))
+            filtro = S("A.COMPANIA = ") + c + S(" AND ") + S("A.CLASE = ") + k + S(" AND ") +
+                     S("A.ESTADO = ") + FNSQLFMT(QString());
+        else
+            filtro = S("A.COMPANIA = ") + c + S(" AND ") + S("A.CLASE    = ") + k + S(" AND ") +
+                     S("A.ESTADO   = ") + FNSQLFMT(QString()) + S(" AND ") + S("A.EST_CONTAB <> ") +
+                     FNSQLFMT("C");
+    }
+    if (one) {
+        const QString year = FNSQLFMT(LOC.ANO1.clip());
+        const QString month = FNSQLFMT(LOC.MES1.clip());
+        const QString period = S(" AND ") + S("A.ANO = ") + year + S(" AND ") + S("A.MES = ") + month;
+        if (!modeN)
+            // Only the posted commitments of the period, whatever the class parameters say.
+            filtro = S("A.COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.clip()) + S(" AND ") + S("A.CLASE = ") +
+                     FNSQLFMT(LOC.CLASE_FILTRO.clip()) + S(" AND ") + S("A.ESTADO = ") + FNSQLFMT(" ") +
+                     S(" AND ") + S("A.ANO = ") + year + S(" AND ") + S("A.MES = ") + month + S(" AND ") +
+                     S("A.EST_CONTAB = ") + FNSQLFMT("C");
+        filtro = clip(filtro) + period;
+    }
+
+    LOC.FILTRO_USR = QString();
+    if (accounting::OEXISTUSR(GLO::USUARIO.str()) != 0)
+        LOC.FILTRO_USR = S(" AND A.USUARIO = ") + FNSQLFMT(GLO::USUARIO.str());
+    LOC.FILTRO = clip(filtro) + LOC.FILTRO_USR.clip();
+
+    trace(S(" FILTRO ") + LOC.FILTRO.clip());
+    installFilter(LOC.FILTRO.clip());
+    LOC.CLASE_FILTRO = GLO::CLASE.str();
+}
+
+void BrwFCT::BuscaCompromiso() {
+    LOC.FILTRO_BUSCA = LOC.FILTRO.clip();
+    const QString pattern = FNSQLFMT(S("%") + LOC.N_FACTURA.clip() + S("%"));
+    const QString kind = LOC.BUSCAR_POR.clip();
+    if (kind == QLatin1String("1"))
+        LOC.FILTRO_BUSCA = LOC.FILTRO_BUSCA.str() + S(" AND ") + S("A.N_FACTURA LIKE ") + pattern;
+    else if (kind == QLatin1String("2"))
+        LOC.FILTRO_BUSCA = LOC.FILTRO_BUSCA.str() + S(" AND ") +
+                           S("A.IDTERCERO IN(SELECT PRO.IDTERCERO FROM PRO WHERE ") +
+                           S("PRO.RAZONSOCIAL LIKE ") + pattern + S(")");
+    else
+        return;
+    trace(S(" Apl_Filtro ") + LOC.FILTRO_BUSCA.clip());
+    installFilter(LOC.FILTRO_BUSCA.clip());
+}
+
+void BrwFCT::installFilter(const QString& condition) {
+    // A refused filter leaves the list without rows (the framework never widens it): the user
+    // is told why, and no other filter is put in its place.
+    if (!commitments->setFilter(condition)) showRefusal(condition);
+    Display();
+}
+
+void BrwFCT::showRefusal(const QString& statement) {
+    plain(fileError() + S(" ") + statement);
+}
+
+void BrwFCT::trace(const QString& text) {
+    if (LOC.GenDebug != 0) log_.write(text);
+}
+
+void BrwFCT::HabilitaBotones() {
+    if (!installationOne()) return;
+    const bool itemRows = items->rowCount() > 0;
+    enableControl(kPost, itemRows);
+    enableControl(kDefer, itemRows);
+    const bool period = !LOC.ANO1.isBlank() && !LOC.MES1.isBlank();
+    enableControl(kInsert3, period);
+    enableControl(kItemInsert, period && commitments->rowCount() > 0);
+    LOC.MSG = QString();
+    if (FCT().DIFERIDO.clip() == QLatin1String("1") && FCT().CNSDFR.isBlank())
+        LOC.MSG = S("COMPROMISO PENDIENTE POR DIFERIR");
+    Display();
+}
+
+bool BrwFCT::PostedGuard() {
+    if (LOC.ValidaCont.clip().toUpper() != QLatin1String("S")) return false;
+    if (FCT().EST_CONTAB.clip() != QLatin1String("C") || FCT().ANOCNT.isBlank()) return false;
+    runtime::Message(S("Imposible modificar la factura seleccionado porque ya esta contabilizada."),
+                     S("Acción no valida"), runtime::Icon::Information, runtime::Button::OK);
+    return true;
+}
+
+bool BrwFCT::AdvanceGuard() {
+    const auto refuse = [](const char* why) {
+        runtime::Message(S("Imposible modificar el registro seleccionado") + QChar(0x0D) + S(why),
+                         S("Acción no valida"), runtime::Icon::Information, runtime::Button::OK);
+        return true;
+    };
+    if (FCTI().IND_ANTICIPO.clip() == QLatin1String("S")) return refuse("Es un anticipo.");
+    // The line after this one, when it is an advance, was applied to it.
+    WDUM().clear();
+    data::FileManager& file = WDUM.file();
+    ErrorSink* sink = file.errors();
+    file.setErrors(nullptr); // a statement that fails only lets the change go on
+    const bool read = file.sql(S("SELECT IND_ANTICIPO FROM FCTI  WHERE FCTI.N_CUOTA = ") +
+                               QString::number(FCTI().N_CUOTA + 1) + S(" AND FCTI.CNSFCT = ") +
+                               FNSQLFMT(FCTI().CNSFCT.clip())) &&
+                      file.next();
+    file.setErrors(sink);
+    if (read && WDUM().C1.clip() == QLatin1String("S"))
+        return refuse("Debe eliminar el anticipo primeramente.");
+    return false;
+}
+
+int BrwFCT::TakeEvent() {
+    const int level = BrowseManager::TakeEvent();
+    HabilitaBotones();
+    return level;
+}
+
+int BrwFCT::TakeFieldEvent() {
+    // The commitment update opened later works on the key last touched here.
+    if (QString::compare(event().control, kCommitments, Qt::CaseInsensitive) == 0)
+        GLO::CNSFCTSEL = FCT().CNSFCT.str();
+    return BrowseManager::TakeFieldEvent();
+}
+
+int BrwFCT::TakeAccepted(Control& control) {
+    auto named = [&control](const QString& name) {
+        return QString::compare(clip(control.name), name, Qt::CaseInsensitive) == 0;
+    };
+    if (named(kClass)) return CambiaClase(), Level::Benign;
+    if (named(kSearchText)) return BuscaCompromiso(), Level::Benign;
+    if (named(kRefresh)) return ArmaFiltro(), Level::Benign;
+    if (named(kYear)) return yearAccepted();
+    if (named(kPeriodLookup)) return periodLookup(), Level::Benign;
+    if (named(kPending)) return NUBA2::WINSLCFCTPEND(FCT().IDTERCERO.str()), Level::Benign;
+    if (named(kAttachments)) return NUBA2::BRWFCTA(), Display(), Level::Benign;
+    if (named(kPost)) return ContabilizaFCT(), Level::Benign;
+    if (named(kDefer)) return CreaDiferido(), Level::Benign;
+    if (named(kItemDelete)) {
+        if (!PostedGuard()) BorraItem();
+        return Level::Benign;
+    }
+    if (named(kItemChange) && AdvanceGuard()) return Level::Notify;
+    if ((named(kChange3) || named(kDelete3) || named(kItemInsert) || named(kItemChange)) && PostedGuard())
+        return Level::Notify;
+    return BrowseManager::TakeAccepted(control);
+}
+
+int BrwFCT::yearAccepted() {
+    if (LOC.ANO1.isBlank()) return Level::Benign;
+    CPC().ANO = LOC.ANO1.str();
+    if (!CPC.file().tryFetch(CPCLLAVE)) {
+        if (Run(1, Request::Select) != Response::Completed) {
+            window().setFocus(kYear);
+            return Level::Notify;
+        }
+        LOC.ANO1 = CPC().ANO.str();
+    }
+    Display();
+    return Level::Benign;
+}
+
+void BrwFCT::periodLookup() {
+    CPC().COMPANIA = GLO::CIAUSR.clip();
+    CPC().MES = LOC.MES1.clip();
+    CPC().ANO = LOC.ANO1.str();
+    if (Run(1, Request::Select) == Response::Completed) LOC.ANO1 = CPC().ANO.str();
+    LOC.MES1 = CPC().MES.str();
+    Display();
+    if (CPC().CERRADO == 1) {
+        runtime::Message(S("Periodo Cerrado "), S("Revise"), runtime::Icon::None, runtime::Button::OK);
+        return;
+    }
+    ArmaFiltro();
+}
+
+int BrwFCT::TakeWindowEvent() {
+    const int level = BrowseManager::TakeWindowEvent();
+    if (level != Level::Benign || event().kind != runtime::EventKind::AlertKey) return level;
+    if (event().key == runtime::Key::AltF10 && LOC.ACTFCT != 0) {
+        callExported(S("ZORT1:WINACTFCT"));
+        return Level::Notify;
+    }
+    if (event().key == runtime::Key::F5 && installationOne()) {
+        ContabilizaFCT();
+        return Level::Notify;
+    }
+    return level;
+}
+
+void BrwFCT::reread(const QString& cns) {
+    FCT().clear();
+    FCT().CNSFCT = cns;
+    if (!FCT.file().tryFetch(FCTLLAVE0)) FCT().clear();
+}
+
+void BrwFCT::deferralDates() {
+    if (FCT().F_INICIAL > FCT().F_VIGENCIA) {
+        runtime::Message(S("Fecha de Inicial del Diferido (") + format(FCT().F_INICIAL, S("@d6.")) + S(")") +
+                             S(" Mayor a la Fecha Final (") + format(FCT().F_VIGENCIA, S("@d6.")) + S(")"),
+                         S("Revise"), runtime::Icon::Question, runtime::Button::OK);
+        return;
+    }
+    DFR().clear();
+    DFR().CNSDFR = LOC.CNSFCT_NUEVO.str();
+    if (!DFR.file().tryFetch(DFRLLAVE0)) DFR().clear();
+}
+
+int BrwFCT::Run(int number, int request) {
+    if (SEC.Derechos == 0) request = Request::View;
+    LOC.CNSFCT_ANT = FCT().CNSFCT.str();
+    LOC.VR_FACTURA_ANT = FCT().VR_FACTURA;
+    LOC.TRANSACCION_ANT = FCT().TRANSACCION.str();
+    LOC.PLAZO_ANT = FCT().PLAZO;
+    LOC.IND_TASA_ANT = FCT().IND_TASA.str();
+    LOC.VR_GASTO = FCT().CUOTA;
+    LOC.N_FACTURA_ANT = FCT().N_FACTURA.str();
+    LOC.Number = number;
+    LOC.Request = request;
+    FCTI.def().clearRecord(&RecordFCTI);
+    LOC.N_CUOTA = 0;
+    GLO::ANO = LOC.ANO1.str();
+    GLO::MES = LOC.MES1.str();
+    log_.ReiniciaLog();
+    log_.writeHeader(S("Para el Proceso Zort1:BrwFCT - Creacion de Facturas "));
+
+    const int answered = BrowseManager::Run(number, request);
+    const bool cancelled =
+        this->request() == Request::View || number < 1 || number > 3 || answered == Response::Cancelled;
+    if (!cancelled && number == 2) {
+        LOC.Request = request;
+        LOC.CNSFCT_NUEVO = FCT().CNSFCT.str();
+        if (request != Request::Delete) {
+            if (FCT().VR_FACTURA != LOC.VR_FACTURA_ANT ||
+                FCT().TRANSACCION.clip() != LOC.TRANSACCION_ANT.clip() ||
+                FCT().IND_TASA.clip() != LOC.IND_TASA_ANT.clip()) {
+                ItemLinesAccumulated = 0;
+                crea_PPc();
+                ItemLinesAccumulated = 0;
+                GLO::TREG = 0;
+            } else if (FCT().PLAZO != LOC.PLAZO_ANT) {
+                FCT().F_VENCE = FCT().F_FACTURA + FCT().PLAZO;
+                FCT.file().update();
+            }
+        }
+        data::ctx().GlobalResponse = Response::Completed;
+        reread(LOC.CNSFCT_NUEVO.str());
+        if (FCT().DIFERIDO.clip() == QLatin1String("1")) deferralDates();
+    }
+    if (number == 2) items->resetFromFile();
+    if (!cancelled && number == 3) {
+        LOC.Request = request;
+        LOC.CNSFCT_NUEVO = FCT().CNSFCT.str();
+        Dist_Manual();
+        reread(LOC.CNSFCT_NUEVO.str());
+        if (FCT().DIFERIDO.clip() == QLatin1String("1")) {
+            if (FCT().F_INICIAL > FCT().F_VIGENCIA)
+                deferralDates();
+            else
+                LOC.Request = Request::Change;
+        }
+    }
+    if (!cancelled) Act_Ga_In();
+    if (number == 3) {
+        reread(LOC.CNSFCT_ANT.str());
+        commitments->resetFromFile();
+    }
+    return cancelled ? Response::Cancelled : data::ctx().GlobalResponse;
+}
+
+void BrwFCT::FrmFCT_() {
+    auto& g = data::ctx();
+    trace(S(" FrmFCT_ Loc:Request ") + QString::number(LOC.Request) + S(" GLO:CLASE ") + GLO::CLASE.str());
+    if (LOC.Request == Request::Delete) {
+        // Without a delete that completes, the list keeps the commitment.
+        g.GlobalResponse = Response::Cancelled;
+        if (!is(GLO::CLASE.str(), "C")) BorraFCT();
+        return;
+    }
+    trace(S(" INICIA FRMFCT_ USUARIO ") + GLO::USUARIO.str() + S(" Loc:Request ") +
+          QString::number(LOC.Request) + S(" GLO:TP_APLICACION ") + GLO::TP_APLICACION.str() +
+          S(" In:Tipo ") + tipo_ + S(" GlobalResponse ") + QString::number(g.GlobalResponse));
+    if (installationOne() && is(tipo_, "M")) {
+        g.GlobalResponse = Response::Cancelled;
+        if (LOC.Request == Request::Change) {
+            FrmFCT::open(LOC.ANO1.str(), LOC.MES1.str(), LOC.Auto_Fecha);
+            Chg_Factura();
+        }
+    } else {
+        FrmFCT::open(LOC.ANO1.str(), LOC.MES1.str(), LOC.Auto_Fecha);
+    }
+    trace(S(" IR FRMFCTI_ Loc:Request ") + QString::number(LOC.Request) + S(" GLO:TP_APLICACION ") +
+          GLO::TP_APLICACION.str() + S(" In:Tipo ") + tipo_ + S(" GlobalResponse ") +
+          QString::number(g.GlobalResponse) + S(" RequestCompleted ") + QString::number(Response::Completed));
+    if (g.GlobalResponse != Response::Completed) return;
+    const auto firstItems = [&](const char* tag) {
+        LOC.Request = Request::Insert;
+        FrmFCTi_();
+        crea_PPc();
+        trace(S(tag) + QString::number(LOC.Number));
+        // The insert's after-steps are done here: Run skips its own.
+        g.GlobalResponse = Response::Cancelled;
+    };
+    if (LOC.Request == Request::Insert) {
+        firstItems(" 1 Loc:Number ");
+    } else if (LOC.Request == Request::Change) {
+        if (items->rowCount() == 0) {
+            firstItems(" 2 Loc:Number ");
+        } else {
+            trace(S(" LOC:VR_GASTO ") + QString::number(LOC.VR_GASTO) + S(" FCT:CUOTA ") +
+                  QString::number(FCT().CUOTA));
+            if (FCT().CUOTA != LOC.VR_GASTO) crea_PPc();
+        }
+    }
+}
+
+} // namespace zort1

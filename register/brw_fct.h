@@ -1,0 +1,161 @@
+// BrwFCT: the register of financial commitments. It lists the commitments of the user's company
+// and of the current class (payables "P" or receivables "C") narrowed by an SQL filter built from
+// the installation type, the browse's mode, the class parameters, the period and the user's
+// own-records restriction, with the items of the selected commitment below them; it searches by
+// number or by the third party's name and opens the commitment form through its update
+// procedures (1 the period selector, 2 the commitment form, 3 the item driver).
+//
+// The item machinery, the posting, the deferral and the delete of a commitment are reached
+// through the named virtual steps below (crea_PPc, FrmFCTi_, Gen_FCTI_, ...); here they do
+// nothing, so that the work that fills them changes no caller.
+#pragma once
+
+#include "frame/process_log.h"
+#include "platform/core/text.h"
+#include "platform/data/tables/fcti.h"
+#include "platform/framework/browse_manager.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace zort1 {
+
+// The item form's parameter: the browse's mode letter, the unit-value switch, and 1 in CANCELAR
+// only while the balancing line is shown.
+struct GFCTIGroup {
+    zort::String<1> TIPO;
+    zort::String<1> IND_UNITARIO;
+    std::uint8_t CANCELAR = 0;
+};
+
+class BrwFCT : public zort::framework::BrowseManager {
+public:
+    // `tipo` is the browse's mode: "N" (installation "1": the visible commitments of the period),
+    // "M" (modification), anything else (installation "1": the posted ones of the period).
+    explicit BrwFCT(const QString& tipo = {});
+
+    // Runs the window on the caller's thread; GlobalResponse is left as its event loop ends it.
+    static void open(const QString& tipo = {});
+
+    // Besides the framework's closing, the progress and the accumulated item share go back to 0.
+    int Kill() override;
+    // The update dispatch: the steps before (the "before" values, the period globals, the log's
+    // header), the procedure of that number, and the steps after it. Cancelled without calling
+    // anything when the window was opened to view or the number is not one of the three.
+    int Run(int number, int request) override;
+    using BrowseManager::Run;
+    // The framework's handling, then the enabling of the buttons.
+    int TakeEvent() override;
+
+    struct Locals {
+        zort::CString<7> CLASE;          // "Pagar" or "Cobrar"
+        zort::CString<5> ANO1;           // period year
+        zort::CString<3> MES1;           // period month, two digits
+        zort::String<80> MSG;            // "COMPROMISO PENDIENTE POR DIFERIR" or blank
+        zort::CString<2> BUSCAR_POR;     // "1" by number, "2" by the third party's name
+        zort::CString<81> N_FACTURA;     // search text
+        zort::CString<10040> FILTRO;     // the commitments list's filter
+        zort::CString<10040> FILTRO_USR; // the own-records condition, or blank
+        zort::CString<10040> FILTRO_BUSCA;
+        zort::CString<2> CLASE_FILTRO; // class of the filter and of the class parameters
+        double SALDOPPC = 0;           // balance of the item row being shown
+        std::int32_t Request = 0;      // the update in hand
+        std::int32_t Number = 0;
+        // Settings read when the window opens.
+        std::uint8_t GenDebug = 0;
+        zort::String<5> CtrolFCTCont;
+        zort::String<5> ContCero;
+        zort::String<5> ValidaCont;
+        std::uint8_t ACTFCT = 0;
+        std::uint8_t RoundFCT = 0;
+        std::uint8_t Cont_Tipo = 0;
+        std::uint8_t Pol_Contable = 0;
+        std::uint8_t Vr_Unitario = 0;
+        std::uint8_t Rpt_RRU = 0;
+        std::uint8_t Auto_Fecha = 0;
+        std::uint8_t MNJ_Convenio = 0;
+        // The selected commitment when Run starts.
+        zort::CString<41> CNSFCT_ANT;
+        double VR_FACTURA_ANT = 0;
+        zort::CString<17> TRANSACCION_ANT;
+        std::int32_t PLAZO_ANT = 0;
+        zort::CString<2> IND_TASA_ANT;
+        zort::CString<17> N_FACTURA_ANT;
+        double VR_GASTO = 0;
+        zort::CString<41> CNSFCT_NUEVO;
+        zort::CString<10040> SQLUPD;
+        std::int16_t N_CUOTA = 0;
+    } LOC;
+    GFCTIGroup GFCTI;
+    zort::tables::FCTIRecord RecordFCTI;
+
+    // The title by class, then the filter.
+    void TituloClase();
+    // Builds the commitments list's filter and installs it. A filter the database refuses leaves
+    // the list without rows and shows the database's message and the filter.
+    void ArmaFiltro();
+    void CambiaClase();
+    // The filter narrowed by the search text, installed until the next ArmaFiltro; a refusal as
+    // ArmaFiltro's.
+    void BuscaCompromiso();
+    // The settings, the item form's parameter, the default period and its closed check, then the
+    // supply groupings (not reloaded when the default period is closed).
+    void LeeParametros();
+    // QCUGH emptied and, with "MCH:MNJ_Convenio" 1, loaded; a refused statement shows the
+    // database's message and the statement, and QCUGH stays empty.
+    void CargaCUGH();
+    void HabilitaBotones();
+    void OcultaPorAplicacion();
+    void OcultaTotales();
+    // The commitment form driver (update procedure 2).
+    void FrmFCT_();
+    // True, with the message shown, when the posted-commitment protection refuses the action.
+    bool PostedGuard();
+    // True, with the message shown, when the selected item is an advance application or has one
+    // applied to it (the line after it). A look-up the database refuses refuses nothing.
+    bool AdvanceGuard();
+
+    zort::framework::BrowseList* commitments = nullptr;
+    zort::framework::BrowseList* items = nullptr;
+
+protected:
+    QStringList securedControls() const override;
+    std::vector<const zort::data::TableDef*> usedTables() const override;
+    int SetUp() override;
+    void BeforeAsk() override;
+    int TakeAccepted(zort::runtime::Control& control) override;
+    int TakeFieldEvent() override;
+    int TakeWindowEvent() override;
+
+    // Steps that later work fills; here they do nothing. Gen_FCTI_ and BorraFCT start with
+    // GlobalResponse at Cancelled: the list keeps its rows unless they report a completed update.
+    virtual void crea_PPc() {}    // the lines again from the transaction template
+    virtual void FrmFCTi_() {}    // the item form loop of a new commitment
+    virtual void Gen_FCTI_() {}   // the item driver (update procedure 3)
+    virtual void Dist_Manual() {} // the distribution of a maintained item
+    virtual void Act_Ga_In() {}   // the totals and the balancing line
+    virtual void BorraFCT() {}    // the delete of a commitment
+    virtual void Chg_Factura() {} // a changed number into the orders, vouchers and bank details
+    virtual void ContabilizaFCT() {}
+    virtual void CreaDiferido() {}
+    virtual void BorraItem() {} // "Borrar": the item delete with the undo of an advance
+
+private:
+    void buildWindow();
+    void buildLists();
+    void readSettings();
+    // Installs `condition`; on a refusal shows the database's message and the condition.
+    void installFilter(const QString& condition);
+    void showRefusal(const QString& statement);
+    void trace(const QString& text);
+    // The commitment read again by its key; cleared when it is gone.
+    void reread(const QString& cns);
+    void deferralDates();
+    void periodLookup();
+    int yearAccepted();
+
+    QString tipo_;
+    ProcessLog log_;
+};
+
+} // namespace zort1
