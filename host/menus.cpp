@@ -3,6 +3,7 @@
 
 #include "frame/exports.h"
 #include "platform/data/context.h"
+#include "platform/data/globals.h"
 #include "platform/selection/picker.h"
 
 namespace zort::host {
@@ -15,6 +16,14 @@ std::function<void()> exported(const char* name) {
         zort1::callExported(QString::fromLatin1(name));
     };
 }
+// The commitments register for one class, as the host fixes it.
+std::function<void()> registerOf(const char* clase) {
+    return [clase] {
+        GLO::CLASE_NOM = clase;
+        data::ctx().GlobalRequest = 0;
+        zort1::callExported(QStringLiteral("ZORT1:BRWFCT"));
+    };
+}
 std::function<void()> browse(void (*procedure)()) {
     return [procedure] {
         data::ctx().GlobalRequest = 0;
@@ -25,6 +34,10 @@ std::function<void()> browse(void (*procedure)()) {
 
 const std::vector<MenuEntry>& menuEntries() {
     static const std::vector<MenuEntry> entries{
+        {QStringLiteral("Compromisos"), QStringLiteral("Cuentas por &Pagar"), QStringLiteral("ZORT1:BRWFCT:P"),
+         registerOf("P")},
+        {QStringLiteral("Compromisos"), QStringLiteral("Cuentas por &Cobrar"), QStringLiteral("ZORT1:BRWFCT:C"),
+         registerOf("C")},
         {QStringLiteral("Compromisos"), QStringLiteral("Tipos de &Amortización"), QStringLiteral("ZORT1:BRWTMTZ"),
          exported("ZORT1:BRWTMTZ")},
         {QStringLiteral("Catálogos"), QStringLiteral("&Terceros"), QStringLiteral("NUBA0:BRWPRO"), browse(NUBA0::BRWPRO)},

@@ -1,6 +1,7 @@
 // The host program: the demo database made on first start and reused after, the sign-in, and a
 // menu that opens a catalogue window with the real widgets.
 #include "catalogues/exports.h"
+#include "register/exports.h"
 #include "host/main_window.h"
 #include "register/frm_fct.h"
 #include "host/session.h"
@@ -109,6 +110,7 @@ TEST_F(Host, MenusOpenTheirWindowsWithTheRealWidgets) {
     QString error;
     ASSERT_TRUE(host::signIn(QStringLiteral("ADMIN"), &error)) << error.toStdString();
     zort1::registerCatalogueExports();
+    zort1::registerRegisterExports();
     runtime::QtDriver driver;
     runtime::ScopedDriver use(driver);
     host::MainWindow window(QStringLiteral("prueba"));
@@ -118,7 +120,9 @@ TEST_F(Host, MenusOpenTheirWindowsWithTheRealWidgets) {
         const char* title;
         const char* picture;
     } const cases[] = {{"NUBA0:BRWPRO", "Terceros", "host-terceros.png"},
-                       {"ZORT1:BRWTMTZ", "Tipos de Amortizaciones", "host-tipos-amortizacion.png"}};
+                       {"ZORT1:BRWTMTZ", "Tipos de Amortizaciones", "host-tipos-amortizacion.png"},
+                       {"ZORT1:BRWFCT:P", "Compromisos de Cuentas Por Pagar", "host-compromisos-pagar.png"},
+                       {"ZORT1:BRWFCT:C", "Compromisos de Cuentas Por Cobrar", "host-compromisos-cobrar.png"}};
     for (const Case& c : cases) {
         QAction* action = window.actionFor(QString::fromLatin1(c.procedure));
         ASSERT_NE(action, nullptr) << c.procedure;

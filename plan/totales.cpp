@@ -1,0 +1,336 @@
+// Totals of a commitment and its balancing line: the statements that bring the header and the
+// payable or receivable line in step with the other lines.
+#include "plan/totales.h"
+
+#include "frame/process_log.h"
+#include "frame/queues.h"
+#include "platform/accounting/settings.h"
+#include "platform/accounting/sql.h"
+#include "platform/core/text.h"
+#include "platform/data/context.h"
+#include "platform/data/globals.h"
+#include "platform/data/tables/cue.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/ipf.h"
+#include "platform/data/tables/pro.h"
+#include "platform/data/tables/vgsd.h"
+#include "platform/data/tables/wdum.h"
+#include "platform/runtime/runtime.h"
+
+#include <cmath>
+
+namespace zort::plan {
+
+using namespace zort::tables;
+using zort::accounting::FNSQLFMT;
+
+namespace {
+
+double twoDecimals(double v) {
+    return std::round(v * 100.0) / 100.0;
+}
+
+// Sends a statement on another table's file manager; false after the database's message.
+bool send(data::FileManager& file, const QString& statement) {
+    if (file.sql(statement)) return true;
+    runtime::Message(clip(data::ctx().errorText()));
+    return false;
+}
+
+} // namespace
+
+QString decimalText(double v) {
+    if (!std::isfinite(v)) return QStringLiteral("0");
+    QString s = QString::number(v, 'f', 10);
+    while (s.endsWith(QLatin1Char('0')) && s.indexOf(QLatin1Char('.')) < s.size() - 3)
+        s.chop(1);
+    if (s.startsWith(QLatin1Char('-')) && s.mid(1).remove(QLatin1Char('0')) == QLatin1String("."))
+        s.remove(0, 1); // no "-0.00"
+    return s;
+}
+
+TotalesSettings TotalesSettings::read() {
+    using namespace zort::accounting;
+    TotalesSettings s;
+    s.RoundFCT = readNumericSwitch("FCT:RoundFCT", "Redondear valor en Causación de CxP y CxC", "0");
+    s.ContCero = LEERVSV("FCT:ContCero", 0, "Contabiliza en Cero", "Alfanumerica", "N");
+    s.MNJ_Convenio = readNumericSwitch("MCH:MNJ_Convenio", "Manejo de Suministros por Convenio", "0");
+    s.Vr_Unitario = readNumericSwitch("FCTI:Vr_Unitario", "Valor unitario en facturas", "0");
+    s.Debug = readNumericSwitch("Zort1:BrwFctGenDebug", "Visualizacion de Generacion De Facturas", "0");
+    return s;
+}
+
+bool Totales::query(const QString& statement) {
+    return send(WDUM.file(), statement);
+}
+
+void Totales::trace(const QString& line) {
+    if (set_.Debug != 0 && hooks_.log) hooks_.log->write(line);
+}
+
+QString Totales::headerTrace() const {
+    return " VALOR " + decimalText(FCT().VR_FACTURA) + " CUOTA " + decimalText(FCT().CUOTA) +
+           " GLO:TP_APLICACION " + GLO::TP_APLICACION.str();
+}
+
+// Halves go away from zero.
+double Totales::rounded(double v) const {
+    return set_.RoundFCT == 1 ? std::round(v) : v;
+}
+
+void Totales::Actu_FCT() {
+    trace(" Actu_FCT" + headerTrace());
+    if (clip(GLO::TP_APLICACION.str()) == QLatin1String("2"))
+        Act_1();
+    else
+        Act_CCP();
+    GLO::TREG = 0;
+    if (hooks_.refresh) hooks_.refresh();
+}
+
+void Totales::Act_1() {
+    const QString key = FNSQLFMT(FCT().CNSFCT.str());
+    int total = 0;
+    const QString count =
+        "SELECT SUM(VR_TOTAL),DB_CR FROM FCTI WHERE  FCTI.CNSFCT = " + key + " GROUP BY DB_CR";
+    trace(" Act_1 CR " + count);
+    if (query(count))
+        while (WDUM.file().next())
+            ++total;
+
+    LOC.VALORN = 0;
+    int done = 0;
+    const QString sums = "SELECT SUM(VR_TOTAL),DB_CR FROM FCTI WHERE  FCTI.CNSFCT = " + key + " AND " +
+                         " FCTI.CXP_CXC <> " + FNSQLFMT("1") + " GROUP BY DB_CR";
+    trace(" Act_1 CR " + sums);
+    if (query(sums)) {
+        while (WDUM.file().next()) {
+            ++done;
+            // A row the count did not see (lines added meanwhile) must not divide by zero.
+            GLO::TREG = total > 0 ? done * 100 / total : 100;
+            if (hooks_.refresh) hooks_.refresh();
+            const double sum = WDUM().C1.str().toDouble();
+            if (clip(WDUM().C2.str()) == QLatin1String("DB"))
+                LOC.VALORN += sum;
+            else
+                LOC.VALORN -= sum;
+        }
+    }
+    LOC.VALORN = std::fabs(rounded(LOC.VALORN));
+    const QString value = decimalText(LOC.VALORN);
+    const QString update = "UPDATE FCT SET VR_FACTURA  = " + value + "," + "VR_TOTAL  = " + value +
+                           " WHERE " + "FCT.CNSFCT = " + key;
+    trace(" Act_1 UPDATE " + update);
+    query(update);
+}
+
+void Totales::Find_CCP() {
+    LOC.CUENTA.clear();
+    bool found = false;
+    const QString select =
+        "SELECT FCTI.IMPUTACION FROM FCTI WHERE FCTI.CNSFCT = " + FNSQLFMT(FCT().CNSFCT.str()) + " AND " +
+        "FCTI.CXP_CXC = " + FNSQLFMT("1");
+    trace(" Find_CCP " + select);
+    if (query(select)) {
+        while (WDUM.file().next()) {
+            LOC.CUENTA = clip(WDUM().C1.str());
+            found = true;
+        }
+    }
+    if (found) {
+        if (clip(FCTI().CXP_CXC.str()) == QLatin1String("1")) LOC.CUENTA = clip(FCTI().IMPUTACION.str());
+        return;
+    }
+    PRO().clear();
+    PRO().IDTERCERO = FCT().IDTERCERO;
+    if (!PRO.file().tryFetch(PROLLAVE)) return;
+    const bool payable = clip(FCT().CLASE.str()) == QLatin1String("P");
+    LOC.CUENTA = clip(payable ? PRO().CUENTACXP.str() : PRO().CUENTACXC.str());
+    if (!LOC.CUENTA.isEmpty()) return;
+    LOC.VARIABLE = payable ? QStringLiteral("PRO:CXP") : QStringLiteral("PRO:CXC");
+    const QString variables = "SELECT * FROM VGSD WHERE VGSD.USO = " + FNSQLFMT("Tercero") + " AND " +
+                              "VGSD.IDENTIFICADOR = " + FNSQLFMT(FCT().IDTERCERO.str()) + " AND " +
+                              "VGSD.IDVARIABLE = " + FNSQLFMT(LOC.VARIABLE);
+    trace(" FILTRADO VGSD " + variables);
+    if (send(VGSD.file(), variables))
+        while (VGSD.file().next())
+            LOC.CUENTA = clip(VGSD().DATO.str());
+}
+
+void Totales::Act_CCP() {
+    LOC.VALORN = 0;
+    Find_CCP();
+    trace(" DESPUES DE Find_CCP" + headerTrace());
+    IPF().clear();
+    IPF().COMPANIA = FCT().COMPANIA;
+    IPF().IMPUTACION = LOC.CUENTA;
+    if (LOC.CUENTA.isEmpty() || !IPF.file().tryFetch(IPFLLAVE)) return;
+
+    const QString key = FNSQLFMT(FCT().CNSFCT.str());
+    const QString net = "SELECT SUM(VR_TOTAL),DB_CR FROM FCTI WHERE  FCTI.IMPUTACION <> " +
+                        FNSQLFMT(LOC.CUENTA) + " AND " + " FCTI.CNSCIG =  " + FNSQLFMT(" ") + " AND " +
+                        " FCTI.CNSFCT = " + key + " GROUP BY DB_CR";
+    trace(" FILTRADO 1 " + net);
+    if (query(net)) {
+        while (WDUM.file().next()) {
+            const double sum = WDUM().C1.str().toDouble();
+            if (clip(WDUM().C2.str()) == QLatin1String("DB"))
+                LOC.VALORN += sum;
+            else
+                LOC.VALORN -= sum;
+        }
+    }
+    trace(" LOC:VALORN  VALOR " + decimalText(FCT().VR_FACTURA) + " CUOTA " + decimalText(FCT().CUOTA) +
+          " LOC:VALORN " + decimalText(LOC.VALORN) + " VALOR " + decimalText(FCTI().VR_TOTAL));
+    if (clip(set_.ContCero) != QLatin1String("S") && LOC.VALORN == 0) LOC.VALORN = FCTI().VR_TOTAL;
+    LOC.DB_CR_CCP = LOC.VALORN < 0 ? QStringLiteral("DB") : QStringLiteral("CR");
+    LOC.VALORN = std::fabs(LOC.VALORN);
+
+    LOC.FindCuenta = 0;
+    const QString numbers = "SELECT FCTI.IMPUTACION,FCTI.N_CUOTA FROM FCTI WHERE  FCTI.CNSFCT = " + key +
+                            " ORDER BY FCTI.N_CUOTA";
+    trace("  FILTRADO2 " + numbers);
+    if (query(numbers)) {
+        while (WDUM.file().next()) {
+            LOC.N_CUOTA = static_cast<std::int16_t>(WDUM().C2.str().trimmed().toInt());
+            trace(" LOC:CUENTA " + LOC.CUENTA + " WDUM:C1 " + clip(WDUM().C1.str()));
+            if (clip(WDUM().C1.str()) == LOC.CUENTA) {
+                LOC.FindCuenta = 1;
+                WDUM.file().abandonReads();
+                break;
+            }
+        }
+    }
+    trace(" LOC:CUENTA " + LOC.CUENTA + " LOC:N_CUOTA " + QString::number(LOC.N_CUOTA));
+    trace("FindCuenta# " + QString::number(LOC.FindCuenta));
+    if (LOC.FindCuenta == 1)
+        Upd_CCP();
+    else
+        Add_CCP();
+
+    LOC.TOTALDEBITO = 0;
+    LOC.TOTALCREDITO = 0;
+    LOC.VALORN = 0;
+    const QString totals =
+        "SELECT SUM(VR_TOTAL),DB_CR,CXP_CXC FROM FCTI WHERE  FCTI.CNSCIG =  " + FNSQLFMT(" ") + " AND " +
+        " FCTI.CNSFCT = " + key + " GROUP BY DB_CR,CXP_CXC";
+    trace(" ENTRAR DEBITOS Y CRETIDOS " + totals);
+    if (query(totals)) {
+        while (WDUM.file().next()) {
+            const double sum = WDUM().C1.str().toDouble();
+            if (clip(WDUM().C2.str()) == QLatin1String("DB"))
+                LOC.TOTALDEBITO = twoDecimals(LOC.TOTALDEBITO + sum);
+            else
+                LOC.TOTALCREDITO = twoDecimals(LOC.TOTALCREDITO + sum);
+            if (clip(WDUM().C3.str()) == QLatin1String("1")) LOC.VALORN += sum;
+        }
+    }
+    LOC.VALORN = rounded(LOC.VALORN);
+    const QString update =
+        "UPDATE FCT SET VR_FACTURA  = " + decimalText(LOC.VALORN) + "," +
+        "VR_TOTAL  = " + decimalText(LOC.VALORN) + "," + "TOTALDEBITO = " + decimalText(LOC.TOTALDEBITO) +
+        "," + "TOTALCREDITO = " + decimalText(LOC.TOTALCREDITO) + " WHERE " + "FCT.CNSFCT = " + key;
+    trace(" ACTUALIZA FCT " + update);
+    query(update);
+}
+
+void Totales::Upd_CCP() {
+    const double quantity = FCTI().CANTIDAD > 0 ? FCTI().CANTIDAD : 1.0;
+    const double unit = LOC.VALORN / quantity;
+    const QString update = "UPDATE FCTI SET VR_TOTAL   = " + decimalText(LOC.VALORN) + "," +
+                           "CANTIDAD   = " + decimalText(quantity) + "," +
+                           "VR_UNITARIO = " + decimalText(unit) + "," + "DB_CR = " + FNSQLFMT(LOC.DB_CR_CCP) +
+                           " WHERE " + "FCTI.CNSFCT = " + FNSQLFMT(FCT().CNSFCT.str()) + " AND " +
+                           "FCTI.N_CUOTA = " + QString::number(LOC.N_CUOTA);
+    trace("UPDATE FCTI " + update);
+    query(update);
+}
+
+void Totales::Add_CCP() {
+    if (LOC.Request == 3 || LOC.VALORN == 0) return;
+    const auto number = static_cast<std::int16_t>(LOC.N_CUOTA + 1);
+    FCTI().clear();
+    FCTI().CNSFCT = clip(FCT().CNSFCT.str());
+    FCTI().N_CUOTA = number;
+    FCTI().IMPUTACION = LOC.CUENTA;
+    FCTI().DETALLE = LOC.RecordFCTI.DETALLE;
+    FCTI().REFERENCIA1 = LOC.RecordFCTI.REFERENCIA1;
+    FCTI().DOCUMENTOEQ = LOC.RecordFCTI.DOCUMENTOEQ;
+    FCTI().F_P_C = FCT().F_VENCE;
+    FCTI().PLAZO = FCT().PLAZO;
+    FCTI().VR_TOTAL = LOC.VALORN;
+    FCTI().DB_CR = LOC.DB_CR_CCP;
+    FCTI().IDTERCERO = FCT().IDTERCERO;
+    FCTI().IND_DISTRIBUIR = "0";
+    FCTI().TP_APLICACION = "1";
+    FCTI().CXP_CXC = "1";
+    FCTI().MNJ_CONVENIO = "N";
+    if (set_.RoundFCT == 1) {
+        FCTI().VR_TOTAL = std::round(FCTI().VR_TOTAL);
+        FCTI().CANTIDAD = 1;
+        FCTI().VR_UNITARIO = FCTI().VR_TOTAL;
+    }
+    Asigna_Convenio();
+    if (!FCTI.file().tryInsert()) return;
+    FCTI().CNSFCT = clip(FCT().CNSFCT.str());
+    FCTI().N_CUOTA = number;
+    FCTI.file().fetch(FCTILLAVE);
+
+    LOC.GFCTI = GFCTIGroup{};
+    LOC.GFCTI.TIPO = LOC.InTipo.left(1);
+    LOC.GFCTI.IND_UNITARIO = QString::number(set_.Vr_Unitario).left(1);
+    LOC.GFCTI.CANCELAR = 1;
+    data::ctx().GlobalRequest = 2;
+    if (hooks_.openItemForm) hooks_.openItemForm(LOC.GFCTI);
+    LOC.GFCTI.CANCELAR = 0;
+}
+
+void Totales::Asigna_Convenio() {
+    FCTI().MNJ_CONVENIO = "N";
+    FCTI().CONVENIO = "";
+    FCTI().CPTCONVENIO = "";
+    if (set_.MNJ_Convenio != 1 || clip(FCT().IND_CONVENIO.str()) != QLatin1String("F") ||
+        clip(FCTI().CXP_CXC.str()) == QLatin1String("1"))
+        return;
+    const QString company = clip(GLO::CIAUSR.str()).toUpper();
+    const QString account = clip(FCTI().IMPUTACION.str()).toUpper();
+    for (const zort1::QCUGHRow& row : zort1::QCUGH)
+        if (row.COMPANIA.clip() == company && row.AGRUPACION.clip() == QLatin1String("AGC:SUMINISTRO") &&
+            row.REFERENCIA.clip() == account)
+            return;
+    FCTI().MNJ_CONVENIO = FCT().IND_CONVENIO;
+    FCTI().CONVENIO = FCT().CONVENIO;
+    FCTI().CPTCONVENIO = FCT().CPTCONVENIO;
+    CUE().clear();
+    CUE().COMPANIA = FCT().COMPANIA;
+    CUE().CUENTA = FCTI().IMPUTACION;
+    if (CUE.file().tryFetch(CUELLAVE) && clip(CUE().TIPO.str()) == QLatin1String("R")) {
+        FCTI().MNJ_CONVENIO = "N";
+        FCTI().CONVENIO = "";
+        FCTI().CPTCONVENIO = "";
+    }
+}
+
+void Totales::Org_FCTI() {
+    // Number order, so that every new number is at most the line's old one and is free by then.
+    const QString cns = FCT().CNSFCT.str();
+    std::vector<std::int16_t> numbers;
+    const QString select =
+        "SELECT * FROM FCTI WHERE FCTI.CNSFCT = " + FNSQLFMT(cns) + " ORDER BY FCTI.N_CUOTA";
+    trace("Org_FCTI " + select);
+    if (send(FCTI.file(), select))
+        while (FCTI.file().next())
+            numbers.push_back(FCTI().N_CUOTA);
+    std::int16_t counter = 0;
+    for (std::int16_t old : numbers) {
+        ++counter;
+        FCTI().CNSFCT = cns;
+        FCTI().N_CUOTA = old;
+        if (!FCTI.file().fetch(FCTILLAVE)) continue;
+        FCTI().N_CUOTA = counter;
+        FCTI().VR_TOTAL = rounded(FCTI().VR_TOTAL);
+        FCTI.file().update();
+    }
+}
+
+} // namespace zort::plan

@@ -1,0 +1,111 @@
+// The commitment's header totals and its balancing (payable or receivable) line, recomputed with
+// statements whenever the lines of a commitment change, and the two helpers the item routines
+// share: the supply-agreement fields of a line and the renumbering of a commitment's lines.
+//
+// The routines work on the calling thread's FCT buffer (the commitment in hand) and FCTI buffer
+// (the line in hand) and on the part of the commitments browse's state held in TotalesLOC. A
+// statement the database refuses shows a plain message box with its error text and the routine
+// goes on as if no rows had come back (an update is simply not applied). No transaction frames
+// the statements.
+#pragma once
+
+#include "platform/data/tables/fcti.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace zort1 {
+class ProcessLog;
+}
+
+namespace zort::plan {
+
+// The settings the browse reads when it opens.
+struct TotalesSettings {
+    int RoundFCT = 0;       // "FCT:RoundFCT": 1 rounds values to whole units
+    QString ContCero = "N"; // "FCT:ContCero": "S" keeps a zero balancing line at zero
+    int MNJ_Convenio = 0;   // "MCH:MNJ_Convenio": 1 copies supply agreements to lines
+    int Vr_Unitario = 0;    // "FCTI:Vr_Unitario": handed to the item form
+    int Debug = 0;          // "Zort1:BrwFctGenDebug": not 0 writes trace lines to the log
+
+    // Reads them through LEERVSV with the browse's descriptions and defaults; a setting that
+    // cannot be read takes its default.
+    static TotalesSettings read();
+};
+
+// The item form's parameter.
+struct GFCTIGroup {
+    QString TIPO;         // STRING(1)
+    QString IND_UNITARIO; // STRING(1)
+    std::uint8_t CANCELAR = 0;
+};
+
+// The browse's working state these routines read and write.
+struct TotalesLOC {
+    QString CUENTA;                      // written: account of the balancing line
+    double VALORN = 0;                   // written: the value being computed
+    QString DB_CR_CCP;                   // written: side of the balancing line
+    std::int16_t N_CUOTA = 0;            // written: number of the balancing line, or the last line seen
+    double TOTALDEBITO = 0;              // written: debit sum, kept to two decimals
+    double TOTALCREDITO = 0;             // written: credit sum, kept to two decimals
+    QString VARIABLE;                    // written: "PRO:CXP" or "PRO:CXC"
+    std::int32_t Request = 0;            // line operation in progress: 1 insert, 2 change, 3 delete
+    std::int32_t FindCuenta = 0;         // written: 1 when the balancing line exists
+    zort::tables::FCTIRecord RecordFCTI; // the last line the item routines handled
+    QString InTipo;                      // the browse's mode text
+    GFCTIGroup GFCTI;
+};
+
+// What the browse gives the routines from its window.
+struct TotalesHooks {
+    std::function<void()> refresh;                 // redraws the window (progress in GLO::TREG)
+    std::function<void(GFCTIGroup&)> openItemForm; // runs FrmFCTIc on the line in the FCTI buffer
+    zort1::ProcessLog* log = nullptr;              // trace lines go here when Debug is on
+};
+
+// The totals of a commitment, as free routines over the browse's state.
+class Totales {
+public:
+    Totales(TotalesLOC& loc, const TotalesSettings& settings, TotalesHooks hooks = {})
+        : LOC(loc), set_(settings), hooks_(std::move(hooks)) {}
+
+    // Recomputes the header of the commitment in the FCT buffer by the installation's model
+    // (GLO::TP_APLICACION "2": sum model, otherwise line model), then sets GLO::TREG to 0.
+    void Actu_FCT();
+    // Sum model: VR_FACTURA and VR_TOTAL := |debits - credits| of the non-balancing lines.
+    void Act_1();
+    // Line model: balances the lines with the balancing line, then writes the header. Changes
+    // nothing when no account is found or the account is not an imputation of the company.
+    void Act_CCP();
+    // Sets LOC.CUENTA to the balancing line's account; blank when none is found.
+    void Find_CCP();
+    // Sets the existing balancing line (LOC.N_CUOTA) to LOC.VALORN on side LOC.DB_CR_CCP.
+    void Upd_CCP();
+    // Adds the balancing line after LOC.N_CUOTA and opens the item form on it. A failed add
+    // shows nothing and leaves the FCTI buffer holding the unsaved line.
+    void Add_CCP();
+    // Sets the supply-agreement fields of the line in the FCTI buffer.
+    void Asigna_Convenio();
+    // Renumbers the lines of the commitment 1, 2, ... in their number order. A failed write is
+    // reported by the file manager; the lines not yet renumbered keep their numbers.
+    void Org_FCTI();
+
+    TotalesLOC& LOC;
+
+private:
+    // Sends a statement on WDUM; false, after the database's message, when it is refused.
+    bool query(const QString& statement);
+    double rounded(double v) const;
+    void trace(const QString& line);
+    QString headerTrace() const;
+
+    TotalesSettings set_;
+    TotalesHooks hooks_;
+};
+
+// A REAL as the plain decimal text placed in statements: at least two decimals, no exponent;
+// a value that is not finite gives "0".
+QString decimalText(double v);
+
+} // namespace zort::plan
