@@ -6,6 +6,7 @@
 #include "frame/exports.h"
 #include "frame/globals.h"
 #include "frame/queues.h"
+#include "plan/anticipo.h"
 #include "platform/accounting/accounting.h"
 #include "platform/core/dates.h"
 #include "platform/core/picture.h"
@@ -107,6 +108,15 @@ QString fileError() {
 
 void plain(const QString& text) {
     runtime::Message(text);
+}
+
+// A number as the database reads it: plain decimal text, never an exponent.
+QString decimal(double value) {
+    QString text = QString::number(value, 'f', 6);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    return text == QLatin1String("-0") ? S("0") : text;
 }
 
 } // namespace
@@ -769,6 +779,139 @@ void BrwFCT::FrmFCT_() {
             if (FCT().CUOTA != LOC.VR_GASTO) crea_PPc();
         }
     }
+}
+
+bool BrwFCT::send(const QString& statement) {
+    WDUM().clear();
+    data::FileManager& file = WDUM.file();
+    ErrorSink* sink = file.errors();
+    file.setErrors(nullptr); // the callers report the refusal in their own words
+    const bool sent = file.sql(statement);
+    file.setErrors(sink);
+    return sent;
+}
+
+void BrwFCT::BorraFCT() {
+    auto& g = data::ctx();
+    g.GlobalResponse = Response::Cancelled;
+    if (is(tipo_, "M")) return;
+    const QString key = FNSQLFMT(FCT().CNSFCT.clip());
+    // Any line counts, also those the items list leaves out.
+    if (!send(S("SELECT CNSFCT FROM FCTI WHERE FCTI.CNSFCT = ") + key)) {
+        // Without knowing whether it has lines the commitment is kept.
+        plain(S("DELETE FCT ") + fileError());
+        return;
+    }
+    const bool hasLines = WDUM.file().next();
+    WDUM.file().abandonReads();
+    if (hasLines) {
+        runtime::Message(S("Registro con items no se puede borrar"), S("Borrado"), runtime::Icon::Information,
+                         runtime::Button::OK);
+        return;
+    }
+    if (runtime::Message(S("Desea borrar el registro ?"), S("Confirma Borrado"), runtime::Icon::Warning,
+                         runtime::Button::Yes + runtime::Button::No, runtime::Button::Yes,
+                         runtime::MessageStyle::SystemModal) != runtime::Button::Yes)
+        return;
+    LOC.SQLUPD = S("DELETE FROM FCT WHERE FCT.CNSFCT = ") + key;
+    trace(S(" DELETE FCT ") + LOC.SQLUPD.clip());
+    if (!send(LOC.SQLUPD.clip())) {
+        plain(S("DELETE FCT ") + fileError());
+        return;
+    }
+    // Only a delete that was done lets the list drop the row.
+    g.GlobalResponse = Response::Completed;
+}
+
+void BrwFCT::Chg_Factura() {
+    auto& g = data::ctx();
+    if (!is(tipo_, "M") || LOC.N_FACTURA_ANT.clip() == FCT().N_FACTURA.clip() ||
+        g.GlobalResponse != Response::Completed)
+        return;
+    const QString N = FNSQLFMT(FCT().N_FACTURA.clip());
+    const QString K = FNSQLFMT(FCT().CNSFCT.clip());
+    const QString O = FNSQLFMT(LOC.N_FACTURA_ANT.clip());
+    const QString T = FNSQLFMT(FCT().IDTERCERO.clip());
+    const std::pair<const char*, QString> steps[] = {
+        {" Chg_Factura ", S("UPDATE CIGD SET N_FACTURA = ") + N + S(" WHERE CIGD.CNSFCT = ") + K},
+        {" Chg_Factura 2 ", S("UPDATE CIGH SET N_FACTURA = ") + N + S(" WHERE CIGH.CNSFCT = ") + K},
+        {" Chg_Factura 3 ", S("UPDATE MCH SET REFERENCIA1 = ") + N + S(" WHERE MCH.CNSTABLA = ") + K},
+        // The joins as subqueries: both databases refuse the target table named again in FROM.
+        {" Chg_Factura 4 ", S("UPDATE MCH SET REFERENCIA2 = ") + N + S(" WHERE MCH.REFERENCIA2 = ") + O +
+                                S(" AND MCH.CNSTABLA IN (SELECT CIGD.CNSCIG FROM CIG,CIGD WHERE ") +
+                                S("CIG.CNSCIG = CIGD.CNSCIG AND ") + S("CIGD.CNSFCT = ") + K + S(" AND ") +
+                                S("CIG.IDTERCERO = ") + T + S(")")},
+        {" Chg_Factura 5 ", S("UPDATE MBCD SET DOCUMENTO = ") + N +
+                                S(" WHERE MBCD.CNSMBC IN (SELECT CIGD.TABLACNS FROM CIGD WHERE ") +
+                                S("CIGD.CNSFCT = ") + K + S(")")},
+    };
+    // A number half carried over would leave orders and vouchers naming two documents.
+    if (!g.beginTransaction({S("CIGD"), S("CIGH"), S("MCH"), S("MBCD"), S("CIG")})) {
+        plain(fileError());
+        return;
+    }
+    for (const auto& [tag, statement] : steps) {
+        LOC.SQLUPD = statement;
+        trace(S(tag) + LOC.SQLUPD.clip());
+        if (!send(LOC.SQLUPD.clip())) {
+            const QString why = fileError();
+            g.rollback();
+            plain(why);
+            return;
+        }
+    }
+    if (!g.commit()) {
+        const QString why = fileError();
+        g.rollback();
+        plain(why);
+    }
+}
+
+void BrwFCT::BorraItem() {
+    if (runtime::Message(S("Desea realmente eliminar el registro actual?"), S("Atención"),
+                         runtime::Icon::Warning, runtime::Button::Yes + runtime::Button::No,
+                         runtime::Button::No, runtime::MessageStyle::SystemModal) != runtime::Button::Yes)
+        return;
+    const FCTIRecord row = FCTI();
+    const QString cns = row.CNSFCT.clip();
+    const QString K = FNSQLFMT(cns);
+    const double amount = row.PAGO_ANTICIPO;
+    auto& g = data::ctx();
+    // The source line, the movement, the line and the commitment move together or not at all.
+    if (!g.beginTransaction({S("FCTI"), S("MBC"), S("FCT")})) {
+        plain(fileError());
+        return;
+    }
+    const auto fail = [&g](bool shown) {
+        const QString why = fileError();
+        g.rollback();
+        if (!shown) plain(why);
+    };
+    // Unqualified columns in SET: neither database takes a table name there.
+    if (!send(S("UPDATE FCTI SET VR_TOTAL = VR_TOTAL + ") + decimal(row.VR_TOTAL) + S(",N_CHEQUE=") +
+              FNSQLFMT(QString()) + S(",CNSMBC=") + FNSQLFMT(QString()) + S(",PAGO_ANTICIPO=0") +
+              S(" WHERE FCTI.N_CUOTA = ") + QString::number(row.N_CUOTA - 1) + S(" AND FCTI.CNSFCT = ") + K))
+        return fail(false);
+    if (!row.CNSMBC.isBlank()) {
+        // The movement's applied part goes down by what this line applied.
+        plan::AnticipoGroup group;
+        group.setCNSMBC(row.CNSMBC.clip());
+        group.ACCION = 3;
+        FCTI().VR_TOTAL = amount;
+        FCTI().ACUM_PAG = 0;
+        const std::uint8_t undone = plan::AplicaAnticipo(group);
+        FCTI() = row;
+        if (undone != plan::AnticipoResult::Done) return fail(true);
+    }
+    if (!send(S("DELETE FROM FCTI WHERE FCTI.CNSFCT =") + K + S(" AND FCTI.N_CUOTA=") +
+              QString::number(row.N_CUOTA)))
+        return fail(false);
+    if (!send(S("UPDATE FCT SET ACUM_PAG = ACUM_PAG - ") + decimal(amount) + S(" WHERE FCT.CNSFCT = ") + K))
+        return fail(false);
+    if (!g.commit()) return fail(false);
+    reread(cns);
+    items->resetFromFile();
+    commitments->resetFromFile();
 }
 
 } // namespace zort1

@@ -5,9 +5,9 @@
 // number or by the third party's name and opens the commitment form through its update
 // procedures (1 the period selector, 2 the commitment form, 3 the item driver).
 //
-// The item machinery, the posting, the deferral and the delete of a commitment are reached
-// through the named virtual steps below (crea_PPc, FrmFCTi_, Gen_FCTI_, ...); here they do
-// nothing, so that the work that fills them changes no caller.
+// The item machinery, the posting and the deferral are reached through the named virtual steps
+// below (crea_PPc, FrmFCTi_, Gen_FCTI_, ...); here they do nothing, so that the work that fills
+// them changes no caller.
 #pragma once
 
 #include "frame/process_log.h"
@@ -134,11 +134,14 @@ protected:
     virtual void Gen_FCTI_() {}   // the item driver (update procedure 3)
     virtual void Dist_Manual() {} // the distribution of a maintained item
     virtual void Act_Ga_In() {}   // the totals and the balancing line
-    virtual void BorraFCT() {}    // the delete of a commitment
-    virtual void Chg_Factura() {} // a changed number into the orders, vouchers and bank details
+    // The delete of a commitment without lines; completed only when the row is gone.
+    virtual void BorraFCT();
+    // A number changed in mode "M" into the orders, vouchers and bank details: all or none.
+    virtual void Chg_Factura();
     virtual void ContabilizaFCT() {}
     virtual void CreaDiferido() {}
-    virtual void BorraItem() {} // "Borrar": the item delete with the undo of an advance
+    // "Borrar": the item delete with the undo of an advance, all or none.
+    virtual void BorraItem();
 
 private:
     void buildWindow();
@@ -147,6 +150,8 @@ private:
     // Installs `condition`; on a refusal shows the database's message and the condition.
     void installFilter(const QString& condition);
     void showRefusal(const QString& statement);
+    // Sends `statement` on WDUM with the framework's own error report off; false when refused.
+    bool send(const QString& statement);
     void trace(const QString& text);
     // The commitment read again by its key; cleared when it is gone.
     void reread(const QString& cns);
