@@ -47,13 +47,8 @@ protected:
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         GLO::CIAUSR = "C1";
-        WUQ::USUARIO = "ANA";
-        WUQ::APLICACION = "ZORT1";
-        WUQ::GRUPO = "FIN";
-        USR().clear();
-        USR().USUARIO = "ANA";
-        USR().GRUPO = "FIN";
-        ASSERT_TRUE(USR.file().insert());
+        signInUser("ANA", "FIN");
+        if (HasFatalFailure()) return;
         const security::Rights all{.insert = true, .change = true, .remove = true};
         ASSERT_TRUE(security::setRights("ANA", "ZORT1", Brw, all));
         ASSERT_TRUE(security::setRights("ANA", "ZORT1", Frm, all));

@@ -109,14 +109,9 @@ protected:
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         GLO::CIAUSR = "C1";
-        WUQ::USUARIO = "ANA";
-        WUQ::APLICACION = "ZORT1";
-        WUQ::GRUPO = "VEN";
         WUQ::CNFOPCION = "7.2  ";
-        USR().clear();
-        USR().USUARIO = "ANA";
-        USR().GRUPO = "VEN";
-        ASSERT_TRUE(USR.file().insert());
+        signInUser("ANA", "VEN");
+        if (HasFatalFailure()) return;
         commitment("CNS1", "P", "T1", "F-1", 100, "C");
         commitment("CNS2", "P", "T3", "F-2", 300, "");
         commitment("CNS3", "P", "T2", "F-3", 200, "");

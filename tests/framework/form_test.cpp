@@ -87,13 +87,8 @@ protected:
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         GLO::CIAUSR = "C1";
-        WUQ::USUARIO = "ANA";
-        WUQ::APLICACION = "ZORT1";
-        WUQ::GRUPO = "VEN";
-        USR().clear();
-        USR().USUARIO = "ANA";
-        USR().GRUPO = "VEN";
-        ASSERT_TRUE(USR.file().insert());
+        signInUser("ANA", "VEN");
+        if (HasFatalFailure()) return;
         FCT().clear();
         FCT().CNSFCT = "CNS1";
         FCT().COMPANIA = "C1";

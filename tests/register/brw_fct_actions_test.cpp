@@ -53,13 +53,8 @@ protected:
         GLO::TP_APLICACION = "2";
         GLO::CLASE_NOM = "";
         GLO::CLASE = "P";
-        WUQ::USUARIO = "ANA";
-        WUQ::APLICACION = "ZORT1";
-        WUQ::GRUPO = "VEN";
-        USR().clear();
-        USR().USUARIO = "ANA";
-        USR().GRUPO = "VEN";
-        ASSERT_TRUE(USR.file().insert());
+        signInUser("ANA", "VEN");
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(security::setRights("ANA", "ZORT1", Q("Zort1:BrwFCT"),
                                         {.insert = true, .change = true, .remove = true}));
         data::ctx().GlobalRequest = 0;

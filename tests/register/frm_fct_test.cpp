@@ -75,13 +75,8 @@ protected:
         GLO::GRUPO = "VEN";
         GLO::TP_APLICACION = "2";
         GLO::PREFIJOCNS = "";
-        WUQ::USUARIO = "ANA";
-        WUQ::APLICACION = "ZORT1";
-        WUQ::GRUPO = "VEN";
-        USR().clear();
-        USR().USUARIO = "ANA";
-        USR().GRUPO = "VEN";
-        ASSERT_TRUE(USR.file().insert());
+        signInUser("ANA", "VEN");
+        if (HasFatalFailure()) return;
         // With a right recorded the look-ups open to select.
         ASSERT_TRUE(
             security::setRights("ANA", "ZORT1", Form, {.insert = true, .change = true, .remove = true}));
