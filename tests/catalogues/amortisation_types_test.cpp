@@ -2,6 +2,7 @@
 // commitment forms get back when they pick a type, what a new type starts with, how the template
 // look-ups fill their fields, and the rows the list and the form write.
 #include "fixtures/database_fixture.h"
+#include "fixtures/print.h"
 #include "frame/scripted_user.h"
 
 #include "catalogues/amortisation_types.h"
@@ -17,10 +18,6 @@
 
 #include <functional>
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 using namespace zort;
 using namespace zort::framework;

@@ -3,6 +3,7 @@
 // rules a user can have. What is checked is what the user reaches: which buttons can be pressed,
 // which actions get to the update procedures and with which request, what the lists show.
 #include "fixtures/database_fixture.h"
+#include "fixtures/print.h"
 
 #include "platform/accounting/sql.h"
 #include "platform/data/globals.h"
@@ -16,10 +17,6 @@
 #include "platform/security/security.h"
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 using namespace zort;
 using namespace zort::framework;

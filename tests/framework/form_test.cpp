@@ -3,6 +3,7 @@
 // saves nothing, whose history key brings back the last saved value, and whose field rules decide
 // which fields the user can type into.
 #include "fixtures/database_fixture.h"
+#include "fixtures/print.h"
 #include "frame/scripted_user.h"
 
 #include "platform/data/globals.h"
@@ -14,10 +15,6 @@
 #include "platform/security/security.h"
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 using namespace zort;
 using namespace zort::framework;

@@ -4,6 +4,7 @@
 // a refused filter, the colours and look-ups of the rows, the items the list leaves out, the
 // posted-commitment protection, and the update dispatch with the commitment form.
 #include "fixtures/database_fixture.h"
+#include "fixtures/print.h"
 #include "frame/scripted_user.h"
 
 #include "frame/globals.h"
@@ -26,10 +27,6 @@
 #include "register/brw_fct.h"
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 using namespace zort;
 using namespace zort::framework;

@@ -3,6 +3,7 @@
 // deferral end, look-ups), the numbering and the number checks of the save, the move of the items
 // to a new third party, and the field rules the user is under.
 #include "fixtures/database_fixture.h"
+#include "fixtures/print.h"
 #include "frame/scripted_user.h"
 
 #include "frame/exports.h"
@@ -37,10 +38,6 @@
 #include <functional>
 #include <ostream>
 #include <stdexcept>
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 using namespace zort;
 using namespace zort::framework;

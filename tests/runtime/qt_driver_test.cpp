@@ -5,6 +5,7 @@
 //
 // Every modal loop is ended by the test itself from a timer; a watchdog closes whatever is still
 // open after a while and fails the test, so that a mistake never hangs the suite.
+#include "fixtures/print.h"
 #include "platform/framework/window_manager.h"
 #include "platform/runtime/qt/qt_driver.h"
 #include "platform/runtime/runtime.h"
@@ -37,9 +38,6 @@
 #include <stdexcept>
 #include <thread>
 
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 inline void PrintTo(const QStringList& l, std::ostream* os) {
     *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']';
 }

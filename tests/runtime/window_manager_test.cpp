@@ -3,6 +3,7 @@
 // registers do. What is checked is what the user's steps do to the window's variables and rows,
 // and that every step the window could not take, every window and message nobody expected and
 // every step left over is reported.
+#include "fixtures/print.h"
 #include "platform/core/picture.h"
 #include "platform/framework/window_manager.h"
 #include "platform/runtime/headless/headless_driver.h"
@@ -13,10 +14,6 @@
 #include <ostream>
 
 // Failure texts read as text in the test output.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
 using namespace zort;
 using namespace zort::framework;
 using namespace zort::runtime;
