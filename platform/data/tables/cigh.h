@@ -3,6 +3,7 @@
 
 #include "platform/data/context.h"
 #include "platform/data/file.h"
+#include "platform/data/tables/dimensions.h"
 
 namespace zort::tables {
 
@@ -13,16 +14,7 @@ namespace zort::tables {
     F(R, IMPUTACION, CSTRING, 31) \
     F(R, DB_CR, CSTRING, 3) \
     F(R, CXP_CXC, CSTRING, 2) \
-    F(R, CCOSTO, CSTRING, 21) \
-    F(R, PROYECTO, CSTRING, 21) \
-    F(R, UBICACION, CSTRING, 21) \
-    F(R, AREA, CSTRING, 21) \
-    F(R, DPTO, CSTRING, 21) \
-    F(R, SUCURSAL, CSTRING, 21) \
-    F(R, SECCION, CSTRING, 21) \
-    F(R, PRODUCTO, CSTRING, 21) \
-    F(R, GRUPO, CSTRING, 21) \
-    F(R, SUBGRUPO, CSTRING, 21) \
+    ZORT_DIMENSION_FIELDS(F, R) \
     F(R, IDTERCERO, CSTRING, 21) \
     F(R, N_FACTURA, CSTRING, 17) \
     F(R, DETALLE, CSTRING, 256) \

@@ -3,6 +3,7 @@
 
 #include "platform/data/context.h"
 #include "platform/data/file.h"
+#include "platform/data/tables/dimensions.h"
 
 namespace zort::tables {
 
@@ -19,16 +20,7 @@ namespace zort::tables {
     F(R, IDMANUAL, CSTRING, 2) \
     F(R, N_NOTA, CSTRING, 17) \
     F(R, TP_IMPT, CSTRING, 2) \
-    F(R, CCOSTO, CSTRING, 21) \
-    F(R, PROYECTO, CSTRING, 21) \
-    F(R, UBICACION, CSTRING, 21) \
-    F(R, AREA, CSTRING, 21) \
-    F(R, DPTO, CSTRING, 21) \
-    F(R, SUCURSAL, CSTRING, 21) \
-    F(R, SECCION, CSTRING, 21) \
-    F(R, PRODUCTO, CSTRING, 21) \
-    F(R, GRUPO, CSTRING, 21) \
-    F(R, SUBGRUPO, CSTRING, 21) \
+    ZORT_DIMENSION_FIELDS(F, R) \
     F(R, BASE, REAL, 0) \
     F(R, TASA, REAL, 0) \
     F(R, CPTORETEN, CSTRING, 5) \

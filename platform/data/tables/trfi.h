@@ -3,6 +3,7 @@
 
 #include "platform/data/context.h"
 #include "platform/data/file.h"
+#include "platform/data/tables/dimensions.h"
 
 namespace zort::tables {
 
@@ -21,16 +22,7 @@ namespace zort::tables {
     F(R, ITEM, SHORT, 0) \
     F(R, ORIGEN, CSTRING, 21) \
     F(R, INDREF, CSTRING, 2) \
-    F(R, CCOSTO, CSTRING, 21) \
-    F(R, PROYECTO, CSTRING, 21) \
-    F(R, UBICACION, CSTRING, 21) \
-    F(R, AREA, CSTRING, 21) \
-    F(R, DPTO, CSTRING, 21) \
-    F(R, SUCURSAL, CSTRING, 21) \
-    F(R, SECCION, CSTRING, 21) \
-    F(R, PRODUCTO, CSTRING, 21) \
-    F(R, GRUPO, CSTRING, 21) \
-    F(R, SUBGRUPO, CSTRING, 21) \
+    ZORT_DIMENSION_FIELDS(F, R) \
     F(R, IDTERCERO, CSTRING, 21) \
     F(R, IND_DIST, CSTRING, 2)
 
