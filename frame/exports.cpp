@@ -11,7 +11,7 @@ namespace zort1 {
 namespace {
 struct Entry {
     QString name;
-    std::function<void()> procedure;
+    ExportedProcedure procedure;
 };
 QMutex g_lock;
 std::vector<Entry>& table() {
@@ -26,6 +26,14 @@ std::vector<Entry>::iterator findEntry(const QString& name) {
 } // namespace
 
 void exportProcedure(const QString& name, std::function<void()> procedure) {
+    exportAny(name, [procedure = std::move(procedure)](const std::any& argument) {
+        if (argument.has_value()) return false;
+        procedure();
+        return true;
+    });
+}
+
+void exportAny(const QString& name, ExportedProcedure procedure) {
     QMutexLocker l(&g_lock);
     auto it = findEntry(name);
     if (it != table().end()) it->procedure = std::move(procedure);
@@ -39,18 +47,21 @@ void withdrawProcedure(const QString& name) {
 }
 
 bool callExported(const QString& name) {
-    std::function<void()> procedure;
+    return callAny(name, std::any());
+}
+
+bool callAny(const QString& name, const std::any& argument) {
+    ExportedProcedure procedure;
     {
         QMutexLocker l(&g_lock);
         auto it = findEntry(name);
         if (it != table().end()) procedure = it->procedure;
     }
-    if (!procedure) {
+    // Run outside the lock: the procedure may open windows that call others.
+    if (!procedure || !procedure(argument)) {
         zort::runtime::Message(QStringLiteral("Procedimiento no disponible: ") + name.trimmed());
         return false;
     }
-    // Run outside the lock: the procedure may open windows that call others.
-    procedure();
     return true;
 }
 

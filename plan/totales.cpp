@@ -2,9 +2,9 @@
 // payable or receivable line in step with the other lines.
 #include "plan/totales.h"
 
+#include "frame/exports.h"
 #include "frame/process_log.h"
 #include "frame/queues.h"
-#include "platform/accounting/settings.h"
 #include "platform/accounting/sql.h"
 #include "platform/core/text.h"
 #include "platform/data/context.h"
@@ -49,15 +49,8 @@ QString decimalText(double v) {
     return s;
 }
 
-TotalesSettings TotalesSettings::read() {
-    using namespace zort::accounting;
-    TotalesSettings s;
-    s.RoundFCT = readNumericSwitch("FCT:RoundFCT", "Redondear valor en Causación de CxP y CxC", "0");
-    s.ContCero = LEERVSV("FCT:ContCero", 0, "Contabiliza en Cero", "Alfanumerica", "N");
-    s.MNJ_Convenio = readNumericSwitch("MCH:MNJ_Convenio", "Manejo de Suministros por Convenio", "0");
-    s.Vr_Unitario = readNumericSwitch("FCTI:Vr_Unitario", "Valor unitario en facturas", "0");
-    s.Debug = readNumericSwitch("Zort1:BrwFctGenDebug", "Visualizacion de Generacion De Facturas", "0");
-    return s;
+void FrmFCTIc(GFCTIGroup& group) {
+    if (!zort1::callExported(kItemForm, group)) data::ctx().GlobalResponse = 2;
 }
 
 bool Totales::query(const QString& statement) {

@@ -28,20 +28,25 @@ struct TotalesSettings {
     int MNJ_Convenio = 0;   // "MCH:MNJ_Convenio": 1 copies supply agreements to lines
     int Vr_Unitario = 0;    // "FCTI:Vr_Unitario": handed to the item form
     int Debug = 0;          // "Zort1:BrwFctGenDebug": not 0 writes trace lines to the log
-
-    // Reads them through LEERVSV with the browse's descriptions and defaults; a setting that
-    // cannot be read takes its default.
-    static TotalesSettings read();
 };
 
-// The item form's parameter.
+// The item form's parameter: the browse's mode letter, the unit-value digit, and 1 in CANCELAR
+// only while the balancing line is shown.
 struct GFCTIGroup {
     QString TIPO;         // STRING(1)
     QString IND_UNITARIO; // STRING(1)
     std::uint8_t CANCELAR = 0;
 };
 
-// The browse's working state these routines read and write.
+// The item form on the line in the thread's FCTI buffer, with GlobalRequest set by the caller;
+// GlobalResponse tells whether the line was saved. Reached through the exported procedure table,
+// since the form is not part of this library; a missing form says so and leaves the response at
+// cancelled.
+inline const QString kItemForm = QStringLiteral("ZORT1:FRMFCTIC");
+void FrmFCTIc(GFCTIGroup& group);
+
+// The commitments browse's working state that the item routines read and write; the browse's
+// own state extends it.
 struct TotalesLOC {
     QString CUENTA;                      // written: account of the balancing line
     double VALORN = 0;                   // written: the value being computed

@@ -110,19 +110,12 @@ void plain(const QString& text) {
     runtime::Message(text);
 }
 
-// A number as the database reads it: plain decimal text, never an exponent.
-QString decimal(double value) {
-    QString text = QString::number(value, 'f', 6);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
-    return text == QLatin1String("-0") ? S("0") : text;
-}
 
 } // namespace
 
 BrwFCT::BrwFCT(const QString& tipo)
     : BrowseManager(S("Zort1:BrwFCT"), S("Compromisos Financieros")), tipo_(tipo) {
+    LOC.InTipo = tipo;
     buildWindow();
     buildLists();
     setProcedure(1, [] { NUBA0::SLCCPCA(); });
@@ -390,9 +383,9 @@ void BrwFCT::LeeParametros() {
     LOC.Auto_Fecha = byteOf(kAutoFecha);
     LOC.MNJ_Convenio = byteOf(kMnjConvenio);
 
-    GFCTI = {};
-    GFCTI.TIPO = tipo_.left(1);
-    GFCTI.IND_UNITARIO = QString::number(LOC.Vr_Unitario % 10);
+    LOC.GFCTI = {};
+    LOC.GFCTI.TIPO = tipo_.left(1);
+    LOC.GFCTI.IND_UNITARIO = QString::number(LOC.Vr_Unitario % 10);
 
     if (LOC.Auto_Fecha == 1 && GLO::CLASE_NOM.clip() == QLatin1String("C")) {
         const Date now = today();
@@ -601,6 +594,14 @@ int BrwFCT::TakeAccepted(Control& control) {
     if (named(kPeriodLookup)) return periodLookup(), Level::Benign;
     if (named(kPending)) return NUBA2::WINSLCFCTPEND(FCT().IDTERCERO.str()), Level::Benign;
     if (named(kAttachments)) return NUBA2::BRWFCTA(), Display(), Level::Benign;
+    if (named(kPlan)) {
+        callExported(S("OPLANPAG"));
+        Display();
+        commitments->resetFromFile();
+        items->resetFromFile();
+        Display();
+        return Level::Benign;
+    }
     if (named(kPost)) return ContabilizaFCT(), Level::Benign;
     if (named(kDefer)) return CreaDiferido(), Level::Benign;
     if (named(kItemDelete)) {
@@ -684,10 +685,14 @@ int BrwFCT::Run(int number, int request) {
     LOC.N_FACTURA_ANT = FCT().N_FACTURA.str();
     LOC.Number = number;
     LOC.Request = request;
-    FCTI.def().clearRecord(&RecordFCTI);
+    FCTI.def().clearRecord(&LOC.RecordFCTI);
     LOC.N_CUOTA = 0;
     GLO::ANO = LOC.ANO1.str();
     GLO::MES = LOC.MES1.str();
+    PTC = {};
+    PTC.setCNSMBC(FCTI().CNSMBC.clip());
+    PTC.ACCION = static_cast<std::uint8_t>(request);
+    PTC.SALDO_ANT = FCTI().VR_TOTAL - FCTI().ACUM_PAG;
     log_.ReiniciaLog();
     log_.writeHeader(S("Para el Proceso Zort1:BrwFCT - Creacion de Facturas "));
 
@@ -888,7 +893,7 @@ void BrwFCT::BorraItem() {
         if (!shown) plain(why);
     };
     // Unqualified columns in SET: neither database takes a table name there.
-    if (!send(S("UPDATE FCTI SET VR_TOTAL = VR_TOTAL + ") + decimal(row.VR_TOTAL) + S(",N_CHEQUE=") +
+    if (!send(S("UPDATE FCTI SET VR_TOTAL = VR_TOTAL + ") + plan::decimalText(row.VR_TOTAL) + S(",N_CHEQUE=") +
               FNSQLFMT(QString()) + S(",CNSMBC=") + FNSQLFMT(QString()) + S(",PAGO_ANTICIPO=0") +
               S(" WHERE FCTI.N_CUOTA = ") + QString::number(row.N_CUOTA - 1) + S(" AND FCTI.CNSFCT = ") + K))
         return fail(false);
@@ -906,12 +911,34 @@ void BrwFCT::BorraItem() {
     if (!send(S("DELETE FROM FCTI WHERE FCTI.CNSFCT =") + K + S(" AND FCTI.N_CUOTA=") +
               QString::number(row.N_CUOTA)))
         return fail(false);
-    if (!send(S("UPDATE FCT SET ACUM_PAG = ACUM_PAG - ") + decimal(amount) + S(" WHERE FCT.CNSFCT = ") + K))
+    if (!send(S("UPDATE FCT SET ACUM_PAG = ACUM_PAG - ") + plan::decimalText(amount) + S(" WHERE FCT.CNSFCT = ") + K))
         return fail(false);
     if (!g.commit()) return fail(false);
+    // The header follows its lines; a delete never adds a balancing line.
+    reread(cns);
+    LOC.Request = Request::Delete;
+    if (!FCT().CNSFCT.isBlank()) Actu_FCT();
     reread(cns);
     items->resetFromFile();
     commitments->resetFromFile();
+}
+
+plan::Totales BrwFCT::totales() {
+    plan::TotalesSettings settings;
+    settings.RoundFCT = LOC.RoundFCT;
+    settings.ContCero = LOC.ContCero.clip();
+    settings.MNJ_Convenio = LOC.MNJ_Convenio;
+    settings.Vr_Unitario = LOC.Vr_Unitario;
+    settings.Debug = LOC.GenDebug;
+    plan::TotalesHooks hooks;
+    hooks.refresh = [this] { Display(); };
+    hooks.openItemForm = [](plan::GFCTIGroup& group) { plan::FrmFCTIc(group); };
+    hooks.log = &log_;
+    return plan::Totales(LOC, settings, std::move(hooks));
+}
+
+void BrwFCT::Actu_FCT() {
+    totales().Actu_FCT();
 }
 
 } // namespace zort1

@@ -11,6 +11,8 @@
 #pragma once
 
 #include "frame/process_log.h"
+#include "plan/anticipo.h"
+#include "plan/totales.h"
 #include "platform/core/text.h"
 #include "platform/data/tables/fcti.h"
 #include "platform/framework/browse_manager.h"
@@ -19,14 +21,6 @@
 #include <cstdint>
 
 namespace zort1 {
-
-// The item form's parameter: the browse's mode letter, the unit-value switch, and 1 in CANCELAR
-// only while the balancing line is shown.
-struct GFCTIGroup {
-    zort::String<1> TIPO;
-    zort::String<1> IND_UNITARIO;
-    std::uint8_t CANCELAR = 0;
-};
 
 class BrwFCT : public zort::framework::BrowseManager {
 public:
@@ -47,7 +41,9 @@ public:
     // The framework's handling, then the enabling of the buttons.
     int TakeEvent() override;
 
-    struct Locals {
+    // The item routines' state (the line in hand, the balancing line, GFCTI, the request) is
+    // the base, so that the totals and the item routines share it with the window.
+    struct Locals : zort::plan::TotalesLOC {
         zort::CString<7> CLASE;          // "Pagar" or "Cobrar"
         zort::CString<5> ANO1;           // period year
         zort::CString<3> MES1;           // period month, two digits
@@ -59,7 +55,6 @@ public:
         zort::CString<10040> FILTRO_BUSCA;
         zort::CString<2> CLASE_FILTRO; // class of the filter and of the class parameters
         double SALDOPPC = 0;           // balance of the item row being shown
-        std::int32_t Request = 0;      // the update in hand
         std::int32_t Number = 0;
         // Settings read when the window opens.
         std::uint8_t GenDebug = 0;
@@ -84,10 +79,9 @@ public:
         double VR_GASTO = 0;
         zort::CString<41> CNSFCT_NUEVO;
         zort::CString<10040> SQLUPD;
-        std::int16_t N_CUOTA = 0;
     } LOC;
-    GFCTIGroup GFCTI;
-    zort::tables::FCTIRecord RecordFCTI;
+    // The advance request primed by Run from the selected item, for the item routines.
+    zort::plan::AnticipoGroup PTC;
 
     // The title by class, then the filter.
     void TituloClase();
@@ -133,15 +127,19 @@ protected:
     virtual void FrmFCTi_() {}    // the item form loop of a new commitment
     virtual void Gen_FCTI_() {}   // the item driver (update procedure 3)
     virtual void Dist_Manual() {} // the distribution of a maintained item
-    virtual void Act_Ga_In() {}   // the totals and the balancing line
+    virtual void Act_Ga_In() {}   // the lines again after a changed instalment value
     // The delete of a commitment without lines; completed only when the row is gone.
     virtual void BorraFCT();
     // A number changed in mode "M" into the orders, vouchers and bank details: all or none.
     virtual void Chg_Factura();
     virtual void ContabilizaFCT() {}
     virtual void CreaDiferido() {}
-    // "Borrar": the item delete with the undo of an advance, all or none.
+    // "Borrar": the item delete with the undo of an advance, all or none, then the totals.
     virtual void BorraItem();
+    // The commitment's totals and balancing line, on the commitment in the FCT buffer.
+    void Actu_FCT();
+    // The totals' routines bound to this window's state, settings, log and item form.
+    zort::plan::Totales totales();
 
 private:
     void buildWindow();

@@ -25,3 +25,31 @@ TEST(ExportedProcedures, AreCalledByNameAndAMissingOneIsSaidSo) {
     EXPECT_EQ(calls, 11);
     EXPECT_TRUE(driver.clean()) << driver.report().toStdString();
 }
+
+TEST(ExportedProcedures, AnArgumentReachesTheProcedureOnlyWhenItsTypeMatches) {
+    runtime::HeadlessDriver driver;
+    runtime::ScopedDriver use(driver);
+    struct Group {
+        int value = 0;
+    };
+    zort1::exportProcedure<Group>(QStringLiteral("ZORT1:CONGRUPO"), [](Group& g) { g.value += 5; });
+    Group group{1};
+    EXPECT_TRUE(zort1::callExported(QStringLiteral("zort1:congrupo"), group));
+    EXPECT_EQ(group.value, 6); // by reference: the procedure wrote the caller's group
+
+    // Without the argument, or with another type, the procedure does not run.
+    int other = 0;
+    driver.answer(QStringLiteral("Procedimiento no disponible: ZORT1:CONGRUPO"), runtime::Button::OK)
+        .answer(QStringLiteral("Procedimiento no disponible: ZORT1:CONGRUPO"), runtime::Button::OK);
+    EXPECT_FALSE(zort1::callExported(QStringLiteral("ZORT1:CONGRUPO")));
+    EXPECT_FALSE(zort1::callExported(QStringLiteral("ZORT1:CONGRUPO"), other));
+    EXPECT_EQ(group.value, 6);
+
+    // A procedure without an argument refuses one.
+    zort1::exportProcedure(QStringLiteral("ZORT1:SINGRUPO"), [] {});
+    driver.answer(QStringLiteral("Procedimiento no disponible: ZORT1:SINGRUPO"), runtime::Button::OK);
+    EXPECT_FALSE(zort1::callExported(QStringLiteral("ZORT1:SINGRUPO"), group));
+    EXPECT_TRUE(driver.clean()) << driver.report().toStdString();
+    zort1::withdrawProcedure(QStringLiteral("ZORT1:CONGRUPO"));
+    zort1::withdrawProcedure(QStringLiteral("ZORT1:SINGRUPO"));
+}

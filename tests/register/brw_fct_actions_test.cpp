@@ -77,8 +77,10 @@ protected:
         FCT().MES = "03";
         ASSERT_TRUE(FCT.file().insert()) << db().errorText().toStdString();
     }
-    void item(const char* cns, int n, double total, const char* movement = "", double advance = 0) {
+    void item(const char* cns, int n, double total, const char* movement = "", double advance = 0,
+              const char* side = "DB") {
         FCTI().clear();
+        FCTI().DB_CR = side;
         FCTI().CNSFCT = cns;
         FCTI().N_CUOTA = static_cast<std::int16_t>(n);
         FCTI().IMPUTACION = "GASTO";
@@ -284,14 +286,16 @@ TEST_P(BrowseActions, DeletingAnItemGivesItsValueBackAndUndoesItsAdvance) {
         const char* applied; // MBC.PAGO_ANTICIPO
         const char* paid;    // FCT.ACUM_PAG
         int messages;
+        double value;        // FCT.VR_FACTURA: debits less credits of the lines left
     };
     const Case cases[] = {
-        {"advance line", 2, Button::Yes, true, "1:130::0,3:20::0", "20", "80", 1},
-        {"plain line", 3, Button::Yes, true, "1:100::0,2:50::0", "50", "110", 1},
-        {"first line", 1, Button::Yes, true, "2:30:MB1:30,3:20::0", "50", "110", 1},
-        {"not confirmed", 2, Button::No, true, "1:100::0,2:30:MB1:30,3:20::0", "50", "110", 1},
+        {"advance line", 2, Button::Yes, true, "1:130::0,3:20::0", "20", "80", 1, 110},
+        // A credit's value goes onto a debit line: the header follows.
+        {"plain line", 3, Button::Yes, true, "1:100::0,2:50::0", "50", "110", 1, 150},
+        {"first line", 1, Button::Yes, true, "2:30:MB1:30,3:20::0", "50", "110", 1, 10},
+        {"not confirmed", 2, Button::No, true, "1:100::0,2:30:MB1:30,3:20::0", "50", "110", 1, 110},
         // The movement is gone: its message, and nothing of the delete stays.
-        {"movement missing", 2, Button::Yes, false, "1:100::0,2:30:MB1:30,3:20::0", "", "110", 2},
+        {"movement missing", 2, Button::Yes, false, "1:100::0,2:30:MB1:30,3:20::0", "", "110", 2, 110},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,9 +303,10 @@ TEST_P(BrowseActions, DeletingAnItemGivesItsValueBackAndUndoesItsAdvance) {
         exec(Q("DELETE FROM FCTI"));
         exec(Q("DELETE FROM MBC"));
         commitment("K'1", "F-1", 110);
+        exec(Q("UPDATE FCT SET VR_FACTURA = 110"));
         item("K'1", 1, 100);
         item("K'1", 2, 30, "MB1", 30); // the advance applied to line 1
-        item("K'1", 3, 20);
+        item("K'1", 3, 20, "", 0, "CR");
         if (c.movementThere) {
             MBC().clear();
             MBC().CNSMBC = "MB1";
@@ -327,6 +332,7 @@ TEST_P(BrowseActions, DeletingAnItemGivesItsValueBackAndUndoesItsAdvance) {
         EXPECT_EQ(lines.join(Q(",")), Q(c.lines));
         EXPECT_EQ(scalar(Q("SELECT PAGO_ANTICIPO FROM MBC")).toDouble(), Q(c.applied).toDouble());
         EXPECT_EQ(scalar(Q("SELECT ACUM_PAG FROM FCT")).toDouble(), Q(c.paid).toDouble());
+        EXPECT_EQ(scalar(Q("SELECT VR_FACTURA FROM FCT")).toDouble(), c.value);
         w.Kill();
     }
 }

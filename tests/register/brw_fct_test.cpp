@@ -7,6 +7,7 @@
 #include "fixtures/print.h"
 #include "frame/scripted_user.h"
 
+#include "frame/exports.h"
 #include "frame/globals.h"
 #include "frame/queues.h"
 #include "platform/accounting/sql.h"
@@ -345,6 +346,9 @@ TEST_P(CommitmentsBrowse, AChosenPeriodOrClassRebuildsTheFilterAndTheLocatorFind
         .press(Q("?Close"));
     w.Ask();
     EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+    ASSERT_EQ(scripted.driver.messages().size(), 1u);
+    EXPECT_EQ(scripted.driver.messages()[0].box.caption, Q("Revise"));
+    EXPECT_EQ(scripted.driver.messages()[0].box.icon, Icon::None);
     EXPECT_FALSE(insertBefore); // no period yet
     EXPECT_TRUE(insertAfter);
     EXPECT_EQ(listedAfter, Q("F-100,F-300"));
@@ -539,8 +543,15 @@ TEST_P(CommitmentsBrowse, TheDispatchCallsTheProcedureOfEachNumber) {
     ASSERT_EQ(w.Init(), Level::Benign);
     FCTI().clear();
     EXPECT_EQ(w.Run(3, Request::Insert), Response::Cancelled);
+    // The selected item primes the advance request the item routines hand on.
+    FCTI().CNSMBC = "MB1 ";
+    FCTI().VR_TOTAL = 100;
+    FCTI().ACUM_PAG = 30;
     FCTI().N_NOTA = "R"; // a withholding line is never opened from here
     EXPECT_EQ(w.Run(3, Request::Change), Response::Cancelled);
+    EXPECT_EQ(w.PTC.cnsmbc(), Q("MB1"));
+    EXPECT_EQ(w.PTC.ACCION, Request::Change);
+    EXPECT_DOUBLE_EQ(w.PTC.SALDO_ANT, 70);
     EXPECT_EQ(w.Run(9, Request::Change), Response::Cancelled);
     EXPECT_EQ(w.steps, QStringList{Q("Gen_FCTI_:1")});
     // A receivable is not deleted from here; a payable goes to the delete.
@@ -560,6 +571,76 @@ TEST_P(CommitmentsBrowse, TheDispatchCallsTheProcedureOfEachNumber) {
     EXPECT_EQ(view.Run(3, Request::Insert), Response::Cancelled);
     EXPECT_TRUE(view.steps.isEmpty());
     view.Kill();
+}
+
+TEST_P(CommitmentsBrowse, ThePaymentPlanRunsOnTheSelectedCommitmentAndBothListsAreReadAgain) {
+    item("CNS1", 1, "GASTO", "", "");
+    BrwFCT w;
+    ASSERT_EQ(w.Init(), Level::Benign);
+    QString planned;
+    // The plan writes a line and a number of its own; the lists show both afterwards.
+    zort1::exportProcedure(Q("OPLANPAG"), [&] {
+        planned = FCT().CNSFCT.clip();
+        exec(Q("UPDATE FCT SET N_FACTURA = 'F-101' WHERE CNSFCT = 'CNS1'"));
+        exec(Q("INSERT INTO FCTI (CNSFCT, N_CUOTA, IMPUTACION) VALUES ('CNS1', 2, 'PLAN')"));
+    });
+    QString numbersAfter, itemsAfter;
+    scripted.driver.reset();
+    scripted.driver.opens(Browse)
+        .select(Q("?BROWSE:1"), 1)
+        .press(Q("?Button7"))
+        .inspect([&](const Window& win) {
+            numbersAfter = cells(*win.find(Q("?BROWSE:1")), 2);
+            itemsAfter = cells(*win.find(Q("?LIST")), 1);
+        })
+        .press(Q("?Close"));
+    w.Ask();
+    zort1::withdrawProcedure(Q("OPLANPAG"));
+    EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+    EXPECT_EQ(planned, Q("CNS1"));
+    EXPECT_EQ(numbersAfter, Q("F-101,F-300,F-500"));
+    EXPECT_EQ(itemsAfter, Q("GASTO,PLAN"));
+    w.Kill();
+}
+
+TEST_P(CommitmentsBrowse, AClosedDefaultPeriodIsSaidAtOpeningAndTheGroupingsAreNotReloaded) {
+    GLO::TP_APLICACION = "1";
+    setting("MCH:MNJ_Convenio", "1");
+    CUGH().clear();
+    CUGH().COMPANIA = "C1";
+    CUGH().AGRUPACION = "AGC:Suministro";
+    CUGH().REFERENCIA = "ref1";
+    ASSERT_TRUE(CUGH.file().insert());
+    // Receivables with the automatic date open on today's period, which is closed.
+    setting("FCT:Auto_Fecha", "1");
+    GLO::CLASE_NOM = "C";
+    const Date now = today();
+    CPC().clear();
+    CPC().COMPANIA = "C1";
+    CPC().ANO = QString::number(zort::year(now));
+    CPC().MES = format(zort::month(now), Q("@N02"));
+    CPC().CERRADO = 1;
+    ASSERT_TRUE(CPC.file().insert());
+    zort1::QCUGH.free();
+    zort1::QCUGH.clear();
+    zort1::QCUGH().REFERENCIA = "KEPT";
+    zort1::QCUGH.add();
+
+    BrwFCT w(Q("N"));
+    scripted.driver.reset();
+    scripted.driver.answer(Q("Periodo Cerrado"), Button::OK);
+    ASSERT_EQ(w.Init(), Level::Benign);
+    EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+    ASSERT_EQ(scripted.driver.messages().size(), 1u);
+    const MessageBox& box = scripted.driver.messages()[0].box;
+    EXPECT_EQ(box.caption, Q("Revise"));
+    EXPECT_EQ(box.icon, Icon::None);
+    EXPECT_EQ(box.buttons.standard(), Button::OK);
+    // The window stays on that period; the groupings keep what they had.
+    EXPECT_EQ(w.LOC.MES1.str(), CPC().MES.str());
+    ASSERT_EQ(zort1::QCUGH.count(), 1);
+    EXPECT_EQ(zort1::QCUGH.at(1).REFERENCIA.clip(), Q("KEPT"));
+    w.Kill();
 }
 
 TEST_P(CommitmentsBrowse, SupplyGroupingsAreLoadedOnlyWithAgreements) {
