@@ -1,7 +1,7 @@
 // Demo rows: one company with its site and city, users with and without rights,
 // third parties (one inactive), imputations with accounts, a purchase and a sales
 // template with their lines, commitment parameters for both classes, an open and
-// a closed period, numbering prefixes, a few settings and two commitments.
+// a closed period, numbering prefixes, a few settings and three commitments, one of them posted.
 #include "host/demo.h"
 
 #include "platform/data/schema.h"
@@ -38,7 +38,7 @@ bool put(const char* table, Row values) {
 }
 
 bool addCommitment(const char* cns, const char* clase, const char* third, const char* number, Date date,
-                   int term, const std::vector<std::pair<const char*, double>>& lines) {
+                   int term, const std::vector<std::pair<const char*, double>>& lines, bool posted = false) {
     FCT().clear();
     FCT().CNSFCT = cns;
     FCT().COMPANIA = "01";
@@ -62,6 +62,11 @@ bool addCommitment(const char* cns, const char* clase, const char* third, const 
     FCT().MES = QStringLiteral("%1").arg(month(date), 2, 10, QLatin1Char('0'));
     FCT().DIA = QStringLiteral("%1").arg(dayOfMonth(date), 2, 10, QLatin1Char('0'));
     FCT().TP_APLICACION = "2";
+    if (posted) {
+        FCT().EST_CONTAB = "C";
+        FCT().ANOCNT = FCT().ANO;
+        FCT().MESCNT = FCT().MES;
+    }
     double total = 0;
     for (const auto& line : lines) total += line.second;
     FCT().VR_FACTURA = total;
@@ -133,7 +138,7 @@ bool fill() {
            put("TRFI", {{"COMPANIA", "01"}, {"TRANSACCION", "VENTAS"}, {"IMPUTACION", "413505"}, {"ITEM", 1},
                         {"PRIORIDAD", 1}, {"NTZ", "CR"}, {"TP_IMPT", "N"}}) &&
            put("VCF", {{"CLASE", "P"}, {"COMPROBANTE", "CXP"}, {"PLAZO", 30}, {"MONEDA", "COP"}, {"TIPO", "FAC"},
-                       {"SUBTIPO", "NAL"}, {"TRANSACCION", "COMPRAS"}}) &&
+                       {"SUBTIPO", "NAL"}, {"TRANSACCION", "COMPRAS"}, {"DESFCT", "A"}}) &&
            put("VCF", {{"CLASE", "C"}, {"COMPROBANTE", "CXC"}, {"PLAZO", 60}, {"MONEDA", "COP"}, {"TIPO", "FAC"},
                        {"SUBTIPO", "NAL"}, {"TRANSACCION", "VENTAS"}}) &&
            put("CFTP", {{"CLASE", "P"}, {"TIPO", "FAC"}, {"IND_CONSECUTIVO", "1"}, {"PREFIJO", "FCT"}, {"COMPROBANTE", "CXP"}}) &&
@@ -153,7 +158,10 @@ bool fill() {
                        {"TP_VARIABLE", "Alfanumerica"}, {"DATO", "S"}}) &&
            addCommitment("0101202611031", "P", "900123456", "FP-1001", nov, 30,
                          {{"510505", 1200000.0}, {"240801", 228000.0}}) &&
-           addCommitment("0101202611032", "C", "800987654", "FC-2001", nov + 7, 60, {{"413505", 3500000.0}});
+           addCommitment("0101202611032", "C", "800987654", "FC-2001", nov + 7, 60, {{"413505", 3500000.0}}) &&
+           // Posted in November: the register shows it in yellow and refuses to change it.
+           addCommitment("0101202611033", "P", "830555111", "FP-0998", nov - 20, 45, {{"510505", 850000.0}},
+                         true);
 }
 
 } // namespace

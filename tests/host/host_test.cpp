@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -119,18 +120,28 @@ TEST_F(Host, MenusOpenTheirWindowsWithTheRealWidgets) {
         const char* procedure;
         const char* title;
         const char* picture;
+        const char* posted = nullptr; // a commitment number the list shows in yellow
     } const cases[] = {{"NUBA0:BRWPRO", "Terceros", "host-terceros.png"},
                        {"ZORT1:BRWTMTZ", "Tipos de Amortizaciones", "host-tipos-amortizacion.png"},
-                       {"ZORT1:BRWFCT:P", "Compromisos de Cuentas Por Pagar", "host-compromisos-pagar.png"},
+                       {"ZORT1:BRWFCT:P", "Compromisos de Cuentas Por Pagar", "host-compromisos-pagar.png", "FP-0998"},
                        {"ZORT1:BRWFCT:C", "Compromisos de Cuentas Por Cobrar", "host-compromisos-cobrar.png"}};
     for (const Case& c : cases) {
         QAction* action = window.actionFor(QString::fromLatin1(c.procedure));
         ASSERT_NE(action, nullptr) << c.procedure;
         QString shownTitle;
         bool saved = false;
+        QStringList yellowFirst, plainFirst; // numbers of the rows by their first column's colour
         QTimer::singleShot(200, [&] {
             if (QDialog* d = driver.currentDialog()) {
                 shownTitle = d->windowTitle();
+                if (c.posted) {
+                    auto* list = d->findChild<QTableWidget*>(QStringLiteral("?BROWSE:1"));
+                    for (int r = 0; list && r < list->rowCount(); ++r) {
+                        const QVariant bg = list->item(r, 0)->data(Qt::BackgroundRole);
+                        const QString number = list->item(r, 2)->text().trimmed();
+                        (bg.value<QColor>() == QColor(Qt::yellow) ? yellowFirst : plainFirst) << number;
+                    }
+                }
                 saved = driver.saveScreenshot(QStringLiteral(ZORT_ARTIFACT_DIR "/") + QString::fromLatin1(c.picture));
                 d->reject();
             }
@@ -138,6 +149,10 @@ TEST_F(Host, MenusOpenTheirWindowsWithTheRealWidgets) {
         action->trigger();
         EXPECT_EQ(shownTitle, QString::fromLatin1(c.title)) << c.procedure;
         EXPECT_TRUE(saved) << c.procedure;
+        if (c.posted) {
+            EXPECT_EQ(yellowFirst, QStringList{QString::fromLatin1(c.posted)}) << c.procedure;
+            EXPECT_FALSE(plainFirst.isEmpty()) << c.procedure;
+        }
         EXPECT_EQ(driver.currentDialog(), nullptr) << c.procedure;
     }
     EXPECT_TRUE(runtime::saveScreenshot(window, QStringLiteral(ZORT_ARTIFACT_DIR "/host-main.png")));
