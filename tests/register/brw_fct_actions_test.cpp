@@ -16,6 +16,10 @@
 #include "platform/data/tables/mbcd.h"
 #include "platform/data/tables/mch.h"
 #include "platform/data/tables/usr.h"
+#include "frame/exports.h"
+#include "platform/data/tables/vsv.h"
+#include "platform/data/tables/ipf.h"
+#include "platform/data/tables/pro.h"
 #include "platform/framework/window_conventions.h"
 #include "platform/security/security.h"
 #include "register/brw_fct.h"
@@ -38,6 +42,7 @@ QString Q(const char* s) {
 class Actions : public zort1::BrwFCT {
 public:
     using BrwFCT::BorraFCT;
+    using BrwFCT::Actu_FCT;
     using BrwFCT::BorraItem;
     using BrwFCT::BrwFCT;
     using BrwFCT::Chg_Factura;
@@ -335,6 +340,70 @@ TEST_P(BrowseActions, DeletingAnItemGivesItsValueBackAndUndoesItsAdvance) {
         EXPECT_EQ(scalar(Q("SELECT VR_FACTURA FROM FCT")).toDouble(), c.value);
         w.Kill();
     }
+}
+
+TEST_P(BrowseActions, ANewBalancingLineOpensTheItemFormWithTheBrowsesGroup) {
+    GLO::TP_APLICACION = "1";
+    PRO().clear();
+    PRO().IDTERCERO = "T1";
+    PRO().CUENTACXP = "2205";
+    ASSERT_TRUE(PRO.file().insert());
+    IPF().clear();
+    IPF().COMPANIA = "C1";
+    IPF().IMPUTACION = "2205";
+    ASSERT_TRUE(IPF.file().insert());
+    VSV().clear();
+    VSV().IDVARIABLE = "FCTI:Vr_Unitario";
+    VSV().DATO = "1";
+    ASSERT_TRUE(VSV.file().insert());
+
+    struct Case {
+        const char* name;
+        bool formThere;
+    } const cases[] = {{"the item form opens on the new line", true},
+                       {"without the item form the line is still added", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(Q("DELETE FROM FCT"));
+        exec(Q("DELETE FROM FCTI"));
+        commitment("K1", "F-1", 0);
+        item("K1", 1, 100);
+        zort::plan::GFCTIGroup seen;
+        int request = 0, opened = 0;
+        QString line;
+        if (c.formThere)
+            zort1::exportProcedure<zort::plan::GFCTIGroup>(zort::plan::kItemForm, [&](zort::plan::GFCTIGroup& g) {
+                ++opened;
+                seen = g;
+                request = data::ctx().GlobalRequest;
+                line = FCTI().IMPUTACION.clip() + Q(":") + QString::number(FCTI().N_CUOTA);
+                data::ctx().GlobalRequest = 0;
+                data::ctx().GlobalResponse = 1;
+            });
+        else
+            zort1::withdrawProcedure(zort::plan::kItemForm);
+        Actions w(Q("M"));
+        ASSERT_EQ(w.Init(), Level::Benign);
+        selectRow("K1");
+        w.LOC.Request = Request::Insert;
+        scripted.driver.reset();
+        if (!c.formThere) scripted.driver.answer(Q("Procedimiento no disponible: ZORT1:FRMFCTIC"), Button::OK);
+        w.Actu_FCT();
+        EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+        EXPECT_EQ(count(Q("FCTI WHERE CXP_CXC = '1' AND IMPUTACION = '2205' AND N_CUOTA = 2")), Q("1"));
+        EXPECT_EQ(scalar(Q("SELECT VR_FACTURA FROM FCT")).toDouble(), 100);
+        if (c.formThere) {
+            EXPECT_EQ(opened, 1);
+            EXPECT_EQ(line, Q("2205:2"));
+            EXPECT_EQ(request, Request::Change);
+            EXPECT_EQ(seen.TIPO, Q("M"));
+            EXPECT_EQ(seen.IND_UNITARIO, Q("1"));
+            EXPECT_EQ(seen.CANCELAR, 1);
+            EXPECT_EQ(w.LOC.GFCTI.CANCELAR, 0);
+        }
+        w.Kill();
+    }
+    zort1::withdrawProcedure(zort::plan::kItemForm);
 }
 
 } // namespace
