@@ -712,7 +712,12 @@ int BrwFCT::Run(int number, int request) {
                 GLO::TREG = 0;
             } else if (FCT().PLAZO != LOC.PLAZO_ANT) {
                 FCT().F_VENCE = FCT().F_FACTURA + FCT().PLAZO;
-                FCT.file().update();
+                // Written by its own key: whatever the form read last is not the row to change.
+                const FCTRecord changed = FCT();
+                if (FCT.file().fetch(FCTLLAVE0)) {
+                    FCT() = changed;
+                    FCT.file().update();
+                }
             }
         }
         data::ctx().GlobalResponse = Response::Completed;
@@ -755,11 +760,11 @@ void BrwFCT::FrmFCT_() {
     if (installationOne() && is(tipo_, "M")) {
         g.GlobalResponse = Response::Cancelled;
         if (LOC.Request == Request::Change) {
-            FrmFCT::open(LOC.ANO1.str(), LOC.MES1.str(), LOC.Auto_Fecha);
+            CommitmentForm();
             Chg_Factura();
         }
     } else {
-        FrmFCT::open(LOC.ANO1.str(), LOC.MES1.str(), LOC.Auto_Fecha);
+        CommitmentForm();
     }
     trace(S(" IR FRMFCTI_ Loc:Request ") + QString::number(LOC.Request) + S(" GLO:TP_APLICACION ") +
           GLO::TP_APLICACION.str() + S(" In:Tipo ") + tipo_ + S(" GlobalResponse ") +
@@ -784,6 +789,10 @@ void BrwFCT::FrmFCT_() {
             if (FCT().CUOTA != LOC.VR_GASTO) crea_PPc();
         }
     }
+}
+
+void BrwFCT::CommitmentForm() {
+    FrmFCT::open(LOC.ANO1.str(), LOC.MES1.str(), LOC.Auto_Fecha);
 }
 
 bool BrwFCT::send(const QString& statement) {

@@ -132,6 +132,9 @@ protected:
     virtual void BorraFCT();
     // A number changed in mode "M" into the orders, vouchers and bank details: all or none.
     virtual void Chg_Factura();
+    // The commitment form on the buffer's commitment, with the window's period and automatic
+    // date, the request already in GlobalRequest.
+    virtual void CommitmentForm();
     virtual void ContabilizaFCT() {}
     virtual void CreaDiferido() {}
     // "Borrar": the item delete with the undo of an advance, all or none, then the totals.

@@ -55,6 +55,7 @@ protected:
     void Gen_FCTI_() override { steps << Q("Gen_FCTI_:") + QString::number(data::ctx().GlobalRequest); }
     void Act_Ga_In() override { steps << Q("Act_Ga_In"); }
     void BorraFCT() override { steps << Q("BorraFCT"); }
+    void ContabilizaFCT() override { steps << Q("ContabilizaFCT"); }
 };
 
 class CommitmentsBrowse : public zort::testing::DatabaseTest {
@@ -445,37 +446,54 @@ TEST_P(CommitmentsBrowse, APostedCommitmentIsProtectedWhenTheSettingsSaySo) {
     struct Case {
         const char* name;
         const char* control; // "FCT:CtrolFCTCont"
+        const char* user;    // "FCT:ValidaContANA"; blank: not set, which reads as "S"
         const char* posting; // the posted commitment's posting year
         bool refused;
     };
     const Case cases[] = {
-        {"controlled", "S", "2024", true},
-        {"not controlled", "N", "2024", false},
-        {"no posting year", "S", "", false},
+        {"company and user control", "S", "S", "2024", true},
+        {"company control, user default", "S", "", "2024", true},
+        {"company control, user not", "S", "N", "2024", false},
+        {"no company control, user yes", "N", "S", "2024", false},
+        {"no control at all", "N", "N", "2024", false},
+        {"no posting year", "S", "S", "", false},
     };
     parameters("P", "A");
+    item("CNS2", 1, "GASTO", "", "");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         exec(Q("DELETE FROM VSV"));
         setting("FCT:CtrolFCTCont", c.control);
+        if (*c.user) setting("FCT:ValidaContANA", c.user);
         exec(Q("UPDATE FCT SET ANOCNT = ") + accounting::FNSQLFMT(Q(c.posting)) + Q(" WHERE CNSFCT = ") +
              accounting::FNSQLFMT("CNS2"));
         BrwFCT w;
         ASSERT_EQ(w.Init(), Level::Benign);
         scripted.driver.reset();
-        scripted.driver.opens(Browse).select(Q("?BROWSE:1"), 3).press(Q("?Change:3"));
-        if (c.refused)
-            scripted.driver.answer(refusal, Button::OK);
-        else
-            scripted.driver.opens(Q("zort1:FrmFCT")).press(Q("?Cancel"));
+        scripted.driver.opens(Browse).select(Q("?BROWSE:1"), 3);
+        if (c.refused) {
+            // Every change of the commitment or of its items is refused; a new commitment is not.
+            for (const char* control : {"?Change:3", "?Delete:3", "?Insert", "?Change", "?Borrar"})
+                scripted.driver.press(Q(control)).answer(refusal, Button::OK);
+            scripted.driver.press(Q("?Insert:3")).opens(Q("zort1:FrmFCT")).press(Q("?Cancel"));
+        } else {
+            scripted.driver.press(Q("?Change:3")).opens(Q("zort1:FrmFCT")).press(Q("?Cancel"));
+        }
         scripted.driver.press(Q("?Close"));
         w.Ask();
         EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
-        EXPECT_EQ(scripted.driver.windows().size(), c.refused ? 1 : 2);
+        EXPECT_EQ(scripted.driver.windows().size(), 2u);
         if (c.refused) {
-            ASSERT_EQ(scripted.driver.messages().size(), 1u);
-            EXPECT_EQ(scripted.driver.messages()[0].box.caption, Q("Acción no valida"));
+            ASSERT_EQ(scripted.driver.messages().size(), 5u);
+            for (const auto& shown : scripted.driver.messages()) {
+                EXPECT_EQ(shown.box.caption, Q("Acción no valida"));
+                EXPECT_EQ(shown.box.icon, Icon::Information);
+            }
+        } else {
+            EXPECT_TRUE(scripted.driver.messages().empty());
         }
+        // Nothing was deleted.
+        EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM FCTI WHERE CNSFCT = 'CNS2'")), Q("1"));
         w.Kill();
     }
 }
@@ -571,6 +589,152 @@ TEST_P(CommitmentsBrowse, TheDispatchCallsTheProcedureOfEachNumber) {
     EXPECT_EQ(view.Run(3, Request::Insert), Response::Cancelled);
     EXPECT_TRUE(view.steps.isEmpty());
     view.Kill();
+}
+
+// The form replaced by an edit of the commitment that it saves, as a user's change would.
+class FormStandIn : public Recorded {
+public:
+    using Recorded::Recorded;
+    std::function<void()> edit;
+
+protected:
+    void CommitmentForm() override {
+        steps << Q("form");
+        data::ctx().GlobalRequest = 0;
+        ASSERT_TRUE(FCT.file().fetch(FCTLLAVE0)); // the form reads the commitment it changes
+        edit();
+        ASSERT_TRUE(FCT.file().update()) << data::ctx().errorText().toStdString();
+        data::ctx().GlobalResponse = Response::Completed;
+    }
+};
+
+TEST_P(CommitmentsBrowse, AChangedCommitmentRebuildsItsLinesOrOnlyItsDueDate) {
+    const Date issued = makeDate(2024, 3, 10);
+    struct Case {
+        const char* name;
+        bool withItems;
+        std::function<void()> edit;
+        const char* steps;
+        int response;
+        Date due; // F_VENCE stored afterwards
+        bool dateMessage;
+    };
+    const Case cases[] = {
+        {"term only: the due date follows, the lines stay", true, [] { FCT().PLAZO = 45; },
+         "form,Act_Ga_In", Response::Completed, issued + 45, false},
+        {"value: the lines again", true, [] { FCT().VR_FACTURA = 500; }, "form,crea_PPc,Act_Ga_In",
+         Response::Completed, issued, false},
+        {"transaction: the lines again", true, [] { FCT().TRANSACCION = "OTRA"; }, "form,crea_PPc,Act_Ga_In",
+         Response::Completed, issued, false},
+        {"instalment value: the lines again in the driver", true, [] { FCT().CUOTA = 10; },
+         "form,crea_PPc,Act_Ga_In", Response::Completed, issued, false},
+        {"instalment value and value: twice", true,
+         [] {
+             FCT().CUOTA = 10;
+             FCT().VR_FACTURA = 500;
+         },
+         "form,crea_PPc,crea_PPc,Act_Ga_In", Response::Completed, issued, false},
+        {"no lines yet: the first items, then the list is left alone", false, [] {},
+         "form,FrmFCTi_,crea_PPc", Response::Cancelled, issued, false},
+        {"deferral starting after its end: said, the change stays", true,
+         [] {
+             FCT().DIFERIDO = "1";
+             FCT().F_INICIAL = makeDate(2024, 6, 1);
+             FCT().F_VIGENCIA = makeDate(2024, 5, 1);
+             FCT().PLAZO = 5;
+         },
+         "form,Act_Ga_In", Response::Completed, issued + 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(Q("DELETE FROM FCTI"));
+        if (c.withItems) item("CNS1", 1, "GASTO", "", "");
+        FCT().clear();
+        FCT().CNSFCT = "CNS1";
+        ASSERT_TRUE(FCT.file().fetch(FCTLLAVE0));
+        FCT().F_FACTURA = issued;
+        FCT().F_VENCE = issued;
+        FCT().PLAZO = 0;
+        FCT().VR_FACTURA = 100;
+        FCT().CUOTA = 0;
+        FCT().TRANSACCION = "COMPRAS";
+        FCT().DIFERIDO = "";
+        ASSERT_TRUE(FCT.file().update());
+
+        FormStandIn w;
+        w.edit = c.edit;
+        ASSERT_EQ(w.Init(), Level::Benign);
+        ASSERT_EQ(FCT().CNSFCT.clip(), Q("CNS1")); // the first row is selected
+        scripted.driver.reset();
+        if (c.dateMessage)
+            scripted.driver.answer(Q("Fecha de Inicial del Diferido (01.06.2024) Mayor a la Fecha Final (01.05.2024)"),
+                                   Button::OK);
+        EXPECT_EQ(w.Run(2, Request::Change), c.response);
+        EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+        if (c.dateMessage) {
+            ASSERT_EQ(scripted.driver.messages().size(), 1u);
+            EXPECT_EQ(scripted.driver.messages()[0].box.caption, Q("Revise"));
+            EXPECT_EQ(scripted.driver.messages()[0].box.icon, Icon::Question);
+        }
+        EXPECT_EQ(w.steps.join(Q(",")), Q(c.steps));
+        EXPECT_EQ(scalar(Q("SELECT F_VENCE FROM FCT WHERE CNSFCT = 'CNS1'")), isoDate(c.due));
+        // The buffer holds the commitment as saved.
+        EXPECT_EQ(FCT().CNSFCT.clip(), Q("CNS1"));
+        w.Kill();
+    }
+}
+
+TEST_P(CommitmentsBrowse, TheUpdateKeyAndThePostingKeyFollowTheirSettings) {
+    int updates = 0;
+    QString selected;
+    zort1::exportProcedure(Q("ZORT1:WINACTFCT"), [&] {
+        ++updates;
+        selected = GLO::CNSFCTSEL.clip();
+    });
+    struct Case {
+        const char* name;
+        const char* type;   // GLO:TP_APLICACION
+        const char* actfct; // "ACTFCT"; blank: not set (default 1)
+        int updates;
+        bool posts;         // F5 is alerted and posts
+    } const cases[] = {
+        {"installation 1, defaults", "1", "", 1, true},
+        {"update switched off", "1", "0", 0, true},
+        {"installation 2: no posting key", "2", "", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GLO::TP_APLICACION = c.type;
+        exec(Q("DELETE FROM VSV"));
+        if (*c.actfct) setting("ACTFCT", c.actfct);
+        updates = 0;
+        selected.clear();
+        GLO::CNSFCTSEL = "";
+        Recorded w(Q("N"));
+        ASSERT_EQ(w.Init(), Level::Benign);
+        w.LOC.ANO1 = "2024"; // installation 1 lists a period
+        w.LOC.MES1 = "03";
+        w.ArmaFiltro();
+        bool f5 = false;
+        scripted.driver.reset();
+        // An event on the commitments list stores the key the update works on.
+        scripted.driver.opens(Browse)
+            .select(Q("?BROWSE:1"), 1)
+            .inspect([&](const Window& win) { f5 = win.alerts(Key::F5); })
+            .key(Key::AltF10);
+        if (c.posts) scripted.driver.key(Key::F5);
+        scripted.driver.press(Q("?Close"));
+        w.Ask();
+        EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+        EXPECT_EQ(updates, c.updates);
+        if (c.updates) {
+            EXPECT_FALSE(selected.isEmpty());
+        }
+        EXPECT_EQ(f5, c.posts);
+        EXPECT_EQ(w.steps.contains(Q("ContabilizaFCT")), c.posts);
+        w.Kill();
+    }
+    zort1::withdrawProcedure(Q("ZORT1:WINACTFCT"));
 }
 
 TEST_P(CommitmentsBrowse, ThePaymentPlanRunsOnTheSelectedCommitmentAndBothListsAreReadAgain) {
