@@ -282,6 +282,7 @@ void BrwFCT::buildLists() {
                  S("MCPCNS"), S("MNJ_CONVENIO"), S("CONVENIO"),    S("CPTCONVENIO"), S("DOCUMENTOEQ"),
                  S("CNSFCT"), S("CNSMBC"),       S("IND_ANTICIPO")})
         .sortOrder(FCTILLAVE, 1, {}, [] { return QVariantList{FCT().CNSFCT.str()}; })
+        .locator(kItems, framework::BrowseList::LocatorKind::Step)
         .buttons(kItemInsert, kItemChange, {}, 3);
     items->validate = [] {
         // Lines of an order (installation "1") or posted lines (other types) are not the

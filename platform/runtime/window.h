@@ -67,7 +67,8 @@ struct Control {
     QString name;
     ControlKind kind = ControlKind::Entry;
     QString prompt; // the label beside it, or a button's, check box's or tab's own text
-    QString value;  // the text shown: under the picture, a choice's value, a check's value
+    QString value;  // the text shown: under the picture, a choice's value, a check's value;
+                    // a list: the characters just typed on it (its locator's text)
     QString picture;
     bool required = false;
     bool hidden = false;
@@ -136,7 +137,7 @@ inline constexpr int History = 734;        // a form field's last saved value
 } // namespace Key
 
 enum class EventKind {
-    Accepted,     // the user entered a control's value, or pressed the button
+    Accepted,     // the user entered a control's value, pressed the button, or typed on a list
     Selected,     // a control took the focus
     NewSelection, // a list's selected row changed
     DoubleClick,  // on a list row

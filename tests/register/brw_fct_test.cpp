@@ -441,6 +441,28 @@ TEST_P(CommitmentsBrowse, RowsShowTheNameThePostedColourAndTheItemsTheRegisterMa
     }
 }
 
+TEST_P(CommitmentsBrowse, ADigitTypedOnTheItemsListGoesToThatItem) {
+    for (int n : {1, 2, 5, 7})
+        item("CNS1", n, "GASTO", "", "");
+    BrwFCT w;
+    ASSERT_EQ(w.Init(), Level::Benign);
+    std::vector<int> selected;
+    const auto look = [&](const Window& win) { selected.push_back(win.find(Q("?LIST"))->selected); };
+    scripted.driver.reset();
+    scripted.driver.opens(Browse)
+        .type(Q("?LIST"), Q("5"))
+        .inspect(look)
+        .type(Q("?LIST"), Q("3")) // no item 3: the next one
+        .inspect(look)
+        .type(Q("?LIST"), Q("9")) // past the last: the last
+        .inspect(look)
+        .press(Q("?Close"));
+    w.Ask();
+    EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+    EXPECT_EQ(selected, (std::vector<int>{3, 3, 4}));
+    w.Kill();
+}
+
 TEST_P(CommitmentsBrowse, APostedCommitmentIsProtectedWhenTheSettingsSaySo) {
     const QString refusal = Q("Imposible modificar la factura seleccionado porque ya esta contabilizada.");
     struct Case {

@@ -559,6 +559,32 @@ TEST_F(QtDriverTest, ListRowClicksAndDoubleClick) {
                                           QStringLiteral("DoubleClick ") + Browse + QStringLiteral(" 3")}));
 }
 
+TEST_F(QtDriverTest, ACharacterTypedOnAListGoesToTheWindowNotToTheTablesOwnSearch) {
+    Window w(QStringLiteral("Test:BrwQt"), QStringLiteral("Compromisos"));
+    buildList(w);
+    Recorder events(w);
+    QStringList typed;
+    events.handler = [&](const Event& e) {
+        if (e.kind == EventKind::Accepted && e.control == Browse) typed << w.control(Browse).value;
+    };
+    whenOpen([&] {
+        QDialog* d = shown();
+        ASSERT_TRUE(d);
+        auto* table = widget<QTableWidget>(d, Browse);
+        ASSERT_TRUE(table);
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_F);
+        QTest::keyClick(table, Qt::Key_3);
+        // Moving keys keep their meaning.
+        QTest::keyClick(table, Qt::Key_Down);
+        d->reject();
+    });
+    driver.run(w, events);
+    EXPECT_EQ(typed, (QStringList{QStringLiteral("f"), QStringLiteral("3")}));
+    EXPECT_TRUE(events.events.contains(QStringLiteral("NewSelection ") + Browse + QStringLiteral(" 2")))
+        << events.events.join(QLatin1Char(',')).toStdString();
+}
+
 TEST_F(QtDriverTest, KeysTheWindowAlertsAndEnterAndEscape) {
     struct Case {
         const char* name;

@@ -425,6 +425,7 @@ QString HeadlessDriver::refusal(const Window& w, const Step& s) {
         switch (c->kind) {
         case ControlKind::Entry:
         case ControlKind::TextArea:
+        case ControlKind::List:
             return {};
         case ControlKind::DropList:
         case ControlKind::Option:

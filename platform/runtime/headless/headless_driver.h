@@ -57,7 +57,8 @@ public:
     HeadlessDriver& opens(const QString& window);
     // Types `text` into the control (an entry or text area as typed; a drop list or option group:
     // a choice's text or value; a check box: its checked or unchecked value) and accepts it. The
-    // control takes the focus first when it did not have it.
+    // control takes the focus first when it did not have it. On a list: the characters typed
+    // while the list has the focus, for its locator.
     HeadlessDriver& type(const QString& control, const QString& text);
     // Presses a button (a check box: toggles it); it is accepted.
     HeadlessDriver& press(const QString& control);

@@ -633,12 +633,27 @@ void WindowDialog::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+bool WindowDialog::typedOnList(QObject* watched, const QKeyEvent& key) {
+    const int index = viewOf(watched);
+    if (index < 0 || views_[index].kind != ControlKind::List) return false;
+    const QString text = key.text();
+    if (text.isEmpty() || !text.at(0).isPrint() || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    Control* list = window_.find(views_[index].name);
+    if (!list || busy_ || closing_) return false;
+    // The window's locator moves the list, not the table's own search.
+    list->value = text;
+    send(EventKind::Accepted, list->name);
+    return true;
+}
+
 bool WindowDialog::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         const int code = keyCode(key->key(), key->modifiers());
+        if (event->type() == QEvent::KeyPress && typedOnList(watched, *key)) return true;
         if (code == 0 || !window_.alerts(code)) break;
         // The window wants the key: no widget or shortcut gets it.
         event->accept();

@@ -34,6 +34,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A printable character typed on a list: its locator's text, sent as the list accepted.
+    bool typedOnList(QObject* watched, const QKeyEvent& key);
     void keyPressEvent(QKeyEvent* event) override;
     // Escape and the close box: the window decides whether it closes.
     void reject() override;
