@@ -30,9 +30,10 @@ double twoDecimals(double v) {
     return std::round(v * 100.0) / 100.0;
 }
 
-// Sends a statement on another table's file manager; false after the database's message.
+// Sends a statement on another table's file manager; false after the database's message, which
+// is shown here and only here.
 bool send(data::FileManager& file, const QString& statement) {
-    if (file.sql(statement)) return true;
+    if (file.trySql(statement)) return true;
     runtime::Message(clip(data::ctx().errorText()));
     return false;
 }

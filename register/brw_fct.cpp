@@ -102,8 +102,7 @@ bool installationOne() {
 }
 
 QString fileError() {
-    const ErrorStatus& s = data::ctx().status();
-    return clip(s.fileMessage.isEmpty() ? s.message : s.fileMessage);
+    return clip(data::ctx().status().reason());
 }
 
 void plain(const QString& text) {
@@ -411,7 +410,7 @@ void BrwFCT::CargaCUGH() {
     const QString statement = S("SELECT * FROM CUGH WHERE  CUGH.COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.clip()) +
                               S(" AND ") + S(" CUGH.AGRUPACION = ") + FNSQLFMT("AGC:Suministro");
     data::FileManager& file = CUGH.file();
-    if (!file.sql(statement)) {
+    if (!file.trySql(statement)) {
         showRefusal(statement);
         return;
     }
@@ -557,15 +556,11 @@ bool BrwFCT::AdvanceGuard() {
     };
     if (FCTI().IND_ANTICIPO.clip() == QLatin1String("S")) return refuse("Es un anticipo.");
     // The line after this one, when it is an advance, was applied to it.
-    WDUM().clear();
-    data::FileManager& file = WDUM.file();
-    ErrorSink* sink = file.errors();
-    file.setErrors(nullptr); // a statement that fails only lets the change go on
-    const bool read = file.sql(S("SELECT IND_ANTICIPO FROM FCTI  WHERE FCTI.N_CUOTA = ") +
-                               QString::number(FCTI().N_CUOTA + 1) + S(" AND FCTI.CNSFCT = ") +
-                               FNSQLFMT(FCTI().CNSFCT.clip())) &&
-                      file.next();
-    file.setErrors(sink);
+    // A statement that fails only lets the change go on.
+    const bool read = send(S("SELECT IND_ANTICIPO FROM FCTI  WHERE FCTI.N_CUOTA = ") +
+                           QString::number(FCTI().N_CUOTA + 1) + S(" AND FCTI.CNSFCT = ") +
+                           FNSQLFMT(FCTI().CNSFCT.clip())) &&
+                      WDUM.file().next();
     if (read && WDUM().C1.clip() == QLatin1String("S"))
         return refuse("Debe eliminar el anticipo primeramente.");
     return false;
@@ -798,12 +793,7 @@ void BrwFCT::CommitmentForm() {
 
 bool BrwFCT::send(const QString& statement) {
     WDUM().clear();
-    data::FileManager& file = WDUM.file();
-    ErrorSink* sink = file.errors();
-    file.setErrors(nullptr); // the callers report the refusal in their own words
-    const bool sent = file.sql(statement);
-    file.setErrors(sink);
-    return sent;
+    return WDUM.file().trySql(statement); // the callers report the refusal in their own words
 }
 
 void BrwFCT::BorraFCT() {

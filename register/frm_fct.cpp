@@ -124,8 +124,7 @@ const QStringList kFieldControls = {
 
 // The message text of the last failed data call: the database's own, or ours when it gave none.
 QString fileError() {
-    const ErrorStatus& s = data::ctx().status();
-    return s.fileMessage.isEmpty() ? s.message : s.fileMessage;
+    return data::ctx().status().reason();
 }
 
 void inform(const QString& text, const QString& caption) {
@@ -708,7 +707,7 @@ void FrmFCT::Lee_Tipos() {
 void FrmFCT::Busca_NIT() {
     const QString statement = S("SELECT * FROM PRO WHERE PRO.NIT = ") + FNSQLFMT(FCT().IDTERCERO.clip());
     data::FileManager& pro = PRO.file();
-    if (!pro.sql(statement)) {
+    if (!pro.trySql(statement)) {
         runtime::SetClipboard(statement);
         runtime::Stop(S("PRO ") + data::ctx().status().message + S("  ") + fileError());
         return;
@@ -723,7 +722,7 @@ void FrmFCT::Var_Tercero() {
     data::FileManager& vgsd = VGSD.file();
     const QString statement = S("SELECT * FROM VGSD WHERE VGSD.USO = ") + FNSQLFMT(S("Tercero")) +
                               S(" AND ") + S("VGSD.IDENTIFICADOR = ") + FNSQLFMT(FCT().IDTERCERO.str());
-    if (!vgsd.sql(statement)) {
+    if (!vgsd.trySql(statement)) {
         runtime::Stop(fileError());
     } else {
         while (vgsd.next()) {
@@ -892,7 +891,7 @@ void FrmFCT::Trans_Categoria() {
                               FNSQLFMT(FCT().IDTERCERO.clip()) + S(" AND ") + S(" PROD.APLICA = ") +
                               FNSQLFMT(FCT().CLASE.clip());
     data::FileManager& prod = PROD.file();
-    if (!prod.sql(statement)) {
+    if (!prod.trySql(statement)) {
         runtime::SetClipboard(statement);
         runtime::Message(clip(statement) + S(" ") + fileError());
     } else {
@@ -1020,7 +1019,7 @@ int FrmFCT::completeInsert() {
                               FNSQLFMT(FCT().CLASE.clip()) + S(" AND ") + S(" FCT.N_FACTURA = ") +
                               FNSQLFMT(FCT().N_FACTURA.clip());
     data::FileManager& fct = FCT.file();
-    if (!fct.sql(statement)) {
+    if (!fct.trySql(statement)) {
         // A check that could not run proves nothing: the save waits until it can.
         runtime::SetClipboard(statement);
         runtime::Stop(S("FCT ") + data::ctx().status().message + S("  ") + fileError());
@@ -1085,7 +1084,7 @@ bool FrmFCT::Act_TerceroFCTI() {
     const QString statement = S("UPDATE FCTI SET IDTERCERO = ") + FNSQLFMT(FCT().IDTERCERO.clip()) +
                               S(" WHERE ") + S("FCTI.CNSFCT = ") + FNSQLFMT(FCT().CNSFCT.clip()) +
                               S(" AND ") + S("FCTI.IDTERCERO = ") + FNSQLFMT(LOC.TerceroAnt.clip());
-    if (FCTI.file().sql(statement)) return true;
+    if (FCTI.file().trySql(statement)) return true;
     runtime::Message(fileError());
     return false;
 }

@@ -32,6 +32,8 @@ struct ErrorStatus {
     bool ok() const { return code == NoError; }
     // One line for a person: our text, then the database's message.
     QString text() const;
+    // The database's own message, or ours when it gave none.
+    QString reason() const { return fileMessage.isEmpty() ? message : fileMessage; }
 };
 
 class ErrorSink {

@@ -490,7 +490,7 @@ bool FileManager::sqlStep() {
     if (!q.next()) {
         const bool failed = q.lastError().isValid();
         if (failed) {
-            failFromQuery(q, q.lastQuery(), true);
+            failFromQuery(q, q.lastQuery(), sqlReport_);
         } else {
             fail(NoRecordError, QStringLiteral("No hay más registros"), false);
         }
@@ -524,13 +524,14 @@ bool FileManager::previous() {
     return scanStep(false);
 }
 
-bool FileManager::sql(const QString& statement) {
+bool FileManager::sqlImpl(const QString& statement, bool report) {
     scan_.reset();
     sqlQuery_.reset();
-    if (!ensureOpen(true)) return false;
+    sqlReport_ = report;
+    if (!ensureOpen(report)) return false;
     auto q = std::make_unique<QSqlQuery>(ctx_.db());
     q->setForwardOnly(true);
-    if (!q->exec(statement)) return failFromQuery(*q, statement, true);
+    if (!q->exec(statement)) return failFromQuery(*q, statement, report);
     if (q->isSelect()) {
         const QSqlRecord rec = q->record();
         const int nf = static_cast<int>(table_.fields().size());

@@ -61,7 +61,9 @@ public:
     // Sends statement text on this table. Rows of a query come back with next(): a column named as
     // a field fills that field ("SELECT *" fills every field), a column with another name fills the
     // field at its position. Returns false with the database's message when the statement is refused.
-    bool sql(const QString& statement);
+    bool sql(const QString& statement) { return sqlImpl(statement, true); }
+    // The same without a word to the error sink, for the statement and for the reads of its rows.
+    bool trySql(const QString& statement) { return sqlImpl(statement, false); }
 
     void setErrors(zort::ErrorSink* sink) { errors_ = sink; }
     zort::ErrorSink* errors() const { return errors_; }
@@ -83,6 +85,7 @@ private:
     bool removeImpl(bool report);
     bool startScan(int key, int fixed, bool fromBuffer);
     bool scanStep(bool forward);
+    bool sqlImpl(const QString& statement, bool report);
     bool sqlStep();
     void rememberIdentity();
     bool failFromQuery(const QSqlQuery& q, const QString& statement, bool report);
@@ -100,6 +103,7 @@ private:
     std::unique_ptr<NativeInsert> native_;
     std::unique_ptr<QSqlQuery> sqlQuery_;
     std::vector<int> sqlMap_;
+    bool sqlReport_ = true; // whether the statement being read reports its failures
     std::vector<std::pair<QString, std::unique_ptr<QSqlQuery>>> statements_;
 };
 

@@ -483,10 +483,18 @@ TEST_P(TotalsTest, ARefusedStatementShowsTheDatabasesTextAndChangesNothing) {
     thirdParty("");
     line({1, "5105", 100, "DB"});
     exec("DROP TABLE VGSD");
+    // The module's error manager would show every reported failure: the refusal is told once.
+    struct Sink : zort::ErrorSink {
+        int reports = 0;
+        void report(const zort::ErrorStatus&) override { ++reports; }
+    } sink;
+    db().setErrors(&sink);
     user.driver.answer(Button::OK);
     FCTI().clear();
     TotalesLOC loc;
     Totales(loc, TotalesSettings{}).Actu_FCT();
+    db().setErrors(nullptr);
+    EXPECT_EQ(sink.reports, 0);
     const auto shown = user.driver.messages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_FALSE(shown[0].box.text.isEmpty());

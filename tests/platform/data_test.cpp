@@ -290,6 +290,11 @@ TEST_P(DataLayer, RefusedStatementsAndMissingTablesReportTheDatabasesMessage) {
     EXPECT_EQ(db().errorCode(), DriverError);
     EXPECT_FALSE(db().status().fileMessage.isEmpty());
     ASSERT_EQ(sink.seen.size(), 1u);
+    // The quiet form leaves the same status and says nothing.
+    EXPECT_FALSE(FCT.file().trySql("SELEC nonsense"));
+    EXPECT_EQ(db().errorCode(), DriverError);
+    EXPECT_FALSE(db().status().reason().isEmpty());
+    ASSERT_EQ(sink.seen.size(), 1u);
 
     exec("DROP TABLE FCTI");
     FCTI.file().close();

@@ -856,6 +856,24 @@ TEST_P(CommitmentsBrowse, SupplyGroupingsAreLoadedOnlyWithAgreements) {
     EXPECT_EQ(zort1::QCUGH().REFERENCIA.str(), Q("REF1"));
     EXPECT_EQ(zort1::QCUGH().FACTOR, 1.5);
     w.Kill();
+
+    // A refused load says so once, in its own words: the module's error manager hears nothing.
+    exec(Q("DROP TABLE CUGH"));
+    struct Sink : ErrorSink {
+        int reports = 0;
+        void report(const ErrorStatus&) override { ++reports; }
+    } sink;
+    db().setErrors(&sink);
+    BrwFCT refused;
+    scripted.driver.reset();
+    scripted.driver.answer(Button::OK);
+    ASSERT_EQ(refused.Init(), Level::Benign);
+    db().setErrors(nullptr);
+    EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+    EXPECT_EQ(sink.reports, 0);
+    EXPECT_TRUE(scripted.driver.messages()[0].box.text.contains(Q("SELECT * FROM CUGH")));
+    EXPECT_EQ(zort1::QCUGH.count(), 0);
+    refused.Kill();
 }
 
 } // namespace
