@@ -592,7 +592,6 @@ int BrwFCT::TakeAccepted(Control& control) {
     if (named(kAttachments)) return NUBA2::BRWFCTA(), Display(), Level::Benign;
     if (named(kPlan)) {
         callExported(S("OPLANPAG"));
-        Display();
         commitments->resetFromFile();
         items->resetFromFile();
         Display();
@@ -915,9 +914,8 @@ void BrwFCT::BorraItem() {
         return fail(false);
     if (!g.commit()) return fail(false);
     // The header follows its lines; a delete never adds a balancing line.
-    reread(cns);
     LOC.Request = Request::Delete;
-    if (!FCT().CNSFCT.isBlank()) Actu_FCT();
+    Actu_FCT();
     reread(cns);
     items->resetFromFile();
     commitments->resetFromFile();
