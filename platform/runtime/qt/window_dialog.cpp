@@ -653,12 +653,14 @@ bool WindowDialog::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         const int code = keyCode(key->key(), key->modifiers());
+        if (code != 0 && window_.alerts(code)) {
+            // The window wants the key: no widget or shortcut gets it.
+            event->accept();
+            if (event->type() == QEvent::KeyPress) send(EventKind::AlertKey, window_.focus(), code);
+            return true;
+        }
         if (event->type() == QEvent::KeyPress && typedOnList(watched, *key)) return true;
-        if (code == 0 || !window_.alerts(code)) break;
-        // The window wants the key: no widget or shortcut gets it.
-        event->accept();
-        if (event->type() == QEvent::KeyPress) send(EventKind::AlertKey, window_.focus(), code);
-        return true;
+        break;
     }
     case QEvent::FocusIn: {
         const int index = viewOf(watched);
