@@ -5,7 +5,6 @@
 #include "platform/data/tables/all.h"
 #include "platform/data/tables/fcti.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -83,11 +82,3 @@ void BM_ReadItemsThroughOneStatement(benchmark::State& state) {
 BENCHMARK(BM_InsertItemsInOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadItemsInKeyOrder)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadItemsThroughOneStatement)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -13,7 +13,6 @@
 #include "platform/runtime/headless/headless_driver.h"
 #include "register/brw_fct.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -100,11 +99,3 @@ void BM_TotalsOfACommitmentWith1000Items(benchmark::State& state) {
 
 BENCHMARK(BM_OpenTheBrowseOver100000Commitments)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_TotalsOfACommitmentWith1000Items)->Unit(benchmark::kMillisecond)->Iterations(20);
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
