@@ -68,7 +68,8 @@ bool addCommitment(const char* cns, const char* clase, const char* third, const 
         FCT().MESCNT = FCT().MES;
     }
     double total = 0;
-    for (const auto& line : lines) total += line.second;
+    for (const auto& line : lines)
+        total += line.second;
     FCT().VR_FACTURA = total;
     FCT().VR_TOTAL = total;
     FCT().TOTALDEBITO = total;
@@ -100,65 +101,159 @@ bool fill() {
            put("CIU", {{"CIUDAD", "05001"}}) &&
            put("USR", {{"USUARIO", "ADMIN"}, {"NOMBRE", "Administrador"}, {"GRUPO", "ADM"}}) &&
            put("USR", {{"USUARIO", "CONTADOR"}, {"NOMBRE", "María Pérez"}, {"GRUPO", "CONT"}}) &&
-           put("USR", {{"USUARIO", "AUXILIAR"}, {"NOMBRE", "Juan Gómez"}, {"GRUPO", "AUX"}, {"SOLOPROPIOS", 1}}) &&
+           put("USR",
+               {{"USUARIO", "AUXILIAR"}, {"NOMBRE", "Juan Gómez"}, {"GRUPO", "AUX"}, {"SOLOPROPIOS", 1}}) &&
            put("USR", {{"USUARIO", "CONSULTA"}, {"NOMBRE", "Auditoría externa"}, {"GRUPO", "AUD"}}) &&
+           // One row gives the administrator every window of the module, present and to come.
+           security::setRights("ADMIN", app, security::AllProcedures, all) &&
            security::setRights("ADMIN", app, security::RuleDefinition, all) &&
            security::setRights("CONSULTA", app, "Zort1:BrwFCT", viewOnly) &&
            security::setRights("AUXILIAR", app, "Zort1:BrwFCT", enterOnly) &&
-           put("PRO", {{"IDTERCERO", "900123456"}, {"RAZONSOCIAL", "Ferretería El Tornillo Ltda."},
-                       {"NIT", "900123456-7"}, {"CIUDAD", "11001"}, {"PLAZO", "30"}, {"CUENTACXP", "220505"}}) &&
-           put("PRO", {{"IDTERCERO", "830555111"}, {"RAZONSOCIAL", "Servicios Contables Andinos S.A.S."},
-                       {"NIT", "830555111-2"}, {"CIUDAD", "05001"}, {"PLAZO", "45"}, {"CUENTACXP", "220505"}}) &&
-           put("PRO", {{"IDTERCERO", "800987654"}, {"RAZONSOCIAL", "Distribuidora La Sabana S.A."},
-                       {"NIT", "800987654-1"}, {"CIUDAD", "11001"}, {"PLAZO", "60"}, {"CUENTACXC", "130505"}}) &&
-           put("PRO", {{"IDTERCERO", "79111222"}, {"RAZONSOCIAL", "Pedro Ramírez (inactivo)"}, {"NIT", "79111222"},
+           put("PRO", {{"IDTERCERO", "900123456"},
+                       {"RAZONSOCIAL", "Ferretería El Tornillo Ltda."},
+                       {"NIT", "900123456-7"},
+                       {"CIUDAD", "11001"},
+                       {"PLAZO", "30"},
+                       {"CUENTACXP", "220505"}}) &&
+           put("PRO", {{"IDTERCERO", "830555111"},
+                       {"RAZONSOCIAL", "Servicios Contables Andinos S.A.S."},
+                       {"NIT", "830555111-2"},
+                       {"CIUDAD", "05001"},
+                       {"PLAZO", "45"},
+                       {"CUENTACXP", "220505"}}) &&
+           put("PRO", {{"IDTERCERO", "800987654"},
+                       {"RAZONSOCIAL", "Distribuidora La Sabana S.A."},
+                       {"NIT", "800987654-1"},
+                       {"CIUDAD", "11001"},
+                       {"PLAZO", "60"},
+                       {"CUENTACXC", "130505"}}) &&
+           put("PRO", {{"IDTERCERO", "79111222"},
+                       {"RAZONSOCIAL", "Pedro Ramírez (inactivo)"},
+                       {"NIT", "79111222"},
                        {"ESTADO", "I"}}) &&
            put("FUN", {{"FUNCIONARIO", "COB01"}}) && put("FUN", {{"FUNCIONARIO", "VEN01"}}) &&
            put("CNV", {{"CONVENIO", "SUMINISTRO26"}, {"DESCRIPCION", "Suministro de papelería 2026"}}) &&
-           put("CPTV", {{"CONCEPTO", "PAPEL"}, {"CONVENIO", "SUMINISTRO26"}, {"DESCRIPCION", "Resmas de papel"}}) &&
+           put("CPTV",
+               {{"CONCEPTO", "PAPEL"}, {"CONVENIO", "SUMINISTRO26"}, {"DESCRIPCION", "Resmas de papel"}}) &&
            put("MND", {{"MONEDA", "COP"}}) && put("MND", {{"MONEDA", "USD"}}) &&
-           put("IPF", {{"COMPANIA", "01"}, {"IMPUTACION", "510505"}, {"DESCRIPCION", "Honorarios"}, {"TP_IMPT", "N"}}) &&
-           put("IPF", {{"COMPANIA", "01"}, {"IMPUTACION", "240801"}, {"DESCRIPCION", "IVA descontable"},
-                       {"TP_IMPT", "N"}, {"TASA", 19.0}}) &&
-           put("IPF", {{"COMPANIA", "01"}, {"IMPUTACION", "236515"}, {"DESCRIPCION", "Retención en la fuente honorarios"},
-                       {"TP_IMPT", "C"}, {"CPTORETEN", "HON"}, {"TASA", 11.0}}) &&
-           put("IPF", {{"COMPANIA", "01"}, {"IMPUTACION", "220505"}, {"DESCRIPCION", "Proveedores nacionales"},
+           put("IPF", {{"COMPANIA", "01"},
+                       {"IMPUTACION", "510505"},
+                       {"DESCRIPCION", "Honorarios"},
                        {"TP_IMPT", "N"}}) &&
-           put("IPF", {{"COMPANIA", "01"}, {"IMPUTACION", "413505"}, {"DESCRIPCION", "Ventas de mercancía"}, {"TP_IMPT", "N"}}) &&
-           put("IPF", {{"COMPANIA", "01"}, {"IMPUTACION", "130505"}, {"DESCRIPCION", "Clientes nacionales"}, {"TP_IMPT", "N"}}) &&
+           put("IPF", {{"COMPANIA", "01"},
+                       {"IMPUTACION", "240801"},
+                       {"DESCRIPCION", "IVA descontable"},
+                       {"TP_IMPT", "N"},
+                       {"TASA", 19.0}}) &&
+           put("IPF", {{"COMPANIA", "01"},
+                       {"IMPUTACION", "236515"},
+                       {"DESCRIPCION", "Retención en la fuente honorarios"},
+                       {"TP_IMPT", "C"},
+                       {"CPTORETEN", "HON"},
+                       {"TASA", 11.0}}) &&
+           put("IPF", {{"COMPANIA", "01"},
+                       {"IMPUTACION", "220505"},
+                       {"DESCRIPCION", "Proveedores nacionales"},
+                       {"TP_IMPT", "N"}}) &&
+           put("IPF", {{"COMPANIA", "01"},
+                       {"IMPUTACION", "413505"},
+                       {"DESCRIPCION", "Ventas de mercancía"},
+                       {"TP_IMPT", "N"}}) &&
+           put("IPF", {{"COMPANIA", "01"},
+                       {"IMPUTACION", "130505"},
+                       {"DESCRIPCION", "Clientes nacionales"},
+                       {"TP_IMPT", "N"}}) &&
            put("RET", {{"CONCEPTO", "HON"}, {"PORCENTAJE", 11.0}, {"MINIMO", 0.0}}) &&
-           put("TRF", {{"COMPANIA", "01"}, {"TRANSACCION", "COMPRAS"}, {"PLAZO", 30}, {"AMORTIZACION", 30}}) &&
-           put("TRFI", {{"COMPANIA", "01"}, {"TRANSACCION", "COMPRAS"}, {"IMPUTACION", "510505"}, {"ITEM", 1},
-                        {"PRIORIDAD", 1}, {"NTZ", "DB"}, {"TP_IMPT", "N"}}) &&
-           put("TRFI", {{"COMPANIA", "01"}, {"TRANSACCION", "COMPRAS"}, {"IMPUTACION", "240801"}, {"ITEM", 2},
-                        {"PRIORIDAD", 2}, {"NTZ", "DB"}, {"TP_IMPT", "N"}, {"FACTOR", 19.0}}) &&
-           put("TRFI", {{"COMPANIA", "01"}, {"TRANSACCION", "COMPRAS"}, {"IMPUTACION", "236515"}, {"ITEM", 3},
-                        {"PRIORIDAD", 3}, {"NTZ", "CR"}, {"TP_IMPT", "C"}}) &&
+           put("TRF",
+               {{"COMPANIA", "01"}, {"TRANSACCION", "COMPRAS"}, {"PLAZO", 30}, {"AMORTIZACION", 30}}) &&
+           put("TRFI", {{"COMPANIA", "01"},
+                        {"TRANSACCION", "COMPRAS"},
+                        {"IMPUTACION", "510505"},
+                        {"ITEM", 1},
+                        {"PRIORIDAD", 1},
+                        {"NTZ", "DB"},
+                        {"TP_IMPT", "N"}}) &&
+           put("TRFI", {{"COMPANIA", "01"},
+                        {"TRANSACCION", "COMPRAS"},
+                        {"IMPUTACION", "240801"},
+                        {"ITEM", 2},
+                        {"PRIORIDAD", 2},
+                        {"NTZ", "DB"},
+                        {"TP_IMPT", "N"},
+                        {"FACTOR", 19.0}}) &&
+           put("TRFI", {{"COMPANIA", "01"},
+                        {"TRANSACCION", "COMPRAS"},
+                        {"IMPUTACION", "236515"},
+                        {"ITEM", 3},
+                        {"PRIORIDAD", 3},
+                        {"NTZ", "CR"},
+                        {"TP_IMPT", "C"}}) &&
            put("TRF", {{"COMPANIA", "01"}, {"TRANSACCION", "VENTAS"}, {"PLAZO", 60}, {"AMORTIZACION", 30}}) &&
-           put("TRFI", {{"COMPANIA", "01"}, {"TRANSACCION", "VENTAS"}, {"IMPUTACION", "413505"}, {"ITEM", 1},
-                        {"PRIORIDAD", 1}, {"NTZ", "CR"}, {"TP_IMPT", "N"}}) &&
-           put("VCF", {{"CLASE", "P"}, {"COMPROBANTE", "CXP"}, {"PLAZO", 30}, {"MONEDA", "COP"}, {"TIPO", "FAC"},
-                       {"SUBTIPO", "NAL"}, {"TRANSACCION", "COMPRAS"}, {"DESFCT", "A"}}) &&
-           put("VCF", {{"CLASE", "C"}, {"COMPROBANTE", "CXC"}, {"PLAZO", 60}, {"MONEDA", "COP"}, {"TIPO", "FAC"},
-                       {"SUBTIPO", "NAL"}, {"TRANSACCION", "VENTAS"}}) &&
-           put("CFTP", {{"CLASE", "P"}, {"TIPO", "FAC"}, {"IND_CONSECUTIVO", "1"}, {"PREFIJO", "FCT"}, {"COMPROBANTE", "CXP"}}) &&
-           put("CFTP", {{"CLASE", "C"}, {"TIPO", "FAC"}, {"IND_CONSECUTIVO", "1"}, {"PREFIJO", "FCT"}, {"COMPROBANTE", "CXC"}}) &&
-           put("CFTS", {{"CLASE", "P"}, {"SUBTIPO", "NAL"}}) && put("CFTS", {{"CLASE", "C"}, {"SUBTIPO", "NAL"}}) &&
-           put("TMTZ", {{"TP_AMORTIZA", "MENSUAL"}, {"DESCRIPCION", "Cuotas mensuales"}, {"IND_CUOTA", "C"}}) &&
-           put("TMTZ", {{"TP_AMORTIZA", "TRIMESTRAL"}, {"DESCRIPCION", "Cuotas trimestrales"}, {"IND_CUOTA", "C"}}) &&
-           put("CPC", {{"COMPANIA", "01"}, {"ANO", "2026"}, {"MES", "11"}, {"FECHAINI", makeDate(2026, 11, 1)},
-                       {"FECHAFIN", makeDate(2026, 11, 30)}, {"CERRADO", 1}}) &&
-           put("CPC", {{"COMPANIA", "01"}, {"ANO", "2026"}, {"MES", "12"}, {"FECHAINI", makeDate(2026, 12, 1)},
-                       {"FECHAFIN", makeDate(2026, 12, 31)}, {"CERRADO", 0}}) &&
+           put("TRFI", {{"COMPANIA", "01"},
+                        {"TRANSACCION", "VENTAS"},
+                        {"IMPUTACION", "413505"},
+                        {"ITEM", 1},
+                        {"PRIORIDAD", 1},
+                        {"NTZ", "CR"},
+                        {"TP_IMPT", "N"}}) &&
+           put("VCF", {{"CLASE", "P"},
+                       {"COMPROBANTE", "CXP"},
+                       {"PLAZO", 30},
+                       {"MONEDA", "COP"},
+                       {"TIPO", "FAC"},
+                       {"SUBTIPO", "NAL"},
+                       {"TRANSACCION", "COMPRAS"},
+                       {"DESFCT", "A"}}) &&
+           put("VCF", {{"CLASE", "C"},
+                       {"COMPROBANTE", "CXC"},
+                       {"PLAZO", 60},
+                       {"MONEDA", "COP"},
+                       {"TIPO", "FAC"},
+                       {"SUBTIPO", "NAL"},
+                       {"TRANSACCION", "VENTAS"}}) &&
+           put("CFTP", {{"CLASE", "P"},
+                        {"TIPO", "FAC"},
+                        {"IND_CONSECUTIVO", "1"},
+                        {"PREFIJO", "FCT"},
+                        {"COMPROBANTE", "CXP"}}) &&
+           put("CFTP", {{"CLASE", "C"},
+                        {"TIPO", "FAC"},
+                        {"IND_CONSECUTIVO", "1"},
+                        {"PREFIJO", "FCT"},
+                        {"COMPROBANTE", "CXC"}}) &&
+           put("CFTS", {{"CLASE", "P"}, {"SUBTIPO", "NAL"}}) &&
+           put("CFTS", {{"CLASE", "C"}, {"SUBTIPO", "NAL"}}) &&
+           put("TMTZ",
+               {{"TP_AMORTIZA", "MENSUAL"}, {"DESCRIPCION", "Cuotas mensuales"}, {"IND_CUOTA", "C"}}) &&
+           put("TMTZ",
+               {{"TP_AMORTIZA", "TRIMESTRAL"}, {"DESCRIPCION", "Cuotas trimestrales"}, {"IND_CUOTA", "C"}}) &&
+           put("CPC", {{"COMPANIA", "01"},
+                       {"ANO", "2026"},
+                       {"MES", "11"},
+                       {"FECHAINI", makeDate(2026, 11, 1)},
+                       {"FECHAFIN", makeDate(2026, 11, 30)},
+                       {"CERRADO", 1}}) &&
+           put("CPC", {{"COMPANIA", "01"},
+                       {"ANO", "2026"},
+                       {"MES", "12"},
+                       {"FECHAINI", makeDate(2026, 12, 1)},
+                       {"FECHAFIN", makeDate(2026, 12, 31)},
+                       {"CERRADO", 0}}) &&
            put("GCSP", {{"PREFIJO", "FCT"}, {"DESCRIPCION", "Compromisos"}, {"CONSECUTIVO", 1000}}) &&
-           put("GCSP", {{"PREFIJO", "DEQ"}, {"DESCRIPCION", "Documentos equivalentes"}, {"CONSECUTIVO", 0}}) &&
-           put("VSV", {{"IDVARIABLE", "FCT:RoundFCT"}, {"DESCRIPCION", "Redondeo de Compromisos"},
-                       {"TP_VARIABLE", "Numerica"}, {"DATO", "0"}}) &&
-           put("VSV", {{"IDVARIABLE", "FCT:CtrolFCTCont"}, {"DESCRIPCION", "Control de Compromisos Contabilizados"},
-                       {"TP_VARIABLE", "Alfanumerica"}, {"DATO", "S"}}) &&
+           put("GCSP",
+               {{"PREFIJO", "DEQ"}, {"DESCRIPCION", "Documentos equivalentes"}, {"CONSECUTIVO", 0}}) &&
+           put("VSV", {{"IDVARIABLE", "FCT:RoundFCT"},
+                       {"DESCRIPCION", "Redondeo de Compromisos"},
+                       {"TP_VARIABLE", "Numerica"},
+                       {"DATO", "0"}}) &&
+           put("VSV", {{"IDVARIABLE", "FCT:CtrolFCTCont"},
+                       {"DESCRIPCION", "Control de Compromisos Contabilizados"},
+                       {"TP_VARIABLE", "Alfanumerica"},
+                       {"DATO", "S"}}) &&
            addCommitment("0101202611031", "P", "900123456", "FP-1001", nov, 30,
                          {{"510505", 1200000.0}, {"240801", 228000.0}}) &&
-           addCommitment("0101202611032", "C", "800987654", "FC-2001", nov + 7, 60, {{"413505", 3500000.0}}) &&
+           addCommitment("0101202611032", "C", "800987654", "FC-2001", nov + 7, 60,
+                         {{"413505", 3500000.0}}) &&
            // Posted in November: the register shows it in yellow and refuses to change it.
            addCommitment("0101202611033", "P", "830555111", "FP-0998", nov - 20, 45, {{"510505", 850000.0}},
                          true);

@@ -109,7 +109,6 @@ void plain(const QString& text) {
     runtime::Message(text);
 }
 
-
 } // namespace
 
 BrwFCT::BrwFCT(const QString& tipo)
@@ -360,6 +359,16 @@ int BrwFCT::Kill() {
     return level;
 }
 
+bool BrwFCT::mayDeleteItems() const {
+    // Not an update procedure that a missing right could turn into a view: it needs the right.
+    return request() != Request::View && SEC.Derechos > 0 && SEC.A_BOR != 0;
+}
+
+void BrwFCT::ButtonsByRights() {
+    BrowseManager::ButtonsByRights();
+    if (!mayDeleteItems()) window().hide(kItemDelete);
+}
+
 void BrwFCT::OcultaPorAplicacion() {
     const bool one = installationOne();
     for (const QString& c : {kPost, kDefer, kYear, kMonth, kPeriodLookup})
@@ -557,10 +566,10 @@ bool BrwFCT::AdvanceGuard() {
     if (FCTI().IND_ANTICIPO.clip() == QLatin1String("S")) return refuse("Es un anticipo.");
     // The line after this one, when it is an advance, was applied to it.
     // A statement that fails only lets the change go on.
-    const bool read = send(S("SELECT IND_ANTICIPO FROM FCTI  WHERE FCTI.N_CUOTA = ") +
-                           QString::number(FCTI().N_CUOTA + 1) + S(" AND FCTI.CNSFCT = ") +
-                           FNSQLFMT(FCTI().CNSFCT.clip())) &&
-                      WDUM.file().next();
+    const bool read =
+        send(S("SELECT IND_ANTICIPO FROM FCTI  WHERE FCTI.N_CUOTA = ") + QString::number(FCTI().N_CUOTA + 1) +
+             S(" AND FCTI.CNSFCT = ") + FNSQLFMT(FCTI().CNSFCT.clip())) &&
+        WDUM.file().next();
     if (read && WDUM().C1.clip() == QLatin1String("S"))
         return refuse("Debe eliminar el anticipo primeramente.");
     return false;
@@ -600,6 +609,7 @@ int BrwFCT::TakeAccepted(Control& control) {
     if (named(kPost)) return ContabilizaFCT(), Level::Benign;
     if (named(kDefer)) return CreaDiferido(), Level::Benign;
     if (named(kItemDelete)) {
+        if (!mayDeleteItems()) return Level::Notify;
         if (!PostedGuard()) BorraItem();
         return Level::Benign;
     }
@@ -801,14 +811,13 @@ void BrwFCT::BorraFCT() {
     if (is(tipo_, "M")) return;
     const QString key = FNSQLFMT(FCT().CNSFCT.clip());
     // Any line counts, also those the items list leaves out.
-    if (!send(S("SELECT CNSFCT FROM FCTI WHERE FCTI.CNSFCT = ") + key)) {
+    const std::optional<bool> lines = FrmFCT::hasLines(FCT().CNSFCT.str());
+    if (!lines) {
         // Without knowing whether it has lines the commitment is kept.
         plain(S("DELETE FCT ") + fileError());
         return;
     }
-    const bool hasLines = WDUM.file().next();
-    WDUM.file().abandonReads();
-    if (hasLines) {
+    if (*lines) {
         runtime::Message(S("Registro con items no se puede borrar"), S("Borrado"), runtime::Icon::Information,
                          runtime::Button::OK);
         return;
@@ -892,9 +901,10 @@ void BrwFCT::BorraItem() {
         if (!shown) plain(why);
     };
     // Unqualified columns in SET: neither database takes a table name there.
-    if (!send(S("UPDATE FCTI SET VR_TOTAL = VR_TOTAL + ") + plan::decimalText(row.VR_TOTAL) + S(",N_CHEQUE=") +
-              FNSQLFMT(QString()) + S(",CNSMBC=") + FNSQLFMT(QString()) + S(",PAGO_ANTICIPO=0") +
-              S(" WHERE FCTI.N_CUOTA = ") + QString::number(row.N_CUOTA - 1) + S(" AND FCTI.CNSFCT = ") + K))
+    if (!send(S("UPDATE FCTI SET VR_TOTAL = VR_TOTAL + ") + plan::decimalText(row.VR_TOTAL) +
+              S(",N_CHEQUE=") + FNSQLFMT(QString()) + S(",CNSMBC=") + FNSQLFMT(QString()) +
+              S(",PAGO_ANTICIPO=0") + S(" WHERE FCTI.N_CUOTA = ") + QString::number(row.N_CUOTA - 1) +
+              S(" AND FCTI.CNSFCT = ") + K))
         return fail(false);
     if (!row.CNSMBC.isBlank()) {
         // The movement's applied part goes down by what this line applied.
@@ -910,7 +920,8 @@ void BrwFCT::BorraItem() {
     if (!send(S("DELETE FROM FCTI WHERE FCTI.CNSFCT =") + K + S(" AND FCTI.N_CUOTA=") +
               QString::number(row.N_CUOTA)))
         return fail(false);
-    if (!send(S("UPDATE FCT SET ACUM_PAG = ACUM_PAG - ") + plan::decimalText(amount) + S(" WHERE FCT.CNSFCT = ") + K))
+    if (!send(S("UPDATE FCT SET ACUM_PAG = ACUM_PAG - ") + plan::decimalText(amount) +
+              S(" WHERE FCT.CNSFCT = ") + K))
         return fail(false);
     if (!g.commit()) return fail(false);
     // The header follows its lines; a delete never adds a balancing line.

@@ -108,6 +108,8 @@ public:
     // True, with the message shown, when the selected item is an advance application or has one
     // applied to it (the line after it). A look-up the database refuses refuses nothing.
     bool AdvanceGuard();
+    // Whether this window's user may delete items ("?Borrar"): the delete right, held explicitly.
+    bool mayDeleteItems() const;
 
     zort::framework::BrowseList* commitments = nullptr;
     zort::framework::BrowseList* items = nullptr;
@@ -117,6 +119,8 @@ protected:
     std::vector<const zort::data::TableDef*> usedTables() const override;
     int SetUp() override;
     void BeforeAsk() override;
+    // Besides the lists' buttons, the items' delete follows the delete right.
+    void ButtonsByRights() override;
     int TakeAccepted(zort::runtime::Control& control) override;
     int TakeFieldEvent() override;
     int TakeWindowEvent() override;

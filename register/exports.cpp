@@ -8,8 +8,9 @@
 namespace zort1 {
 
 void registerRegisterExports() {
-    // Opened from outside the register there is no period and no automatic date.
-    exportProcedure(QStringLiteral("ZORT1:FRMFCT"), [] { FrmFCT::open(); });
+    // Opened from outside the register there is no period and no automatic date, and the
+    // user's own rights on the form hold instead of the register's.
+    exportProcedure(QStringLiteral("ZORT1:FRMFCT"), [] { FrmFCT::openByName(); });
     // The host's menus open the register in its plain mode.
     exportProcedure(QStringLiteral("ZORT1:BRWFCT"), [] { BrwFCT::open(); });
 }

@@ -29,6 +29,7 @@
 #include "platform/data/tables/trf.h"
 #include "platform/data/tables/vcf.h"
 #include "platform/data/tables/vgsd.h"
+#include "platform/data/tables/wdum.h"
 #include "platform/framework/window_conventions.h"
 #include "platform/runtime/runtime.h"
 #include "platform/security/windows/calendar_window.h"
@@ -152,6 +153,21 @@ FrmFCT::FrmFCT(const QString& year, const QString& month, std::uint8_t autoDate)
 void FrmFCT::open(const QString& year, const QString& month, std::uint8_t autoDate) {
     FrmFCT form(year, month, autoDate);
     form.Run();
+}
+
+void FrmFCT::openByName() {
+    data::ctx().GlobalRequest = framework::requestByOwnRights(S("zort1:FrmFCT"), data::ctx().GlobalRequest);
+    open();
+}
+
+std::optional<bool> FrmFCT::hasLines(const QString& cns) {
+    WDUM().clear();
+    data::FileManager& file = WDUM.file();
+    if (!file.trySql(S("SELECT CNSFCT FROM FCTI WHERE FCTI.CNSFCT = ") + FNSQLFMT(clip(cns))))
+        return std::nullopt;
+    const bool any = file.next();
+    file.abandonReads();
+    return any;
 }
 
 void FrmFCT::buildWindow() {
@@ -975,6 +991,20 @@ bool FrmFCT::deferralAccepted() {
 // Completion
 
 int FrmFCT::TakeCompleted() {
+    if (request() == Request::Delete) {
+        // Its lines would be left without a header, whoever asks for the delete.
+        const std::optional<bool> lines = hasLines(FCT().CNSFCT.str());
+        if (!lines) {
+            runtime::Message(S("DELETE FCT ") + clip(data::ctx().status().reason()));
+            return Level::Notify;
+        }
+        if (*lines) {
+            runtime::Message(S("Registro con items no se puede borrar"), S("Borrado"),
+                             runtime::Icon::Information, runtime::Button::OK);
+            close(Response::Cancelled);
+            return Level::Notify;
+        }
+    }
     if (request() == Request::View || request() == Request::Delete) return FormManager::TakeCompleted();
     if (!deferralAccepted()) return Level::Notify;
     if (request() == Request::Insert) {

@@ -98,9 +98,10 @@ int FormManager::PrepareRecord() {
         PrimeFields();
         return Level::Benign;
     case Request::View:
-        // No OK: a form opened to view saves nothing.
+        // No OK: a form opened to view saves nothing. It shows what the caller's buffer holds,
+        // so an insert the rights turned into view shows the primed record, not a failed read.
         if (!okControl().isEmpty()) window().hide(okControl());
-        [[fallthrough]];
+        return Level::Benign;
     case Request::Change:
     case Request::Delete:
         return data::ctx().file(table()).tryFetch(data::KeyRef{key_.table, table().primaryKey()})

@@ -59,8 +59,8 @@ protected:
 
     void DeclareHistory() override;
     // PrimeUpdate: insert clears the buffer, puts back what the caller primed (primeNewRecord)
-    // and primes it; change, delete and view read again the
-    // row of the buffer's primary key, and the form does not open (Notify) when it is gone.
+    // and primes it; change and delete read again the row of the buffer's primary key, and the
+    // form does not open (Notify) when it is gone; view prepares nothing and shows the buffer.
     int PrepareRecord() override;
     QString ActionText() const override;
     // Tells the user why the database refused the write (the status holds it): through the error

@@ -242,6 +242,17 @@ int SecuredWindow::Run() {
     return response;
 }
 
+int requestByOwnRights(const QString& securityName, int request) {
+    if (request != Request::Insert && request != Request::Change && request != Request::Delete)
+        return request;
+    if (security::O_VERIFI(WUQ::USUARIO.str(), application(), securityName) == 0) return request;
+    const bool held = request == Request::Insert   ? WUQ::A_ADI != 0
+                      : request == Request::Change ? WUQ::A_MOD != 0
+                                                   : WUQ::A_BOR != 0;
+    const int sum = WUQ::A_ADI + WUQ::A_MOD + WUQ::A_BOR + WUQ::A_VERONLY;
+    return sum == 0 || !held ? static_cast<int>(Request::View) : request;
+}
+
 int SecuredWindow::Run(int number, int request) {
     if (SEC.Derechos == 0) request = Request::View;
     if (this->request() == Request::View) return Response::Cancelled;

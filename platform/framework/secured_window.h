@@ -35,6 +35,13 @@ using FieldValues = std::vector<std::pair<int, QVariant>>;
 void primeNewRecord(const data::TableDef& table, FieldValues values);
 FieldValues takeNewRecordPrimes(const data::TableDef& table);
 
+// The request a form opened by name (not by a browse of its own) may run with: the user's own
+// rights on `securityName` decide, as a browse's rights decide for the forms it opens. Insert,
+// change and delete need their right; with no right recorded, or that right missing, the request
+// becomes view. Other requests come back as they are. A user refused the procedure keeps the
+// request: the form's own set-up refuses it.
+int requestByOwnRights(const QString& securityName, int request);
+
 class SecuredWindow : public WindowManager {
 public:
     SecuredWindow(const QString& securityName, const QString& caption);

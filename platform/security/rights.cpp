@@ -48,9 +48,15 @@ std::uint8_t O_VERIFI(const QString& user, const QString& application, const QSt
     if (!known.ok || !known.found || !clip(known.value.toString()).isEmpty()) return 0;
 
     const SDURecord key = keyOf(user, application, procedure);
-    const detail::RowAnswer row = detail::readByKey(SDURecord::def(), &key, rightsExpression());
+    detail::RowAnswer row = detail::readByKey(SDURecord::def(), &key, rightsExpression());
     if (!row.ok) return 0;
-    if (!row.found) return needsGrant(procedure) ? 0 : 1;
+    if (!row.found) {
+        if (needsGrant(procedure)) return 0;
+        const SDURecord every = keyOf(user, application, QLatin1String(AllProcedures));
+        row = detail::readByKey(SDURecord::def(), &every, rightsExpression());
+        if (!row.ok) return 0;
+        if (!row.found) return 1;
+    }
 
     const QString flags = detail::exactly(row.value.toString(), 5);
     if (flags[0] != QLatin1Char('1')) return 0;

@@ -10,8 +10,11 @@
 //   windows then show every insert, change and delete button and open every update procedure in
 //   view mode. A row that lets the user run the procedure with none of the four rights reads the
 //   same way.
+// - A row for AllProcedures ("*") stands for every procedure of the application that has no row
+//   of its own, so one row gives an administrator every window, present and to come.
 // - The rule definition (RuleDefinition) is the exception: it lets a user rewrite every right and
-//   rule, so without a row that lets the user run it, it is refused.
+//   rule, so without a row of its own that lets the user run it, it is refused (the "*" row does
+//   not count for it).
 //
 // Names are matched as the key of SDU compares them: trailing blanks do not count (callers pass
 // the application padded to 12), case does, and a text longer than its field is cut as the field
@@ -25,6 +28,8 @@ namespace zort::security {
 
 // The procedure name of the rule-definition window.
 inline constexpr char RuleDefinition[] = "WUQ045";
+// The procedure name of a row that holds for every procedure without a row of its own.
+inline constexpr char AllProcedures[] = "*";
 
 // 1 when `user` may run `procedure` of `application`, 0 when refused. WUQ::A_ADI, WUQ::A_MOD,
 // WUQ::A_BOR and WUQ::A_VERONLY are set on every call: to the user's rights (each 0 or 1) when the
