@@ -110,8 +110,11 @@ public:
         bindFields(fields);
         // Shown after the plain binding: the two lists sit on the entry of their stored letter,
         // and the field changes only when the user picks an entry.
-        for (const auto& [list, field] :
+        for (const auto& entry :
              {std::pair{Kind, &TMTZRecord::IND_CUOTA}, std::pair{Generated, &TMTZRecord::GEN_CUOTA}}) {
+            // A copy, not the binding: clang 14 cannot capture structured bindings.
+            const auto list = entry.first;
+            const auto field = entry.second;
             const Control* c = &window().control(list);
             bindText(
                 list, [c, field] { return positioned(*c, (TMTZ().*field).str()); },

@@ -7,6 +7,8 @@
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/shell.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -149,7 +151,12 @@ TEST_F(DesktopShellTest, AMissingFileOrOpenerFailsAndAnOpenerStillRunningHasStar
     EXPECT_TRUE(argument().isEmpty()) << "no opener is started for a missing file";
     EXPECT_EQ(DesktopShell{dir.filePath(QStringLiteral("no-such-opener"))}.open(file),
               ShellResult::NoAssociation);
-    EXPECT_EQ((DesktopShell{opener(4, 2), 200}.open(file)), ShellResult::Success);
+    EXPECT_EQ((DesktopShell{opener(4, 1), 200}.open(file)), ShellResult::Success);
+    // The opener left running frees itself once it ends; the leak check at exit sees it if not.
+    for (QDeadlineTimer ended(3000); !ended.hasExpired();) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 struct Row {

@@ -642,8 +642,8 @@ TEST_P(CommitmentsBrowse, AChangedCommitmentRebuildsItsLinesOrOnlyItsDueDate) {
         bool dateMessage;
     };
     const Case cases[] = {
-        {"term only: the due date follows, the lines stay", true, [] { FCT().PLAZO = 45; },
-         "form,Act_Ga_In", Response::Completed, issued + 45, false},
+        {"term only: the due date follows, the lines stay", true, [] { FCT().PLAZO = 45; }, "form,Act_Ga_In",
+         Response::Completed, issued + 45, false},
         {"value: the lines again", true, [] { FCT().VR_FACTURA = 500; }, "form,crea_PPc,Act_Ga_In",
          Response::Completed, issued, false},
         {"transaction: the lines again", true, [] { FCT().TRANSACCION = "OTRA"; }, "form,crea_PPc,Act_Ga_In",
@@ -656,8 +656,8 @@ TEST_P(CommitmentsBrowse, AChangedCommitmentRebuildsItsLinesOrOnlyItsDueDate) {
              FCT().VR_FACTURA = 500;
          },
          "form,crea_PPc,crea_PPc,Act_Ga_In", Response::Completed, issued, false},
-        {"no lines yet: the first items, then the list is left alone", false, [] {},
-         "form,FrmFCTi_,crea_PPc", Response::Cancelled, issued, false},
+        {"no lines yet: the first items, then the list is left alone", false, [] {}, "form,FrmFCTi_,crea_PPc",
+         Response::Cancelled, issued, false},
         {"deferral starting after its end: said, the change stays", true,
          [] {
              FCT().DIFERIDO = "1";
@@ -689,8 +689,9 @@ TEST_P(CommitmentsBrowse, AChangedCommitmentRebuildsItsLinesOrOnlyItsDueDate) {
         ASSERT_EQ(FCT().CNSFCT.clip(), Q("CNS1")); // the first row is selected
         scripted.driver.reset();
         if (c.dateMessage)
-            scripted.driver.answer(Q("Fecha de Inicial del Diferido (01.06.2024) Mayor a la Fecha Final (01.05.2024)"),
-                                   Button::OK);
+            scripted.driver.answer(
+                Q("Fecha de Inicial del Diferido (01.06.2024) Mayor a la Fecha Final (01.05.2024)"),
+                Button::OK);
         EXPECT_EQ(w.Run(2, Request::Change), c.response);
         EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
         if (c.dateMessage) {
@@ -718,7 +719,7 @@ TEST_P(CommitmentsBrowse, TheUpdateKeyAndThePostingKeyFollowTheirSettings) {
         const char* type;   // GLO:TP_APLICACION
         const char* actfct; // "ACTFCT"; blank: not set (default 1)
         int updates;
-        bool posts;         // F5 is alerted and posts
+        bool posts; // F5 is alerted and posts
     } const cases[] = {
         {"installation 1, defaults", "1", "", 1, true},
         {"update switched off", "1", "0", 0, true},
@@ -818,7 +819,7 @@ TEST_P(CommitmentsBrowse, AClosedDefaultPeriodIsSaidAtOpeningAndTheGroupingsAreN
     ASSERT_EQ(w.Init(), Level::Benign);
     EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
     ASSERT_EQ(scripted.driver.messages().size(), 1u);
-    const MessageBox& box = scripted.driver.messages()[0].box;
+    const MessageBox box = scripted.driver.messages()[0].box;
     EXPECT_EQ(box.caption, Q("Revise"));
     EXPECT_EQ(box.icon, Icon::None);
     EXPECT_EQ(box.buttons.standard(), Button::OK);
