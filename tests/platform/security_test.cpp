@@ -69,6 +69,12 @@ TEST_P(Security, RunningAProcedureFollowsTheUserAndItsRow) {
     grant("JUAN", "ZORT1", "Zort1:BrwNDC", {.remove = true});
     grant("ANA", "ZORT1", "Zort1:BrwFCT", {.insert = true, .change = true, .remove = true, .viewOnly = true});
     grant("O'HARA", "ZORT1", "WUQ045", {});
+    // A "*" row stands for every procedure without a row of its own, never for the rule definition.
+    addUser("ROOT", "ADM");
+    addUser("LUIS", "VEN");
+    grant("ROOT", "ZORT1", AllProcedures, {.insert = true, .change = true, .remove = true});
+    grant("ROOT", "ZORT1", "Zort1:SlcFCT", {.viewOnly = true});
+    grant("LUIS", "ZORT1", AllProcedures, {.mayRun = false});
     // A right stored as another non-zero byte is still one right.
     exec("UPDATE SDU SET A_BOR = 7 WHERE PROCESO = 'Zort1:BrwNDC'");
 
@@ -95,6 +101,11 @@ TEST_P(Security, RunningAProcedureFollowsTheUserAndItsRow) {
         {"", "ZORT1", "Zort1:WinActFCT", 0, "0000"},
         {"' OR '1'='1", "ZORT1", "Zort1:BrwFCT", 0, "0000"},
         {"JUAN", "ZORT1", "Zort1:BrwFCT' OR '1'='1", 1, "0000"}, // just another procedure without a row
+        {"ROOT", "ZORT1", "Zort1:WinActFCT", 1, "1110"},
+        {"ROOT", "ZORT1", "Zort1:SlcFCT", 1, "0001"}, // its own row comes first
+        {"ROOT", "ZORT1", "WUQ045", 0, "0000"},
+        {"ROOT", "OTRA", "Zort1:WinActFCT", 1, "0000"},
+        {"LUIS", "ZORT1", "Zort1:BrwFCT", 0, "0000"},
     };
     for (const Case& c : cases) {
         const std::string what = str(c.user + " / " + c.application + " / " + c.procedure);
