@@ -11,15 +11,19 @@ root=$PWD
 jobs=$(nproc)
 bash scripts/install-deps.sh
 
+built=$SECONDS
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORT_WERROR=ON -DZORT_BUILD_BENCH=ON >/dev/null
 cmake --build build -j"$jobs"
+echo "== ordinary build: $((SECONDS - built)) s"
 
 # The fuzz targets come with the sanitizer build, where their folder exists.
+built=$SECONDS
 fuzz=()
 if [ -f fuzz/CMakeLists.txt ]; then fuzz=(-DZORT_FUZZ=ON); fi
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
     -DZORT_SANITIZE=ON -DZORT_WERROR=ON "${fuzz[@]}" >/dev/null
 cmake --build build-asan -j"$jobs"
+echo "== sanitizer build: $((SECONDS - built)) s"
 
 PGBIN=/usr/lib/postgresql/15/bin
 PGDIR=$(mktemp -d /tmp/zort-pg.XXXXXX)
@@ -80,7 +84,9 @@ run_fuzz_targets() {
     for i in "${!pids[@]}"; do
         if ! wait "${pids[$i]}"; then
             echo "fuzz target ${names[$i]} failed (log and inputs in $out/${names[$i]}):"
-            tail -n 60 "$out/${names[$i]}/log"
+            local log=$out/${names[$i]}/log from
+            from=$(grep -n -m1 -E '==ERROR|runtime error|deadly signal|Timeout|out-of-memory' "$log" | cut -d: -f1)
+            tail -n +"${from:-1}" "$log" | head -n 80
             ok=1
         fi
     done
