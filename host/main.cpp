@@ -1,50 +1,44 @@
 // The program a person starts: opens or creates the database, signs the user in,
 // initialises the module, offers its procedures from the menus and terminates
-// the module on exit.
+// the module on exit. With --setup-postgres it prepares a new PostgreSQL
+// installation instead and ends, without a screen.
 #include "catalogues/exports.h"
 #include "frame/module.h"
-#include "register/exports.h"
 #include "host/main_window.h"
-#include "host/session.h"
-#include "host/sign_in.h"
+#include "host/startup.h"
 #include "platform/runtime/qt/qt_driver.h"
+#include "register/exports.h"
 
 #include <QApplication>
-#include <cstdio>
 
 using namespace zort;
 
 int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (host::asksForSetUp(arguments)) {
+        // The owner runs it from a terminal, perhaps on a server with no display.
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("zort1"));
+        host::StartPlace place;
+        place.messageBoxes = false;
+        return host::startUp(QCoreApplication::arguments(), place).exitCode;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zort1"));
-
-    host::StartOptions options;
-    QString error;
-    if (!host::parseArguments(QApplication::arguments(), options, &error)) {
-        std::fprintf(stderr, "zort1: %s\n", qPrintable(error));
-        return 2;
-    }
-    data::DatabaseConfig used;
-    if (!host::openDatabase(options, used, &error)) {
-        std::fprintf(stderr, "zort1: %s\n", qPrintable(error));
-        return 1;
-    }
-
     runtime::QtDriver driver;
     runtime::ScopedDriver scope(driver);
-    if (options.user.isEmpty()) {
-        if (!host::askSignIn(QStringLiteral("ADMIN"))) return 0;
-    } else if (!host::signIn(options.user, &error)) {
-        std::fprintf(stderr, "zort1: %s\n", qPrintable(error));
-        return 1;
-    }
+    const host::Started started = host::startUp(QApplication::arguments());
+    if (!started.runModule) return started.exitCode;
 
     zort1::registerRegisterExports();
     zort1::registerCatalogueExports();
     ZORT1_INIT(nullptr, nullptr);
     int status = 0;
     {
-        host::MainWindow window(used.describe());
+        host::MainWindow window(started.database.describe());
         window.show();
         status = QApplication::exec();
     }

@@ -5,6 +5,8 @@
 #include "platform/accounting/settings.h"
 #include "platform/data/context.h"
 #include "platform/data/globals.h"
+#include "platform/data/schema.h"
+#include "platform/data/tables/all.h"
 #include "platform/data/tables/usr.h"
 
 #include <QCommandLineParser>
@@ -15,35 +17,120 @@ namespace zort::host {
 
 using namespace zort::tables;
 
+namespace {
+
+// What a person does when the server cannot be reached or refuses the connection.
+QString serverAdvice(const data::DatabaseConfig& c) {
+    return QStringLiteral(
+               "Compruebe que el servidor PostgreSQL está en marcha y acepta conexiones en %1:%2, que la "
+               "base de datos %3 existe y que el usuario %4 puede entrar en ella (la contraseña va en "
+               "PGPASSWORD o en ~/.pgpass, no en la línea de órdenes).")
+        .arg(c.host)
+        .arg(c.port)
+        .arg(c.name, c.user.isEmpty() ? QStringLiteral("del sistema") : c.user);
+}
+
+QString fileAdvice(const ErrorStatus& s) {
+    if (s.fileCode == QLatin1String("26") || s.fileMessage.contains(QLatin1String("not a database")))
+        return QStringLiteral(
+            "El archivo no es una base de datos de zort1: indique otro con --database, o inicie sin "
+            "--database para usar la base de demostración.");
+    return QStringLiteral(
+        "Compruebe que la carpeta del archivo existe y que el usuario que inicia zort1 puede escribir "
+        "en ella.");
+}
+
+QString readOnlyAdvice(const data::DatabaseConfig& c) {
+    if (c.kind == data::DatabaseConfig::Kind::PostgreSQL)
+        return QStringLiteral("Conéctese al servidor principal, no a una réplica de solo lectura.");
+    return QStringLiteral(
+        "Dé permiso de escritura sobre el archivo y su carpeta al usuario que inicia zort1, o copie el "
+        "archivo a una carpeta propia e indíquelo con --database.");
+}
+
+// "|" starts a new line of the message box.
+QString forPerson(const QString& what, const QString& todo) {
+    return what + QLatin1Char('|') + todo;
+}
+
+} // namespace
+
+QString cannotOpen(const data::DatabaseConfig& config, const ErrorStatus& status) {
+    return forPerson(status.text(), config.kind == data::DatabaseConfig::Kind::PostgreSQL
+                                        ? serverAdvice(config)
+                                        : fileAdvice(status));
+}
+
 bool parseArguments(const QStringList& arguments, StartOptions& out, QString* error) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Compromisos financieros: cuentas por pagar y por cobrar"));
-    parser.addHelpOption();
-    const QCommandLineOption database({QStringLiteral("d"), QStringLiteral("database")},
-                                      QStringLiteral("Archivo SQLite a usar (por defecto, el de demostración)."),
-                                      QStringLiteral("archivo"));
-    const QCommandLineOption postgres(QStringLiteral("postgres"),
-                                      QStringLiteral("Conexión PostgreSQL: \"host=… port=… dbname=… user=…\"."),
-                                      QStringLiteral("conexión"));
-    const QCommandLineOption user({QStringLiteral("u"), QStringLiteral("user")},
-                                  QStringLiteral("Usuario que ingresa (sin él, se pregunta)."), QStringLiteral("usuario"));
-    parser.addOptions({database, postgres, user});
-    if (!parser.parse(arguments)) {
-        if (error) *error = parser.errorText();
+    auto refuse = [error](const QString& text) {
+        if (error) *error = text;
         return false;
-    }
+    };
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Compromisos financieros: cuentas por pagar y por cobrar"));
+    parser.addHelpOption();
+    const QCommandLineOption database(
+        {QStringLiteral("d"), QStringLiteral("database")},
+        QStringLiteral("Archivo SQLite a usar (por defecto, el de demostración)."),
+        QStringLiteral("archivo"));
+    const QCommandLineOption postgres(
+        QStringLiteral("postgres"), QStringLiteral("Conexión PostgreSQL: \"host=… port=… dbname=… user=…\"."),
+        QStringLiteral("conexión"));
+    const QCommandLineOption user({QStringLiteral("u"), QStringLiteral("user")},
+                                  QStringLiteral("Usuario que ingresa (sin él, se pregunta)."),
+                                  QStringLiteral("usuario"));
+    const QCommandLineOption setUp(
+        QStringLiteral("setup-postgres"),
+        QStringLiteral("Prepara una base PostgreSQL vacía (la ejecuta su dueño): crea las "
+                       "tablas, sus índices y el primer administrador (--admin), y termina."),
+        QStringLiteral("conexión"));
+    const QCommandLineOption admin(
+        QStringLiteral("admin"),
+        QStringLiteral("Con --setup-postgres: el administrador que se crea, con todos los "
+                       "derechos."),
+        QStringLiteral("usuario"));
+    const QCommandLineOption demo(
+        QStringLiteral("demo"),
+        QStringLiteral("Con --setup-postgres: carga también los datos de demostración."));
+    parser.addOptions({database, postgres, user, setUp, admin, demo});
+    if (!parser.parse(arguments)) return refuse(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
+    if (!parser.positionalArguments().isEmpty())
+        return refuse(QStringLiteral("Argumento no reconocido: ") +
+                      parser.positionalArguments().join(QLatin1Char(' ')));
     out.databaseFile = parser.value(database);
     out.postgres = parser.value(postgres);
     out.user = parser.value(user);
-    if (!out.databaseFile.isEmpty() && !out.postgres.isEmpty()) {
-        if (error) *error = QStringLiteral("Indique un archivo SQLite o una conexión PostgreSQL, no ambos");
-        return false;
+    out.setUp = parser.isSet(setUp);
+    out.admin = parser.value(admin).trimmed().toUpper();
+    out.demo = parser.isSet(demo);
+    if (!out.databaseFile.isEmpty() && !out.postgres.isEmpty())
+        return refuse(QStringLiteral("Indique un archivo SQLite o una conexión PostgreSQL, no ambos"));
+    if (out.setUp) {
+        if (!out.databaseFile.isEmpty() || !out.postgres.isEmpty() || !out.user.isEmpty())
+            return refuse(
+                QStringLiteral("--setup-postgres lleva su propia conexión y termina al acabar: no se usa con "
+                               "--database, --postgres ni --user"));
+        out.postgres = parser.value(setUp);
+        if (out.admin.isEmpty())
+            return refuse(
+                QStringLiteral("Indique con --admin USUARIO el administrador que crea la preparación"));
+        // The user code is a key: a name longer than the field would be cut into another user.
+        const data::TableDef& usr = USRRecord::def();
+        if (out.admin.size() > usr.fields()[usr.fieldIndex(u"USUARIO")].maxChars())
+            return refuse(QStringLiteral("El usuario de --admin es demasiado largo: ") + out.admin);
+    } else if (parser.isSet(admin) || out.demo) {
+        return refuse(QStringLiteral("--admin y --demo solo se usan con --setup-postgres"));
     }
     return true;
 }
 
 bool openDatabase(const StartOptions& options, data::DatabaseConfig& used, QString* error) {
+    auto refuse = [error](const QString& text) {
+        if (error) *error = text;
+        return false;
+    };
     data::DatabaseConfig config;
     bool demo = false;
     if (!options.postgres.isEmpty()) {
@@ -54,25 +141,52 @@ bool openDatabase(const StartOptions& options, data::DatabaseConfig& used, QStri
             const QString folder = options.dataFolder.isEmpty()
                                        ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
                                        : options.dataFolder;
-            if (!QDir().mkpath(folder)) {
-                if (error) *error = QStringLiteral("No se pudo crear la carpeta de datos ") + folder;
-                return false;
-            }
+            if (!QDir().mkpath(folder))
+                return refuse(
+                    forPerson(QStringLiteral("No se pudo crear la carpeta de datos ") + folder,
+                              QStringLiteral("Compruebe que el usuario puede escribir en ella, o indique un "
+                                             "archivo con --database.")));
             path = QDir(folder).filePath(QStringLiteral("zort1-demo.sqlite"));
             demo = true;
         }
         config = data::DatabaseConfig::sqlite(path);
     }
+    const bool postgres = config.kind == data::DatabaseConfig::Kind::PostgreSQL;
     data::setDefaultDatabase(config);
     data::reconnectThread();
     data::Context& c = data::ctx();
-    if (!c.isOpen()) {
-        if (error) *error = c.errorText();
-        return false;
+    if (!c.isOpen()) return refuse(cannotOpen(config, c.status()));
+    if (!data::takesWrites(c)) {
+        const QString what =
+            c.status().message + QStringLiteral(" (") + config.describe() + QLatin1Char(')') +
+            (c.status().fileMessage.isEmpty() ? QString() : QStringLiteral(": ") + c.status().fileMessage);
+        return refuse(forPerson(what, c.errorCode() == FileNotOpenError ? readOnlyAdvice(config)
+                                                                        : serverAdvice(config)));
     }
-    if (!prepareDatabase(c, demo)) {
-        if (error) *error = QStringLiteral("No se pudo preparar la base de datos: ") + c.errorText();
-        return false;
+    if (postgres) {
+        // A shared installation's tables are made once by its owner (--setup-postgres); the people
+        // who work on it may have no right to create anything, so nothing is created here.
+        QStringList missing;
+        if (!data::missingTables(c, allTables(), missing))
+            return refuse(forPerson(QStringLiteral("No se pudo leer el catálogo de ") + config.describe() +
+                                        QStringLiteral(": ") + c.status().reason(),
+                                    serverAdvice(config)));
+        if (!missing.isEmpty())
+            return refuse(forPerson(
+                QStringLiteral("Faltan %1 tablas en la base de datos %2: %3.")
+                    .arg(missing.size())
+                    .arg(config.describe(), missing.join(QStringLiteral(", "))),
+                QStringLiteral(
+                    "El dueño de la base de datos las crea una vez, con sus índices y el primer "
+                    "administrador: zort1 --setup-postgres \"host=%1 port=%2 dbname=%3 user=DUEÑO\" --admin "
+                    "USUARIO")
+                    .arg(config.host)
+                    .arg(config.port)
+                    .arg(config.name)));
+    } else if (!prepareDatabase(c, demo)) {
+        return refuse(forPerson(QStringLiteral("No se pudo preparar la base de datos ") + config.describe() +
+                                    QStringLiteral(": ") + c.errorText(),
+                                fileAdvice(c.status())));
     }
     used = config;
     return true;
@@ -82,11 +196,18 @@ bool signIn(const QString& user, QString* error) {
     USR().clear();
     USR().USUARIO = user.trimmed().toUpper();
     if (USR().USUARIO.isBlank() || !USR.file().tryFetch(USRLLAVE0)) {
-        if (error) *error = QStringLiteral("El usuario ") + user.trimmed() + QStringLiteral(" no existe");
+        if (error) {
+            const ErrorStatus& s = data::ctx().status();
+            *error = USR().USUARIO.isBlank() || s.code == RecordNotFoundError
+                         ? QStringLiteral("El usuario ") + user.trimmed() + QStringLiteral(" no existe")
+                         : QStringLiteral("No se pudo leer el usuario ") + user.trimmed() +
+                               QStringLiteral(": ") + s.text();
+        }
         return false;
     }
     if (!USR().ESTADO.isBlank()) {
-        if (error) *error = QStringLiteral("El usuario ") + USR().USUARIO.clip() + QStringLiteral(" está inactivo");
+        if (error)
+            *error = QStringLiteral("El usuario ") + USR().USUARIO.clip() + QStringLiteral(" está inactivo");
         return false;
     }
     GLO::CIAUSR = "01";
@@ -95,12 +216,12 @@ bool signIn(const QString& user, QString* error) {
     GLO::USUARIO = USR().USUARIO.str();
     GLO::GRUPO = USR().GRUPO.str();
     // The installation type is the suite's setting; concepts ("2") unless the suite says otherwise.
-    GLO::TP_APLICACION = accounting::LEERVSV(QStringLiteral("GLO:TP_APLICACION"), 0,
-                                             QStringLiteral("Tipo de Instalacion"), accounting::Alfanumerica,
-                                             QStringLiteral("2"));
+    GLO::TP_APLICACION =
+        accounting::LEERVSV(QStringLiteral("GLO:TP_APLICACION"), 0, QStringLiteral("Tipo de Instalacion"),
+                            accounting::Alfanumerica, QStringLiteral("2"));
     WUQ::USUARIO = GLO::USUARIO.str();
     WUQ::GRUPO = GLO::GRUPO.str();
-    WUQ::APLICACION = "ZORT1";
+    WUQ::APLICACION = Application;
     return true;
 }
 

@@ -3,6 +3,7 @@
 // who signs in, with the suite globals that follow from them.
 #pragma once
 
+#include "platform/core/errors.h"
 #include "platform/data/database.h"
 
 #include <QString>
@@ -10,19 +11,33 @@
 
 namespace zort::host {
 
+// The application the module's rights are recorded under.
+inline constexpr char Application[] = "ZORT1";
+
 struct StartOptions {
-    QString databaseFile;    // empty: the demo database in the user's data folder
-    QString postgres;        // a libpq connection text; empty: SQLite
-    QString user;            // empty: ask
-    QString dataFolder;      // empty: the user's data folder (tests give their own)
+    QString databaseFile; // empty: the demo database in the user's data folder
+    QString postgres;     // a libpq connection text; empty: SQLite
+    QString user;         // empty: ask
+    QString dataFolder;   // empty: the user's data folder (tests give their own)
+    bool setUp = false;   // set up `postgres` (tables, indexes, administrator) and end
+    QString admin;        // the administrator the set-up makes
+    bool demo = false;    // the set-up also loads the demo rows
 };
 
 // Reads the program's arguments. False with `error` set when they make no sense.
 bool parseArguments(const QStringList& arguments, StartOptions& out, QString* error);
 
-// Connects the process to its database and prepares it (demo rows on first use of the demo
-// file). False with `error` set when the database cannot be opened or refuses.
+// Connects the process to its database and checks it before anyone works on it. An SQLite file
+// must take writes; its missing tables are made (and the demo rows on first use of the demo
+// file). A PostgreSQL database gets no statement that creates anything, so a user that may only
+// read and write rows can start: every table must be there. False with `error` set, for a person
+// (what failed, the database's message, what to do), when the database cannot be opened, refuses,
+// is read-only or lacks tables.
 bool openDatabase(const StartOptions& options, data::DatabaseConfig& used, QString* error);
+
+// What a person reads when the database cannot be opened: our text, the database's message and
+// what to do about it ("|" starts a line).
+QString cannotOpen(const data::DatabaseConfig& config, const ErrorStatus& status);
 
 // Signs `user` in: it must exist and be active. Sets the company, site, user, group and
 // installation type globals. False with `error` set otherwise; the globals stay as they were.

@@ -16,16 +16,21 @@ thread_local Context* t_current = nullptr;
 thread_local std::unique_ptr<Context> t_own;
 } // namespace
 
-void setDefaultErrors(ErrorSink* sink) { g_defaultErrors = sink; }
-ErrorSink* defaultErrors() { return g_defaultErrors; }
+void setDefaultErrors(ErrorSink* sink) {
+    g_defaultErrors = sink;
+}
+ErrorSink* defaultErrors() {
+    return g_defaultErrors;
+}
 
 Context::Context(DatabaseConfig config)
     : config_(std::move(config)), dialect_(Dialect::create(config_.kind)),
       connectionName_(QStringLiteral("zort-%1").arg(++g_connections)), errors_(defaultErrors()) {}
 
 Context::~Context() {
-    files_.clear();  // their queries go before the connection
-    for (auto& [def, buf] : buffers_) def->destroyRecord(buf);
+    files_.clear(); // their queries go before the connection
+    for (auto& [def, buf] : buffers_)
+        def->destroyRecord(buf);
     buffers_.clear();
     if (db_.isValid()) {
         db_.close();
@@ -51,8 +56,12 @@ QSqlDatabase& Context::db() {
     if (!db_.open()) {
         openFailed_ = true;
         const QSqlError e = db_.lastError();
-        status_ = ErrorStatus{FileNotOpenError, QStringLiteral("No se pudo abrir la base de datos ") + config_.describe(),
-                              e.nativeErrorCode(), e.text(), {}, {}};
+        status_ = ErrorStatus{FileNotOpenError,
+                              QStringLiteral("No se pudo abrir la base de datos ") + config_.describe(),
+                              e.nativeErrorCode(),
+                              e.text(),
+                              {},
+                              {}};
         if (errors_) errors_->report(status_);
         return db_;
     }
@@ -62,8 +71,12 @@ QSqlDatabase& Context::db() {
         if (!q.exec(s)) {
             // A connection that cannot be set up would behave differently from the others: refuse it.
             const QSqlError e = q.lastError();
-            status_ = ErrorStatus{FileNotOpenError, QStringLiteral("No se pudo preparar la conexión ") + config_.describe(),
-                                  e.nativeErrorCode(), e.text(), {}, s};
+            status_ = ErrorStatus{FileNotOpenError,
+                                  QStringLiteral("No se pudo preparar la conexión ") + config_.describe(),
+                                  e.nativeErrorCode(),
+                                  e.text(),
+                                  {},
+                                  s};
             if (errors_) errors_->report(status_);
             db_.close();
             opened_ = false;
@@ -74,7 +87,9 @@ QSqlDatabase& Context::db() {
     return db_;
 }
 
-bool Context::isOpen() { return db().isOpen(); }
+bool Context::isOpen() {
+    return db().isOpen();
+}
 
 void* Context::buffer(const TableDef& t) {
     auto it = buffers_.find(&t);
@@ -104,7 +119,8 @@ TextFile& Context::textFile(const QString& name, int recordChars) {
 
 void Context::setErrors(ErrorSink* sink) {
     errors_ = sink;
-    for (auto& [def, fm] : files_) fm->setErrors(sink);
+    for (auto& [def, fm] : files_)
+        fm->setErrors(sink);
 }
 
 void Context::fail(int code, const QString& message, const QString& table, const QString& nativeCode,
@@ -137,8 +153,8 @@ bool Context::exec(const QString& statement) {
     QSqlQuery q(db_);
     if (!q.exec(statement)) {
         const QSqlError e = q.lastError();
-        return failFromDatabase(e.nativeErrorCode(), e.databaseText().isEmpty() ? e.text() : e.databaseText(), {},
-                                statement, nullptr);
+        return failFromDatabase(e.nativeErrorCode(), e.databaseText().isEmpty() ? e.text() : e.databaseText(),
+                                {}, statement, nullptr);
     }
     succeed();
     return true;
@@ -151,7 +167,8 @@ bool Context::beginTransaction(const QStringList& tables, int waitMs) {
         return false;
     }
     // An unfinished read would keep an old snapshot inside the transaction.
-    for (auto& [def, fm] : files_) fm->abandonReads();
+    for (auto& [def, fm] : files_)
+        fm->abandonReads();
     const QStringList steps = dialect_->beginTransaction(tables, waitMs);
     for (const QString& s : steps) {
         QSqlQuery q(db_);
@@ -173,7 +190,9 @@ bool Context::beginTransaction(const QStringList& tables, int waitMs) {
 }
 
 void Context::restoreWait() {
-    if (config_.kind == DatabaseConfig::Kind::SQLite) QSqlQuery(db_).exec(QStringLiteral("PRAGMA busy_timeout=5000"));
+    // PostgreSQL's SET LOCAL ends with the transaction; SQLite's wait is the connection's.
+    if (config_.kind == DatabaseConfig::Kind::SQLite)
+        QSqlQuery(db_).exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(StatementWaitMs));
 }
 
 bool Context::endTransaction(const QString& verb) {
@@ -181,7 +200,8 @@ bool Context::endTransaction(const QString& verb) {
         fail(DriverError, QStringLiteral("No hay una transacción en curso"), {}, {}, {}, {}, false);
         return false;
     }
-    for (auto& [def, fm] : files_) fm->abandonReads();
+    for (auto& [def, fm] : files_)
+        fm->abandonReads();
     QSqlQuery q(db_);
     const bool ok = q.exec(verb);
     const QSqlError e = q.lastError();
@@ -198,8 +218,12 @@ bool Context::endTransaction(const QString& verb) {
     return true;
 }
 
-bool Context::commit() { return endTransaction(QStringLiteral("COMMIT")); }
-bool Context::rollback() { return endTransaction(QStringLiteral("ROLLBACK")); }
+bool Context::commit() {
+    return endTransaction(QStringLiteral("COMMIT"));
+}
+bool Context::rollback() {
+    return endTransaction(QStringLiteral("ROLLBACK"));
+}
 
 Context& ctx() {
     if (!t_current) {
@@ -214,7 +238,11 @@ void reconnectThread() {
     t_own.reset();
 }
 
-ContextScope::ContextScope(Context& c) : previous_(t_current) { t_current = &c; }
-ContextScope::~ContextScope() { t_current = previous_; }
+ContextScope::ContextScope(Context& c) : previous_(t_current) {
+    t_current = &c;
+}
+ContextScope::~ContextScope() {
+    t_current = previous_;
+}
 
 } // namespace zort::data

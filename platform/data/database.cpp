@@ -23,15 +23,24 @@ public:
         // RTRIM collation makes '' equal ' ' and 'A' equal 'A  ', as the stored texts compare.
         switch (f.type) {
         case FieldType::CString:
-        case FieldType::String: return QStringLiteral("TEXT COLLATE RTRIM NOT NULL DEFAULT ''");
-        case FieldType::Real: return QStringLiteral("REAL NOT NULL DEFAULT 0");
-        case FieldType::Date: return QStringLiteral("DATE");
-        default: return QStringLiteral("INTEGER NOT NULL DEFAULT 0");
+        case FieldType::String:
+            return QStringLiteral("TEXT COLLATE RTRIM NOT NULL DEFAULT ''");
+        case FieldType::Real:
+            return QStringLiteral("REAL NOT NULL DEFAULT 0");
+        case FieldType::Date:
+            return QStringLiteral("DATE");
+        default:
+            return QStringLiteral("INTEGER NOT NULL DEFAULT 0");
         }
     }
     QStringList connectionSetup(const DatabaseConfig&) const override {
         return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=NORMAL"),
-                QStringLiteral("PRAGMA busy_timeout=5000")};
+                QStringLiteral("PRAGMA busy_timeout=%1").arg(StatementWaitMs)};
+    }
+    QString catalogueQuery(const DatabaseConfig&) const override {
+        return QStringLiteral(
+            "SELECT 's', 'main' UNION ALL SELECT CASE type WHEN 'index' THEN 'i' ELSE 't' END, name "
+            "FROM sqlite_master WHERE type IN ('table', 'index')");
     }
     QStringList beginTransaction(const QStringList&, int waitMs) const override {
         // SQLite holds the whole file: an immediate transaction takes the write lock now or not at all.
@@ -63,25 +72,39 @@ public:
         // stores the value as given (we store it without trailing blanks, so LIKE sees no padding).
         switch (f.type) {
         case FieldType::CString:
-        case FieldType::String: return QStringLiteral("BPCHAR NOT NULL DEFAULT ''");
-        case FieldType::Real: return QStringLiteral("DOUBLE PRECISION NOT NULL DEFAULT 0");
-        case FieldType::Date: return QStringLiteral("DATE");
+        case FieldType::String:
+            return QStringLiteral("BPCHAR NOT NULL DEFAULT ''");
+        case FieldType::Real:
+            return QStringLiteral("DOUBLE PRECISION NOT NULL DEFAULT 0");
+        case FieldType::Date:
+            return QStringLiteral("DATE");
         case FieldType::Byte:
-        case FieldType::Short: return QStringLiteral("SMALLINT NOT NULL DEFAULT 0");
-        default: return QStringLiteral("INTEGER NOT NULL DEFAULT 0");
+        case FieldType::Short:
+            return QStringLiteral("SMALLINT NOT NULL DEFAULT 0");
+        default:
+            return QStringLiteral("INTEGER NOT NULL DEFAULT 0");
         }
     }
     QStringList connectionSetup(const DatabaseConfig& c) const override {
+        // lock_timeout gives a plain statement the wait SQLite's busy_timeout gives it, and the
+        // same lock error after it; without it a write outside a transaction would wait forever
+        // for a table another connection holds.
         QStringList s{QStringLiteral("SET standard_conforming_strings = on"),
-                      QStringLiteral("SET client_min_messages = warning")};
-        if (!c.schema.isEmpty()) {
-            // The schema name is a setting, never user input; it is still quoted as an identifier.
-            QString ident = QLatin1Char('"') + QString(c.schema).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
-                            QLatin1Char('"');
-            s << QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + ident
-              << QStringLiteral("SET search_path TO ") + ident;
-        }
+                      QStringLiteral("SET client_min_messages = warning"),
+                      QStringLiteral("SET lock_timeout = %1").arg(StatementWaitMs)};
+        // The schema is created with the tables (createTables), not here: a user that may only
+        // read and write rows may not create it.
+        if (!c.schema.isEmpty()) s << QStringLiteral("SET search_path TO ") + c.schemaIdentifier();
         return s;
+    }
+    QString catalogueQuery(const DatabaseConfig& c) const override {
+        const QString schema = c.schema.isEmpty() ? QStringLiteral("current_schema()") : literal(c.schema);
+        return QStringLiteral(
+                   "SELECT 's', nspname FROM pg_catalog.pg_namespace WHERE nspname = %1 "
+                   "UNION ALL SELECT CASE WHEN c.relkind = 'i' THEN 'i' ELSE 't' END, c.relname "
+                   "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                   "WHERE n.nspname = %1 AND c.relkind IN ('r', 'p', 'i')")
+            .arg(schema);
     }
     QStringList beginTransaction(const QStringList& tables, int waitMs) const override {
         QStringList s{QStringLiteral("BEGIN"), QStringLiteral("SET LOCAL lock_timeout = %1").arg(waitMs)};
@@ -124,12 +147,18 @@ bool DatabaseConfig::parsePostgres(const QString& text, DatabaseConfig& out, QSt
         auto m = it.next();
         QString key = m.captured(1).toLower();
         QString value = m.captured(3).isNull() ? m.captured(4) : m.captured(3);
-        if (key == QLatin1String("host")) c.host = value;
-        else if (key == QLatin1String("port")) c.port = value.toInt();
-        else if (key == QLatin1String("dbname")) c.name = value;
-        else if (key == QLatin1String("user")) c.user = value;
-        else if (key == QLatin1String("password")) c.password = value;
-        else if (key == QLatin1String("schema")) c.schema = value;
+        if (key == QLatin1String("host"))
+            c.host = value;
+        else if (key == QLatin1String("port"))
+            c.port = value.toInt();
+        else if (key == QLatin1String("dbname"))
+            c.name = value;
+        else if (key == QLatin1String("user"))
+            c.user = value;
+        else if (key == QLatin1String("password"))
+            c.password = value;
+        else if (key == QLatin1String("schema"))
+            c.schema = value;
     }
     if (c.name.isEmpty()) {
         if (error) *error = QStringLiteral("La conexión PostgreSQL no indica la base de datos (dbname=…)");
@@ -145,6 +174,13 @@ QString DatabaseConfig::describe() const {
     QString s = QStringLiteral("PostgreSQL %1@%2:%3/%4").arg(user, host).arg(port).arg(name);
     if (!schema.isEmpty()) s += QStringLiteral(" (") + schema + QLatin1Char(')');
     return s;
+}
+
+QString DatabaseConfig::schemaIdentifier() const {
+    // The schema name is a setting, never user input; it is still quoted as an identifier.
+    if (schema.isEmpty()) return {};
+    return QLatin1Char('"') + QString(schema).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+           QLatin1Char('"');
 }
 
 void setDefaultDatabase(const DatabaseConfig& config) {

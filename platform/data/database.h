@@ -14,21 +14,27 @@ struct FieldDef;
 struct DatabaseConfig {
     enum class Kind { SQLite, PostgreSQL };
     Kind kind = Kind::SQLite;
-    QString path;  // SQLite: the database file
+    QString path; // SQLite: the database file
     // PostgreSQL connection
     QString host = QStringLiteral("127.0.0.1");
     int port = 5432;
     QString name;
     QString user;
     QString password;
-    QString schema;  // optional: tables live in this schema (created when missing)
+    QString schema; // optional: tables live in this schema (created when missing)
 
     static DatabaseConfig sqlite(const QString& path);
     // Reads "host=… port=… dbname=… user=… password=… schema=…" (libpq style, any order).
     // Returns false with `error` set when the text names no database.
     static bool parsePostgres(const QString& text, DatabaseConfig& out, QString* error);
-    QString describe() const;  // for messages; never shows the password
+    QString describe() const; // for messages; never shows the password
+    // The schema as a quoted SQL identifier; empty when none is named.
+    QString schemaIdentifier() const;
 };
+
+// How long a plain statement waits for rows or tables that another connection holds before it
+// fails with a lock error; the same on both databases.
+inline constexpr int StatementWaitMs = 5000;
 
 // The process-wide database that new contexts connect to.
 void setDefaultDatabase(const DatabaseConfig& config);
@@ -46,8 +52,12 @@ public:
     QString concat() const { return QStringLiteral("||"); }
     // Column type, default and null rule for a field in CREATE TABLE.
     virtual QString columnDefinition(const FieldDef& f) const = 0;
-    // Statements run once on every new connection.
+    // Statements run once on every new connection. They create nothing, so a user that may only
+    // read and write rows can connect.
     virtual QStringList connectionSetup(const DatabaseConfig& c) const = 0;
+    // A query of the tables and indexes of the database (the configuration's schema, or the
+    // current one): rows of a kind ('s' the schema itself, 't' a table, 'i' an index) and a name.
+    virtual QString catalogueQuery(const DatabaseConfig& c) const = 0;
     // Starts a transaction that holds the named tables, waiting at most `waitMs`.
     virtual QStringList beginTransaction(const QStringList& tables, int waitMs) const = 0;
     // Whether a database error code means "held by another connection".

@@ -1,4 +1,5 @@
-// Creates the tables and key indexes of a database from the table definitions.
+// Creates the tables and key indexes of a database from the table definitions, and tells what a
+// database lacks or refuses before a program works on it.
 #pragma once
 
 #include "platform/data/context.h"
@@ -7,10 +8,22 @@
 
 namespace zort::data {
 
-// CREATE TABLE and CREATE INDEX for each stored table that is missing; scratch tables
-// have none. Stops at the first refused statement with the context's status set.
+// Creates what is missing: the schema the configuration names, each stored table with its key
+// indexes, and the key indexes of tables that are there; scratch tables have none. Sends no
+// statement at all when everything is there. Stops at the first refused statement with the
+// context's status set.
 bool createTables(Context& c, const std::vector<const TableDef*>& tables);
-// The statements createTables sends for one table.
+// The statements createTables sends for one table that is missing.
 QStringList tableDdl(const Dialect& d, const TableDef& t);
+
+// The names of the stored tables among `tables` that the database lacks, in the order given.
+// False with the context's status set when the database cannot be read.
+bool missingTables(Context& c, const std::vector<const TableDef*>& tables, QStringList& missing);
+
+// Whether the database takes writes. False for an SQLite file opened read-only (the file may not
+// be written) and for a PostgreSQL connection whose transactions are read-only (a standby), with
+// the context's status saying so and carrying the database's own message when it gives one; false
+// with the status set also when the database cannot be asked.
+bool takesWrites(Context& c);
 
 } // namespace zort::data

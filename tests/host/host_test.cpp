@@ -1,27 +1,35 @@
-// The host program: the demo database made on first start and reused after, the sign-in, and a
-// menu that opens a catalogue window with the real widgets.
+// The host program: the demo database made on first start and reused after, the sign-in, every
+// failure of the start shown to the person, and a menu that opens a catalogue window with the real
+// widgets.
 #include "catalogues/exports.h"
-#include "register/exports.h"
 #include "host/main_window.h"
-#include "register/frm_fct.h"
 #include "host/session.h"
+#include "host/startup.h"
 #include "platform/data/context.h"
 #include "platform/data/globals.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/pro.h"
-#include "platform/data/tables/vcf.h"
 #include "platform/data/tables/usr.h"
+#include "platform/data/tables/vcf.h"
+#include "platform/runtime/headless/headless_driver.h"
 #include "platform/runtime/qt/qt_driver.h"
+#include "register/exports.h"
+#include "register/frm_fct.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using namespace zort;
 
@@ -52,12 +60,31 @@ protected:
     void TearDown() override {
         scope.reset();
         context.reset();
+        data::reconnectThread();
+    }
+    // Starts as the program does, with the scripted user in place of the screen; the failure's
+    // message box is answered and kept in `shown`, what went to the standard error in `printed`.
+    host::Started startWith(const QStringList& arguments) {
+        runtime::HeadlessDriver driver;
+        runtime::ScopedDriver use(driver);
+        driver.answer(runtime::Button::OK);
+        ::testing::internal::CaptureStderr();
+        const host::Started started =
+            host::startUp(QStringList{QStringLiteral("zort1")} + arguments, {dir.path()});
+        printed = QString::fromStdString(::testing::internal::GetCapturedStderr());
+        const auto messages = driver.messages();
+        shown = messages.empty() ? QString() : messages.front().box.text;
+        boxes = int(messages.size());
+        EXPECT_TRUE(driver.failures().isEmpty()) << driver.report().toStdString();
+        return started;
     }
 
     QTemporaryDir dir;
     host::StartOptions options;
     std::unique_ptr<data::Context> context;
     std::unique_ptr<data::ContextScope> scope;
+    QString shown, printed;
+    int boxes = 0;
 };
 
 TEST_F(Host, TheFirstStartMakesTheDemoDatabaseAndTheNextOneReusesIt) {
@@ -79,6 +106,115 @@ TEST_F(Host, ADatabaseThatCannotBeOpenedStopsTheStartWithItsReason) {
     QString error;
     EXPECT_FALSE(host::openDatabase(options, used, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(Host, EveryFailedStartIsShownWithTheDatabasesMessageAndWhatToDo) {
+    const QString notADatabase = dir.filePath(QStringLiteral("notas.txt"));
+    {
+        QFile f(notADatabase);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("Esto es una lista de compras, no una base de datos.\n").repeated(200));
+    }
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        int exitCode;
+        QStringList says; // the database's message (or ours) and what to do
+    } const cases[] = {
+        {"bad arguments",
+         {QStringLiteral("--no-such-option")},
+         2,
+         {QStringLiteral("Argumentos no válidos"), QStringLiteral("no-such-option"),
+          QStringLiteral("zort1 --help")}},
+        {"both databases",
+         {QStringLiteral("--database"), notADatabase, QStringLiteral("--postgres"),
+          QStringLiteral("dbname=x")},
+         2,
+         {QStringLiteral("no ambos")}},
+        {"set-up without administrator",
+         {QStringLiteral("--setup-postgres"), QStringLiteral("dbname=x")},
+         2,
+         {QStringLiteral("--admin USUARIO")}},
+        {"not a database",
+         {QStringLiteral("--database"), notADatabase, QStringLiteral("--user"), QStringLiteral("ADMIN")},
+         1,
+         {QStringLiteral("not a database"), QStringLiteral("no es una base de datos de zort1")}},
+        {"unreachable server",
+         {QStringLiteral("--postgres"), QStringLiteral("host=127.0.0.1 port=1 dbname=zort user=zort"),
+          QStringLiteral("--user"), QStringLiteral("ADMIN")},
+         1,
+         {QStringLiteral("127.0.0.1"), QStringLiteral("refused"),
+          QStringLiteral("servidor PostgreSQL está en marcha")}},
+        {"unknown user",
+         {QStringLiteral("--user"), QStringLiteral("NADIE")},
+         1,
+         {QStringLiteral("El usuario NADIE no existe"), QStringLiteral("--setup-postgres")}},
+    };
+    for (const Case& c : cases) {
+        const host::Started started = startWith(c.arguments);
+        EXPECT_FALSE(started.runModule) << c.name;
+        EXPECT_EQ(started.exitCode, c.exitCode) << c.name;
+        EXPECT_EQ(boxes, 1) << c.name;
+        for (const QString& part : c.says) {
+            EXPECT_TRUE(shown.contains(part, Qt::CaseInsensitive)) << c.name << ": " << shown.toStdString();
+            EXPECT_TRUE(printed.contains(part, Qt::CaseInsensitive))
+                << c.name << ": " << printed.toStdString();
+        }
+        data::reconnectThread();
+    }
+    // The file that is not a database is left as it was.
+    QFile f(notADatabase);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("Esto es una lista"));
+}
+
+// Makes a file immutable for the life of the scope: what keeps even root from writing it.
+class Immutable {
+public:
+    explicit Immutable(const QString& path) : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY)) {
+        int flags = 0;
+        ok_ = fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0 &&
+              (flags |= FS_IMMUTABLE_FL, ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0);
+    }
+    ~Immutable() {
+        int flags = 0;
+        if (ok_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    int fd_;
+    bool ok_ = false;
+};
+
+TEST_F(Host, AReadOnlyDatabaseFileStopsTheStartWithWhatToDo) {
+    ASSERT_TRUE(startWith({QStringLiteral("--user"), QStringLiteral("ADMIN")}).runModule)
+        << printed.toStdString();
+    data::reconnectThread();
+    const QString path = dir.filePath(QStringLiteral("zort1-demo.sqlite"));
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    std::unique_ptr<Immutable> immutable;
+    if (QFile(path).open(QIODevice::ReadWrite)) {
+        // Root writes whatever the file's mode says; the immutable flag stops it too.
+        immutable = std::make_unique<Immutable>(path);
+        if (!immutable->ok() || QFile(path).open(QIODevice::ReadWrite))
+            GTEST_SKIP()
+                << "this user writes the file whatever its mode (root) and the file system does not take "
+                   "the immutable flag here, so no read-only file can be made";
+    }
+    const host::Started started =
+        startWith({QStringLiteral("--database"), path, QStringLiteral("--user"), QStringLiteral("ADMIN")});
+    EXPECT_FALSE(started.runModule);
+    EXPECT_EQ(started.exitCode, 1);
+    for (const char* part : {"solo lectura", "readonly database", "permiso de escritura"}) {
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(part))) << shown.toStdString();
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(part))) << printed.toStdString();
+    }
+    data::reconnectThread();
 }
 
 TEST_F(Host, OnlyAKnownActiveUserSignsIn) {
@@ -121,10 +257,11 @@ TEST_F(Host, MenusOpenTheirWindowsWithTheRealWidgets) {
         const char* title;
         const char* picture;
         const char* posted = nullptr; // a commitment number the list shows in yellow
-    } const cases[] = {{"NUBA0:BRWPRO", "Terceros", "host-terceros.png"},
-                       {"ZORT1:BRWTMTZ", "Tipos de Amortizaciones", "host-tipos-amortizacion.png"},
-                       {"ZORT1:BRWFCT:P", "Compromisos de Cuentas Por Pagar", "host-compromisos-pagar.png", "FP-0998"},
-                       {"ZORT1:BRWFCT:C", "Compromisos de Cuentas Por Cobrar", "host-compromisos-cobrar.png"}};
+    } const cases[] = {
+        {"NUBA0:BRWPRO", "Terceros", "host-terceros.png"},
+        {"ZORT1:BRWTMTZ", "Tipos de Amortizaciones", "host-tipos-amortizacion.png"},
+        {"ZORT1:BRWFCT:P", "Compromisos de Cuentas Por Pagar", "host-compromisos-pagar.png", "FP-0998"},
+        {"ZORT1:BRWFCT:C", "Compromisos de Cuentas Por Cobrar", "host-compromisos-cobrar.png"}};
     for (const Case& c : cases) {
         QAction* action = window.actionFor(QString::fromLatin1(c.procedure));
         ASSERT_NE(action, nullptr) << c.procedure;
@@ -142,7 +279,8 @@ TEST_F(Host, MenusOpenTheirWindowsWithTheRealWidgets) {
                         (bg.value<QColor>() == QColor(Qt::yellow) ? yellowFirst : plainFirst) << number;
                     }
                 }
-                saved = driver.saveScreenshot(QStringLiteral(ZORT_ARTIFACT_DIR "/") + QString::fromLatin1(c.picture));
+                saved = driver.saveScreenshot(QStringLiteral(ZORT_ARTIFACT_DIR "/") +
+                                              QString::fromLatin1(c.picture));
                 d->reject();
             }
         });
@@ -189,7 +327,8 @@ TEST_F(Host, TheCommitmentFormShowsEveryTabOnTheDemoData) {
     data::ctx().GlobalRequest = framework::Request::Change;
     zort1::FrmFCT::open();
     EXPECT_GE(pictures.size(), 3) << pictures.join(QStringLiteral(", ")).toStdString();
-    EXPECT_TRUE(pictures.contains(QStringLiteral("General"))) << pictures.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(pictures.contains(QStringLiteral("General")))
+        << pictures.join(QStringLiteral(", ")).toStdString();
     EXPECT_EQ(driver.currentDialog(), nullptr);
 }
 

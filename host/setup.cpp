@@ -1,0 +1,124 @@
+// Tables, demo rows and the first administrator of a new installation.
+#include "host/setup.h"
+
+#include "host/demo.h"
+#include "platform/data/context.h"
+#include "platform/data/schema.h"
+#include "platform/data/tables/all.h"
+#include "platform/data/tables/epr.h"
+#include "platform/data/tables/usr.h"
+#include "platform/security/rights.h"
+
+namespace zort::host {
+
+using namespace zort::tables;
+
+namespace {
+
+// Whether USR has a row; false with the status set when it cannot be read.
+bool hasUsers(bool& any) {
+    USR().clear();
+    any = USR.file().setRange(USRLLAVE0, 0) && USR.file().next();
+    return any || data::ctx().errorCode() == NoRecordError;
+}
+
+// The administrator's row, active, and the company the sign-in works in; every right on every
+// procedure ("*") and the rule definition, which the "*" row does not open.
+bool makeAdministrator(const QString& name, QStringList& done) {
+    data::Context& c = data::ctx();
+    if (!c.beginTransaction({QStringLiteral("USR"), QStringLiteral("SDU"), QStringLiteral("EPR")}))
+        return false;
+    auto steps = [&] {
+        USR().clear();
+        USR().USUARIO = name;
+        if (USR.file().tryFetch(USRLLAVE0)) {
+            if (!USR().ESTADO.isBlank()) {
+                USR().ESTADO = "";
+                if (!USR.file().tryUpdate()) return false;
+                done << QStringLiteral("El usuario %1 ya existía y estaba inactivo: queda activo").arg(name);
+            } else {
+                done << QStringLiteral("El usuario %1 ya existía").arg(name);
+            }
+        } else {
+            if (c.errorCode() != RecordNotFoundError) return false;
+            USR().clear();
+            USR().USUARIO = name;
+            USR().NOMBRE = "Administrador";
+            USR().GRUPO = "ADM";
+            if (!USR.file().tryInsert()) return false;
+            done << QStringLiteral("Usuario %1 creado").arg(name);
+        }
+        EPR().clear();
+        EPR().COMPANIA = "01";
+        if (!EPR.file().tryFetch(EPRLLAVE)) {
+            if (c.errorCode() != RecordNotFoundError || !EPR.file().tryInsert()) return false;
+            done << QStringLiteral("Compañía 01 creada");
+        }
+        const security::Rights all{true, true, true, true, false};
+        if (!security::setRights(name, QLatin1String(Application), QLatin1String(security::AllProcedures),
+                                 all) ||
+            !security::setRights(name, QLatin1String(Application), QLatin1String(security::RuleDefinition),
+                                 all))
+            return false;
+        done << QStringLiteral("%1 tiene todos los derechos sobre todos los procedimientos de %2, también la "
+                               "definición de derechos y reglas (%3)")
+                    .arg(name, QLatin1String(Application), QLatin1String(security::RuleDefinition));
+        return true;
+    };
+    if (!steps()) {
+        const ErrorStatus failed = c.status();
+        c.rollback();
+        c.status() = failed;
+        return false;
+    }
+    return c.commit();
+}
+
+} // namespace
+
+bool setUpDatabase(const StartOptions& options, QStringList& done, QString* error) {
+    data::DatabaseConfig config;
+    if (!data::DatabaseConfig::parsePostgres(options.postgres, config, error)) return false;
+    data::setDefaultDatabase(config);
+    data::reconnectThread();
+    data::Context& c = data::ctx();
+    const QString ownerAdvice =
+        QStringLiteral("La preparación la ejecuta el dueño de la base de datos (o un usuario que "
+                       "pueda crear tablas en ella); los demás usuarios solo necesitan SELECT, "
+                       "INSERT, UPDATE y DELETE sobre las tablas.");
+    auto refuse = [&](const QString& what, const QString& todo) {
+        if (error) *error = what + QStringLiteral(": ") + c.errorText() + QLatin1Char('|') + todo;
+        return false;
+    };
+    if (!c.isOpen()) {
+        if (error) *error = cannotOpen(config, c.status());
+        return false;
+    }
+    QStringList missing;
+    if (!data::missingTables(c, allTables(), missing))
+        return refuse(QStringLiteral("No se pudo leer el catálogo de ") + config.describe(), ownerAdvice);
+    if (!data::createTables(c, allTables()))
+        return refuse(QStringLiteral("No se pudieron crear las tablas en ") + config.describe(), ownerAdvice);
+    done << (missing.isEmpty()
+                 ? QStringLiteral("Las tablas ya existían en %1: no se creó ninguna").arg(config.describe())
+                 : QStringLiteral("%1 tablas creadas en %2, con sus índices: %3")
+                       .arg(missing.size())
+                       .arg(config.describe(), missing.join(QStringLiteral(", "))));
+    if (options.demo) {
+        bool any = false;
+        if (!hasUsers(any)) return refuse(QStringLiteral("No se pudo leer la tabla USR"), ownerAdvice);
+        if (any) {
+            done << QStringLiteral(
+                "Los datos de demostración no se cargaron: la base de datos ya tiene usuarios");
+        } else {
+            if (!prepareDatabase(c, true))
+                return refuse(QStringLiteral("No se pudieron cargar los datos de demostración"), ownerAdvice);
+            done << QStringLiteral("Datos de demostración cargados");
+        }
+    }
+    if (!makeAdministrator(options.admin, done))
+        return refuse(QStringLiteral("No se pudo crear el administrador ") + options.admin, ownerAdvice);
+    return true;
+}
+
+} // namespace zort::host
