@@ -38,7 +38,8 @@ void ProcessLog::markSize() {
 }
 
 void ProcessLog::write(const QString& text) {
-    file().append(text.left(LineChars));
+    // A cut through a surrogate pair would leave half a character, written as "?".
+    file().append(zort::cutText(text, LineChars));
 }
 
 void ProcessLog::MuestraLog() {

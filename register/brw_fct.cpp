@@ -509,11 +509,12 @@ void BrwFCT::BuscaCompromiso() {
     const QString pattern = FNSQLFMT(S("%") + LOC.N_FACTURA.clip() + S("%"));
     const QString kind = LOC.BUSCAR_POR.clip();
     if (kind == QLatin1String("1"))
-        LOC.FILTRO_BUSCA = LOC.FILTRO_BUSCA.str() + S(" AND ") + S("A.N_FACTURA LIKE ") + pattern;
+        LOC.FILTRO_BUSCA =
+            LOC.FILTRO_BUSCA.str() + S(" AND ") + data::ctx().dialect().like(S("A.N_FACTURA"), pattern);
     else if (kind == QLatin1String("2"))
         LOC.FILTRO_BUSCA = LOC.FILTRO_BUSCA.str() + S(" AND ") +
                            S("A.IDTERCERO IN(SELECT PRO.IDTERCERO FROM PRO WHERE ") +
-                           S("PRO.RAZONSOCIAL LIKE ") + pattern + S(")");
+                           data::ctx().dialect().like(S("PRO.RAZONSOCIAL"), pattern) + S(")");
     else
         return;
     trace(S(" Apl_Filtro ") + LOC.FILTRO_BUSCA.clip());

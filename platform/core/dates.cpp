@@ -27,12 +27,13 @@ QDate calendarDate(Date day) {
 
 Date makeDate(int y, int m, int d) {
     // Normalise the month first, then let the day roll over through the first of that month.
-    int months = y * 12 + (m - 1);
-    int ny = months >= 0 ? months / 12 : (months - 11) / 12;
-    int nm = months - ny * 12 + 1;
+    // In 64 bits: any int parts fit, so far-off years are refused rather than wrapped.
+    const qint64 months = qint64(y) * 12 + (qint64(m) - 1);
+    const qint64 ny = months >= 0 ? months / 12 : (months - 11) / 12;
+    const int nm = static_cast<int>(months - ny * 12 + 1);
     if (ny < kMinYear || ny > kMaxYear) return 0;
-    QDate first(ny, nm, 1);
-    QDate result = first.addDays(d - 1);
+    QDate first(static_cast<int>(ny), nm, 1);
+    QDate result = first.addDays(qint64(d) - 1);
     return dayNumber(result);
 }
 

@@ -15,14 +15,44 @@ bool sameText(QStringView a, QStringView b) {
     return a == b;
 }
 
-void TextBase::assignCut(const QString& s, int max) {
-    if (s.size() <= max) {
-        value_ = s;
-        return;
+namespace {
+// U+FFFE and U+FFFF: SQLite gives them back as U+FFFD whenever it hands text over as UTF-16,
+// which is how Qt's driver reads every text.
+bool isNonCharacter(QChar c) { return c.unicode() >= 0xFFFE; }
+} // namespace
+
+QString mendText(const QString& s) {
+    const qsizetype n = s.size();
+    const QChar* u = s.constData();
+    qsizetype i = 0;
+    // Most texts hold nothing to mend: hand them back shared.
+    while (i < n && !u[i].isSurrogate() && !isNonCharacter(u[i])) ++i;
+    if (i == n) return s;
+    QString out = s;
+    QChar* w = out.data();
+    for (; i < n; ++i) {
+        if (w[i].isHighSurrogate() && i + 1 < n && w[i + 1].isLowSurrogate()) ++i;
+        else if (w[i].isSurrogate() || isNonCharacter(w[i])) w[i] = QChar(QChar::ReplacementCharacter);
     }
-    int n = max;
-    if (n > 0 && s.at(n - 1).isHighSurrogate()) --n;
-    value_ = s.left(n);
+    return out;
+}
+
+QString storedText(const QString& s) {
+    if (!s.contains(QChar(0))) return clip(mendText(s));
+    QString v = s;
+    v.remove(QChar(0));
+    return clip(mendText(v));
+}
+
+QString cutText(const QString& s, qsizetype max) {
+    if (s.size() <= max) return s;
+    qsizetype n = max < 0 ? 0 : max;
+    if (n > 0 && s.at(n - 1).isHighSurrogate() && s.at(n).isLowSurrogate()) --n;
+    return s.left(n);
+}
+
+void TextBase::assignCut(const QString& s, int max) {
+    value_ = cutText(s, max);
 }
 
 } // namespace zort

@@ -16,6 +16,15 @@ QString clip(const QString& s);
 inline QString clip(const char* s) { return clip(QString::fromUtf8(s)); }
 // True when the two texts are equal once trailing blanks are removed.
 bool sameText(QStringView a, QStringView b);
+// The text with each lone UTF-16 surrogate, U+FFFE and U+FFFF replaced by U+FFFD. Drivers would
+// otherwise refuse a lone surrogate, turn it into "?" or join it with the unit after it (a quote
+// of a literal, for one); SQLite cannot give the other two back.
+QString mendText(const QString& s);
+// The text as the database stores it: NUL characters dropped, lone surrogates mended, trailing
+// blanks removed.
+QString storedText(const QString& s);
+// At most `max` UTF-16 units of `s`; one less when the cut would split a surrogate pair.
+QString cutText(const QString& s, qsizetype max);
 
 // The value every fixed text holds, whatever its size; generic record code works on it.
 class TextBase {

@@ -2,6 +2,7 @@
 #include "platform/data/context.h"
 
 #include "platform/data/file.h"
+#include "platform/data/text_safety.h"
 
 #include <QAtomicInteger>
 #include <QSqlError>
@@ -66,22 +67,30 @@ QSqlDatabase& Context::db() {
         return db_;
     }
     opened_ = true;
+    // A connection that cannot be set up would behave differently from the others: refuse it.
+    auto refuse = [this](const QString& code, const QString& text,
+                         const QString& statement) -> QSqlDatabase& {
+        status_ = ErrorStatus{FileNotOpenError,
+                              QStringLiteral("No se pudo preparar la conexión ") + config_.describe(),
+                              code,
+                              text,
+                              {},
+                              statement};
+        if (errors_) errors_->report(status_);
+        db_.close();
+        opened_ = false;
+        openFailed_ = true;
+        return db_;
+    };
+    // Without our like() a search would mean something else here than on PostgreSQL.
+    QString why;
+    if (config_.kind == DatabaseConfig::Kind::SQLite && !registerTextFunctions(db_, &why))
+        return refuse({}, why, {});
     for (const QString& s : dialect_->connectionSetup(config_)) {
         QSqlQuery q(db_);
         if (!q.exec(s)) {
-            // A connection that cannot be set up would behave differently from the others: refuse it.
             const QSqlError e = q.lastError();
-            status_ = ErrorStatus{FileNotOpenError,
-                                  QStringLiteral("No se pudo preparar la conexión ") + config_.describe(),
-                                  e.nativeErrorCode(),
-                                  e.text(),
-                                  {},
-                                  s};
-            if (errors_) errors_->report(status_);
-            db_.close();
-            opened_ = false;
-            openFailed_ = true;
-            return db_;
+            return refuse(e.nativeErrorCode(), e.text(), s);
         }
     }
     return db_;
@@ -151,7 +160,8 @@ bool Context::failFromDatabase(const QString& nativeCode, const QString& nativeM
 bool Context::exec(const QString& statement) {
     if (!isOpen()) return false;
     QSqlQuery q(db_);
-    if (!q.exec(statement)) {
+    // Valid UTF-16 only reaches the driver (SQLite would join a lone surrogate with what follows).
+    if (!q.exec(mendText(statement))) {
         const QSqlError e = q.lastError();
         return failFromDatabase(e.nativeErrorCode(), e.databaseText().isEmpty() ? e.text() : e.databaseText(),
                                 {}, statement, nullptr);

@@ -61,6 +61,10 @@ public:
         // SQLite already sorts NULL first in ascending order.
         return descending ? column + QStringLiteral(" DESC") : column;
     }
+    QString like(const QString& column, const QString& pattern) const override {
+        // Each connection's like() is our own (text_safety.h): no escape character, every letter folded.
+        return column + QStringLiteral(" LIKE ") + pattern;
+    }
 };
 
 class PostgresDialect final : public Dialect {
@@ -128,6 +132,12 @@ public:
     QString orderTerm(const QString& column, bool descending) const override {
         return column + (descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" NULLS FIRST"));
     }
+    QString like(const QString& column, const QString& pattern) const override {
+        // lower() under an ICU collation folds every letter whatever the database's ctype (under "C"
+        // it folds ASCII only); ESCAPE '' makes the backslash plain. One expression an index can hold.
+        return QStringLiteral("lower(") + column + QStringLiteral(" COLLATE \"und-x-icu\") LIKE lower(") +
+               pattern + QStringLiteral(" COLLATE \"und-x-icu\") ESCAPE ''");
+    }
 };
 } // namespace
 
@@ -194,8 +204,7 @@ DatabaseConfig defaultDatabase() {
 }
 
 QString Dialect::literal(const QString& value) const {
-    QString v = zort::clip(value);
-    v.remove(QChar(0));
+    QString v = zort::storedText(value);
     v.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + v + QLatin1Char('\'');
 }

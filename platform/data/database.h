@@ -46,8 +46,13 @@ public:
     virtual DatabaseConfig::Kind kind() const = 0;
     virtual QString driverName() const = 0;
 
-    // A text as an SQL literal: quotes doubled, NUL characters dropped, trailing blanks removed.
+    // A text as an SQL literal: quotes doubled, NUL characters dropped, lone surrogates (so that no
+    // unit can join the closing quote), U+FFFE and U+FFFF replaced by U+FFFD, trailing blanks removed.
     QString literal(const QString& value) const;
+    // "column LIKE pattern" with one meaning on both databases: `%` and `_` are the wildcards, a
+    // backslash is a plain character, and case is ignored for every letter, accented ones included,
+    // whatever the server's locale. `pattern` is a literal as literal() writes it.
+    virtual QString like(const QString& column, const QString& pattern) const = 0;
     // The string-concatenation operator, whole.
     QString concat() const { return QStringLiteral("||"); }
     // Column type, default and null rule for a field in CREATE TABLE.

@@ -3,8 +3,8 @@
 #include "platform/data/file.h"
 
 #include "platform/data/context.h"
+#include "platform/data/text_safety.h"
 
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <sqlite3.h>
@@ -16,12 +16,6 @@ constexpr int kPageRows = 500;
 
 QString tableName(const TableDef& t) { return QString::fromLatin1(t.name()); }
 QString column(const TableDef& t, int field) { return QString::fromLatin1(t.fields()[field].name); }
-// How much of a text is stored: trailing blanks are not.
-qsizetype storedLength(const QString& v) {
-    qsizetype n = v.size();
-    while (n > 0 && v.at(n - 1) == QLatin1Char(' ')) --n;
-    return n;
-}
 } // namespace
 
 // A scan in key order, read a page at a time from the last row seen, so that
@@ -87,9 +81,19 @@ bool FileManager::open() {
     return true;
 }
 
+// Qt's SQLite driver binds a QString as UTF-16, which SQLite reads a leading U+FEFF or U+FFFE of
+// as a byte-order mark (dropped, or the rest byte-swapped). Texts go to SQLite as UTF-8 bytes
+// instead, turned back into text by the statement.
+bool FileManager::textAsBytes() const { return ctx_.config().kind == DatabaseConfig::Kind::SQLite; }
+
+QString FileManager::marker(int field) const {
+    return textAsBytes() && table_.fields()[field].isText() ? QStringLiteral("CAST(? AS TEXT)")
+                                                            : QStringLiteral("?");
+}
+
 QString FileManager::insertStatement() const {
     QStringList marks;
-    for (size_t i = 0; i < table_.fields().size(); ++i) marks << QStringLiteral("?");
+    for (size_t i = 0; i < table_.fields().size(); ++i) marks << marker(static_cast<int>(i));
     return QStringLiteral("INSERT INTO ") + tableName(table_) + QStringLiteral(" (") + table_.columnList() +
            QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
 }
@@ -98,9 +102,7 @@ bool FileManager::nativeInsert(bool report, bool& handled) {
     handled = false;
     if (ctx_.config().kind != DatabaseConfig::Kind::SQLite) return false;
     if (!native_) {
-        const QVariant h = ctx_.db().driver()->handle();
-        if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return false;
-        sqlite3* db = *static_cast<sqlite3* const*>(h.data());
+        sqlite3* db = sqliteHandle(ctx_.db());
         if (!db) return false;
         const QByteArray text = insertStatement().toUtf8();
         auto n = std::make_unique<NativeInsert>();
@@ -118,16 +120,12 @@ bool FileManager::nativeInsert(bool report, bool& handled) {
         switch (f.type) {
         case FieldType::CString:
         case FieldType::String: {
-            const QString& v = static_cast<const TextBase*>(p)->str();
-            const qsizetype n = storedLength(v);
-            if (v.left(n).contains(QChar(0))) {
-                QString clean = v.left(n);
-                clean.remove(QChar(0));
-                sqlite3_bind_text16(st, col, clean.utf16(), int(clean.size() * 2), SQLITE_TRANSIENT);
-            } else {
-                if (n) sqlite3_bind_text16(st, col, v.utf16(), int(n * 2), SQLITE_TRANSIENT);
-                else sqlite3_bind_text(st, col, "", 0, SQLITE_STATIC);
-            }
+            // UTF-8: bound as UTF-16, a leading U+FEFF or U+FFFE would be taken for a byte-order mark.
+            const QByteArray v = storedText(static_cast<const TextBase*>(p)->str()).toUtf8();
+            if (v.isEmpty())
+                sqlite3_bind_text(st, col, "", 0, SQLITE_STATIC);
+            else
+                sqlite3_bind_text(st, col, v.constData(), int(v.size()), SQLITE_TRANSIENT);
             break;
         }
         case FieldType::Date: {
@@ -195,12 +193,10 @@ QVariant FileManager::bindValue(int field) const {
     switch (f.type) {
     case FieldType::CString:
     case FieldType::String: {
-        const QString& v = static_cast<const TextBase*>(p)->str();
+        const QString s = storedText(static_cast<const TextBase*>(p)->str());
         // An empty text is stored as empty, never as NULL.
-        const qsizetype n = storedLength(v);
-        if (n == 0) return QString::fromLatin1("");
-        QString s = n == v.size() ? v : v.left(n);
-        if (s.contains(QChar(0))) s.remove(QChar(0));
+        if (s.isEmpty()) return QString::fromLatin1("");
+        if (textAsBytes()) return s.toUtf8();
         return s;
     }
     case FieldType::Date: {
@@ -221,7 +217,7 @@ QVariant FileManager::bindValue(int field) const {
 void FileManager::readRow(const QSqlQuery& q, const std::vector<int>& map) {
     void* r = record();
     for (size_t c = 0; c < map.size(); ++c)
-        if (map[c] >= 0) table_.setValue(r, map[c], q.value(static_cast<int>(c)));
+        if (map[c] >= 0) table_.setValue(r, map[c], columnValue(q, static_cast<int>(c)));
 }
 
 void FileManager::rememberIdentity() {
@@ -233,14 +229,16 @@ void FileManager::rememberIdentity() {
 
 namespace {
 // "col = ?" or "col IS NULL" for a value; null only happens for dates of 0.
-QString equalTerm(const QString& col, const QVariant& v) {
-    return v.isNull() ? col + QStringLiteral(" IS NULL") : col + QStringLiteral(" = ?");
+QString equalTerm(const QString& col, const QVariant& v, const QString& mark) {
+    return v.isNull() ? col + QStringLiteral(" IS NULL") : col + QStringLiteral(" = ") + mark;
 }
 // "col > ?" in the scan's order, where no date sorts first.
-QString afterTerm(const QString& col, const QVariant& v, bool forward) {
-    if (forward) return v.isNull() ? col + QStringLiteral(" IS NOT NULL") : col + QStringLiteral(" > ?");
+QString afterTerm(const QString& col, const QVariant& v, bool forward, const QString& mark) {
+    if (forward)
+        return v.isNull() ? col + QStringLiteral(" IS NOT NULL") : col + QStringLiteral(" > ") + mark;
     return v.isNull() ? QStringLiteral("1 = 0")
-                      : QStringLiteral("(") + col + QStringLiteral(" < ? OR ") + col + QStringLiteral(" IS NULL)");
+                      : QStringLiteral("(") + col + QStringLiteral(" < ") + mark + QStringLiteral(" OR ") +
+                            col + QStringLiteral(" IS NULL)");
 }
 } // namespace
 
@@ -255,7 +253,7 @@ bool FileManager::fetchImpl(KeyRef key, bool report) {
     QVariantList values;
     for (int f : k.fields) {
         QVariant v = bindValue(f);
-        where << equalTerm(column(table_, f), v);
+        where << equalTerm(column(table_, f), v, marker(f));
         if (!v.isNull()) values << v;
     }
     QStringList order;
@@ -322,7 +320,8 @@ QString FileManager::rowReadCondition(bool report, const char* action) {
         return {};
     }
     QStringList where;
-    for (int f : table_.keys()[pk].fields) where << column(table_, f) + QStringLiteral(" = ?");
+    for (int f : table_.keys()[pk].fields)
+        where << column(table_, f) + QStringLiteral(" = ") + marker(f);
     return where.join(QStringLiteral(" AND "));
 }
 
@@ -330,7 +329,8 @@ bool FileManager::updateImpl(bool report) {
     const QString where = rowReadCondition(report, "modificar");
     if (where.isEmpty()) return false;
     QStringList sets;
-    for (const auto& f : table_.fields()) sets << QString::fromLatin1(f.name) + QStringLiteral(" = ?");
+    for (size_t f = 0; f < table_.fields().size(); ++f)
+        sets << column(table_, static_cast<int>(f)) + QStringLiteral(" = ") + marker(static_cast<int>(f));
     const QString text = QStringLiteral("UPDATE ") + tableName(table_) + QStringLiteral(" SET ") +
                          sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + where;
     bool ok = false;
@@ -419,7 +419,7 @@ bool FileManager::scanStep(bool forward) {
         QStringList where;
         QVariantList values;
         for (int i = 0; i < s.fixed; ++i) {
-            where << equalTerm(column(table_, s.order[i]), s.fixedValues[i]);
+            where << equalTerm(column(table_, s.order[i]), s.fixedValues[i], marker(s.order[i]));
             if (!s.fixedValues[i].isNull()) values << s.fixedValues[i];
         }
         if (s.hasPosition) {
@@ -431,11 +431,12 @@ bool FileManager::scanStep(bool forward) {
                 QStringList terms;
                 QVariantList termValues;
                 for (int j = s.fixed; j < i; ++j) {
-                    terms << equalTerm(column(table_, s.order[j]), s.position[j]);
+                    terms << equalTerm(column(table_, s.order[j]), s.position[j], marker(s.order[j]));
                     if (!s.position[j].isNull()) termValues << s.position[j];
                 }
                 if (i < n) {
-                    terms << afterTerm(column(table_, s.order[i]), s.position[i], forward);
+                    terms << afterTerm(column(table_, s.order[i]), s.position[i], forward,
+                                       marker(s.order[i]));
                     if (!s.position[i].isNull()) termValues << s.position[i];
                 }
                 if (terms.isEmpty()) terms << QStringLiteral("1 = 1");
@@ -461,7 +462,7 @@ bool FileManager::scanStep(bool forward) {
         int rows = 0;
         while (q.next()) {
             std::vector<QVariant> row(nf);
-            for (int c = 0; c < nf; ++c) row[c] = q.value(c);
+            for (int c = 0; c < nf; ++c) row[c] = columnValue(q, c);
             s.page.push_back(std::move(row));
             ++rows;
         }
@@ -531,7 +532,8 @@ bool FileManager::sqlImpl(const QString& statement, bool report) {
     if (!ensureOpen(report)) return false;
     auto q = std::make_unique<QSqlQuery>(ctx_.db());
     q->setForwardOnly(true);
-    if (!q->exec(statement)) return failFromQuery(*q, statement, report);
+    // Valid UTF-16 only reaches the driver (SQLite would join a lone surrogate with what follows).
+    if (!q->exec(mendText(statement))) return failFromQuery(*q, statement, report);
     if (q->isSelect()) {
         const QSqlRecord rec = q->record();
         const int nf = static_cast<int>(table_.fields().size());

@@ -76,6 +76,9 @@ private:
     struct NativeInsert;
     bool nativeInsert(bool report, bool& handled);
     QString insertStatement() const;
+    // Whether texts are bound as their UTF-8 bytes, and the parameter mark of a field that says so.
+    bool textAsBytes() const;
+    QString marker(int field) const;
     // The WHERE condition that finds the row last read; empty (status set) when there is none.
     QString rowReadCondition(bool report, const char* action);
     bool ensureOpen(bool report);

@@ -110,6 +110,14 @@ TEST_F(ProcessLogTest, ATextLongerThanALineKeepsItsFirst1500Characters) {
     EXPECT_EQ(lines[3], QStringLiteral("siguiente"));
 }
 
+TEST_F(ProcessLogTest, TheCutAtALineNeverSplitsACharacter) {
+    const QString pair = QString::fromUtf8("😀");
+    runWork({QString(1499, QLatin1Char('a')) + pair + QStringLiteral("b")});
+    const QStringList lines = linesOf(path);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[2], QString(1499, QLatin1Char('a')));
+}
+
 TEST_F(ProcessLogTest, ALogFileThatIsGoneIsNeitherShownNorReopened) {
     runWork({QStringLiteral("una línea")});
     ASSERT_TRUE(QFile::remove(path));

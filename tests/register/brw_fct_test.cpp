@@ -27,6 +27,7 @@
 #include "platform/security/security.h"
 #include "register/brw_fct.h"
 
+#include <QRegularExpression>
 #include <ostream>
 
 using namespace zort;
@@ -302,7 +303,14 @@ TEST_P(CommitmentsBrowse, TheSearchNarrowsTheFilterByNumberOrName) {
         w.Ask();
         EXPECT_EQ(numbers(w), Q(c.rows));
         if (c.added) {
-            EXPECT_EQ(w.LOC.FILTRO_BUSCA.str(), w.LOC.FILTRO.str() + Q(c.added));
+            // The table writes the search's LIKE as SQLite's; each database has its dialect's.
+            static const QRegularExpression like(Q(R"(([\w.]+) LIKE ('(?:[^']|'')*'))"));
+            QString added = Q(c.added);
+            const QRegularExpressionMatch m = like.match(added);
+            if (m.hasMatch())
+                added.replace(m.capturedStart(), m.capturedLength(),
+                              db().dialect().like(m.captured(1), m.captured(2)));
+            EXPECT_EQ(w.LOC.FILTRO_BUSCA.str(), w.LOC.FILTRO.str() + added);
         }
         EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
         // The next build of the filter drops the search.
