@@ -101,6 +101,10 @@ int FormManager::PrepareRecord() {
         // No OK: a form opened to view saves nothing. It shows what the caller's buffer holds,
         // so an insert the rights turned into view shows the primed record, not a failed read.
         if (!okControl().isEmpty()) window().hide(okControl());
+        for (runtime::Control& c : window().controls())
+            if (c.kind != runtime::ControlKind::Button && c.kind != runtime::ControlKind::List &&
+                c.kind != runtime::ControlKind::Tab)
+                c.readOnly = true;
         return Level::Benign;
     case Request::Change:
     case Request::Delete:

@@ -48,7 +48,8 @@ struct CellColours {
 struct ListColumn {
     QString header;
     QString picture;
-    QString group; // a header over several columns ("Fechas"); empty: none
+    QString group;       // a header over several columns ("Fechas"); empty: none
+    bool hidden = false; // a column of zero width: its cells are kept, not shown
 };
 
 struct ListCell {
@@ -73,7 +74,9 @@ struct Control {
     bool required = false;
     bool hidden = false;
     bool disabled = false;
-    QString tab; // the name of the Tab control it sits on; empty: outside the sheet
+    bool readOnly = false; // shown and readable, not editable (a form opened to view)
+    QString tab;           // the name of the Tab control it sits on; empty: outside the sheet
+    QString beside;        // a button that belongs to a field (a look-up's "..."): that field's name
 
     std::vector<Choice> choices;                // drop lists and option groups
     QString checkedValue = QStringLiteral("1"); // check boxes

@@ -190,8 +190,12 @@ TEST_P(Forms, ViewModeHasNoOkAndSavesNothing) {
     EXPECT_FALSE(probe.window().isShown(probe.window().control(Ok)));
     probe.Kill();
 
-    const int response = run(Request::View, QStringLiteral("CNS1"),
-                             [](HeadlessDriver& d) { d.type(Valor, QStringLiteral("5")).press(Cancel); });
+    // Its fields can be read, not typed into.
+    bool readOnly = false;
+    const int response = run(Request::View, QStringLiteral("CNS1"), [&](HeadlessDriver& d) {
+        d.inspect([&](const Window& w) { readOnly = w.find(Valor)->readOnly; }).press(Cancel);
+    });
+    EXPECT_TRUE(readOnly);
     EXPECT_EQ(response, Response::Cancelled);
     EXPECT_EQ(data::ctx().GlobalResponse, Response::Cancelled);
     EXPECT_EQ(stored("VR_TOTAL", "CNS1").toDouble(), 100);

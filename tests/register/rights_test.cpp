@@ -145,13 +145,15 @@ const Outcome nothing{Outcome::Nothing};
 void respond(HeadlessDriver& d, const Outcome& o, QString& seen) {
     switch (o.kind) {
     case Outcome::FormIn:
-        d.opens(Form)
-            .inspect([&seen](const Window& w) {
-                seen = w.statusText();
-                if (w.statusText() == Q("View Record") && w.isShown(*w.find(Q("?OK")))) seen += Q(" with OK");
-            })
-            .type(Q("?FCT:N_FACTURA"), Q("F-9"))
-            .press(Q("?Cancel"));
+        d.opens(Form).inspect([&seen](const Window& w) {
+            seen = w.statusText();
+            // A form opened to view offers neither a save nor a field to type into.
+            if (w.statusText() == Q("View Record") &&
+                (w.isShown(*w.find(Q("?OK"))) || !w.find(Q("?FCT:N_FACTURA"))->readOnly))
+                seen += Q(" editable");
+        });
+        if (QString::fromUtf8(o.text) != Q("View Record")) d.type(Q("?FCT:N_FACTURA"), Q("F-9"));
+        d.press(Q("?Cancel"));
         return;
     case Outcome::Asked:
         d.answer(Q(o.text), Button::No);

@@ -420,6 +420,8 @@ QString HeadlessDriver::refusal(const Window& w, const Step& s) {
         return QStringLiteral("control ") + c->name + QStringLiteral(" is disabled, so no ") + describe(s);
     const QString wrongKind =
         QStringLiteral("control ") + c->name + QStringLiteral(" does not take ") + describe(s);
+    if (s.kind == Step::Kind::Type && c->readOnly && c->kind != ControlKind::List)
+        return QStringLiteral("control ") + c->name + QStringLiteral(" is read-only, so no ") + describe(s);
     switch (s.kind) {
     case Step::Kind::Type:
         switch (c->kind) {
