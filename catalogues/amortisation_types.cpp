@@ -20,18 +20,12 @@ using namespace zort::tables;
 
 namespace {
 
-const QString Tab = QStringLiteral("?Tab:1");
 const QString Code = QStringLiteral("?TMTZ:TP_AMORTIZA");
-const QString Description = QStringLiteral("?TMTZ:DESCRIPCION");
-const QString Kind = QStringLiteral("?TMTZ:IND_CUOTA");
-const QString Generated = QStringLiteral("?TMTZ:GEN_CUOTA");
-const QString ByTime = QStringLiteral("?TMTZ:IND_AMORTIZA");
-const QString ByTerm = QStringLiteral("?TMTZ:IND_PLAZO");
 const QString Ok = QStringLiteral("?OK");
 const QString Cancel = QStringLiteral("?Cancel");
 const QString Help = QStringLiteral("?Help");
 
-// A template field of the form and the look-up button beside it.
+// A template field of the form, the look-up beside it and the field it fills.
 struct TemplateField {
     const char* control;
     const char* button;
@@ -49,87 +43,46 @@ const std::array<TemplateField, 5> Templates{{
 // The template window is the form's only look-up procedure.
 constexpr int TemplateLookup = 1;
 
-bool named(const Control& c, const char* name) {
-    return zort::clip(c.name).compare(QString::fromLatin1(name), Qt::CaseInsensitive) == 0;
-}
-
-// The choice a stored letter stands for, trailing blanks and letter case aside; empty when the
-// letter is none of the list's, which leaves the list unpositioned.
-QString positioned(const Control& list, const QString& stored) {
-    const QString letter = zort::clip(stored);
-    for (const Choice& c : list.choices)
-        if (c.value.compare(letter, Qt::CaseInsensitive) == 0) return c.value;
-    return {};
-}
-
 class FrmTMTZWindow final : public FormManager {
 public:
     FrmTMTZWindow()
         : FormManager(QStringLiteral("Zort1:FrmTMTZ"), QStringLiteral("Registro de Tipos de Amortizaciones"),
                       TMTZLLAVE) {
-        window().add(Control::tabOf(Tab, QStringLiteral("General")));
-        window()
-            .add(Control::entry(Code, QStringLiteral("Tipo de Amortización :"), QStringLiteral("@s12")))
-            .on(Tab);
-        window()
-            .add(Control::entry(Description, QStringLiteral("Descripcion :"), QStringLiteral("@s45")))
-            .on(Tab);
-        window()
-            .add(Control::dropList(Kind, QStringLiteral("Cuota :"),
-                                   {{QStringLiteral("Indicada"), QStringLiteral("I")},
-                                    {QStringLiteral("Calculada"), QStringLiteral("C")},
-                                    {QStringLiteral("Especial"), QStringLiteral("E")},
-                                    {QStringLiteral("Libranza"), QStringLiteral("L")}}))
-            .on(Tab);
-        window()
-            .add(Control::dropList(Generated, QStringLiteral("Generada en :"),
-                                   {{QStringLiteral("Registro"), QStringLiteral("R")},
-                                    {QStringLiteral("Generación"), QStringLiteral("G")},
-                                    {QStringLiteral("Liquidación"), QStringLiteral("L")}}))
-            .on(Tab);
+        tab(QStringLiteral("?Tab:1"), QStringLiteral("General"));
+        entry(Code, QStringLiteral("Tipo de Amortización :"));
+        entry(QStringLiteral("?TMTZ:DESCRIPCION"), QStringLiteral("Descripcion :"));
+        choices(QStringLiteral("?TMTZ:IND_CUOTA"), QStringLiteral("Cuota :"),
+                {{QStringLiteral("Indicada"), QStringLiteral("I")},
+                 {QStringLiteral("Calculada"), QStringLiteral("C")},
+                 {QStringLiteral("Especial"), QStringLiteral("E")},
+                 {QStringLiteral("Libranza"), QStringLiteral("L")}});
+        choices(QStringLiteral("?TMTZ:GEN_CUOTA"), QStringLiteral("Generada en :"),
+                {{QStringLiteral("Registro"), QStringLiteral("R")},
+                 {QStringLiteral("Generación"), QStringLiteral("G")},
+                 {QStringLiteral("Liquidación"), QStringLiteral("L")}});
         addTemplate(Templates[0]);
-        window()
-            .add(Control::check(ByTime, QStringLiteral("Tiempo de Amortización"), QStringLiteral("1"),
-                                QStringLiteral("0")))
-            .on(Tab);
-        window()
-            .add(Control::check(ByTerm, QStringLiteral("Plazo"), QStringLiteral("1"), QStringLiteral("0")))
-            .on(Tab);
+        check(QStringLiteral("?TMTZ:IND_AMORTIZA"), QStringLiteral("Tiempo de Amortización"),
+              QStringLiteral("1"), QStringLiteral("0"));
+        check(QStringLiteral("?TMTZ:IND_PLAZO"), QStringLiteral("Plazo"), QStringLiteral("1"),
+              QStringLiteral("0"));
         for (size_t i = 1; i < Templates.size(); ++i)
             addTemplate(Templates[i]);
-        window().add(Control::button(Ok, QStringLiteral("Aceptar")));
-        window().add(Control::button(Cancel, QStringLiteral("Salir")));
-        window().add(Control::button(Help, QStringLiteral("Ayuda")));
+        outsideTabs();
+        button(Ok, QStringLiteral("Aceptar"));
+        button(Cancel, QStringLiteral("Salir"));
+        button(Help, QStringLiteral("Ayuda"));
         setOkControl(Ok);
         setCancelControl(Cancel);
         setActionTexts(QStringLiteral("Adicionando Moneda"), QStringLiteral("Cambiando Moneda"), {});
-
-        QStringList fields{Code, Description, Kind, Generated, ByTime, ByTerm};
-        for (const TemplateField& t : Templates)
-            fields << QString::fromLatin1(t.control);
-        bindFields(fields);
-        // Shown after the plain binding: the two lists sit on the entry of their stored letter,
-        // and the field changes only when the user picks an entry.
-        for (const auto& entry :
-             {std::pair{Kind, &TMTZRecord::IND_CUOTA}, std::pair{Generated, &TMTZRecord::GEN_CUOTA}}) {
-            // A copy, not the binding: clang 14 cannot capture structured bindings.
-            const auto list = entry.first;
-            const auto field = entry.second;
-            const Control* c = &window().control(list);
-            bindText(
-                list, [c, field] { return positioned(*c, (TMTZ().*field).str()); },
-                [field](const QString& v) { TMTZ().*field = v; });
-        }
         setProcedure(TemplateLookup, [] { HOSK::BRWPLT(); });
+
+        QStringList secured{Code, QStringLiteral("?TMTZ:DESCRIPCION")};
+        for (const TemplateField& t : Templates)
+            secured << QString::fromLatin1(t.control) << QString::fromLatin1(t.button);
+        secure(secured << Ok << Cancel << Help);
     }
 
 protected:
-    QStringList securedControls() const override {
-        QStringList names{Code, Description};
-        for (const TemplateField& t : Templates)
-            names << QString::fromLatin1(t.control) << QString::fromLatin1(t.button);
-        return names << Ok << Cancel << Help;
-    }
     std::vector<const zort::data::TableDef*> usedTables() const override { return {&TMTZ.def(), &PLT.def()}; }
 
     void PrimeFields() override {
@@ -137,52 +90,15 @@ protected:
         TMTZ().GEN_CUOTA = "R";
     }
 
-    int TakeAccepted(Control& c) override {
-        for (const TemplateField& t : Templates) {
-            if (named(c, t.control)) return checkTemplate(c, t);
-            if (named(c, t.button)) {
-                lookUp(t);
-                return Level::Benign;
-            }
-        }
-        return FormManager::TakeAccepted(c);
-    }
-
 private:
+    // A template code of five characters, looked up in the template library; a chosen template
+    // is cut to the field's size.
     void addTemplate(const TemplateField& t) {
-        window()
-            .add(Control::entry(QString::fromLatin1(t.control), QString::fromUtf8(t.prompt),
-                                QStringLiteral("@s5")))
-            .on(Tab);
-        window().add(Control::button(QString::fromLatin1(t.button), QStringLiteral("..."))).on(Tab);
-    }
-
-    // Opens the template window on the field's code; a chosen template replaces it, cut to the
-    // field's five characters. False when nothing was chosen.
-    bool choose(const TemplateField& t) {
-        PLT().PLANTILLA = (TMTZ().*t.field).str();
-        if (Run(TemplateLookup, Request::Select) != Response::Completed) return false;
-        TMTZ().*t.field = PLT().PLANTILLA.str();
-        return true;
-    }
-
-    // A typed code that names no template opens the template window; cancelled, the code stays
-    // and the field takes the focus again.
-    int checkTemplate(const Control& c, const TemplateField& t) {
-        if ((TMTZ().*t.field).isBlank()) return Level::Benign;
-        PLT().PLANTILLA = (TMTZ().*t.field).str();
-        if (PLT.file().tryFetch(PLTLLAVE)) return Level::Benign;
-        if (!choose(t)) {
-            window().setFocus(c.name);
-            return Level::Notify;
-        }
-        Display();
-        return Level::Benign;
-    }
-
-    void lookUp(const TemplateField& t) {
-        choose(t);
-        Display();
+        const auto field = t.field;
+        entry(QString::fromLatin1(t.control), QString::fromUtf8(t.prompt), QStringLiteral("@s5"));
+        lookUp({QString::fromLatin1(t.control), QString::fromLatin1(t.button), TemplateLookup, PLTLLAVE,
+                [field] { PLT().PLANTILLA = (TMTZ().*field).str(); },
+                [field] { TMTZ().*field = PLT().PLANTILLA.str(); }});
     }
 };
 
@@ -191,45 +107,46 @@ public:
     BrwTMTZWindow()
         : BrowseManager(QStringLiteral("Zort1:BrwTMTZ"), QStringLiteral("Tipos de Amortizaciones")) {
         const QString policies = QStringLiteral("Politicas");
-        window().add(
-            Control::list(List, {{QStringLiteral("Tipo de Amortización"), QStringLiteral("@s12"), {}},
-                                 {QStringLiteral("Descripcion"), QStringLiteral("@s45"), {}},
-                                 {QStringLiteral("Cuota"), QStringLiteral("@s1"), {}},
-                                 {QStringLiteral("Cuota Calculada segun :"), QStringLiteral("@s5"), policies},
-                                 {QStringLiteral("Generación segun"), QStringLiteral("@s5"), policies},
-                                 {QStringLiteral("Formato de Libranza"), QStringLiteral("@s5"), policies},
-                                 {QStringLiteral("Abonos segun"), QStringLiteral("@s5"), policies},
-                                 {QStringLiteral("Abonos Extemporaneos"), QStringLiteral("@s5"), policies},
-                                 {QStringLiteral("Tiempo de Amortización"), QStringLiteral("@n1"), {}},
-                                 {QStringLiteral("Plazo"), QStringLiteral("@n1"), {}}}));
-        window().add(Control::tabOf(Tab, QStringLiteral("Por Tipo de Amortizacion")));
-        window()
-            .add(Control::entry(Code, QStringLiteral("Tipo de Amortización :"), QStringLiteral("@s12")))
-            .on(Tab);
-        window().add(Control::button(Select, QStringLiteral("&Seleccionar")));
-        window().add(Control::button(Insert, QStringLiteral("&Insertar")));
-        window().add(Control::button(Change, QStringLiteral("&Cambiar")));
-        window().add(Control::button(Delete, QStringLiteral("&Borrar")));
-        window().add(Control::button(Close, QStringLiteral("Salir")));
-        window().add(Control::button(Help, QStringLiteral("Ayuda")));
-        setCancelControl(Close);
-
         list_ = &addList(List, TMTZ.def());
         list_
-            ->fields({QStringLiteral("TP_AMORTIZA"), QStringLiteral("DESCRIPCION"),
-                      QStringLiteral("IND_CUOTA"), QStringLiteral("DLL_CUOTA"), QStringLiteral("DLL_GEN"),
-                      QStringLiteral("FMTO_DLL"), QStringLiteral("DLL_ABO"), QStringLiteral("DLL_ABOF"),
-                      QStringLiteral("IND_AMORTIZA"), QStringLiteral("IND_PLAZO")})
-            .sortOrder(TMTZLLAVE)
-            .buttons(Insert, Change, Delete, Update)
-            .locator(Code);
+            ->column(QStringLiteral("TP_AMORTIZA"), QStringLiteral("Tipo de Amortización"),
+                     QStringLiteral("@s12"))
+            .column(QStringLiteral("DESCRIPCION"), QStringLiteral("Descripcion"), QStringLiteral("@s45"))
+            .column(QStringLiteral("IND_CUOTA"), QStringLiteral("Cuota"), QStringLiteral("@s1"))
+            .column(QStringLiteral("DLL_CUOTA"), QStringLiteral("Cuota Calculada segun :"),
+                    QStringLiteral("@s5"), policies)
+            .column(QStringLiteral("DLL_GEN"), QStringLiteral("Generación segun"), QStringLiteral("@s5"),
+                    policies)
+            .column(QStringLiteral("FMTO_DLL"), QStringLiteral("Formato de Libranza"), QStringLiteral("@s5"),
+                    policies)
+            .column(QStringLiteral("DLL_ABO"), QStringLiteral("Abonos segun"), QStringLiteral("@s5"),
+                    policies)
+            .column(QStringLiteral("DLL_ABOF"), QStringLiteral("Abonos Extemporaneos"), QStringLiteral("@s5"),
+                    policies)
+            .column(QStringLiteral("IND_AMORTIZA"), QStringLiteral("Tiempo de Amortización"),
+                    QStringLiteral("@n1"))
+            .column(QStringLiteral("IND_PLAZO"), QStringLiteral("Plazo"), QStringLiteral("@n1"));
+        tab(QStringLiteral("?Tab:1"), QStringLiteral("Por Tipo de Amortizacion"));
+        entry(Code, QStringLiteral("Tipo de Amortización :"));
+        outsideTabs();
+        button(Select, QStringLiteral("&Seleccionar"));
+        button(Insert, QStringLiteral("&Insertar"));
+        button(Change, QStringLiteral("&Cambiar"));
+        button(Delete, QStringLiteral("&Borrar"));
+        button(Close, QStringLiteral("Salir"));
+        button(Help, QStringLiteral("Ayuda"));
+        setCancelControl(Close);
+        list_->sortOrder(TMTZLLAVE).buttons(Insert, Change, Delete, Update).locator(Code);
         setProcedure(Update, [] { FrmTMTZWindow().Run(); });
+        onAccepted(Select, [this](Control&) {
+            // An empty list has nothing to hand back: the window stays open.
+            if (list_->selectRow(list_->selected())) close(Response::Completed);
+            return Level::Notify;
+        });
+        secure({Select, Insert, Change, Delete, Code, Close, Help});
     }
 
 protected:
-    QStringList securedControls() const override {
-        return {Select, Insert, Change, Delete, Code, Close, Help};
-    }
     std::vector<const zort::data::TableDef*> usedTables() const override { return {&TMTZ.def()}; }
 
     int SetUp() override {
@@ -240,15 +157,6 @@ protected:
             window().hide(Select);
         }
         return Level::Benign;
-    }
-
-    int TakeAccepted(Control& c) override {
-        if (zort::clip(c.name).compare(Select, Qt::CaseInsensitive) == 0) {
-            // An empty list has nothing to hand back: the window stays open.
-            if (list_->selectRow(list_->selected())) close(Response::Completed);
-            return Level::Notify;
-        }
-        return BrowseManager::TakeAccepted(c);
     }
 
 private:

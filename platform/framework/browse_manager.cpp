@@ -49,16 +49,51 @@ BrowseList::BrowseList(BrowseManager& window, const QString& listControl, const 
                        const QString& alias)
     : window_(window), control_(listControl), table_(table), alias_(alias) {}
 
+BrowseList::ColumnValue BrowseList::fieldValue(const QString& field) const {
+    const int f = table_.fieldIndex(field);
+    if (f < 0)
+        throw std::invalid_argument((QStringLiteral("table ") + QString::fromLatin1(table_.name()) +
+                                     QStringLiteral(" has no field ") +
+                                     (field.isEmpty() ? QStringLiteral("(none)") : field))
+                                        .toStdString());
+    const data::TableDef* t = &table_;
+    return [t, f] { return t->value(data::ctx().buffer(*t), f); };
+}
+
+void BrowseList::addColumn(ColumnValue value, runtime::ListColumn column) {
+    runtime::Window& w = window_.window();
+    if (!w.find(control_)) w.add(Control::list(control_, {}));
+    w.control(control_).columns.push_back(std::move(column));
+    columns_.push_back(std::move(value));
+}
+
+BrowseList& BrowseList::column(const QString& field, const QString& header, const QString& picture,
+                               const QString& group) {
+    addColumn(fieldValue(field), {header, picture, group});
+    return *this;
+}
+
+BrowseList& BrowseList::column(ColumnValue value, const QString& header, const QString& picture,
+                               const QString& group) {
+    if (!value)
+        throw std::invalid_argument((window_.window().name() + QStringLiteral(": column ") + header +
+                                     QStringLiteral(" of ") + control_ + QStringLiteral(" shows nothing"))
+                                        .toStdString());
+    addColumn(std::move(value), {header, picture, group});
+    return *this;
+}
+
+BrowseList& BrowseList::hiddenColumn(const QString& field) {
+    runtime::ListColumn c;
+    c.header = field;
+    c.hidden = true;
+    addColumn(fieldValue(field), std::move(c));
+    return *this;
+}
+
 BrowseList& BrowseList::fields(const QStringList& names) {
-    for (const QString& n : names) {
-        const int f = table_.fieldIndex(n);
-        if (f < 0)
-            throw std::invalid_argument((QStringLiteral("table ") + QString::fromLatin1(table_.name()) +
-                                         QStringLiteral(" has no field ") + n)
-                                            .toStdString());
-        const data::TableDef* t = &table_;
-        columns_.push_back([t, f] { return t->value(data::ctx().buffer(*t), f); });
-    }
+    for (const QString& n : names)
+        columns_.push_back(fieldValue(n));
     return *this;
 }
 
@@ -392,6 +427,17 @@ void BrowseManager::resetLists() {
 }
 
 int BrowseManager::Init() {
+    // Headers and values matched by position must agree: a list short of a column would show
+    // another field under its header.
+    for (auto& l : lists_) {
+        const Control* c = window().find(l->control_);
+        const size_t headers = c ? c->columns.size() : 0;
+        if (headers != l->columns_.size())
+            throw std::logic_error(
+                (window().name() + QStringLiteral(": list ") + l->control_ +
+                 QStringLiteral(" has %1 headers and %2 values").arg(headers).arg(l->columns_.size()))
+                    .toStdString());
+    }
     const int level = SecuredWindow::Init();
     if (level != Level::Benign) return level;
     for (auto& l : lists_)

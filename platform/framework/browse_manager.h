@@ -52,8 +52,18 @@ public:
     BrowseList(const BrowseList&) = delete;
     BrowseList& operator=(const BrowseList&) = delete;
 
-    // Declarations. The columns follow the list control's columns, in order; each takes that
-    // column's picture. Throws std::invalid_argument for a field the table does not have.
+    // Declarations. A column is one row: the field it shows (or the value the window computes),
+    // its header, picture and group; the list control gets the column. Throws
+    // std::invalid_argument naming the table and the field for a field the table does not have,
+    // and for a column with neither a field nor a value.
+    BrowseList& column(const QString& field, const QString& header, const QString& picture,
+                       const QString& group = {});
+    BrowseList& column(ColumnValue value, const QString& header, const QString& picture,
+                       const QString& group = {});
+    // A column of zero width: the value is kept in the row, not shown.
+    BrowseList& hiddenColumn(const QString& field);
+    // Older form: the columns follow the list control's own columns, in order, and the list must
+    // end with as many as the control has (checked when the window opens).
     BrowseList& fields(const QStringList& names);
     BrowseList& column(ColumnValue value);
     // A sort order: the key, how many of its leading fields hold the range (their values are the
@@ -121,6 +131,8 @@ private:
         QVariantList identity;
     };
     bool load(const QVariantList& keepIdentity);
+    ColumnValue fieldValue(const QString& field) const;
+    void addColumn(ColumnValue value, runtime::ListColumn column);
     bool readPage();
     QString statement(int offset) const;
     QVariantList identityOf(const void* record) const;

@@ -22,20 +22,6 @@ std::map<int, QVariant>& history(const QString& form) {
     return saved[form];
 }
 
-bool fits(FieldType type, double v) {
-    switch (type) {
-    case FieldType::Byte:
-        return v >= 0 && v <= std::numeric_limits<std::uint8_t>::max();
-    case FieldType::Short:
-        return v >= std::numeric_limits<std::int16_t>::min() && v <= std::numeric_limits<std::int16_t>::max();
-    case FieldType::Long:
-    case FieldType::Date:
-    case FieldType::Time:
-        return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
-    default:
-        return true;
-    }
-}
 } // namespace
 
 FormManager::FormManager(const QString& securityName, const QString& caption, data::KeyRef primaryKey)
@@ -59,25 +45,13 @@ void FormManager::bindFields(const QStringList& controls) {
                                          QStringLiteral(" names no field of ") +
                                          QString::fromLatin1(t->name()))
                                             .toStdString());
-        const data::FieldDef& def = t->fields()[static_cast<size_t>(f)];
-        if (def.isText()) {
-            bindText(
-                name, [t, f] { return t->value(data::ctx().buffer(*t), f).toString(); },
-                [t, f](const QString& v) { t->setValue(data::ctx().buffer(*t), f, v); });
-        } else {
-            const FieldType type = def.type;
-            bindNumber(
-                name, [t, f] { return t->value(data::ctx().buffer(*t), f).toDouble(); },
-                [t, f, type](double v) {
-                    if (type != FieldType::Real) v = std::round(v);
-                    if (!fits(type, v)) return false;
-                    t->setValue(data::ctx().buffer(*t), f,
-                                type == FieldType::Real ? QVariant(v) : QVariant(qlonglong(v)));
-                    return true;
-                });
-        }
-        historyFields_[clip(name).toUpper()] = f;
+        fieldBound(name, *t, f);
     }
+}
+
+void FormManager::fieldBound(const QString& control, const data::TableDef& t, int field) {
+    SecuredWindow::fieldBound(control, t, field);
+    if (&t == &table()) historyFields_[clip(control).toUpper()] = field;
 }
 
 QString FormManager::fieldRuleTable() const {

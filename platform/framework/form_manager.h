@@ -50,6 +50,8 @@ protected:
     // FCT's N_FACTURA) in the table's buffer, and keeps the field in the history. Throws
     // std::invalid_argument for a name that gives no field of the table.
     void bindFields(const QStringList& controls);
+    // Fields of the form's own table go into the history too.
+    void fieldBound(const QString& control, const data::TableDef& table, int field) override;
     // The defaults of a new record, after the buffer is cleared and the caller's primes are in.
     virtual void PrimeFields() {}
 

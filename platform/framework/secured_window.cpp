@@ -7,8 +7,13 @@
 #include "platform/data/context.h"
 #include "platform/data/file.h"
 #include "platform/data/globals.h"
+#include "platform/data/tables/all.h"
 #include "platform/runtime/runtime.h"
 #include "platform/security/security.h"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
 
 namespace zort::framework {
 
@@ -240,6 +245,170 @@ int SecuredWindow::Run() {
     const int response = WindowManager::Run();
     data::ctx().GlobalResponse = response;
     return response;
+}
+
+void SecuredWindow::secure(const QStringList& controls) {
+    for (const QString& c : controls)
+        requireControl(c, QStringLiteral("the secured control"));
+    secured_ = controls;
+}
+
+void SecuredWindow::underFieldRules(const QStringList& controls) {
+    for (const QString& c : controls)
+        requireControl(c, QStringLiteral("the field-rule control"));
+    fieldRules_ = controls;
+}
+
+runtime::Control& SecuredWindow::place(runtime::Control c) {
+    if (c.tab.isEmpty() && c.kind != runtime::ControlKind::Tab) c.tab = currentTab_;
+    runtime::Control& placed = window().add(std::move(c));
+    bindField(placed.name);
+    return placed;
+}
+
+namespace {
+// The table and field a control's name gives ("?FCT:N_FACTURA", "?FCT:CUOTA:2"); null when none.
+const data::TableDef* fieldOf(const QString& control, int& field) {
+    const QString name = clip(control).mid(1);
+    const QString table = name.section(QLatin1Char(':'), 0, 0);
+    const QString column = name.section(QLatin1Char(':'), 1, 1);
+    if (column.isEmpty()) return nullptr;
+    for (const data::TableDef* t : tables::allTables()) {
+        if (table.compare(QLatin1String(t->name()), Qt::CaseInsensitive) != 0) continue;
+        field = t->fieldIndex(table + QLatin1Char(':') + column);
+        return field < 0 ? nullptr : t;
+    }
+    return nullptr;
+}
+} // namespace
+
+void SecuredWindow::bindField(const QString& control) {
+    int f = -1;
+    const data::TableDef* t = fieldOf(control, f);
+    if (!t) return;
+    runtime::Control& c = window().control(control);
+    const data::FieldDef& def = t->fields()[static_cast<size_t>(f)];
+    if (c.picture.isEmpty() && def.isText() && c.kind != runtime::ControlKind::TextArea &&
+        c.kind != runtime::ControlKind::DropList && c.kind != runtime::ControlKind::Check &&
+        c.kind != runtime::ControlKind::Option)
+        c.picture = QStringLiteral("@s%1").arg(def.maxChars());
+    fieldBound(control, *t, f);
+}
+
+void SecuredWindow::fieldBound(const QString& control, const data::TableDef& table, int field) {
+    bindTableField(control, table, field);
+}
+
+namespace {
+bool fits(data::FieldType type, double v) {
+    using data::FieldType;
+    switch (type) {
+    case FieldType::Byte:
+        return v >= 0 && v <= std::numeric_limits<std::uint8_t>::max();
+    case FieldType::Short:
+        return v >= std::numeric_limits<std::int16_t>::min() && v <= std::numeric_limits<std::int16_t>::max();
+    case FieldType::Long:
+    case FieldType::Date:
+    case FieldType::Time:
+        return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
+    default:
+        return true;
+    }
+}
+} // namespace
+
+void SecuredWindow::bindTableField(const QString& control, const data::TableDef& table, int field) {
+    const data::TableDef* t = &table;
+    const int f = field;
+    const data::FieldDef& def = t->fields()[static_cast<size_t>(f)];
+    if (def.isText()) {
+        bindText(
+            control, [t, f] { return t->value(data::ctx().buffer(*t), f).toString(); },
+            [t, f](const QString& v) { t->setValue(data::ctx().buffer(*t), f, v); });
+        return;
+    }
+    const data::FieldType type = def.type;
+    bindNumber(
+        control, [t, f] { return t->value(data::ctx().buffer(*t), f).toDouble(); },
+        [t, f, type](double v) {
+            if (type != data::FieldType::Real) v = std::round(v);
+            if (!fits(type, v)) return false;
+            t->setValue(data::ctx().buffer(*t), f,
+                        type == data::FieldType::Real ? QVariant(v) : QVariant(qlonglong(v)));
+            return true;
+        });
+}
+
+runtime::Control& SecuredWindow::tab(const QString& name, const QString& caption) {
+    runtime::Control& t = window().add(runtime::Control::tabOf(name, caption));
+    currentTab_ = t.name;
+    return t;
+}
+runtime::Control& SecuredWindow::entry(const QString& name, const QString& prompt, const QString& picture) {
+    return place(runtime::Control::entry(name, prompt, picture));
+}
+runtime::Control& SecuredWindow::choices(const QString& name, const QString& prompt,
+                                         std::vector<runtime::Choice> choices) {
+    return place(runtime::Control::dropList(name, prompt, std::move(choices)));
+}
+runtime::Control& SecuredWindow::check(const QString& name, const QString& text, const QString& on,
+                                       const QString& off) {
+    return place(runtime::Control::check(name, text, on, off));
+}
+runtime::Control& SecuredWindow::area(const QString& name, const QString& prompt) {
+    return place(runtime::Control::textArea(name, prompt));
+}
+runtime::Control& SecuredWindow::shows(const QString& name, const QString& picture) {
+    return place(runtime::Control::text(name, picture));
+}
+runtime::Control& SecuredWindow::button(const QString& name, const QString& text) {
+    return place(runtime::Control::button(name, text));
+}
+
+void SecuredWindow::lookUp(LookUp l) {
+    requireControl(l.field, QStringLiteral("the looked-up field"));
+    if (!l.button.isEmpty()) {
+        runtime::Control b = runtime::Control::button(l.button, QStringLiteral("..."));
+        b.tab = window().control(l.field).tab;
+        b.beside = window().control(l.field).name;
+        window().add(std::move(b));
+    }
+    lookUps_.push_back(std::move(l));
+}
+
+int SecuredWindow::TakeAccepted(runtime::Control& control) {
+    for (const LookUp& l : lookUps_) {
+        if (control.name.compare(l.field, Qt::CaseInsensitive) == 0) return acceptLookUp(l);
+        if (!l.button.isEmpty() && control.name.compare(l.button, Qt::CaseInsensitive) == 0)
+            return pressLookUp(l);
+    }
+    return WindowManager::TakeAccepted(control);
+}
+
+int SecuredWindow::acceptLookUp(const LookUp& l) {
+    const runtime::Control& field = window().control(l.field);
+    if (!clip(field.value).isEmpty() || field.required || l.evenBlank) {
+        l.prime();
+        if (!data::ctx().file(l.key.table()).tryFetch(l.key)) {
+            if (Run(l.procedure, Request::Select) != Response::Completed) {
+                window().setFocus(field.name);
+                Display();
+                return Level::Notify;
+            }
+            l.copy();
+        }
+    }
+    Display();
+    if (l.after) l.after();
+    return Level::Benign;
+}
+
+int SecuredWindow::pressLookUp(const LookUp& l) {
+    l.prime();
+    if (Run(l.procedure, Request::Select) == Response::Completed) l.copy();
+    Display();
+    if (l.after) l.after();
+    return Level::Benign;
 }
 
 int requestByOwnRights(const QString& securityName, int request) {

@@ -60,6 +60,8 @@ public:
     void Ask() override;
     // The window manager's own handling first; then Alt+F11 and Alt+F12, each handled (Notify).
     int TakeWindowEvent() override;
+    // The look-ups' fields and buttons, then the window manager's own handling.
+    int TakeAccepted(runtime::Control& control) override;
 
     // Init, the event loop and Kill, as the window manager runs them; GlobalResponse then holds
     // the response returned (Cancelled for a window that did not open).
@@ -90,13 +92,59 @@ public:
     bool showControl(const QString& name, bool shown = true);
     bool enableControl(const QString& name, bool enabled = true);
 
+    // A look-up of a field: the code typed must name a row of `key`; otherwise the selection
+    // window (update procedure `procedure`, opened to select) offers one. Declared once per
+    // field, with its "..." button, which the declaration adds beside the field.
+    struct LookUp {
+        QString field;  // the control whose code is looked up
+        QString button; // its "..." button, added by the declaration; empty: none
+        int procedure = 0;
+        data::KeyRef key;
+        std::function<void()> prime;      // the typed code (and the rest of the key) into the buffer
+        std::function<void()> copy;       // the chosen row's code back into the field
+        std::function<void()> after = {}; // once the code stands (found or chosen), and after the button
+        bool evenBlank = false;           // a blank code is looked up too (always when the field is required)
+    };
+    // Declares the look-up: accepting the field with a code that names no row opens the window; a
+    // row chosen is copied back, a cancel gives the field the focus again and stops there
+    // (Notify). A blank code that is not required is left alone. The button opens the window on
+    // whatever the field holds. Nothing opens while the window is opened to view. Throws
+    // std::invalid_argument naming the field when it is not a control of the window.
+    void lookUp(LookUp lookUp);
+
 protected:
     // Declarations of the concrete window.
-    virtual QStringList securedControls() const { return {}; }
+    virtual QStringList securedControls() const { return secured_; }
     virtual std::vector<const data::TableDef*> usedTables() const { return {}; }
     virtual QString fieldRuleTable() const { return {}; }
-    virtual QStringList fieldRuleControls() const { return {}; }
+    virtual QStringList fieldRuleControls() const { return fieldRules_; }
     void setProcedure(int number, std::function<void()> procedure);
+    // The window's fixed list of controls registered for security, and a form's field controls
+    // under field rules, each in its order. Every name must be a control of the window: else
+    // std::invalid_argument naming the window and the name.
+    void secure(const QStringList& controls);
+    void underFieldRules(const QStringList& controls);
+
+    // Layout rows: each declares a control once, on the tab last declared (tab()), bound to the
+    // field its name gives when it names one ("?FCT:N_FACTURA", "?FCT:CUOTA:2": the field of that
+    // table's buffer in this thread). A text field declared without a picture shows "@s" and its
+    // size. Throws std::invalid_argument when the name is taken.
+    runtime::Control& tab(const QString& name, const QString& caption);
+    // The rows after it stand outside the sheet of tabs.
+    void outsideTabs() { currentTab_.clear(); }
+    runtime::Control& entry(const QString& name, const QString& prompt, const QString& picture = {});
+    runtime::Control& choices(const QString& name, const QString& prompt,
+                              std::vector<runtime::Choice> choices);
+    runtime::Control& check(const QString& name, const QString& text, const QString& on, const QString& off);
+    runtime::Control& area(const QString& name, const QString& prompt = {});
+    // A value shown, not typed: a field of any table ("?PRO:RAZONSOCIAL"), or bound by the window.
+    runtime::Control& shows(const QString& name, const QString& picture = {});
+    runtime::Control& button(const QString& name, const QString& text);
+    // A field a row binds: the hook of forms, which keep their own table's in the history.
+    virtual void fieldBound(const QString& control, const data::TableDef& table, int field);
+    // Binds a control to a field of the table's buffer in the thread at hand: a text, or a number
+    // refused when the field's type cannot hold it.
+    void bindTableField(const QString& control, const data::TableDef& table, int field);
 
     // The window's own steps: SetUp after the window is opened, SetUpLists with the lists' orders,
     // locators and columns, BeforeAsk before the event loop. A level other than Benign from SetUp
@@ -130,7 +178,16 @@ private:
     void referenceText();
     void ruleDefinition();
 
+    runtime::Control& place(runtime::Control c);
+    void bindField(const QString& control);
+    int acceptLookUp(const LookUp& l);
+    int pressLookUp(const LookUp& l);
+
     std::map<int, std::function<void()>> procedures_;
+    QStringList secured_;
+    QStringList fieldRules_;
+    QString currentTab_;
+    std::vector<LookUp> lookUps_;
     std::vector<const data::TableDef*> opened_;
     std::set<QString> ruleHidden_;
     std::set<QString> ruleDisabled_;

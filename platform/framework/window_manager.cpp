@@ -6,6 +6,7 @@
 #include "platform/runtime/driver.h"
 
 #include <QLocale>
+#include <stdexcept>
 
 namespace zort::framework {
 
@@ -109,19 +110,53 @@ bool WindowManager::isNamed(const Control& c, const QString& name) const {
 int WindowManager::TakeAccepted(Control& control) {
     if (isNamed(control, ok_)) return TakeCompleted();
     if (isNamed(control, cancel_)) close(Response::Cancelled);
-    return Level::Benign;
+    return handle(EventKind::Accepted, control);
 }
 
-int WindowManager::TakeSelected(Control&) {
-    return Level::Benign;
+int WindowManager::TakeSelected(Control& control) {
+    return handle(EventKind::Selected, control);
 }
 
-int WindowManager::TakeNewSelection(Control&) {
-    return Level::Benign;
+int WindowManager::TakeNewSelection(Control& control) {
+    return handle(EventKind::NewSelection, control);
 }
 
-int WindowManager::TakeDoubleClick(Control&) {
-    return Level::Benign;
+int WindowManager::TakeDoubleClick(Control& control) {
+    return handle(EventKind::DoubleClick, control);
+}
+
+void WindowManager::requireControl(const QString& name, const QString& what) const {
+    if (!window_.find(name))
+        throw std::invalid_argument((window_.name() + QStringLiteral(": ") + what + QStringLiteral(" ") +
+                                     name + QStringLiteral(" is not a control of the window"))
+                                        .toStdString());
+}
+
+void WindowManager::addHandler(EventKind kind, const QString& control, Handler handler) {
+    requireControl(control, QStringLiteral("the handler of"));
+    const auto key = std::pair{static_cast<int>(kind), clip(control).toUpper()};
+    if (!handlers_.emplace(key, std::move(handler)).second)
+        throw std::invalid_argument((window_.name() + QStringLiteral(": control ") + control +
+                                     QStringLiteral(" has two handlers for one event"))
+                                        .toStdString());
+}
+
+int WindowManager::handle(EventKind kind, Control& control) {
+    auto it = handlers_.find(std::pair{static_cast<int>(kind), clip(control.name).toUpper()});
+    return it == handlers_.end() ? Level::Benign : it->second(control);
+}
+
+void WindowManager::onAccepted(const QString& control, Handler handler) {
+    addHandler(EventKind::Accepted, control, std::move(handler));
+}
+void WindowManager::onSelected(const QString& control, Handler handler) {
+    addHandler(EventKind::Selected, control, std::move(handler));
+}
+void WindowManager::onNewSelection(const QString& control, Handler handler) {
+    addHandler(EventKind::NewSelection, control, std::move(handler));
+}
+void WindowManager::onDoubleClick(const QString& control, Handler handler) {
+    addHandler(EventKind::DoubleClick, control, std::move(handler));
 }
 
 int WindowManager::TakeCompleted() {
@@ -154,10 +189,18 @@ void WindowManager::bindText(const QString& control, std::function<QString()> ge
                              std::function<void(const QString&)> set) {
     Binding b;
     b.show = [get](Control& c) {
-        if (holdsPlainValue(c))
+        if (c.kind == ControlKind::DropList || c.kind == ControlKind::Option) {
+            // The choice of the stored value, letter case and trailing blanks aside; none when the
+            // value is no choice's, which leaves the list unpositioned.
+            const QString stored = clip(get());
+            c.value.clear();
+            for (const runtime::Choice& choice : c.choices)
+                if (clip(choice.value).compare(stored, Qt::CaseInsensitive) == 0) c.value = choice.value;
+        } else if (holdsPlainValue(c)) {
             c.value = get();
-        else
+        } else {
             c.setText(get());
+        }
     };
     b.read = [set](Control& c) {
         // Under a text picture the value is cut to its size; the padding is the display's.

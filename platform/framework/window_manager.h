@@ -15,6 +15,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <type_traits>
 #include <vector>
 
@@ -134,6 +135,19 @@ public:
     const QString& okControl() const { return ok_; }
     const QString& cancelControl() const { return cancel_; }
 
+    // A control's handler, declared once by its name: the window's own logic for the event, run
+    // after the framework's (OK completes, Cancel cancels). Throws std::invalid_argument naming
+    // the window and the control when the window has no such control (letter case ignored) or
+    // the control already has a handler for that event.
+    using Handler = std::function<int(runtime::Control&)>;
+    void onAccepted(const QString& control, Handler handler);
+    void onSelected(const QString& control, Handler handler);
+    void onNewSelection(const QString& control, Handler handler);
+    void onDoubleClick(const QString& control, Handler handler);
+    // Throws std::invalid_argument, naming the window, `what` names it and the name, unless the
+    // window has a control of that name.
+    void requireControl(const QString& name, const QString& what) const;
+
 protected:
     // Binds a control through a getter and a setter of its value: a text, or a number (a day
     // number, a time) read under the control's picture. The setter of a number returns false to
@@ -155,10 +169,13 @@ private:
     };
     void addBinding(const QString& control, Binding b);
     bool isNamed(const runtime::Control& c, const QString& name) const;
+    void addHandler(runtime::EventKind kind, const QString& control, Handler handler);
+    int handle(runtime::EventKind kind, runtime::Control& control);
 
     runtime::Window window_;
     runtime::Event event_;
     std::vector<Binding> bindings_;
+    std::map<std::pair<int, QString>, Handler> handlers_; // (event kind, control upper case)
     QString ok_;
     QString cancel_;
     int response_ = Response::Cancelled;

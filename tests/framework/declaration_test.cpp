@@ -1,0 +1,222 @@
+// Windows declared as rows: a name that is neither a control of the window nor a field of its
+// table stops the window's construction with the name; declared fields bind themselves; the
+// look-up protocol runs once in the framework, with its button beside its field.
+#include "fixtures/database_fixture.h"
+#include "fixtures/print.h"
+#include "frame/scripted_user.h"
+
+#include "platform/data/globals.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/pro.h"
+#include "platform/framework/browse_manager.h"
+#include "platform/framework/form_manager.h"
+
+#include <functional>
+#include <stdexcept>
+
+using namespace zort;
+using namespace zort::framework;
+using namespace zort::runtime;
+using namespace zort::tables;
+
+namespace {
+
+QString Q(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+const QString Form = Q("zort1:FrmDeclarada");
+const QString Party = Q("?FCT:IDTERCERO");
+const QString PartyLookUp = Q("?CallLookup");
+const QString Name = Q("?PRO:RAZONSOCIAL");
+
+// A small form declared as rows; `mistake` is run inside its constructor.
+class Declared : public FormManager {
+public:
+    explicit Declared(const std::function<void(Declared&)>& mistake = {})
+        : FormManager(Form, Q("Registro"), FCTLLAVE0) {
+        tab(Q("?Tab:1"), Q("General"));
+        entry(Q("?FCT:N_FACTURA"), Q("Compromiso No. :"));
+        entry(Party, Q("Tercero :"));
+        shows(Name);
+        outsideTabs();
+        button(Q("?OK"), Q("&Aceptar"));
+        button(Q("?Cancel"), Q("&Cancelar"));
+        setOkControl(Q("?OK"));
+        setCancelControl(Q("?Cancel"));
+        setProcedure(1, [this] {
+            opened << PRO().IDTERCERO.clip();
+            data::ctx().GlobalResponse = choose ? Response::Completed : Response::Cancelled;
+            if (choose) PRO().IDTERCERO = "T2";
+        });
+        lookUp({Party, PartyLookUp, 1, PROLLAVE, [] { PRO().IDTERCERO = FCT().IDTERCERO; },
+                [] { FCT().IDTERCERO = PRO().IDTERCERO; }, [this] { after << FCT().IDTERCERO.clip(); }});
+        secure({Q("?FCT:N_FACTURA"), Party, PartyLookUp, Q("?OK")});
+        if (mistake) mistake(*this);
+    }
+    using FormManager::lookUp;
+    using FormManager::onAccepted;
+    using FormManager::secure;
+    using FormManager::underFieldRules;
+
+    bool choose = false;
+    QStringList opened, after;
+};
+
+class Declarations : public zort::testing::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        signInUser("ANA", "VEN");
+        PRO().clear();
+        PRO().IDTERCERO = "T1";
+        PRO().RAZONSOCIAL = "Uno S.A.";
+        ASSERT_TRUE(PRO.file().insert());
+    }
+    zort::testing::ScriptedUser user;
+};
+
+TEST_P(Declarations, ANameThatIsNotThereStopsTheConstructionWithTheName) {
+    struct Case {
+        const char* name;
+        std::function<void(Declared&)> mistake;
+        const char* named; // the text the refusal must hold
+    };
+    const Case cases[] = {
+        {"a handler of an unknown control",
+         [](Declared& d) { d.onAccepted(Q("?FCT:N_FACTRA"), [](Control&) { return Level::Benign; }); },
+         "?FCT:N_FACTRA"},
+        {"two handlers for one control",
+         [](Declared& d) {
+             d.onAccepted(Q("?fct:n_factura"), [](Control&) { return Level::Benign; });
+             d.onAccepted(Q("?FCT:N_FACTURA"), [](Control&) { return Level::Benign; });
+         },
+         "?FCT:N_FACTURA"},
+        {"an unknown control in the secured list",
+         [](Declared& d) {
+             d.secure({Q("?OK"), Q("?Borrar")});
+         },
+         "?Borrar"},
+        {"an unknown control under field rules", [](Declared& d) { d.underFieldRules({Q("?FCT:VR_TOTAL")}); },
+         "?FCT:VR_TOTAL"},
+        {"a look-up of an unknown field",
+         [](Declared& d) {
+             d.lookUp({Q("?FCT:MONEDA"), Q("?CallLookup:2"), 1, PROLLAVE, [] {}, [] {}});
+         },
+         "?FCT:MONEDA"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            Declared d(c.mistake);
+            ADD_FAILURE() << "the window was built";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(Q(c.named))) << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(Form)) << e.what();
+        }
+    }
+}
+
+TEST_P(Declarations, AListColumnNeedsAFieldOfItsTableOrAValue) {
+    struct Browse : BrowseManager {
+        Browse() : BrowseManager(Q("zort1:BrwDeclarada"), Q("Lista")) {}
+        using BrowseManager::addList;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(BrowseList&)> column;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"a misspelt field", [](BrowseList& l) { l.column(Q("N_FACTRA"), Q("Factura"), Q("@s16")); },
+         "N_FACTRA"},
+        {"a column without a field", [](BrowseList& l) { l.column(Q(""), Q("Factura"), Q("@s16")); }, "FCT"},
+        {"a column without a value",
+         [](BrowseList& l) { l.column(BrowseList::ColumnValue{}, Q("Razón Social"), Q("@s60")); },
+         "Razón Social"},
+        {"a hidden column of no field", [](BrowseList& l) { l.hiddenColumn(Q("CNSFCTX")); }, "CNSFCTX"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Browse b;
+        BrowseList& list = b.addList(Q("?Browse:1"), FCT.def());
+        try {
+            c.column(list);
+            ADD_FAILURE() << "the column was taken";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(Q(c.named))) << e.what();
+        }
+    }
+    // Declared columns give the list control its headers, in order, and hidden ones stay hidden.
+    Browse b;
+    b.addList(Q("?Browse:1"), FCT.def())
+        .column(Q("N_FACTURA"), Q("Factura"), Q("@s16"))
+        .column([] { return QVariant(PRO().RAZONSOCIAL.str()); }, Q("Razón Social"), Q("@s60"))
+        .hiddenColumn(Q("CNSFCT"));
+    const Control& list = b.window().control(Q("?Browse:1"));
+    ASSERT_EQ(list.columns.size(), 3u);
+    EXPECT_EQ(list.columns[1].header, Q("Razón Social"));
+    EXPECT_TRUE(list.columns[2].hidden);
+    EXPECT_FALSE(list.columns[0].hidden);
+}
+
+TEST_P(Declarations, RowsBindTheirFieldsAndTakeTheirPictureFromTheFieldsSize) {
+    Declared d;
+    EXPECT_EQ(d.window().control(Q("?FCT:N_FACTURA")).picture, Q("@s16"));
+    EXPECT_EQ(d.window().control(Party).tab, Q("?Tab:1"));
+    EXPECT_TRUE(d.window().control(Q("?OK")).tab.isEmpty());
+    // The look-up's button stands beside its field, on its tab.
+    EXPECT_EQ(d.window().control(PartyLookUp).beside, Party);
+    EXPECT_EQ(d.window().control(PartyLookUp).tab, Q("?Tab:1"));
+    FCT().clear();
+    FCT().IDTERCERO = "T1";
+    PRO().RAZONSOCIAL = "Uno S.A.";
+    d.Display();
+    EXPECT_EQ(d.window().control(Party).value.trimmed(), Q("T1"));
+    EXPECT_EQ(d.window().control(Name).value.trimmed(), Q("Uno S.A."));
+}
+
+TEST_P(Declarations, TheLookUpProtocolRunsForTheFieldAndItsButton) {
+    struct Case {
+        const char* name;
+        const char* typed;  // null: the button is pressed instead
+        bool choose;        // the selection window hands back T2
+        const char* opened; // the codes the selection window was primed with
+        const char* stored; // the field afterwards
+        const char* after;  // the codes the after-step saw
+    };
+    const Case cases[] = {
+        {"a code that exists", "T1", false, "", "T1", "T1"},
+        {"a blank code that is not required", "", false, "", "", ""},
+        {"an unknown code, a row chosen", "T9", true, "T9", "T2", "T2"},
+        {"an unknown code, cancelled", "T9", false, "T9", "T9", ""},
+        {"the button, a row chosen", nullptr, true, "T1", "T2", "T2"},
+        {"the button, cancelled", nullptr, false, "T1", "T1", "T1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Declared d;
+        d.choose = c.choose;
+        data::ctx().GlobalRequest = Request::Insert;
+        ASSERT_EQ(d.Init(), Level::Benign);
+        FCT().IDTERCERO = "T1";
+        user.driver.reset();
+        user.driver.opens(Form);
+        if (c.typed)
+            user.driver.type(Party, Q(c.typed));
+        else
+            user.driver.press(PartyLookUp);
+        user.driver.press(Q("?Cancel"));
+        d.Ask();
+        d.Kill();
+        EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+        EXPECT_EQ(d.opened.join(Q(",")), Q(c.opened));
+        EXPECT_EQ(FCT().IDTERCERO.clip(), Q(c.stored));
+        EXPECT_EQ(d.after.join(Q(",")), Q(c.after));
+    }
+}
+
+} // namespace
+
+ZORT_ON_EVERY_DATABASE(Declarations);
