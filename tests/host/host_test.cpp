@@ -20,7 +20,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QPushButton>
 #include <QSqlQuery>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -294,6 +296,47 @@ TEST_F(Host, MenusOpenTheirWindowsWithTheRealWidgets) {
         EXPECT_EQ(driver.currentDialog(), nullptr) << c.procedure;
     }
     EXPECT_TRUE(runtime::saveScreenshot(window, QStringLiteral(ZORT_ARTIFACT_DIR "/host-main.png")));
+}
+
+TEST_F(Host, InsertInTheRegisterOpensTheCommitmentFormForTheAdministrator) {
+    start();
+    QString error;
+    ASSERT_TRUE(host::signIn(QStringLiteral("ADMIN"), &error)) << error.toStdString();
+    zort1::registerCatalogueExports();
+    zort1::registerRegisterExports();
+    runtime::QtDriver driver;
+    runtime::ScopedDriver use(driver);
+    host::MainWindow window(QStringLiteral("prueba"));
+    window.show();
+    const int before = count(QStringLiteral("FCT"));
+    QString registerTitle, formTitle, formStatus;
+    bool saved = false;
+    QTimer::singleShot(300, [&] {
+        QDialog* browse = driver.currentDialog();
+        if (!browse) return;
+        registerTitle = browse->windowTitle();
+        auto* insert = browse->findChild<QPushButton*>(QStringLiteral("?Insert:3"));
+        if (!insert) return browse->reject();
+        QTimer::singleShot(300, [&] {
+            if (QDialog* form = driver.currentDialog(); form && form != browse) {
+                formTitle = form->windowTitle();
+                if (auto* status = form->findChild<QStatusBar*>(QStringLiteral("status")))
+                    formStatus = status->currentMessage();
+                saved =
+                    driver.saveScreenshot(QStringLiteral(ZORT_ARTIFACT_DIR "/host-insertar-compromiso.png"));
+                form->reject();
+            }
+        });
+        insert->click();
+        browse->reject();
+    });
+    window.actionFor(QStringLiteral("ZORT1:BRWFCT:P"))->trigger();
+    EXPECT_EQ(registerTitle, QStringLiteral("Compromisos de Cuentas Por Pagar"));
+    EXPECT_EQ(formTitle, QStringLiteral("Registro de de Cuentas Por Pagar"));
+    // Opened to add, not to look at: the administrator holds every right.
+    EXPECT_EQ(formStatus, QStringLiteral("Adiciona Registro"));
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(count(QStringLiteral("FCT")), before);
 }
 
 TEST_F(Host, TheCommitmentFormShowsEveryTabOnTheDemoData) {

@@ -3,24 +3,13 @@
 # new machine: the first start makes the demo database, the second finds and reuses it. Each start
 # must still be running a few seconds later (a start that fails ends at once with its reason).
 set -euo pipefail
-program=$1
-if ! command -v Xvfb >/dev/null; then
-    echo "skipped: no Xvfb on this machine (Debian package xvfb)"
-    exit 77
+if [ -z "${ZORT_UNDER_DISPLAY:-}" ]; then
+    ZORT_UNDER_DISPLAY=1 exec "$(dirname "$0")/with_virtual_display.sh" "$0" "$@"
 fi
+program=$1
 home=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$home"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$home/display" 2>"$home/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$home/display" ] && break; sleep 0.1; done
-[ -s "$home/display" ] || { echo "no virtual display"; cat "$home/xvfb.log"; exit 1; }
-export DISPLAY=":$(cat "$home/display")" QT_QPA_PLATFORM=xcb HOME="$home"
+trap 'rm -rf "$home"' EXIT
+export HOME="$home"
 unset XDG_DATA_HOME
 
 start() {
