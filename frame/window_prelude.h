@@ -1,0 +1,52 @@
+// What every module window's source shares: its literals as text, the reading of its switches
+// and the few comparisons and messages they all make. Include it in sources only: a header that
+// brought it in would clash with a source's own helpers of the same name.
+#pragma once
+
+#include "platform/core/picture.h"
+#include "platform/core/text.h"
+#include "platform/data/globals.h"
+#include "platform/framework/window_conventions.h"
+#include "platform/runtime/runtime.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace zort1 {
+
+// A literal of the sources, which are UTF-8.
+inline QString S(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// A switch as the byte the windows keep it in.
+inline std::uint8_t byteOf(const zort::framework::SystemVariable& v) {
+    return static_cast<std::uint8_t>(zort::framework::readSystemVariable(v).flag);
+}
+
+// The text without its trailing blanks is `value`, letter for letter.
+inline bool is(const QString& text, const char* value) {
+    return zort::clip(text) == QLatin1String(value);
+}
+
+// The same, whatever the letters' case: classes and answers are typed either way.
+inline bool isAnyCase(const QString& text, const char* value) {
+    return zort::clip(text).compare(QLatin1String(value), Qt::CaseInsensitive) == 0;
+}
+
+// Installation type "1": commitments by accounts, with periods and posting.
+inline bool installationOne() {
+    return is(GLO::TP_APLICACION.str(), "1");
+}
+
+// A month or a day as the two digits the period fields keep.
+inline QString twoDigits(int n) {
+    return zort::format(n, S("@N02"));
+}
+
+// An information box with its caption and an OK button.
+inline void inform(const QString& text, const QString& caption) {
+    zort::runtime::Message(text, caption, zort::runtime::Icon::Information, zort::runtime::Button::OK);
+}
+
+} // namespace zort1
