@@ -4,6 +4,7 @@
 // a closed period, numbering prefixes, a few settings and three commitments, one of them posted.
 #include "host/demo.h"
 
+#include "platform/data/rows.h"
 #include "platform/data/schema.h"
 #include "platform/data/tables/all.h"
 #include "platform/data/tables/fct.h"
@@ -20,21 +21,9 @@ using namespace zort::tables;
 
 namespace {
 
-using Row = std::initializer_list<std::pair<const char*, QVariant>>;
-
 // Inserts one row of `table` from field names and values; every other field blank or 0.
-bool put(const char* table, Row values) {
-    const data::TableDef* t = data::TableDef::find(QString::fromLatin1(table));
-    if (!t) return false;
-    data::FileManager& fm = data::ctx().file(*t);
-    t->clearRecord(fm.record());
-    for (const auto& [field, value] : values) {
-        const int i = t->fieldIndex(QString::fromLatin1(field));
-        Q_ASSERT_X(i >= 0, table, field);
-        if (i < 0) return false;
-        t->setValue(fm.record(), i, value);
-    }
-    return fm.insert();
+bool put(const char* table, data::FieldValueList values) {
+    return data::insertRow(table, values);
 }
 
 bool addCommitment(const char* cns, const char* clase, const char* third, const char* number, Date date,

@@ -1,7 +1,9 @@
 // The suite's globals: the company, site and user the program works for, the
 // filter and order handed between windows, and the security context. One
-// instance per process, shared by every thread; nothing here is locked because
-// the host sets them from one thread before it opens windows.
+// instance per process, shared by every thread. The host writes them at sign-in;
+// windows write them too, to hand values to the windows they call (the class, the
+// period, the filter, the progress, the rights of the window opening). Nothing here
+// is locked: every window runs its events on the thread of the program's windows.
 #pragma once
 
 #include "platform/core/text.h"

@@ -3,6 +3,7 @@
 // recorded, a view-only user, a user without the delete right and an administrator whose one row
 // covers every procedure. Where a right is missing nothing changes.
 #include "fixtures/database_fixture.h"
+#include "fixtures/rows.h"
 #include "frame/scripted_user.h"
 
 #include "frame/exports.h"
@@ -50,23 +51,23 @@ protected:
         GLO::CLASE = "P";
         signInUser("ANA", "VEN");
         if (HasFatalFailure()) return;
-        PRO().clear();
-        PRO().IDTERCERO = "T1";
-        PRO().RAZONSOCIAL = "Uno S.A.";
-        ASSERT_TRUE(PRO.file().insert());
-        VCF().clear();
-        VCF().CLASE = "P";
-        VCF().DESFCT = "A";
-        ASSERT_TRUE(VCF.file().insert());
-        commitment("CNS1", "F-1");
-        commitment("CNS2", "F-2");
-        FCTI().clear();
-        FCTI().CNSFCT = "CNS1";
-        FCTI().N_CUOTA = 1;
-        FCTI().IMPUTACION = "GASTO";
-        FCTI().VR_TOTAL = 100;
-        FCTI().DB_CR = "DB";
-        ASSERT_TRUE(FCTI.file().insert());
+        using zort::testing::row;
+        row(PRO.def(), {{"IDTERCERO", "T1"}, {"RAZONSOCIAL", "Uno S.A."}});
+        row(VCF.def(), {{"CLASE", "P"}, {"DESFCT", "A"}});
+        for (const char* n : {"1", "2"})
+            row(FCT.def(), {{"CNSFCT", QString("CNS") + n},
+                            {"COMPANIA", "C1"},
+                            {"CLASE", "P"},
+                            {"IDTERCERO", "T1"},
+                            {"N_FACTURA", QString("F-") + n},
+                            {"VR_FACTURA", 100.0},
+                            {"ANO", "2026"},
+                            {"MES", "12"}});
+        row(FCTI.def(), {{"CNSFCT", "CNS1"},
+                         {"N_CUOTA", 1},
+                         {"IMPUTACION", "GASTO"},
+                         {"VR_TOTAL", 100.0},
+                         {"DB_CR", "DB"}});
         zort1::registerRegisterExports();
         data::ctx().GlobalRequest = 0;
         data::ctx().GlobalResponse = 0;
@@ -75,19 +76,6 @@ protected:
         GLO::CLASE_NOM = "";
         GLO::TP_APLICACION = "";
         DatabaseTest::TearDown();
-    }
-
-    void commitment(const char* cns, const char* number) {
-        FCT().clear();
-        FCT().CNSFCT = cns;
-        FCT().COMPANIA = "C1";
-        FCT().CLASE = "P";
-        FCT().IDTERCERO = "T1";
-        FCT().N_FACTURA = number;
-        FCT().VR_FACTURA = 100;
-        FCT().ANO = "2026";
-        FCT().MES = "12";
-        ASSERT_TRUE(FCT.file().insert()) << db().errorText().toStdString();
     }
 
     // The same rights on the register and on the form, as an administrator would record them.
