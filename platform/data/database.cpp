@@ -57,10 +57,11 @@ public:
     bool isMissingTableError(const QString&, const QString& msg) const override {
         return msg.contains(QLatin1String("no such table"), Qt::CaseInsensitive);
     }
-    QString orderTerm(const QString& column, bool descending) const override {
+    QString orderTerm(const QString& column, bool descending, bool) const override {
         // SQLite already sorts NULL first in ascending order.
         return descending ? column + QStringLiteral(" DESC") : column;
     }
+    QString indexColumn(const QString& column, bool) const override { return column; }
     QString like(const QString& column, const QString& pattern) const override {
         // Each connection's like() is our own (text_safety.h): no escape character, every letter folded.
         return column + QStringLiteral(" LIKE ") + pattern;
@@ -129,8 +130,14 @@ public:
         return code == QLatin1String("42P01") ||
                (msg.contains(QLatin1String("relation")) && msg.contains(QLatin1String("does not exist")));
     }
-    QString orderTerm(const QString& column, bool descending) const override {
+    QString orderTerm(const QString& column, bool descending, bool nullable) const override {
+        // NULLS FIRST on a column that is never NULL would still keep a plain index from serving it.
+        if (!nullable) return descending ? column + QStringLiteral(" DESC") : column;
         return column + (descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" NULLS FIRST"));
+    }
+    QString indexColumn(const QString& column, bool nullable) const override {
+        // The index must hold the order the statements ask for, or none of them uses it.
+        return nullable ? column + QStringLiteral(" NULLS FIRST") : column;
     }
     QString like(const QString& column, const QString& pattern) const override {
         // lower() under an ICU collation folds every letter whatever the database's ctype (under "C"
@@ -207,6 +214,69 @@ QString Dialect::literal(const QString& value) const {
     QString v = zort::storedText(value);
     v.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+QString Dialect::seekCondition(const std::vector<SeekField>& fields, bool forward, bool inclusive,
+                               std::vector<int>* used) {
+    if (used) used->clear();
+    const int n = static_cast<int>(fields.size());
+    if (n == 0) return inclusive ? QStringLiteral("1 = 1") : QStringLiteral("1 = 0");
+    const QString op = forward ? (inclusive ? QStringLiteral(" >= ") : QStringLiteral(" > "))
+                               : (inclusive ? QStringLiteral(" <= ") : QStringLiteral(" < "));
+    bool anyNullable = false;
+    for (const SeekField& f : fields)
+        anyNullable = anyNullable || f.nullable;
+    if (!anyNullable) {
+        // (a, b) > (x, y): both databases seek an index on (a, b) to it.
+        if (n == 1) {
+            if (used) used->push_back(0);
+            return fields[0].column + op + fields[0].value;
+        }
+        QStringList cols, values;
+        for (int i = 0; i < n; ++i) {
+            cols << fields[i].column;
+            values << fields[i].value;
+            if (used) used->push_back(i);
+        }
+        return QLatin1Char('(') + cols.join(QStringLiteral(", ")) + QStringLiteral(")") + op +
+               QLatin1Char('(') + values.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    // A column that may be NULL has no row-value comparison that sorts NULL first: the expanded form
+    // (a > x) OR (a = x AND b > y) OR ..., led by a range on the first column the index can seek.
+    auto equalTerm = [&](int i) {
+        if (fields[i].isNull) return fields[i].column + QStringLiteral(" IS NULL");
+        if (used) used->push_back(i);
+        return fields[i].column + QStringLiteral(" = ") + fields[i].value;
+    };
+    auto afterTerm = [&](int i) {
+        const SeekField& f = fields[i];
+        const QString strict = forward ? QStringLiteral(" > ") : QStringLiteral(" < ");
+        if (f.isNull) {
+            if (!f.nullable) return QStringLiteral("1 = 0");
+            return forward ? f.column + QStringLiteral(" IS NOT NULL") : QStringLiteral("1 = 0");
+        }
+        if (used) used->push_back(i);
+        if (forward || !f.nullable) return f.column + strict + f.value;
+        return QStringLiteral("(") + f.column + strict + f.value + QStringLiteral(" OR ") + f.column +
+               QStringLiteral(" IS NULL)");
+    };
+    QStringList out;
+    const SeekField& first = fields[0];
+    if (!first.isNull && (forward || !first.nullable)) {
+        if (used) used->push_back(0);
+        out << first.column + (forward ? QStringLiteral(" >= ") : QStringLiteral(" <= ")) + first.value;
+    }
+    QStringList alternatives;
+    for (int i = 0; i <= n; ++i) {
+        if (i == n && !inclusive) break;
+        QStringList terms;
+        for (int j = 0; j < i; ++j)
+            terms << equalTerm(j);
+        if (i < n) terms << afterTerm(i);
+        alternatives << QLatin1Char('(') + terms.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    }
+    out << QLatin1Char('(') + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    return out.join(QStringLiteral(" AND "));
 }
 
 std::unique_ptr<Dialect> Dialect::create(DatabaseConfig::Kind kind) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 namespace zort::data {
 
@@ -71,8 +72,26 @@ public:
     virtual bool isDuplicateError(const QString& nativeCode, const QString& message) const = 0;
     // Whether a database error code means "no such table".
     virtual bool isMissingTableError(const QString& nativeCode, const QString& message) const = 0;
-    // ORDER BY term of a key column so that no date (NULL) sorts first on both databases.
-    virtual QString orderTerm(const QString& column, bool descending) const = 0;
+    // ORDER BY term of a key column so that no date (NULL) sorts first on both databases. A column
+    // that is never NULL gets the plain term, which the plain index of its key serves.
+    virtual QString orderTerm(const QString& column, bool descending, bool nullable = true) const = 0;
+    // A column of CREATE INDEX, in the order orderTerm asks for.
+    virtual QString indexColumn(const QString& column, bool nullable) const = 0;
+
+    // One field of a key-order position: its column, the value's SQL text (a literal or a
+    // parameter mark), whether the value is NULL (no date) and whether the column may be.
+    struct SeekField {
+        QString column;
+        QString value;
+        bool isNull = false;
+        bool nullable = false;
+    };
+    // The condition "after the position" (before it when !forward; the position itself too when
+    // `inclusive`) in the order of orderTerm, written so that an index on the columns seeks to it:
+    // a row-value comparison where no column may be NULL, else a range on the first column and the
+    // expanded form. `used` receives, in order, the field of each value the text places.
+    static QString seekCondition(const std::vector<SeekField>& fields, bool forward, bool inclusive,
+                                 std::vector<int>* used);
 
     static std::unique_ptr<Dialect> create(DatabaseConfig::Kind kind);
 };

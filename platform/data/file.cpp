@@ -14,38 +14,176 @@ namespace zort::data {
 namespace {
 constexpr int kPageRows = 500;
 
-QString tableName(const TableDef& t) { return QString::fromLatin1(t.name()); }
-QString column(const TableDef& t, int field) { return QString::fromLatin1(t.fields()[field].name); }
+QString tableName(const TableDef& t) {
+    return QString::fromLatin1(t.name());
+}
+QString column(const TableDef& t, int field) {
+    return QString::fromLatin1(t.fields()[field].name);
+}
 } // namespace
 
 // A scan in key order, read a page at a time from the last row seen, so that
-// writes between two reads never invalidate it.
+// writes between two reads never invalidate it. Each page seeks its position
+// through the key's index; its rows wait as records, not as loose values.
 struct FileManager::Scan {
-    std::vector<int> order;     // key fields, then the primary key's to break ties
-    int fixed = 0;              // leading order fields held equal
+    const TableDef* table = nullptr;
+    std::vector<int> order; // key fields, then the primary key's to break ties
+    int fixed = 0;          // leading order fields held equal
     QVariantList fixedValues;
-    QVariantList position;      // order values of the last row read, or the start
-    bool hasPosition = false;   // false: from the start (or end) of the range
-    bool inclusive = false;     // the position row itself is wanted
-    bool forward = true;        // direction of the rows in `page`
-    bool exhausted = false;     // no more rows in that direction
-    std::deque<std::vector<QVariant>> page;
+    QVariantList position;    // order values of the last row read, or the start
+    bool hasPosition = false; // false: from the start (or end) of the range
+    bool inclusive = false;   // the position row itself is wanted
+    bool forward = true;      // direction of the rows in `page`
+    bool exhausted = false;   // no more rows in that direction
+    std::vector<void*> page;  // records, reused from page to page
+    size_t pageAt = 0, pageCount = 0;
+    ~Scan() {
+        for (void* r : page)
+            table->destroyRecord(r);
+    }
 };
 
-// Inserts on SQLite go straight to the library: Qt's parameter binding costs
-// more than the insert itself, and bulk work (generation, imports) inserts a lot.
-struct FileManager::NativeInsert {
+// SQLite statements go straight to the library: Qt's binding and its QVariant for every cell
+// cost more than the work itself. Prepared once per text, kept for the file manager's life.
+struct FileManager::Native {
     sqlite3* db = nullptr;
-    sqlite3_stmt* stmt = nullptr;
-    ~NativeInsert() { sqlite3_finalize(stmt); }
+    std::vector<std::pair<QString, sqlite3_stmt*>> statements;
+    sqlite3_stmt* insert = nullptr;
+    ~Native() {
+        for (auto& [text, st] : statements)
+            sqlite3_finalize(st);
+    }
+    sqlite3_stmt* get(const QString& text) {
+        for (auto& [t, st] : statements)
+            if (t == text) return st;
+        const QByteArray utf8 = text.toUtf8();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st,
+                               nullptr) != SQLITE_OK)
+            return nullptr;
+        statements.emplace_back(text, st);
+        return st;
+    }
 };
+
+// The rows of a statement sent by sql() on SQLite.
+struct FileManager::NativeQuery {
+    sqlite3_stmt* stmt = nullptr;
+    bool firstPending = false; // the first row was stepped to when the statement was sent
+    bool done = false;
+    QString text;
+    ~NativeQuery() { sqlite3_finalize(stmt); }
+};
+
+namespace {
+// A text column as UTF-16; ASCII needs no decoding.
+QString sqliteText(sqlite3_stmt* st, int c) {
+    const unsigned char* p = sqlite3_column_text(st, c);
+    const int n = sqlite3_column_bytes(st, c);
+    bool ascii = true;
+    for (int i = 0; i < n && ascii; ++i)
+        ascii = p[i] < 0x80;
+    if (ascii) return QString::fromLatin1(reinterpret_cast<const char*>(p), n);
+    // SQLite's own UTF-16 keeps a leading U+FEFF, as Qt's driver reads it.
+    const void* w = sqlite3_column_text16(st, c);
+    return QString(static_cast<const QChar*>(w), sqlite3_column_bytes16(st, c) / 2);
+}
+
+// The value Qt's driver would give for a column, for the rarer pairs of column and field type.
+QVariant sqliteValue(sqlite3_stmt* st, int c) {
+    switch (sqlite3_column_type(st, c)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(st, c)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st, c));
+    case SQLITE_BLOB:
+        return QVariant(
+            QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c)));
+    case SQLITE_NULL:
+        return QVariant();
+    default:
+        return QVariant(sqliteText(st, c));
+    }
+}
+
+// The current row into a record: column c fills field map[c] (none when negative).
+void fillFromSqlite(const TableDef& t, sqlite3_stmt* st, const std::vector<int>& map, void* r) {
+    const int columns = std::min(static_cast<int>(map.size()), sqlite3_column_count(st));
+    for (int c = 0; c < columns; ++c) {
+        const int f = map[c];
+        if (f < 0) continue;
+        const FieldDef& fd = t.fields()[f];
+        const int type = sqlite3_column_type(st, c);
+        void* p = fd.locate(r);
+        if (fd.isText() && type == SQLITE_TEXT) {
+            static_cast<TextBase*>(p)->assignCut(sqliteText(st, c), fd.maxChars());
+            continue;
+        }
+        if (type == SQLITE_INTEGER || type == SQLITE_NULL) {
+            const std::int64_t v = type == SQLITE_NULL ? 0 : sqlite3_column_int64(st, c);
+            switch (fd.type) {
+            case FieldType::Byte:
+                *static_cast<std::uint8_t*>(p) = static_cast<std::uint8_t>(v);
+                continue;
+            case FieldType::Short:
+                *static_cast<std::int16_t*>(p) = static_cast<std::int16_t>(v);
+                continue;
+            case FieldType::Long:
+            case FieldType::Time:
+            case FieldType::Date:
+                *static_cast<std::int32_t*>(p) = static_cast<std::int32_t>(v);
+                continue;
+            case FieldType::Real:
+                *static_cast<double*>(p) = double(v);
+                continue;
+            default:
+                break;
+            }
+        } else if (type == SQLITE_FLOAT && fd.type == FieldType::Real) {
+            *static_cast<double*>(p) = sqlite3_column_double(st, c);
+            continue;
+        }
+        t.setValue(r, f, sqliteValue(st, c));
+    }
+}
+
+// Binds a value as the file manager makes them (bindValue): texts as their UTF-8.
+void bindSqlite(sqlite3_stmt* st, int i, const QVariant& v) {
+    if (v.isNull()) {
+        sqlite3_bind_null(st, i);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        sqlite3_bind_int64(st, i, v.toLongLong());
+        break;
+    case QMetaType::Double:
+        sqlite3_bind_double(st, i, v.toDouble());
+        break;
+    default: {
+        const QByteArray b = v.toString().toUtf8();
+        sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+} // namespace
 
 FileManager::FileManager(Context& context, const TableDef& table)
     : ctx_(context), table_(table), errors_(context.errors()) {}
 
 FileManager::~FileManager() = default;
 
-void* FileManager::record() const { return ctx_.buffer(table_); }
+void* FileManager::record() const {
+    return ctx_.buffer(table_);
+}
 
 void FileManager::fail(int code, const QString& message, bool report, const QString& statement) {
     ctx_.fail(code, message, tableName(table_), {}, {}, statement, false);
@@ -54,8 +192,9 @@ void FileManager::fail(int code, const QString& message, bool report, const QStr
 
 bool FileManager::failFromQuery(const QSqlQuery& q, const QString& statement, bool report) {
     const QSqlError e = q.lastError();
-    return ctx_.failFromDatabase(e.nativeErrorCode(), e.databaseText().isEmpty() ? e.text() : e.databaseText(),
-                                 tableName(table_), statement, report ? errors_ : nullptr);
+    return ctx_.failFromDatabase(e.nativeErrorCode(),
+                                 e.databaseText().isEmpty() ? e.text() : e.databaseText(), tableName(table_),
+                                 statement, report ? errors_ : nullptr);
 }
 
 bool FileManager::ensureOpen(bool report) {
@@ -68,7 +207,8 @@ bool FileManager::ensureOpen(bool report) {
         open_ = true;
         return true;
     }
-    const QString probe = QStringLiteral("SELECT 1 FROM ") + tableName(table_) + QStringLiteral(" WHERE 1 = 0");
+    const QString probe =
+        QStringLiteral("SELECT 1 FROM ") + tableName(table_) + QStringLiteral(" WHERE 1 = 0");
     QSqlQuery q(ctx_.db());
     if (!q.exec(probe)) return failFromQuery(q, probe, report);
     open_ = true;
@@ -84,35 +224,55 @@ bool FileManager::open() {
 // Qt's SQLite driver binds a QString as UTF-16, which SQLite reads a leading U+FEFF or U+FFFE of
 // as a byte-order mark (dropped, or the rest byte-swapped). Texts go to SQLite as UTF-8 bytes
 // instead, turned back into text by the statement.
-bool FileManager::textAsBytes() const { return ctx_.config().kind == DatabaseConfig::Kind::SQLite; }
+bool FileManager::textAsBytes() const {
+    return ctx_.config().kind == DatabaseConfig::Kind::SQLite;
+}
 
 QString FileManager::marker(int field) const {
     return textAsBytes() && table_.fields()[field].isText() ? QStringLiteral("CAST(? AS TEXT)")
                                                             : QStringLiteral("?");
 }
 
+const QString& FileManager::insertText() {
+    if (insertText_.isEmpty()) insertText_ = insertStatement();
+    return insertText_;
+}
+
 QString FileManager::insertStatement() const {
     QStringList marks;
-    for (size_t i = 0; i < table_.fields().size(); ++i) marks << marker(static_cast<int>(i));
+    for (size_t i = 0; i < table_.fields().size(); ++i)
+        marks << marker(static_cast<int>(i));
     return QStringLiteral("INSERT INTO ") + tableName(table_) + QStringLiteral(" (") + table_.columnList() +
            QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
 }
 
-bool FileManager::nativeInsert(bool report, bool& handled) {
-    handled = false;
-    if (ctx_.config().kind != DatabaseConfig::Kind::SQLite) return false;
+FileManager::Native* FileManager::native() {
+    if (ctx_.config().kind != DatabaseConfig::Kind::SQLite) return nullptr;
     if (!native_) {
         sqlite3* db = sqliteHandle(ctx_.db());
-        if (!db) return false;
-        const QByteArray text = insertStatement().toUtf8();
-        auto n = std::make_unique<NativeInsert>();
-        n->db = db;
-        if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &n->stmt, nullptr) != SQLITE_OK)
-            return false;  // let the Qt path report it
-        native_ = std::move(n);
+        if (!db) return nullptr;
+        native_ = std::make_unique<Native>();
+        native_->db = db;
+    }
+    return native_.get();
+}
+
+bool FileManager::failFromSqlite(const QString& statement, bool report) {
+    return ctx_.failFromDatabase(QString::number(sqlite3_extended_errcode(native_->db)),
+                                 QString::fromUtf8(sqlite3_errmsg(native_->db)), tableName(table_), statement,
+                                 report ? errors_ : nullptr);
+}
+
+bool FileManager::nativeInsert(bool report, bool& handled) {
+    handled = false;
+    Native* n = native();
+    if (!n) return false;
+    if (!n->insert) {
+        n->insert = n->get(insertText());
+        if (!n->insert) return false; // let the Qt path report it
     }
     handled = true;
-    sqlite3_stmt* st = native_->stmt;
+    sqlite3_stmt* st = n->insert;
     const void* r = record();
     int col = 1;
     for (const FieldDef& f : table_.fields()) {
@@ -130,41 +290,51 @@ bool FileManager::nativeInsert(bool report, bool& handled) {
         }
         case FieldType::Date: {
             const Date d = *static_cast<const std::int32_t*>(p);
-            if (d == 0) sqlite3_bind_null(st, col);
+            if (d == 0)
+                sqlite3_bind_null(st, col);
             else {
                 const QByteArray iso = isoDate(d).toLatin1();
                 sqlite3_bind_text(st, col, iso.constData(), int(iso.size()), SQLITE_TRANSIENT);
             }
             break;
         }
-        case FieldType::Byte: sqlite3_bind_int(st, col, *static_cast<const std::uint8_t*>(p)); break;
-        case FieldType::Short: sqlite3_bind_int(st, col, *static_cast<const std::int16_t*>(p)); break;
+        case FieldType::Byte:
+            sqlite3_bind_int(st, col, *static_cast<const std::uint8_t*>(p));
+            break;
+        case FieldType::Short:
+            sqlite3_bind_int(st, col, *static_cast<const std::int16_t*>(p));
+            break;
         case FieldType::Long:
-        case FieldType::Time: sqlite3_bind_int(st, col, *static_cast<const std::int32_t*>(p)); break;
-        case FieldType::Real: sqlite3_bind_double(st, col, *static_cast<const double*>(p)); break;
+        case FieldType::Time:
+            sqlite3_bind_int(st, col, *static_cast<const std::int32_t*>(p));
+            break;
+        case FieldType::Real:
+            sqlite3_bind_double(st, col, *static_cast<const double*>(p));
+            break;
         }
         ++col;
     }
     const int rc = sqlite3_step(st);
-    const int ext = sqlite3_extended_errcode(native_->db);
-    const QString msg = QString::fromUtf8(sqlite3_errmsg(native_->db));
+    if (rc != SQLITE_DONE) {
+        failFromSqlite(QString::fromUtf8(sqlite3_sql(st)), report);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        return false;
+    }
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
-    if (rc != SQLITE_DONE)
-        return ctx_.failFromDatabase(QString::number(ext), msg, tableName(table_), QString::fromUtf8(sqlite3_sql(st)),
-                                     report ? errors_ : nullptr);
     return true;
 }
 
 void FileManager::abandonReads() {
     scan_.reset();
     sqlQuery_.reset();
+    nativeQuery_.reset();
 }
 
 void FileManager::close() {
+    abandonReads();
     native_.reset();
-    scan_.reset();
-    sqlQuery_.reset();
     statements_.clear();
     open_ = false;
 }
@@ -178,11 +348,12 @@ QSqlQuery& FileManager::prepared(const QString& name, const QString& text, bool&
     auto q = std::make_unique<QSqlQuery>(ctx_.db());
     ok = q->prepare(text);
     QSqlQuery& ref = *q;
-    if (ok) statements_.emplace_back(name, std::move(q));
+    if (ok)
+        statements_.emplace_back(name, std::move(q));
     else {
-        static QSqlQuery failed;
-        failed = std::move(*q);
-        return failed;
+        // Kept for its error until the next refusal; one per file manager, never shared by threads.
+        failed_ = std::move(q);
+        return *failed_;
     }
     return ref;
 }
@@ -205,11 +376,15 @@ QVariant FileManager::bindValue(int field) const {
         if (ctx_.config().kind == DatabaseConfig::Kind::SQLite) return isoDate(d);
         return calendarDate(d);
     }
-    case FieldType::Byte: return int(*static_cast<const std::uint8_t*>(p));
-    case FieldType::Short: return int(*static_cast<const std::int16_t*>(p));
+    case FieldType::Byte:
+        return int(*static_cast<const std::uint8_t*>(p));
+    case FieldType::Short:
+        return int(*static_cast<const std::int16_t*>(p));
     case FieldType::Long:
-    case FieldType::Time: return int(*static_cast<const std::int32_t*>(p));
-    case FieldType::Real: return *static_cast<const double*>(p);
+    case FieldType::Time:
+        return int(*static_cast<const std::int32_t*>(p));
+    case FieldType::Real:
+        return *static_cast<const double*>(p);
     }
     return {};
 }
@@ -224,21 +399,14 @@ void FileManager::rememberIdentity() {
     identity_.clear();
     const int pk = table_.primaryKey();
     if (pk < 0) return;
-    for (int f : table_.keys()[pk].fields) identity_ << bindValue(f);
+    for (int f : table_.keys()[pk].fields)
+        identity_ << bindValue(f);
 }
 
 namespace {
 // "col = ?" or "col IS NULL" for a value; null only happens for dates of 0.
 QString equalTerm(const QString& col, const QVariant& v, const QString& mark) {
     return v.isNull() ? col + QStringLiteral(" IS NULL") : col + QStringLiteral(" = ") + mark;
-}
-// "col > ?" in the scan's order, where no date sorts first.
-QString afterTerm(const QString& col, const QVariant& v, bool forward, const QString& mark) {
-    if (forward)
-        return v.isNull() ? col + QStringLiteral(" IS NOT NULL") : col + QStringLiteral(" > ") + mark;
-    return v.isNull() ? QStringLiteral("1 = 0")
-                      : QStringLiteral("(") + col + QStringLiteral(" < ") + mark + QStringLiteral(" OR ") +
-                            col + QStringLiteral(" IS NULL)");
 }
 } // namespace
 
@@ -257,30 +425,60 @@ bool FileManager::fetchImpl(KeyRef key, bool report) {
         if (!v.isNull()) values << v;
     }
     QStringList order;
-    for (int f : k.fields) order << ctx_.dialect().orderTerm(column(table_, f), false);
+    for (int f : k.fields)
+        order << orderTerm(f, false);
     const int pk = table_.primaryKey();
     if (pk >= 0 && pk != key.index)
-        for (int f : table_.keys()[pk].fields) order << ctx_.dialect().orderTerm(column(table_, f), false);
+        for (int f : table_.keys()[pk].fields)
+            order << orderTerm(f, false);
     const QString text = QStringLiteral("SELECT ") + table_.columnList() + QStringLiteral(" FROM ") +
                          tableName(table_) + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) +
-                         QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT 1");
-    bool ok = false;
-    QSqlQuery& q = prepared(text, text, ok);
-    if (!ok) return failFromQuery(q, text, report);
-    for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
-    if (!q.exec()) return failFromQuery(q, text, report);
-    if (!q.next()) {
+                         QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) +
+                         QStringLiteral(" LIMIT 1");
+    if (Native* n = native()) {
+        sqlite3_stmt* st = n->get(text);
+        if (!st) return failFromSqlite(text, report);
+        for (int i = 0; i < values.size(); ++i)
+            bindSqlite(st, i + 1, values[i]);
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW)
+            fillFromSqlite(table_, st, allFields(), record());
+        else if (rc != SQLITE_DONE)
+            failFromSqlite(text, report);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return false;
+        if (rc == SQLITE_DONE) {
+            fail(RecordNotFoundError, QStringLiteral("Registro no encontrado"), report);
+            return false;
+        }
+    } else {
+        bool ok = false;
+        QSqlQuery& q = prepared(text, text, ok);
+        if (!ok) return failFromQuery(q, text, report);
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values[i]);
+        if (!q.exec()) return failFromQuery(q, text, report);
+        if (!q.next()) {
+            q.finish();
+            fail(RecordNotFoundError, QStringLiteral("Registro no encontrado"), report);
+            return false;
+        }
+        readRow(q, allFields());
         q.finish();
-        fail(RecordNotFoundError, QStringLiteral("Registro no encontrado"), report);
-        return false;
     }
-    std::vector<int> map(table_.fields().size());
-    for (size_t i = 0; i < map.size(); ++i) map[i] = static_cast<int>(i);
-    readRow(q, map);
-    q.finish();
     rememberIdentity();
     ctx_.succeed();
     return true;
+}
+
+const std::vector<int>& FileManager::allFields() {
+    if (allFields_.size() != table_.fields().size()) {
+        allFields_.resize(table_.fields().size());
+        for (size_t i = 0; i < allFields_.size(); ++i)
+            allFields_[i] = static_cast<int>(i);
+    }
+    return allFields_;
 }
 
 bool FileManager::insertImpl(bool report) {
@@ -297,11 +495,12 @@ bool FileManager::insertImpl(bool report) {
         ctx_.succeed();
         return true;
     }
-    const QString text = insertStatement();
+    const QString text = insertText();
     bool ok = false;
     QSqlQuery& q = prepared(QStringLiteral("insert"), text, ok);
     if (!ok) return failFromQuery(q, text, report);
-    for (size_t i = 0; i < table_.fields().size(); ++i) q.bindValue(static_cast<int>(i), bindValue(static_cast<int>(i)));
+    for (size_t i = 0; i < table_.fields().size(); ++i)
+        q.bindValue(static_cast<int>(i), bindValue(static_cast<int>(i)));
     if (!q.exec()) return failFromQuery(q, text, report);
     rememberIdentity();
     ctx_.succeed();
@@ -337,8 +536,10 @@ bool FileManager::updateImpl(bool report) {
     QSqlQuery& q = prepared(QStringLiteral("update"), text, ok);
     if (!ok) return failFromQuery(q, text, report);
     int i = 0;
-    for (size_t f = 0; f < table_.fields().size(); ++f) q.bindValue(i++, bindValue(static_cast<int>(f)));
-    for (const QVariant& v : identity_) q.bindValue(i++, v);
+    for (size_t f = 0; f < table_.fields().size(); ++f)
+        q.bindValue(i++, bindValue(static_cast<int>(f)));
+    for (const QVariant& v : identity_)
+        q.bindValue(i++, v);
     if (!q.exec()) return failFromQuery(q, text, report);
     if (q.numRowsAffected() == 0) {
         fail(RecordNotFoundError, QStringLiteral("El registro ya no existe"), report, text);
@@ -352,11 +553,13 @@ bool FileManager::updateImpl(bool report) {
 bool FileManager::removeImpl(bool report) {
     const QString where = rowReadCondition(report, "borrar");
     if (where.isEmpty()) return false;
-    const QString text = QStringLiteral("DELETE FROM ") + tableName(table_) + QStringLiteral(" WHERE ") + where;
+    const QString text =
+        QStringLiteral("DELETE FROM ") + tableName(table_) + QStringLiteral(" WHERE ") + where;
     bool ok = false;
     QSqlQuery& q = prepared(QStringLiteral("delete"), text, ok);
     if (!ok) return failFromQuery(q, text, report);
-    for (int i = 0; i < identity_.size(); ++i) q.bindValue(i, identity_[i]);
+    for (int i = 0; i < identity_.size(); ++i)
+        q.bindValue(i, identity_[i]);
     if (!q.exec()) return failFromQuery(q, text, report);
     if (q.numRowsAffected() == 0) {
         fail(RecordNotFoundError, QStringLiteral("El registro ya no existe"), report, text);
@@ -369,8 +572,10 @@ bool FileManager::removeImpl(bool report) {
 
 bool FileManager::startScan(int key, int fixed, bool fromBuffer) {
     sqlQuery_.reset();
+    nativeQuery_.reset();
     if (!ensureOpen(true)) return false;
     auto s = std::make_unique<Scan>();
+    s->table = &table_;
     const KeyDef& k = table_.keys()[key];
     s->order = k.fields;
     if (!k.unique) {
@@ -380,9 +585,11 @@ bool FileManager::startScan(int key, int fixed, bool fromBuffer) {
                 if (std::find(s->order.begin(), s->order.end(), f) == s->order.end()) s->order.push_back(f);
     }
     s->fixed = std::clamp(fixed, 0, static_cast<int>(k.fields.size()));
-    for (int i = 0; i < s->fixed; ++i) s->fixedValues << bindValue(s->order[i]);
+    for (int i = 0; i < s->fixed; ++i)
+        s->fixedValues << bindValue(s->order[i]);
     if (fromBuffer) {
-        for (int f : s->order) s->position << bindValue(f);
+        for (int f : s->order)
+            s->position << bindValue(f);
         s->hasPosition = true;
         s->inclusive = true;
     }
@@ -407,80 +614,121 @@ bool FileManager::setRange(KeyRef key, int fixedFields) {
     return startScan(key.index, fixedFields, false);
 }
 
+QString FileManager::orderTerm(int field, bool descending) const {
+    return ctx_.dialect().orderTerm(column(table_, field), descending, table_.fields()[field].nullable());
+}
+
+bool FileManager::readPage(bool forward) {
+    Scan& s = *scan_;
+    QStringList where;
+    QVariantList values;
+    for (int i = 0; i < s.fixed; ++i) {
+        where << equalTerm(column(table_, s.order[i]), s.fixedValues[i], marker(s.order[i]));
+        if (!s.fixedValues[i].isNull()) values << s.fixedValues[i];
+    }
+    if (s.hasPosition) {
+        std::vector<Dialect::SeekField> seek;
+        for (size_t i = s.fixed; i < s.order.size(); ++i) {
+            const int f = s.order[i];
+            seek.push_back(
+                {column(table_, f), marker(f), s.position[int(i)].isNull(), table_.fields()[f].nullable()});
+        }
+        std::vector<int> used;
+        where << Dialect::seekCondition(seek, forward, s.inclusive, &used);
+        for (int u : used)
+            values << s.position[s.fixed + u];
+    }
+    QStringList order;
+    for (int f : s.order)
+        order << orderTerm(f, !forward);
+    QString text =
+        QStringLiteral("SELECT ") + table_.columnList() + QStringLiteral(" FROM ") + tableName(table_);
+    if (!where.isEmpty()) text += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    text += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) +
+            QStringLiteral(" LIMIT %1").arg(kPageRows);
+
+    auto slot = [&](size_t i) {
+        if (i == s.page.size()) s.page.push_back(table_.createRecord());
+        return s.page[i];
+    };
+    size_t rows = 0;
+    if (Native* n = native()) {
+        sqlite3_stmt* st = n->get(text);
+        if (!st) return failFromSqlite(text, true);
+        for (int i = 0; i < values.size(); ++i)
+            bindSqlite(st, i + 1, values[i]);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            fillFromSqlite(table_, st, allFields(), slot(rows++));
+        const bool failed = rc != SQLITE_DONE;
+        if (failed) failFromSqlite(text, true);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        if (failed) return false;
+    } else {
+        bool ok = false;
+        QSqlQuery& q = prepared(text, text, ok);
+        if (!ok) return failFromQuery(q, text, true);
+        q.setForwardOnly(true);
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values[i]);
+        if (!q.exec()) return failFromQuery(q, text, true);
+        const int nf = static_cast<int>(table_.fields().size());
+        while (q.next()) {
+            void* r = slot(rows++);
+            for (int c = 0; c < nf; ++c)
+                table_.setValue(r, c, columnValue(q, c));
+        }
+        q.finish();
+    }
+    s.pageAt = 0;
+    s.pageCount = rows;
+    if (rows < static_cast<size_t>(kPageRows)) s.exhausted = true;
+    return true;
+}
+
 bool FileManager::scanStep(bool forward) {
     Scan& s = *scan_;
     if (s.forward != forward) {
         // Turning round: go on from the last row read, the other way.
-        s.page.clear();
+        s.pageAt = s.pageCount = 0;
         s.exhausted = false;
         s.forward = forward;
     }
-    if (s.page.empty() && !s.exhausted) {
-        QStringList where;
-        QVariantList values;
-        for (int i = 0; i < s.fixed; ++i) {
-            where << equalTerm(column(table_, s.order[i]), s.fixedValues[i], marker(s.order[i]));
-            if (!s.fixedValues[i].isNull()) values << s.fixedValues[i];
-        }
-        if (s.hasPosition) {
-            // (a > x) OR (a = x AND b > y) OR ... over the fields after the fixed ones.
-            QStringList alternatives;
-            const int n = static_cast<int>(s.order.size());
-            for (int i = s.fixed; i <= n; ++i) {
-                if (i == n && !s.inclusive) break;
-                QStringList terms;
-                QVariantList termValues;
-                for (int j = s.fixed; j < i; ++j) {
-                    terms << equalTerm(column(table_, s.order[j]), s.position[j], marker(s.order[j]));
-                    if (!s.position[j].isNull()) termValues << s.position[j];
-                }
-                if (i < n) {
-                    terms << afterTerm(column(table_, s.order[i]), s.position[i], forward,
-                                       marker(s.order[i]));
-                    if (!s.position[i].isNull()) termValues << s.position[i];
-                }
-                if (terms.isEmpty()) terms << QStringLiteral("1 = 1");
-                alternatives << QStringLiteral("(") + terms.join(QStringLiteral(" AND ")) + QStringLiteral(")");
-                values << termValues;
-            }
-            where << (alternatives.isEmpty() ? QStringLiteral("1 = 0")
-                                             : QStringLiteral("(") + alternatives.join(QStringLiteral(" OR ")) +
-                                                   QStringLiteral(")"));
-        }
-        QStringList order;
-        for (int f : s.order) order << ctx_.dialect().orderTerm(column(table_, f), !forward);
-        QString text = QStringLiteral("SELECT ") + table_.columnList() + QStringLiteral(" FROM ") + tableName(table_);
-        if (!where.isEmpty()) text += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-        text += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) +
-                QStringLiteral(" LIMIT %1").arg(kPageRows);
-        QSqlQuery q(ctx_.db());
-        q.setForwardOnly(true);
-        if (!q.prepare(text)) return failFromQuery(q, text, true);
-        for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
-        if (!q.exec()) return failFromQuery(q, text, true);
-        const int nf = static_cast<int>(table_.fields().size());
-        int rows = 0;
-        while (q.next()) {
-            std::vector<QVariant> row(nf);
-            for (int c = 0; c < nf; ++c) row[c] = columnValue(q, c);
-            s.page.push_back(std::move(row));
-            ++rows;
-        }
-        q.finish();
-        if (rows < kPageRows) s.exhausted = true;
-    }
-    if (s.page.empty()) {
+    if (s.pageAt == s.pageCount && !s.exhausted && !readPage(forward)) return false;
+    if (s.pageAt == s.pageCount) {
         fail(NoRecordError, QStringLiteral("No hay más registros"), false);
         return false;
     }
-    std::vector<QVariant> row = std::move(s.page.front());
-    s.page.pop_front();
-    void* r = record();
-    for (size_t c = 0; c < row.size(); ++c) table_.setValue(r, static_cast<int>(c), row[c]);
+    table_.copyRecord(record(), s.page[s.pageAt++]);
     s.position.clear();
-    for (int f : s.order) s.position << bindValue(f);
+    for (int f : s.order)
+        s.position << bindValue(f);
     s.hasPosition = true;
     s.inclusive = false;
+    rememberIdentity();
+    ctx_.succeed();
+    return true;
+}
+
+bool FileManager::nativeSqlStep() {
+    NativeQuery& q = *nativeQuery_;
+    int rc = SQLITE_ROW;
+    if (q.done)
+        rc = SQLITE_DONE;
+    else if (q.firstPending)
+        q.firstPending = false;
+    else
+        rc = sqlite3_step(q.stmt);
+    if (rc != SQLITE_ROW) {
+        if (rc == SQLITE_DONE)
+            fail(NoRecordError, QStringLiteral("No hay más registros"), false);
+        else
+            failFromSqlite(q.text, sqlReport_);
+        nativeQuery_.reset();
+        return false;
+    }
+    fillFromSqlite(table_, q.stmt, sqlMap_, record());
     rememberIdentity();
     ctx_.succeed();
     return true;
@@ -505,6 +753,7 @@ bool FileManager::sqlStep() {
 }
 
 bool FileManager::next() {
+    if (nativeQuery_) return nativeSqlStep();
     if (sqlQuery_) return sqlStep();
     if (!scan_) {
         fail(NoRecordError, QStringLiteral("No hay una lectura en curso"), false);
@@ -514,7 +763,7 @@ bool FileManager::next() {
 }
 
 bool FileManager::previous() {
-    if (sqlQuery_) {
+    if (sqlQuery_ || nativeQuery_) {
         fail(NoRecordError, QStringLiteral("Una sentencia se lee solo hacia adelante"), false);
         return false;
     }
@@ -526,10 +775,10 @@ bool FileManager::previous() {
 }
 
 bool FileManager::sqlImpl(const QString& statement, bool report) {
-    scan_.reset();
-    sqlQuery_.reset();
+    abandonReads();
     sqlReport_ = report;
     if (!ensureOpen(report)) return false;
+    if (Native* n = native()) return nativeSql(*n, statement, report);
     auto q = std::make_unique<QSqlQuery>(ctx_.db());
     q->setForwardOnly(true);
     // Valid UTF-16 only reaches the driver (SQLite would join a lone surrogate with what follows).
@@ -544,6 +793,38 @@ bool FileManager::sqlImpl(const QString& statement, bool report) {
             sqlMap_[c] = f;
         }
         sqlQuery_ = std::move(q);
+    }
+    ctx_.succeed();
+    return true;
+}
+
+bool FileManager::nativeSql(Native& n, const QString& statement, bool report) {
+    auto q = std::make_unique<NativeQuery>();
+    q->text = statement;
+    // Valid UTF-16 only reaches the library (a lone surrogate would join what follows).
+    const QByteArray utf8 = mendText(statement).toUtf8();
+    if (sqlite3_prepare_v2(n.db, utf8.constData(), int(utf8.size()), &q->stmt, nullptr) != SQLITE_OK)
+        return failFromSqlite(statement, report);
+    if (!q->stmt) { // only blanks or a comment
+        ctx_.succeed();
+        return true;
+    }
+    // The first row is stepped to now, so that a refusal shows here as it did through Qt.
+    const int rc = sqlite3_step(q->stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return failFromSqlite(statement, report);
+    const int columns = sqlite3_column_count(q->stmt);
+    if (columns > 0) {
+        const int nf = static_cast<int>(table_.fields().size());
+        sqlMap_.assign(columns, -1);
+        for (int c = 0; c < columns; ++c) {
+            const QString name = QString::fromUtf8(sqlite3_column_name(q->stmt, c)).remove(QLatin1Char('"'));
+            int f = table_.kind() == TableKind::Scratch ? -1 : table_.fieldIndex(name);
+            if (f < 0 && c < nf) f = c;
+            sqlMap_[c] = f;
+        }
+        q->firstPending = rc == SQLITE_ROW;
+        q->done = rc == SQLITE_DONE;
+        nativeQuery_ = std::move(q);
     }
     ctx_.succeed();
     return true;

@@ -73,9 +73,19 @@ public:
 
 private:
     struct Scan;
-    struct NativeInsert;
+    struct Native;
+    struct NativeQuery;
+    // The SQLite library's side of this file manager; null on other databases.
+    Native* native();
+    bool failFromSqlite(const QString& statement, bool report);
     bool nativeInsert(bool report, bool& handled);
+    bool nativeSql(Native& n, const QString& statement, bool report);
+    bool nativeSqlStep();
     QString insertStatement() const;
+    const QString& insertText();
+    QString orderTerm(int field, bool descending) const;
+    bool readPage(bool forward);
+    const std::vector<int>& allFields();
     // Whether texts are bound as their UTF-8 bytes, and the parameter mark of a field that says so.
     bool textAsBytes() const;
     QString marker(int field) const;
@@ -101,10 +111,14 @@ private:
     const TableDef& table_;
     zort::ErrorSink* errors_;
     bool open_ = false;
-    QVariantList identity_;  // primary key values of the row last read
+    QVariantList identity_; // primary key values of the row last read
     std::unique_ptr<Scan> scan_;
-    std::unique_ptr<NativeInsert> native_;
+    std::unique_ptr<Native> native_;
     std::unique_ptr<QSqlQuery> sqlQuery_;
+    std::unique_ptr<NativeQuery> nativeQuery_;
+    std::unique_ptr<QSqlQuery> failed_; // the last statement refused at prepare time
+    QString insertText_;
+    std::vector<int> allFields_;
     std::vector<int> sqlMap_;
     bool sqlReport_ = true; // whether the statement being read reports its failures
     std::vector<std::pair<QString, std::unique_ptr<QSqlQuery>>> statements_;

@@ -11,10 +11,10 @@ namespace zort::data {
 
 namespace {
 
-QString indexDdl(const TableDef& t, const KeyDef& k) {
+QString indexDdl(const Dialect& d, const TableDef& t, const KeyDef& k) {
     QStringList kc;
     for (int f : k.fields)
-        kc << QString::fromLatin1(t.fields()[f].name);
+        kc << d.indexColumn(QString::fromLatin1(t.fields()[f].name), t.fields()[f].nullable());
     return QStringLiteral("CREATE ") + (k.unique ? QStringLiteral("UNIQUE ") : QString()) +
            QStringLiteral("INDEX IF NOT EXISTS ") + QString::fromLatin1(k.name) + QStringLiteral(" ON ") +
            QString::fromLatin1(t.name()) + QStringLiteral(" (") + kc.join(QStringLiteral(", ")) +
@@ -64,7 +64,7 @@ QStringList tableDdl(const Dialect& d, const TableDef& t) {
     QStringList out{QStringLiteral("CREATE TABLE IF NOT EXISTS ") + name + QStringLiteral(" (") +
                     cols.join(QStringLiteral(", ")) + QStringLiteral(")")};
     for (const KeyDef& k : t.keys())
-        out << indexDdl(t, k);
+        out << indexDdl(d, t, k);
     return out;
 }
 
@@ -82,7 +82,7 @@ bool createTables(Context& c, const std::vector<const TableDef*>& tables) {
         else
             for (const KeyDef& k : t->keys())
                 if (!held.indexes.contains(QString::fromLatin1(k.name).toUpper()))
-                    statements << indexDdl(*t, k);
+                    statements << indexDdl(c.dialect(), *t, k);
         for (const QString& s : statements)
             if (!c.exec(s)) return false;
     }

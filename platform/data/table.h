@@ -27,21 +27,23 @@ enum class FieldType { CString, String, Byte, Short, Long, Real, Date, Time };
 struct FieldDef {
     const char* name;
     FieldType type;
-    int size;                     // declared size for texts (CSTRING(n) holds n-1), 0 otherwise
-    void* (*locate)(void* record);  // the member inside a record of the table
+    int size;                      // declared size for texts (CSTRING(n) holds n-1), 0 otherwise
+    void* (*locate)(void* record); // the member inside a record of the table
     bool isText() const { return type == FieldType::CString || type == FieldType::String; }
+    // Only a date is stored as NULL (when it is 0); every other column is NOT NULL.
+    bool nullable() const { return type == FieldType::Date; }
     int maxChars() const { return type == FieldType::CString ? size - 1 : size; }
 };
 
 struct KeyDef {
     const char* name;
     bool unique;
-    std::vector<int> fields;  // indices into TableDef::fields
+    std::vector<int> fields; // indices into TableDef::fields
 };
 
 enum class TableKind {
-    Stored,   // a table of the database
-    Scratch,  // carries free statements; result columns come back as text
+    Stored,  // a table of the database
+    Scratch, // carries free statements; result columns come back as text
 };
 
 class TableDef {
@@ -89,8 +91,10 @@ class FileManager;
 
 // The address generic code uses for a member: texts by their common base.
 template <class M> void* fieldAddress(M* member) {
-    if constexpr (std::is_base_of_v<TextBase, M>) return static_cast<TextBase*>(member);
-    else return member;
+    if constexpr (std::is_base_of_v<TextBase, M>)
+        return static_cast<TextBase*>(member);
+    else
+        return member;
 }
 
 // A key of one table, usable wherever a file manager takes a key.
@@ -132,8 +136,9 @@ struct KeyRef {
 
 #define ZORT_DECLARE_MEMBER(T, name, type, size) ZORT_MEMBER_##type(size) name{};
 #define ZORT_DECLARE_FIELDDEF(T, name, type, size)                                                           \
-    ::zort::data::FieldDef{#name, ZORT_FT_##type, ZORT_SIZE_##type(size),                                    \
-                           [](void* r) -> void* { return ::zort::data::fieldAddress(&static_cast<T*>(r)->name); }},
+    ::zort::data::FieldDef{#name, ZORT_FT_##type, ZORT_SIZE_##type(size), [](void* r) -> void* {             \
+                               return ::zort::data::fieldAddress(&static_cast<T*>(r)->name);                 \
+                           }},
 #define ZORT_DECLARE_KEYENUM(T, name, kind, fields) name,
 #define ZORT_DECLARE_KEYDEF(T, name, kind, fields) {#name, {ZORT_UNIQUE_##kind, fields}},
 #define ZORT_DECLARE_KEYREF(T, name, kind, fields)                                                           \
@@ -142,15 +147,14 @@ struct KeyRef {
 // Declares a table of the given kind from ZORT_<T>_FIELDS(F, R) and ZORT_<T>_KEYS(K, R).
 #define ZORT_TABLE_OF_KIND(T, KIND)                                                                          \
     struct T##Record {                                                                                       \
-        ZORT_##T##_FIELDS(ZORT_DECLARE_MEMBER, T##Record)                                                     \
-        static const ::zort::data::TableDef& def();                                                          \
+        ZORT_##T##_FIELDS(ZORT_DECLARE_MEMBER, T##Record) static const ::zort::data::TableDef& def();        \
         void clear() { def().clearRecord(this); }                                                            \
-        enum KeyIndex { ZORT_##T##_KEYS(ZORT_DECLARE_KEYENUM, T##Record) KeyCount_ };                         \
+        enum KeyIndex { ZORT_##T##_KEYS(ZORT_DECLARE_KEYENUM, T##Record) KeyCount_ };                        \
     };                                                                                                       \
     inline const ::zort::data::TableDef& T##Record::def() {                                                  \
         static const ::zort::data::TableDef d(                                                               \
-            #T, KIND, {ZORT_##T##_FIELDS(ZORT_DECLARE_FIELDDEF, T##Record)},                                  \
-            {ZORT_##T##_KEYS(ZORT_DECLARE_KEYDEF, T##Record)}, []() -> void* { return new T##Record(); },     \
+            #T, KIND, {ZORT_##T##_FIELDS(ZORT_DECLARE_FIELDDEF, T##Record)},                                 \
+            {ZORT_##T##_KEYS(ZORT_DECLARE_KEYDEF, T##Record)}, []() -> void* { return new T##Record(); },    \
             [](void* r) { delete static_cast<T##Record*>(r); },                                              \
             [](void* to, const void* from) {                                                                 \
                 *static_cast<T##Record*>(to) = *static_cast<const T##Record*>(from);                         \
