@@ -539,3 +539,46 @@ TEST_P(Skeleton, SystemVariablesAreReadAsTheirTypeSays) {
 } // namespace
 
 ZORT_ON_EVERY_DATABASE(Skeleton);
+
+namespace {
+
+// The entry locator over mixed-case third parties beyond the first page: the row it selects is the
+// first in the list's order whose field, ignoring case, is at or after the typed text (the last
+// row when none is).
+TEST_P(Skeleton, TheLocatorChoosesTheFirstRowAtOrAfterTheTypedTextIgnoringCase) {
+    int n = 10;
+    for (const char* third : {"abc", "ABD", "Abe", "b1", "B2", "_x", "Zeta", "Zeta", "m"}) {
+        const QByteArray cns = QByteArray("L") + QByteArray::number(n);
+        const QByteArray number = QByteArray("N-") + QByteArray::number(n++);
+        commitment(cns.constData(), "P", third, number.constData(), n, "");
+    }
+    Calls calls;
+    BrwPrueba w(calls);
+    w.commitments->pageRows = 2;
+    ASSERT_EQ(w.Init(), Level::Benign);
+    // In the list's order: ABD Abe B2 T1 T2 T3 Zeta(L16) Zeta(L17) _x abc b1 m.
+    const struct {
+        const char* typed;
+        const char* chosen;
+    } cases[] = {
+        {"abd", "L11"}, {"abe", "L12"}, {"abc", "L11"}, {"b", "L14"},  {"c", "CNS1"},   {"M", "CNS1"},
+        {"t2", "CNS3"}, {"u", "L16"},   {"_", "L11"},   {"zz", "L18"}, {"zETA", "L16"}, {"", "L11"},
+    };
+    for (const auto& c : cases) {
+        driver.reset();
+        driver.opens(Browse)
+            .type(QStringLiteral("?LOC:Tercero"), QString::fromLatin1(c.typed))
+            .press(QStringLiteral("?Close"));
+        w.Ask();
+        EXPECT_EQ(FCT().CNSFCT.str(), QString::fromLatin1(c.chosen)) << "typed " << c.typed;
+        const Control& list = w.window().control(QStringLiteral("?Browse:1"));
+        ASSERT_GE(list.selected, 1) << c.typed;
+        EXPECT_EQ(list.rows.at(static_cast<size_t>(list.selected - 1)).at(0).text.trimmed(),
+                  clip(FCT().IDTERCERO.str()))
+            << "typed " << c.typed;
+        EXPECT_TRUE(driver.clean()) << driver.report().toStdString();
+    }
+    w.Kill();
+}
+
+} // namespace
