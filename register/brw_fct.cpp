@@ -6,13 +6,12 @@
 #include "frame/exports.h"
 #include "frame/globals.h"
 #include "frame/queues.h"
+#include "frame/window_prelude.h"
 #include "plan/anticipo.h"
 #include "platform/accounting/accounting.h"
 #include "platform/core/dates.h"
-#include "platform/core/picture.h"
 #include "platform/data/context.h"
 #include "platform/data/file.h"
-#include "platform/data/globals.h"
 #include "platform/data/tables/cpc.h"
 #include "platform/data/tables/cugh.h"
 #include "platform/data/tables/dfr.h"
@@ -21,8 +20,7 @@
 #include "platform/data/tables/pro.h"
 #include "platform/data/tables/vcf.h"
 #include "platform/data/tables/wdum.h"
-#include "platform/framework/window_conventions.h"
-#include "platform/runtime/runtime.h"
+#include "platform/framework/refusal.h"
 #include "platform/selection/picker.h"
 #include "register/frm_fct.h"
 
@@ -33,16 +31,13 @@ using namespace zort::tables;
 using zort::accounting::FNSQLFMT;
 using zort::framework::readSystemVariable;
 using zort::framework::SystemVariable;
+using zort::framework::Tell;
 namespace Level = zort::framework::Level;
 namespace Request = zort::framework::Request;
 namespace Response = zort::framework::Response;
 using zort::runtime::Control;
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 const QString kCommitments = S("?BROWSE:1");
 const QString kItems = S("?LIST");
@@ -58,6 +53,7 @@ const QString kPlan = S("?Button7");
 const QString kAttachments = S("?Button10");
 const QString kClose = S("?Close");
 const QString kRefresh = S("?Refrescar");
+const QString kHelp = S("?Help");
 const QString kItemDelete = S("?Borrar");
 const QString kItemInsert = S("?Insert");
 const QString kItemChange = S("?Change");
@@ -68,6 +64,17 @@ const QString kSearchKind = S("?LOC:BUSCAR_POR");
 const QString kSearchText = S("?LOC:N_FACTURA");
 const QString kCredits = S("?FCT:TOTALCREDITO");
 const QString kDebits = S("?FCT:TOTALDEBITO");
+
+// The refusals that come before the lists' own buttons, in the order they are asked.
+struct Guard {
+    const QString& control;
+    bool (BrwFCT::*refuses)();
+};
+const Guard kGuards[] = {
+    {kChange3, &BrwFCT::PostedGuard},    {kDelete3, &BrwFCT::PostedGuard},
+    {kItemInsert, &BrwFCT::PostedGuard}, {kItemChange, &BrwFCT::AdvanceGuard},
+    {kItemChange, &BrwFCT::PostedGuard},
+};
 
 // Read in opening step 4.
 const SystemVariable kGenDebug{"Zort1:BrwFctGenDebug", "Visualizacion de Generacion De Facturas",
@@ -89,33 +96,16 @@ const SystemVariable kAutoFecha{"FCT:Auto_Fecha", "Fecha Automatica en CxC", acc
 const SystemVariable kMnjConvenio{"MCH:MNJ_Convenio", "Manejo de Suministros por Convenio",
                                   accounting::Numerica, "0"};
 
-std::uint8_t byteOf(const SystemVariable& v) {
-    return static_cast<std::uint8_t>(readSystemVariable(v).flag);
-}
-
-bool is(const QString& text, const char* value) {
-    return clip(text) == QLatin1String(value);
-}
-
-bool installationOne() {
-    return is(GLO::TP_APLICACION.str(), "1");
-}
-
-QString fileError() {
-    return clip(data::ctx().status().reason());
-}
-
-void plain(const QString& text) {
-    runtime::Message(text);
-}
-
 } // namespace
 
 BrwFCT::BrwFCT(const QString& tipo)
     : BrowseManager(S("Zort1:BrwFCT"), S("Compromisos Financieros")), tipo_(tipo) {
     LOC.InTipo = tipo;
     buildWindow();
-    buildLists();
+    declareActions();
+    secure({kPending, kYear, kMonth, kPeriodLookup, kInsert3, kChange3, kDelete3, kPlan, kAttachments, kClose,
+            kRefresh, kHelp, kItemDelete, kItemInsert, kItemChange, kPost, kDefer, kThirdParty,
+            S("?loc:n_factura")});
     setProcedure(1, [] { NUBA0::SLCCPCA(); });
     setProcedure(2, [this] { FrmFCT_(); });
     setProcedure(3, [this] {
@@ -131,154 +121,105 @@ void BrwFCT::open(const QString& tipo) {
 }
 
 void BrwFCT::buildWindow() {
-    runtime::Window& w = window();
-    const QString items = S("?TabItems");
-    const QString byParty = S("?TabTercero");
-    const QString search = S("?TabBuscar");
-    w.add(Control::button(kPending, S("Facturas Pendientes")));
-    w.add(Control::dropList(kClass, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}));
-    w.add(Control::text(S("?LOC:CLASE"), S("@s6")));
-    w.add(Control::entry(kYear, S("Periodo :"), S("@s4")));
-    w.add(Control::entry(kMonth, {}, S("@s2")));
-    w.add(Control::button(kPeriodLookup, S("...")));
-    w.add(Control::list(kCommitments, {{S("Tercero"), S("@s20"), {}},
-                                       {S("Razón Social"), S("@s60"), {}},
-                                       {S("Factura"), S("@s16"), {}},
-                                       {S("Emision"), S("@d6."), S("Fechas")},
-                                       {S("Vencimiento"), S("@d6."), S("Fechas")},
-                                       {S("Valor Total"), S("@n-19.2"), {}},
-                                       {S("Valor"), S("@n19.2"), {}},
-                                       {S("Acumulado"), S("@n-19.2"), {}},
-                                       {S("Transacción"), S("@s2"), {}},
-                                       {S("Tipo de Calendario"), S("@s1"), {}},
-                                       {S("Estado"), S("@s1"), {}},
-                                       {S("Estado Contabilización"), S("@s1"), {}},
-                                       {S("Cbte Contable"), S("@s20"), {}},
-                                       {S("Docto Contable"), S("@s20"), {}},
-                                       {S("Total Debito"), S("@n21.2"), {}},
-                                       {S("Total Credito"), S("@n21.2"), {}},
-                                       {S("Rmr"), S("@s16"), {}},
-                                       {S("Orden de Compra"), S("@s16"), {}},
-                                       {S("Documento Equivalente"), S("@s20"), {}},
-                                       {S("Referencia 1"), S("@s20"), {}},
-                                       {S("Detalle"), S("@s255"), {}},
-                                       {S("Año de Contalización"), S("@s4"), {}},
-                                       {S("Mes de Contabilización"), S("@s2"), {}}}));
-    w.add(Control::button(kInsert3, S("&Insertar")));
-    w.add(Control::button(kChange3, S("Ca&mbiar")));
-    w.add(Control::button(kDelete3, S("&Borrar")));
-    w.add(Control::button(kPlan, S("Calcular &Plan de Pago")));
-    w.add(Control::button(kAttachments, S("Anexos")));
-    w.add(Control::button(kClose, S("Sa&lir")));
-    w.add(Control::button(kRefresh, S("&Refrescar")));
-    w.add(Control::button(S("?Help"), S("A&yuda")));
-    w.add(Control::list(kItems, {{S("Item"), S("@n2"), {}},
-                                 {S("Imputacion"), {}, {}},
-                                 {S("Descripcion"), S("@s60"), {}},
-                                 {S("Valor Total"), S("@n17.2"), {}},
-                                 {S("Pagado"), S("@n17.2"), {}},
-                                 {S("Saldo"), S("@n-17.2"), {}},
-                                 {S("Tipo"), S("@s2"), {}},
-                                 {S("CxP ó CxC"), S("@s1"), {}},
-                                 {S("Tercero"), S("@s21"), {}},
-                                 {S("Convenio"), S("@s20"), S("del Convenio")},
-                                 {S("Concepto"), S("@s30"), S("del Convenio")},
-                                 {S("CCosto"), S("@s20"), {}},
-                                 {S("Ubicación"), S("@s16"), {}},
-                                 {S("Sucursal"), S("@s4"), {}},
-                                 {S("Area"), S("@s20"), {}},
-                                 {S("Departamento"), S("@s20"), {}},
-                                 {S("Grupo"), S("@s12"), {}},
-                                 {S("SubGrupo"), S("@s12"), {}},
-                                 {S("Producto"), S("@s16"), {}},
-                                 {S("Seccion"), S("@s4"), {}},
-                                 {S("Proyecto"), S("@s20"), {}},
-                                 {S("NroContable"), S("@s40"), {}},
-                                 {S("Aplica Convenio"), S("@s1"), {}},
-                                 {S("Convenio"), S("@s20"), {}},
-                                 {S("Concepto"), S("@s30"), {}},
-                                 {S("Documento Equivalente"), S("@s20"), {}},
-                                 {S("CNSFCT"), S("@s40"), {}},
-                                 {S("CNSMBC"), S("@s40"), {}},
-                                 {S("Con Anticipo ?"), S("@s2"), {}}}));
-    w.add(Control::tabOf(items, S("Items")));
-    w.add(Control::text(S("?LOC:MSG"), S("@s70"))).on(items);
-    w.add(Control::button(kItemDelete, S("Borrar"))).on(items);
-    w.add(Control::button(kItemInsert, S("I&nsertar"))).on(items);
-    w.add(Control::button(kItemChange, S("&Cambiar"))).on(items);
-    w.add(Control::progress(S("?GLO:TREG"))).on(items);
-    w.add(Control::button(kPost, S("Contabilizar"))).on(items);
-    w.add(Control::button(kDefer, S("Diferir"))).on(items);
-    w.add(Control::tabOf(byParty, S("Por Tercero")));
-    w.add(Control::entry(kThirdParty, S("Tercero :"), S("@s20"))).on(byParty);
-    w.add(Control::tabOf(search, S("Buscar por")));
-    w.add(Control::dropList(kSearchKind, S("Buscar Por :"),
-                            {{S("Nro Factura"), S("1")}, {S("Razon Social"), S("2")}}))
-        .on(search);
-    w.add(Control::entry(kSearchText, {}, S("@s80"))).on(search);
-    Control credits = Control::text(kCredits, S("@n13.2"));
-    credits.prompt = S("Creditos :");
-    w.add(credits);
-    Control debits = Control::text(kDebits, S("@n13.2"));
-    debits.prompt = S("Debitos :");
-    w.add(debits);
-    setCancelControl(kClose);
+    const QString itemsTab = S("?TabItems");
+    button(kPending, S("Facturas Pendientes"));
+    choices(kClass, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}});
+    shows(S("?LOC:CLASE"), S("@s6"));
+    entry(kYear, S("Periodo :"), S("@s4"));
+    entry(kMonth, {}, S("@s2"));
+    button(kPeriodLookup, S("..."));
 
-    bind(kClass, GLO::CLASE);
-    bind(S("?LOC:CLASE"), LOC.CLASE);
-    bind(kYear, LOC.ANO1);
-    bind(kMonth, LOC.MES1);
-    bind(S("?LOC:MSG"), LOC.MSG);
-    bind(S("?GLO:TREG"), GLO::TREG);
-    bind(kThirdParty, FCT().IDTERCERO);
-    bind(kSearchKind, LOC.BUSCAR_POR);
-    bind(kSearchText, LOC.N_FACTURA);
-    bindNumber(
-        kCredits, [] { return FCT().TOTALCREDITO; }, [](double) { return true; });
-    bindNumber(
-        kDebits, [] { return FCT().TOTALDEBITO; }, [](double) { return true; });
-}
-
-void BrwFCT::buildLists() {
+    const QString dates = S("Fechas");
     commitments = &addList(kCommitments, FCT.def());
-    items = &addList(kItems, FCTI.def());
-    commitments->fields({S("IDTERCERO")})
-        .column([] { return QVariant(PRO().RAZONSOCIAL.str()); })
-        .fields({S("N_FACTURA"), S("F_FACTURA"), S("F_VENCE"), S("VR_TOTAL"), S("VR_FACTURA"), S("ACUM_PAG"),
-                 S("TRANSACCION"), S("TIPO_CAL"), S("ESTADO"), S("EST_CONTAB"), S("COMPROBANTEI"),
-                 S("DOCUMENTOI"), S("TOTALDEBITO"), S("TOTALCREDITO"), S("RMR"), S("OCOMPRA"),
-                 S("DOCUMENTOEQ"), S("REFERENCIA1")})
-        .column([] { return QVariant(FCTI().DETALLE.str()); })
-        .fields({S("ANOCNT"), S("MESCNT")})
-        // The filter holds company and class in any case; the range follows the window's class.
-        .sortOrder(FCTLLAVE, 2, {},
-                   [] {
-                       return QVariantList{GLO::CIAUSR.clip(), GLO::CLASE.str()};
-                   })
+    commitments->column(S("IDTERCERO"), S("Tercero"), S("@s20"))
+        .column([] { return QVariant(PRO().RAZONSOCIAL.str()); }, S("Razón Social"), S("@s60"))
+        .column(S("N_FACTURA"), S("Factura"), S("@s16"))
+        .column(S("F_FACTURA"), S("Emision"), S("@d6."), dates)
+        .column(S("F_VENCE"), S("Vencimiento"), S("@d6."), dates)
+        .column(S("VR_TOTAL"), S("Valor Total"), S("@n-19.2"))
+        .column(S("VR_FACTURA"), S("Valor"), S("@n19.2"))
+        .column(S("ACUM_PAG"), S("Acumulado"), S("@n-19.2"))
+        .column(S("TRANSACCION"), S("Transacción"), S("@s2"))
+        .column(S("TIPO_CAL"), S("Tipo de Calendario"), S("@s1"))
+        .column(S("ESTADO"), S("Estado"), S("@s1"))
+        .column(S("EST_CONTAB"), S("Estado Contabilización"), S("@s1"))
+        .column(S("COMPROBANTEI"), S("Cbte Contable"), S("@s20"))
+        .column(S("DOCUMENTOI"), S("Docto Contable"), S("@s20"))
+        .column(S("TOTALDEBITO"), S("Total Debito"), S("@n21.2"))
+        .column(S("TOTALCREDITO"), S("Total Credito"), S("@n21.2"))
+        .column(S("RMR"), S("Rmr"), S("@s16"))
+        .column(S("OCOMPRA"), S("Orden de Compra"), S("@s16"))
+        .column(S("DOCUMENTOEQ"), S("Documento Equivalente"), S("@s20"))
+        .column(S("REFERENCIA1"), S("Referencia 1"), S("@s20"))
+        // The detail the item buffer holds when the row is loaded: not a column of the commitment.
+        .column([] { return QVariant(FCTI().DETALLE.str()); }, S("Detalle"), S("@s255"))
+        .column(S("ANOCNT"), S("Año de Contalización"), S("@s4"))
+        .column(S("MESCNT"), S("Mes de Contabilización"), S("@s2"));
+    for (const char* field : {"USUARIO", "TP_APLICACION", "TIPO", "ANO", "MES", "DIA", "DIFERIDO", "CNSDFR",
+                              "IND_CONVENIO", "CONVENIO", "CPTCONVENIO", "CNSFCT", "COMPANIA", "CLASE"})
+        commitments->hiddenColumn(S(field));
+    // The filter holds company and class in any case; the range follows the window's class.
+    commitments->sortOrder(FCTLLAVE, 2, {},
+                           [] {
+                               return QVariantList{GLO::CIAUSR.clip(), GLO::CLASE.str()};
+                           })
         .buttons(kInsert3, kChange3, kDelete3, 2)
-        .locator(kThirdParty)
-        .refreshes(*items);
+        .locator(kThirdParty);
     commitments->prepareRow = [] {
         PRO().clear();
         PRO().IDTERCERO = FCT().IDTERCERO;
         if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
     };
+    // Only the first column takes the posted colours; the others keep the list's own.
     commitments->colours = [](runtime::ListRow& row) {
         row[0].colours = framework::postedColours(FCT().EST_CONTAB.clip() == QLatin1String("C"));
-        // The last four columns always keep the list's own colours.
-        for (size_t i = row.size() >= 4 ? row.size() - 4 : 0; i < row.size(); ++i)
-            row[i].colours = {};
     };
 
-    items->fields({S("N_CUOTA"), S("IMPUTACION")})
-        .column([] { return QVariant(IPF().DESCRIPCION.str()); })
-        .fields({S("VR_TOTAL"), S("ACUM_PAG")})
-        .column([this] { return QVariant(LOC.SALDOPPC); })
-        .fields({S("DB_CR"),  S("CXP_CXC"),      S("IDTERCERO"),   S("CONVENIO"),    S("CPTCONVENIO"),
-                 S("CCOSTO"), S("UBICACION"),    S("SUCURSAL"),    S("AREA"),        S("DPTO"),
-                 S("GRUPO"),  S("SUBGRUPO"),     S("PRODUCTO"),    S("SECCION"),     S("PROYECTO"),
-                 S("MCPCNS"), S("MNJ_CONVENIO"), S("CONVENIO"),    S("CPTCONVENIO"), S("DOCUMENTOEQ"),
-                 S("CNSFCT"), S("CNSMBC"),       S("IND_ANTICIPO")})
+    button(kInsert3, S("&Insertar"));
+    button(kChange3, S("Ca&mbiar"));
+    button(kDelete3, S("&Borrar"));
+    button(kPlan, S("Calcular &Plan de Pago"));
+    button(kAttachments, S("Anexos"));
+    button(kClose, S("Sa&lir"));
+    button(kRefresh, S("&Refrescar"));
+    button(kHelp, S("A&yuda"));
+
+    const QString agreement = S("del Convenio");
+    items = &addList(kItems, FCTI.def());
+    items->column(S("N_CUOTA"), S("Item"), S("@n2"))
+        .column(S("IMPUTACION"), S("Imputacion"), {})
+        .column([] { return QVariant(IPF().DESCRIPCION.str()); }, S("Descripcion"), S("@s60"))
+        .column(S("VR_TOTAL"), S("Valor Total"), S("@n17.2"))
+        .column(S("ACUM_PAG"), S("Pagado"), S("@n17.2"))
+        .column([this] { return QVariant(LOC.SALDOPPC); }, S("Saldo"), S("@n-17.2"))
+        .column(S("DB_CR"), S("Tipo"), S("@s2"))
+        // Retitled by class when the window opens.
+        .column(S("CXP_CXC"), S("CxP ó CxC"), S("@s1"))
+        .column(S("IDTERCERO"), S("Tercero"), S("@s21"))
+        .column(S("CONVENIO"), S("Convenio"), S("@s20"), agreement)
+        .column(S("CPTCONVENIO"), S("Concepto"), S("@s30"), agreement)
+        .column(S("CCOSTO"), S("CCosto"), S("@s20"))
+        .column(S("UBICACION"), S("Ubicación"), S("@s16"))
+        .column(S("SUCURSAL"), S("Sucursal"), S("@s4"))
+        .column(S("AREA"), S("Area"), S("@s20"))
+        .column(S("DPTO"), S("Departamento"), S("@s20"))
+        .column(S("GRUPO"), S("Grupo"), S("@s12"))
+        .column(S("SUBGRUPO"), S("SubGrupo"), S("@s12"))
+        .column(S("PRODUCTO"), S("Producto"), S("@s16"))
+        .column(S("SECCION"), S("Seccion"), S("@s4"))
+        .column(S("PROYECTO"), S("Proyecto"), S("@s20"))
+        .column(S("MCPCNS"), S("NroContable"), S("@s40"))
+        .column(S("MNJ_CONVENIO"), S("Aplica Convenio"), S("@s1"))
+        .column(S("CONVENIO"), S("Convenio"), S("@s20"))
+        .column(S("CPTCONVENIO"), S("Concepto"), S("@s30"))
+        .column(S("DOCUMENTOEQ"), S("Documento Equivalente"), S("@s20"))
+        .column(S("CNSFCT"), S("CNSFCT"), S("@s40"))
+        .column(S("CNSMBC"), S("CNSMBC"), S("@s40"))
+        .column(S("IND_ANTICIPO"), S("Con Anticipo ?"), S("@s2"))
+        .hiddenColumn(S("CNSCIG"))
+        .hiddenColumn(S("IND_DISTRIBUIR"))
+        .hiddenColumn(S("PROCESO"))
+        .hiddenColumn(S("N_CHEQUE"))
         .sortOrder(FCTILLAVE, 1, {}, [] { return QVariantList{FCT().CNSFCT.str()}; })
         .locator(kItems, framework::BrowseList::LocatorKind::Step)
         .buttons(kItemInsert, kItemChange, {}, 3);
@@ -294,13 +235,74 @@ void BrwFCT::buildLists() {
         if (!IPF.file().tryFetch(IPFLLAVE)) IPF().clear();
         LOC.SALDOPPC = FCTI().VR_TOTAL - FCTI().ACUM_PAG;
     };
+    commitments->refreshes(*items);
+
+    tab(itemsTab, S("Items"));
+    shows(S("?LOC:MSG"), S("@s70"));
+    button(kItemDelete, S("Borrar"));
+    button(kItemInsert, S("I&nsertar"));
+    button(kItemChange, S("&Cambiar"));
+    window().add(Control::progress(S("?GLO:TREG"))).on(itemsTab);
+    button(kPost, S("Contabilizar"));
+    button(kDefer, S("Diferir"));
+    tab(S("?TabTercero"), S("Por Tercero"));
+    entry(kThirdParty, S("Tercero :"), S("@s20"));
+    tab(S("?TabBuscar"), S("Buscar por"));
+    choices(kSearchKind, S("Buscar Por :"), {{S("Nro Factura"), S("1")}, {S("Razon Social"), S("2")}});
+    entry(kSearchText, {}, S("@s80"));
+    outsideTabs();
+    shows(kCredits, S("@n13.2")).prompt = S("Creditos :");
+    shows(kDebits, S("@n13.2")).prompt = S("Debitos :");
+    setCancelControl(kClose);
+
+    bind(kClass, GLO::CLASE);
+    bind(S("?LOC:CLASE"), LOC.CLASE);
+    bind(kYear, LOC.ANO1);
+    bind(kMonth, LOC.MES1);
+    bind(S("?LOC:MSG"), LOC.MSG);
+    bind(S("?GLO:TREG"), GLO::TREG);
+    bind(kSearchKind, LOC.BUSCAR_POR);
+    bind(kSearchText, LOC.N_FACTURA);
 }
 
-QStringList BrwFCT::securedControls() const {
-    return {S("?Button11"),  S("?LOC:ANO1"), S("?LOC:MES1"),      S("?CallLookup"),   S("?Insert:3"),
-            S("?Change:3"),  S("?Delete:3"), S("?Button7"),       S("?Button10"),     S("?Close"),
-            S("?Refrescar"), S("?Help"),     S("?Borrar"),        S("?Insert"),       S("?Change"),
-            S("?Button14"),  S("?Diferir"),  S("?FCT:IDTERCERO"), S("?loc:n_factura")};
+void BrwFCT::declareActions() {
+    const auto done = [](auto step) {
+        return [step](Control&) {
+            step();
+            return Level::Benign;
+        };
+    };
+    onAccepted(kClass, done([this] { CambiaClase(); }));
+    onAccepted(kSearchText, done([this] { BuscaCompromiso(); }));
+    onAccepted(kRefresh, done([this] { ArmaFiltro(); }));
+    // A year the company's periods lack (with the month the period buffer holds) opens the selector.
+    lookUp({kYear,
+            {},
+            1,
+            CPCLLAVE,
+            [this] { CPC().ANO = LOC.ANO1.str(); },
+            [this] { LOC.ANO1 = CPC().ANO.str(); }});
+    // Not the year's look-up: it asks on the whole period, takes the month back even when the
+    // selector is cancelled, and checks the period closed.
+    onAccepted(kPeriodLookup, done([this] { periodLookup(); }));
+    onAccepted(kPending, done([] { NUBA2::WINSLCFCTPEND(FCT().IDTERCERO.str()); }));
+    onAccepted(kAttachments, done([this] {
+                   NUBA2::BRWFCTA();
+                   Display();
+               }));
+    onAccepted(kPlan, done([this] {
+                   callExported(S("OPLANPAG"));
+                   commitments->resetFromFile();
+                   items->resetFromFile();
+                   Display();
+               }));
+    onAccepted(kPost, done([this] { ContabilizaFCT(); }));
+    onAccepted(kDefer, done([this] { CreaDiferido(); }));
+    onAccepted(kItemDelete, [this](Control&) {
+        if (!mayDeleteItems()) return Level::Notify;
+        if (!PostedGuard()) BorraItem();
+        return Level::Benign;
+    });
 }
 
 std::vector<const data::TableDef*> BrwFCT::usedTables() const {
@@ -399,7 +401,7 @@ void BrwFCT::LeeParametros() {
     if (LOC.Auto_Fecha == 1 && GLO::CLASE_NOM.clip() == QLatin1String("C")) {
         const Date now = today();
         LOC.ANO1 = QString::number(zort::year(now));
-        LOC.MES1 = format(zort::month(now), S("@N02"));
+        LOC.MES1 = twoDigits(zort::month(now));
     }
 
     CPC().clear();
@@ -420,7 +422,7 @@ void BrwFCT::CargaCUGH() {
                               S(" AND ") + S(" CUGH.AGRUPACION = ") + FNSQLFMT("AGC:Suministro");
     data::FileManager& file = CUGH.file();
     if (!file.trySql(statement)) {
-        showRefusal(statement);
+        framework::tell(Tell::Message, statement);
         return;
     }
     while (file.next()) {
@@ -524,12 +526,8 @@ void BrwFCT::BuscaCompromiso() {
 void BrwFCT::installFilter(const QString& condition) {
     // A refused filter leaves the list without rows (the framework never widens it): the user
     // is told why, and no other filter is put in its place.
-    if (!commitments->setFilter(condition)) showRefusal(condition);
+    if (!commitments->setFilter(condition)) framework::tell(Tell::Message, condition);
     Display();
-}
-
-void BrwFCT::showRefusal(const QString& statement) {
-    plain(fileError() + S(" ") + statement);
 }
 
 void BrwFCT::trace(const QString& text) {
@@ -553,15 +551,15 @@ void BrwFCT::HabilitaBotones() {
 bool BrwFCT::PostedGuard() {
     if (LOC.ValidaCont.clip().toUpper() != QLatin1String("S")) return false;
     if (FCT().EST_CONTAB.clip() != QLatin1String("C") || FCT().ANOCNT.isBlank()) return false;
-    runtime::Message(S("Imposible modificar la factura seleccionado porque ya esta contabilizada."),
-                     S("Acción no valida"), runtime::Icon::Information, runtime::Button::OK);
+    inform(S("Imposible modificar la factura seleccionado porque ya esta contabilizada."),
+           S("Acción no valida"));
     return true;
 }
 
 bool BrwFCT::AdvanceGuard() {
     const auto refuse = [](const char* why) {
-        runtime::Message(S("Imposible modificar el registro seleccionado") + QChar(0x0D) + S(why),
-                         S("Acción no valida"), runtime::Icon::Information, runtime::Button::OK);
+        inform(S("Imposible modificar el registro seleccionado") + QChar(0x0D) + S(why),
+               S("Acción no valida"));
         return true;
     };
     if (FCTI().IND_ANTICIPO.clip() == QLatin1String("S")) return refuse("Es un anticipo.");
@@ -590,48 +588,9 @@ int BrwFCT::TakeFieldEvent() {
 }
 
 int BrwFCT::TakeAccepted(Control& control) {
-    auto named = [&control](const QString& name) {
-        return QString::compare(clip(control.name), name, Qt::CaseInsensitive) == 0;
-    };
-    if (named(kClass)) return CambiaClase(), Level::Benign;
-    if (named(kSearchText)) return BuscaCompromiso(), Level::Benign;
-    if (named(kRefresh)) return ArmaFiltro(), Level::Benign;
-    if (named(kYear)) return yearAccepted();
-    if (named(kPeriodLookup)) return periodLookup(), Level::Benign;
-    if (named(kPending)) return NUBA2::WINSLCFCTPEND(FCT().IDTERCERO.str()), Level::Benign;
-    if (named(kAttachments)) return NUBA2::BRWFCTA(), Display(), Level::Benign;
-    if (named(kPlan)) {
-        callExported(S("OPLANPAG"));
-        commitments->resetFromFile();
-        items->resetFromFile();
-        Display();
-        return Level::Benign;
-    }
-    if (named(kPost)) return ContabilizaFCT(), Level::Benign;
-    if (named(kDefer)) return CreaDiferido(), Level::Benign;
-    if (named(kItemDelete)) {
-        if (!mayDeleteItems()) return Level::Notify;
-        if (!PostedGuard()) BorraItem();
-        return Level::Benign;
-    }
-    if (named(kItemChange) && AdvanceGuard()) return Level::Notify;
-    if ((named(kChange3) || named(kDelete3) || named(kItemInsert) || named(kItemChange)) && PostedGuard())
-        return Level::Notify;
+    for (const Guard& g : kGuards)
+        if (window().find(g.control) == &control && (this->*g.refuses)()) return Level::Notify;
     return BrowseManager::TakeAccepted(control);
-}
-
-int BrwFCT::yearAccepted() {
-    if (LOC.ANO1.isBlank()) return Level::Benign;
-    CPC().ANO = LOC.ANO1.str();
-    if (!CPC.file().tryFetch(CPCLLAVE)) {
-        if (Run(1, Request::Select) != Response::Completed) {
-            window().setFocus(kYear);
-            return Level::Notify;
-        }
-        LOC.ANO1 = CPC().ANO.str();
-    }
-    Display();
-    return Level::Benign;
 }
 
 void BrwFCT::periodLookup() {
@@ -815,12 +774,11 @@ void BrwFCT::BorraFCT() {
     const std::optional<bool> lines = FrmFCT::hasLines(FCT().CNSFCT.str());
     if (!lines) {
         // Without knowing whether it has lines the commitment is kept.
-        plain(S("DELETE FCT ") + fileError());
+        framework::tell(Tell::Message, {}, S("DELETE FCT "));
         return;
     }
     if (*lines) {
-        runtime::Message(S("Registro con items no se puede borrar"), S("Borrado"), runtime::Icon::Information,
-                         runtime::Button::OK);
+        inform(S("Registro con items no se puede borrar"), S("Borrado"));
         return;
     }
     if (runtime::Message(S("Desea borrar el registro ?"), S("Confirma Borrado"), runtime::Icon::Warning,
@@ -830,7 +788,7 @@ void BrwFCT::BorraFCT() {
     LOC.SQLUPD = S("DELETE FROM FCT WHERE FCT.CNSFCT = ") + key;
     trace(S(" DELETE FCT ") + LOC.SQLUPD.clip());
     if (!send(LOC.SQLUPD.clip())) {
-        plain(S("DELETE FCT ") + fileError());
+        framework::tell(Tell::Message, {}, S("DELETE FCT "));
         return;
     }
     // Only a delete that was done lets the list drop the row.
@@ -861,24 +819,15 @@ void BrwFCT::Chg_Factura() {
     };
     // A number half carried over would leave orders and vouchers naming two documents.
     if (!g.beginTransaction({S("CIGD"), S("CIGH"), S("MCH"), S("MBCD"), S("CIG")})) {
-        plain(fileError());
+        framework::tell(Tell::Message);
         return;
     }
     for (const auto& [tag, statement] : steps) {
         LOC.SQLUPD = statement;
         trace(S(tag) + LOC.SQLUPD.clip());
-        if (!send(LOC.SQLUPD.clip())) {
-            const QString why = fileError();
-            g.rollback();
-            plain(why);
-            return;
-        }
+        if (!send(LOC.SQLUPD.clip())) return framework::giveUp(Tell::Message);
     }
-    if (!g.commit()) {
-        const QString why = fileError();
-        g.rollback();
-        plain(why);
-    }
+    if (!g.commit()) framework::giveUp(Tell::Message);
 }
 
 void BrwFCT::BorraItem() {
@@ -893,14 +842,11 @@ void BrwFCT::BorraItem() {
     auto& g = data::ctx();
     // The source line, the movement, the line and the commitment move together or not at all.
     if (!g.beginTransaction({S("FCTI"), S("MBC"), S("FCT")})) {
-        plain(fileError());
+        framework::tell(Tell::Message);
         return;
     }
-    const auto fail = [&g](bool shown) {
-        const QString why = fileError();
-        g.rollback();
-        if (!shown) plain(why);
-    };
+    // The advance's own undo has told its refusal already.
+    const auto fail = [](bool shown) { framework::giveUp(shown ? Tell::Quiet : Tell::Message); };
     // Unqualified columns in SET: neither database takes a table name there.
     if (!send(S("UPDATE FCTI SET VR_TOTAL = VR_TOTAL + ") + plan::decimalText(row.VR_TOTAL) +
               S(",N_CHEQUE=") + FNSQLFMT(QString()) + S(",CNSMBC=") + FNSQLFMT(QString()) +

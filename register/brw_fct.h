@@ -115,12 +115,13 @@ public:
     zort::framework::BrowseList* items = nullptr;
 
 protected:
-    QStringList securedControls() const override;
     std::vector<const zort::data::TableDef*> usedTables() const override;
     int SetUp() override;
     void BeforeAsk() override;
     // Besides the lists' buttons, the items' delete follows the delete right.
     void ButtonsByRights() override;
+    // The posted and advance refusals of the lists' buttons, asked before the framework's own
+    // handling; every other control's action is its handler.
     int TakeAccepted(zort::runtime::Control& control) override;
     int TakeFieldEvent() override;
     int TakeWindowEvent() override;
@@ -150,19 +151,18 @@ protected:
 
 private:
     void buildWindow();
-    void buildLists();
+    void declareActions();
     void readSettings();
     // Installs `condition`; on a refusal shows the database's message and the condition.
     void installFilter(const QString& condition);
-    void showRefusal(const QString& statement);
     // Sends `statement` on WDUM with the framework's own error report off; false when refused.
     bool send(const QString& statement);
     void trace(const QString& text);
     // The commitment read again by its key; cleared when it is gone.
     void reread(const QString& cns);
     void deferralDates();
+    // "...": the selector on the whole period, then its closed check or the filter again.
     void periodLookup();
-    int yearAccepted();
 
     QString tipo_;
     ProcessLog log_;
