@@ -136,53 +136,90 @@ QVariantList BrowseList::identityOf(const void* record) const {
     return id;
 }
 
-QString BrowseList::statement(int offset) const {
-    const QString a = alias_ + QLatin1Char('.');
-    QStringList where;
-    const data::KeyDef& key = table_.keys()[static_cast<size_t>(order().key.index)];
-    for (int i = 0; i < order().rangeFields && i < static_cast<int>(key.fields.size()); ++i) {
-        const data::FieldDef& f = table_.fields()[static_cast<size_t>(key.fields[static_cast<size_t>(i)])];
-        where << a + QString::fromLatin1(f.name) + QStringLiteral(" = ") +
-                     literalOf(f, i < rangeNow_.size() ? rangeNow_[i] : QVariant());
-    }
-    if (!clip(filter_).isEmpty()) where << QLatin1Char('(') + clip(filter_) + QLatin1Char(')');
-    // The key's fields, then the primary key's, so that pages never overlap.
-    std::vector<int> order = key.fields;
+std::vector<int> BrowseList::orderFields() const {
+    // The key's fields, then the primary key's, so that every row has its own place.
+    std::vector<int> order = table_.keys()[static_cast<size_t>(this->order().key.index)].fields;
     if (table_.primaryKey() >= 0)
         for (int f : table_.keys()[static_cast<size_t>(table_.primaryKey())].fields)
             if (std::find(order.begin(), order.end(), f) == order.end()) order.push_back(f);
+    return order;
+}
+
+QVariantList BrowseList::orderValues(const void* record) const {
+    QVariantList v;
+    for (int f : orderFields())
+        v << table_.value(record, f);
+    return v;
+}
+
+QString BrowseList::statement(const QVariantList& after, bool forward, bool inclusive, const QString& extra,
+                              int limit) const {
+    const QString a = alias_ + QLatin1Char('.');
+    auto column = [&](int f) {
+        return a + QString::fromLatin1(table_.fields()[static_cast<size_t>(f)].name);
+    };
+    QStringList where;
+    const std::vector<int> fields = orderFields();
+    const int range =
+        std::min(order().rangeFields,
+                 static_cast<int>(table_.keys()[static_cast<size_t>(order().key.index)].fields.size()));
+    for (int i = 0; i < range; ++i) {
+        const data::FieldDef& f = table_.fields()[static_cast<size_t>(fields[static_cast<size_t>(i)])];
+        where << column(fields[static_cast<size_t>(i)]) + QStringLiteral(" = ") +
+                     literalOf(f, i < rangeNow_.size() ? rangeNow_[i] : QVariant());
+    }
+    if (!clip(filter_).isEmpty()) where << QLatin1Char('(') + clip(filter_) + QLatin1Char(')');
+    if (!after.isEmpty()) {
+        // Pages follow each other by key, never by OFFSET: each one seeks its first row in the index.
+        std::vector<data::Dialect::SeekField> seek;
+        for (size_t i = static_cast<size_t>(range);
+             i < fields.size() && i < static_cast<size_t>(after.size()); ++i) {
+            const data::FieldDef& f = table_.fields()[static_cast<size_t>(fields[i])];
+            const QVariant& v = after[static_cast<int>(i)];
+            const bool noDate = f.type == FieldType::Date && v.toLongLong() == 0;
+            seek.push_back({column(fields[i]), noDate ? QString() : literalOf(f, v), noDate, f.nullable()});
+        }
+        where << data::Dialect::seekCondition(seek, forward, inclusive, nullptr);
+    }
+    if (!extra.isEmpty()) where << extra;
     QStringList terms;
-    for (int f : order)
-        terms << data::ctx().dialect().orderTerm(
-            a + QString::fromLatin1(table_.fields()[static_cast<size_t>(f)].name), false);
+    for (int f : fields)
+        terms << data::ctx().dialect().orderTerm(column(f), !forward,
+                                                 table_.fields()[static_cast<size_t>(f)].nullable());
     QString s = QStringLiteral("SELECT ") + a + QStringLiteral("* FROM ") +
                 QString::fromLatin1(table_.name()) + QLatin1Char(' ') + alias_;
     if (!where.isEmpty()) s += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     s += QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
-    s += QStringLiteral(" LIMIT %1 OFFSET %2").arg(pageRows).arg(offset);
+    s += QStringLiteral(" LIMIT %1").arg(limit);
     return s;
 }
 
-bool BrowseList::readPage() {
-    if (exhausted_) return false;
+int BrowseList::readRows(const QString& text, std::vector<Record>& into, QVariantList* last) {
     data::FileManager& file = data::ctx().file(table_);
-    if (!file.sql(statement(dbRead_))) {
-        exhausted_ = true;
-        return false;
-    }
+    if (!file.sql(text)) return -1;
     int got = 0;
-    std::vector<Record> page;
     void* buffer = data::ctx().buffer(table_);
     while (file.next()) {
         ++got;
+        if (last) *last = orderValues(buffer);
         if (validate && !validate()) continue;
         const data::TableDef* t = &table_;
         Record r{std::shared_ptr<void>(t->createRecord(), [t](void* p) { t->destroyRecord(p); }), {}};
         t->copyRecord(r.data.get(), buffer);
         r.identity = identityOf(buffer);
-        page.push_back(std::move(r));
+        into.push_back(std::move(r));
     }
-    dbRead_ += got;
+    return got;
+}
+
+bool BrowseList::readPage() {
+    if (exhausted_) return false;
+    std::vector<Record> page;
+    const int got = readRows(statement(last_, true, false, {}, pageRows), page, &last_);
+    if (got < 0) {
+        exhausted_ = true;
+        return false;
+    }
     exhausted_ = got < pageRows;
     for (Record& r : page)
         rows_.push_back(std::move(r));
@@ -202,7 +239,8 @@ bool BrowseList::load(const QVariantList& keep) {
     }
     loaded_ = true;
     rows_.clear();
-    dbRead_ = 0;
+    last_.clear();
+    fromStart_ = true;
     exhausted_ = false;
     bool ok = true;
     ErrorStatus failure;
@@ -314,26 +352,84 @@ bool BrowseList::chooseTab(const QString& tab) {
     return false;
 }
 
+namespace {
+// The smallest text whose case-folded form is at or after `wanted` (case-folded), in code-point
+// order: no row before it can be reached by the locator. Exact for ASCII; a non-ASCII character
+// ends it, which only widens the rows read.
+QString lowestReaching(const QString& wanted) {
+    QString bound;
+    for (QChar ch : wanted.toLower()) {
+        const char16_t c = ch.unicode();
+        if (c >= 0x80) break;
+        if (c >= 'a' && c <= 'z') {
+            bound += QChar(c - 'a' + 'A'); // an upper-case letter folds to it and sorts first
+        } else if (c >= 0x5B && c <= 0x60) {
+            bound += QLatin1Char('A'); // every letter folds past these
+            break;
+        } else {
+            bound += ch;
+        }
+    }
+    return bound;
+}
+} // namespace
+
 bool BrowseList::locate(const QString& value) {
     if (orders_.empty()) return false;
     const data::KeyDef& key = table_.keys()[static_cast<size_t>(order().key.index)];
     if (order().rangeFields >= static_cast<int>(key.fields.size())) return false;
     const int field = key.fields[static_cast<size_t>(order().rangeFields)];
-    const bool text = table_.fields()[static_cast<size_t>(field)].isText();
+    const data::FieldDef& fd = table_.fields()[static_cast<size_t>(field)];
+    const bool text = fd.isText();
     const QString wanted = locatorKind_ == LocatorKind::Step ? clip(value).left(1) : clip(value);
-    for (size_t i = 0;; ++i) {
-        if (i == rows_.size()) {
-            if (!readPage()) break;
-            show();
-        }
-        if (i >= rows_.size()) break;
-        const QVariant v = table_.value(rows_[i].data.get(), field);
-        const bool reached = text ? QString::compare(clip(v.toString()), wanted, Qt::CaseInsensitive) >= 0
-                                  : v.toDouble() >= deformatNumber(wanted, QString());
-        if (reached) return selectRow(static_cast<int>(i) + 1);
+    const double number = text ? 0 : deformatNumber(wanted, QString());
+    auto reached = [&](const void* record) {
+        const QVariant v = table_.value(record, field);
+        return text ? QString::compare(clip(v.toString()), wanted, Qt::CaseInsensitive) >= 0
+                    : v.toDouble() >= number;
+    };
+    if (fromStart_) {
+        for (size_t i = 0; i < rows_.size(); ++i)
+            if (reached(rows_[i].data.get())) return selectRow(static_cast<int>(i) + 1);
+        if (exhausted_) return selectRow(rowCount());
     }
-    // Past every row: the last one.
-    return selectRow(rowCount());
+    // Past the rows loaded: keyed statements from the lowest value that can reach, then one redraw
+    // of the list from the row found.
+    const QString column = alias_ + QLatin1Char('.') + QString::fromLatin1(fd.name);
+    QString bound;
+    if (text)
+        bound = column + QStringLiteral(" >= ") + FNSQLFMT(lowestReaching(wanted));
+    else if (fd.type != FieldType::Date)
+        bound = column + QStringLiteral(" >= ") + FNSQLFMT(number);
+    QVariantList from = fromStart_ ? last_ : QVariantList();
+    for (;;) {
+        std::vector<Record> page;
+        const int got = readRows(statement(from, true, false, bound, pageRows), page, &from);
+        if (got < 0) return false;
+        for (Record& r : page) {
+            if (!reached(r.data.get())) continue;
+            rows_.clear();
+            rows_.push_back(std::move(r));
+            last_ = orderValues(rows_.front().data.get());
+            fromStart_ = false;
+            exhausted_ = false;
+            readPage();
+            window_.window().control(control_).selected = 1;
+            show();
+            return true;
+        }
+        if (got < pageRows) break;
+    }
+    // None reaches: the last page of the list, on its last row.
+    std::vector<Record> tail;
+    if (readRows(statement({}, false, false, {}, pageRows), tail, nullptr) < 0) return false;
+    if (tail.empty()) return selectRow(rowCount());
+    rows_.assign(std::make_move_iterator(tail.rbegin()), std::make_move_iterator(tail.rend()));
+    fromStart_ = false;
+    exhausted_ = true;
+    window_.window().control(control_).selected = rowCount();
+    show();
+    return true;
 }
 
 void BrowseList::primeRange() {

@@ -134,7 +134,15 @@ private:
     ColumnValue fieldValue(const QString& field) const;
     void addColumn(ColumnValue value, runtime::ListColumn column);
     bool readPage();
-    QString statement(int offset) const;
+    // The list's statement: its range and filter, rows after `after` (the order's values of a row;
+    // none: from the first), `extra` besides, in the order (reversed when !forward), `limit` rows.
+    QString statement(const QVariantList& after, bool forward, bool inclusive, const QString& extra,
+                      int limit) const;
+    std::vector<int> orderFields() const;
+    QVariantList orderValues(const void* record) const;
+    // Reads rows of a statement into records, those the row filter leaves out skipped; `last` gets
+    // the order's values of the last row read. Returns how many rows were read.
+    int readRows(const QString& statement, std::vector<Record>& into, QVariantList* last);
     QVariantList identityOf(const void* record) const;
     void show();
     void toBuffer(int row);
@@ -159,7 +167,8 @@ private:
     QString filter_;
     QVariantList rangeNow_;
     std::vector<Record> rows_;
-    int dbRead_ = 0; // rows read from the database, those the row filter left out included
+    bool fromStart_ = true; // the rows loaded begin at the list's first row (else at a located one)
+    QVariantList last_;     // the order's values of the last row read, those the row filter left out included
     bool exhausted_ = false;
     bool loaded_ = false;
 };
