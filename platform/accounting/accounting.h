@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/accounting/calendar.h"
+#include "platform/accounting/dimensions.h"
 #include "platform/accounting/numbering.h"
 #include "platform/accounting/settings.h"
 #include "platform/accounting/sql.h"

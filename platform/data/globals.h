@@ -27,6 +27,8 @@ inline zort::CString<256> STRING;         // a text handed to the window called 
 inline zort::CString<5> ANO;              // period year of the update called next
 inline zort::CString<3> MES;              // period month of the update called next
 inline std::int32_t TREG = 0;             // progress of a long process, shown by its window
+inline zort::CString<21> INDICE;          // the dimension index the value catalogues open on
+inline zort::CString<21> CIA_TRC;         // company under which third parties are looked up
 } // namespace GLO
 
 namespace WUQ {

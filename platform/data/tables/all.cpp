@@ -14,7 +14,10 @@
 #include "platform/data/tables/cue.h"
 #include "platform/data/tables/cugh.h"
 #include "platform/data/tables/dfr.h"
+#include "platform/data/tables/dtr.h"
+#include "platform/data/tables/dts.h"
 #include "platform/data/tables/dtup.h"
+#include "platform/data/tables/dtx.h"
 #include "platform/data/tables/emp.h"
 #include "platform/data/tables/epr.h"
 #include "platform/data/tables/fct.h"
@@ -44,6 +47,7 @@
 #include "platform/data/tables/spr.h"
 #include "platform/data/tables/tmtz.h"
 #include "platform/data/tables/trc.h"
+#include "platform/data/tables/trcp.h"
 #include "platform/data/tables/trf.h"
 #include "platform/data/tables/trfi.h"
 #include "platform/data/tables/trfp.h"
@@ -68,7 +72,8 @@ const std::vector<const data::TableDef*>& allTables() {
         &CIGHRecord::def(), &MCPRecord::def(),  &MCHRecord::def(),  &DFRRecord::def(),  &CFTPRecord::def(),
         &CFTSRecord::def(), &CIURecord::def(),  &CNVRecord::def(),  &CPTVRecord::def(), &FUNRecord::def(),
         &MNDRecord::def(),  &EMPRecord::def(),  &EPRRecord::def(),  &PRODRecord::def(), &PRORRecord::def(),
-        &WDUMRecord::def(), &PLTRecord::def(),
+        &WDUMRecord::def(), &PLTRecord::def(),  &DTRRecord::def(),  &DTSRecord::def(),  &DTXRecord::def(),
+        &TRCPRecord::def(),
     };
     return tables;
 }

@@ -1,4 +1,5 @@
-// CUE: the chart of accounts of a company; TIPO is the account's one-letter kind.
+// CUE: the chart of accounts of a company; TIPO is the account's one-letter kind,
+// TIPOCUENTA its level ("DETALLE": an account that takes postings).
 #pragma once
 
 #include "platform/data/context.h"
@@ -6,10 +7,11 @@
 
 namespace zort::tables {
 
-#define ZORT_CUE_FIELDS(F, R) \
-    F(R, COMPANIA, CSTRING, 21) \
-    F(R, CUENTA, CSTRING, 31) \
-    F(R, TIPO, CSTRING, 2)
+#define ZORT_CUE_FIELDS(F, R)                                                                                \
+    F(R, COMPANIA, CSTRING, 21)                                                                              \
+    F(R, CUENTA, CSTRING, 31)                                                                                \
+    F(R, TIPO, CSTRING, 2)                                                                                   \
+    F(R, TIPOCUENTA, CSTRING, 21)
 
 #define ZORT_CUE_KEYS(K, R) K(R, CUELLAVE, UNIQUE, "COMPANIA,CUENTA")
 

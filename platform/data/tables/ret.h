@@ -1,4 +1,4 @@
-// RET: the withholding concepts with their rate and minimum base ("Tope Minimo").
+// RET: the withholding concepts with their name, their rate and minimum base ("Tope Minimo").
 #pragma once
 
 #include "platform/data/context.h"
@@ -6,9 +6,10 @@
 
 namespace zort::tables {
 
-#define ZORT_RET_FIELDS(F, R) \
-    F(R, CONCEPTO, CSTRING, 5) \
-    F(R, PORCENTAJE, REAL, 0) \
+#define ZORT_RET_FIELDS(F, R)                                                                                \
+    F(R, CONCEPTO, CSTRING, 5)                                                                               \
+    F(R, NOMCONCEPTO, CSTRING, 61)                                                                           \
+    F(R, PORCENTAJE, REAL, 0)                                                                                \
     F(R, MINIMO, REAL, 0)
 
 #define ZORT_RET_KEYS(K, R) K(R, RETLLAVE, UNIQUE, "CONCEPTO")
