@@ -4,6 +4,7 @@
 
 #include "frame/exports.h"
 #include "frame/globals.h"
+#include "frame/window_prelude.h"
 #include "platform/accounting/accounting.h"
 #include "platform/core/picture.h"
 #include "platform/data/context.h"
@@ -30,6 +31,7 @@
 #include "platform/data/tables/vcf.h"
 #include "platform/data/tables/vgsd.h"
 #include "platform/data/tables/wdum.h"
+#include "platform/framework/refusal.h"
 #include "platform/framework/window_conventions.h"
 #include "platform/runtime/runtime.h"
 #include "platform/security/windows/calendar_window.h"
@@ -45,25 +47,88 @@ using zort::accounting::FNSQLFMT;
 namespace Level = zort::framework::Level;
 namespace Request = zort::framework::Request;
 namespace Response = zort::framework::Response;
-using zort::runtime::Choice;
 using zort::runtime::Control;
 
 namespace {
 
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-// Controls by name.
+// Controls the code names again after the layout declares them.
+const QString kTabConceptos = S("?TabConceptos");
+const QString kTabCuotas = S("?TabCuotas");
+const QString kTabConvenio = S("?TabConvenio");
+const QString kTpAplicacion = S("?FCT:TP_APLICACION");
+const QString kAno = S("?FCT:ANO");
+const QString kAnoLookup = S("?CallLookup:9");
+const QString kMes = S("?FCT:MES");
+const QString kIndConvenio = S("?FCT:IND_CONVENIO");
+const QString kNFactura = S("?FCT:N_FACTURA");
+const QString kDia = S("?FCT:DIA");
+const QString kFFactura = S("?FCT:F_FACTURA");
+const QString kFFacturaCalendar = S("?Button9");
+const QString kFFacturaShown = S("?FCT:F_FACTURA:2");
+const QString kIdTercero = S("?FCT:IDTERCERO");
+const QString kIdTerceroLookup = S("?CallLookup");
+const QString kCuota2 = S("?FCT:CUOTA:2");
+const QString kVrFactura = S("?FCT:VR_FACTURA");
+const QString kDocumentoEq = S("?FCT:DOCUMENTOEQ");
+const QString kFCancelado = S("?FCT:F_CANCELADO");
+const QString kFCanceladoCalendar = S("?Button21");
+const QString kIndTasa = S("?FCT:IND_TASA");
+const QString kTipoCal = S("?FCT:TIPO_CAL");
+const QString kTipo = S("?FCT:TIPO");
+const QString kTipoLookup = S("?CallLookup:5");
+const QString kSubtipo = S("?FCT:SUBTIPO");
+const QString kSubtipoLookup = S("?CallLookup:8");
+const QString kPlazo = S("?FCT:PLAZO");
+const QString kFVence = S("?FCT:F_VENCE");
+const QString kFVenceCalendar = S("?Button10");
+const QString kTransaccion = S("?FCT:TRANSACCION");
+const QString kTransaccionLookup = S("?CallLookup:2");
+const QString kMoneda = S("?FCT:MONEDA");
+const QString kMonedaLookup = S("?CallLookup:3");
+const QString kCobrador = S("?FCT:COBRADOR");
+const QString kCobradorLookup = S("?CallLookup:6");
+const QString kVendedor = S("?FCT:VENDEDOR");
+const QString kVendedorLookup = S("?CallLookup:7");
+const QString kCiudad = S("?FCT:CIUDAD");
+const QString kCiudadLookup = S("?CallLookup:10");
+const QString kDiferido = S("?FCT:DIFERIDO");
+const QString kGroupDiferidos = S("?GROUP1");
+const QString kTransDfr = S("?FCT:TRANS_DFR");
+const QString kTransDfrLookup = S("?CallLookup:11");
+const QString kFInicial = S("?FCT:F_INICIAL");
+const QString kFInicialCalendar = S("?Button16");
+const QString kAmortizacion = S("?FCT:AMORTIZACION");
+const QString kFVigencia = S("?FCT:F_VIGENCIA");
+const QString kFVigenciaCalendar = S("?Button14");
+const QString kTpAmortiza = S("?FCT:TP_AMORTIZA");
+const QString kTpAmortizaLookup = S("?CallLookup:4");
+const QString kPerGrK = S("?FCT:PER_GR_K");
+const QString kPerI = S("?FCT:PER_I");
+const QString kPerGrI = S("?FCT:PER_GR_I");
+const QString kI = S("?FCT:I");
+const QString kCuota = S("?FCT:CUOTA");
+const QString kConvenio = S("?FCT:CONVENIO");
+const QString kConvenioLookup = S("?CallLookup:12");
+const QString kCptConvenio = S("?FCT:CPTCONVENIO");
+const QString kCptConvenioLookup = S("?CallLookup:13");
 const QString kOk = S("?OK");
 const QString kCancel = S("?Cancel");
 const QString kHelp = S("?Help");
-const QString kTabGeneral = S("?TabGeneral");
-const QString kTabConceptos = S("?TabConceptos");
-const QString kTabObservaciones = S("?TabObservaciones");
-const QString kTabCuotas = S("?TabCuotas");
-const QString kTabConvenio = S("?TabConvenio");
-const QString kGroupDiferidos = S("?GROUP1");
+
+// The update procedures the look-ups open, by number.
+enum Procedure {
+    Periods = 1,
+    Parties,
+    Types,
+    Subtypes,
+    Transactions,
+    Currencies,
+    Officials,
+    Cities = 9,
+    AmortisationTypes = 11,
+    Agreements,
+    AgreementConcepts,
+};
 
 // The settings the form reads, in the order it reads them.
 const framework::SystemVariable kConcepto{"Fct:Concepto", "Habilitar Tab de Concepto", accounting::Numerica,
@@ -79,79 +144,25 @@ const framework::SystemVariable kMnjFRecepcion{"Fct:MNJ_FRecepcion", "Manejo fec
 const framework::SystemVariable kSinCeros{"Fct:SinCeros", "Numero factura sin Ceros",
                                           accounting::Alfanumerica, "N"};
 
-// Every FCT control of the window; each takes part in the field history.
-const QStringList kFieldControls = {
-    S("?FCT:TP_APLICACION"),
-    S("?FCT:ANO"),
-    S("?FCT:MES"),
-    S("?FCT:IND_CONVENIO"),
-    S("?FCT:N_FACTURA"),
-    S("?FCT:DIA"),
-    S("?FCT:F_FACTURA"),
-    S("?FCT:F_FACTURA:2"),
-    S("?FCT:IDTERCERO"),
-    S("?FCT:CUOTA:2"),
-    S("?FCT:VR_FACTURA"),
-    S("?FCT:DOCUMENTOEQ"),
-    S("?FCT:F_CANCELADO"),
-    S("?FCT:IND_TASA"),
-    S("?FCT:TIPO_CAL"),
-    S("?FCT:TIPO"),
-    S("?FCT:SUBTIPO"),
-    S("?FCT:PLAZO"),
-    S("?FCT:F_VENCE"),
-    S("?FCT:TRANSACCION"),
-    S("?FCT:MONEDA"),
-    S("?FCT:COBRADOR"),
-    S("?FCT:VENDEDOR"),
-    S("?FCT:CIUDAD"),
-    S("?FCT:DIFERIDO"),
-    S("?FCT:TRANS_DFR"),
-    S("?FCT:F_INICIAL"),
-    S("?FCT:AMORTIZACION"),
-    S("?FCT:F_VIGENCIA"),
-    S("?FCT:CONCEPTO"),
-    S("?FCT:OBSERVACION"),
-    S("?FCT:TP_AMORTIZA"),
-    S("?FCT:PER_GR_K"),
-    S("?FCT:PAG_INTERES"),
-    S("?FCT:PER_I"),
-    S("?FCT:PER_GR_I"),
-    S("?FCT:I"),
-    S("?FCT:CUOTA"),
-    S("?FCT:CONVENIO"),
-    S("?FCT:CPTCONVENIO"),
-};
-
-// The message text of the last failed data call: the database's own, or ours when it gave none.
-QString fileError() {
-    return data::ctx().status().reason();
-}
-
-void inform(const QString& text, const QString& caption) {
-    runtime::Message(text, caption, runtime::Icon::Information, runtime::Button::OK);
-}
-
-QString twoDigits(int n) {
-    return format(n, S("@N02"));
-}
-
-bool isClassC(const QString& text) {
-    return clip(text).toUpper() == QLatin1String("C");
+// A refused statement: its text on the clipboard, then an error stop with the table, our text
+// and the database's.
+void stopOn(const char* table, const QString& statement) {
+    runtime::SetClipboard(statement);
+    framework::tell(framework::Tell::Stop, {}, S(table) + S(" ") + data::ctx().status().message + S("  "));
 }
 
 } // namespace
 
-FrmFCT::FrmFCT(const QString& year, const QString& month, std::uint8_t autoDate)
+FrmFCT::FrmFCT(const QString& year, const QString& month, std::uint8_t autoDate, FormSwitches switches)
     : FormManager(S("zort1:FrmFCT"), S("Registro de Compromisos Financieros"), FCTLLAVE0), year_(year),
-      month_(month), autoDate_(autoDate) {
-    buildWindow();
-    declareLookUps();
+      month_(month), autoDate_(autoDate), switches_(switches) {
+    declareWindow();
+    declareHandlers();
     setActionTexts(S("Adiciona Registro"), S("Cambia Registro"), S("Record Will Be Deleted"));
 }
 
-void FrmFCT::open(const QString& year, const QString& month, std::uint8_t autoDate) {
-    FrmFCT form(year, month, autoDate);
+void FrmFCT::open(const QString& year, const QString& month, std::uint8_t autoDate, FormSwitches switches) {
+    FrmFCT form(year, month, autoDate, switches);
     form.Run();
 }
 
@@ -170,270 +181,263 @@ std::optional<bool> FrmFCT::hasLines(const QString& cns) {
     return any;
 }
 
-void FrmFCT::buildWindow() {
-    runtime::Window& w = window();
-    auto entry = [&w](const QString& tab, const char* name, const char* prompt,
-                      const char* picture) -> Control& {
-        return w.add(Control::entry(S(name), S(prompt), S(picture))).on(tab);
-    };
-    auto button = [&w](const QString& tab, const char* name, const char* text) -> Control& {
-        return w.add(Control::button(S(name), S(text))).on(tab);
-    };
-    auto list = [&w](const QString& tab, const char* name, const char* prompt,
-                     std::vector<Choice> choices) -> Control& {
-        return w.add(Control::dropList(S(name), S(prompt), std::move(choices))).on(tab);
-    };
-    w.add(Control::tabOf(kTabGeneral, S("General")));
-    w.add(Control::tabOf(kTabConceptos, S("Conceptos")));
-    w.add(Control::tabOf(kTabObservaciones, S("Observaciones")));
-    w.add(Control::tabOf(kTabCuotas, S("Cuotas Financieros")));
-    w.add(Control::tabOf(kTabConvenio, S("Convenio")));
+// The layout, tab by tab, with each code's look-up beside its field.
+void FrmFCT::declareWindow() {
+    setProcedure(Periods, [] { NUBA0::SLCCPCA(); });
+    setProcedure(Parties, [] { NUBA0::BRWPRO(); });
+    setProcedure(Types, [] { NUBAC::BRWCFTP(); });
+    setProcedure(Subtypes, [] { NUBAC::BRWCFTS(); });
+    setProcedure(Transactions, [] { NUBAC::SLCTRF(); });
+    setProcedure(Currencies, [] { NUBA1::BRWMND(); });
+    setProcedure(Officials, [] { NUBA1::SLCFUNCATG(); });
+    setProcedure(Cities, [] { NUBA0::BRWCIU(); });
+    // The amortisation types belong to a later part of the module: reached by their exported name.
+    setProcedure(AmortisationTypes, [] {
+        if (!callExported(S("ZORT1:BRWTMTZ"))) data::ctx().GlobalResponse = Response::Cancelled;
+    });
+    setProcedure(Agreements, [] { NUBA2::SLCCNV(); });
+    setProcedure(AgreementConcepts, [] { NUBA2::SLCCPTVCNV(); });
 
-    const QString& g = kTabGeneral;
-    list(g, "?FCT:TP_APLICACION",
-         "Aplicación :", {{S("1- Por Cuentas"), S("1")}, {S("2- Por Conceptos"), S("2")}});
-    entry(g, "?FCT:ANO", "Periodo :", "@s4");
-    entry(g, "?FCT:MES", "Mes :", "@s2");
-    button(g, "?CallLookup:9", "...");
-    w.add(Control::check(S("?FCT:IND_CONVENIO"), S(" Es de Convenio"), S("F"), S("N"))).on(g);
-    entry(g, "?FCT:N_FACTURA", "Compromiso No. :", "@s16");
-    entry(g, "?FCT:DIA", "Dia :", "@N02");
-    entry(g, "?FCT:F_FACTURA", "Fecha :", "@d6.");
-    button(g, "?Button9", "...");
-    w.add(Control::text(S("?FCT:F_FACTURA:2"), S("@d6.b"))).on(g);
-    entry(g, "?FCT:IDTERCERO", "Tercero :", "@s20");
-    button(g, "?CallLookup", "...");
-    w.add(Control::text(S("?PRO:RAZONSOCIAL"), S("@s60"))).on(g);
-    entry(g, "?FCT:CUOTA:2", "Gasto/Ingreso :", "@N19.2");
-    entry(g, "?FCT:VR_FACTURA", "Monto/Valor :", "@N19.2");
-    entry(g, "?FCT:DOCUMENTOEQ", "Docto Equivalente :", "@s20");
-    entry(g, "?FCT:F_CANCELADO", "F de Recepción :", "@d6.");
-    button(g, "?Button21", "...");
-    list(g, "?FCT:IND_TASA", "Generación :",
-         {{S("0 - Normal"), S("0")}, {S("1 - Porcentajes"), S("1")}, {S("2 - Valor Definido"), S("2")}});
-    list(g, "?FCT:TIPO_CAL", "Calendario :", {{S("Comercial"), S("C")}, {S("Juliano"), S("J")}});
-    entry(g, "?FCT:TIPO", "Tipo :", "@s20");
-    button(g, "?CallLookup:5", "...");
-    entry(g, "?FCT:SUBTIPO", "Subtipo :", "@s20");
-    button(g, "?CallLookup:8", "...");
-    entry(g, "?FCT:PLAZO", "Plazo:", "@N5");
-    entry(g, "?FCT:F_VENCE", "Vencimiento  :", "@d6.");
-    button(g, "?Button10", "...");
-    entry(g, "?FCT:TRANSACCION", "Transacción :", "@s16");
-    button(g, "?CallLookup:2", "...");
-    entry(g, "?FCT:MONEDA", "Moneda :", "@s3");
-    button(g, "?CallLookup:3", "...");
-    entry(g, "?FCT:COBRADOR", "Cobrador :", "@s12");
-    button(g, "?CallLookup:6", "...");
-    entry(g, "?FCT:VENDEDOR", "Vendedor :", "@s12");
-    button(g, "?CallLookup:7", "...");
-    entry(g, "?FCT:CIUDAD", "Ciudad :", "@s5");
-    button(g, "?CallLookup:10", "...");
-    w.add(Control::check(S("?FCT:DIFERIDO"), S("Diferido ? "), S("1"), S("0"))).on(g);
-    w.add(Control::text(kGroupDiferidos, {})).on(g).prompt = S("Diferidos");
-    entry(g, "?FCT:TRANS_DFR", "Transaccion :", "@s16");
-    button(g, "?CallLookup:11", "...");
-    entry(g, "?FCT:F_INICIAL", "Fecha Inicial :", "@d6.");
-    button(g, "?Button16", "...");
-    entry(g, "?FCT:AMORTIZACION", "Amortizacion :", "@N5");
-    entry(g, "?FCT:F_VIGENCIA", "Fecha Final :", "@d6.");
-    button(g, "?Button14", "...");
+    tab(S("?TabGeneral"), S("General"));
+    choices(kTpAplicacion, S("Aplicación :"),
+            {{S("1- Por Cuentas"), S("1")}, {S("2- Por Conceptos"), S("2")}});
+    entry(kAno, S("Periodo :"));
+    lookUp({kAno, kAnoLookup, Periods, CPCLLAVE,
+            [] {
+                CPC().COMPANIA = GLO::CIAUSR.clip();
+                CPC().MES = FCT().MES.clip();
+                CPC().ANO = FCT().ANO;
+            },
+            [] { FCT().ANO = CPC().ANO; },
+            [this] {
+                FCT().MES = CPC().MES.clip();
+                Display();
+            }});
+    entry(kMes, S("Mes :"));
+    check(kIndConvenio, S(" Es de Convenio"), S("F"), S("N"));
+    entry(kNFactura, S("Compromiso No. :"));
+    entry(kDia, S("Dia :"), S("@N02"));
+    entry(kFFactura, S("Fecha :"), S("@d6."));
+    button(kFFacturaCalendar, S("..."));
+    shows(kFFacturaShown, S("@d6.b"));
+    entry(kIdTercero, S("Tercero :"));
+    lookUp({kIdTercero, kIdTerceroLookup, Parties, PROLLAVE, [] { PRO().IDTERCERO = FCT().IDTERCERO; },
+            [] { FCT().IDTERCERO = PRO().IDTERCERO; }, [this] { TerceroAceptado(); }});
+    shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
+    entry(kCuota2, S("Gasto/Ingreso :"), S("@N19.2"));
+    entry(kVrFactura, S("Monto/Valor :"), S("@N19.2"));
+    entry(kDocumentoEq, S("Docto Equivalente :"));
+    entry(kFCancelado, S("F de Recepción :"), S("@d6."));
+    button(kFCanceladoCalendar, S("..."));
+    choices(kIndTasa, S("Generación :"),
+            {{S("0 - Normal"), S("0")}, {S("1 - Porcentajes"), S("1")}, {S("2 - Valor Definido"), S("2")}});
+    choices(kTipoCal, S("Calendario :"), {{S("Comercial"), S("C")}, {S("Juliano"), S("J")}});
+    entry(kTipo, S("Tipo :"));
+    lookUp({kTipo, kTipoLookup, Types, CFTPLLAVE,
+            [] {
+                CFTP().CLASE = GLO::CLASE;
+                CFTP().TIPO = FCT().TIPO;
+            },
+            [] { FCT().TIPO = CFTP().TIPO; }, [this] { Hab_Tipo(); }});
+    entry(kSubtipo, S("Subtipo :"));
+    lookUp({kSubtipo, kSubtipoLookup, Subtypes, CFTSLLAVE,
+            [] {
+                CFTS().CLASE = GLO::CLASE;
+                CFTS().SUBTIPO = FCT().SUBTIPO;
+            },
+            [] { FCT().SUBTIPO = CFTS().SUBTIPO; }});
+    entry(kPlazo, S("Plazo:"), S("@N5"));
+    entry(kFVence, S("Vencimiento  :"), S("@d6."));
+    button(kFVenceCalendar, S("..."));
+    entry(kTransaccion, S("Transacción :"));
+    lookUp({kTransaccion, kTransaccionLookup, Transactions, TRFLLAVE,
+            [] {
+                TRF().COMPANIA = GLO::CIAUSR;
+                TRF().TRANSACCION = FCT().TRANSACCION;
+            },
+            [] { FCT().TRANSACCION = TRF().TRANSACCION; },
+            [this] {
+                Plazo_Def();
+                Display();
+            }});
+    entry(kMoneda, S("Moneda :"));
+    lookUp({kMoneda, kMonedaLookup, Currencies, MNDLLAVE, [] { MND().MONEDA = FCT().MONEDA; },
+            [] { FCT().MONEDA = MND().MONEDA; }});
+    entry(kCobrador, S("Cobrador :"), S("@s12"));
+    lookUp({kCobrador, kCobradorLookup, Officials, FUNLLAVE,
+            [] {
+                GLO::STRING = "Cobrador";
+                FUN().FUNCIONARIO = FCT().COBRADOR;
+            },
+            [] { FCT().COBRADOR = FUN().FUNCIONARIO; }});
+    entry(kVendedor, S("Vendedor :"), S("@s12"));
+    lookUp({kVendedor, kVendedorLookup, Officials, FUNLLAVE,
+            [] {
+                GLO::STRING = "Vendedor";
+                FUN().FUNCIONARIO = FCT().VENDEDOR;
+            },
+            [] { FCT().VENDEDOR = FUN().FUNCIONARIO; }});
+    entry(kCiudad, S("Ciudad :"));
+    lookUp({kCiudad, kCiudadLookup, Cities, CIULLAVE, [] { CIU().CIUDAD = FCT().CIUDAD; },
+            [] { FCT().CIUDAD = CIU().CIUDAD; }});
+    check(kDiferido, S("Diferido ? "), S("1"), S("0"));
+    shows(kGroupDiferidos).prompt = S("Diferidos");
+    entry(kTransDfr, S("Transaccion :"));
+    lookUp({kTransDfr, kTransDfrLookup, Transactions, TRFLLAVE,
+            [] {
+                TRF().COMPANIA = GLO::CIAUSR;
+                TRF().TRANSACCION = FCT().TRANS_DFR;
+            },
+            [] { FCT().TRANS_DFR = TRF().TRANSACCION; }});
+    entry(kFInicial, S("Fecha Inicial :"), S("@d6."));
+    button(kFInicialCalendar, S("..."));
+    entry(kAmortizacion, S("Amortizacion :"), S("@N5"));
+    entry(kFVigencia, S("Fecha Final :"), S("@d6."));
+    button(kFVigenciaCalendar, S("..."));
 
-    w.add(Control::textArea(S("?FCT:CONCEPTO"), {})).on(kTabConceptos);
-    w.add(Control::textArea(S("?FCT:OBSERVACION"), {})).on(kTabObservaciones);
+    tab(kTabConceptos, S("Conceptos"));
+    area(S("?FCT:CONCEPTO"));
+    tab(S("?TabObservaciones"), S("Observaciones"));
+    area(S("?FCT:OBSERVACION"));
 
-    const QString& c = kTabCuotas;
-    entry(c, "?FCT:TP_AMORTIZA", "Tipo de Amortización :", "@s12");
-    button(c, "?CallLookup:4", "...");
-    entry(c, "?FCT:PER_GR_K", "Días Gracia Capital :", "@N5");
-    list(c, "?FCT:PAG_INTERES",
-         "Pago de Intereses :", {{S("Anticipados"), S("A")}, {S("Vencidos"), S("V")}, {S("No"), S("N")}});
-    entry(c, "?FCT:PER_I", "Cada :", "@N5");
-    w.add(Control::text(S("?DiasPER_I"), {})).on(c).value = S(" ... Días");
-    entry(c, "?FCT:PER_GR_I", "Días Gracia Intereses :", "@N5");
-    entry(c, "?FCT:I", "% de Interes :", "@N6.2");
-    entry(c, "?FCT:CUOTA", "Valor de Cuota Financiera :", "@N15.2");
+    tab(kTabCuotas, S("Cuotas Financieros"));
+    entry(kTpAmortiza, S("Tipo de Amortización :"));
+    lookUp({kTpAmortiza, kTpAmortizaLookup, AmortisationTypes, TMTZLLAVE,
+            [] { TMTZ().TP_AMORTIZA = FCT().TP_AMORTIZA; }, [] { FCT().TP_AMORTIZA = TMTZ().TP_AMORTIZA; }});
+    entry(kPerGrK, S("Días Gracia Capital :"), S("@N5"));
+    choices(S("?FCT:PAG_INTERES"), S("Pago de Intereses :"),
+            {{S("Anticipados"), S("A")}, {S("Vencidos"), S("V")}, {S("No"), S("N")}});
+    entry(kPerI, S("Cada :"), S("@N5"));
+    shows(S("?DiasPER_I")).value = S(" ... Días");
+    entry(kPerGrI, S("Días Gracia Intereses :"), S("@N5"));
+    entry(kI, S("% de Interes :"), S("@N6.2"));
+    entry(kCuota, S("Valor de Cuota Financiera :"), S("@N15.2"));
 
-    const QString& v = kTabConvenio;
-    entry(v, "?FCT:CONVENIO", "Convenio :", "@s20");
-    button(v, "?CallLookup:12", "...");
-    w.add(Control::text(S("?CNV:DESCRIPCION"), S("@s30"))).on(v);
-    entry(v, "?FCT:CPTCONVENIO", "Concepto :", "@s30");
-    button(v, "?CallLookup:13", "...");
-    w.add(Control::text(S("?CPTV:DESCRIPCION"), S("@s40"))).on(v);
+    tab(kTabConvenio, S("Convenio"));
+    entry(kConvenio, S("Convenio :"));
+    lookUp({kConvenio, kConvenioLookup, Agreements, CNVLLAVE, [] { CNV().CONVENIO = FCT().CONVENIO; },
+            [] { FCT().CONVENIO = CNV().CONVENIO; }});
+    shows(S("?CNV:DESCRIPCION"), S("@s30"));
+    entry(kCptConvenio, S("Concepto :"));
+    lookUp({kCptConvenio, kCptConvenioLookup, AgreementConcepts, CPTVLLAVE,
+            [] {
+                CPTV().CONVENIO = FCT().CONVENIO;
+                CPTV().CONCEPTO = FCT().CPTCONVENIO;
+            },
+            [] { FCT().CPTCONVENIO = CPTV().CONCEPTO; }});
+    shows(S("?CPTV:DESCRIPCION"), S("@s40"));
 
-    w.add(Control::text(S("?LOC:DESCUENTOFIJO"), S("@s20")));
-    w.add(Control::text(S("?LOC:MENSAJE"), S("@s60")));
-    w.add(Control::button(kOk, S("&Aceptar")));
-    w.add(Control::button(kCancel, S("&Cancelar")));
-    w.add(Control::button(kHelp, S("A&yuda")));
+    outsideTabs();
+    bind(shows(S("?LOC:DESCUENTOFIJO"), S("@s20")).name, LOC.DESCUENTOFIJO);
+    bind(shows(S("?LOC:MENSAJE"), S("@s60")).name, LOC.MENSAJE);
+    button(kOk, S("&Aceptar"));
+    button(kCancel, S("&Cancelar"));
+    button(kHelp, S("A&yuda"));
     setOkControl(kOk);
     setCancelControl(kCancel);
 
-    bindFields(kFieldControls);
-    bindText(
-        S("?PRO:RAZONSOCIAL"), [] { return PRO().RAZONSOCIAL.str(); }, [](const QString&) {});
-    bindText(
-        S("?CNV:DESCRIPCION"), [] { return CNV().DESCRIPCION.str(); }, [](const QString&) {});
-    bindText(
-        S("?CPTV:DESCRIPCION"), [] { return CPTV().DESCRIPCION.str(); }, [](const QString&) {});
-    bind(S("?LOC:DESCUENTOFIJO"), LOC.DESCUENTOFIJO);
-    bind(S("?LOC:MENSAJE"), LOC.MENSAJE);
+    // The secured controls in the rules' order, each field followed by its look-up or calendar.
+    const QStringList document = {kAno,       kAnoLookup,        kMes,        kNFactura,          kDia,
+                                  kFFactura,  kFFacturaCalendar, kIdTercero,  kIdTerceroLookup,   kCuota2,
+                                  kVrFactura, kDocumentoEq,      kFCancelado, kFCanceladoCalendar};
+    const QStringList terms = {
+        kTipo,           kTipoLookup,  kSubtipo,           kSubtipoLookup, kPlazo,        kFVence,
+        kFVenceCalendar, kTransaccion, kTransaccionLookup, kMoneda,        kMonedaLookup, kCobrador,
+        kCobradorLookup, kVendedor,    kVendedorLookup,    kCiudad,        kCiudadLookup};
+    const QStringList deferral = {kTransDfr,     kTransDfrLookup, kFInicial,         kFInicialCalendar,
+                                  kAmortizacion, kFVigencia,      kFVigenciaCalendar};
+    const QStringList instalments = {kTpAmortiza, kTpAmortizaLookup, kPerGrK, kPerI, kPerGrI, kI, kCuota};
+    const QStringList agreement = {kConvenio, kConvenioLookup, kCptConvenio, kCptConvenioLookup};
+    secure(document + terms + deferral + instalments + agreement + QStringList{kOk, kCancel, kHelp});
+    underFieldRules({kAno,          kMes,         kNFactura,   kDia,      kFFactura, kIdTercero, kCuota2,
+                     kVrFactura,    kDocumentoEq, kFCancelado, kTipo,     kSubtipo,  kPlazo,     kFVence,
+                     kTransaccion,  kMoneda,      kCobrador,   kVendedor, kCiudad,   kTransDfr,  kFInicial,
+                     kAmortizacion, kFVigencia,   kTpAmortiza, kPerGrK,   kPerI,     kPerGrI,    kI,
+                     kCuota,        kConvenio,    kCptConvenio});
 }
 
-void FrmFCT::declareLookUps() {
-    setProcedure(1, [] { NUBA0::SLCCPCA(); });
-    setProcedure(2, [] { NUBA0::BRWPRO(); });
-    setProcedure(3, [] { NUBAC::BRWCFTP(); });
-    setProcedure(4, [] { NUBAC::BRWCFTS(); });
-    setProcedure(5, [] { NUBAC::SLCTRF(); });
-    setProcedure(6, [] { NUBA1::BRWMND(); });
-    setProcedure(7, [] { NUBA1::SLCFUNCATG(); });
-    setProcedure(9, [] { NUBA0::BRWCIU(); });
-    // The amortisation types belong to a later part of the module: reached by their exported name.
-    setProcedure(11, [] {
-        if (!callExported(S("ZORT1:BRWTMTZ"))) data::ctx().GlobalResponse = Response::Cancelled;
-    });
-    setProcedure(12, [] { NUBA2::SLCCNV(); });
-    setProcedure(13, [] { NUBA2::SLCCPTVCNV(); });
-
-    auto none = [] {};
-    lookUps_ = {
-        {S("?FCT:ANO"), S("?CallLookup:9"), 1, CPCLLAVE,
-         [] {
-             CPC().COMPANIA = GLO::CIAUSR.clip();
-             CPC().MES = FCT().MES.clip();
-             CPC().ANO = FCT().ANO;
-         },
-         [] { FCT().ANO = CPC().ANO; },
-         [this] {
-             FCT().MES = CPC().MES.clip();
-             Display();
-         }},
-        {S("?FCT:IDTERCERO"), S("?CallLookup"), 2, PROLLAVE, [] { PRO().IDTERCERO = FCT().IDTERCERO; },
-         [] { FCT().IDTERCERO = PRO().IDTERCERO; }, [this] { TerceroAceptado(); }},
-        {S("?FCT:TIPO"), S("?CallLookup:5"), 3, CFTPLLAVE,
-         [] {
-             CFTP().CLASE = GLO::CLASE;
-             CFTP().TIPO = FCT().TIPO;
-         },
-         [] { FCT().TIPO = CFTP().TIPO; }, [this] { Hab_Tipo(); }},
-        {S("?FCT:SUBTIPO"), S("?CallLookup:8"), 4, CFTSLLAVE,
-         [] {
-             CFTS().CLASE = GLO::CLASE;
-             CFTS().SUBTIPO = FCT().SUBTIPO;
-         },
-         [] { FCT().SUBTIPO = CFTS().SUBTIPO; }, none},
-        {S("?FCT:TRANSACCION"), S("?CallLookup:2"), 5, TRFLLAVE,
-         [] {
-             TRF().COMPANIA = GLO::CIAUSR;
-             TRF().TRANSACCION = FCT().TRANSACCION;
-         },
-         [] { FCT().TRANSACCION = TRF().TRANSACCION; },
-         [this] {
-             Plazo_Def();
-             Display();
-         }},
-        {S("?FCT:MONEDA"), S("?CallLookup:3"), 6, MNDLLAVE, [] { MND().MONEDA = FCT().MONEDA; },
-         [] { FCT().MONEDA = MND().MONEDA; }, none},
-        {S("?FCT:COBRADOR"), S("?CallLookup:6"), 7, FUNLLAVE,
-         [] {
-             GLO::STRING = "Cobrador";
-             FUN().FUNCIONARIO = FCT().COBRADOR;
-         },
-         [] { FCT().COBRADOR = FUN().FUNCIONARIO; }, none},
-        {S("?FCT:VENDEDOR"), S("?CallLookup:7"), 7, FUNLLAVE,
-         [] {
-             GLO::STRING = "Vendedor";
-             FUN().FUNCIONARIO = FCT().VENDEDOR;
-         },
-         [] { FCT().VENDEDOR = FUN().FUNCIONARIO; }, none},
-        {S("?FCT:CIUDAD"), S("?CallLookup:10"), 9, CIULLAVE, [] { CIU().CIUDAD = FCT().CIUDAD; },
-         [] { FCT().CIUDAD = CIU().CIUDAD; }, none},
-        {S("?FCT:TRANS_DFR"), S("?CallLookup:11"), 5, TRFLLAVE,
-         [] {
-             TRF().COMPANIA = GLO::CIAUSR;
-             TRF().TRANSACCION = FCT().TRANS_DFR;
-         },
-         [] { FCT().TRANS_DFR = TRF().TRANSACCION; }, none},
-        {S("?FCT:TP_AMORTIZA"), S("?CallLookup:4"), 11, TMTZLLAVE,
-         [] { TMTZ().TP_AMORTIZA = FCT().TP_AMORTIZA; }, [] { FCT().TP_AMORTIZA = TMTZ().TP_AMORTIZA; },
-         none},
-        {S("?FCT:CONVENIO"), S("?CallLookup:12"), 12, CNVLLAVE, [] { CNV().CONVENIO = FCT().CONVENIO; },
-         [] { FCT().CONVENIO = CNV().CONVENIO; }, none},
-        {S("?FCT:CPTCONVENIO"), S("?CallLookup:13"), 13, CPTVLLAVE,
-         [] {
-             CPTV().CONVENIO = FCT().CONVENIO;
-             CPTV().CONCEPTO = FCT().CPTCONVENIO;
-         },
-         [] { FCT().CPTCONVENIO = CPTV().CONCEPTO; }, none},
+// What follows the acceptance of each field and button that is not a look-up.
+void FrmFCT::declareHandlers() {
+    auto calendarOf = [this](Date FCTRecord::*date, void (FrmFCT::*then)() = nullptr) {
+        return [this, date, then](Control&) {
+            calendar(FCT().*date);
+            if (then) (this->*then)();
+            return Level::Benign;
+        };
     };
-}
+    onAccepted(kFFacturaCalendar, calendarOf(&FCTRecord::F_FACTURA));
+    onAccepted(kFCanceladoCalendar, calendarOf(&FCTRecord::F_CANCELADO));
+    onAccepted(kFVenceCalendar, calendarOf(&FCTRecord::F_VENCE));
+    onAccepted(kFInicialCalendar, calendarOf(&FCTRecord::F_INICIAL, &FrmFCT::Calc_FinDfr));
+    onAccepted(kFVigenciaCalendar, calendarOf(&FCTRecord::F_VIGENCIA));
 
-QStringList FrmFCT::securedControls() const {
-    return {S("?FCT:ANO"),
-            S("?CallLookup:9"),
-            S("?FCT:MES"),
-            S("?FCT:N_FACTURA"),
-            S("?FCT:DIA"),
-            S("?FCT:F_FACTURA"),
-            S("?Button9"),
-            S("?FCT:IDTERCERO"),
-            S("?CallLookup"),
-            S("?FCT:CUOTA:2"),
-            S("?FCT:VR_FACTURA"),
-            S("?FCT:DOCUMENTOEQ"),
-            S("?FCT:F_CANCELADO"),
-            S("?Button21"),
-            S("?FCT:TIPO"),
-            S("?CallLookup:5"),
-            S("?FCT:SUBTIPO"),
-            S("?CallLookup:8"),
-            S("?FCT:PLAZO"),
-            S("?FCT:F_VENCE"),
-            S("?Button10"),
-            S("?FCT:TRANSACCION"),
-            S("?CallLookup:2"),
-            S("?FCT:MONEDA"),
-            S("?CallLookup:3"),
-            S("?FCT:COBRADOR"),
-            S("?CallLookup:6"),
-            S("?FCT:VENDEDOR"),
-            S("?CallLookup:7"),
-            S("?FCT:CIUDAD"),
-            S("?CallLookup:10"),
-            S("?FCT:TRANS_DFR"),
-            S("?CallLookup:11"),
-            S("?FCT:F_INICIAL"),
-            S("?Button16"),
-            S("?FCT:AMORTIZACION"),
-            S("?FCT:F_VIGENCIA"),
-            S("?Button14"),
-            S("?FCT:TP_AMORTIZA"),
-            S("?CallLookup:4"),
-            S("?FCT:PER_GR_K"),
-            S("?FCT:PER_I"),
-            S("?FCT:PER_GR_I"),
-            S("?FCT:I"),
-            S("?FCT:CUOTA"),
-            S("?FCT:CONVENIO"),
-            S("?CallLookup:12"),
-            S("?FCT:CPTCONVENIO"),
-            S("?CallLookup:13"),
-            kOk,
-            kCancel,
-            kHelp};
-}
-
-QStringList FrmFCT::fieldRuleControls() const {
-    return {S("?FCT:ANO"),         S("?FCT:MES"),          S("?FCT:N_FACTURA"),   S("?FCT:DIA"),
-            S("?FCT:F_FACTURA"),   S("?FCT:IDTERCERO"),    S("?FCT:CUOTA:2"),     S("?FCT:VR_FACTURA"),
-            S("?FCT:DOCUMENTOEQ"), S("?FCT:F_CANCELADO"),  S("?FCT:TIPO"),        S("?FCT:SUBTIPO"),
-            S("?FCT:PLAZO"),       S("?FCT:F_VENCE"),      S("?FCT:TRANSACCION"), S("?FCT:MONEDA"),
-            S("?FCT:COBRADOR"),    S("?FCT:VENDEDOR"),     S("?FCT:CIUDAD"),      S("?FCT:TRANS_DFR"),
-            S("?FCT:F_INICIAL"),   S("?FCT:AMORTIZACION"), S("?FCT:F_VIGENCIA"),  S("?FCT:TP_AMORTIZA"),
-            S("?FCT:PER_GR_K"),    S("?FCT:PER_I"),        S("?FCT:PER_GR_I"),    S("?FCT:I"),
-            S("?FCT:CUOTA"),       S("?FCT:CONVENIO"),     S("?FCT:CPTCONVENIO")};
+    onAccepted(kIndConvenio, [this](Control&) {
+        Hab_Convenio();
+        return Level::Benign;
+    });
+    onAccepted(kDia, [this](Control&) {
+        const auto dayOfPeriod = [this] {
+            return makeDate(static_cast<int>(accounting::toNumber(LOC.AnoPer)),
+                            static_cast<int>(accounting::toNumber(LOC.MesPer)),
+                            static_cast<int>(accounting::toNumber(FCT().DIA)));
+        };
+        if (LOC.Val_Fecha == 1) {
+            FCT().F_FACTURA = dayOfPeriod();
+            if (FCT().F_FACTURA > LOC.FechaFinPer) {
+                inform(S("Fecha de la Factura no Puede ser Superior a la Fecha Final del Periodo Contable"),
+                       S("Fecha"));
+                FCT().F_FACTURA = LOC.FechaFinPer;
+                window().setFocus(kDia);
+            }
+            if (FCT().F_FACTURA < LOC.FechaIniPer) {
+                inform(S("Fecha de la Factura no Puede ser Inferior a la Fecha Inicial del Periodo Contable"),
+                       S("Fecha"));
+                FCT().F_FACTURA = LOC.FechaIniPer;
+                window().setFocus(kDia);
+            }
+            FCT().DIA = twoDigits(dayOfMonth(FCT().F_FACTURA));
+            FCT().F_VENCE = FCT().F_FACTURA + FCT().PLAZO;
+        } else if (LOC.Val_Fecha != 2 && FCT().F_FACTURA <= 0) {
+            FCT().F_FACTURA = dayOfPeriod();
+        }
+        Display();
+        return Level::Benign;
+    });
+    onAccepted(kCuota2, [this](Control&) {
+        if (!(FCT().VR_FACTURA > 0)) {
+            FCT().VR_FACTURA = FCT().CUOTA;
+            window().setFocus(kIndTasa);
+        }
+        Display();
+        return Level::Benign;
+    });
+    onAccepted(kVrFactura, [this](Control&) {
+        if (LOC.RoundFCT == 1) FCT().VR_FACTURA = std::round(FCT().VR_FACTURA);
+        Display();
+        return Level::Benign;
+    });
+    onAccepted(kPlazo, [this](Control&) {
+        // Plain days whatever the calendar of the plan.
+        FCT().F_VENCE = FCT().F_FACTURA + FCT().PLAZO;
+        Display();
+        return Level::Benign;
+    });
+    onAccepted(kDiferido, [this](Control&) {
+        Hab_Diferido();
+        if (FCT().DIFERIDO == "1") {
+            if (!(FCT().F_INICIAL > 0)) FCT().F_INICIAL = today();
+        } else {
+            FCT().TRANS_DFR = "";
+            FCT().F_VIGENCIA = 0;
+            FCT().F_INICIAL = 0;
+        }
+        Display();
+        return Level::Benign;
+    });
+    onAccepted(kAmortizacion, [this](Control&) {
+        Calc_FinDfr();
+        return Level::Benign;
+    });
 }
 
 std::vector<const data::TableDef*> FrmFCT::usedTables() const {
@@ -466,7 +470,7 @@ void FrmFCT::PrimeFields() {
     FCT().PAG_INTERES = "N";
     FCT().IND_TASA = "0";
     const Date now = today();
-    if (GLO::TP_APLICACION.clip() != QLatin1String("1")) FCT().F_FACTURA = now;
+    if (!installationOne()) FCT().F_FACTURA = now;
     const QString stem = GLO::CIAUSR.clip() + GLO::IDSEDE.clip() + QString::number(year(now)) +
                          twoDigits(month(now)) + twoDigits(dayOfMonth(now));
     // Two forms primed within the same hundredth would share the key and the second could never
@@ -510,8 +514,8 @@ int FrmFCT::SetUp() {
     FCT().PAG_INTERES = FCT().PAG_INTERES == "A" ? "A" : FCT().PAG_INTERES == "V" ? "V" : "N";
     FCT().TIPO_CAL = FCT().TIPO_CAL == "C" ? "C" : "J";
     FCT().IND_TASA = FCT().IND_TASA == "1" ? "1" : FCT().IND_TASA == "2" ? "2" : "0";
-    window().setCaption(isClassC(GLO::CLASE) ? S("Registro de de Cuentas Por Cobrar")
-                                             : S("Registro de de Cuentas Por Pagar"));
+    window().setCaption(isAnyCase(GLO::CLASE, "C") ? S("Registro de de Cuentas Por Cobrar")
+                                                   : S("Registro de de Cuentas Por Pagar"));
 
     Lee_Tipos();
     Hab_VendCob();
@@ -521,7 +525,7 @@ int FrmFCT::SetUp() {
 
     EPR().COMPANIA = GLO::CIAUSR;
     if (!EPR.file().tryFetch(EPRLLAVE)) EPR().clear();
-    if (!isClassC(GLO::CLASE) && FCT().CIUDAD.isBlank()) FCT().CIUDAD = EPR().CIUDAD;
+    if (!isAnyCase(GLO::CLASE, "C") && FCT().CIUDAD.isBlank()) FCT().CIUDAD = EPR().CIUDAD;
 
     LOC.SinCeros = framework::readSystemVariable(kSinCeros).text;
     Display();
@@ -545,21 +549,21 @@ int FrmFCT::Kill() {
 
 void FrmFCT::Lee_Variables() {
     show(kTabConceptos, false);
-    show(S("?FCT:IND_CONVENIO"), false);
+    show(kIndConvenio, false);
     LOC.Concepto = framework::readSystemVariable(kConcepto).flag;
-    LOC.RoundFCT = static_cast<std::uint8_t>(framework::readSystemVariable(kRoundFCT).flag);
-    LOC.Val_Fecha = static_cast<std::uint8_t>(framework::readSystemVariable(kValFecha).flag);
-    LOC.MNJ_Convenio = static_cast<std::uint8_t>(framework::readSystemVariable(kMnjConvenio).flag);
-    LOC.MNJ_FRecepcion = framework::readSystemVariable(kMnjFRecepcion).text;
+    LOC.RoundFCT = byteOf(kRoundFCT);
+    LOC.Val_Fecha = byteOf(kValFecha);
+    LOC.MNJ_Convenio = byteOf(kMnjConvenio);
+    if (switches_.receptionDate) LOC.MNJ_FRecepcion = framework::readSystemVariable(kMnjFRecepcion).text;
     Hab_Recepcion();
     if (LOC.Concepto == 1) show(kTabConceptos);
     // The equivalent document is drawn when a payable is saved: shown to payables, never typed.
-    show(S("?FCT:DOCUMENTOEQ"), false);
-    if (FCT().CLASE.clip() == QLatin1String("P")) {
-        show(S("?FCT:DOCUMENTOEQ"));
-        enableControl(S("?FCT:DOCUMENTOEQ"), false);
+    show(kDocumentoEq, false);
+    if (is(FCT().CLASE, "P")) {
+        show(kDocumentoEq);
+        enableControl(kDocumentoEq, false);
     }
-    if (request() == Request::Insert && autoDate_ == 1 && GLO::CLASE_NOM.clip() == QLatin1String("C")) {
+    if (request() == Request::Insert && autoDate_ == 1 && is(GLO::CLASE_NOM, "C")) {
         FCT().ANO = clip(year_);
         FCT().MES = clip(month_);
         FCT().DIA = twoDigits(dayOfMonth(today()));
@@ -568,28 +572,28 @@ void FrmFCT::Lee_Variables() {
                                    static_cast<int>(accounting::toNumber(FCT().MES)),
                                    static_cast<int>(accounting::toNumber(FCT().DIA)));
     }
-    if (LOC.MNJ_Convenio == 1 && FCT().CLASE.clip() == QLatin1String("P")) show(S("?FCT:IND_CONVENIO"));
+    if (LOC.MNJ_Convenio == 1 && is(FCT().CLASE, "P")) show(kIndConvenio);
     Hab_Convenio();
     Display();
 }
 
 void FrmFCT::Hab_Recepcion() {
-    const bool shown = LOC.MNJ_FRecepcion.clip() == QLatin1String("S");
-    show(S("?FCT:F_CANCELADO"), shown);
-    show(S("?Button21"), shown);
+    const bool shown = switches_.receptionDate && is(LOC.MNJ_FRecepcion, "S");
+    show(kFCancelado, shown);
+    show(kFCanceladoCalendar, shown);
     Display();
 }
 
 void FrmFCT::Hab_Convenio() {
     show(kTabConvenio, false);
-    require(S("?FCT:CONVENIO"), false);
-    require(S("?FCT:CPTCONVENIO"), false);
+    require(kConvenio, false);
+    require(kCptConvenio, false);
     CNV().clear();
     CPTV().clear();
     if (LOC.MNJ_Convenio == 1 && FCT().CLASE == "P" && FCT().IND_CONVENIO == "F") {
         show(kTabConvenio);
-        require(S("?FCT:CONVENIO"), true);
-        require(S("?FCT:CPTCONVENIO"), true);
+        require(kConvenio, true);
+        require(kCptConvenio, true);
         if (request() == Request::Change) {
             if (!FCT().CONVENIO.isBlank()) {
                 CNV().CONVENIO = FCT().CONVENIO;
@@ -606,71 +610,72 @@ void FrmFCT::Hab_Convenio() {
 }
 
 void FrmFCT::Hab_Aplicacion() {
-    show(S("?FCT:TP_APLICACION"), GLO::TP_APLICACION == "3");
+    show(kTpAplicacion, GLO::TP_APLICACION == "3");
     // The list has two entries: any other value selects none and is kept.
     Display();
 }
 
 void FrmFCT::Hab_Cuotas() {
-    require(S("?FCT:TP_AMORTIZA"), false);
+    require(kTpAmortiza, false);
     show(kTabCuotas, false);
     if (accounting::toNumber(FCT().GEN_CUOTA) == 1) {
         show(kTabCuotas);
-        require(S("?FCT:TP_AMORTIZA"), true);
-        window().setFocus(S("?FCT:TP_AMORTIZA"));
+        require(kTpAmortiza, true);
+        window().setFocus(kTpAmortiza);
     }
     Display();
 }
 
 void FrmFCT::Hab_VendCob() {
     const bool collector = className() == QLatin1String("C");
-    for (const char* name : {"?FCT:COBRADOR", "?CallLookup:6"})
-        show(S(name), collector);
-    for (const char* name : {"?FCT:VENDEDOR", "?CallLookup:7"})
-        show(S(name), !collector);
+    for (const QString& name : {kCobrador, kCobradorLookup})
+        show(name, collector);
+    for (const QString& name : {kVendedor, kVendedorLookup})
+        show(name, !collector);
     Display();
 }
 
 void FrmFCT::Hab_Diferido() {
-    for (const char* name : {"?FCT:TRANS_DFR", "?FCT:F_INICIAL", "?FCT:F_VIGENCIA", "?FCT:AMORTIZACION"})
-        require(S(name), false);
-    enableControl(S("?FCT:F_INICIAL"), false);
-    enableControl(S("?FCT:F_VIGENCIA"), false);
-    show(S("?Button14"), false);
+    const QStringList dates = {kTransDfr, kFInicial, kFVigencia, kAmortizacion};
+    for (const QString& name : dates)
+        require(name, false);
+    enableControl(kFInicial, false);
+    enableControl(kFVigencia, false);
+    show(kFVigenciaCalendar, false);
     const bool deferred = FCT().DIFERIDO == "1";
-    for (const char* name : {"?GROUP1", "?FCT:TRANS_DFR", "?FCT:F_INICIAL", "?FCT:F_VIGENCIA",
-                             "?FCT:AMORTIZACION", "?CallLookup:11", "?Button16"})
-        show(S(name), deferred);
+    for (const QString& name : dates + QStringList{kGroupDiferidos, kTransDfrLookup, kFInicialCalendar})
+        show(name, deferred);
     if (deferred)
-        for (const char* name : {"?FCT:TRANS_DFR", "?FCT:F_INICIAL", "?FCT:F_VIGENCIA", "?FCT:AMORTIZACION"})
-            require(S(name), true);
+        for (const QString& name : dates)
+            require(name, true);
     Display();
 }
 
 void FrmFCT::Hab_Tipo() {
-    const bool numbered = accounting::toNumber(CFTP().IND_CONSECUTIVO) == 1;
-    enableControl(S("?FCT:N_FACTURA"), !numbered);
-    require(S("?FCT:N_FACTURA"), !numbered);
+    const bool numbered = numberedByType();
+    enableControl(kNFactura, !numbered);
+    require(kNFactura, !numbered);
 
-    show(S("?FCT:CUOTA:2"), false);
+    show(kCuota2, false);
     if (LOC.Val_Fecha == 1) {
-        show(S("?FCT:F_FACTURA"));
-        show(S("?Button9"));
+        show(kFFactura);
+        show(kFFacturaCalendar);
     }
 
-    for (const char* name : {"?FCT:ANO", "?FCT:MES", "?CallLookup:9"})
-        show(S(name), false);
-    const bool receivable = GLO::CLASE_NOM.clip() == QLatin1String("C");
+    const QStringList period = {kAno, kMes, kAnoLookup};
+    for (const QString& name : period)
+        show(name, false);
+    const bool receivable = is(GLO::CLASE_NOM, "C");
     if (!receivable) LOC.Val_Fecha = 1;
     if (LOC.Val_Fecha == 2 && receivable)
-        for (const char* name : {"?FCT:ANO", "?FCT:MES", "?CallLookup:9"})
-            show(S(name));
+        for (const QString& name : period)
+            show(name);
 
-    show(S("?FCT:DIA"), false);
-    show(S("?FCT:F_FACTURA:2"), false);
-    require(S("?FCT:DIA"), false);
+    show(kDia, false);
+    show(kFFacturaShown, false);
+    require(kDia, false);
 
-    const bool byAccounts = GLO::TP_APLICACION.clip() == QLatin1String("1");
+    const bool byAccounts = installationOne();
     if (byAccounts) {
         CPC().clear();
         CPC().COMPANIA = FCT().COMPANIA;
@@ -681,32 +686,32 @@ void FrmFCT::Hab_Tipo() {
         LOC.MesPer = clip(month_);
         LOC.FechaIniPer = found ? CPC().FECHAINI : 0;
         LOC.FechaFinPer = found ? CPC().FECHAFIN : 0;
-        show(S("?FCT:CUOTA:2"));
+        show(kCuota2);
         if (LOC.Val_Fecha == 1) {
-            show(S("?FCT:F_FACTURA"), false);
-            show(S("?Button9"), false);
+            show(kFFactura, false);
+            show(kFFacturaCalendar, false);
         }
-        show(S("?FCT:DIA"));
-        show(S("?FCT:F_FACTURA:2"));
-        require(S("?FCT:DIA"), true);
+        show(kDia);
+        show(kFFacturaShown);
+        require(kDia, true);
         // A prompt that a field rule gave the control is the rule's, not the form's.
-        const QString prompt = window().control(S("?FCT:CUOTA:2")).prompt.trimmed();
+        const QString prompt = window().control(kCuota2).prompt.trimmed();
         if (prompt == QLatin1String("Gasto/Ingreso :") || prompt == QLatin1String("Valor Gasto :") ||
             prompt == QLatin1String("Valor Ingreso :"))
-            window().setPrompt(S("?FCT:CUOTA:2"), GLO::CLASE_NOM.clip() == QLatin1String("P")
-                                                      ? S("  Valor Gasto :")
-                                                      : S("Valor Ingreso :"));
+            window().setPrompt(kCuota2,
+                               is(GLO::CLASE_NOM, "P") ? S("  Valor Gasto :") : S("Valor Ingreso :"));
     }
-    require(S("?FCT:CUOTA:2"), byAccounts);
+    require(kCuota2, byAccounts);
 
     if (FCT().ACUM_PAG > 0) {
-        for (const char* name :
-             {"?FCT:F_FACTURA", "?Button9",         "?FCT:IDTERCERO", "?CallLookup",   "?FCT:VR_FACTURA",
-              "?FCT:IND_TASA",  "?FCT:TRANSACCION", "?CallLookup:2",  "?CallLookup:5", "?CallLookup:8",
-              "?FCT:PLAZO",     "?FCT:TIPO_CAL",    "?FCT:MONEDA",    "?CallLookup:3", "?FCT:COBRADOR",
-              "?CallLookup:6",  "?FCT:VENDEDOR",    "?CallLookup:7",  "?FCT:CIUDAD",   "?CallLookup:10",
-              "?FCT:DIFERIDO",  "?GROUP1",          "?FCT:CUOTA:2",   "?FCT:F_VENCE",  "?Button10"})
-            enableControl(S(name), false);
+        // Paid: what the payments were made on stays as it is.
+        for (const QString& name :
+             {kFFactura,      kFFacturaCalendar,  kIdTercero,  kIdTerceroLookup, kVrFactura, kIndTasa,
+              kTransaccion,   kTransaccionLookup, kTipoLookup, kSubtipoLookup,   kPlazo,     kTipoCal,
+              kMoneda,        kMonedaLookup,      kCobrador,   kCobradorLookup,  kVendedor,  kVendedorLookup,
+              kCiudad,        kCiudadLookup,      kDiferido,   kGroupDiferidos,  kCuota2,    kFVence,
+              kFVenceCalendar})
+            enableControl(name, false);
     }
     Display();
 }
@@ -724,8 +729,7 @@ void FrmFCT::Busca_NIT() {
     const QString statement = S("SELECT * FROM PRO WHERE PRO.NIT = ") + FNSQLFMT(FCT().IDTERCERO.clip());
     data::FileManager& pro = PRO.file();
     if (!pro.trySql(statement)) {
-        runtime::SetClipboard(statement);
-        runtime::Stop(S("PRO ") + data::ctx().status().message + S("  ") + fileError());
+        stopOn("PRO", statement);
         return;
     }
     pro.next();
@@ -739,7 +743,7 @@ void FrmFCT::Var_Tercero() {
     const QString statement = S("SELECT * FROM VGSD WHERE VGSD.USO = ") + FNSQLFMT(S("Tercero")) +
                               S(" AND ") + S("VGSD.IDENTIFICADOR = ") + FNSQLFMT(FCT().IDTERCERO.str());
     if (!vgsd.trySql(statement)) {
-        runtime::Stop(fileError());
+        framework::tell(framework::Tell::Stop);
     } else {
         while (vgsd.next()) {
             const QString variable = VGSD().IDVARIABLE.clip().toUpper();
@@ -754,117 +758,12 @@ void FrmFCT::Var_Tercero() {
             }
         }
     }
-    if (isClassC(GLO::CLASE) && FCT().CIUDAD.isBlank()) FCT().CIUDAD = PRO().CIUDAD;
+    if (isAnyCase(GLO::CLASE, "C") && FCT().CIUDAD.isBlank()) FCT().CIUDAD = PRO().CIUDAD;
     Display();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Field acceptance
-
-int FrmFCT::TakeAccepted(Control& control) {
-    const int level = FormManager::TakeAccepted(control);
-    if (control.name.compare(kOk, Qt::CaseInsensitive) == 0) return level;
-    if (level != Level::Benign) return level;
-    for (const LookUp& l : lookUps_) {
-        if (control.name.compare(l.field, Qt::CaseInsensitive) == 0) return acceptField(l);
-        if (control.name.compare(l.button, Qt::CaseInsensitive) == 0) return pressButton(l);
-    }
-    const QString name = control.name.toUpper();
-    if (name == QLatin1String("?FCT:IND_CONVENIO")) {
-        Hab_Convenio();
-    } else if (name == QLatin1String("?FCT:DIA")) {
-        if (LOC.Val_Fecha == 1) {
-            FCT().F_FACTURA = makeDate(static_cast<int>(accounting::toNumber(LOC.AnoPer)),
-                                       static_cast<int>(accounting::toNumber(LOC.MesPer)),
-                                       static_cast<int>(accounting::toNumber(FCT().DIA)));
-            if (FCT().F_FACTURA > LOC.FechaFinPer) {
-                inform(S("Fecha de la Factura no Puede ser Superior a la Fecha Final del Periodo Contable"),
-                       S("Fecha"));
-                FCT().F_FACTURA = LOC.FechaFinPer;
-                window().setFocus(S("?FCT:DIA"));
-            }
-            if (FCT().F_FACTURA < LOC.FechaIniPer) {
-                inform(S("Fecha de la Factura no Puede ser Inferior a la Fecha Inicial del Periodo Contable"),
-                       S("Fecha"));
-                FCT().F_FACTURA = LOC.FechaIniPer;
-                window().setFocus(S("?FCT:DIA"));
-            }
-            FCT().DIA = twoDigits(dayOfMonth(FCT().F_FACTURA));
-            FCT().F_VENCE = FCT().F_FACTURA + FCT().PLAZO;
-        } else if (LOC.Val_Fecha != 2 && FCT().F_FACTURA <= 0) {
-            FCT().F_FACTURA = makeDate(static_cast<int>(accounting::toNumber(LOC.AnoPer)),
-                                       static_cast<int>(accounting::toNumber(LOC.MesPer)),
-                                       static_cast<int>(accounting::toNumber(FCT().DIA)));
-        }
-        Display();
-    } else if (name == QLatin1String("?BUTTON9")) {
-        calendar(FCT().F_FACTURA);
-    } else if (name == QLatin1String("?FCT:CUOTA:2")) {
-        if (!(FCT().VR_FACTURA > 0)) {
-            FCT().VR_FACTURA = FCT().CUOTA;
-            window().setFocus(S("?FCT:IND_TASA"));
-        }
-        Display();
-    } else if (name == QLatin1String("?FCT:VR_FACTURA")) {
-        if (LOC.RoundFCT == 1) FCT().VR_FACTURA = std::round(FCT().VR_FACTURA);
-        Display();
-    } else if (name == QLatin1String("?BUTTON21")) {
-        calendar(FCT().F_CANCELADO);
-    } else if (name == QLatin1String("?FCT:PLAZO")) {
-        // Plain days whatever the calendar of the plan.
-        FCT().F_VENCE = FCT().F_FACTURA + FCT().PLAZO;
-        Display();
-    } else if (name == QLatin1String("?BUTTON10")) {
-        calendar(FCT().F_VENCE);
-    } else if (name == QLatin1String("?FCT:DIFERIDO")) {
-        Hab_Diferido();
-        if (FCT().DIFERIDO == "1") {
-            if (!(FCT().F_INICIAL > 0)) FCT().F_INICIAL = today();
-        } else {
-            FCT().TRANS_DFR = "";
-            FCT().F_VIGENCIA = 0;
-            FCT().F_INICIAL = 0;
-        }
-        Display();
-    } else if (name == QLatin1String("?BUTTON16")) {
-        calendar(FCT().F_INICIAL);
-        Calc_FinDfr();
-    } else if (name == QLatin1String("?FCT:AMORTIZACION")) {
-        Calc_FinDfr();
-    } else if (name == QLatin1String("?BUTTON14")) {
-        calendar(FCT().F_VIGENCIA);
-    }
-    return Level::Benign;
-}
-
-int FrmFCT::acceptField(const LookUp& l) {
-    const Control* field = window().find(l.field);
-    const int f = FCT.def().fieldIndex(clip(l.field).mid(1));
-    const bool filled = !clip(FCT.def().value(FCT.file().record(), f).toString()).isEmpty();
-    if (filled || (field && field->required)) {
-        l.prime();
-        if (!data::ctx().file(l.key.table()).tryFetch(l.key)) {
-            if (Run(l.procedure, Request::Select) == Response::Completed) {
-                l.copy();
-            } else {
-                window().setFocus(l.field);
-                Display();
-                return Level::Notify;
-            }
-        }
-    }
-    Display();
-    l.after();
-    return Level::Benign;
-}
-
-int FrmFCT::pressButton(const LookUp& l) {
-    l.prime();
-    if (Run(l.procedure, Request::Select) == Response::Completed) l.copy();
-    Display();
-    l.after();
-    return Level::Benign;
-}
 
 void FrmFCT::calendar(Date& date) {
     date = security::O_CALENDAR(date);
@@ -877,10 +776,10 @@ bool FrmFCT::TerceroAceptado() {
         PRO().clear();
         PRO().IDTERCERO = FCT().IDTERCERO;
     }
-    require(S("?FCT:CIUDAD"), PRO().IND_CIUDAD == "1");
-    if (Val_Inactivo()) {
+    require(kCiudad, PRO().IND_CIUDAD == "1");
+    if (switches_.inactiveCheck && Val_Inactivo()) {
         inform(S("El tercero ") + FCT().IDTERCERO.clip() + S(" se encuentra inactivo "), S("Verifique"));
-        window().setFocus(S("?FCT:IDTERCERO"));
+        window().setFocus(kIdTercero);
         Display();
         return false;
     }
@@ -896,7 +795,7 @@ bool FrmFCT::Val_Inactivo() {
     VGSD().USO = "Tercero";
     VGSD().IDENTIFICADOR = FCT().IDTERCERO.clip();
     VGSD().IDVARIABLE = "Pro:Estado";
-    LOC.Inactivo = VGSD.file().tryFetch(VGSDLLAVE) && VGSD().DATO.clip() == QLatin1String("1") ? 1 : 0;
+    LOC.Inactivo = VGSD.file().tryFetch(VGSDLLAVE) && is(VGSD().DATO, "1") ? 1 : 0;
     return LOC.Inactivo == 1;
 }
 
@@ -909,7 +808,7 @@ void FrmFCT::Trans_Categoria() {
     data::FileManager& prod = PROD.file();
     if (!prod.trySql(statement)) {
         runtime::SetClipboard(statement);
-        runtime::Message(clip(statement) + S(" ") + fileError());
+        framework::tell(framework::Tell::Message, {}, clip(statement) + S(" "));
     } else {
         if (prod.next() && !PROD().TRANSACCION.isBlank()) FCT().TRANSACCION = PROD().TRANSACCION;
         prod.abandonReads();
@@ -995,7 +894,7 @@ int FrmFCT::TakeCompleted() {
         // Its lines would be left without a header, whoever asks for the delete.
         const std::optional<bool> lines = hasLines(FCT().CNSFCT.str());
         if (!lines) {
-            runtime::Message(S("DELETE FCT ") + clip(data::ctx().status().reason()));
+            framework::tell(framework::Tell::Message, {}, S("DELETE FCT "));
             return Level::Notify;
         }
         if (*lines) {
@@ -1008,7 +907,10 @@ int FrmFCT::TakeCompleted() {
     if (request() == Request::View || request() == Request::Delete) return FormManager::TakeCompleted();
     if (!deferralAccepted()) return Level::Notify;
     if (request() == Request::Insert) {
-        if (const int level = completeInsert(); level != Level::Benign) return level;
+        for (int (FrmFCT::*step)() :
+             {&FrmFCT::numberUnused, &FrmFCT::numberByPrefix, &FrmFCT::equivalentDocument})
+            if (const int level = (this->*step)(); level != Level::Benign) return level;
+        Display();
     }
     if (request() == Request::Change) FCT().F_VENCE = FCT().F_FACTURA + FCT().PLAZO;
     FCT().TP_APLICACION = GLO::TP_APLICACION;
@@ -1042,7 +944,7 @@ int FrmFCT::TakeCompleted() {
     return Level::Benign;
 }
 
-int FrmFCT::completeInsert() {
+int FrmFCT::numberUnused() {
     FCTRecord saved = FCT();
     const QString statement = S("SELECT FCT.N_FACTURA FROM FCT   WHERE  FCT.COMPANIA = ") +
                               FNSQLFMT(FCT().COMPANIA.clip()) + S(" AND ") + S(" FCT.CLASE = ") +
@@ -1051,8 +953,7 @@ int FrmFCT::completeInsert() {
     data::FileManager& fct = FCT.file();
     if (!fct.trySql(statement)) {
         // A check that could not run proves nothing: the save waits until it can.
-        runtime::SetClipboard(statement);
-        runtime::Stop(S("FCT ") + data::ctx().status().message + S("  ") + fileError());
+        stopOn("FCT", statement);
         FCT() = saved;
         return Level::Notify;
     }
@@ -1064,33 +965,39 @@ int FrmFCT::completeInsert() {
                S(" Revise Nro FACTURA ") + FCT().N_FACTURA);
         return Level::Notify;
     }
+    return Level::Benign;
+}
 
-    if (accounting::toNumber(CFTP().IND_CONSECUTIVO) == 1) {
-        GLO::PREFIJOCNS =
-            CFTP().PREFIJO.isBlank() ? FCT().CLASE.clip().toUpper() + S("FCT") : CFTP().PREFIJO.str();
-        const QString answer = accounting::OGENGCSS(GLO::PREFIJOCNS.clip(), S("1"), QString());
-        if (LOC.SinCeros.clip().toUpper() != QLatin1String("S"))
-            FCT().N_FACTURA = answer;
-        else
-            FCT().N_FACTURA = format(accounting::toNumber(answer), S("@N_8")).trimmed();
-        if (FCT().N_FACTURA.isBlank()) {
-            inform(S("Revise Consecutivos para Prefijo ") + GLO::PREFIJOCNS.clip(), S(" Revise GCSP"));
-            return Level::Notify;
-        }
-    }
+bool FrmFCT::numberedByType() const {
+    return switches_.prefixNumbering && accounting::toNumber(CFTP().IND_CONSECUTIVO) == 1;
+}
 
-    if (FCT().CLASE.clip().toUpper() == QLatin1String("P")) {
-        PRO().IDTERCERO = FCT().IDTERCERO;
-        if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
-        if (PRO().IND_DOCEQUIVALENTE.clip().toUpper() == QLatin1String("S")) {
-            FCT().DOCUMENTOEQ = accounting::OGENGCSS(S("DEQ"), S("1"), QString());
-            if (FCT().DOCUMENTOEQ.isBlank()) {
-                inform(S("Revise Consecutivos para Documentos Equivalentes Prefijo DEQ"), S(" Revise GCSP"));
-                return Level::Notify;
-            }
-        }
+int FrmFCT::numberByPrefix() {
+    if (!numberedByType()) return Level::Benign;
+    GLO::PREFIJOCNS =
+        CFTP().PREFIJO.isBlank() ? FCT().CLASE.clip().toUpper() + S("FCT") : CFTP().PREFIJO.str();
+    const QString answer = accounting::OGENGCSS(GLO::PREFIJOCNS.clip(), S("1"), QString());
+    if (!isAnyCase(LOC.SinCeros, "S"))
+        FCT().N_FACTURA = answer;
+    else
+        FCT().N_FACTURA = format(accounting::toNumber(answer), S("@N_8")).trimmed();
+    if (FCT().N_FACTURA.isBlank()) {
+        inform(S("Revise Consecutivos para Prefijo ") + GLO::PREFIJOCNS.clip(), S(" Revise GCSP"));
+        return Level::Notify;
     }
-    Display();
+    return Level::Benign;
+}
+
+int FrmFCT::equivalentDocument() {
+    if (!isAnyCase(FCT().CLASE, "P")) return Level::Benign;
+    PRO().IDTERCERO = FCT().IDTERCERO;
+    if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+    if (!isAnyCase(PRO().IND_DOCEQUIVALENTE, "S")) return Level::Benign;
+    FCT().DOCUMENTOEQ = accounting::OGENGCSS(S("DEQ"), S("1"), QString());
+    if (FCT().DOCUMENTOEQ.isBlank()) {
+        inform(S("Revise Consecutivos para Documentos Equivalentes Prefijo DEQ"), S(" Revise GCSP"));
+        return Level::Notify;
+    }
     return Level::Benign;
 }
 
@@ -1115,7 +1022,7 @@ bool FrmFCT::Act_TerceroFCTI() {
                               S(" WHERE ") + S("FCTI.CNSFCT = ") + FNSQLFMT(FCT().CNSFCT.clip()) +
                               S(" AND ") + S("FCTI.IDTERCERO = ") + FNSQLFMT(LOC.TerceroAnt.clip());
     if (FCTI.file().trySql(statement)) return true;
-    runtime::Message(fileError());
+    framework::tell(framework::Tell::Message);
     return false;
 }
 

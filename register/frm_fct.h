@@ -5,6 +5,9 @@
 // number already used, numbers the document by its type's prefix, draws the equivalent document
 // and moves the items to a new third party.
 //
+// A variant of the form is this class with its own switches (FormSwitches) and a few overridden
+// steps: the showing routines, the settings, the third-party checks and the checks of OK.
+//
 // The form expects this thread's VCF buffer to hold the class's parameters (the register loads
 // them); it never reads VCF itself.
 #pragma once
@@ -16,20 +19,35 @@
 
 #include <QString>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
 namespace zort1 {
 
+// What a variant of the form leaves out; the register's own form has every switch on.
+struct FormSwitches {
+    // The reception date (?FCT:F_CANCELADO and its calendar) follows "Fct:MNJ_FRecepcion"; off:
+    // it is never shown and the setting is not read.
+    bool receptionDate = true;
+    // A type numbered by consecutive (CFTP IND_CONSECUTIVO 1) draws the number of a new
+    // commitment from its prefix, and the number field is neither typed nor required; off: every
+    // number is typed.
+    bool prefixNumbering = true;
+    // A third party whose "Pro:Estado" is "1" is refused when its code is accepted; off: every
+    // third party passes on to its defaults.
+    bool inactiveCheck = true;
+};
+
 class FrmFCT : public zort::framework::FormManager {
 public:
     // The period (year of four digits, month of two) and the automatic date (1: a new receivable
     // takes the period and today's day) as the register passes them; all may be left out.
-    FrmFCT(const QString& year = {}, const QString& month = {}, std::uint8_t autoDate = 0);
+    FrmFCT(const QString& year = {}, const QString& month = {}, std::uint8_t autoDate = 0,
+           FormSwitches switches = {});
 
     // Runs the form on GlobalRequest; GlobalResponse then holds the outcome.
-    static void open(const QString& year = {}, const QString& month = {}, std::uint8_t autoDate = 0);
+    static void open(const QString& year = {}, const QString& month = {}, std::uint8_t autoDate = 0,
+                     FormSwitches switches = {});
     // Opened by name (the exported procedure table) rather than by the register: the user's own
     // rights on the form decide the request (a missing right gives view).
     static void openByName();
@@ -61,17 +79,17 @@ public:
     } LOC;
 
     // Showing, hiding and requiring; each ends with a redisplay.
-    void Hab_Recepcion();
-    void Hab_Convenio();
-    void Hab_Aplicacion();
-    void Hab_Cuotas();
-    void Hab_VendCob();
-    void Hab_Diferido();
-    void Hab_Tipo();
+    virtual void Hab_Recepcion();
+    virtual void Hab_Convenio();
+    virtual void Hab_Aplicacion();
+    virtual void Hab_Cuotas();
+    virtual void Hab_VendCob();
+    virtual void Hab_Diferido();
+    virtual void Hab_Tipo();
     // The settings of the form and the automatic date of a new receivable.
-    void Lee_Variables();
+    virtual void Lee_Variables();
     // The document type and subtype of the record into their buffers (cleared when missing).
-    void Lee_Tipos();
+    virtual void Lee_Tipos();
     // The third party whose identification number is the code, when there is one, into PRO. A
     // refused statement goes to the clipboard and to an error stop.
     void Busca_NIT();
@@ -79,8 +97,8 @@ public:
     void Var_Tercero();
     // The third-party checks and defaults after its code is accepted. False when it is inactive
     // (the message said so and nothing was taken from it).
-    bool TerceroAceptado();
-    bool Val_Inactivo();
+    virtual bool TerceroAceptado();
+    virtual bool Val_Inactivo();
     void Trans_Categoria();
     void Val_EMP();
     void Plazo_Def();
@@ -92,43 +110,40 @@ public:
     // database's message shown, when the statement is refused.
     bool Act_TerceroFCTI();
 
+    const FormSwitches& switches() const { return switches_; }
+
 protected:
-    QStringList securedControls() const override;
-    QStringList fieldRuleControls() const override;
     std::vector<const zort::data::TableDef*> usedTables() const override;
 
     int SetUp() override;
     void BeforeAsk() override;
     void PrimeFields() override;
-    int TakeAccepted(zort::runtime::Control& control) override;
     // The insert's number checks and numbering, the change's due date, the period columns, then
     // the write; a change writes the header and moves the items in one transaction.
     int TakeCompleted() override;
     void reportRefusal() override;
 
+    // The checks and steps of OK, in their order: false, or a level other than Benign (with its
+    // message shown), keeps the form open.
+    // The deferral's dates: the start not after the end, no closed month in the range.
+    virtual bool deferralAccepted();
+    // A new commitment's number not used yet by the company and class.
+    virtual int numberUnused();
+    // A new commitment of a type numbered by consecutive takes the next number of its prefix
+    // (only with the switch prefixNumbering).
+    virtual int numberByPrefix();
+    // A new payable whose third party needs it takes an equivalent document number.
+    virtual int equivalentDocument();
+    // Whether the record's type numbers its commitments by consecutive, as the switches allow.
+    bool numberedByType() const;
+
 private:
-    // A code looked up in its catalogue: the field and its "..." button, the chooser's number, the
-    // key primed from the record, the code copied back, and what follows.
-    struct LookUp {
-        QString field;
-        QString button;
-        int procedure;
-        zort::data::KeyRef key;
-        std::function<void()> prime;
-        std::function<void()> copy;
-        std::function<void()> after;
-    };
-    void buildWindow();
-    void declareLookUps();
-    int acceptField(const LookUp& l);
-    int pressButton(const LookUp& l);
+    void declareWindow();
+    void declareHandlers();
     void calendar(zort::Date& date);
     // Shows or hides a control, and makes it required or not, on the form's own account.
     void show(const QString& name, bool shown = true);
     void require(const QString& name, bool required);
-    // The deferral's checks on OK; false keeps the form open.
-    bool deferralAccepted();
-    int completeInsert();
     void periodColumns();
     // Whether another commitment of the company and class has the record's number.
     bool numberTaken();
@@ -137,9 +152,9 @@ private:
     QString year_;
     QString month_;
     std::uint8_t autoDate_ = 0;
+    FormSwitches switches_;
     bool classNameSaved_ = false;
     bool refuseOnOpen_ = false;
-    std::vector<LookUp> lookUps_;
 };
 
 } // namespace zort1
