@@ -18,31 +18,36 @@ using runtime::Control;
 
 const QString kList = QStringLiteral("?Browse:1");
 const QString kClose = QStringLiteral("?Close");
+const QString Description = QStringLiteral("?DESCRIPCION");
+const QString Path = QStringLiteral("?ARCHIVO");
+const QString Open = QStringLiteral("?Abrir");
+const QString Add = QStringLiteral("?Agregar");
+const QString Remove = QStringLiteral("?Borrar");
 
 class PendingInvoices final : public BrowseManager {
 public:
     explicit PendingInvoices(const QString& thirdParty)
         : BrowseManager(QStringLiteral("Nuba2:WinSlcFCTPend"), QStringLiteral("Facturas Pendientes")),
           third_(clip(thirdParty)) {
-        window().add(Control::list(kList, {{QStringLiteral("Clase"), QStringLiteral("@s1"), {}},
-                                           {QStringLiteral("Factura"), QStringLiteral("@s16"), {}},
-                                           {QStringLiteral("Emisión"), QStringLiteral("@d6."), {}},
-                                           {QStringLiteral("Vence"), QStringLiteral("@d6."), {}},
-                                           {QStringLiteral("Valor"), QStringLiteral("@n-17.2"), {}},
-                                           {QStringLiteral("Pagado"), QStringLiteral("@n-17.2"), {}},
-                                           {QStringLiteral("Saldo"), QStringLiteral("@n-17.2"), {}}}));
-        window().add(Control::button(kClose, QStringLiteral("&Cerrar")));
-        setCancelControl(kClose);
         list_ = &addList(kList, FCT.def());
-        list_->fields({QStringLiteral("CLASE"), QStringLiteral("N_FACTURA"), QStringLiteral("F_FACTURA"),
-                       QStringLiteral("F_VENCE"), QStringLiteral("VR_TOTAL"), QStringLiteral("ACUM_PAG")})
-            .column([] { return FCT().VR_TOTAL - FCT().ACUM_PAG; })
-            .sortOrder(FCTLLAVE1, 2, {}, [this] { return QVariantList{third_, GLO::CIAUSR.clip()}; });
+        list_->column(QStringLiteral("CLASE"), QStringLiteral("Clase"), QStringLiteral("@s1"))
+            .column(QStringLiteral("N_FACTURA"), QStringLiteral("Factura"), QStringLiteral("@s16"))
+            .column(QStringLiteral("F_FACTURA"), QStringLiteral("Emisión"), QStringLiteral("@d6."))
+            .column(QStringLiteral("F_VENCE"), QStringLiteral("Vence"), QStringLiteral("@d6."))
+            .column(QStringLiteral("VR_TOTAL"), QStringLiteral("Valor"), QStringLiteral("@n-17.2"))
+            .column(QStringLiteral("ACUM_PAG"), QStringLiteral("Pagado"), QStringLiteral("@n-17.2"))
+            .column([] { return FCT().VR_TOTAL - FCT().ACUM_PAG; }, QStringLiteral("Saldo"),
+                    QStringLiteral("@n-17.2"))
+            .sortOrder(FCTLLAVE1, 2, {}, [this] {
+                return QVariantList{third_, GLO::CIAUSR.clip()};
+            });
+        button(kClose, QStringLiteral("&Cerrar"));
+        setCancelControl(kClose);
+        secure({kClose});
         window().setStatusText(QStringLiteral("Tercero ") + third_);
     }
 
 protected:
-    QStringList securedControls() const override { return {kClose}; }
     int SetUp() override {
         // Active commitments with something left to pay or collect.
         if (!list_->setFilter(QStringLiteral("A.ESTADO = ") + accounting::FNSQLFMT(QString()) +
@@ -60,34 +65,25 @@ class Attachments final : public BrowseManager {
 public:
     Attachments() : BrowseManager(QStringLiteral("Nuba2:BrwFCTA"), QStringLiteral("Anexos del Compromisos")) {
         cns_ = FCT().CNSFCT.clip();
-        window().add(Control::list(kList, {{QStringLiteral("Item"), QStringLiteral("@n3"), {}},
-                                           {QStringLiteral("Descripción"), QStringLiteral("@s40"), {}},
-                                           {QStringLiteral("Archivo"), QStringLiteral("@s60"), {}}}));
-        window().add(Control::entry(QStringLiteral("?DESCRIPCION"), QStringLiteral("Descripción :"),
-                                    QStringLiteral("@s100")));
-        window().add(Control::entry(QStringLiteral("?ARCHIVO"), QStringLiteral("Archivo :"), QStringLiteral("@s255")));
-        for (auto [name, text] : {std::pair{"?Abrir", "&Abrir"}, {"?Agregar", "A&gregar"}, {"?Borrar", "&Borrar"},
-                                  {"?Close", "&Cerrar"}})
-            window().add(Control::button(QString::fromLatin1(name), QString::fromUtf8(text)));
-        setCancelControl(kClose);
-        bind(QStringLiteral("?DESCRIPCION"), description_);
-        bind(QStringLiteral("?ARCHIVO"), path_);
         list_ = &addList(kList, FCTA.def());
-        list_->fields({QStringLiteral("ITEM"), QStringLiteral("DESCRIPCION"), QStringLiteral("ARCHIVO")})
+        list_->column(QStringLiteral("ITEM"), QStringLiteral("Item"), QStringLiteral("@n3"))
+            .column(QStringLiteral("DESCRIPCION"), QStringLiteral("Descripción"), QStringLiteral("@s40"))
+            .column(QStringLiteral("ARCHIVO"), QStringLiteral("Archivo"), QStringLiteral("@s60"))
             .sortOrder(FCTALLAVE, 1, {}, [this] { return QVariantList{cns_}; });
+        entry(Description, QStringLiteral("Descripción :"), QStringLiteral("@s100"));
+        entry(Path, QStringLiteral("Archivo :"), QStringLiteral("@s255"));
+        button(Open, QStringLiteral("&Abrir"));
+        button(Add, QStringLiteral("A&gregar"));
+        button(Remove, QStringLiteral("&Borrar"));
+        button(kClose, QStringLiteral("&Cerrar"));
+        setCancelControl(kClose);
+        bind(Description, description_);
+        bind(Path, path_);
+        onAccepted(Open, [this](Control&) { return open(); });
+        onAccepted(Add, [this](Control&) { return add(); });
+        onAccepted(Remove, [this](Control&) { return removeSelected(); });
+        secure({Open, Add, Remove, kClose});
         window().setStatusText(QStringLiteral("Compromiso ") + FCT().N_FACTURA.clip());
-    }
-
-protected:
-    QStringList securedControls() const override {
-        return {QStringLiteral("?Abrir"), QStringLiteral("?Agregar"), QStringLiteral("?Borrar"), kClose};
-    }
-    int TakeAccepted(Control& c) override {
-        const QString name = c.name.toUpper();
-        if (name == QLatin1String("?ABRIR")) return open();
-        if (name == QLatin1String("?AGREGAR")) return add();
-        if (name == QLatin1String("?BORRAR")) return removeSelected();
-        return BrowseManager::TakeAccepted(c);
     }
 
 private:
@@ -108,7 +104,7 @@ private:
         if (clip(path_).isEmpty()) {
             runtime::Message(QStringLiteral("Indique el archivo a anexar"), QStringLiteral("Anexos"),
                              runtime::Icon::Information);
-            window().setFocus(QStringLiteral("?ARCHIVO"));
+            window().setFocus(Path);
             return Level::Notify;
         }
         // The next item number; a taken one (another user adding at once) tries the next.
@@ -144,7 +140,7 @@ private:
                              runtime::Icon::Warning, runtime::Button::Yes + runtime::Button::No,
                              runtime::Button::No) != runtime::Button::Yes)
             return Level::Notify;
-        if (!FCTA.file().remove()) return Level::Notify;  // the file manager has shown why
+        if (!FCTA.file().remove()) return Level::Notify; // the file manager has shown why
         list_->resetFromFile();
         return Level::Notify;
     }

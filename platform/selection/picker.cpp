@@ -15,7 +15,6 @@
 #include "platform/data/tables/trf.h"
 #include "platform/framework/browse_manager.h"
 
-
 namespace zort::selection {
 
 using namespace zort::framework;
@@ -31,25 +30,23 @@ const QString kLocator = QStringLiteral("?Locator");
 class Picker final : public BrowseManager {
 public:
     explicit Picker(const PickerSpec& definition)
-        : BrowseManager(QString::fromLatin1(definition.securityName), QString::fromLatin1(definition.caption)), definition_(definition) {
-        std::vector<runtime::ListColumn> columns;
-        QStringList fields;
-        for (const PickerColumn& c : definition.columns) {
-            columns.push_back({QString::fromUtf8(c.header), QString::fromLatin1(c.picture), {}});
-            fields << QString::fromLatin1(c.field);
-        }
-        window().add(Control::entry(kLocator, QStringLiteral("Buscar :"), QStringLiteral("@s30")));
-        window().add(Control::list(kList, std::move(columns)));
-        window().add(Control::button(kSelect, QStringLiteral("&Seleccionar")));
-        window().add(Control::button(kClose, QStringLiteral("&Cerrar")));
-        setCancelControl(kClose);
+        : BrowseManager(QString::fromLatin1(definition.securityName),
+                        QString::fromLatin1(definition.caption)),
+          definition_(definition) {
+        entry(kLocator, QStringLiteral("Buscar :"), QStringLiteral("@s30"));
         list_ = &addList(kList, definition.key.table());
-        list_->sortOrder(definition.key, definition.rangeFields).fields(fields).locator(kLocator);
+        for (const PickerColumn& c : definition.columns)
+            list_->column(QString::fromLatin1(c.field), QString::fromUtf8(c.header),
+                          QString::fromLatin1(c.picture));
+        button(kSelect, QStringLiteral("&Seleccionar"));
+        button(kClose, QStringLiteral("&Cerrar"));
+        setCancelControl(kClose);
+        list_->sortOrder(definition.key, definition.rangeFields).locator(kLocator);
+        onAccepted(kSelect, [this](Control&) { return choose(); });
+        secure({kSelect, kClose});
     }
 
 protected:
-    QStringList securedControls() const override { return {kSelect, kClose}; }
-
     int SetUp() override {
         // Open on the row the caller primed, or the nearest one, saying so when it is not there.
         data::FileManager& fm = data::ctx().file(definition_.key.table());
@@ -58,18 +55,15 @@ protected:
         for (int f : t.keys()[static_cast<size_t>(definition_.key.index)].fields)
             primed = primed || !t.value(fm.record(), f).toString().trimmed().isEmpty();
         if (primed && !fm.tryFetch(definition_.key))
-            window().setStatusText(QStringLiteral("No existe el registro buscado; se muestra el más cercano"));
+            window().setStatusText(
+                QStringLiteral("No existe el registro buscado; se muestra el más cercano"));
         list_->resetFromBuffer();
         if (request() != Request::Select) window().hide(kSelect);
         window().alert(runtime::Key::DoubleClick);
         return Level::Benign;
     }
 
-    int TakeAccepted(Control& c) override {
-        if (c.name.compare(kSelect, Qt::CaseInsensitive) == 0) return choose();
-        return BrowseManager::TakeAccepted(c);
-    }
-
+    // Ahead of the framework, which would complete on an empty list too.
     int TakeDoubleClick(Control& c) override {
         if (request() == Request::Select && c.name.compare(kList, Qt::CaseInsensitive) == 0) return choose();
         return BrowseManager::TakeDoubleClick(c);
@@ -77,7 +71,7 @@ protected:
 
 private:
     int choose() {
-        if (!list_->selectRow(list_->selected())) return Level::Notify;  // no row to choose
+        if (!list_->selectRow(list_->selected())) return Level::Notify; // no row to choose
         close(Response::Completed);
         return Level::Notify;
     }
@@ -113,42 +107,75 @@ using zort::selection::runPicker;
 using namespace zort::tables;
 
 void NUBA0::SLCCPCA() {
-    runPicker({"Nuba0:SlcCPCA", "Periodos Contables", CPCLLAVE, 1,
-               {{"ANO", "Año", "@s4"}, {"MES", "Mes", "@s2"}, {"FECHAINI", "Desde", "@d6."},
-                {"FECHAFIN", "Hasta", "@d6."}, {"CERRADO", "Cerrado", "@n1"}}});
+    runPicker({"Nuba0:SlcCPCA",
+               "Periodos Contables",
+               CPCLLAVE,
+               1,
+               {{"ANO", "Año", "@s4"},
+                {"MES", "Mes", "@s2"},
+                {"FECHAINI", "Desde", "@d6."},
+                {"FECHAFIN", "Hasta", "@d6."},
+                {"CERRADO", "Cerrado", "@n1"}}});
 }
 void NUBA0::BRWPRO() {
-    runPicker({"Nuba0:BrwPRO", "Terceros", PROLLAVE, 0,
-               {{"IDTERCERO", "Tercero", "@s20"}, {"RAZONSOCIAL", "Razón Social", "@s60"}, {"NIT", "Nit", "@s20"},
+    runPicker({"Nuba0:BrwPRO",
+               "Terceros",
+               PROLLAVE,
+               0,
+               {{"IDTERCERO", "Tercero", "@s20"},
+                {"RAZONSOCIAL", "Razón Social", "@s60"},
+                {"NIT", "Nit", "@s20"},
                 {"ESTADO", "Estado", "@s1"}}});
 }
-void NUBA0::BRWCIU() { runPicker({"Nuba0:BrwCIU", "Ciudades", CIULLAVE, 0, {{"CIUDAD", "Ciudad", "@s5"}}}); }
-void NUBA1::BRWMND() { runPicker({"Nuba1:BrwMND", "Monedas", MNDLLAVE, 0, {{"MONEDA", "Moneda", "@s3"}}}); }
+void NUBA0::BRWCIU() {
+    runPicker({"Nuba0:BrwCIU", "Ciudades", CIULLAVE, 0, {{"CIUDAD", "Ciudad", "@s5"}}});
+}
+void NUBA1::BRWMND() {
+    runPicker({"Nuba1:BrwMND", "Monedas", MNDLLAVE, 0, {{"MONEDA", "Moneda", "@s3"}}});
+}
 void NUBA1::SLCFUNCATG() {
     runPicker({"Nuba1:SlcFUNCATG", "Funcionarios", FUNLLAVE, 0, {{"FUNCIONARIO", "Funcionario", "@s20"}}});
 }
 void NUBA2::SLCCNV() {
-    runPicker({"Nuba2:SlcCNV", "Convenios", CNVLLAVE, 0,
+    runPicker({"Nuba2:SlcCNV",
+               "Convenios",
+               CNVLLAVE,
+               0,
                {{"CONVENIO", "Convenio", "@s20"}, {"DESCRIPCION", "Descripción", "@s60"}}});
 }
 void NUBA2::SLCCPTVCNV() {
-    runPicker({"Nuba2:SlcCPTVCNV", "Conceptos de Convenios", CPTVLLAVE, 0,
-               {{"CONCEPTO", "Concepto", "@s30"}, {"CONVENIO", "Convenio", "@s20"},
+    runPicker({"Nuba2:SlcCPTVCNV",
+               "Conceptos de Convenios",
+               CPTVLLAVE,
+               0,
+               {{"CONCEPTO", "Concepto", "@s30"},
+                {"CONVENIO", "Convenio", "@s20"},
                 {"DESCRIPCION", "Descripción", "@s60"}}});
 }
 void HOSK::BRWPLT() {
-    runPicker({"Firv:BrwPLT", "Plantillas", PLTLLAVE, 0,
+    runPicker({"Firv:BrwPLT",
+               "Plantillas",
+               PLTLLAVE,
+               0,
                {{"PLANTILLA", "Plantilla", "@s8"}, {"DESCRIPCION", "Descripción", "@s60"}}});
 }
 void NUBAC::BRWCFTP() {
-    runPicker({"NubaC:BrwCFTP", "Tipos de Documento", CFTPLLAVE, 1,
-               {{"TIPO", "Tipo", "@s20"}, {"PREFIJO", "Prefijo", "@s20"}, {"COMPROBANTE", "Comprobante", "@s20"}}});
+    runPicker(
+        {"NubaC:BrwCFTP",
+         "Tipos de Documento",
+         CFTPLLAVE,
+         1,
+         {{"TIPO", "Tipo", "@s20"}, {"PREFIJO", "Prefijo", "@s20"}, {"COMPROBANTE", "Comprobante", "@s20"}}});
 }
 void NUBAC::BRWCFTS() {
     runPicker({"NubaC:BrwCFTS", "Subtipos de Documento", CFTSLLAVE, 1, {{"SUBTIPO", "Subtipo", "@s20"}}});
 }
 void NUBAC::SLCTRF() {
-    runPicker({"NubaC:SlcTRF", "Transacciones", TRFLLAVE, 1,
-               {{"TRANSACCION", "Transacción", "@s16"}, {"PLAZO", "Plazo", "@n5"},
+    runPicker({"NubaC:SlcTRF",
+               "Transacciones",
+               TRFLLAVE,
+               1,
+               {{"TRANSACCION", "Transacción", "@s16"},
+                {"PLAZO", "Plazo", "@n5"},
                 {"AMORTIZACION", "Amortización", "@n5"}}});
 }

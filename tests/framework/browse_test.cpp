@@ -39,13 +39,13 @@ struct Calls {
 class BrwPrueba : public BrowseManager {
 public:
     explicit BrwPrueba(Calls& calls) : BrowseManager(Browse, QStringLiteral("Compromisos")) {
-        window().add(Control::list(QStringLiteral("?Browse:1"),
-                                   {{QStringLiteral("Tercero"), QStringLiteral("@s20"), {}},
-                                    {QStringLiteral("Factura"), QStringLiteral("@s16"), {}},
-                                    {QStringLiteral("Valor"), QStringLiteral("@n-15.2"), {}}}));
-        window().add(Control::list(QStringLiteral("?List"),
-                                   {{QStringLiteral("Item"), QStringLiteral("@n2"), {}},
-                                    {QStringLiteral("Imputacion"), QStringLiteral("@s30"), {}}}));
+        commitments = &addList(QStringLiteral("?Browse:1"), FCT.def());
+        commitments->column(QStringLiteral("IDTERCERO"), QStringLiteral("Tercero"), QStringLiteral("@s20"))
+            .column(QStringLiteral("N_FACTURA"), QStringLiteral("Factura"), QStringLiteral("@s16"))
+            .column(QStringLiteral("VR_TOTAL"), QStringLiteral("Valor"), QStringLiteral("@n-15.2"));
+        items = &addList(QStringLiteral("?List"), FCTI.def());
+        items->column(QStringLiteral("N_CUOTA"), QStringLiteral("Item"), QStringLiteral("@n2"))
+            .column(QStringLiteral("IMPUTACION"), QStringLiteral("Imputacion"), QStringLiteral("@s30"));
         for (const char* b : {"?Insert:3", "?Change:3", "?Delete:3", "?Insert", "?Change", "?Close"})
             window().add(Control::button(QString::fromLatin1(b), {}));
         window().add(Control::tabOf(QStringLiteral("?TabTercero"), QStringLiteral("Por Tercero")));
@@ -61,27 +61,19 @@ public:
         setCancelControl(QStringLiteral("?Close"));
 
         auto classP = [] { return QVariantList{GLO::CIAUSR.str(), QStringLiteral("P")}; };
-        commitments = &addList(QStringLiteral("?Browse:1"), FCT.def());
-        items = &addList(QStringLiteral("?List"), FCTI.def());
-        commitments
-            ->fields({QStringLiteral("IDTERCERO"), QStringLiteral("N_FACTURA"), QStringLiteral("VR_TOTAL")})
-            .sortOrder(FCTLLAVE, 2, QStringLiteral("?TabTercero"), classP)
+        commitments->sortOrder(FCTLLAVE, 2, QStringLiteral("?TabTercero"), classP)
             .sortOrder(FCTLLAVE1, 0, QStringLiteral("?TabNumero"))
             .buttons(QStringLiteral("?Insert:3"), QStringLiteral("?Change:3"), QStringLiteral("?Delete:3"), 2)
             .locator(QStringLiteral("?LOC:Tercero"))
             .refreshes(*items);
         commitments->colours = [](ListRow& row) { row[0].colours = postedColours(FCT().EST_CONTAB == "C"); };
-        items->fields({QStringLiteral("N_CUOTA"), QStringLiteral("IMPUTACION")})
-            .sortOrder(FCTILLAVE, 1, {}, [] { return QVariantList{FCT().CNSFCT.str()}; })
+        items->sortOrder(FCTILLAVE, 1, {}, [] { return QVariantList{FCT().CNSFCT.str()}; })
             .buttons(QStringLiteral("?Insert"), QStringLiteral("?Change"), {}, 3);
         setProcedure(2, [&calls] { record(calls, 2); });
         setProcedure(3, [&calls] { record(calls, 3); });
-    }
-
-    QStringList securedControls() const override {
-        return {QStringLiteral("?Insert:3"),   QStringLiteral("?Change:3"), QStringLiteral("?Delete:3"),
-                QStringLiteral("?Close   "),   QStringLiteral("?Insert"),   QStringLiteral("?Change"),
-                QStringLiteral("?LOC:Tercero")};
+        secure({QStringLiteral("?Insert:3"), QStringLiteral("?Change:3"), QStringLiteral("?Delete:3"),
+                QStringLiteral("?Close   "), QStringLiteral("?Insert"), QStringLiteral("?Change"),
+                QStringLiteral("?LOC:Tercero")});
     }
 
     int SetUp() override {

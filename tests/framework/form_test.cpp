@@ -47,9 +47,9 @@ public:
         setOkControl(Ok);
         setCancelControl(Cancel);
         bindFields({Cns, Numero, Tercero, Valor});
+        secure({Cns, Numero, Tercero, Valor, Ok, Cancel});
+        underFieldRules({Numero, Tercero, Valor});
     }
-    QStringList securedControls() const override { return {Cns, Numero, Tercero, Valor, Ok, Cancel}; }
-    QStringList fieldRuleControls() const override { return {Numero, Tercero, Valor}; }
     void PrimeFields() override {
         FCT().COMPANIA = GLO::CIAUSR;
         if (FCT().CLASE.isBlank()) FCT().CLASE = "P";
@@ -60,17 +60,15 @@ public:
 class BrwPrueba : public BrowseManager {
 public:
     BrwPrueba() : BrowseManager(QStringLiteral("Zort1:BrwPrueba"), QStringLiteral("Compromisos")) {
-        window().add(Control::list(QStringLiteral("?Browse:1"),
-                                   {{QStringLiteral("Factura"), QStringLiteral("@s16"), {}}}));
+        list = &addList(QStringLiteral("?Browse:1"), FCT.def());
+        list->column(QStringLiteral("N_FACTURA"), QStringLiteral("Factura"), QStringLiteral("@s16"));
         for (const char* b : {"?Insert:3", "?Change:3", "?Delete:3", "?Close"})
             window().add(Control::button(QString::fromLatin1(b), {}));
         setCancelControl(QStringLiteral("?Close"));
-        list = &addList(QStringLiteral("?Browse:1"), FCT.def());
-        list->fields({QStringLiteral("N_FACTURA")})
-            .sortOrder(FCTLLAVE, 2, {},
-                       [] {
-                           return QVariantList{GLO::CIAUSR.str(), QStringLiteral("C")};
-                       })
+        list->sortOrder(FCTLLAVE, 2, {},
+                        [] {
+                            return QVariantList{GLO::CIAUSR.str(), QStringLiteral("C")};
+                        })
             .buttons(QStringLiteral("?Insert:3"), QStringLiteral("?Change:3"), QStringLiteral("?Delete:3"),
                      2);
         setProcedure(2, [] { FrmPrueba().Run(); });

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QLocale>
 #include <algorithm>
+#include <functional>
 
 namespace zort::security {
 
@@ -56,6 +57,32 @@ CalendarWindow::CalendarWindow(Date date)
     setOkControl(OkControl);
     setCancelControl(CancelControl);
     bind(DateControl, LOC.Fecha);
+
+    // Each move shows the month it reaches.
+    auto moves = [this](const QString& control, std::function<void()> move) {
+        onAccepted(control, [this, move](Control&) {
+            move();
+            showMonth();
+            return Level::Benign;
+        });
+    };
+    moves(PreviousYear, [this] { moveMonths(-12); });
+    moves(PreviousMonth, [this] { moveMonths(-1); });
+    moves(NextMonth, [this] { moveMonths(1); });
+    moves(NextYear, [this] { moveMonths(12); });
+    moves(TodayControl, [this] { LOC.Fecha = today(); });
+    moves(DateControl, [this] {
+        // A cleared entry is no choice: the calendar always has a day chosen.
+        if (!isCalendarDay(LOC.Fecha)) LOC.Fecha = shown_;
+    });
+    onNewSelection(DaysControl, [this](Control& days) {
+        chooseRow(days);
+        return Level::Benign;
+    });
+    onDoubleClick(DaysControl, [this](Control& days) {
+        chooseRow(days);
+        return TakeCompleted();
+    });
 }
 
 int CalendarWindow::Init() {
@@ -94,36 +121,8 @@ void CalendarWindow::showMonth() {
     days.selected = shown.day();
 }
 
-int CalendarWindow::TakeAccepted(Control& control) {
-    if (control.name == PreviousYear)
-        moveMonths(-12);
-    else if (control.name == PreviousMonth)
-        moveMonths(-1);
-    else if (control.name == NextMonth)
-        moveMonths(1);
-    else if (control.name == NextYear)
-        moveMonths(12);
-    else if (control.name == TodayControl)
-        LOC.Fecha = today();
-    else if (control.name == DateControl) {
-        // A cleared entry is no choice: the calendar always has a day chosen.
-        if (!isCalendarDay(LOC.Fecha)) LOC.Fecha = shown_;
-    } else
-        return WindowManager::TakeAccepted(control);
-    showMonth();
-    return Level::Benign;
-}
-
-int CalendarWindow::TakeNewSelection(Control& control) {
-    if (control.name != DaysControl || control.selected < 1) return WindowManager::TakeNewSelection(control);
-    LOC.Fecha = firstOfMonth(LOC.Fecha) + control.selected - 1;
-    return Level::Benign;
-}
-
-int CalendarWindow::TakeDoubleClick(Control& control) {
-    if (control.name != DaysControl) return WindowManager::TakeDoubleClick(control);
-    TakeNewSelection(control);
-    return TakeCompleted();
+void CalendarWindow::chooseRow(const Control& days) {
+    if (days.selected >= 1) LOC.Fecha = firstOfMonth(LOC.Fecha) + days.selected - 1;
 }
 
 Date O_CALENDAR(Date date) {

@@ -15,9 +15,6 @@ public:
     explicit CalendarWindow(Date date);
 
     int Init() override;
-    int TakeAccepted(runtime::Control& control) override;
-    int TakeNewSelection(runtime::Control& control) override;
-    int TakeDoubleClick(runtime::Control& control) override;
 
     // The date the window gives back: the chosen day after OK, the date it was given otherwise.
     Date result() const;
@@ -31,6 +28,8 @@ private:
     void moveMonths(int months);
     // The list, the month's title and the selected row follow the chosen day.
     void showMonth();
+    // The day of the list's selected row, when one is selected.
+    void chooseRow(const runtime::Control& days);
 
     struct {
         Date Fecha = 0;

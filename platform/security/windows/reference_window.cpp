@@ -24,6 +24,11 @@ ReferenceWindow::ReferenceWindow(const QString& procedure, const QString& applic
     window().add(Control::textArea(TextControl, {}));
     window().add(Control::button(CloseControl, QStringLiteral("&Cerrar")));
     setCancelControl(CloseControl);
+    // The area is there to be read, scrolled and copied from: what is typed into it does not stay.
+    onAccepted(TextControl, [this](Control& area) {
+        area.value = text_;
+        return Level::Benign;
+    });
 }
 
 int ReferenceWindow::Init() {
@@ -39,12 +44,6 @@ int ReferenceWindow::Init() {
     window().control(TextControl).value = text_;
     window().setFocus(CloseControl);
     return Level::Benign;
-}
-
-int ReferenceWindow::TakeAccepted(Control& control) {
-    // The area is there to be read, scrolled and copied from: what is typed into it does not stay.
-    if (control.name == TextControl) control.value = text_;
-    return WindowManager::TakeAccepted(control);
 }
 
 void O_TRAERTF(const QString& procedure, const QString& application, const QString& module,

@@ -18,7 +18,6 @@ public:
                     const QString& securityName);
 
     int Init() override;
-    int TakeAccepted(runtime::Control& control) override;
 
     // What the window shows, once Init has read it.
     const QString& text() const { return text_; }

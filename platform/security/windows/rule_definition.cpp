@@ -129,6 +129,48 @@ WUQ045Window::WUQ045Window(const framework::ControlQueue& controls, const framew
     bind(CodeControl, LOC.SCCNOEJEC);
     bind(KindControl, LOC.SCCVER);
     bind(PromptControl, LOC.SFCPROMPT);
+
+    onAccepted(GroupControl, [this](Control&) {
+        showControls();
+        showFields();
+        loadControlRule();
+        loadFieldRule();
+        return Level::Benign;
+    });
+    onAccepted(ProcedureRulesControl, [this](Control&) {
+        if (!setProcedureRules(application_, procedure_, LOC.SegProc == On))
+            detail::showDataFailure(QStringLiteral("No se pudo guardar la marca de ") + procedure_);
+        showControls();
+        return Level::Benign;
+    });
+    for (bool set : {true, false}) {
+        onAccepted(set ? SetControlButton : ClearControlButton, [this, set](Control&) {
+            changeControlRule(set);
+            showControls();
+            loadControlRule();
+            return Level::Benign;
+        });
+        onAccepted(set ? SetFieldButton : ClearFieldButton, [this, set](Control&) {
+            changeFieldRule(set);
+            showFields();
+            loadFieldRule();
+            return Level::Benign;
+        });
+    }
+    onAccepted(StoreTableButton, [this](Control&) {
+        storeTableFlags();
+        showFields();
+        loadFieldRule();
+        return Level::Benign;
+    });
+    onNewSelection(ControlList, [this](Control&) {
+        loadControlRule();
+        return Level::Benign;
+    });
+    onNewSelection(FieldList, [this](Control&) {
+        loadFieldRule();
+        return Level::Benign;
+    });
 }
 
 int WUQ045Window::Init() {
@@ -316,45 +358,6 @@ void WUQ045Window::storeTableFlags() {
     const QString table = clip(fields_[row - 1].ARCHIVO);
     if (!setFieldRuleFlags(table, flag(LOC.SFLSEGC), flag(LOC.SFLSEGU), flag(LOC.SFLSEGT)))
         detail::showDataFailure(QStringLiteral("No se pudieron guardar las reglas de la tabla ") + table);
-}
-
-int WUQ045Window::TakeAccepted(Control& control) {
-    const QString& name = control.name;
-    if (name == GroupControl) {
-        showControls();
-        showFields();
-        loadControlRule();
-        loadFieldRule();
-    } else if (name == ProcedureRulesControl) {
-        if (!setProcedureRules(application_, procedure_, LOC.SegProc == On))
-            detail::showDataFailure(QStringLiteral("No se pudo guardar la marca de ") + procedure_);
-        showControls();
-    } else if (name == SetControlButton || name == ClearControlButton) {
-        changeControlRule(name == SetControlButton);
-        showControls();
-        loadControlRule();
-    } else if (name == SetFieldButton || name == ClearFieldButton) {
-        changeFieldRule(name == SetFieldButton);
-        showFields();
-        loadFieldRule();
-    } else if (name == StoreTableButton) {
-        storeTableFlags();
-        showFields();
-        loadFieldRule();
-    } else {
-        return WindowManager::TakeAccepted(control);
-    }
-    return Level::Benign;
-}
-
-int WUQ045Window::TakeNewSelection(Control& control) {
-    if (control.name == ControlList)
-        loadControlRule();
-    else if (control.name == FieldList)
-        loadFieldRule();
-    else
-        return WindowManager::TakeNewSelection(control);
-    return Level::Benign;
 }
 
 void WUQ045(const framework::ControlQueue& controls, const framework::FieldQueue& fields) {

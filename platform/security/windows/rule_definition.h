@@ -29,8 +29,6 @@ public:
     // Does not open (Fatal, no message) when WUQ::USUARIO may not run WUQ045, and does not open
     // (Notify, after a message) when WUQ::PROCESO names no procedure.
     int Init() override;
-    int TakeAccepted(runtime::Control& control) override;
-    int TakeNewSelection(runtime::Control& control) override;
 
     // The procedure whose rules are defined, as WUQ::PROCESO held it when the window opened.
     const QString& procedure() const { return procedure_; }
