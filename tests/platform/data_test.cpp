@@ -36,13 +36,24 @@ void fillEveryField(const TableDef& t, void* r, int seed) {
         switch (f.type) {
         case FieldType::CString:
         case FieldType::String:
-            t.setValue(r, static_cast<int>(i), QStringLiteral("%1-ñ-%2").arg(f.name).arg(v).left(f.maxChars()));
+            t.setValue(r, static_cast<int>(i),
+                       QStringLiteral("%1-ñ-%2").arg(f.name).arg(v).left(f.maxChars()));
             break;
-        case FieldType::Byte: t.setValue(r, static_cast<int>(i), v % 250); break;
-        case FieldType::Short: t.setValue(r, static_cast<int>(i), -v); break;
-        case FieldType::Date: t.setValue(r, static_cast<int>(i), makeDate(2024, 2, 29) + v); break;
-        case FieldType::Real: t.setValue(r, static_cast<int>(i), v * 1000.125 + 0.005); break;
-        default: t.setValue(r, static_cast<int>(i), v * 100003); break;
+        case FieldType::Byte:
+            t.setValue(r, static_cast<int>(i), v % 250);
+            break;
+        case FieldType::Short:
+            t.setValue(r, static_cast<int>(i), -v);
+            break;
+        case FieldType::Date:
+            t.setValue(r, static_cast<int>(i), makeDate(2024, 2, 29) + v);
+            break;
+        case FieldType::Real:
+            t.setValue(r, static_cast<int>(i), v * 1000.125 + 0.005);
+            break;
+        default:
+            t.setValue(r, static_cast<int>(i), v * 100003);
+            break;
         }
     }
 }
@@ -61,7 +72,8 @@ TEST_P(DataLayer, EveryFieldOfACommitmentAndItemRoundTrips) {
         ASSERT_TRUE(fm.insert()) << db().errorText().toStdString();
         t->clearRecord(fm.record());
         // The unique key brings the row back.
-        for (int f : t->keys()[t->primaryKey()].fields) t->setValue(fm.record(), f, t->value(written, f));
+        for (int f : t->keys()[t->primaryKey()].fields)
+            t->setValue(fm.record(), f, t->value(written, f));
         ASSERT_TRUE(fm.fetch(t == &FCTRecord::def() ? FCTLLAVE0 : FCTILLAVE))
             << db().errorText().toStdString();
         expectSameRecord(*t, written, fm.record());
@@ -138,7 +150,7 @@ TEST_P(DataLayer, ChangingTheUniqueKeyRewritesTheRowThatWasRead) {
     FCTI().CNSFCT = "C1";
     FCTI().N_CUOTA = 2;
     ASSERT_TRUE(FCTI.file().fetch(FCTILLAVE));
-    FCTI().N_CUOTA = 1;  // taken
+    FCTI().N_CUOTA = 1; // taken
     EXPECT_FALSE(FCTI.file().tryUpdate());
     EXPECT_EQ(db().errorCode(), DuplicateKeyError);
     FCTI().N_CUOTA = 5;
@@ -159,21 +171,25 @@ TEST_P(DataLayer, AMissingRowLeavesTheBufferAlone) {
 }
 
 TEST_P(DataLayer, ScansFollowTheKeyWithinTheirRangeBothWays) {
-    for (int n : {3, 1, 2}) insertItem("A", n, n);
-    for (int n : {1, 2}) insertItem("B", n, 10 + n);
+    for (int n : {3, 1, 2})
+        insertItem("A", n, n);
+    for (int n : {1, 2})
+        insertItem("B", n, 10 + n);
     insertItem("C", 1, 99);
 
     FCTI().CNSFCT = "B";
     ASSERT_TRUE(FCTI.file().setRange(FCTILLAVE, 1));
     QStringList seen;
-    while (FCTI.file().next()) seen << QStringLiteral("%1%2").arg(FCTI().CNSFCT.str()).arg(FCTI().N_CUOTA);
+    while (FCTI.file().next())
+        seen << QStringLiteral("%1%2").arg(FCTI().CNSFCT.str()).arg(FCTI().N_CUOTA);
     EXPECT_EQ(seen, QStringList({"B1", "B2"}));
     EXPECT_EQ(db().errorCode(), NoRecordError);
 
     FCTI().CNSFCT = "A";
     ASSERT_TRUE(FCTI.file().setRange(FCTILLAVE, 1));
     seen.clear();
-    while (FCTI.file().previous()) seen << QString::number(FCTI().N_CUOTA);
+    while (FCTI.file().previous())
+        seen << QString::number(FCTI().N_CUOTA);
     EXPECT_EQ(seen, QStringList({"3", "2", "1"}));
 
     // From a position across the whole table, and turning round.
@@ -189,7 +205,8 @@ TEST_P(DataLayer, ScansFollowTheKeyWithinTheirRangeBothWays) {
 }
 
 TEST_P(DataLayer, ScansSurviveWritesAndLongRanges) {
-    for (int n = 1; n <= 1100; ++n) insertItem("L", n, n);
+    for (int n = 1; n <= 1100; ++n)
+        insertItem("L", n, n);
     FCTI().CNSFCT = "L";
     ASSERT_TRUE(FCTI.file().setRange(FCTILLAVE, 1));
     int count = 0, last = 0;
@@ -204,10 +221,128 @@ TEST_P(DataLayer, ScansSurviveWritesAndLongRanges) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM FCTI WHERE VR_TOTAL = -1"), "1100");
 }
 
+// Every start, both directions, inclusive or not, against the rows sorted here: a scan sees the
+// rows that follow its position in key order and no other, page after page.
+TEST_P(DataLayer, ScansFromAnyPositionGiveTheRowsThatFollowItInKeyOrder) {
+    std::vector<std::pair<QString, int>> rows;
+    for (const char* cns : {"A", "B", "b", "C"})
+        for (int n : {1, 2, 7})
+            rows.push_back({QString::fromLatin1(cns), n});
+    for (auto& [cns, n] : rows)
+        insertItem(cns, n, n);
+    std::sort(rows.begin(), rows.end());
+    auto label = [] { return QStringLiteral("%1%2").arg(FCTI().CNSFCT.str()).arg(FCTI().N_CUOTA); };
+    const struct {
+        const char* cns;
+        int n;
+        int fixed; // -1: set(), else setRange() over that many fields
+    } starts[] = {{"", 0, -1},  {"A", 1, -1}, {"A", 3, -1}, {"B", 7, -1}, {"b", 0, -1}, {"C", 7, -1},
+                  {"D", 0, -1}, {"B", 0, 1},  {"b", 5, 1},  {"Z", 0, 1},  {"C", 2, 2},  {"C", 3, 2}};
+    for (const auto& st : starts)
+        for (bool forward : {true, false}) {
+            QStringList expected;
+            const std::pair<QString, int> at{QString::fromLatin1(st.cns), st.n};
+            for (const auto& r : rows) {
+                const bool inRange =
+                    st.fixed < 1 || (r.first == at.first && (st.fixed < 2 || r.second == at.second));
+                const bool after = st.fixed >= 1 || (forward ? r >= at : r <= at);
+                if (inRange && after) expected << QStringLiteral("%1%2").arg(r.first).arg(r.second);
+            }
+            if (!forward) std::reverse(expected.begin(), expected.end());
+            FCTI().clear();
+            FCTI().CNSFCT = st.cns;
+            FCTI().N_CUOTA = static_cast<std::int16_t>(st.n);
+            ASSERT_TRUE(st.fixed < 0 ? FCTI.file().set(FCTILLAVE)
+                                     : FCTI.file().setRange(FCTILLAVE, st.fixed));
+            QStringList seen;
+            while (forward ? FCTI.file().next() : FCTI.file().previous())
+                seen << label();
+            EXPECT_EQ(seen, expected)
+                << st.cns << st.n << " fixed " << st.fixed << (forward ? " next" : " previous");
+            EXPECT_EQ(db().errorCode(), NoRecordError);
+        }
+}
+
+// Rows written during a scan: the scan reads ahead a page of 500 rows, as they were when read; past
+// it, a row inserted ahead is read and one deleted ahead is not; a row changed or inserted behind is
+// never read (again).
+TEST_P(DataLayer, ScansSeeWritesAheadOfThemAndNeverRepeatARow) {
+    for (int n = 1; n <= 1200; n += 2)
+        insertItem("W", n, n);
+    FCTI().CNSFCT = "W";
+    ASSERT_TRUE(FCTI.file().setRange(FCTILLAVE, 1));
+    std::vector<int> seen;
+    while (FCTI.file().next()) {
+        const int n = FCTI().N_CUOTA;
+        seen.push_back(n);
+        if (n == 499 || n == 999) {
+            FCTI().VR_TOTAL = -1;
+            ASSERT_TRUE(FCTI.file().update());
+            insertItem("W", n + 2 + 1, 0);   // ahead: read
+            insertItem("W", n - 1 - 100, 0); // behind: not read
+            FCTI().CNSFCT = "W";
+            FCTI().N_CUOTA = static_cast<std::int16_t>(n + 4);
+            ASSERT_TRUE(FCTI.file().fetch(FCTILLAVE));
+            ASSERT_TRUE(FCTI.file().remove()); // ahead: not read
+        }
+    }
+    // 499 is in the middle of the first page (1..999), 999 ends it.
+    std::vector<int> expected;
+    for (int n = 1; n <= 1200; n += 2)
+        if (n != 1003) expected.push_back(n);
+    expected.insert(std::lower_bound(expected.begin(), expected.end(), 1002), 1002);
+    auto text = [](const std::vector<int>& v) {
+        QStringList l;
+        for (int n : v)
+            l << QString::number(n);
+        return l.join(QLatin1Char(' ')).toStdString();
+    };
+    EXPECT_EQ(text(seen), text(expected));
+}
+
+// The condition a key holding a date seeks with: no date first ascending and last descending, from
+// every position, on both databases.
+TEST_P(DataLayer, TheSeekConditionKeepsNoDateFirstFromEveryPosition) {
+    const std::vector<std::pair<Date, QString>> sorted{{0, "N1"},
+                                                       {0, "N2"},
+                                                       {makeDate(2023, 12, 31), "D1"},
+                                                       {makeDate(2024, 1, 5), "D2"},
+                                                       {makeDate(2024, 1, 5), "D3"}};
+    for (const auto& [date, cns] : sorted) {
+        FCT().clear();
+        FCT().CNSFCT = cns;
+        FCT().N_FACTURA = cns;
+        FCT().F_VENCE = date;
+        ASSERT_TRUE(FCT.file().insert());
+    }
+    const Dialect& d = db().dialect();
+    for (size_t at = 0; at < sorted.size(); ++at)
+        for (bool forward : {true, false})
+            for (bool inclusive : {true, false}) {
+                const auto& [date, cns] = sorted[at];
+                std::vector<Dialect::SeekField> seek{
+                    {QStringLiteral("F_VENCE"), date ? d.literal(isoDate(date)) : QString(), date == 0, true},
+                    {QStringLiteral("CNSFCT"), d.literal(cns), false, false}};
+                const QString text = QStringLiteral("SELECT * FROM FCT WHERE ") +
+                                     Dialect::seekCondition(seek, forward, inclusive, nullptr) +
+                                     QStringLiteral(" ORDER BY ") + d.orderTerm("F_VENCE", !forward, true) +
+                                     ", " + d.orderTerm("CNSFCT", !forward, false);
+                ASSERT_TRUE(FCT.file().sql(text)) << text.toStdString();
+                QStringList seen, expected;
+                while (FCT.file().next())
+                    seen << FCT().CNSFCT.str();
+                for (size_t i = 0; i < sorted.size(); ++i)
+                    if (forward ? (i > at || (inclusive && i == at)) : (i < at || (inclusive && i == at)))
+                        expected << sorted[i].second;
+                if (!forward) std::reverse(expected.begin(), expected.end());
+                EXPECT_EQ(seen, expected) << text.toStdString();
+            }
+}
+
 TEST_P(DataLayer, NoDateSortsFirstInAKeyScan) {
     // FCTLLAVE1 starts with the third party; dates are not in keys of FCT, so use a statement order.
-    for (auto [cns, date] : std::vector<std::pair<const char*, Date>>{{"D2", makeDate(2024, 1, 5)}, {"D0", 0},
-                                                                       {"D1", makeDate(2023, 12, 31)}}) {
+    for (auto [cns, date] : std::vector<std::pair<const char*, Date>>{
+             {"D2", makeDate(2024, 1, 5)}, {"D0", 0}, {"D1", makeDate(2023, 12, 31)}}) {
         FCT().clear();
         FCT().CNSFCT = cns;
         FCT().N_FACTURA = cns; // a number is used once per company and class
@@ -227,7 +362,8 @@ TEST_P(DataLayer, StatementRowsFillTheFieldsTheyName) {
     insertItem("S", 2, 20.0, "CR");
     FCTI().clear();
     FCTI().DETALLE = "untouched";
-    ASSERT_TRUE(FCTI.file().sql("SELECT FCTI.N_CUOTA, FCTI.DB_CR FROM FCTI WHERE FCTI.CNSFCT = 'S' ORDER BY FCTI.N_CUOTA"));
+    ASSERT_TRUE(FCTI.file().sql(
+        "SELECT FCTI.N_CUOTA, FCTI.DB_CR FROM FCTI WHERE FCTI.CNSFCT = 'S' ORDER BY FCTI.N_CUOTA"));
     ASSERT_TRUE(FCTI.file().next());
     EXPECT_EQ(FCTI().N_CUOTA, 1);
     ASSERT_TRUE(FCTI.file().next());
@@ -245,8 +381,8 @@ TEST_P(DataLayer, StatementRowsFillTheFieldsTheyName) {
 TEST_P(DataLayer, TheScratchTableGivesAnyStatementsColumnsAsText) {
     insertItem("W", 1, 10.25);
     insertItem("W", 2, 5.0, "CR");
-    ASSERT_TRUE(WDUM.file().sql(
-        "SELECT CNSFCT, SUM(CASE WHEN DB_CR = 'DB' THEN VR_TOTAL ELSE -VR_TOTAL END), COUNT(*) FROM FCTI GROUP BY CNSFCT"));
+    ASSERT_TRUE(WDUM.file().sql("SELECT CNSFCT, SUM(CASE WHEN DB_CR = 'DB' THEN VR_TOTAL ELSE -VR_TOTAL "
+                                "END), COUNT(*) FROM FCTI GROUP BY CNSFCT"));
     ASSERT_TRUE(WDUM.file().next());
     EXPECT_EQ(WDUM().C1.str(), "W");
     EXPECT_DOUBLE_EQ(WDUM().C2.str().toDouble(), 5.25);
@@ -258,21 +394,21 @@ TEST_P(DataLayer, TheScratchTableGivesAnyStatementsColumnsAsText) {
 }
 
 TEST_P(DataLayer, QuotedTextGoesThroughTheLiteralFormatterUnchanged) {
-    const QStringList texts{"O'Brien", "back\\slash", "semi;colon", "Ñandú áéíóú", "'; DROP TABLE FCT; --",
+    const QStringList texts{"O'Brien",    "back\\slash", "semi;colon", "Ñandú áéíóú", "'; DROP TABLE FCT; --",
                             "\"double\"", "50% _x_"};
     int n = 0;
     for (const QString& t : texts) {
         const QString key = QString::number(++n);
         const QString sql = QStringLiteral("INSERT INTO FCT (CNSFCT, N_FACTURA, OBSERVACION) VALUES (") +
                             db().dialect().literal(key) + QStringLiteral(", ") + db().dialect().literal(key) +
-                            QStringLiteral(", ") +
-                            db().dialect().literal(t) + QStringLiteral(")");
+                            QStringLiteral(", ") + db().dialect().literal(t) + QStringLiteral(")");
         ASSERT_TRUE(WDUM.file().sql(sql)) << db().errorText().toStdString();
     }
     n = 0;
     for (const QString& t : texts) {
         FCT().clear();
-        ASSERT_TRUE(FCT.file().sql(QStringLiteral("SELECT * FROM FCT WHERE OBSERVACION = ") + db().dialect().literal(t)));
+        ASSERT_TRUE(FCT.file().sql(QStringLiteral("SELECT * FROM FCT WHERE OBSERVACION = ") +
+                                   db().dialect().literal(t)));
         ASSERT_TRUE(FCT.file().next()) << t.toStdString();
         EXPECT_EQ(FCT().OBSERVACION.str(), t);
         EXPECT_EQ(FCT().CNSFCT.str(), QString::number(++n));
@@ -319,7 +455,7 @@ TEST_P(DataLayer, AFailedStepRollsBackEveryWriteOfTheTransaction) {
     insertItem("T", 2, 2.0);
     FCTI().CNSFCT = "T";
     FCTI().N_CUOTA = 1;
-    EXPECT_FALSE(FCTI.file().tryInsert());  // the failed step
+    EXPECT_FALSE(FCTI.file().tryInsert()); // the failed step
     ASSERT_TRUE(db().rollback());
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM FCTI"), "1");
 
@@ -353,7 +489,7 @@ TEST_P(DataLayer, ATransactionWaitsOneSecondForTablesHeldByAnotherUser) {
     EXPECT_EQ(code, LockedError);
     EXPECT_GE(waited, 900);
     EXPECT_LT(waited, 5000);
-    EXPECT_EQ(rowsSeen, 0);  // the other user sees nothing of the open transaction
+    EXPECT_EQ(rowsSeen, 0); // the other user sees nothing of the open transaction
     ASSERT_TRUE(db().commit());
 
     std::thread after([&] {
