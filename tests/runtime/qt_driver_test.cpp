@@ -6,6 +6,7 @@
 // Every modal loop is ended by the test itself from a timer; a watchdog closes whatever is still
 // open after a while and fails the test, so that a mistake never hangs the suite.
 #include "fixtures/print.h"
+#include "platform/core/picture.h"
 #include "platform/framework/window_manager.h"
 #include "platform/runtime/qt/qt_driver.h"
 #include "platform/runtime/runtime.h"
@@ -27,6 +28,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -465,6 +468,301 @@ TEST_F(QtDriverTest, OptionGroupTakesNewChoicesFromItsOwnClick) {
     });
     driver.run(w, events);
     EXPECT_TRUE(events.events.contains(QStringLiteral("Accepted ") + Origin));
+}
+
+// Where a widget is drawn, in the dialog's coordinates.
+QRect placeIn(QWidget* dialog, QWidget* w) {
+    return QRect(w->mapTo(dialog, QPoint(0, 0)), w->size());
+}
+
+const QString Party = QStringLiteral("?FCT:IDTERCERO");
+const QString Currency = QStringLiteral("?FCT:MONEDA");
+const QString City = QStringLiteral("?FCT:CIUDAD");
+const QString Due = QStringLiteral("?FCT:F_VENCE");
+const QString Deferred = QStringLiteral("?FCT:DIFERIDO");
+const QString General = QStringLiteral("?TabGeneral");
+const QString Dates = QStringLiteral("?TabFechas");
+
+// Look-up buttons: one that names its field, and others left to stand beside the entry declared
+// just before them on their tab, or in the button row when that is no entry or they are no "...".
+void buildLookUps(Window& w) {
+    w.add(Control::tabOf(General, QStringLiteral("&General")));
+    w.add(Control::tabOf(Dates, QStringLiteral("&Fechas")));
+    w.add(Control::entry(Party, QStringLiteral("&Tercero :"), QStringLiteral("@s20")).on(General));
+    w.add(Control::button(QStringLiteral("?CallLookup"), QStringLiteral("...")).on(General));
+    w.add(Control::entry(Currency, QStringLiteral("&Moneda :"), QStringLiteral("@s3")).on(General));
+    w.add(Control::entry(City, QStringLiteral("&Ciudad :"), QStringLiteral("@s5")).on(General));
+    w.add(Control::button(QStringLiteral("?CallLookup:2"), QStringLiteral("&Buscar")).on(General));
+    w.add(Control::button(QStringLiteral("?BuscaMoneda"), QStringLiteral("..."))).beside = Currency;
+    w.add(Control::entry(Due, QStringLiteral("&Vencimiento :"), QStringLiteral("@d6.")).on(Dates));
+    w.add(Control::check(Deferred, QStringLiteral("&Diferido"), QStringLiteral("1"), QStringLiteral("0"))
+              .on(General));
+    w.add(Control::button(QStringLiteral("?Button10"), QStringLiteral("...")).on(Dates));
+    w.add(Control::button(QStringLiteral("?Button11"), QStringLiteral("...")).on(General));
+    w.add(Control::button(QStringLiteral("?OK"), QStringLiteral("&Aceptar")));
+    w.add(Control::button(QStringLiteral("?Cancel"), QStringLiteral("&Cancelar")));
+}
+
+TEST_F(QtDriverTest, ALookUpButtonStandsRightOfItsFieldOnItsRow) {
+    struct Case {
+        const char* name;
+        QString button;
+        QString field; // empty: in the button row under the fields
+        int page;
+    } cases[] = {
+        {"the entry before it", QStringLiteral("?CallLookup"), Party, 0},
+        {"the field it names, not the one before it", QStringLiteral("?BuscaMoneda"), Currency, 0},
+        {"the entry before it on its own tab", QStringLiteral("?Button10"), Due, 1},
+        {"a check box before it: the button row", QStringLiteral("?Button11"), {}, 0},
+        {"no \"...\": the button row", QStringLiteral("?CallLookup:2"), {}, 0},
+    };
+    Window w(QStringLiteral("Test:FrmQt"), QStringLiteral("Compromiso"));
+    buildLookUps(w);
+    Recorder events(w);
+    whenOpen([&] {
+        QDialog* d = shown();
+        ASSERT_TRUE(d);
+        auto* sheet = widget<QTabWidget>(d, QStringLiteral("sheet"));
+        auto* ok = widget<QPushButton>(d, QStringLiteral("?OK"));
+        ASSERT_TRUE(sheet && ok);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            sheet->setCurrentIndex(c.page);
+            QApplication::processEvents();
+            auto* button = widget<QPushButton>(d, c.button);
+            ASSERT_TRUE(button);
+            const QRect b = placeIn(d, button);
+            if (c.field.isEmpty()) {
+                // Under every field of its page.
+                for (const QString& field : {Party, Currency, City, Deferred})
+                    EXPECT_GE(b.top(), placeIn(d, widget<QWidget>(d, field)).bottom()) << field.toStdString();
+                continue;
+            }
+            auto* field = widget<QWidget>(d, c.field);
+            ASSERT_TRUE(field);
+            const QRect f = placeIn(d, field);
+            EXPECT_LT(b.top(), f.center().y());
+            EXPECT_GT(b.bottom(), f.center().y());
+            EXPECT_GE(b.left(), f.right());
+            EXPECT_LT(b.left() - f.right(), 16) << "not next to its field";
+            EXPECT_LT(button->width(), ok->width()) << "as wide as a button of the button row";
+            EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(QStringLiteral("...")));
+            // The prompt shows on the field's row, left of it.
+            auto* prompt = widget<QLabel>(d, QStringLiteral("prompt:") + c.field);
+            ASSERT_TRUE(prompt);
+            EXPECT_TRUE(prompt->isVisible());
+            EXPECT_LE(placeIn(d, prompt).right(), f.left());
+            EXPECT_LT(placeIn(d, prompt).top(), f.center().y());
+        }
+        sheet->setCurrentIndex(0);
+        expectSaved(*d, QStringLiteral("qt_lookups_general.png"));
+        sheet->setCurrentIndex(1);
+        QApplication::processEvents();
+        expectSaved(*d, QStringLiteral("qt_lookups_fechas.png"));
+        // Still a button of the window, for the keyboard too.
+        widget<QPushButton>(d, QStringLiteral("?BuscaMoneda"))->click();
+        d->reject();
+    });
+    driver.run(w, events);
+    EXPECT_TRUE(events.events.contains(QStringLiteral("Accepted ?BuscaMoneda")))
+        << events.events.join(QLatin1Char(',')).toStdString();
+}
+
+// A form opened to view: nothing takes typing, its look-up still opens; the handler then makes it
+// editable and gives it another caption.
+TEST_F(QtDriverTest, AReadOnlyFormRefusesTypingWhileItsButtonsWork) {
+    Window w(QStringLiteral("Test:FrmQt"), QStringLiteral("Compromiso"));
+    w.add(Control::entry(Party, QStringLiteral("&Tercero :"), QStringLiteral("@s20"))).value =
+        QStringLiteral("900123456");
+    w.add(Control::button(QStringLiteral("?CallLookup"), QStringLiteral("..."))).beside = Party;
+    w.add(Control::dropList(Kind, QStringLiteral("&Clase:"),
+                            {{QStringLiteral("Factura"), QStringLiteral("FC")},
+                             {QStringLiteral("Nota crédito"), QStringLiteral("NC")}}))
+        .value = QStringLiteral("NC");
+    w.add(Control::check(Void, QStringLiteral("&Anulada"), QStringLiteral("S"), QStringLiteral("N"))).value =
+        QStringLiteral("S");
+    w.add(Control::textArea(Notes, QStringLiteral("&Notas:"))).value = QStringLiteral("Primera línea");
+    w.add(Control::button(QStringLiteral("?Cancel"), QStringLiteral("&Cancelar")));
+    for (const QString& name : {Party, Kind, Void, Notes})
+        w.control(name).readOnly = true;
+    Recorder events(w);
+    events.handler = [&](const Event& e) {
+        if (e.kind != EventKind::Accepted || e.control != QLatin1String("?CallLookup")) return;
+        for (const QString& name : {Party, Kind, Void, Notes})
+            w.control(name).readOnly = false;
+        w.setCaption(QStringLiteral("Compromiso - Cambio"));
+    };
+    whenOpen([&] {
+        QDialog* d = shown();
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Compromiso"));
+        auto* party = widget<QLineEdit>(d, Party);
+        auto* kind = widget<QComboBox>(d, Kind);
+        auto* voided = widget<QCheckBox>(d, Void);
+        auto* notes = widget<QPlainTextEdit>(d, Notes);
+        auto* lookUp = widget<QPushButton>(d, QStringLiteral("?CallLookup"));
+        ASSERT_TRUE(party && kind && voided && notes && lookUp);
+
+        EXPECT_TRUE(party->isReadOnly());
+        EXPECT_EQ(party->palette().color(QPalette::Base), d->palette().color(QPalette::Window))
+            << "drawn as a box to type in";
+        party->setFocus();
+        party->end(false);
+        QTest::keyClicks(party, QStringLiteral("77"));
+        EXPECT_EQ(party->text(), QStringLiteral("900123456"));
+        notes->setFocus();
+        QTest::keyClicks(notes, QStringLiteral("x"));
+        EXPECT_EQ(notes->toPlainText(), QStringLiteral("Primera línea"));
+        EXPECT_TRUE(notes->isReadOnly());
+        // Readable, not changeable.
+        EXPECT_FALSE(kind->isEnabled());
+        EXPECT_EQ(kind->currentText(), QStringLiteral("Nota crédito"));
+        EXPECT_FALSE(voided->isEnabled());
+        EXPECT_TRUE(voided->isChecked());
+        EXPECT_TRUE(lookUp->isEnabled());
+        expectSaved(*d, QStringLiteral("qt_readonly_form.png"));
+
+        lookUp->click();
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Compromiso - Cambio"));
+        EXPECT_FALSE(party->isReadOnly());
+        EXPECT_NE(party->palette().color(QPalette::Base), d->palette().color(QPalette::Window));
+        EXPECT_TRUE(kind->isEnabled());
+        EXPECT_TRUE(voided->isEnabled());
+        party->setFocus();
+        party->end(false);
+        QTest::keyClicks(party, QStringLiteral("7"));
+        EXPECT_EQ(party->text(), QStringLiteral("9001234567"));
+        d->reject();
+    });
+    driver.run(w, events);
+    EXPECT_EQ(w.control(Party).value, QStringLiteral("900123456"));
+    EXPECT_FALSE(events.events.contains(QStringLiteral("Accepted ") + Party))
+        << events.events.join(QLatin1Char(',')).toStdString();
+    EXPECT_FALSE(events.events.contains(QStringLiteral("Accepted ") + Notes));
+    EXPECT_TRUE(events.events.contains(QStringLiteral("Accepted ?CallLookup")));
+}
+
+const QString Locator = QStringLiteral("?Locator");
+
+// A commitments list over a sheet with its locator: an amount under a wide numeric picture, a header
+// wider than its cells, a hidden key column.
+void buildWideList(Window& w) {
+    ListColumn key{QStringLiteral("Clave"), QStringLiteral("@s20"), {}};
+    key.hidden = true;
+    Control& list = w.add(Control::list(Browse, {{QStringLiteral("Número"), QStringLiteral("@s16"), {}},
+                                                 {QStringLiteral("Vencimiento del compromiso"),
+                                                  QStringLiteral("@d6"), QStringLiteral("Fechas")},
+                                                 key,
+                                                 {QStringLiteral("Valor"), QStringLiteral("@n-19.2"), {}},
+                                                 {QStringLiteral("E"), QStringLiteral("@s1"), {}}}));
+    list.addRow({format(QStringLiteral("F-1"), QStringLiteral("@s16")), QStringLiteral("01/02/2026"),
+                 QStringLiteral("K-1"), format(1200000.0, QStringLiteral("@n-19.2")), QStringLiteral("A")});
+    list.addRow({format(QStringLiteral("F-2"), QStringLiteral("@s16")), QStringLiteral("15/01/2026"),
+                 QStringLiteral("K-2"), format(75.0, QStringLiteral("@n-19.2")), QStringLiteral("A")});
+    list.selected = 1;
+    w.add(Control::tabOf(QStringLiteral("?TabBuscar"), QStringLiteral("Por número")));
+    w.add(Control::entry(Locator, QStringLiteral("Buscar :"), QStringLiteral("@s16"))
+              .on(QStringLiteral("?TabBuscar")));
+    w.add(Control::button(QStringLiteral("?Add"), QStringLiteral("&Más")));
+    w.add(Control::button(QStringLiteral("?Close"), QStringLiteral("&Cerrar")));
+}
+
+TEST_F(QtDriverTest, ListColumnsFitTheirCellsAndTheWindowShowsThem) {
+    Window w(QStringLiteral("Test:BrwQt"), QStringLiteral("Compromisos"));
+    buildWideList(w);
+    Recorder events(w);
+    events.handler = [&](const Event& e) {
+        if (e.kind == EventKind::Accepted && e.control == QLatin1String("?Add"))
+            w.control(Browse).addRow({QStringLiteral("F-3"),
+                                      {},
+                                      QStringLiteral("K-3"),
+                                      format(987654321.5, QStringLiteral("@n-19.2")),
+                                      QStringLiteral("A")});
+    };
+    whenOpen([&] {
+        QDialog* d = shown();
+        ASSERT_TRUE(d);
+        auto* table = widget<QTableWidget>(d, Browse);
+        ASSERT_TRUE(table);
+        QHeaderView* header = table->horizontalHeader();
+        const QFontMetrics cells = table->fontMetrics();
+        const QFontMetrics headers = header->fontMetrics();
+        struct Column {
+            const char* name;
+            int column;
+            QString text;
+            const QFontMetrics& metrics;
+        } columns[] = {
+            {"an amount", 3, QStringLiteral("1,200,000.00"), cells},
+            {"a text cell", 0, QStringLiteral("F-1"), cells},
+            {"a header wider than its cells", 1, QStringLiteral("Vencimiento del compromiso"), headers},
+            {"a header of one letter", 4, QStringLiteral("E"), headers},
+        };
+        for (const Column& c : columns)
+            EXPECT_GE(header->sectionSize(c.column), c.metrics.horizontalAdvance(c.text)) << c.name;
+        // Shown without its picture's padding, to the right.
+        EXPECT_EQ(table->item(0, 3)->text(), QStringLiteral("1,200,000.00"));
+        EXPECT_TRUE(table->item(0, 3)->textAlignment() & Qt::AlignRight);
+        EXPECT_TRUE(table->isColumnHidden(2));
+        EXPECT_EQ(table->item(1, 2)->text(), QStringLiteral("K-2"));
+        // Every column in sight, without scrolling.
+        EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
+        EXPECT_LE(d->width(), d->screen()->availableGeometry().width());
+        // The locator's prompt shows beside it.
+        widget<QTabWidget>(d, QStringLiteral("sheet"))->setCurrentIndex(0);
+        EXPECT_TRUE(widget<QLabel>(d, QStringLiteral("prompt:") + Locator)->isVisible());
+        EXPECT_EQ(widget<QLabel>(d, QStringLiteral("prompt:") + Locator)->text(), QStringLiteral("Buscar :"));
+        expectSaved(*d, QStringLiteral("qt_list_columns.png"));
+
+        // A wider amount loaded later widens its column.
+        widget<QPushButton>(d, QStringLiteral("?Add"))->click();
+        ASSERT_EQ(table->rowCount(), 3);
+        EXPECT_GE(header->sectionSize(3), cells.horizontalAdvance(QStringLiteral("987,654,321.50")));
+
+        // The list takes what the window grows by, not the sheet under it.
+        const QSize list = table->size();
+        const int sheetHeight = widget<QTabWidget>(d, QStringLiteral("sheet"))->height();
+        d->resize(d->width() + 100, d->height() + 200);
+        QApplication::processEvents();
+        EXPECT_GE(table->height(), list.height() + 180);
+        EXPECT_GE(table->width(), list.width() + 90);
+        EXPECT_EQ(widget<QTabWidget>(d, QStringLiteral("sheet"))->height(), sheetHeight);
+        d->reject();
+    });
+    driver.run(w, events);
+}
+
+// Many columns open the window at the screen's width, and scroll inside it.
+TEST_F(QtDriverTest, AListWiderThanTheScreenOpensAtTheScreensWidth) {
+    Window w(QStringLiteral("Test:BrwQt"), QStringLiteral("Compromisos"));
+    std::vector<ListColumn> columns;
+    for (int col = 1; col <= 25; ++col)
+        columns.push_back({QStringLiteral("Columna %1").arg(col), QStringLiteral("@n-19.2"), {}});
+    Control& list = w.add(Control::list(Browse, columns));
+    for (int row = 1; row <= 120; ++row) {
+        QStringList cells;
+        for (int col = 1; col <= 25; ++col)
+            cells << format(row * 1000.0 + col, QStringLiteral("@n-19.2"));
+        list.addRow(cells);
+    }
+    w.add(Control::button(QStringLiteral("?Close"), QStringLiteral("&Cerrar")));
+    Recorder events(w);
+    whenOpen([&] {
+        QDialog* d = shown();
+        ASSERT_TRUE(d);
+        const QRect room = d->screen()->availableGeometry();
+        EXPECT_LE(d->width(), room.width());
+        EXPECT_GE(d->width(), room.width() * 3 / 4);
+        EXPECT_LE(d->height(), room.height());
+        auto* table = widget<QTableWidget>(d, Browse);
+        ASSERT_TRUE(table);
+        EXPECT_GT(table->horizontalScrollBar()->maximum(), 0);
+        EXPECT_GE(table->horizontalHeader()->sectionSize(24),
+                  table->fontMetrics().horizontalAdvance(QStringLiteral("120,025.00")));
+        expectSaved(*d, QStringLiteral("qt_list_wide.png"));
+        d->reject();
+    });
+    driver.run(w, events);
 }
 
 TEST_F(QtDriverTest, TimerEventsUntilTheWindowCloses) {

@@ -19,6 +19,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSpacerItem>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -56,17 +59,43 @@ protected:
 
 bool sameColumns(const std::vector<ListColumn>& a, const std::vector<ListColumn>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ListColumn& x, const ListColumn& y) {
-        return x.header == y.header && x.group == y.group;
+        return x.header == y.header && x.group == y.group && x.picture == y.picture && x.hidden == y.hidden;
+    });
+}
+
+bool sameRow(const ListRow& x, const ListRow& y) {
+    return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const ListCell& p, const ListCell& q) {
+        return p.text == q.text && p.colours == q.colours;
     });
 }
 
 bool sameRows(const std::vector<ListRow>& a, const std::vector<ListRow>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ListRow& x, const ListRow& y) {
-        return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const ListCell& p, const ListCell& q) {
-            return p.text == q.text && p.colours == q.colours;
-        });
-    });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameRow);
 }
+
+bool isNumberPicture(const QString& picture) {
+    return picture.trimmed().startsWith(QLatin1String("@n"), Qt::CaseInsensitive);
+}
+
+// A list asks for room for every column it shows, at the widths its contents need, and for a
+// page of rows; the window caps that at the screen.
+class ListTable : public QTableWidget {
+public:
+    using QTableWidget::QTableWidget;
+    std::vector<int> fitted; // each column's width for its header and widest cell; 0: hidden
+
+    QSize sizeHint() const override {
+        int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+        for (int col = 0; col < columnCount(); ++col)
+            if (!isColumnHidden(col))
+                width += col < static_cast<int>(fitted.size()) ? fitted[col] : columnWidth(col);
+        const int rows = std::clamp(rowCount(), 6, 15);
+        const int height = 2 * frameWidth() + horizontalHeader()->sizeHint().height() +
+                           horizontalScrollBar()->sizeHint().height() +
+                           rows * verticalHeader()->defaultSectionSize();
+        return {width, height};
+    }
+};
 
 bool sameChoices(const std::vector<Choice>& a, const std::vector<Choice>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Choice& x, const Choice& y) {
@@ -84,7 +113,33 @@ int choiceIndex(const Control& c) {
 // An entry's value without the blanks its picture pads it with: typing at the end of a text
 // padded to its size would go after the blanks and be cut away when read back.
 QString entryText(const Control& c) {
-    return c.picture.startsWith(QLatin1String("@n"), Qt::CaseInsensitive) ? c.value.trimmed() : clip(c.value);
+    return isNumberPicture(c.picture) ? c.value.trimmed() : clip(c.value);
+}
+
+// Styles widen every push button with a text to a standard width: a field's "..." takes what its
+// text needs, and no more height than the field.
+void fitToText(QPushButton& b) {
+    const QStyle* style = b.style();
+    const QString text = QString(b.text()).remove(QLatin1Char('&'));
+    const int margins = 2 * (style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &b) +
+                             style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &b));
+    const QFontMetrics fm = b.fontMetrics();
+    b.setFixedWidth(
+        std::max(fm.horizontalAdvance(text) + margins + fm.averageCharWidth(), fm.height() + margins));
+    b.setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+}
+
+// A field that takes no typing has the window's background, as a person knows it from other
+// programs: a white box invites typing.
+void showReadOnly(QWidget& w, bool readOnly) {
+    if (!readOnly) {
+        w.setPalette(QPalette());
+        return;
+    }
+    QPalette p;
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(g, QPalette::Base, w.palette().color(g, QPalette::Window));
+    w.setPalette(p);
 }
 
 QVariant colourData(int colour) {
@@ -106,6 +161,7 @@ void WindowDialog::build() {
     auto* top = new QVBoxLayout(this);
     auto makeArea = [](QBoxLayout* into) {
         Area a;
+        a.box = into;
         a.grid = new QGridLayout;
         a.grid->setColumnStretch(1, 1);
         into->addLayout(a.grid);
@@ -136,21 +192,35 @@ void WindowDialog::build() {
         auto* pageLayout = new QVBoxLayout(page);
         Area area = makeArea(pageLayout);
         pageLayout->addLayout(area.buttons);
-        pageLayout->addStretch();
+        area.spacer = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+        pageLayout->addItem(area.spacer);
         views_[i].widget = page;
         views_[i].page = sheet_->addTab(page, c.prompt);
         pages[clip(c.name).toUpper()] = area;
     }
+    std::vector<std::pair<int, int>> besides; // a button's view, its field's
     for (std::size_t i = 0; i < views_.size(); ++i) {
         const Control& c = window_.controls()[i];
         if (c.kind == ControlKind::Tab) continue;
         View& v = views_[i];
         v.widget = makeWidget(v, c, static_cast<int>(i));
+        if (const int field = besideTarget(static_cast<int>(i)); field >= 0) {
+            // Once every field has its row: a button may name a field declared after it.
+            besides.emplace_back(static_cast<int>(i), field);
+            continue;
+        }
         auto page = c.tab.isEmpty() ? pages.end() : pages.find(clip(c.tab).toUpper());
         // A control on a tab the window does not have stays in sight rather than lost.
         place(v, c, page == pages.end() ? main : page->second);
     }
+    for (const auto& [button, field] : besides)
+        placeBeside(views_[button], views_[field]);
     top->addLayout(main.buttons);
+    // Lists above a sheet take the room the window grows by; the sheet keeps it only for lists of
+    // its own.
+    if (sheet_ && main.hasList &&
+        std::none_of(pages.begin(), pages.end(), [](const auto& p) { return p.second.hasList; }))
+        top->setStretchFactor(sheet_, 0);
     status_ = new QStatusBar(this);
     status_->setObjectName(QStringLiteral("status"));
     status_->setSizeGripEnabled(false);
@@ -186,8 +256,7 @@ QWidget* WindowDialog::makeWidget(View& v, const Control& c, int index) {
     switch (c.kind) {
     case ControlKind::Entry: {
         auto* edit = new QLineEdit;
-        if (c.picture.startsWith(QLatin1String("@n"), Qt::CaseInsensitive))
-            edit->setAlignment(Qt::AlignRight);
+        if (isNumberPicture(c.picture)) edit->setAlignment(Qt::AlignRight);
         connect(edit, &QLineEdit::textEdited, this, [this, index] { views_[index].dirty = true; });
         connect(edit, &QLineEdit::editingFinished, this, [this, index] { commit(index); });
         w = edit;
@@ -256,14 +325,14 @@ QWidget* WindowDialog::makeWidget(View& v, const Control& c, int index) {
         break;
     }
     case ControlKind::List: {
-        auto* table = new QTableWidget;
+        auto* table = new ListTable;
         table->setSelectionBehavior(QAbstractItemView::SelectRows);
         table->setSelectionMode(QAbstractItemView::SingleSelection);
         table->setEditTriggers(QAbstractItemView::NoEditTriggers);
         table->verticalHeader()->hide();
         table->horizontalHeader()->setStretchLastSection(true);
         table->setItemDelegate(new CellDelegate(table));
-        table->setMinimumSize(480, 200);
+        table->setMinimumSize(320, 160);
         connect(table, &QTableWidget::currentCellChanged, this, [this, index](int row) {
             Control* c = window_.find(views_[index].name);
             if (busy_ || !c || row + 1 == c->selected || !reach(c->name)) return;
@@ -308,26 +377,86 @@ void WindowDialog::place(View& v, const Control& c, Area& area) {
         area.buttons->addWidget(v.widget);
         return;
     case ControlKind::List:
+        area.grid->addWidget(v.widget, row, 0, 1, -1);
+        area.grid->setRowStretch(row, 1);
+        if (!area.hasList) {
+            area.hasList = true;
+            area.box->setStretchFactor(area.grid, 1);
+            if (area.spacer) area.spacer->changeSize(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        }
+        return;
     case ControlKind::Option:
-        area.grid->addWidget(v.widget, row, 0, 1, 2);
+        area.grid->addWidget(v.widget, row, 0, 1, -1);
         return;
     case ControlKind::Check:
         area.grid->addWidget(v.widget, row, 1);
-        return;
+        break;
     case ControlKind::TextArea:
         addPrompt(Qt::AlignTop);
         area.grid->addWidget(v.widget, row, 1);
-        return;
+        break;
     default:
         addPrompt(Qt::AlignVCenter);
         area.grid->addWidget(v.widget, row, 1);
-        return;
+        break;
     }
+    v.grid = area.grid;
+    v.row = row;
+}
+
+int WindowDialog::besideTarget(int index) const {
+    const Control& c = window_.controls()[index];
+    if (c.kind != ControlKind::Button) return -1;
+    auto placed = [this](int field) {
+        // Only a field alone on its row has room on it for buttons.
+        const ControlKind k = field >= 0 ? views_[field].kind : ControlKind::Button;
+        return k != ControlKind::Button && k != ControlKind::List && k != ControlKind::Option &&
+                       k != ControlKind::Tab
+                   ? field
+                   : -1;
+    };
+    if (!c.beside.isEmpty()) return placed(indexOf(c.beside));
+    // Windows that do not yet say which field a look-up's "..." belongs to: the entry declared
+    // just before it on its tab.
+    const bool lookUp = c.name.startsWith(QLatin1String("?CallLookup"), Qt::CaseInsensitive) ||
+                        c.name.startsWith(QLatin1String("?Button"), Qt::CaseInsensitive);
+    if (!lookUp || clip(c.prompt).trimmed() != QLatin1String("...")) return -1;
+    for (int i = index - 1; i >= 0; --i) {
+        const Control& before = window_.controls()[i];
+        if (before.kind == ControlKind::Tab || !sameName(before.tab, c.tab)) continue;
+        return before.kind == ControlKind::Entry ? i : -1;
+    }
+    return -1;
+}
+
+void WindowDialog::placeBeside(View& v, View& field) {
+    QHBoxLayout*& cell = besideCells_[{field.grid, field.row}];
+    if (!cell) {
+        cell = new QHBoxLayout;
+        cell->setSpacing(2);
+        field.grid->addLayout(cell, field.row, 2);
+    }
+    v.beside = true;
+    auto* button = static_cast<QPushButton*>(v.widget);
+    fitToText(*button);
+    cell->addWidget(button);
+}
+
+void WindowDialog::fitToLists() {
+    if (std::none_of(views_.begin(), views_.end(), [](const View& v) { return v.kind == ControlKind::List; }))
+        return;
+    QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+    if (!screen) return;
+    // The window manager's frame and title bar come on top of the window's own size.
+    const QSize frame(16, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 16);
+    layout()->invalidate();
+    resize(sizeHint().boundedTo(screen->availableGeometry().size() - frame));
 }
 
 void WindowDialog::runModal() {
     window_.clearClose();
     refresh();
+    fitToLists();
     // The window starts on its focus control, or on the first one that takes the focus; that is
     // where it opens, not a move of the user's, so no event.
     const Control* start = window_.find(window_.focus());
@@ -369,7 +498,18 @@ void WindowDialog::refresh(View& v, const Control& c) {
         return;
     }
     v.widget->setHidden(c.hidden);
-    v.widget->setEnabled(!c.disabled);
+    // What cannot be made read-only and stay a control shows as disabled: still readable.
+    const bool locked = c.readOnly && (c.kind == ControlKind::DropList || c.kind == ControlKind::Check ||
+                                       c.kind == ControlKind::Option);
+    v.widget->setEnabled(!c.disabled && !locked);
+    if (c.readOnly != v.readOnly && (c.kind == ControlKind::Entry || c.kind == ControlKind::TextArea)) {
+        if (c.kind == ControlKind::Entry)
+            static_cast<QLineEdit*>(v.widget)->setReadOnly(c.readOnly);
+        else
+            static_cast<QPlainTextEdit*>(v.widget)->setReadOnly(c.readOnly);
+        showReadOnly(*v.widget, c.readOnly);
+    }
+    v.readOnly = c.readOnly;
     if (v.prompt) {
         v.prompt->setText(c.prompt);
         v.prompt->setHidden(c.hidden);
@@ -436,9 +576,14 @@ void WindowDialog::refresh(View& v, const Control& c) {
         v.options->setExclusive(true);
         break;
     }
-    case ControlKind::Button:
-        static_cast<QPushButton*>(v.widget)->setText(c.prompt);
+    case ControlKind::Button: {
+        auto* button = static_cast<QPushButton*>(v.widget);
+        if (button->text() != c.prompt) {
+            button->setText(c.prompt);
+            if (v.beside) fitToText(*button);
+        }
         break;
+    }
     case ControlKind::List:
         refreshList(v, c);
         break;
@@ -454,23 +599,41 @@ void WindowDialog::refresh(View& v, const Control& c) {
 }
 
 void WindowDialog::refreshList(View& v, const Control& c) {
-    auto* table = static_cast<QTableWidget*>(v.widget);
+    auto* table = static_cast<ListTable*>(v.widget);
+    QHeaderView* header = table->horizontalHeader();
+    const int columns = static_cast<int>(c.columns.size());
     if (!sameColumns(v.columns, c.columns)) {
         QStringList headers;
         for (const ListColumn& col : c.columns)
             // A header over several columns shows on a line of its own above theirs.
             headers << (col.group.isEmpty() ? col.header : col.group + QLatin1Char('\n') + col.header);
-        table->setColumnCount(static_cast<int>(c.columns.size()));
+        table->setColumnCount(columns);
         table->setHorizontalHeaderLabels(headers);
+        table->fitted.assign(columns, 0);
+        for (int col = 0; col < columns; ++col) {
+            table->setColumnHidden(col, c.columns[col].hidden);
+            if (c.columns[col].hidden) continue;
+            table->fitted[col] = header->sectionSizeHint(col);
+            header->resizeSection(col, table->fitted[col]);
+        }
         v.columns = c.columns;
         v.rows.clear();
     }
-    const bool firstRows = v.rows.empty() && !c.rows.empty();
     if (!sameRows(v.rows, c.rows)) {
-        table->setRowCount(static_cast<int>(c.rows.size()));
-        for (int r = 0; r < static_cast<int>(c.rows.size()); ++r) {
+        const int rows = static_cast<int>(c.rows.size());
+        table->setRowCount(rows);
+        const QFontMetrics fm = table->fontMetrics();
+        // What the item delegate puts around a cell's text, with a little room to spare.
+        const int margin =
+            2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1) +
+            fm.averageCharWidth();
+        std::vector<int> needed = table->fitted;
+        for (int r = 0; r < rows; ++r) {
             const ListRow& row = c.rows[r];
-            for (int col = 0; col < table->columnCount(); ++col) {
+            // Rows the handler left as they were keep their items: a list of many rows changes
+            // a few at a time.
+            if (r < static_cast<int>(v.rows.size()) && sameRow(v.rows[r], row)) continue;
+            for (int col = 0; col < columns; ++col) {
                 QTableWidgetItem* item = table->item(r, col);
                 if (!item) {
                     item = new QTableWidgetItem;
@@ -480,16 +643,29 @@ void WindowDialog::refreshList(View& v, const Control& c) {
                 // A row shorter than the columns leaves the rest blank.
                 const ListCell blank;
                 const ListCell& cell = col < static_cast<int>(row.size()) ? row[col] : blank;
-                item->setText(cell.text);
+                // Shown without the blanks the picture pads it with, numbers to the right: padded,
+                // a cell would be cut at its blanks before its last character.
+                const bool number = isNumberPicture(c.columns[col].picture);
+                const QString text = number ? cell.text.trimmed() : clip(cell.text);
+                item->setText(text);
+                item->setTextAlignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
                 item->setData(Qt::ForegroundRole, colourData(cell.colours.text));
                 item->setData(Qt::BackgroundRole, colourData(cell.colours.background));
                 item->setData(CellRole::SelectedText, colourData(cell.colours.selectedText));
                 item->setData(CellRole::SelectedBackground, colourData(cell.colours.selectedBackground));
+                if (!c.columns[col].hidden && !text.isEmpty())
+                    needed[col] = std::max(needed[col], fm.horizontalAdvance(text) + margin);
             }
         }
         v.rows = c.rows;
-        // Sized once to the first rows, not at every change, so columns do not jump.
-        if (firstRows) table->resizeColumnsToContents();
+        // Columns widen for a wider cell and never narrow, so that they do not jump as rows come
+        // and go, and a column the user narrowed stays so until a wider cell comes.
+        for (int col = 0; col < columns; ++col) {
+            if (needed[col] <= table->fitted[col]) continue;
+            table->fitted[col] = needed[col];
+            header->resizeSection(col, std::max(needed[col], header->sectionSize(col)));
+            table->updateGeometry();
+        }
     }
     const int current = c.selected >= 1 && c.selected <= table->rowCount() ? c.selected - 1 : -1;
     if (current < 0) {
@@ -637,7 +813,8 @@ bool WindowDialog::typedOnList(QObject* watched, const QKeyEvent& key) {
     const int index = viewOf(watched);
     if (index < 0 || views_[index].kind != ControlKind::List) return false;
     const QString text = key.text();
-    if (text.isEmpty() || !text.at(0).isPrint() || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    if (text.isEmpty() || !text.at(0).isPrint() ||
+        (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return false;
     Control* list = window_.find(views_[index].name);
     if (!list || busy_ || closing_) return false;

@@ -5,6 +5,10 @@
 // Every widget is named after its control (QObject::objectName), its prompt label "prompt:" and
 // the name, so that a look-up by name finds them; the tab sheet is "sheet" and the status line
 // "status".
+//
+// A form is a grid of prompt, field and the field's own buttons (a look-up's "...", on its row);
+// the other buttons stand in a row under the fields. A window with lists opens wide enough for
+// their columns, up to the screen, and the lists take what the window grows by.
 #pragma once
 
 #include "platform/runtime/window.h"
@@ -13,12 +17,15 @@
 #include <QTimer>
 #include <exception>
 #include <map>
+#include <utility>
 #include <vector>
 
+class QBoxLayout;
 class QButtonGroup;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
+class QSpacerItem;
 class QStatusBar;
 class QTabWidget;
 
@@ -50,18 +57,31 @@ private:
         QButtonGroup* options = nullptr;
         int page = -1;      // Tab controls: their page of the sheet
         bool dirty = false; // edited since it was last accepted
+        bool readOnly = false;
+        bool beside = false;         // a button on its field's row
+        QGridLayout* grid = nullptr; // where a field sits, for the buttons beside it
+        int row = -1;
         std::vector<Choice> choices;
         std::vector<ListColumn> columns;
         std::vector<ListRow> rows;
     };
     struct Area {
+        QBoxLayout* box = nullptr; // holds the grid
         QGridLayout* grid = nullptr;
         QHBoxLayout* buttons = nullptr;
+        QSpacerItem* spacer = nullptr; // a page's filler under its fields, until a list takes the room
+        bool hasList = false;
     };
 
     void build();
     QWidget* makeWidget(View& v, const Control& c, int index);
     void place(View& v, const Control& c, Area& area);
+    // The view of the field the button belongs to; -1 when it stands in the button row.
+    int besideTarget(int index) const;
+    // Puts a button on its field's row, after the field and any button already there.
+    void placeBeside(View& v, View& field);
+    // The size the window opens at: its lists' columns in full, up to the screen's room.
+    void fitToLists();
     void refresh();
     void refresh(View& v, const Control& c);
     void refreshList(View& v, const Control& c);
@@ -90,6 +110,7 @@ private:
     WindowEvents& events_;
     std::vector<View> views_;
     std::map<QObject*, int> owners_; // every widget of a control, to its view
+    std::map<std::pair<QGridLayout*, int>, QHBoxLayout*> besideCells_;
     QTabWidget* sheet_ = nullptr;
     QStatusBar* status_ = nullptr;
     QTimer timer_;
