@@ -91,17 +91,6 @@ BrowseList& BrowseList::hiddenColumn(const QString& field) {
     return *this;
 }
 
-BrowseList& BrowseList::fields(const QStringList& names) {
-    for (const QString& n : names)
-        columns_.push_back(fieldValue(n));
-    return *this;
-}
-
-BrowseList& BrowseList::column(ColumnValue value) {
-    columns_.push_back(std::move(value));
-    return *this;
-}
-
 BrowseList& BrowseList::sortOrder(data::KeyRef key, int rangeFields, const QString& tab,
                                   std::function<QVariantList()> rangeValues) {
     orders_.push_back({key, rangeFields, tab, std::move(rangeValues)});

@@ -5,14 +5,14 @@
 // a window with such lists: it binds the actions, shows the buttons by the user's rights and
 // unbinds what the rights and rules take away.
 //
-// A browse window declares its lists in its constructor:
+// A browse window declares its lists in its constructor, a column a row:
 //
 //     BrwTest() : BrowseManager("Zort1:BrwTest", "Pruebas") {
-//         window().add(Control::list("?Browse:1", {{"Tercero", "@s20"}, {"Valor", "@n-15.2"}}));
-//         ...buttons...
 //         list = &addList("?Browse:1", FCT.def());
-//         list->sortOrder(FCTLLAVE, 2).fields({"IDTERCERO", "VR_TOTAL"})
-//             .buttons("?Insert:3", "?Change:3", "?Delete:3", 2).locator("?FCT:IDTERCERO");
+//         list->column("IDTERCERO", "Tercero", "@s20").column("VR_TOTAL", "Valor", "@n-15.2")
+//             .sortOrder(FCTLLAVE, 2).buttons("?Insert:3", "?Change:3", "?Delete:3", 2)
+//             .locator("?FCT:IDTERCERO");
+//         ...entry("?FCT:IDTERCERO", "Tercero :"), button rows...
 //         setProcedure(2, [] { FrmTest().Run(); });
 //     }
 //
@@ -62,10 +62,6 @@ public:
                        const QString& group = {});
     // A column of zero width: the value is kept in the row, not shown.
     BrowseList& hiddenColumn(const QString& field);
-    // Older form: the columns follow the list control's own columns, in order, and the list must
-    // end with as many as the control has (checked when the window opens).
-    BrowseList& fields(const QStringList& names);
-    BrowseList& column(ColumnValue value);
     // A sort order: the key, how many of its leading fields hold the range (their values are the
     // buffer's when the list is loaded, or rangeValues' when given), and the tab that chooses it
     // (empty: the first order, chosen at start).

@@ -33,22 +33,6 @@ void FormManager::setActionTexts(const QString& insert, const QString& change, c
     deleteText_ = remove;
 }
 
-void FormManager::bindFields(const QStringList& controls) {
-    const data::TableDef* t = &table();
-    for (const QString& name : controls) {
-        const QString field = clip(name).mid(1).section(QLatin1Char(':'), 0, 1);
-        const int f = field.startsWith(QString::fromLatin1(t->name()) + QLatin1Char(':'), Qt::CaseInsensitive)
-                          ? t->fieldIndex(field)
-                          : -1;
-        if (f < 0)
-            throw std::invalid_argument((QStringLiteral("control ") + name +
-                                         QStringLiteral(" names no field of ") +
-                                         QString::fromLatin1(t->name()))
-                                            .toStdString());
-        fieldBound(name, *t, f);
-    }
-}
-
 void FormManager::fieldBound(const QString& control, const data::TableDef& t, int field) {
     SecuredWindow::fieldBound(control, t, field);
     if (&t == &table()) historyFields_[clip(control).toUpper()] = field;

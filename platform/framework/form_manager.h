@@ -4,14 +4,14 @@
 // (no OK, nothing saved) and the field history key, which brings back a field's value as this
 // form last saved it on this thread.
 //
-// A form declares its table by its primary key, its controls bound to fields, and its defaults:
+// A form declares its table by its primary key, its controls as rows (bound by their names to
+// the table's fields), and its defaults:
 //
 //     FrmTest() : FormManager("zort1:FrmTest", "Registro", FCTLLAVE0) {
-//         window().add(Control::entry("?FCT:N_FACTURA", "Numero :", "@s16")).mandatory();
-//         ... "?OK", "?Cancel" ...
+//         entry("?FCT:N_FACTURA", "Numero :").mandatory();
+//         ... button("?OK", "&Aceptar"), button("?Cancel", "&Cancelar") ...
 //         setOkControl("?OK");
 //         setCancelControl("?Cancel");
-//         bindFields({"?FCT:N_FACTURA", ...});
 //     }
 //     void PrimeFields() override { FCT().CLASE = "P"; }
 //
@@ -46,10 +46,6 @@ public:
     void setActionTexts(const QString& insert, const QString& change, const QString& remove);
 
 protected:
-    // Binds each control to the field its name gives ("?FCT:N_FACTURA" and "?FCT:N_FACTURA:2" to
-    // FCT's N_FACTURA) in the table's buffer, and keeps the field in the history. Throws
-    // std::invalid_argument for a name that gives no field of the table.
-    void bindFields(const QStringList& controls);
     // Fields of the form's own table go into the history too.
     void fieldBound(const QString& control, const data::TableDef& table, int field) override;
     // The defaults of a new record, after the buffer is cleared and the caller's primes are in.

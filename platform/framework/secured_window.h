@@ -4,10 +4,10 @@
 // security keys (Alt+F11 the reference text, Alt+F12 the rule definition).
 //
 // A window only declares: its security name (the window's name, given to the constructor), its
-// fixed list of controls registered for security (securedControls), the tables it opens
-// (usedTables), the update procedures it calls by number (setProcedure) and, for a form with field
-// rules, the table and field controls of those rules (fieldRuleTable, fieldRuleControls). Its own
-// set-up goes into SetUp and SetUpLists, called at their place in the order.
+// controls as layout rows, its fixed list of controls registered for security (secure), the tables
+// it opens (usedTables), the update procedures it calls by number (setProcedure), its look-ups and
+// handlers and, for a form with field rules, the field controls of those rules (underFieldRules).
+// Its own set-up goes into SetUp and SetUpLists, called at their place in the order.
 //
 // Browses and forms (browse_manager.h, form_manager.h) fill the steps of their kind through the
 // protected step operations below.
@@ -112,12 +112,14 @@ public:
     // std::invalid_argument naming the field when it is not a control of the window.
     void lookUp(LookUp lookUp);
 
+    // The declared lists (secure, underFieldRules).
+    const QStringList& securedControls() const { return secured_; }
+    const QStringList& fieldRuleControls() const { return fieldRules_; }
+
 protected:
     // Declarations of the concrete window.
-    virtual QStringList securedControls() const { return secured_; }
     virtual std::vector<const data::TableDef*> usedTables() const { return {}; }
     virtual QString fieldRuleTable() const { return {}; }
-    virtual QStringList fieldRuleControls() const { return fieldRules_; }
     void setProcedure(int number, std::function<void()> procedure);
     // The window's fixed list of controls registered for security, and a form's field controls
     // under field rules, each in its order. Every name must be a control of the window: else

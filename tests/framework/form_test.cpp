@@ -34,19 +34,14 @@ const QString Cancel = QStringLiteral("?Cancel");
 class FrmPrueba : public FormManager {
 public:
     FrmPrueba() : FormManager(Form, QStringLiteral("Registro de Compromisos"), FCTLLAVE0) {
-        window()
-            .add(Control::entry(Cns, QStringLiteral("Consecutivo :"), QStringLiteral("@s40")))
-            .mandatory();
-        window()
-            .add(Control::entry(Numero, QStringLiteral("Compromiso No. :"), QStringLiteral("@s16")))
-            .mandatory();
-        window().add(Control::entry(Tercero, QStringLiteral("Tercero :"), QStringLiteral("@s20")));
-        window().add(Control::entry(Valor, QStringLiteral("Monto/Valor :"), QStringLiteral("@n-15.2")));
-        window().add(Control::button(Ok, QStringLiteral("&Aceptar")));
-        window().add(Control::button(Cancel, QStringLiteral("&Cancelar")));
+        entry(Cns, QStringLiteral("Consecutivo :"), QStringLiteral("@s40")).mandatory();
+        entry(Numero, QStringLiteral("Compromiso No. :"), QStringLiteral("@s16")).mandatory();
+        entry(Tercero, QStringLiteral("Tercero :"), QStringLiteral("@s20"));
+        entry(Valor, QStringLiteral("Monto/Valor :"), QStringLiteral("@n-15.2"));
+        button(Ok, QStringLiteral("&Aceptar"));
+        button(Cancel, QStringLiteral("&Cancelar"));
         setOkControl(Ok);
         setCancelControl(Cancel);
-        bindFields({Cns, Numero, Tercero, Valor});
         secure({Cns, Numero, Tercero, Valor, Ok, Cancel});
         underFieldRules({Numero, Tercero, Valor});
     }
