@@ -5,8 +5,10 @@
 #include "platform/data/context.h"
 #include "platform/data/text_safety.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace zort::data {
@@ -826,6 +828,139 @@ bool FileManager::nativeSql(Native& n, const QString& statement, bool report) {
         q->done = rc == SQLITE_DONE;
         nativeQuery_ = std::move(q);
     }
+    ctx_.succeed();
+    return true;
+}
+
+bool FileManager::insertMany(const std::vector<const void*>& records) {
+    if (!ensureOpen(true)) return false;
+    if (table_.kind() == TableKind::Scratch) {
+        fail(BadKeyError, QStringLiteral("La tabla de trabajo no guarda registros"), true);
+        return false;
+    }
+    if (records.empty()) {
+        ctx_.succeed();
+        return true;
+    }
+    if (ctx_.config().kind == DatabaseConfig::Kind::PostgreSQL) return copyRows(records);
+    const bool own = !ctx_.inTransaction();
+    if (own && !ctx_.beginTransaction({QString::fromLatin1(table_.name())})) return false;
+    void* buffer = record();
+    void* kept = table_.createRecord();
+    table_.copyRecord(kept, buffer);
+    bool ok = true;
+    for (const void* r : records) {
+        table_.copyRecord(buffer, r);
+        if (!(ok = insertImpl(true))) break;
+    }
+    table_.copyRecord(buffer, kept);
+    table_.destroyRecord(kept);
+    if (!own) return ok;
+    if (!ok) {
+        const ErrorStatus failure = ctx_.status();
+        ctx_.rollback();
+        ctx_.status() = failure;
+        return false;
+    }
+    return ctx_.commit();
+}
+
+namespace {
+// A value in COPY's text format: backslash, tab and line ends escaped, \N for no date.
+void copyValue(QByteArray& line, const TableDef& t, const void* r, int field) {
+    const FieldDef& f = t.fields()[field];
+    const void* p = f.locate(const_cast<void*>(r));
+    switch (f.type) {
+    case FieldType::CString:
+    case FieldType::String: {
+        const QByteArray v = storedText(static_cast<const TextBase*>(p)->str()).toUtf8();
+        for (char c : v) {
+            switch (c) {
+            case '\\':
+                line += "\\\\";
+                break;
+            case '\t':
+                line += "\\t";
+                break;
+            case '\n':
+                line += "\\n";
+                break;
+            case '\r':
+                line += "\\r";
+                break;
+            default:
+                line += c;
+            }
+        }
+        break;
+    }
+    case FieldType::Date: {
+        const Date d = *static_cast<const std::int32_t*>(p);
+        line += d == 0 ? QByteArray("\\N") : isoDate(d).toLatin1();
+        break;
+    }
+    case FieldType::Byte:
+        line += QByteArray::number(*static_cast<const std::uint8_t*>(p));
+        break;
+    case FieldType::Short:
+        line += QByteArray::number(*static_cast<const std::int16_t*>(p));
+        break;
+    case FieldType::Long:
+    case FieldType::Time:
+        line += QByteArray::number(*static_cast<const std::int32_t*>(p));
+        break;
+    case FieldType::Real:
+        line += QByteArray::number(*static_cast<const double*>(p), 'g', 17);
+        break;
+    }
+}
+} // namespace
+
+bool FileManager::copyRows(const std::vector<const void*>& records) {
+    const QVariant h = ctx_.db().driver()->handle();
+    PGconn* conn = h.isValid() && qstrcmp(h.typeName(), "pg_conn*") == 0
+                       ? *static_cast<PGconn* const*>(h.data())
+                       : nullptr;
+    const QString statement = QStringLiteral("COPY ") + tableName(table_) + QStringLiteral(" (") +
+                              table_.columnList() + QStringLiteral(") FROM STDIN");
+    auto failWith = [&](const QString& code, const QString& message) {
+        return ctx_.failFromDatabase(code, message, tableName(table_), statement, errors_);
+    };
+    if (!conn) return failWith({}, QStringLiteral("La conexión no es de PostgreSQL"));
+    PGresult* res = PQexec(conn, statement.toUtf8().constData());
+    if (PQresultStatus(res) != PGRES_COPY_IN) {
+        const QString msg = QString::fromUtf8(PQresultErrorMessage(res));
+        const QString code = QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE));
+        PQclear(res);
+        return failWith(code, msg.isEmpty() ? QString::fromUtf8(PQerrorMessage(conn)) : msg);
+    }
+    PQclear(res);
+    QByteArray chunk;
+    const int nf = static_cast<int>(table_.fields().size());
+    bool sent = true;
+    for (size_t i = 0; i < records.size() && sent; ++i) {
+        for (int f = 0; f < nf; ++f) {
+            if (f) chunk += '\t';
+            copyValue(chunk, table_, records[i], f);
+        }
+        chunk += '\n';
+        if (chunk.size() > (1 << 20) || i + 1 == records.size()) {
+            sent = PQputCopyData(conn, chunk.constData(), int(chunk.size())) == 1;
+            chunk.clear();
+        }
+    }
+    PQputCopyEnd(conn, sent ? nullptr : "aborted");
+    bool ok = true;
+    QString code, msg;
+    while ((res = PQgetResult(conn))) {
+        if (PQresultStatus(res) != PGRES_COMMAND_OK) {
+            ok = false;
+            code = QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE));
+            msg = QString::fromUtf8(PQresultErrorMessage(res));
+        }
+        PQclear(res);
+    }
+    if (!ok) return failWith(code, msg);
     ctx_.succeed();
     return true;
 }

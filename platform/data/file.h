@@ -39,6 +39,9 @@ public:
     // Writes the buffer as a new row; a taken unique key gives DuplicateKeyError and writes nothing.
     bool insert() { return insertImpl(true); }
     bool tryInsert() { return insertImpl(false); }
+    // Writes each record (of this table) as a new row, all of them or none: one COPY on PostgreSQL,
+    // prepared inserts in one transaction (the caller's, when one is open) on SQLite. For bulk work.
+    bool insertMany(const std::vector<const void*>& records);
     // Rewrites the row last read into the buffer (found by the unique key it had when read) with every field.
     bool update() { return updateImpl(true); }
     bool tryUpdate() { return updateImpl(false); }
@@ -81,6 +84,7 @@ private:
     bool nativeInsert(bool report, bool& handled);
     bool nativeSql(Native& n, const QString& statement, bool report);
     bool nativeSqlStep();
+    bool copyRows(const std::vector<const void*>& records);
     QString insertStatement() const;
     const QString& insertText();
     QString orderTerm(int field, bool descending) const;

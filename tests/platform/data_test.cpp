@@ -81,6 +81,36 @@ TEST_P(DataLayer, EveryFieldOfACommitmentAndItemRoundTrips) {
     }
 }
 
+// The bulk path writes what one insert at a time writes, texts that need escaping included, and a
+// taken key writes none of them.
+TEST_P(DataLayer, ManyRowsWrittenAtOnceReadBackAsWrittenOrNotAtAll) {
+    const TableDef& t = FCTIRecord::def();
+    std::vector<void*> written;
+    for (int i = 0; i < 3; ++i) {
+        written.push_back(t.createRecord());
+        fillEveryField(t, written.back(), 11 * i);
+    }
+    static_cast<FCTIRecord*>(written[1])->DETALLE = QStringLiteral("tab\there\nline \\N back\\slash\r");
+    static_cast<FCTIRecord*>(written[2])->DETALLE = QString(QChar(0xFEFF)) + QStringLiteral("first");
+    static_cast<FCTIRecord*>(written[2])->F_P_C = 0;
+    ASSERT_TRUE(FCTI.file().insertMany({written.begin(), written.end()})) << db().errorText().toStdString();
+    for (void* w : written) {
+        FCTI().clear();
+        FCTI().CNSFCT = static_cast<FCTIRecord*>(w)->CNSFCT;
+        FCTI().N_CUOTA = static_cast<FCTIRecord*>(w)->N_CUOTA;
+        ASSERT_TRUE(FCTI.file().fetch(FCTILLAVE));
+        expectSameRecord(t, w, FCTI.file().record());
+    }
+    void* extra = t.createRecord();
+    fillEveryField(t, extra, 500);
+    EXPECT_FALSE(FCTI.file().insertMany({extra, written[0]}));
+    EXPECT_EQ(db().errorCode(), DuplicateKeyError);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM FCTI"), "3");
+    t.destroyRecord(extra);
+    for (void* w : written)
+        t.destroyRecord(w);
+}
+
 TEST_P(DataLayer, TextsAreCutToTheirSizeAndCompareWithoutTrailingBlanks) {
     FCT().clear();
     FCT().CNSFCT = QString(60, QLatin1Char('9'));
