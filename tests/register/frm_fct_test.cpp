@@ -711,6 +711,45 @@ TEST_P(CommitmentForm, ATypeNumberedByPrefixDrawsTheNextNumber) {
     }
 }
 
+TEST_P(CommitmentForm, AVariantsSwitchesLeaveOutTheReceptionDateThePrefixNumberAndTheInactiveCheck) {
+    setting("Fct:MNJ_FRecepcion", "S");
+    struct Case {
+        const char* name;
+        zort1::FormSwitches switches;
+        bool reception;       // the reception date is shown
+        bool inactiveRefused; // the inactive third party is refused when typed
+        const char* number;   // the number stored for a type numbered by its prefix
+    };
+    const Case cases[] = {
+        {"the base form", {}, true, true, "00000123"},
+        {"no reception date", {.receptionDate = false}, false, true, "00000123"},
+        {"no prefix numbering", {.prefixNumbering = false}, true, true, "V-1"},
+        {"no inactive check", {.inactiveCheck = false}, true, false, "00000123"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM FCT");
+        exec("UPDATE GCSP SET CONSECUTIVO = 122 WHERE PREFIJO = 'OC'");
+        bool reception = false;
+        FCT().clear();
+        data::ctx().GlobalRequest = Request::Insert;
+        user.driver.reset();
+        user.driver.opens(Form)
+            .inspect([&](const Window& w) { reception = w.isShown(at(w, Q("?FCT:F_CANCELADO"))); })
+            .type(Q("?FCT:TIPO"), Q("OC"))
+            .type(Q("?FCT:IDTERCERO"), Q("T2"));
+        if (c.inactiveRefused) user.driver.answer(Q("El tercero T2 se encuentra inactivo "), Button::OK);
+        // Without the prefix the number is the user's to type.
+        if (QString::fromLatin1(c.number) == Q("V-1")) user.driver.type(Q("?FCT:N_FACTURA"), Q("V-1"));
+        user.driver.press(Ok);
+        FrmFCT form({}, {}, 0, c.switches);
+        EXPECT_EQ(form.Run(), Response::Completed);
+        EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+        EXPECT_EQ(reception, c.reception);
+        EXPECT_EQ(column("N_FACTURA", Q("IDTERCERO = 'T2'")), Q(c.number));
+    }
+}
+
 TEST_P(CommitmentForm, APrefixWithoutConsecutiveStopsTheSave) {
     const int response = run(Request::Insert, {}, [&](HeadlessDriver& d) {
         d.type(Q("?FCT:TIPO"), Q("ZZ"))
