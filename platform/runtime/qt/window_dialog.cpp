@@ -216,10 +216,10 @@ void WindowDialog::build() {
     for (const auto& [button, field] : besides)
         placeBeside(views_[button], views_[field]);
     top->addLayout(main.buttons);
-    // Lists above a sheet take the room the window grows by; the sheet keeps it only for lists of
-    // its own.
-    if (sheet_ && main.hasList &&
-        std::none_of(pages.begin(), pages.end(), [](const auto& p) { return p.second.hasList; }))
+    // Lists above a sheet take the room the window grows by; the sheet keeps it only for lists or
+    // text areas of its own.
+    if (sheet_ && main.grows &&
+        std::none_of(pages.begin(), pages.end(), [](const auto& p) { return p.second.grows; }))
         top->setStretchFactor(sheet_, 0);
     status_ = new QStatusBar(this);
     status_->setObjectName(QStringLiteral("status"));
@@ -364,6 +364,15 @@ QWidget* WindowDialog::makeWidget(View& v, const Control& c, int index) {
     return w;
 }
 
+// Lists and text areas take the room the window grows by, not the filler under the fields.
+void WindowDialog::grow(Area& area, int row) {
+    area.grid->setRowStretch(row, 1);
+    if (area.grows) return;
+    area.grows = true;
+    area.box->setStretchFactor(area.grid, 1);
+    if (area.spacer) area.spacer->changeSize(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+}
+
 void WindowDialog::place(View& v, const Control& c, Area& area) {
     const int row = area.grid->rowCount();
     auto addPrompt = [&](Qt::Alignment align) {
@@ -378,12 +387,7 @@ void WindowDialog::place(View& v, const Control& c, Area& area) {
         return;
     case ControlKind::List:
         area.grid->addWidget(v.widget, row, 0, 1, -1);
-        area.grid->setRowStretch(row, 1);
-        if (!area.hasList) {
-            area.hasList = true;
-            area.box->setStretchFactor(area.grid, 1);
-            if (area.spacer) area.spacer->changeSize(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
-        }
+        grow(area, row);
         return;
     case ControlKind::Option:
         area.grid->addWidget(v.widget, row, 0, 1, -1);
@@ -394,6 +398,7 @@ void WindowDialog::place(View& v, const Control& c, Area& area) {
     case ControlKind::TextArea:
         addPrompt(Qt::AlignTop);
         area.grid->addWidget(v.widget, row, 1);
+        grow(area, row);
         break;
     default:
         addPrompt(Qt::AlignVCenter);

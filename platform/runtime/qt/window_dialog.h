@@ -70,12 +70,13 @@ private:
         QGridLayout* grid = nullptr;
         QHBoxLayout* buttons = nullptr;
         QSpacerItem* spacer = nullptr; // a page's filler under its fields, until a list takes the room
-        bool hasList = false;
+        bool grows = false;            // it has a list or a text area
     };
 
     void build();
     QWidget* makeWidget(View& v, const Control& c, int index);
     void place(View& v, const Control& c, Area& area);
+    void grow(Area& area, int row);
     // The view of the field the button belongs to; -1 when it stands in the button row.
     int besideTarget(int index) const;
     // Puts a button on its field's row, after the field and any button already there.
