@@ -5,8 +5,11 @@
 #include "platform/data/tables/all.h"
 #include "platform/data/tables/fcti.h"
 
+#include "platform/data/text_safety.h"
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 using namespace zort;
 using namespace zort::data;
@@ -49,36 +52,74 @@ void BM_InsertItemsInOneTransaction(benchmark::State& state) {
         state.ResumeTiming();
         insertItems(kRows);
     }
-    state.counters["rows/s"] = benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["rows/s"] =
+        benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+// The same rows read by one statement straight from the library, every column taken: the floor.
+double directReadMs(const char* sql) {
+    QElapsedTimer t;
+    t.start();
+    sqlite3* db = data::sqliteHandle(ctx().db());
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    std::size_t bytes = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            bytes += sqlite3_column_bytes(st, c);
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(bytes);
+    return double(t.nsecsElapsed()) / 1e6;
 }
 
 void BM_ReadItemsInKeyOrder(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
     Database d;
-    insertItems(kRows);
+    insertItems(rows);
+    double ours = 0;
     for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
         FCTI().clear();
         FCTI.file().set(FCTILLAVE);
         int n = 0;
-        while (FCTI.file().next()) ++n;
-        if (n != kRows) state.SkipWithError("rows lost");
+        while (FCTI.file().next())
+            ++n;
+        ours += double(t.nsecsElapsed()) / 1e6;
+        if (n != rows) state.SkipWithError("rows lost");
     }
-    state.counters["rows/s"] = benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+    const double direct = directReadMs("SELECT * FROM FCTI ORDER BY CNSFCT, N_CUOTA");
+    state.counters["ratio"] = ours / state.iterations() / direct;
+    state.counters["ns/row"] = ours / state.iterations() * 1e6 / rows;
 }
 
 void BM_ReadItemsThroughOneStatement(benchmark::State& state) {
     Database d;
     insertItems(kRows);
+    double ours = 0;
     for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
         FCTI.file().sql("SELECT * FROM FCTI ORDER BY CNSFCT, N_CUOTA");
         int n = 0;
-        while (FCTI.file().next()) ++n;
+        while (FCTI.file().next())
+            ++n;
+        ours += double(t.nsecsElapsed()) / 1e6;
         if (n != kRows) state.SkipWithError("rows lost");
     }
-    state.counters["rows/s"] = benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["ratio"] =
+        ours / state.iterations() / directReadMs("SELECT * FROM FCTI ORDER BY CNSFCT, N_CUOTA");
+    state.counters["rows/s"] =
+        benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 } // namespace
 
 BENCHMARK(BM_InsertItemsInOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReadItemsInKeyOrder)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadItemsInKeyOrder)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(200000);
 BENCHMARK(BM_ReadItemsThroughOneStatement)->Unit(benchmark::kMillisecond)->Iterations(3);
