@@ -6,6 +6,7 @@
 #include "frame/module.h"
 #include "host/main_window.h"
 #include "host/startup.h"
+#include "plan/exports.h"
 #include "platform/runtime/qt/qt_driver.h"
 #include "register/exports.h"
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     if (!started.runModule) return started.exitCode;
 
     zort1::registerRegisterExports();
+    zort1::registerPlanExports();
     zort1::registerCatalogueExports();
     ZORT1_INIT(nullptr, nullptr);
     int status = 0;

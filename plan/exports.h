@@ -1,0 +1,10 @@
+// The procedures of payment plans and item generation, as the host and the other windows reach
+// them by name.
+#pragma once
+
+namespace zort1 {
+
+// Registers "ZORT1:FRMFCTIC" (the item form, with the group GFCTI by reference).
+void registerPlanExports();
+
+} // namespace zort1

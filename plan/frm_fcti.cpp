@@ -1,0 +1,921 @@
+// The item form: its window, opening, settings and locks, the save and the acceptance of fields.
+#include "plan/frm_fcti.h"
+
+#include "frame/exports.h"
+#include "frame/globals.h"
+#include "frame/queues.h"
+#include "frame/window_prelude.h"
+#include "platform/accounting/sql.h"
+#include "platform/data/context.h"
+#include "platform/data/tables/cnv.h"
+#include "platform/data/tables/cptv.h"
+#include "platform/data/tables/cue.h"
+#include "platform/data/tables/cugh.h"
+#include "platform/data/tables/dfr.h"
+#include "platform/data/tables/dtup.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/ipf.h"
+#include "platform/data/tables/ipfr.h"
+#include "platform/data/tables/mbc.h"
+#include "platform/data/tables/mch.h"
+#include "platform/data/tables/mnd.h"
+#include "platform/data/tables/pdr.h"
+#include "platform/data/tables/pdri.h"
+#include "platform/data/tables/pro.h"
+#include "platform/data/tables/ret.h"
+#include "platform/data/tables/trc.h"
+#include "platform/data/tables/trcp.h"
+#include "platform/data/tables/trf.h"
+#include "platform/data/tables/trfi.h"
+#include "platform/data/tables/trfp.h"
+#include "platform/data/tables/vgsd.h"
+#include "platform/data/tables/wdum.h"
+#include "platform/framework/refusal.h"
+#include "platform/selection/item_pickers.h"
+#include "platform/selection/picker.h"
+
+#include <cmath>
+
+namespace zort::plan {
+
+using namespace zort::tables;
+using zort::accounting::FNSQLFMT;
+using zort1::inform;
+using zort1::installationOne;
+using zort1::is;
+using zort1::isAnyCase;
+using zort1::S;
+namespace Level = framework::Level;
+namespace Request = framework::Request;
+namespace Response = framework::Response;
+using framework::SystemVariable;
+using framework::Tell;
+using runtime::Control;
+
+namespace {
+
+const QString kImputacion = S("?FCTI:IMPUTACION");
+const QString kImputacionLookup = S("?CallLookup");
+const QString kNCheque = S("?FCTI:N_CHEQUE");
+const QString kNChequeLookup = S("?CallLookup:4");
+const QString kVrTotal = S("?FCTI:VR_TOTAL");
+const QString kDbCr = S("?FCTI:DB_CR");
+const QString kCxpCxc = S("?FCTI:CXP_CXC");
+const QString kCptoReten = S("?FCTI:CPTORETEN");
+const QString kCptoRetenLookup = S("?CallLookup:2");
+const QString kBase = S("?FCTI:BASE");
+const QString kTasa = S("?FCTI:TASA");
+const QString kMnjConvenio = S("?FCTI:MNJ_CONVENIO");
+const QString kConvenio = S("?FCTI:CONVENIO");
+const QString kConvenioLookup = S("?CallLookup:5");
+const QString kCptConvenio = S("?FCTI:CPTCONVENIO");
+const QString kCptConvenioLookup = S("?CallLookup:6");
+const QString kDetalle = S("?FCTI:DETALLE");
+const QString kReferencia1 = S("?FCTI:REFERENCIA1");
+const QString kReferencia2 = S("?FCTI:REFERENCIA2");
+const QString kProceso = S("?FCTI:PROCESO");
+const QString kProcesoLookup = S("?CallLookup:3");
+const QString kCantidad = S("?FCTI:CANTIDAD");
+const QString kVrUnitario = S("?FCTI:VR_UNITARIO");
+const QString kDocumentoEq = S("?FCTI:DOCUMENTOEQ");
+const QString kNCuota = S("?FCTI:N_CUOTA");
+const QString kTab1 = S("?TAB1");
+const QString kTab3 = S("?TAB3");
+const QString kGrpConvenio = S("?GRPCONVENIO");
+const QString kOk = S("?OK");
+const QString kCancel = S("?Cancel");
+const QString kHelp = S("?Help");
+
+// The look-up procedures, by number.
+enum Procedure { Imputations = 1, Advances, Withholdings, Agreements, AgreementConcepts, Distributions };
+
+const SystemVariable kSLCIPF{"SLCIPF", "Seleccion Retencion CxP", zort::accounting::Numerica, "1"};
+const SystemVariable kDetalleReq{"FCTI:Detalle_Req", "Detalle requerido en items de facturas",
+                                 zort::accounting::Numerica, "0"};
+const SystemVariable kRoundFCT{"FCT:RoundFCT", "Redondear valor en Causación de CxP y CxC",
+                               zort::accounting::Numerica, "0"};
+const SystemVariable kRoundBase{"RoundBase", "Redondeo del Valor por la Base", zort::accounting::Numerica,
+                                "0"};
+const SystemVariable kMnjConvenioVar{"MCH:MNJ_Convenio", "Manejo de Suministros por Convenio",
+                                     zort::accounting::Numerica, "0"};
+const SystemVariable kNtzDef{"FCTI:NtzDef", "Manejo Naturaleza por defecto", zort::accounting::Alfanumerica,
+                             "N"};
+const SystemVariable kTasaFCTI{"FCTI:TasaFCTI", "Manejo de la tasa para imputación Normal",
+                               zort::accounting::Numerica, "0"};
+const SystemVariable kSlcTASA{"SlcTASA", "Digitar Manualmente el porcentaje para imputación Normal",
+                              zort::accounting::Numerica, "0"};
+const SystemVariable kCancelarFCTI{"FCTI:CancelarFCTI", "No Crear Item de Factura al Cancelar",
+                                   zort::accounting::Numerica, "0"};
+
+// An amount in a message: under its picture, without the blanks around it.
+QString amount(double v, const char* picture) {
+    return zort::format(v, S(picture)).trimmed();
+}
+
+double hundredths(double v) {
+    return std::round(v * 100.0) / 100.0;
+}
+
+// The imputation's class code marks the lines that follow the instalment's value.
+bool classFollows() {
+    const QString c = clip(IPF().TIPOCPTO.str()).toUpper();
+    return c == QLatin1String("GA") || c == QLatin1String("IN") || c == QLatin1String("CT") ||
+           c == QLatin1String("CM");
+}
+bool groupIs(const char* g) {
+    return is(IPF().CLASECTA.str(), g);
+}
+
+void fetchImputation() {
+    IPF().clear();
+    IPF().COMPANIA = clip(GLO::CIAUSR.str());
+    IPF().IMPUTACION = clip(FCTI().IMPUTACION.str());
+    if (!IPF.file().tryFetch(IPFLLAVE)) IPF().clear();
+}
+
+} // namespace
+
+FrmFCTIcWindow::FrmFCTIcWindow(const GFCTIGroup& group)
+    : FormManager(S("Zort1:FrmFCTIc"), S("Registro de Plan de Pagos"), FCTILLAVE), GFCTI(group),
+      Referencias(*this, kTab3) {
+    shows(S("?LOC:MENSAJE"), S("@s30"));
+    shows(S("?LOC:DESPORCENTAJE"), S("@s40"));
+    tab(kTab1, S("General"));
+    entry(kImputacion, S("Cpto :"), S("@s16")).mandatory(false);
+    button(kImputacionLookup, S("...")).beside = kImputacion;
+    entry(kNCheque, S("Anticipo :"), S("@s16"));
+    button(kNChequeLookup, S("...")).beside = kNCheque;
+    entry(kVrTotal, S("Valor :"), S("@n19.2"));
+    choices(kDbCr, S("Db/Cr :"), {{S("DB"), S("DB")}, {S("CR"), S("CR")}});
+    check(kCxpCxc, S("CxC"), S("1"), S("0"));
+    shows(S("?IPF:DESCRIPCION"), S("@s60"));
+    entry(kCptoReten, S("Cpto &Retención:"), S("@s4"));
+    entry(kBase, S("Base :"), S("@n21.2"));
+    entry(kTasa, S("Tasa :"), S("@n15.4"));
+    shows(S("?RET:NOMCONCEPTO"), S("@s40"));
+    shows(S("?RET:MINIMO"), S("@n12.2b"));
+    check(kMnjConvenio, S("Aplica Convenio"), S("F"), S("N"));
+    entry(kConvenio, S("Convenio :"), S("@s20"));
+    entry(kCptConvenio, S("Concepto :"), S("@s30"));
+    entry(kDetalle, S("Detalle :"), S("@s255"));
+    entry(kReferencia1, S("&Referencia 1 :"), S("@s20"));
+    entry(kReferencia2, S("&Referencia 2 :"), S("@s20"));
+    entry(kProceso, S("Distribución :"), S("@s20"));
+    entry(kCantidad, S("Cant :"), S("@n10.2"));
+    entry(kVrUnitario, S("Vr Unit :"), S("@n19.2"));
+    const Dimension& tercero = kDimensions[kTercero];
+    entry(S(tercero.entry), S(tercero.prompt), S("@s21"));
+    button(S(tercero.button), S("...")).beside = S(tercero.entry);
+    shows(S(tercero.description), S(tercero.descriptionPicture));
+    entry(kDocumentoEq, S("Documento Equivalente :"), S("@s20"));
+    entry(kNCuota, S(""), S("@n2"));
+    tab(kTab3, S("Referencias"));
+    for (size_t d = 1; d < kDimensions.size(); ++d) {
+        const Dimension& dim = kDimensions[d];
+        entry(S(dim.entry), S(dim.prompt), S("@s20"));
+        button(S(dim.button), S("...")).beside = S(dim.entry);
+        shows(S(dim.description), S(dim.descriptionPicture));
+    }
+    outsideTabs();
+    button(kOk, S("Aceptar"));
+    button(kCancel, S("Cancelar"));
+    button(kHelp, S("Ayuda"));
+    setOkControl(kOk);
+    setCancelControl(kCancel);
+    setActionTexts(S("Record Will Be Added"), S("Record Will Be Changed"), {});
+    bind(S("?LOC:MENSAJE"), LOC.MENSAJE);
+    bind(S("?LOC:DESPORCENTAJE"), LOC.DESPORCENTAJE);
+    Referencias.bindDescriptions();
+
+    setProcedure(Imputations, [] { NUBAC::SLCIPF(); });
+    // The advance selector is a later window: reached by its exported name, with the beneficiary.
+    setProcedure(Advances, [] {
+        QString beneficiary = clip(FCTI().IDTERCERO.str());
+        if (!zort1::callExported(S("ZORT1:SLCMBC"), beneficiary))
+            data::ctx().GlobalResponse = Response::Cancelled;
+    });
+    setProcedure(Withholdings, [] { NUBA0::BRWRET(); });
+    setProcedure(Agreements, [] { NUBA2::SLCCNV(); });
+    setProcedure(AgreementConcepts, [] { NUBA2::SLCCPTVCNV(); });
+    setProcedure(Distributions, [] { NUBA2::BRWPDR(); });
+
+    // The imputation's button path differs from its entry path, so only the entry is a look-up.
+    lookUp({kImputacion,
+            {},
+            Imputations,
+            IPFLLAVE,
+            [] {
+                IPF().COMPANIA = GLO::CIAUSR.str();
+                IPF().IMPUTACION = FCTI().IMPUTACION.str();
+            },
+            [] { FCTI().IMPUTACION = IPF().IMPUTACION.str(); },
+            [this] { ImputacionEntrada(); }});
+    lookUp({kCptoReten, kCptoRetenLookup, Withholdings, RETLLAVE,
+            [] { RET().CONCEPTO = FCTI().CPTORETEN.str(); }, [] { FCTI().CPTORETEN = RET().CONCEPTO.str(); },
+            [this] {
+                Display();
+                TasaConcepto();
+                Display();
+                ValorRetencion();
+            }});
+    lookUp({kConvenio, kConvenioLookup, Agreements, CNVLLAVE, [] { CNV().CONVENIO = FCTI().CONVENIO.str(); },
+            [] { FCTI().CONVENIO = CNV().CONVENIO.str(); }});
+    lookUp({kCptConvenio, kCptConvenioLookup, AgreementConcepts, CPTVLLAVE,
+            [] {
+                CPTV().CONVENIO = FCTI().CONVENIO.str();
+                CPTV().CONCEPTO = FCTI().CPTCONVENIO.str().left(4);
+            },
+            [] { FCTI().CPTCONVENIO = CPTV().CONCEPTO.str(); }});
+    lookUp({kProceso, kProcesoLookup, Distributions, PDRLLAVE, [] { PDR().PROCESO = FCTI().PROCESO.str(); },
+            [] { FCTI().PROCESO = PDR().PROCESO.str(); }});
+
+    onAccepted(kImputacionLookup, [this](Control&) { return ImputacionBoton(); });
+    onAccepted(kNCheque, [this](Control&) { return EntradaAnticipo(); });
+    onAccepted(kNChequeLookup, [this](Control&) { return BotonAnticipo(); });
+    onAccepted(kBase, [this](Control&) {
+        ValorRetencion();
+        return Level::Benign;
+    });
+    onAccepted(kTasa, [this](Control&) {
+        ValorRetencion();
+        return Level::Benign;
+    });
+    onAccepted(kMnjConvenio, [this](Control&) {
+        RefrescaConvenio();
+        return Level::Benign;
+    });
+    onAccepted(kReferencia1, [this](Control&) {
+        AdvertenciaReferencia();
+        return Level::Benign;
+    });
+    onAccepted(kCantidad, [this](Control&) {
+        CalculaValorUnitario();
+        return Level::Benign;
+    });
+    onAccepted(kVrUnitario, [this](Control&) {
+        CalculaValorUnitario();
+        return Level::Benign;
+    });
+    Referencias.handleControls();
+
+    secure({kImputacion,
+            kImputacionLookup,
+            kNCheque,
+            kNChequeLookup,
+            kVrTotal,
+            kCptoReten,
+            kCptoRetenLookup,
+            kBase,
+            kTasa,
+            kConvenio,
+            kConvenioLookup,
+            kCptConvenio,
+            kCptConvenioLookup,
+            kDetalle,
+            kReferencia1,
+            kReferencia2,
+            kProceso,
+            kProcesoLookup,
+            kCantidad,
+            kVrUnitario,
+            S("?FCTI:IDTERCERO"),
+            S("?Button18"),
+            kDocumentoEq,
+            kNCuota,
+            S("?FCTI:CCOSTO"),
+            S("?Button13"),
+            S("?FCTI:PROYECTO"),
+            S("?Button7"),
+            S("?FCTI:DPTO"),
+            S("?Button8"),
+            S("?FCTI:AREA"),
+            S("?Button15"),
+            S("?FCTI:SECCION"),
+            S("?Button11"),
+            S("?FCTI:UBICACION"),
+            S("?Button4"),
+            S("?FCTI:GRUPO"),
+            S("?Button21"),
+            S("?Button22"),
+            S("?FCTI:SUBGRUPO"),
+            S("?FCTI:PRODUCTO"),
+            S("?Button20"),
+            S("?FCTI:SUCURSAL"),
+            S("?Button12"),
+            kOk,
+            kCancel,
+            kHelp});
+}
+
+std::vector<const data::TableDef*> FrmFCTIcWindow::usedTables() const {
+    return {&FCTI.def(), &CNV.def(),  &IPF.def(),  &MBC.def(),  &MND.def(),  &PDR.def(),
+            &VGSD.def(), &RET.def(),  &TRFP.def(), &TRFI.def(), &PRO.def(),  &TRF.def(),
+            &FCT.def(),  &CUE.def(),  &MCH.def(),  &DFR.def(),  &IPFR.def(), &PDRI.def(),
+            &TRC.def(),  &TRCP.def(), &DTUP.def(), &CPTV.def(), &CUGH.def()};
+}
+
+int FrmFCTIcWindow::Init() {
+    // Priming clears the buffer: the detail the caller left is put aside first.
+    detalleAparte_ = FCTI().DETALLE.str();
+    const int requested = data::ctx().GlobalRequest;
+    bool refused = false;
+    if (requested == Request::Delete && is(GFCTI.TIPO, "N")) {
+        if (!clip(FCTI().MCPCNS.str()).isEmpty()) {
+            runtime::Message(S("Compromisos no se Borran "), S("Con Comprobante Contable"),
+                             runtime::Icon::Question, runtime::Button::OK);
+            refused = true;
+        }
+        if (FCTI().ACUM_PAG > 0) {
+            runtime::Message(S("Compromisos no se Borran "), S("Con Abonos Efectuados"),
+                             runtime::Icon::Question, runtime::Button::OK);
+            refused = true;
+        }
+    }
+    LOC = Locals{};
+    const int level = FormManager::Init();
+    if (level != Level::Benign) return level;
+    if (refused) {
+        Kill();
+        return Level::Fatal;
+    }
+    return Level::Benign;
+}
+
+int FrmFCTIcWindow::PrepareRecord() {
+    numberingFailed_ = false;
+    const int level = FormManager::PrepareRecord();
+    if (level != Level::Benign) return level;
+    return numberingFailed_ ? Level::Notify : Level::Benign;
+}
+
+void FrmFCTIcWindow::PrimeFields() {
+    const QString statement = S("SELECT FCTI.N_CUOTA FROM FCTI WHERE FCTI.CNSFCT = ") +
+                              FNSQLFMT(clip(FCT().CNSFCT.str())) + S(" ORDER BY FCTI.N_CUOTA");
+    double highest = 0;
+    if (!WDUM.file().trySql(statement)) {
+        // Without the commitment's numbers any number could be taken: the form does not open.
+        tell(Tell::Message, statement);
+        numberingFailed_ = true;
+        return;
+    }
+    while (WDUM.file().next())
+        highest = zort::accounting::toNumber(WDUM().C1.str());
+    FCTI().clear();
+    FCTI().CNSFCT = FCT().CNSFCT.str();
+    FCTI().N_CUOTA = static_cast<std::int16_t>(std::trunc(highest) + 1);
+    FCTI().TP_IMPT = "N";
+    FCTI().IDMANUAL = "1";
+    FCTI().F_P_C = FCT().F_VENCE;
+    FCTI().IND_DISTRIBUIR = "";
+    FCTI().MNJ_CONVENIO = FCT().IND_CONVENIO.str();
+    FCTI().CONVENIO = FCT().CONVENIO.str();
+    FCTI().CPTCONVENIO = FCT().CPTCONVENIO.str();
+    if (highest == 0) FCTI().VR_TOTAL = FCT().VR_FACTURA;
+    FCTI().REFERENCIA1 = FCT().N_FACTURA.str();
+    FCTI().REFERENCIA2 = FCT().REFERENCIA2.str();
+    FCTI().DOCUMENTOEQ = FCT().DOCUMENTOEQ.str();
+    FCTI().DETALLE = detalleAparte_;
+}
+
+int FrmFCTIcWindow::SetUp() {
+    GLO::CIA_TRC = GLO::CIAUSR.str();
+    if (clip(FCTI().REFERENCIA1.str()).isEmpty()) FCTI().REFERENCIA1 = FCT().N_FACTURA.str();
+    if (clip(FCTI().REFERENCIA2.str()).isEmpty()) FCTI().REFERENCIA2 = FCT().REFERENCIA2.str();
+    if (clip(FCTI().DOCUMENTOEQ.str()).isEmpty()) FCTI().DOCUMENTOEQ = FCT().DOCUMENTOEQ.str();
+    LeeVariables();
+    EstadoInicialRetencion();
+    window().control(kCxpCxc).prompt = is(FCT().CLASE.str(), "P") ? S("CxP") : S("CxC");
+    DisenoUnitario();
+    PTC = AnticipoGroup{};
+    PTC.setCNSMBC(clip(FCTI().CNSMBC.str()));
+    PTC.ACCION = static_cast<std::uint8_t>(request());
+    PTC.SALDO_ANT = FCTI().VR_TOTAL - FCTI().ACUM_PAG;
+    PTC.SALDO_ACT = 0;
+    return Level::Benign;
+}
+
+int FrmFCTIcWindow::Kill() {
+    const int level = FormManager::Kill();
+    if (level != Level::Benign) return level;
+    GLO::CIA_TRC = "";
+    Referencias.QIPFR.clear();
+    return Level::Benign;
+}
+
+void FrmFCTIcWindow::LeeVariables() {
+    for (const QString& c : {kGrpConvenio, kMnjConvenio, kConvenio, kCptConvenio, kConvenioLookup,
+                             kCptConvenioLookup, kReferencia2, kDocumentoEq})
+        showControl(c, false);
+    if (isAnyCase(FCT().CLASE.str(), "P")) {
+        showControl(kReferencia2);
+        showControl(kDocumentoEq);
+        enableControl(kDocumentoEq, false);
+    }
+    LOC.SLCIPF = zort1::byteOf(kSLCIPF);
+    LOC.DetalleReq = framework::readSystemVariable(kDetalleReq).flag;
+    LOC.RoundFCT = zort1::byteOf(kRoundFCT);
+    LOC.RoundBase = zort1::byteOf(kRoundBase);
+    LOC.MNJ_Convenio = zort1::byteOf(kMnjConvenioVar);
+    LOC.NtzDef = framework::readSystemVariable(kNtzDef).text.left(4);
+    if (is(FCT().IND_TASA.str(), "1")) {
+        LOC.TasaFCTI = 1;
+        LOC.SlcTASA = 1;
+    } else if (is(FCT().IND_TASA.str(), "2")) {
+        LOC.TasaFCTI = 2;
+        LOC.SlcTASA = 0;
+    } else {
+        LOC.TasaFCTI = zort1::byteOf(kTasaFCTI);
+        LOC.SlcTASA = zort1::byteOf(kSlcTASA);
+    }
+    window().setRequired(kDetalle, LOC.DetalleReq == 1);
+    if (request() == Request::Insert) FCTI().MNJ_CONVENIO = "N";
+    LOC.Convenio =
+        LOC.MNJ_Convenio == 1 || is(FCT().IND_CONVENIO.str(), "F") || is(FCT().IND_CONVENIO.str(), "1");
+    if (LOC.Convenio == 1) {
+        for (const QString& c : {kMnjConvenio, kConvenio, kCptConvenio, kGrpConvenio})
+            showControl(c);
+        if (request() == Request::Insert) FCTI().MNJ_CONVENIO = "F";
+        CNV().CONVENIO = FCTI().CONVENIO.str();
+        if (!CNV.file().tryFetch(CNVLLAVE)) CNV().clear();
+        CPTV().CONCEPTO = FCTI().CPTCONVENIO.str().left(4);
+        CPTV().CONVENIO = FCTI().CONVENIO.str();
+        if (!CPTV.file().tryFetch(CPTVLLAVE)) CPTV().clear();
+    }
+    RefrescaConvenio();
+    RefrescaNaturaleza();
+}
+
+void FrmFCTIcWindow::BeforeAsk() {
+    TRF().clear();
+    TRF().COMPANIA = GLO::CIAUSR.str();
+    TRF().TRANSACCION = FCT().TRANSACCION.str();
+    if (!TRF.file().tryFetch(TRFLLAVE)) TRF().clear();
+    LOC.PendienteAnticipo = 0;
+    IPF().COMPANIA = GLO::CIAUSR.str();
+    IPF().IMPUTACION = FCTI().IMPUTACION.str();
+    if (!IPF.file().tryFetch(IPFLLAVE)) IPF().clear();
+    if (isAnyCase(GLO::CLASE.str(), "P"))
+        window().setCaption(S("Registro de Imputaciones de Cuentas Por Pagar"));
+    else if (isAnyCase(GLO::CLASE.str(), "C"))
+        window().setCaption(S("Registro de Imputaciones de Cuentas Por Cobrar"));
+    IPF().COMPANIA = GLO::CIAUSR.str();
+    Referencias.CargaReferencias();
+    EstadoRetencion();
+    ControlModificacion();
+    Display();
+    if (LOC.SLCIPF != 0) {
+        IPF().COMPANIA = GLO::CIAUSR.str();
+        IPF().IMPUTACION = FCTI().IMPUTACION.str();
+        if (!IPF.file().tryFetch(IPFLLAVE)) {
+            IPF().clear();
+        } else if (is(IPF().TP_IMPT.str(), "C")) {
+            enableControl(kBase, !clip(FCTI().CPTORETEN.str()).isEmpty());
+            if (LOC.SlcTASA == 0) enableControl(kTasa, false);
+            enableControl(kCptoReten, false);
+        }
+    }
+    LOC.DESPORCENTAJE.clear();
+    window().setRequired(kTasa, false);
+    window().setRequired(kVrTotal, false);
+    if (installationOne()) {
+        window().setRequired(kVrTotal, true);
+        if (is(IPF().TP_IMPT.str(), "N")) {
+            if (classFollows()) MuestraAcumulado();
+            if (groupIs("5")) MuestraAcumulado();
+            if (groupIs("6")) MuestraAcumulado();
+        }
+    } else if (is(IPF().TP_IMPT.str(), "N")) {
+        MuestraAcumulado();
+    }
+    Display();
+}
+
+void FrmFCTIcWindow::ControlModificacion() {
+    const QStringList advance{kNCheque, kNChequeLookup};
+    LOC.VerAnticipo = 0;
+    for (const QString& c : advance)
+        showControl(c, false);
+    if (is(FCT().CLASE.str(), "P")) {
+        for (const QString& c : advance)
+            showControl(c);
+        LOC.VerAnticipo = 1;
+    }
+    if (!is(FCTI().CXP_CXC.str(), "1")) {
+        for (const QString& c : advance)
+            showControl(c, false);
+        LOC.VerAnticipo = 0;
+    }
+    if (installationOne()) {
+        if (request() == Request::Change && FCTI().ACUM_PAG > 0 && is(GFCTI.TIPO, "M")) {
+            for (const QString& c : {kVrTotal, kCptoReten, kCptoRetenLookup, kBase, kTasa, kNCheque,
+                                     kNChequeLookup, kProceso, kProcesoLookup})
+                enableControl(c, false);
+            LOC.VerAnticipo = 0;
+        }
+    } else {
+        LOC.Comprobante = 0;
+        const auto lock = [this](const char* reason) {
+            LOC.MENSAJE = S(reason);
+            enableControl(kTab1, false);
+            enableControl(kTab3, false);
+            showControl(kOk, false);
+            LOC.VerAnticipo = 0;
+        };
+        if (!clip(FCTI().MCPCNS.str()).isEmpty()) {
+            lock("Compromisos no se Modifican, Com Comprobante Contable");
+            LOC.Comprobante = 1;
+        }
+        if (LOC.Comprobante == 0 && FCTI().ACUM_PAG > 0 && request() != Request::Insert)
+            lock("Compromisos no se Modifican, Con Pagos Efectuados");
+    }
+    if (LOC.VerAnticipo == 1 && isAnyCase(IPF().TP_IMPT.str(), "N")) {
+        LOC.TerceroAnticipo = FCT().IDTERCERO.str();
+        OfertaAnticipo();
+    }
+    Display();
+}
+
+void FrmFCTIcWindow::MuestraAcumulado() {
+    if (zort1::ItemLinesAccumulated <= 0) return;
+    if (LOC.SlcTASA == 1) {
+        const QString number = zort::format(zort1::ItemLinesAccumulated, S("@n10.2"));
+        const QString trimmed = number.trimmed();
+        LOC.DESPORCENTAJE = S("Porcentaje Acumulado : ") + trimmed +
+                            QString(number.size() - trimmed.size(), QLatin1Char(' ')) + S("%");
+        window().setRequired(kTasa, true);
+        FCTI().BASE = FCT().CUOTA;
+    } else {
+        LOC.DESPORCENTAJE =
+            S("Valor Acumulado : ") + zort::format(zort1::ItemLinesAccumulated, S("@n21.2")).trimmed();
+        FCTI().VR_TOTAL = FCT().CUOTA - zort1::ItemLinesAccumulated;
+    }
+}
+
+void FrmFCTIcWindow::ChequeaAcumulado() {
+    LOC.Rechazo = 0;
+    IPF().COMPANIA = clip(GLO::CIAUSR.str());
+    IPF().IMPUTACION = clip(FCTI().IMPUTACION.str());
+    IPF.file().tryFetch(IPFLLAVE);
+    if (LOC.TasaFCTI != 1 && LOC.TasaFCTI != 2) return;
+    if (!is(IPF().TP_IMPT.str(), "N") || is(FCTI().CXP_CXC.str(), "1")) return;
+    if (installationOne() && !(groupIs("5") || groupIs("6") || classFollows())) return;
+    const QString caption = S("Conceptos de Compromisos");
+    // Compared in hundredths, as the amounts are shown: binary fractions never tip the limit.
+    if (LOC.TasaFCTI == 1) {
+        const double accumulated = hundredths(zort1::ItemLinesAccumulated + FCTI().TASA);
+        if (accumulated > 100) {
+            inform(S("Porcentaje Acumulado de la Cuota ") + amount(accumulated, "@n18.2") + S("%") +
+                       S(" Mayor al 100.00% "),
+                   caption);
+            window().setFocus(kTasa);
+            FCTI().VR_TOTAL = 0;
+            FCTI().TASA = 0;
+            LOC.Rechazo = 1;
+        } else if (FCTI().TASA == 0) {
+            inform(S("Asigne Valor a la Tasa"), S("Valor de la Tasa en Cero"));
+            window().setFocus(kTasa);
+            LOC.Rechazo = 1;
+        }
+        return;
+    }
+    const double accumulated = hundredths(zort1::ItemLinesAccumulated + FCTI().VR_TOTAL);
+    const double limit = hundredths(installationOne() ? FCT().CUOTA : FCT().VR_FACTURA);
+    if (accumulated > limit) {
+        inform(S("Valor Acumulado de la Cuota ") + amount(accumulated, "@n18.2") + S(" Mayor a ") +
+                   amount(limit, "@n18.2"),
+               caption);
+        window().setFocus(kVrTotal);
+        FCTI().TASA = 0;
+        LOC.Rechazo = 1;
+    }
+}
+
+void FrmFCTIcWindow::NormalizaUnitario() {
+    if (FCTI().CANTIDAD <= 0) FCTI().CANTIDAD = 1;
+    FCTI().VR_UNITARIO = FCTI().VR_TOTAL / FCTI().CANTIDAD;
+}
+
+int FrmFCTIcWindow::TakeCompleted() {
+    if (request() == Request::View) return FormManager::TakeCompleted();
+    // An item being deleted is not checked as a value: its checks would keep it from going.
+    if (request() != Request::Delete) {
+        ChequeaRetenedor();
+        if (LOC.Rechazo != 0) return Level::Notify;
+        ChequeaAcumulado();
+        if (LOC.Rechazo != 0) {
+            Display();
+            return Level::Notify;
+        }
+        FCTI().TP_APLICACION = FCT().TP_APLICACION.str();
+        if (installationOne() && is(GFCTI.TIPO, "M") && FCTI().VR_TOTAL < FCTI().ACUM_PAG) {
+            runtime::Message(S("Valor de la Imputación (") + amount(FCTI().VR_TOTAL, "@n21.2") +
+                                 S(") es Menor al Valor Pagado (") + amount(FCTI().ACUM_PAG, "@n21.2") +
+                                 S(")"),
+                             S("Registro de Imputaciones"), runtime::Icon::Logo, runtime::Button::OK);
+            window().setFocus(kOk);
+            return Level::Notify;
+        }
+        if (FCTI().VR_TOTAL == 0 &&
+            runtime::Message(S("Valor en Cero, Desea Guardarlo ?"), S("ATENCION"), runtime::Icon::Warning,
+                             runtime::Button::Yes + runtime::Button::No, runtime::Button::No,
+                             runtime::MessageStyle::SystemModal) != runtime::Button::Yes) {
+            window().setFocus(kVrTotal);
+            return Level::Notify;
+        }
+        if (!ChequeaSaldoAnticipo()) return Level::Notify;
+        if (!clip(FCTI().PROCESO.str()).isEmpty() && clip(FCTI().IND_DISTRIBUIR.str()).isEmpty())
+            FCTI().IND_DISTRIBUIR = "1";
+        NormalizaUnitario();
+        ValidaAnticipo();
+        if (LOC.Rechazo != 0) return Level::Notify;
+        ValidaDocumentoEquivalente();
+    }
+    const int answer = Guarda();
+    // The key as stored: an insert may have taken another number than the one shown.
+    LOC.SavedN_CUOTA = FCTI().N_CUOTA;
+    LOC.SavedCNSFCT = FCTI().CNSFCT.str();
+    if (const int level = DimensionesRequeridas(); level != Level::Benign) return level;
+    // The advance follows only an item that was stored.
+    if (request() == Request::Delete || response() != Response::Completed) return answer;
+    AgregaAnticipo();
+    AplicaAnticipoGuardado(LOC.SavedN_CUOTA, LOC.SavedCNSFCT);
+    return answer;
+}
+
+int FrmFCTIcWindow::Guarda() {
+    if (request() != Request::Insert) return FormManager::TakeCompleted();
+    if (!data::ctx().beginTransaction({S("FCTI")})) {
+        tell(Tell::Message);
+        return Level::Notify;
+    }
+    const QString taken = S("SELECT FCTI.N_CUOTA FROM FCTI WHERE FCTI.CNSFCT = ") +
+                          FNSQLFMT(clip(FCTI().CNSFCT.str())) + S(" ORDER BY FCTI.N_CUOTA");
+    if (!WDUM.file().trySql(taken)) {
+        framework::giveUp(Tell::Message, taken);
+        return Level::Notify;
+    }
+    double highest = 0;
+    bool used = false;
+    while (WDUM.file().next()) {
+        const double n = zort::accounting::toNumber(WDUM().C1.str());
+        used = used || n == FCTI().N_CUOTA;
+        highest = n;
+    }
+    // Another user stored this number since the form opened: the next free one is taken.
+    if (used) FCTI().N_CUOTA = static_cast<std::int16_t>(std::trunc(highest) + 1);
+    const int level = FormManager::TakeCompleted();
+    if (level == Level::Benign && response() == Response::Completed) {
+        if (!data::ctx().commit()) {
+            window().clearClose();
+            setResponse(Response::Cancelled);
+            tell(Tell::Message);
+            return Level::Notify;
+        }
+    } else {
+        data::ctx().rollback();
+    }
+    Display();
+    return level;
+}
+
+int FrmFCTIcWindow::DimensionesRequeridas() {
+    if (framework::readSystemVariable(kCancelarFCTI).flag <= 0 || GFCTI.CANCELAR != 1 ||
+        response() == Response::Completed)
+        return Level::Benign;
+    const QString statement = S("SELECT * FROM IPFR WHERE IPFR.COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.str()) +
+                              S(" AND ") + S("IPFR.IMPUTACION = ") + FNSQLFMT(FCTI().IMPUTACION.str());
+    QStringList indexes;
+    if (!IPFR.file().trySql(statement))
+        tell(Tell::Message, statement);
+    else
+        while (IPFR.file().next())
+            indexes << IPFR().INDICE.str();
+    static const char* const texts[] = {"Defina Tercero",         "Defina Ubicación",    "Defina Area",
+                                        "Defina Centro de Costo", "Defina Departamento", "Defina Grupo",
+                                        "Defina SubGrupo",        "Defina Proyecto",     "Defina Seccion",
+                                        "Defina Sucursal",        "Defina Producto"};
+    for (const QString& index : indexes) {
+        const int d = dimensionOf(index);
+        if (d < 0) continue;
+        const Dimension& dim = kDimensions[static_cast<size_t>(d)];
+        if (!clip((FCTI().*dim.field).str()).isEmpty()) continue;
+        const char* text = texts[d];
+        runtime::Message(S(text), S("Diligencie los Campos"), runtime::Icon::Logo, runtime::Button::OK);
+        window().setFocus(S(dim.entry));
+        return Level::Notify;
+    }
+    inform(S("Debe de Dar Click Aceptar"), S("Cancelando el Registro"));
+    window().setFocus(kOk);
+    return Level::Notify;
+}
+
+void FrmFCTIcWindow::DefectosImputacion() {
+    TRFI().clear();
+    TRFI().COMPANIA = GLO::CIAUSR.str();
+    TRFI().TRANSACCION = FCT().TRANSACCION.str();
+    TRFI().IMPUTACION = FCTI().IMPUTACION.str();
+    // The template line is found by its imputation, whatever its item number.
+    if (!TRFI.file().setRange(TRFILLAVE, 3) || !TRFI.file().next()) TRFI().clear();
+    TRFI.file().abandonReads();
+    if (request() == Request::Insert && is(TRFI().TP_FCT.str(), "V")) FCTI().VR_TOTAL = TRFI().FACTOR;
+    FCTI().TP_IMPT = IPF().TP_IMPT.str();
+    if (clip(FCTI().DB_CR.str()).isEmpty()) FCTI().DB_CR = IPF().NTZ.str();
+    if (is(GLO::TP_APLICACION.str(), "2")) return;
+    ChequeaRetenedor();
+    if (!clip(FCTI().CPTORETEN.str()).isEmpty()) {
+        if (installationOne() && FCTI().BASE <= 0) {
+            window().setFocus(kBase);
+            FCTI().BASE = FCT().CUOTA;
+            ValorRetencion();
+        }
+    } else {
+        if (is(FCT().IND_TASA.str(), "1")) window().setFocus(kTasa);
+        if (is(FCT().IND_TASA.str(), "2")) window().setFocus(kVrTotal);
+        if (classFollows()) ValorCuota();
+        if (groupIs("5") || groupIs("6")) ValorCuota();
+    }
+    ChequeaConvenio();
+    RefrescaConvenio();
+    Display();
+}
+
+void FrmFCTIcWindow::ValorCuota() {
+    if (is(FCT().IND_TASA.str(), "0") && FCTI().VR_TOTAL <= 0) FCTI().VR_TOTAL = FCT().CUOTA;
+    if (is(FCT().IND_TASA.str(), "1")) FCTI().BASE = FCT().CUOTA;
+}
+
+void FrmFCTIcWindow::ChequeaConvenio() {
+    LOC.LimpiaConvenio = LOC.MNJ_Convenio == 1 ? 0 : 1;
+    if (!is(FCT().IND_CONVENIO.str(), "F")) return;
+    if (is(FCTI().CXP_CXC.str(), "1")) LOC.LimpiaConvenio = 1;
+    if (LOC.LimpiaConvenio == 1) {
+        LimpiaConvenio();
+        return;
+    }
+    const QString company = clip(GLO::CIAUSR.str()).toUpper();
+    const QString grouping = S("AGC:Suministro").toUpper();
+    const QString account = clip(FCTI().IMPUTACION.str()).toUpper();
+    for (int i = 1; i <= zort1::QCUGH.count(); ++i) {
+        zort1::QCUGH.get(i);
+        const zort1::QCUGHRow& r = zort1::QCUGH();
+        if (clip(r.COMPANIA.str()).toUpper() == company && clip(r.AGRUPACION.str()).toUpper() == grouping &&
+            clip(r.REFERENCIA.str()).toUpper() == account) {
+            LimpiaConvenio();
+            return;
+        }
+    }
+    if (clip(FCTI().CONVENIO.str()).isEmpty() && is(FCTI().MNJ_CONVENIO.str(), "F")) {
+        FCTI().CONVENIO = FCT().CONVENIO.str();
+        FCTI().CPTCONVENIO = FCT().CPTCONVENIO.str();
+    }
+    CUE().clear();
+    CUE().COMPANIA = FCT().COMPANIA.str();
+    CUE().CUENTA = FCTI().IMPUTACION.str();
+    if (!CUE.file().tryFetch(CUELLAVE)) CUE().clear();
+    if (is(CUE().TIPO.str(), "R")) LimpiaConvenio();
+}
+
+void FrmFCTIcWindow::RefrescaConvenio() {
+    for (const QString& c : {kConvenio, kConvenioLookup, kCptConvenio, kCptConvenioLookup})
+        showControl(c, false);
+    window().setRequired(kConvenio, false);
+    window().setRequired(kCptConvenio, false);
+    LOC.Convenio =
+        LOC.MNJ_Convenio == 1 || is(FCT().IND_CONVENIO.str(), "F") || is(FCT().IND_CONVENIO.str(), "1");
+    if (LOC.Convenio == 1) {
+        for (const QString& c : {kConvenio, kConvenioLookup, kCptConvenio, kCptConvenioLookup})
+            showControl(c);
+        if (is(FCTI().MNJ_CONVENIO.str(), "F")) {
+            window().setRequired(kConvenio, true);
+            window().setRequired(kCptConvenio, true);
+        }
+    }
+    if (is(FCTI().MNJ_CONVENIO.str(), "N")) LimpiaConvenio();
+    Display();
+}
+
+void FrmFCTIcWindow::LimpiaConvenio() {
+    FCTI().MNJ_CONVENIO = "N";
+    FCTI().CONVENIO = "";
+    FCTI().CPTCONVENIO = "";
+}
+
+void FrmFCTIcWindow::RefrescaNaturaleza() {
+    enableControl(kDbCr);
+    if (is(LOC.NtzDef, "S")) enableControl(kDbCr, false);
+    Display();
+}
+
+bool FrmFCTIcWindow::ValidaCuentaDetalle() {
+    CUE().clear();
+    CUE().COMPANIA = GLO::CIAUSR.str();
+    CUE().CUENTA = FCTI().IMPUTACION.str();
+    if (!CUE.file().tryFetch(CUELLAVE)) CUE().clear();
+    return isAnyCase(CUE().TIPOCUENTA.str(), "DETALLE");
+}
+
+void FrmFCTIcWindow::MarcaCxPCxC() {
+    if (groupIs("2") || groupIs("3")) FCTI().CXP_CXC = "1";
+    Display();
+}
+
+int FrmFCTIcWindow::TakeAccepted(Control& control) {
+    // The imputation before its look-up is the text as the user left it.
+    if (control.name.compare(kImputacion, Qt::CaseInsensitive) == 0)
+        Referencias.ImputacionPrevia = clip(control.value);
+    return FormManager::TakeAccepted(control);
+}
+
+int FrmFCTIcWindow::ImputacionEntrada() {
+    IPF().COMPANIA = GLO::CIAUSR.str();
+    if (!ValidaCuentaDetalle()) {
+        inform(S("Cuenta no es de Detalle"), S("Revise"));
+        FCTI().IMPUTACION = "";
+        Display();
+        window().setFocus(kImputacion);
+        return Level::Notify;
+    }
+    Referencias.CargaReferencias();
+    EstadoRetencion();
+    TasaConcepto();
+    DefectosImputacion();
+    DisenoUnitario();
+    MarcaCxPCxC();
+    return Level::Benign;
+}
+
+int FrmFCTIcWindow::ImputacionBoton() {
+    Referencias.ImputacionPrevia = clip(FCTI().IMPUTACION.str());
+    IPF().COMPANIA = GLO::CIAUSR.str();
+    IPF().IMPUTACION = FCTI().IMPUTACION.str();
+    if (Run(Imputations, Request::Select) == Response::Completed) FCTI().IMPUTACION = IPF().IMPUTACION.str();
+    Display();
+    Referencias.CargaReferencias();
+    TasaConcepto();
+    EstadoRetencion();
+    DefectosImputacion();
+    DisenoUnitario();
+    DisenoUnitario();
+    return Level::Benign;
+}
+
+void FrmFCTIcWindow::AdvertenciaReferencia() {
+    if (!isAnyCase(FCT().CLASE.str(), "P")) return;
+    if (clip(FCTI().REFERENCIA1.str()).toUpper() == clip(FCT().N_FACTURA.str()).toUpper()) return;
+    inform(S("Atencion esta cambiando Referencia ") + clip(FCTI().REFERENCIA1.str()) + S(" Original ") +
+               clip(FCT().N_FACTURA.str()),
+           S("Atencion"));
+}
+
+namespace {
+// Quantity times unit value applies to receivable items of an imputation by quantity.
+bool byQuantity(const GFCTIGroup& g) {
+    if (!is(g.IND_UNITARIO, "1") || !is(FCT().CLASE.str(), "C")) return false;
+    fetchImputation();
+    return is(IPF().TIPOCPTO.str(), "IN") || is(IPF().TP_IMPT.str(), "V");
+}
+} // namespace
+
+void FrmFCTIcWindow::DisenoUnitario() {
+    showControl(kCantidad, false);
+    showControl(kVrUnitario, false);
+    enableControl(kVrTotal);
+    window().setRequired(kCantidad, false);
+    window().setRequired(kVrUnitario, false);
+    if (byQuantity(GFCTI)) {
+        window().setRequired(kCantidad, true);
+        window().setRequired(kVrUnitario, true);
+        showControl(kCantidad);
+        showControl(kVrUnitario);
+        enableControl(kVrTotal, false);
+        if (request() == Request::Insert) {
+            window().setFocus(kCantidad);
+            if (FCTI().VR_UNITARIO <= 0) FCTI().VR_UNITARIO = FCTI().VR_TOTAL;
+            FCTI().VR_TOTAL = 0;
+        }
+    }
+    Display();
+}
+
+void FrmFCTIcWindow::CalculaValorUnitario() {
+    if (!byQuantity(GFCTI)) return;
+    FCTI().VR_TOTAL = FCTI().CANTIDAD * FCTI().VR_UNITARIO;
+    Display();
+}
+
+void FrmFCTIcWindow::ValidaDocumentoEquivalente() {
+    if (clip(FCTI().IDTERCERO.str()).isEmpty()) return;
+    if (clip(FCTI().IDTERCERO.str()).toUpper() == clip(FCT().IDTERCERO.str()).toUpper()) return;
+    if (!isAnyCase(FCT().CLASE.str(), "P")) return;
+    PRO().clear();
+    PRO().IDTERCERO = FCTI().IDTERCERO.str();
+    if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+    if (!isAnyCase(PRO().IND_DOCEQUIVALENTE.str(), "S")) FCTI().DOCUMENTOEQ = " ";
+}
+
+void FrmFCTIcProcedure(GFCTIGroup& group) {
+    FrmFCTIcWindow window(group);
+    window.Run();
+}
+
+} // namespace zort::plan

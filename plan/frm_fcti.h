@@ -1,0 +1,113 @@
+// The item form FrmFCTIc: one item (FCTI) of the commitment in the thread's FCT buffer, for
+// insert, change, delete or view (GlobalRequest), with the group GFCTI its caller hands over. It
+// numbers and primes a new item, refuses or locks posted and paid items, titles itself by class,
+// enables and requires the dimensions the item's imputation asks for, checks the item when the
+// user completes it, stores it, and looks up its catalogues as fields are accepted.
+//
+// GlobalResponse afterwards: completed (1) when the item was stored or deleted, cancelled (2)
+// otherwise; always cancelled for view, after a refusal at opening, and for a user without the
+// right to run the form. The withholding and advance steps are named virtual steps that do
+// nothing here.
+#pragma once
+
+#include "plan/anticipo.h"
+#include "plan/referencias.h"
+#include "plan/totales.h"
+#include "platform/framework/form_manager.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace zort::plan {
+
+class FrmFCTIcWindow : public framework::FormManager {
+public:
+    explicit FrmFCTIcWindow(const GFCTIGroup& group);
+
+    int Init() override;
+    int Kill() override;
+    int TakeAccepted(runtime::Control& control) override;
+    // The save: the checks in their order, the framework's write, and what follows it.
+    int TakeCompleted() override;
+
+    struct Locals {
+        QString MENSAJE;       // the lock's reason
+        QString DESPORCENTAJE; // the accumulated rate or value
+        std::uint8_t SLCIPF = 0;
+        std::int32_t DetalleReq = 0;
+        std::uint8_t RoundFCT = 0;
+        std::uint8_t RoundBase = 0;
+        std::uint8_t MNJ_Convenio = 0;
+        QString NtzDef;
+        std::uint8_t TasaFCTI = 0; // rate mode: 1 rate entry, 2 value entry
+        std::uint8_t SlcTASA = 0;  // manual-rate flag
+        std::int32_t Convenio = 0; // agreement flag
+        std::int32_t VerAnticipo = 0;
+        std::int32_t Comprobante = 0;
+        double PendienteAnticipo = 0;
+        QString TerceroAnticipo;
+        std::uint8_t Rechazo = 0; // the save refusal flag
+        std::int32_t LimpiaConvenio = 0;
+        std::int16_t SavedN_CUOTA = 0;
+        QString SavedCNSFCT;
+    } LOC;
+    GFCTIGroup GFCTI;
+    AnticipoGroup PTC;
+    DimensionReferences Referencias;
+
+protected:
+    std::vector<const data::TableDef*> usedTables() const override;
+    int PrepareRecord() override;
+    void PrimeFields() override;
+    int SetUp() override;
+    void BeforeAsk() override;
+
+    void LeeVariables();
+    void ControlModificacion();
+    // Accumulated checks (the save): sets LOC.Rechazo to refuse.
+    void ChequeaAcumulado();
+    void MuestraAcumulado();
+    void NormalizaUnitario();
+    void DefectosImputacion();
+    void ValorCuota();
+    void ChequeaConvenio();
+    void RefrescaConvenio();
+    void LimpiaConvenio();
+    void RefrescaNaturaleza();
+    bool ValidaCuentaDetalle();
+    void MarcaCxPCxC();
+    void DisenoUnitario();
+    void CalculaValorUnitario();
+    void ValidaDocumentoEquivalente();
+    int ImputacionEntrada();
+    int ImputacionBoton();
+    void AdvertenciaReferencia();
+    // The framework's write, the number of a new item retaken inside the insert's transaction
+    // when another user stored it meanwhile.
+    int Guarda();
+    int DimensionesRequeridas();
+
+    // Steps of the withholding and advance work, empty here.
+    virtual void EstadoInicialRetencion() {}
+    virtual void EstadoRetencion() {}
+    virtual void TasaConcepto() {}
+    virtual void ValorRetencion() {}
+    virtual void ChequeaRetenedor() {} // sets LOC.Rechazo to refuse
+    virtual bool ChequeaSaldoAnticipo() { return true; }
+    virtual void ValidaAnticipo() {} // sets LOC.Rechazo to refuse
+    virtual void OfertaAnticipo() {}
+    virtual int EntradaAnticipo() { return framework::Level::Benign; }
+    virtual int BotonAnticipo() { return framework::Level::Benign; }
+    virtual void AgregaAnticipo() {}
+    // Carries the pending advance into the saved item and the commitment's paid amount.
+    virtual void AplicaAnticipoGuardado(std::int16_t /*number*/, const QString& /*commitment*/) {}
+
+private:
+    bool numberingFailed_ = false;
+    QString detalleAparte_;
+};
+
+// The exported form: runs the window on a copy of the caller's group.
+void FrmFCTIcProcedure(GFCTIGroup& group);
+
+} // namespace zort::plan
