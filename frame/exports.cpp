@@ -20,8 +20,9 @@ std::vector<Entry>& table() {
 }
 std::vector<Entry>::iterator findEntry(const QString& name) {
     auto& t = table();
-    return std::find_if(t.begin(), t.end(),
-                        [&](const Entry& e) { return e.name.compare(name.trimmed(), Qt::CaseInsensitive) == 0; });
+    return std::find_if(t.begin(), t.end(), [&](const Entry& e) {
+        return e.name.compare(name.trimmed(), Qt::CaseInsensitive) == 0;
+    });
 }
 } // namespace
 
@@ -36,8 +37,10 @@ void exportProcedure(const QString& name, std::function<void()> procedure) {
 void exportAny(const QString& name, ExportedProcedure procedure) {
     QMutexLocker l(&g_lock);
     auto it = findEntry(name);
-    if (it != table().end()) it->procedure = std::move(procedure);
-    else table().push_back({name.trimmed(), std::move(procedure)});
+    if (it != table().end())
+        it->procedure = std::move(procedure);
+    else
+        table().push_back({name.trimmed(), std::move(procedure)});
 }
 
 void withdrawProcedure(const QString& name) {
@@ -73,7 +76,8 @@ bool isExported(const QString& name) {
 QStringList exportedProcedures() {
     QMutexLocker l(&g_lock);
     QStringList names;
-    for (const Entry& e : table()) names << e.name;
+    for (const Entry& e : table())
+        names << e.name;
     return names;
 }
 

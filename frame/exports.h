@@ -14,8 +14,7 @@ namespace zort1 {
 // Registers (or replaces) the procedure under its exported name; names compare ignoring case.
 void exportProcedure(const QString& name, std::function<void()> procedure);
 // A procedure that takes one argument by reference (a parameter group the caller keeps).
-template <class T>
-void exportProcedure(const QString& name, std::function<void(T&)> procedure);
+template <class T> void exportProcedure(const QString& name, std::function<void(T&)> procedure);
 // Removes it; nothing happens when there is none.
 void withdrawProcedure(const QString& name);
 // Runs the procedure exported under `name`. When there is none, says so in a message
@@ -23,8 +22,7 @@ void withdrawProcedure(const QString& name);
 bool callExported(const QString& name);
 // Runs it with `argument`. A procedure exported without an argument, or for another type,
 // counts as not available (the same message, false).
-template <class T>
-bool callExported(const QString& name, T& argument);
+template <class T> bool callExported(const QString& name, T& argument);
 bool isExported(const QString& name);
 // The exported names, in the order they were registered.
 QStringList exportedProcedures();
@@ -35,8 +33,7 @@ using ExportedProcedure = std::function<bool(const std::any& argument)>;
 void exportAny(const QString& name, ExportedProcedure procedure);
 bool callAny(const QString& name, const std::any& argument);
 
-template <class T>
-void exportProcedure(const QString& name, std::function<void(T&)> procedure) {
+template <class T> void exportProcedure(const QString& name, std::function<void(T&)> procedure) {
     exportAny(name, [procedure = std::move(procedure)](const std::any& argument) {
         T* const* target = std::any_cast<T*>(&argument);
         if (!target) return false;
@@ -45,8 +42,7 @@ void exportProcedure(const QString& name, std::function<void(T&)> procedure) {
     });
 }
 
-template <class T>
-bool callExported(const QString& name, T& argument) {
+template <class T> bool callExported(const QString& name, T& argument) {
     return callAny(name, std::any(&argument));
 }
 

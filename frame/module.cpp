@@ -48,9 +48,9 @@ ModuleStatics::ModuleStatics() {
     translator_->init();
     // The framework's windows reach the module's error manager and translator through these, and
     // Alt+F11 and Alt+F12 open the security library's windows.
-    zort::framework::setWindowServices(
-        {[] { return loaded() ? statics().GlobalErrors : nullptr; },
-         [] { return loaded() ? &statics().translator() : nullptr; }, QStringLiteral("zort1")});
+    zort::framework::setWindowServices({[] { return loaded() ? statics().GlobalErrors : nullptr; },
+                                        [] { return loaded() ? &statics().translator() : nullptr; },
+                                        QStringLiteral("zort1")});
     zort::security::registerSecurityWindows();
 }
 

@@ -31,11 +31,13 @@ MainWindow::MainWindow(const QString& where) {
                                    .arg(GLO::EMPRESA.clip().toHtmlEscaped()));
     welcome->setAlignment(Qt::AlignCenter);
     setCentralWidget(welcome);
-    statusBar()->showMessage(QStringLiteral("Usuario %1 · Empresa %2 · %3")
-                                 .arg(GLO::USUARIO.clip(), GLO::CIAUSR.clip(), where));
+    statusBar()->showMessage(
+        QStringLiteral("Usuario %1 · Empresa %2 · %3").arg(GLO::USUARIO.clip(), GLO::CIAUSR.clip(), where));
     resize(900, 600);
 }
 
-QAction* MainWindow::actionFor(const QString& procedure) const { return findChild<QAction*>(procedure); }
+QAction* MainWindow::actionFor(const QString& procedure) const {
+    return findChild<QAction*>(procedure);
+}
 
 } // namespace zort::host

@@ -16,7 +16,9 @@ class SignIn final : public WindowManager {
 public:
     explicit SignIn(const QString& suggested)
         : WindowManager(QStringLiteral("Host:Ingreso"), QStringLiteral("Ingreso a zort1")), user_(suggested) {
-        window().add(Control::entry(QStringLiteral("?USUARIO"), QStringLiteral("Usuario :"), QStringLiteral("@s30")))
+        window()
+            .add(Control::entry(QStringLiteral("?USUARIO"), QStringLiteral("Usuario :"),
+                                QStringLiteral("@s30")))
             .mandatory();
         window().add(Control::button(QStringLiteral("?OK"), QStringLiteral("&Aceptar")));
         window().add(Control::button(QStringLiteral("?Cancel"), QStringLiteral("&Cancelar")));
@@ -41,6 +43,8 @@ private:
 
 } // namespace
 
-bool askSignIn(const QString& suggested) { return SignIn(suggested).Run() == Response::Completed; }
+bool askSignIn(const QString& suggested) {
+    return SignIn(suggested).Run() == Response::Completed;
+}
 
 } // namespace zort::host

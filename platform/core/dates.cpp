@@ -52,7 +52,9 @@ int dayOfMonth(Date day) {
     return d.isValid() ? d.day() : 0;
 }
 
-Date today() { return dayNumber(QDate::currentDate()); }
+Date today() {
+    return dayNumber(QDate::currentDate());
+}
 
 Time timeOfDay(int hours, int minutes, int seconds, int hundredths) {
     if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59 ||

@@ -12,8 +12,8 @@
 
 namespace zort {
 
-using Date = std::int32_t;  // day number, 0 = none
-using Time = std::int32_t;  // hundredths of a second since midnight + 1, 0 = none
+using Date = std::int32_t; // day number, 0 = none
+using Time = std::int32_t; // hundredths of a second since midnight + 1, 0 = none
 
 // Day number of a calendar date; 0 for an invalid date.
 Date dayNumber(const QDate& d);
@@ -26,9 +26,9 @@ QDate calendarDate(Date day);
 // supported years (1801..9999).
 Date makeDate(int year, int month, int day);
 
-int year(Date day);   // 0 for no date
-int month(Date day);  // 1..12, 0 for no date
-int dayOfMonth(Date day);  // 1..31, 0 for no date
+int year(Date day);       // 0 for no date
+int month(Date day);      // 1..12, 0 for no date
+int dayOfMonth(Date day); // 1..31, 0 for no date
 
 Date today();
 // Time of day now, in hundredths of a second since midnight plus one.

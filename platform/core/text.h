@@ -13,7 +13,9 @@ namespace zort {
 
 // The text without its trailing blanks.
 QString clip(const QString& s);
-inline QString clip(const char* s) { return clip(QString::fromUtf8(s)); }
+inline QString clip(const char* s) {
+    return clip(QString::fromUtf8(s));
+}
 // True when the two texts are equal once trailing blanks are removed.
 bool sameText(QStringView a, QStringView b);
 // The text with each lone UTF-16 surrogate, U+FFFE and U+FFFF replaced by U+FFFD. Drivers would
@@ -64,7 +66,9 @@ public:
     }
 
     friend bool operator==(const FixedText& a, const QString& b) { return sameText(a.value_, b); }
-    friend bool operator==(const FixedText& a, const char* b) { return sameText(a.value_, QString::fromUtf8(b)); }
+    friend bool operator==(const FixedText& a, const char* b) {
+        return sameText(a.value_, QString::fromUtf8(b));
+    }
     template <int S2, bool T2> bool operator==(const FixedText<S2, T2>& b) const {
         return sameText(value_, b.str());
     }

@@ -29,12 +29,12 @@ void clearLibraryCalls() {
 
 } // namespace zort::framework
 
-#define ZORT_SIBLING_LIBRARY(NAME)                                                                           \
+#define ZORT_SIBLING_LIBRARY(NAME) \
     void NAME::INIT(::zort::framework::ErrorManager* errors, ::zort::framework::SettingsManager* settings) { \
-        ::zort::framework::note({QStringLiteral(#NAME ":INIT"), errors, settings});                          \
-    }                                                                                                        \
-    void NAME::KILL() {                                                                                      \
-        ::zort::framework::note({QStringLiteral(#NAME ":KILL")});                                            \
+        ::zort::framework::note({QStringLiteral(#NAME ":INIT"), errors, settings}); \
+    } \
+    void NAME::KILL() { \
+        ::zort::framework::note({QStringLiteral(#NAME ":KILL")}); \
     }
 
 ZORT_SIBLING_LIBRARY(KD55)

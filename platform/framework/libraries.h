@@ -28,10 +28,10 @@ void clearLibraryCalls();
 
 } // namespace zort::framework
 
-#define ZORT_SIBLING_LIBRARY(NAME)                                                                           \
-    namespace NAME {                                                                                         \
-    void INIT(::zort::framework::ErrorManager* errors, ::zort::framework::SettingsManager* settings);        \
-    void KILL();                                                                                             \
+#define ZORT_SIBLING_LIBRARY(NAME) \
+    namespace NAME { \
+    void INIT(::zort::framework::ErrorManager* errors, ::zort::framework::SettingsManager* settings); \
+    void KILL(); \
     }
 
 ZORT_SIBLING_LIBRARY(KD55)

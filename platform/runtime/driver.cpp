@@ -40,9 +40,13 @@ void Driver::run(Window& window, WindowEvents&) {
     std::fprintf(stderr, "%s\n", qUtf8Printable(QStringLiteral("no user to show window ") + window.name()));
 }
 
-void Driver::setClipboard(const QString& text) { clipboard_ = text; }
+void Driver::setClipboard(const QString& text) {
+    clipboard_ = text;
+}
 
-QString Driver::clipboard() { return clipboard_; }
+QString Driver::clipboard() {
+    return clipboard_;
+}
 
 int Driver::popup(const QString&) {
     return 0;

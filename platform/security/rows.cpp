@@ -48,9 +48,9 @@ RowAnswer readByKey(const TableDef& table, const void* record, const QString& ex
     const QString where = keyCondition(table, record, values);
     const QString name = QString::fromLatin1(table.name());
     return data::firstValue(name,
-                                          QStringLiteral("SELECT ") + expression + QStringLiteral(" FROM ") +
-                                              name + QStringLiteral(" WHERE ") + where,
-                                          values);
+                            QStringLiteral("SELECT ") + expression + QStringLiteral(" FROM ") + name +
+                                QStringLiteral(" WHERE ") + where,
+                            values);
 }
 
 bool store(const TableDef& table, const void* record) {
@@ -80,8 +80,8 @@ bool erase(const TableDef& table, const void* record) {
     QVariantList values;
     const QString where = keyCondition(table, record, values);
     const QString name = QString::fromLatin1(table.name());
-    return data::firstValue(
-               name, QStringLiteral("DELETE FROM ") + name + QStringLiteral(" WHERE ") + where, values)
+    return data::firstValue(name, QStringLiteral("DELETE FROM ") + name + QStringLiteral(" WHERE ") + where,
+                            values)
         .ok;
 }
 

@@ -109,8 +109,7 @@ bool clearControlRule(const QString& application, const QString& procedure, cons
                QStringLiteral("UPDATE SPR SET SEGURIDAD = ? WHERE APLICACION = ? AND PROCESO = ? "
                               "AND NOT EXISTS (SELECT 1 FROM SCC WHERE SCC.APLICACION = "
                               "SPR.APLICACION AND SCC.PROCESO = SPR.PROCESO)"),
-               {QStringLiteral("0"), data::keyText(r.APLICACION),
-                data::keyText(r.PROCESO)})
+               {QStringLiteral("0"), data::keyText(r.APLICACION), data::keyText(r.PROCESO)})
         .ok;
 }
 

@@ -60,7 +60,9 @@ TEST_P(Pickers, TheChosenRowIsInTheBufferAndTheResponseIsCompleted) {
     PRO().clear();
     PRO().IDTERCERO = "T2";
     db().GlobalRequest = Request::Select;
-    driver.opens(QStringLiteral("Nuba0:BrwPRO")).select(QStringLiteral("?Browse:1"), 3).press(QStringLiteral("?Select"));
+    driver.opens(QStringLiteral("Nuba0:BrwPRO"))
+        .select(QStringLiteral("?Browse:1"), 3)
+        .press(QStringLiteral("?Select"));
     NUBA0::BRWPRO();
     EXPECT_EQ(db().GlobalResponse, Response::Completed);
     EXPECT_EQ(PRO().IDTERCERO.str(), "T3");
@@ -73,7 +75,9 @@ TEST_P(Pickers, ClosingGivesTheCallersBufferBack) {
     PRO().IDTERCERO = "T9";
     PRO().NIT = "typed";
     db().GlobalRequest = Request::Select;
-    driver.opens(QStringLiteral("Nuba0:BrwPRO")).select(QStringLiteral("?Browse:1"), 1).press(QStringLiteral("?Close"));
+    driver.opens(QStringLiteral("Nuba0:BrwPRO"))
+        .select(QStringLiteral("?Browse:1"), 1)
+        .press(QStringLiteral("?Close"));
     NUBA0::BRWPRO();
     EXPECT_EQ(db().GlobalResponse, Response::Cancelled);
     EXPECT_EQ(PRO().IDTERCERO.str(), "T9");
@@ -99,7 +103,7 @@ TEST_P(Pickers, OpenedWithoutTheSelectRequestNothingCanBeChosen) {
     driver.opens(QStringLiteral("Nuba0:BrwPRO")).press(QStringLiteral("?Select"));
     NUBA0::BRWPRO();
     EXPECT_NE(db().GlobalResponse, Response::Completed);
-    EXPECT_FALSE(driver.failures().isEmpty());  // the select button is not there to press
+    EXPECT_FALSE(driver.failures().isEmpty()); // the select button is not there to press
 }
 
 TEST_P(Pickers, AKeyThatIsNotThereIsSaidAndChangesNothing) {
@@ -141,9 +145,9 @@ TEST_P(CommitmentWindows, PendingInvoicesAreTheThirdPartysActiveOnesWithABalance
     GLO::CIAUSR = "01";
     commitment("A", "P", "T1", 100, 0, "");
     commitment("B", "C", "T1", 100, 40, "");
-    commitment("C", "P", "T1", 100, 100, "");   // paid
-    commitment("D", "P", "T1", 100, 0, "A");    // annulled
-    commitment("E", "P", "T2", 100, 0, "");     // another third party
+    commitment("C", "P", "T1", 100, 100, ""); // paid
+    commitment("D", "P", "T1", 100, 0, "A");  // annulled
+    commitment("E", "P", "T2", 100, 0, "");   // another third party
     FCT().clear();
     FCT().CNSFCT = "caller's";
     std::vector<QStringList> shown;
@@ -157,7 +161,7 @@ TEST_P(CommitmentWindows, PendingInvoicesAreTheThirdPartysActiveOnesWithABalance
         .press(QStringLiteral("?Close"));
     NUBA2::WINSLCFCTPEND(QStringLiteral("T1  "));
     ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.front(), QStringList({"B=60.00", "A=100.00"}));  // by class, then number
+    EXPECT_EQ(shown.front(), QStringList({"B=60.00", "A=100.00"})); // by class, then number
     EXPECT_EQ(FCT().CNSFCT.str(), "caller's");
     EXPECT_TRUE(driver.clean()) << driver.report().toStdString();
 }

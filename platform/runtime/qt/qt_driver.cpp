@@ -257,8 +257,10 @@ int QtDriver::shellOpen(WindowHandle, const QString& file) {
 }
 
 void QtDriver::setClipboard(const QString& text) {
-    if (canShow()) QApplication::clipboard()->setText(text);
-    else Driver::setClipboard(text);
+    if (canShow())
+        QApplication::clipboard()->setText(text);
+    else
+        Driver::setClipboard(text);
 }
 
 QString QtDriver::clipboard() {
