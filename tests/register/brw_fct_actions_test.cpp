@@ -4,7 +4,9 @@
 #include "fixtures/database_fixture.h"
 #include "frame/scripted_user.h"
 
+#include "frame/exports.h"
 #include "frame/globals.h"
+#include "plan/exports.h"
 #include "platform/accounting/sql.h"
 #include "platform/data/globals.h"
 #include "platform/data/tables/cig.h"
@@ -12,14 +14,13 @@
 #include "platform/data/tables/cigh.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcti.h"
+#include "platform/data/tables/ipf.h"
 #include "platform/data/tables/mbc.h"
 #include "platform/data/tables/mbcd.h"
 #include "platform/data/tables/mch.h"
-#include "platform/data/tables/usr.h"
-#include "frame/exports.h"
-#include "platform/data/tables/vsv.h"
-#include "platform/data/tables/ipf.h"
 #include "platform/data/tables/pro.h"
+#include "platform/data/tables/usr.h"
+#include "platform/data/tables/vsv.h"
 #include "platform/framework/window_conventions.h"
 #include "platform/security/security.h"
 #include "register/brw_fct.h"
@@ -41,8 +42,8 @@ QString Q(const char* s) {
 // The browse with its write steps reachable from the test.
 class Actions : public zort1::BrwFCT {
 public:
-    using BrwFCT::BorraFCT;
     using BrwFCT::Actu_FCT;
+    using BrwFCT::BorraFCT;
     using BrwFCT::BorraItem;
     using BrwFCT::BrwFCT;
     using BrwFCT::Chg_Factura;
@@ -291,7 +292,7 @@ TEST_P(BrowseActions, DeletingAnItemGivesItsValueBackAndUndoesItsAdvance) {
         const char* applied; // MBC.PAGO_ANTICIPO
         const char* paid;    // FCT.ACUM_PAG
         int messages;
-        double value;        // FCT.VR_FACTURA: debits less credits of the lines left
+        double value; // FCT.VR_FACTURA: debits less credits of the lines left
     };
     const Case cases[] = {
         {"advance line", 2, Button::Yes, true, "1:130::0,3:20::0", "20", "80", 1, 110},
@@ -372,14 +373,15 @@ TEST_P(BrowseActions, ANewBalancingLineOpensTheItemFormWithTheBrowsesGroup) {
         int request = 0, opened = 0;
         QString line;
         if (c.formThere)
-            zort1::exportProcedure<zort::plan::GFCTIGroup>(zort::plan::kItemForm, [&](zort::plan::GFCTIGroup& g) {
-                ++opened;
-                seen = g;
-                request = data::ctx().GlobalRequest;
-                line = FCTI().IMPUTACION.clip() + Q(":") + QString::number(FCTI().N_CUOTA);
-                data::ctx().GlobalRequest = 0;
-                data::ctx().GlobalResponse = 1;
-            });
+            zort1::exportProcedure<zort::plan::GFCTIGroup>(
+                zort::plan::kItemForm, [&](zort::plan::GFCTIGroup& g) {
+                    ++opened;
+                    seen = g;
+                    request = data::ctx().GlobalRequest;
+                    line = FCTI().IMPUTACION.clip() + Q(":") + QString::number(FCTI().N_CUOTA);
+                    data::ctx().GlobalRequest = 0;
+                    data::ctx().GlobalResponse = 1;
+                });
         else
             zort1::withdrawProcedure(zort::plan::kItemForm);
         Actions w(Q("M"));
@@ -387,7 +389,8 @@ TEST_P(BrowseActions, ANewBalancingLineOpensTheItemFormWithTheBrowsesGroup) {
         selectRow("K1");
         w.LOC.Request = Request::Insert;
         scripted.driver.reset();
-        if (!c.formThere) scripted.driver.answer(Q("Procedimiento no disponible: ZORT1:FRMFCTIC"), Button::OK);
+        if (!c.formThere)
+            scripted.driver.answer(Q("Procedimiento no disponible: ZORT1:FRMFCTIC"), Button::OK);
         w.Actu_FCT();
         EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
         EXPECT_EQ(count(Q("FCTI WHERE CXP_CXC = '1' AND IMPUTACION = '2205' AND N_CUOTA = 2")), Q("1"));
@@ -403,6 +406,44 @@ TEST_P(BrowseActions, ANewBalancingLineOpensTheItemFormWithTheBrowsesGroup) {
         }
         w.Kill();
     }
+    zort1::withdrawProcedure(zort::plan::kItemForm);
+}
+
+TEST_P(BrowseActions, ANewBalancingLineOpensTheRealItemFormAndIsSavedThere) {
+    GLO::TP_APLICACION = "1";
+    PRO().clear();
+    PRO().IDTERCERO = "T1";
+    PRO().CUENTACXP = "2205";
+    ASSERT_TRUE(PRO.file().insert());
+    IPF().clear();
+    IPF().COMPANIA = "C1";
+    IPF().IMPUTACION = "2205";
+    ASSERT_TRUE(IPF.file().insert());
+    zort1::registerPlanExports();
+    commitment("K1", "F-1", 0);
+    item("K1", 1, 100);
+    Actions w(Q("M"));
+    ASSERT_EQ(w.Init(), Level::Benign);
+    selectRow("K1");
+    w.LOC.Request = Request::Insert;
+    scripted.driver.reset();
+    int cancelar = -1;
+    scripted.driver.opens(Q("Zort1:FrmFCTIc"))
+        .inspect([&](const Window& form) {
+            EXPECT_EQ(form.statusText(), Q("Record Will Be Changed"));
+            cancelar = w.LOC.GFCTI.CANCELAR;
+        })
+        .press(Q("?OK"));
+    w.Actu_FCT();
+    EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+    EXPECT_EQ(cancelar, 1);
+    EXPECT_EQ(w.LOC.GFCTI.CANCELAR, 0);
+    EXPECT_EQ(
+        count(Q("FCTI WHERE CXP_CXC = '1' AND IMPUTACION = '2205' AND N_CUOTA = 2 AND IDMANUAL <> '1'")),
+        Q("1"));
+    EXPECT_EQ(scalar(Q("SELECT TP_APLICACION FROM FCTI WHERE N_CUOTA = 2")),
+              scalar(Q("SELECT TP_APLICACION FROM FCT")));
+    w.Kill();
     zort1::withdrawProcedure(zort::plan::kItemForm);
 }
 
