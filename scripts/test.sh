@@ -57,9 +57,11 @@ stage() {
 stage "ordinary suite" ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
 
 # Any sanitizer report ends the process with an error, so the test that made it fails; the
-# suite is leak-clean, so leaks count as reports too.
+# suite is leak-clean, so leaks count as reports too (but for what the X11 system libraries
+# keep for the process's life: scripts/lsan.supp).
 export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
 export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 
 # Each target gets a minute, all at once; new inputs go to a scratch corpus, never into the tree.
