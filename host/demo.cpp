@@ -80,6 +80,46 @@ bool addCommitment(const char* cns, const char* clase, const char* third, const 
     return true;
 }
 
+// The chart's detail accounts, the dimensions the fees imputation requires (its cost centre
+// decides the department), their values and a distribution process over the area.
+bool fillDimensions() {
+    for (const char* account : {"510505", "240801", "236515", "220505", "413505", "130505"})
+        if (!put("CUE", {{"COMPANIA", "01"}, {"CUENTA", account}, {"TIPOCUENTA", "DETALLE"}})) return false;
+    return put("CUE", {{"COMPANIA", "01"}, {"CUENTA", "5105"}, {"TIPOCUENTA", "MAYOR"}}) &&
+           put("DTR", {{"INDICE", "Tercero"}, {"NOMBRE", "Tercero"}}) &&
+           put("DTR", {{"INDICE", "Ccosto"}, {"NOMBRE", "Centro de Costo"}}) &&
+           put("DTR", {{"INDICE", "DePTO"}, {"NOMBRE", "Departamento"}, {"XCOMPANIA", 1}}) &&
+           put("DTR", {{"INDICE", "Area"}, {"NOMBRE", "Area"}}) &&
+           put("IPFR", {{"COMPANIA", "01"}, {"IMPUTACION", "510505"}, {"INDICE", "Tercero"}}) &&
+           put("IPFR", {{"COMPANIA", "01"}, {"IMPUTACION", "510505"}, {"INDICE", "Ccosto"}}) &&
+           put("IPFR", {{"COMPANIA", "01"}, {"IMPUTACION", "510505"}, {"INDICE", "DePTO"}}) &&
+           put("IPFR", {{"COMPANIA", "01"}, {"IMPUTACION", "510505"}, {"INDICE", "Area"}}) &&
+           put("DTS", {{"INDICE", "Ccosto"}, {"CODIGO", "ADM"}, {"DESCRIPCION", "Administración"}}) &&
+           put("DTS", {{"INDICE", "Ccosto"}, {"CODIGO", "COM"}, {"DESCRIPCION", "Comercial"}}) &&
+           put("DTS", {{"INDICE", "Area"}, {"CODIGO", "NORTE"}, {"DESCRIPCION", "Zona norte"}}) &&
+           put("DTS", {{"INDICE", "Area"}, {"CODIGO", "SUR"}, {"DESCRIPCION", "Zona sur"}}) &&
+           put("DTX", {{"COMPANIA", "01"},
+                       {"INDICE", "DePTO"},
+                       {"CODIGO", "CONT"},
+                       {"DESCRIPCION", "Contabilidad"}}) &&
+           put("DTX",
+               {{"COMPANIA", "01"}, {"INDICE", "DePTO"}, {"CODIGO", "VEN"}, {"DESCRIPCION", "Ventas"}}) &&
+           put("TRC", {{"COMPANIA", "01"}, {"INDICE", "Ccosto"}, {"DEPENDIENTES", "1"}}) &&
+           put("DTUP", {{"COMPANIA", "01"},
+                        {"INDICEPAPA", "Ccosto"},
+                        {"CODIGOPAPA", "ADM"},
+                        {"INDICE", "DePTO"},
+                        {"CODIGO", "CONT"}}) &&
+           put("DTUP", {{"COMPANIA", "01"},
+                        {"INDICEPAPA", "Ccosto"},
+                        {"CODIGOPAPA", "COM"},
+                        {"INDICE", "DePTO"},
+                        {"CODIGO", "VEN"}}) &&
+           put("PDR", {{"PROCESO", "AREAS"}, {"INDICE", "Area"}}) &&
+           put("PDRI", {{"PROCESO", "AREAS"}, {"TIPO", "P"}, {"VALOR", 60.0}, {"CODIGO", "NORTE"}}) &&
+           put("PDRI", {{"PROCESO", "AREAS"}, {"TIPO", "P"}, {"VALOR", 40.0}, {"CODIGO", "SUR"}});
+}
+
 bool fill() {
     const Date nov = makeDate(2026, 11, 3);
     const QString app = QStringLiteral("ZORT1");
@@ -152,7 +192,8 @@ bool fill() {
                        {"IMPUTACION", "130505"},
                        {"DESCRIPCION", "Clientes nacionales"},
                        {"TP_IMPT", "N"}}) &&
-           put("RET", {{"CONCEPTO", "HON"}, {"PORCENTAJE", 11.0}, {"MINIMO", 0.0}}) &&
+           put("RET",
+               {{"CONCEPTO", "HON"}, {"NOMCONCEPTO", "Honorarios"}, {"PORCENTAJE", 11.0}, {"MINIMO", 0.0}}) &&
            put("TRF",
                {{"COMPANIA", "01"}, {"TRANSACCION", "COMPRAS"}, {"PLAZO", 30}, {"AMORTIZACION", 30}}) &&
            put("TRFI", {{"COMPANIA", "01"},
@@ -257,7 +298,7 @@ bool prepareDatabase(data::Context& c, bool withDemoData) {
     USR().clear();
     if (USR.file().setRange(USRLLAVE0, 0) && USR.file().next()) return true;
     if (!c.beginTransaction({})) return false;
-    if (!fill()) {
+    if (!fill() || !fillDimensions()) {
         const ErrorStatus failed = c.status();
         c.rollback();
         c.status() = failed;

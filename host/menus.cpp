@@ -4,6 +4,9 @@
 #include "frame/exports.h"
 #include "platform/data/context.h"
 #include "platform/data/globals.h"
+#include "platform/data/tables/dtx.h"
+#include "platform/data/tables/ipf.h"
+#include "platform/selection/item_pickers.h"
 #include "platform/selection/picker.h"
 
 namespace zort::host {
@@ -24,6 +27,14 @@ std::function<void()> registerOf(const char* clase) {
         zort1::callExported(QStringLiteral("ZORT1:BRWFCT"));
     };
 }
+// A catalogue listed for the company signed in.
+std::function<void()> ofCompany(void (*procedure)(), void (*prime)()) {
+    return [procedure, prime] {
+        data::ctx().GlobalRequest = 0;
+        prime();
+        procedure();
+    };
+}
 std::function<void()> browse(void (*procedure)()) {
     return [procedure] {
         data::ctx().GlobalRequest = 0;
@@ -34,28 +45,43 @@ std::function<void()> browse(void (*procedure)()) {
 
 const std::vector<MenuEntry>& menuEntries() {
     static const std::vector<MenuEntry> entries{
-        {QStringLiteral("Compromisos"), QStringLiteral("Cuentas por &Pagar"), QStringLiteral("ZORT1:BRWFCT:P"),
-         registerOf("P")},
-        {QStringLiteral("Compromisos"), QStringLiteral("Cuentas por &Cobrar"), QStringLiteral("ZORT1:BRWFCT:C"),
-         registerOf("C")},
-        {QStringLiteral("Compromisos"), QStringLiteral("Tipos de &Amortización"), QStringLiteral("ZORT1:BRWTMTZ"),
-         exported("ZORT1:BRWTMTZ")},
-        {QStringLiteral("Catálogos"), QStringLiteral("&Terceros"), QStringLiteral("NUBA0:BRWPRO"), browse(NUBA0::BRWPRO)},
-        {QStringLiteral("Catálogos"), QStringLiteral("&Ciudades"), QStringLiteral("NUBA0:BRWCIU"), browse(NUBA0::BRWCIU)},
-        {QStringLiteral("Catálogos"), QStringLiteral("&Monedas"), QStringLiteral("NUBA1:BRWMND"), browse(NUBA1::BRWMND)},
+        {QStringLiteral("Compromisos"), QStringLiteral("Cuentas por &Pagar"),
+         QStringLiteral("ZORT1:BRWFCT:P"), registerOf("P")},
+        {QStringLiteral("Compromisos"), QStringLiteral("Cuentas por &Cobrar"),
+         QStringLiteral("ZORT1:BRWFCT:C"), registerOf("C")},
+        {QStringLiteral("Compromisos"), QStringLiteral("Tipos de &Amortización"),
+         QStringLiteral("ZORT1:BRWTMTZ"), exported("ZORT1:BRWTMTZ")},
+        {QStringLiteral("Catálogos"), QStringLiteral("&Terceros"), QStringLiteral("NUBA0:BRWPRO"),
+         browse(NUBA0::BRWPRO)},
+        {QStringLiteral("Catálogos"), QStringLiteral("&Ciudades"), QStringLiteral("NUBA0:BRWCIU"),
+         browse(NUBA0::BRWCIU)},
+        {QStringLiteral("Catálogos"), QStringLiteral("&Monedas"), QStringLiteral("NUBA1:BRWMND"),
+         browse(NUBA1::BRWMND)},
         {QStringLiteral("Catálogos"), QStringLiteral("&Funcionarios"), QStringLiteral("NUBA1:SLCFUNCATG"),
          browse(NUBA1::SLCFUNCATG)},
         {QStringLiteral("Catálogos"), QStringLiteral("Tipos de &Documento"), QStringLiteral("NUBAC:BRWCFTP"),
          browse(NUBAC::BRWCFTP)},
-        {QStringLiteral("Catálogos"), QStringLiteral("&Subtipos de Documento"), QStringLiteral("NUBAC:BRWCFTS"),
-         browse(NUBAC::BRWCFTS)},
+        {QStringLiteral("Catálogos"), QStringLiteral("&Subtipos de Documento"),
+         QStringLiteral("NUBAC:BRWCFTS"), browse(NUBAC::BRWCFTS)},
         {QStringLiteral("Catálogos"), QStringLiteral("T&ransacciones"), QStringLiteral("NUBAC:SLCTRF"),
          browse(NUBAC::SLCTRF)},
-        {QStringLiteral("Catálogos"), QStringLiteral("Con&venios"), QStringLiteral("NUBA2:SLCCNV"), browse(NUBA2::SLCCNV)},
-        {QStringLiteral("Catálogos"), QStringLiteral("Co&nceptos de Convenios"), QStringLiteral("NUBA2:SLCCPTVCNV"),
-         browse(NUBA2::SLCCPTVCNV)},
-        {QStringLiteral("Contabilidad"), QStringLiteral("&Periodos Contables"), QStringLiteral("NUBA0:SLCCPCA"),
-         browse(NUBA0::SLCCPCA)},
+        {QStringLiteral("Catálogos"), QStringLiteral("Con&venios"), QStringLiteral("NUBA2:SLCCNV"),
+         browse(NUBA2::SLCCNV)},
+        {QStringLiteral("Catálogos"), QStringLiteral("Co&nceptos de Convenios"),
+         QStringLiteral("NUBA2:SLCCPTVCNV"), browse(NUBA2::SLCCPTVCNV)},
+        {QStringLiteral("Catálogos"), QStringLiteral("&Imputaciones"), QStringLiteral("NUBAC:SLCIPF"),
+         ofCompany(NUBAC::SLCIPF, [] { tables::IPF().COMPANIA = GLO::CIAUSR.str(); })},
+        {QStringLiteral("Catálogos"), QStringLiteral("Conceptos de &Retención"),
+         QStringLiteral("NUBA0:BRWRET"), browse(NUBA0::BRWRET)},
+        {QStringLiteral("Catálogos"), QStringLiteral("Procesos de &Distribución"),
+         QStringLiteral("NUBA2:BRWPDR"), browse(NUBA2::BRWPDR)},
+        {QStringLiteral("Catálogos"), QStringLiteral("Valores de Re&ferencias"),
+         QStringLiteral("NUBA0:BRWDTS"), browse(NUBA0::BRWDTS)},
+        {QStringLiteral("Catálogos"), QStringLiteral("Referencias por Com&pañía"),
+         QStringLiteral("NUBA0:BRWDTX"),
+         ofCompany(NUBA0::BRWDTX, [] { tables::DTX().COMPANIA = GLO::CIAUSR.str(); })},
+        {QStringLiteral("Contabilidad"), QStringLiteral("&Periodos Contables"),
+         QStringLiteral("NUBA0:SLCCPCA"), browse(NUBA0::SLCCPCA)},
     };
     return entries;
 }
