@@ -2,12 +2,15 @@
 // failure of the start shown to the person, and a menu that opens a catalogue window with the real
 // widgets.
 #include "catalogues/exports.h"
+#include "frame/globals.h"
 #include "host/main_window.h"
 #include "host/session.h"
 #include "host/startup.h"
+#include "plan/frm_fcti.h"
 #include "platform/data/context.h"
 #include "platform/data/globals.h"
 #include "platform/data/tables/fct.h"
+#include "platform/data/tables/fcti.h"
 #include "platform/data/tables/pro.h"
 #include "platform/data/tables/usr.h"
 #include "platform/data/tables/vcf.h"
@@ -372,6 +375,42 @@ TEST_F(Host, TheCommitmentFormShowsEveryTabOnTheDemoData) {
     EXPECT_GE(pictures.size(), 3) << pictures.join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(pictures.contains(QStringLiteral("General")))
         << pictures.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(driver.currentDialog(), nullptr);
+}
+
+TEST_F(Host, TheItemFormShowsInInsertAndInViewMode) {
+    start();
+    QString error;
+    ASSERT_TRUE(host::signIn(QStringLiteral("ADMIN"), &error)) << error.toStdString();
+    GLO::CLASE = "P";
+    runtime::QtDriver driver;
+    runtime::ScopedDriver use(driver);
+    for (const int request : {framework::Request::Insert, framework::Request::View}) {
+        tables::FCT().clear();
+        tables::FCT().CNSFCT = "0101202611031";
+        ASSERT_TRUE(tables::FCT.file().fetch(tables::FCTLLAVE0));
+        tables::FCTI().clear();
+        tables::FCTI().CNSFCT = tables::FCT().CNSFCT.str();
+        tables::FCTI().IMPUTACION = "510505";
+        tables::FCTI().VR_TOTAL = 250;
+        tables::FCTI().DB_CR = "DB";
+        const QString file = QStringLiteral(ZORT_ARTIFACT_DIR "/frmfctic-%1.png")
+                                 .arg(request == framework::Request::Insert ? QStringLiteral("insertar")
+                                                                            : QStringLiteral("ver"));
+        bool saved = false;
+        QTimer::singleShot(300, [&] {
+            if (QDialog* d = driver.currentDialog()) {
+                saved = driver.saveScreenshot(file);
+                d->reject();
+            }
+        });
+        zort::plan::GFCTIGroup group;
+        group.TIPO = QStringLiteral("N");
+        data::ctx().GlobalRequest = request;
+        zort::plan::FrmFCTIcProcedure(group);
+        EXPECT_TRUE(saved) << file.toStdString();
+        EXPECT_EQ(data::ctx().GlobalResponse, framework::Response::Cancelled);
+    }
     EXPECT_EQ(driver.currentDialog(), nullptr);
 }
 
