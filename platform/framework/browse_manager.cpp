@@ -329,6 +329,21 @@ bool BrowseList::fetchMore() {
     return true;
 }
 
+bool BrowseList::fetchBefore() {
+    if (fromStart_ || orders_.empty()) return false;
+    std::vector<Record> page;
+    // Descending from the earliest row read, so that each page seeks its place in the index.
+    const int got = readRows(statement(first_, false, false, {}, pageRows), page, &first_);
+    if (got < 0) return false;
+    fromStart_ = got < pageRows;
+    if (page.empty()) return false;
+    Control& list = window_.window().control(control_);
+    if (list.selected >= 1) list.selected += static_cast<int>(page.size());
+    rows_.insert(rows_.begin(), std::make_move_iterator(page.rbegin()), std::make_move_iterator(page.rend()));
+    show();
+    return true;
+}
+
 bool BrowseList::chooseTab(const QString& tab) {
     for (size_t i = 0; i < orders_.size(); ++i) {
         if (!sameControl(orders_[i].tab, tab)) continue;
@@ -400,6 +415,7 @@ bool BrowseList::locate(const QString& value) {
             rows_.clear();
             rows_.push_back(std::move(r));
             last_ = orderValues(rows_.front().data.get());
+            first_ = last_;
             fromStart_ = false;
             exhausted_ = false;
             readPage();
@@ -411,10 +427,11 @@ bool BrowseList::locate(const QString& value) {
     }
     // None reaches: the last page of the list, on its last row.
     std::vector<Record> tail;
-    if (readRows(statement({}, false, false, {}, pageRows), tail, nullptr) < 0) return false;
+    const int got = readRows(statement({}, false, false, {}, pageRows), tail, &first_);
+    if (got < 0) return false;
     if (tail.empty()) return selectRow(rowCount());
     rows_.assign(std::make_move_iterator(tail.rbegin()), std::make_move_iterator(tail.rend()));
-    fromStart_ = false;
+    fromStart_ = got < pageRows;
     exhausted_ = true;
     window_.window().control(control_).selected = rowCount();
     show();
@@ -620,6 +637,20 @@ int BrowseManager::TakeDoubleClick(Control& control) {
         return Level::Benign;
     }
     return SecuredWindow::TakeDoubleClick(control);
+}
+
+int BrowseManager::TakeFieldEvent() {
+    const runtime::EventKind kind = event().kind;
+    if (kind == runtime::EventKind::ListEnd || kind == runtime::EventKind::ListStart) {
+        if (BrowseList* l = listOf(event().control)) {
+            if (kind == runtime::EventKind::ListEnd)
+                l->fetchMore();
+            else
+                l->fetchBefore();
+            return Level::Benign;
+        }
+    }
+    return SecuredWindow::TakeFieldEvent();
 }
 
 int BrowseManager::TakeWindowEvent() {

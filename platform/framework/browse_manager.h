@@ -93,6 +93,10 @@ public:
     bool resetFromBuffer();
     // Reads the next page; false when no row is left.
     bool fetchMore();
+    // Reads the page before the first row loaded (a list that begins at a located row), shown
+    // above it in order with the selection kept on its row; false when the list already begins
+    // at its first row.
+    bool fetchBefore();
     // The rows loaded and shown.
     int rowCount() const { return static_cast<int>(rows_.size()); }
     // Selects a row (1 = first) and puts its record in the buffer; false outside the list.
@@ -165,6 +169,7 @@ private:
     std::vector<Record> rows_;
     bool fromStart_ = true; // the rows loaded begin at the list's first row (else at a located one)
     QVariantList last_;     // the order's values of the last row read, those the row filter left out included
+    QVariantList first_;    // likewise of the earliest row read, while !fromStart_
     bool exhausted_ = false;
     bool loaded_ = false;
 };
@@ -180,6 +185,8 @@ public:
     int TakeNewSelection(runtime::Control& control) override;
     int TakeDoubleClick(runtime::Control& control) override;
     int TakeWindowEvent() override;
+    // A list scrolled to its end reads its next page; to its start, the page before it.
+    int TakeFieldEvent() override;
 
     // Every list reloaded, keeping its selection.
     void resetLists();

@@ -147,6 +147,8 @@ enum class EventKind {
     AlertKey,     // a key the window alerts
     CloseWindow,  // the user closes the window
     Timer,        // the window's timer ran out
+    ListEnd,      // a list was scrolled to its last row: it may have more to show
+    ListStart,    // a list was scrolled to its first row: it may have rows before it
 };
 
 struct Event {

@@ -528,6 +528,85 @@ TEST_P(Skeleton, SystemVariablesAreReadAsTheirTypeSays) {
               QStringLiteral("S"));
 }
 
+// The list reads more as the user scrolls: at its end the page after its last row, at its start
+// (after a locate) the pages before its first, each shown in the list's order without a row twice
+// and with the selection on the row it was on.
+TEST_P(Skeleton, AListReadsMoreRowsAsTheUserScrollsToItsEndOrItsStart) {
+    std::vector<FCTRecord> many(350);
+    std::vector<const void*> records;
+    for (int i = 0; i < 350; ++i) {
+        FCTRecord& r = many[static_cast<size_t>(i)];
+        r.clear();
+        r.CNSFCT = QStringLiteral("S%1").arg(i + 1, 3, 10, QLatin1Char('0'));
+        r.COMPANIA = "C1";
+        r.CLASE = "P";
+        r.IDTERCERO = QStringLiteral("R%1").arg(i + 1, 3, 10, QLatin1Char('0'));
+        r.N_FACTURA = QStringLiteral("N-%1").arg(i + 1);
+        records.push_back(&r);
+    }
+    ASSERT_TRUE(FCT.file().insertMany(records)) << db().errorText().toStdString();
+    // rows: R001..R<rows> in the list; shown: the first and last row expected, by number.
+    const struct {
+        int rows;
+        const char* located;
+        int ends, starts;
+        int first, last;
+    } cases[] = {
+        {350, "", 0, 0, 1, 100},       {350, "", 2, 0, 1, 300},       {250, "", 2, 0, 1, 250},
+        {250, "", 3, 0, 1, 250},       {250, "R180", 0, 0, 180, 250}, {250, "R180", 0, 1, 80, 250},
+        {250, "R180", 0, 2, 1, 250},   {250, "R180", 0, 3, 1, 250},   {350, "R150", 1, 1, 50, 350},
+        {350, "r250", 2, 1, 150, 350}, {350, "R999", 0, 1, 151, 350},
+    };
+    for (const auto& c : cases) {
+        const QString label = QStringLiteral("%1 rows, located %2, %3 ends, %4 starts")
+                                  .arg(c.rows)
+                                  .arg(QString::fromLatin1(c.located))
+                                  .arg(c.ends)
+                                  .arg(c.starts);
+        Calls calls;
+        BrwPrueba w(calls);
+        w.ownSetUp = [&] {
+            w.commitments->setFilter(
+                QStringLiteral("A.IDTERCERO < ") +
+                accounting::FNSQLFMT(QStringLiteral("R%1").arg(c.rows + 1, 3, 10, QLatin1Char('0'))));
+        };
+        ASSERT_EQ(w.Init(), Level::Benign) << label.toStdString();
+        driver.reset();
+        driver.onFailure(
+            [&](const QString& text) { ADD_FAILURE() << label.toStdString() << ": " << text.toStdString(); });
+        driver.opens(Browse);
+        if (*c.located) driver.type(QStringLiteral("?LOC:Tercero"), QString::fromLatin1(c.located));
+        for (int i = 0; i < c.ends; ++i)
+            driver.scrollToEnd(QStringLiteral("?Browse:1"));
+        for (int i = 0; i < c.starts; ++i)
+            driver.scrollToStart(QStringLiteral("?Browse:1"));
+        QStringList shown;
+        QString selected;
+        driver.inspect([&](const Window& win) {
+            const Control& list = *win.find(QStringLiteral("?Browse:1"));
+            for (const ListRow& r : list.rows)
+                shown << r.at(0).text.trimmed();
+            if (list.selected >= 1)
+                selected = list.rows.at(static_cast<size_t>(list.selected - 1)).at(0).text.trimmed();
+        });
+        driver.press(QStringLiteral("?Close"));
+        w.Ask();
+        QStringList expected;
+        for (int n = c.first; n <= c.last; ++n)
+            expected << QStringLiteral("R%1").arg(n, 3, 10, QLatin1Char('0'));
+        EXPECT_EQ(shown, expected) << label.toStdString();
+        // The selection stays where the locator put it (the first row when none did).
+        const QString wanted = !*c.located ? expected.front()
+                               : QString::fromLatin1(c.located) == QLatin1String("R999")
+                                   ? expected.back()
+                                   : QString::fromLatin1(c.located).toUpper();
+        EXPECT_EQ(selected, wanted) << label.toStdString();
+        EXPECT_EQ(FCT().IDTERCERO.str(), wanted) << label.toStdString();
+        EXPECT_TRUE(driver.clean()) << driver.report().toStdString();
+        w.Kill();
+    }
+}
+
 } // namespace
 
 ZORT_ON_EVERY_DATABASE(Skeleton);

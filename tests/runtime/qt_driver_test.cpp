@@ -131,8 +131,8 @@ void buildList(Window& w) {
 struct Recorder : WindowEvents {
     explicit Recorder(Window& w) : window(w) {}
     void take(const Event& e) override {
-        static const char* kinds[] = {"Accepted", "Selected",    "NewSelection", "DoubleClick",
-                                      "AlertKey", "CloseWindow", "Timer"};
+        static const char* kinds[] = {"Accepted",    "Selected", "NewSelection", "DoubleClick", "AlertKey",
+                                      "CloseWindow", "Timer",    "ListEnd",      "ListStart"};
         QString line = QString::fromLatin1(kinds[static_cast<int>(e.kind)]);
         if (!e.control.isEmpty()) line += QLatin1Char(' ') + e.control;
         if (e.kind == EventKind::NewSelection || e.kind == EventKind::DoubleClick)
@@ -855,6 +855,57 @@ TEST_F(QtDriverTest, ListRowClicksAndDoubleClick) {
     EXPECT_EQ(events.events, (QStringList{QStringLiteral("NewSelection ") + Browse + QStringLiteral(" 2"),
                                           QStringLiteral("NewSelection ") + Browse + QStringLiteral(" 3"),
                                           QStringLiteral("DoubleClick ") + Browse + QStringLiteral(" 3")}));
+}
+
+// The scroll bar at its maximum or minimum tells the window, by a move or by a push against the
+// bound; rows the handler puts above leave the row that was at the top where it was.
+TEST_F(QtDriverTest, AListScrolledToItsEndOrStartTellsTheWindow) {
+    Window w(QStringLiteral("Test:BrwQt"), QStringLiteral("Compromisos"));
+    buildList(w);
+    Control& list = w.control(Browse);
+    for (int r = 4; r <= 60; ++r)
+        list.addRow({QStringLiteral("F-%1").arg(r), {}, {}});
+    Recorder events(w);
+    bool prepended = false;
+    events.handler = [&](const Event& e) {
+        Control& l = w.control(Browse);
+        if (e.kind == EventKind::ListEnd)
+            for (int r = 0; r < 20; ++r)
+                l.addRow({QStringLiteral("G-%1").arg(r), {}, {}});
+        if (e.kind == EventKind::ListStart && !std::exchange(prepended, true)) {
+            std::vector<ListRow> above;
+            for (int r = 0; r < 20; ++r)
+                above.push_back({{QStringLiteral("E-%1").arg(r), {}}, {{}, {}}, {{}, {}}});
+            l.rows.insert(l.rows.begin(), above.begin(), above.end());
+            l.selected += 20;
+        }
+    };
+    whenOpen([&] {
+        QDialog* d = shown();
+        ASSERT_TRUE(d);
+        auto* table = widget<QTableWidget>(d, Browse);
+        ASSERT_TRUE(table);
+        QScrollBar* bar = table->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        bar->setValue(bar->maximum());
+        EXPECT_EQ(table->rowCount(), 80);
+        EXPECT_EQ(table->item(79, 0)->text(), QStringLiteral("G-19"));
+        bar->setValue(bar->maximum() / 2);
+        bar->setValue(0);
+        EXPECT_EQ(table->rowCount(), 100);
+        EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("E-0"));
+        EXPECT_EQ(table->rowAt(0), 20);
+        bar->setValue(0);
+        // Pushed against the top: no value changes, the window hears it all the same.
+        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        EXPECT_EQ(table->rowCount(), 100);
+        d->reject();
+    });
+    driver.run(w, events);
+    EXPECT_EQ(events.events,
+              (QStringList{QStringLiteral("ListEnd ") + Browse, QStringLiteral("ListStart ") + Browse,
+                           QStringLiteral("ListStart ") + Browse, QStringLiteral("ListStart ") + Browse,
+                           QStringLiteral("CloseWindow")}));
 }
 
 TEST_F(QtDriverTest, ACharacterTypedOnAListGoesToTheWindowNotToTheTablesOwnSearch) {

@@ -70,6 +70,14 @@ HeadlessDriver& HeadlessDriver::doubleClick(const QString& list, int row) {
     return push({Step::Kind::DoubleClick, std::nullopt, row, StopChoice::GoOn, list, {}, {}});
 }
 
+HeadlessDriver& HeadlessDriver::scrollToEnd(const QString& list) {
+    return push({Step::Kind::ScrollEnd, std::nullopt, 0, StopChoice::GoOn, list, {}, {}});
+}
+
+HeadlessDriver& HeadlessDriver::scrollToStart(const QString& list) {
+    return push({Step::Kind::ScrollStart, std::nullopt, 0, StopChoice::GoOn, list, {}, {}});
+}
+
 HeadlessDriver& HeadlessDriver::closeWindow() {
     return push({Step::Kind::Close, std::nullopt, 0, StopChoice::GoOn, {}, {}, {}});
 }
@@ -222,6 +230,10 @@ QString HeadlessDriver::describe(const Step& s) {
         return QStringLiteral("selecting row %1 of ").arg(s.reply) + s.target;
     case Step::Kind::DoubleClick:
         return QStringLiteral("double-clicking row %1 of ").arg(s.reply) + s.target;
+    case Step::Kind::ScrollEnd:
+        return QStringLiteral("scrolling to the end of ") + s.target;
+    case Step::Kind::ScrollStart:
+        return QStringLiteral("scrolling to the start of ") + s.target;
     case Step::Kind::Close:
         return QStringLiteral("closing the window");
     case Step::Kind::Tick:
@@ -451,6 +463,9 @@ QString HeadlessDriver::refusal(const Window& w, const Step& s) {
         if (s.kind == Step::Kind::DoubleClick && !w.alerts(Key::DoubleClick))
             return QStringLiteral("does not take double-clicks, so no ") + describe(s);
         return {};
+    case Step::Kind::ScrollEnd:
+    case Step::Kind::ScrollStart:
+        return c->kind == ControlKind::List ? QString() : wrongKind;
     default:
         return {};
     }
@@ -485,6 +500,11 @@ void HeadlessDriver::perform(Window& w, WindowEvents& events, const Step& s) {
         break;
     }
     const QString name = w.find(s.target)->name;
+    // Scrolling moves the scroll bar, not the focus.
+    if (s.kind == Step::Kind::ScrollEnd || s.kind == Step::Kind::ScrollStart) {
+        send(s.kind == Step::Kind::ScrollEnd ? EventKind::ListEnd : EventKind::ListStart, name);
+        return;
+    }
     if (!focus(name)) return;
     // The control is looked up again after each event: the handler may have changed the window.
     Control* c = w.find(name);

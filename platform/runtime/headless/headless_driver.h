@@ -68,6 +68,10 @@ public:
     HeadlessDriver& select(const QString& list, int row);
     // Selects the row and double-clicks it; the window must alert Key::DoubleClick.
     HeadlessDriver& doubleClick(const QString& list, int row);
+    // Scrolls the list to its last row or to its first (the scroll bar, not the focus): the
+    // window hears ListEnd or ListStart.
+    HeadlessDriver& scrollToEnd(const QString& list);
+    HeadlessDriver& scrollToStart(const QString& list);
     // The user closes the window (its close box).
     HeadlessDriver& closeWindow();
     // The window's timer runs out once.
@@ -131,6 +135,8 @@ private:
             Key,
             Select,
             DoubleClick,
+            ScrollEnd,
+            ScrollStart,
             Close,
             Tick,
             Closes,

@@ -350,6 +350,31 @@ QWidget* WindowDialog::makeWidget(View& v, const Control& c, int index) {
             }
             send(EventKind::DoubleClick, c->name);
         });
+        // A list scrolled to its end or its start may have more rows to read there.
+        QScrollBar* bar = table->verticalScrollBar();
+        auto atBound = [this, index, table](int position) {
+            QScrollBar* bar = table->verticalScrollBar();
+            if (busy_ || bar->maximum() <= bar->minimum()) return;
+            const Control* c = window_.find(views_[index].name);
+            if (!c) return;
+            if (position == bar->maximum()) {
+                send(EventKind::ListEnd, c->name);
+            } else if (position == bar->minimum()) {
+                const int before = table->rowCount();
+                if (!send(EventKind::ListStart, c->name)) return;
+                // Rows read in above stay out of sight: the row at the top stays there.
+                const int added = table->rowCount() - before;
+                if (added <= 0) return;
+                const bool wasBusy = std::exchange(busy_, true);
+                table->scrollTo(table->model()->index(added, 0), QAbstractItemView::PositionAtTop);
+                busy_ = wasBusy;
+            }
+        };
+        connect(bar, &QScrollBar::valueChanged, this, atBound);
+        // The wheel or an arrow pushed against a bound moves nothing, so no value changes.
+        connect(bar, &QScrollBar::actionTriggered, this, [bar, atBound](int) {
+            if (bar->sliderPosition() == bar->value()) atBound(bar->value());
+        });
         w = table;
         break;
     }
