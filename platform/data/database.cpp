@@ -64,8 +64,9 @@ public:
     QString indexColumn(const QString& column, bool) const override { return column; }
     QString like(const QString& column, const QString& pattern) const override {
         // Each connection's like() is our own (text_safety.h): no escape character, every letter folded.
-        return column + QStringLiteral(" LIKE ") + pattern;
+        return likeOperand(column) + QStringLiteral(" LIKE ") + pattern;
     }
+    QString likeOperand(const QString& column) const override { return column; }
 };
 
 class PostgresDialect final : public Dialect {
@@ -142,8 +143,11 @@ public:
     QString like(const QString& column, const QString& pattern) const override {
         // lower() under an ICU collation folds every letter whatever the database's ctype (under "C"
         // it folds ASCII only); ESCAPE '' makes the backslash plain. One expression an index can hold.
-        return QStringLiteral("lower(") + column + QStringLiteral(" COLLATE \"und-x-icu\") LIKE lower(") +
-               pattern + QStringLiteral(" COLLATE \"und-x-icu\") ESCAPE ''");
+        return likeOperand(column) + QStringLiteral(" LIKE lower(") + pattern +
+               QStringLiteral(" COLLATE \"und-x-icu\") ESCAPE ''");
+    }
+    QString likeOperand(const QString& column) const override {
+        return QStringLiteral("lower(") + column + QStringLiteral(" COLLATE \"und-x-icu\")");
     }
 };
 } // namespace

@@ -54,6 +54,8 @@ public:
     // backslash is a plain character, and case is ignored for every letter, accented ones included,
     // whatever the server's locale. `pattern` is a literal as literal() writes it.
     virtual QString like(const QString& column, const QString& pattern) const = 0;
+    // The left side of like(): what an index must hold for the database to serve the search with it.
+    virtual QString likeOperand(const QString& column) const = 0;
     // The string-concatenation operator, whole.
     QString concat() const { return QStringLiteral("||"); }
     // Column type, default and null rule for a field in CREATE TABLE.

@@ -5,6 +5,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace zort::data {
@@ -53,6 +54,64 @@ bool readCatalogue(Context& c, Catalogue& out) {
     return true;
 }
 
+// Columns searched with LIKE '%…%' (the register's searches by number and by name): no ordinary
+// index serves a pattern that begins with a wildcard, a trigram index does.
+struct Searched {
+    const char* table;
+    const char* column;
+};
+constexpr Searched kSearched[] = {{"FCT", "N_FACTURA"}, {"PRO", "RAZONSOCIAL"}};
+
+QString searchIndexName(const Searched& s) {
+    return QString::fromLatin1(s.table) + QLatin1Char('_') + QString::fromLatin1(s.column) +
+           QStringLiteral("_TRG");
+}
+
+// The schema pg_trgm lives in, creating the extension when it is missing and the user may;
+// empty when it is not there (the searches then scan, as they always could).
+QString trigramSchema(Context& c) {
+    auto where = [&c] {
+        QSqlQuery q(c.db());
+        if (q.exec(QStringLiteral("SELECT n.nspname FROM pg_catalog.pg_extension e JOIN "
+                                  "pg_catalog.pg_namespace n ON n.oid = e.extnamespace "
+                                  "WHERE e.extname = 'pg_trgm'")) &&
+            q.next())
+            return q.value(0).toString();
+        return QString();
+    };
+    QString schema = where();
+    if (!schema.isEmpty()) return schema;
+    // In public, not in the configured schema: dropping one installation's schema must not take
+    // the operator class (and every other installation's index) with it.
+    QSqlQuery q(c.db());
+    if (!q.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm SCHEMA public"))) return {};
+    return where();
+}
+
+// The trigram indexes PostgreSQL lacks, on exactly the expression Dialect::like emits.
+QStringList searchIndexDdl(Context& c, const std::vector<const TableDef*>& tables,
+                           const QSet<QString>& held) {
+    QStringList out;
+    if (c.config().kind != DatabaseConfig::Kind::PostgreSQL) return out;
+    QString schema;
+    for (const Searched& s : kSearched) {
+        const bool wanted = std::any_of(tables.begin(), tables.end(), [&](const TableDef* t) {
+            return t->kind() == TableKind::Stored && qstrcmp(t->name(), s.table) == 0 &&
+                   t->fieldIndex(QString::fromLatin1(s.column)) >= 0;
+        });
+        if (!wanted || held.contains(searchIndexName(s))) continue;
+        if (schema.isEmpty() && (schema = trigramSchema(c)).isEmpty()) return {};
+        const QString opclass = QLatin1Char('"') +
+                                QString(schema).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+                                QStringLiteral("\".gin_trgm_ops");
+        out << QStringLiteral("CREATE INDEX IF NOT EXISTS ") + searchIndexName(s) + QStringLiteral(" ON ") +
+                   QString::fromLatin1(s.table) + QStringLiteral(" USING gin ((") +
+                   c.dialect().likeOperand(QString::fromLatin1(s.column)) + QStringLiteral(") ") + opclass +
+                   QLatin1Char(')');
+    }
+    return out;
+}
+
 } // namespace
 
 QStringList tableDdl(const Dialect& d, const TableDef& t) {
@@ -86,6 +145,8 @@ bool createTables(Context& c, const std::vector<const TableDef*>& tables) {
         for (const QString& s : statements)
             if (!c.exec(s)) return false;
     }
+    for (const QString& s : searchIndexDdl(c, tables, held.indexes))
+        if (!c.exec(s)) return false;
     c.succeed();
     return true;
 }

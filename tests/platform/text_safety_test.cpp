@@ -8,6 +8,9 @@
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/wdum.h"
 
+#include <QSqlQuery>
+#include <gmock/gmock.h>
+
 using namespace zort;
 using namespace zort::tables;
 using zort::accounting::FNSQLFMT;
@@ -128,12 +131,35 @@ TEST_P(TextSafety, TheSearchLikeAnswersTheSameOnEveryDatabase) {
         {"_", "R1,R2,R3,R4,R5,R6,R7,R8"},
         {"x_y", "R7,R8"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        const QString pattern = FNSQLFMT(q("%") + q(c.typed) + q("%"));
-        const QStringList keys = keysOf(q("SELECT * FROM FCT WHERE ") +
-                                        db().dialect().like(q("N_FACTURA"), pattern) + q(" ORDER BY CNSFCT"));
-        EXPECT_EQ(keys.join(QLatin1Char(',')), q(c.keys));
+    // PostgreSQL answers through its trigram index as it does scanning: the index is forced on the
+    // second pass, and its plan must name it.
+    const bool pg = db().config().kind == data::DatabaseConfig::Kind::PostgreSQL;
+    for (const bool indexed : {false, true}) {
+        if (indexed && !pg) break;
+        if (indexed) {
+            ASSERT_TRUE(db().exec(q("SET enable_seqscan = off")));
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + (indexed ? " (indexed)" : ""));
+            const QString pattern = FNSQLFMT(q("%") + q(c.typed) + q("%"));
+            const QString where =
+                q("SELECT * FROM FCT WHERE ") + db().dialect().like(q("N_FACTURA"), pattern);
+            const QStringList keys = keysOf(where + q(" ORDER BY CNSFCT"));
+            EXPECT_EQ(keys.join(QLatin1Char(',')), q(c.keys));
+            if (indexed) {
+                EXPECT_THAT(firstColumn(q("EXPLAIN ") + where).toStdString(), ::testing::HasSubstr("Bitmap"));
+            }
+        }
+        if (indexed) {
+            QSqlQuery plan(db().db());
+            ASSERT_TRUE(plan.exec(q("EXPLAIN SELECT * FROM FCT WHERE ") +
+                                  db().dialect().like(q("N_FACTURA"), FNSQLFMT(q("%ndú%")))));
+            QString text;
+            while (plan.next())
+                text += plan.value(0).toString() + QLatin1Char('\n');
+            EXPECT_THAT(text.toStdString(), ::testing::HasSubstr("fct_n_factura_trg"));
+            ASSERT_TRUE(db().exec(q("SET enable_seqscan = on")));
+        }
     }
 }
 
