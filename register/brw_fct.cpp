@@ -897,4 +897,85 @@ void BrwFCT::Actu_FCT() {
     totales().Actu_FCT();
 }
 
+void BrwFCT::Dist_Manual() {
+    plan::TotalesHooks hooks;
+    hooks.refresh = [this] { Display(); };
+    hooks.openItemForm = [](plan::GFCTIGroup& group) { plan::FrmFCTIc(group); };
+    hooks.log = &log_;
+    plan::Generacion(LOC, totales().settings(), std::move(hooks)).Dist_Manual();
+}
+
+// Posting and deferral: the button's reach and the rights to change, also for F5, which no
+// control rule on the button would otherwise stop.
+bool BrwFCT::mayChangeThrough(const QString& control) {
+    const Control* c = window().find(control);
+    return c && window().isShown(*c) && window().isEnabled(*c) && request() != Request::View &&
+           SEC.Derechos > 0 && SEC.A_MOD != 0;
+}
+
+void BrwFCT::ContabilizaFCT() {
+    if (!mayChangeThrough(kPost)) return;
+    log_.ReiniciaLog();
+    log_.markSize();
+    DTO = {};
+    DTO.TIPO = tipo_.left(1);
+    DTO.CONT_TIPO = LOC.Cont_Tipo;
+    DTO.POL_CONTABLE = LOC.Pol_Contable;
+    DTO.IND_GLOBAL = 0;
+    QMCH.clear();
+    accounting::CONT_FCT(DTO, QMCH);
+    ReporteContable();
+    QMCH.clear();
+    commitments->resetFromFile();
+    log_.MuestraLog();
+}
+
+void BrwFCT::ReporteContable() {
+    if (LOC.Rpt_RRU != 1 || DTO.ERROR != 0) return;
+    log_.write(GLO::EMPRESA.clip());
+    log_.write(QString());
+    log_.write(S("FECHA :      ") + clip(format(static_cast<double>(today()), S("@d6."))));
+    log_.write(S("HORA :       ") + clip(format(static_cast<double>(clockNow()), S("@T4."))));
+    log_.write(QString());
+    log_.write(S("PERIODO:     ") + FCT().ANO.clip() + S(" ") + FCT().MES.clip());
+    log_.write(S("FACTURA:     ") + FCT().N_FACTURA.clip());
+    log_.write(S("TERCERO:     ") + FCT().IDTERCERO.clip());
+    log_.write(S("COMPROBANTE: ") + DTO.COMPROBANTE.clip());
+    log_.write(S("DOCUMENTO:   ") + DTO.DOCUMENTO.clip());
+    qsizetype width = 0;
+    for (const MCHRecord& row : QMCH)
+        width = std::max(width, row.CUENTA.clip().size());
+    const QString account = S("@S") + QString::number(width);
+    for (const MCHRecord& row : QMCH) {
+        QString line = S("CUENTA:      ") + format(row.CUENTA.str(), account) + S("  ") +
+                       format(row.VALOR, S("@N16.2")) + S(" ") + row.TIPO.str().left(2) + S("  CP: ") +
+                       row.CCOSTO.clip();
+        line = clip(line) + S(" BASE: ") + format(row.VALORBASE, S("@N16.2"));
+        line += row.PORCENTAJE > 0 ? S(" %: ") : S("    ");
+        line +=
+            format(row.PORCENTAJE, S("@N6.2")) + S(" ") + row.CONVENIO.str() + S(" ") + row.CPTCONVENIO.str();
+        log_.write(line);
+    }
+}
+
+void BrwFCT::CreaDiferido() {
+    if (FCT().DIFERIDO.clip() != QLatin1String("1") || !mayChangeThrough(kDefer)) return;
+    log_.ReiniciaLog();
+    log_.writeHeader(S("Para el Proceso Zort1:BrwFCT - Creacion de Diferidos "));
+    GDFR.clear();
+    GDFR.VALOR = FCT().CUOTA;
+    GDFR.REQUEST = static_cast<std::uint8_t>(LOC.Request & 0xFF);
+    GDFR.TRANSACCION = FCT().TRANS_DFR.clip();
+    GDFR.CNSDFR = FCT().CNSFCT.clip();
+    GDFR.IND_FCT = 1;
+    GDFR.F_INICIAL = FCT().F_INICIAL;
+    GDFR.F_FINAL = FCT().F_VIGENCIA;
+    GDFR.AMORTIZACION = FCT().AMORTIZACION;
+    GDFR.IND_CONVENIO = FCT().IND_CONVENIO.str();
+    YEPW::FN_CREARDFR(GDFR);
+    log_.MuestraLog();
+    ArmaFiltro();
+}
+
+
 } // namespace zort1

@@ -13,8 +13,10 @@
 #include "frame/process_log.h"
 #include "plan/anticipo.h"
 #include "plan/totales.h"
+#include "platform/accounting/posting.h"
 #include "platform/core/text.h"
 #include "platform/data/tables/fcti.h"
+#include "platform/deferrals/deferrals.h"
 #include "platform/framework/browse_manager.h"
 
 #include <QString>
@@ -82,6 +84,11 @@ public:
     } LOC;
     // The advance request primed by Run from the selected item, for the item routines.
     zort::plan::AnticipoGroup PTC;
+    // The posting request and the voucher lines of the latest posting (emptied after its report).
+    zort::accounting::DTOGroup DTO;
+    zort::accounting::MCHQueue QMCH;
+    // The deferral request of the latest deferral.
+    YEPW::GDFRGroup GDFR;
 
     // The title by class, then the filter.
     void TituloClase();
@@ -140,8 +147,17 @@ protected:
     // The commitment form on the buffer's commitment, with the window's period and automatic
     // date, the request already in GlobalRequest.
     virtual void CommitmentForm();
-    virtual void ContabilizaFCT() {}
-    virtual void CreaDiferido() {}
+    // Whether the user reaches `control` (shown, enabled) and holds the right to change.
+    bool mayChangeThrough(const QString& control);
+    // The posting of the selected commitment (CONT_FCT), its report into the process log when
+    // "MCH:Rpt_RRU" is 1, the list read again and the log shown when anything was written.
+    virtual void ContabilizaFCT();
+    // The report of a posting that succeeded: the ten header lines, then one line per voucher line
+    // with the accounts padded to the longest.
+    void ReporteContable();
+    // A deferred commitment's deferral created or brought up to date (FN_CREARDFR), the log shown
+    // when the deferral wrote into it, the filter and the list again; any other commitment: nothing.
+    virtual void CreaDiferido();
     // "Borrar": the item delete with the undo of an advance, all or none, then the totals.
     virtual void BorraItem();
     // The commitment's totals and balancing line, on the commitment in the FCT buffer.
