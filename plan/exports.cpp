@@ -4,6 +4,7 @@
 #include "frame/exports.h"
 #include "plan/frm_fcti.h"
 #include "plan/oplanpag.h"
+#include "plan/slc_trfii.h"
 
 namespace zort1 {
 
@@ -11,6 +12,9 @@ void registerPlanExports() {
     exportProcedure<zort::plan::GFCTIGroup>(
         zort::plan::kItemForm, [](zort::plan::GFCTIGroup& g) { zort::plan::FrmFCTIcProcedure(g); });
     exportProcedure(QStringLiteral("OPLANPAG"), [] { zort::plan::OPLANPAGProcedure(); });
+    exportProcedure<zort::plan::SlcTRFIiGroup>(zort::plan::kSlcTRFIi, [](zort::plan::SlcTRFIiGroup& g) {
+        zort::plan::SlcTRFIi(g.kind, g.transaction);
+    });
 }
 
 } // namespace zort1

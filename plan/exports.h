@@ -4,7 +4,8 @@
 
 namespace zort1 {
 
-// Registers "ZORT1:FRMFCTIC" (the item form, with the group GFCTI by reference).
+// Registers "ZORT1:FRMFCTIC" (the item form, with the group GFCTI by reference) and
+// "ZORT1:SLCTRFII" (the imputation selection, with its kind and transaction as one group).
 void registerPlanExports();
 
 } // namespace zort1

@@ -9,11 +9,13 @@
 // the statements.
 #pragma once
 
+#include "platform/core/text.h"
 #include "platform/data/tables/fcti.h"
 
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace zort1 {
 class ProcessLog;
@@ -45,6 +47,40 @@ struct GFCTIGroup {
 inline const QString kItemForm = QStringLiteral("ZORT1:FRMFCTIC");
 void FrmFCTIc(GFCTIGroup& group);
 
+// A line written by a generation that must still be completed or distributed, with its template
+// row.
+struct QFCTIGenRow {
+    std::int16_t N_CUOTA = 0;
+    std::uint8_t INDREF = 0;   // 1: the template row carries its own references
+    std::uint8_t IND_DIST = 0; // 1: the line is split after the generation
+    zort::CString<21> COMPANIA;
+    zort::CString<17> TRANSACCION;
+    zort::CString<31> IMPUTACION;
+    std::int16_t ITEM = 0;
+};
+
+// A one-time percentage imputation and what is still available for its lines.
+struct QCOSTORow {
+    zort::CString<31> IMPUTACION;
+    double VR_TOTAL = 0;
+};
+
+// The settings the generation reads when a rebuild starts (1 = on unless told).
+struct GeneracionSettings {
+    int GeneraFCTI = 0;   // "FCTI:GeneraFCTI": withholdings of the whole value, bases recomputed
+    int RoundBase = 0;    // "RoundBase": values from a base rounded to whole units
+    int SLCIPF = 0;       // "SLCIPF": optional rows filtered by the user's marks
+    int SlcTASA = 0;      // "SlcTASA": normal lines carry the commitment's value as base
+    int TerceroNoREQ = 0; // "TRFI:TerceroNoREQ": own references still take the required third party
+    int Valida_REF = 0;   // "ZORT1:Valida_REF": the item form only when a reference is missing
+    int TasaFCTI = 0;     // "FCTI:TasaFCTI": 1 shares by rate, 2 by value
+};
+
+// Which kinds of optional rows the template holds (each filtered by the user's marks).
+struct KindFlags {
+    bool A = false, R = false, V = false, N = false, O = false, D = false;
+};
+
 // The commitments browse's working state that the item routines read and write; the browse's
 // own state extends it.
 struct TotalesLOC {
@@ -60,6 +96,26 @@ struct TotalesLOC {
     zort::tables::FCTIRecord RecordFCTI; // the last line the item routines handled
     QString InTipo;                      // the browse's mode text
     GFCTIGroup GFCTI;
+
+    // The generation of a commitment's lines from its template.
+    std::vector<QFCTIGenRow> QFCTI;          // LOC:QFCTI: lines to complete or distribute
+    std::vector<QCOSTORow> QCOSTO;           // one-time percentage imputations
+    zort::tables::FCTIRecord RecordFCTIDist; // the line being split
+    std::int32_t NUMDIST = 0;                // highest number of a line to complete
+    double BASERET = 0;                      // running base of the withholding lines
+    double BASE = 0;                         // base summed by Suma_Bases
+    std::uint8_t FALTAREF = 0;               // 1: a required reference is blank
+    std::int32_t CancelarFCTI = 0;           // "FCTI:CancelarFCTI": above 0 drops a cancelled line
+    double RETEICA = 0;                      // the last "RETEICA" read
+    GeneracionSettings Gen;
+    KindFlags Kinds;
+    std::int32_t UnaVez = 0;       // one-time marker: 2 once a row to be made once was met
+    std::int32_t PasoUnaVez = 0;   // one-time pass: 0 in the instalment loop, 2 in the pass
+    std::int32_t Cuota = 0;        // instalment counter
+    std::int32_t NumCuotas = 0;    // number of instalments
+    std::int32_t Salta = 0;        // skip flag: 1 when a computed line falls below its minimum
+    std::int32_t CreadosSplit = 0; // items created by the split
+    double AcumSplit = 0;          // accumulated rate or value of the split
 };
 
 // What the browse gives the routines from its window.
@@ -97,6 +153,7 @@ public:
     void Org_FCTI();
 
     TotalesLOC& LOC;
+    const TotalesSettings& settings() const { return set_; }
 
 private:
     // Sends a statement on WDUM; false, after the database's message, when it is refused.

@@ -8,6 +8,7 @@
 #include "frame/queues.h"
 #include "frame/window_prelude.h"
 #include "plan/anticipo.h"
+#include "plan/generacion.h"
 #include "platform/accounting/accounting.h"
 #include "platform/core/dates.h"
 #include "platform/data/context.h"

@@ -1,0 +1,102 @@
+// The lines of a commitment's transaction template for one instalment, the items they leave for
+// the user to complete, their distribution over distribution processes, the bases of the
+// withholding and tax lines, and the helpers that store and cap a generated line.
+//
+// Like Totales, these are routines over the commitments browse's working state (TotalesLOC) and
+// the calling thread's buffers: FCT holds the commitment, FCTI the line in hand, TRFI the template
+// row in hand, PRO the commitment's third party. A statement the database refuses shows a plain
+// message box (except where told) and the routine goes on as if no rows had come back. No
+// transaction frames them; where a line is replaced by its parts, the parts are written first,
+// all or none, so that a failure leaves the line as it was.
+#pragma once
+
+#include "plan/totales.h"
+
+namespace zort::plan {
+
+class Generacion {
+public:
+    Generacion(TotalesLOC& loc, const TotalesSettings& settings, TotalesHooks hooks = {});
+
+    // Stores the line in the FCTI buffer under the first free number at or above LOC.N_CUOTA
+    // (at least 1), with its agreement fields; LOC.N_CUOTA follows the number used. False, with
+    // the database's message shown, when the insert fails for another reason than a taken
+    // number or no number is left; the line is then not stored.
+    bool AgregaItemGenerado();
+    // Caps the line in the FCTI buffer by what QCOSTO still has for its template row's imputation
+    // (and gives the last instalment what is left).
+    void TopeCosto();
+    // The line's third party from its imputation's required references: the commitment's when
+    // "Tercero" is required, blank when others are, unchanged when none are.
+    void TerceroReferencia();
+
+    // After a maintained line was saved (LOC.Request): its split over the processes of its
+    // template rows, then the totals.
+    void Dist_Manual();
+    // After a generation: the split of the lines marked for distribution, then the renumbering.
+    void Dist_Generadas();
+    void Reparte_Linea();
+    void Reparte_Generada();
+    void Gen_Dist();
+    void Genera_Dist();
+    void Lee_PDRI();
+    void PDRI_();
+    // Raises LOC.FALTAREF when a reference the line's imputation requires is blank.
+    void Valida_REF();
+    void Verifica_REF();
+    void Recalc_Retencion();
+    void Recalc_Impuestos();
+    void Recalc_Costos();
+    void Suma_Bases();
+    void BUSCABASE();
+    void ActBaseFcti();
+
+    // The generated lines in LOC.QFCTI opened in the item form for the user to complete; the
+    // split form (LOC.Gen.TasaFCTI 1 or 2) offers a normal debit line as shares of its instalment.
+    void QFcti_();
+
+    // The lines of the template for instalment k of the given value.
+    void Lineas_Cuota(int k, double value);
+    // Whether the user marked the template row in the TRFI buffer (QIVA).
+    bool Esta_QIVA() const;
+    void Genera_Linea(double value);
+    void Calcula_Porcentaje(double value);
+    void Graba_Linea();
+    // The expected totals of the one-time percentage rows, into LOC.QCOSTO.
+    void Carga_QCOSTO();
+
+    TotalesLOC& LOC;
+
+private:
+    // The split of RecordFCTIDist over the process of the TRFP buffer, into parts_.
+    void splitOver(const QString& label);
+    // The processes of a template row, then its parts written in place of the line.
+    void distribute(const QString& company, const QString& transaction, const QString& imputation, int item,
+                    const QString& label, bool generated);
+    // Writes parts_ (all or none), then removes the source line; nothing changes on a failure.
+    bool replaceByParts();
+    bool send(data::FileManager& file, const QString& statement, bool codeFirst);
+    void trace(const QString& line);
+    // The item form on the FCTI buffer, with GlobalRequest at change; the response.
+    int openItemForm();
+    void checkThenOpen(bool& opened);
+    bool applyCancelRule(bool opened);
+    void addToBase();
+    void splitItem();
+    bool readLine(int number);
+    bool kindFiltered() const;
+    double round0(double v) const;
+
+    TotalesSettings set_;
+    TotalesHooks hooks_;
+    Totales totales_;
+    std::vector<zort::tables::FCTIRecord> parts_;
+    size_t current_ = 0; // the LOC.QFCTI row in hand
+    size_t costRow_ = 0; // the QCOSTO row in hand
+    bool found_ = false; // Suma_Bases found a base
+};
+
+// a ÷ b, or 0 when b is 0: a missing rate or base gives a value of 0, never a division.
+double dividedBy(double a, double b);
+
+} // namespace zort::plan
