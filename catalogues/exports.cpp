@@ -3,6 +3,7 @@
 #include "catalogues/exports.h"
 
 #include "catalogues/amortisation_types.h"
+#include "catalogues/vcf.h"
 #include "frame/exports.h"
 
 namespace zort1 {
@@ -10,6 +11,8 @@ namespace zort1 {
 void registerCatalogueExports() {
     exportProcedure(QStringLiteral("ZORT1:BRWTMTZ"), [] { BrwTMTZ(); });
     exportProcedure(QStringLiteral("ZORT1:FRMTMTZ"), [] { FrmTMTZ(); });
+    exportProcedure(QStringLiteral("ZORT1:BRWVCF"), [] { BrwVCF(); });
+    exportProcedure(QStringLiteral("ZORT1:FRMVCF"), [] { FrmVCF(); });
 }
 
 } // namespace zort1

@@ -233,14 +233,28 @@ bool fill() {
                        {"TIPO", "FAC"},
                        {"SUBTIPO", "NAL"},
                        {"TRANSACCION", "COMPRAS"},
-                       {"DESFCT", "A"}}) &&
+                       {"DESFCT", "A"},
+                       {"COMROBANTEEI", "EGR"},
+                       {"COMROBANTENT", "NTF"}}) &&
            put("VCF", {{"CLASE", "C"},
                        {"COMPROBANTE", "CXC"},
                        {"PLAZO", 60},
                        {"MONEDA", "COP"},
                        {"TIPO", "FAC"},
                        {"SUBTIPO", "NAL"},
-                       {"TRANSACCION", "VENTAS"}}) &&
+                       {"TRANSACCION", "VENTAS"},
+                       {"COMROBANTEEI", "ING"},
+                       {"COMROBANTENT", "NTF"}}) &&
+           put("VCF", {{"CLASE", "D"}, {"COMPROBANTE", "CXP"}, {"COMPROBANTEDFRI", "DIF"}, {"DESFCT", "A"}}) &&
+           put("VCF", {{"CLASE", "A"}, {"COMPROBANTE", "NTF"}, {"DESFCT", "N"}}) &&
+           put("CBT", {{"COMPANIA", "01"}, {"COMPROBANTE", "CXP"}, {"DESCRIPCION", "Cuentas por pagar"}}) &&
+           put("CBT", {{"COMPANIA", "01"}, {"COMPROBANTE", "CXC"}, {"DESCRIPCION", "Cuentas por cobrar"}}) &&
+           put("CBT", {{"COMPANIA", "01"}, {"COMPROBANTE", "EGR"}, {"DESCRIPCION", "Egresos"}}) &&
+           put("CBT", {{"COMPANIA", "01"}, {"COMPROBANTE", "ING"}, {"DESCRIPCION", "Ingresos"}}) &&
+           put("CBT", {{"COMPANIA", "01"}, {"COMPROBANTE", "NTF"}, {"DESCRIPCION", "Notas financieras"}}) &&
+           put("CBT", {{"COMPANIA", "01"}, {"COMPROBANTE", "DIF"}, {"DESCRIPCION", "Items de diferidos"}}) &&
+           put("PLT", {{"PLANTILLA", "NOTAFIN"}, {"DESCRIPCION", "Nota financiera"}}) &&
+           put("PLT", {{"PLANTILLA", "COMPROM"}, {"DESCRIPCION", "Compromiso"}}) &&
            put("CFTP", {{"CLASE", "P"},
                         {"TIPO", "FAC"},
                         {"IND_CONSECUTIVO", "1"},

@@ -51,6 +51,8 @@ const std::vector<MenuEntry>& menuEntries() {
          QStringLiteral("ZORT1:BRWFCT:C"), registerOf("C")},
         {QStringLiteral("Compromisos"), QStringLiteral("Tipos de &Amortización"),
          QStringLiteral("ZORT1:BRWTMTZ"), exported("ZORT1:BRWTMTZ")},
+        {QStringLiteral("Compromisos"), QStringLiteral("Pa&rámetros de Compromisos"),
+         QStringLiteral("ZORT1:BRWVCF"), exported("ZORT1:BRWVCF")},
         {QStringLiteral("Catálogos"), QStringLiteral("&Terceros"), QStringLiteral("NUBA0:BRWPRO"),
          browse(NUBA0::BRWPRO)},
         {QStringLiteral("Catálogos"), QStringLiteral("&Ciudades"), QStringLiteral("NUBA0:BRWCIU"),

@@ -29,6 +29,7 @@ inline zort::CString<3> MES;              // period month of the update called n
 inline std::int32_t TREG = 0;             // progress of a long process, shown by its window
 inline zort::CString<21> INDICE;          // the dimension index the value catalogues open on
 inline zort::CString<21> CIA_TRC;         // company under which third parties are looked up
+inline zort::CString<21> TIPOPLT;         // the template type the template list is opened for
 } // namespace GLO
 
 namespace WUQ {

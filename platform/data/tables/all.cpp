@@ -2,6 +2,7 @@
 #include "platform/data/tables/all.h"
 
 #include "platform/data/tables/acec.h"
+#include "platform/data/tables/cbt.h"
 #include "platform/data/tables/cftp.h"
 #include "platform/data/tables/cfts.h"
 #include "platform/data/tables/cig.h"
@@ -73,7 +74,7 @@ const std::vector<const data::TableDef*>& allTables() {
         &CFTSRecord::def(), &CIURecord::def(),  &CNVRecord::def(),  &CPTVRecord::def(), &FUNRecord::def(),
         &MNDRecord::def(),  &EMPRecord::def(),  &EPRRecord::def(),  &PRODRecord::def(), &PRORRecord::def(),
         &WDUMRecord::def(), &PLTRecord::def(),  &DTRRecord::def(),  &DTSRecord::def(),  &DTXRecord::def(),
-        &TRCPRecord::def(),
+        &TRCPRecord::def(), &CBTRecord::def(),
     };
     return tables;
 }
