@@ -3,6 +3,7 @@
 #include "catalogues/exports.h"
 
 #include "catalogues/amortisation_types.h"
+#include "catalogues/slc_mbc.h"
 #include "catalogues/vcf.h"
 #include "frame/exports.h"
 
@@ -11,6 +12,9 @@ namespace zort1 {
 void registerCatalogueExports() {
     exportProcedure(QStringLiteral("ZORT1:BRWTMTZ"), [] { BrwTMTZ(); });
     exportProcedure(QStringLiteral("ZORT1:FRMTMTZ"), [] { FrmTMTZ(); });
+    // The beneficiary always travels; an empty one stands for none.
+    exportProcedure<QString>(QStringLiteral("ZORT1:SLCMBC"),
+                             std::function<void(QString&)>([](QString& beneficiary) { SlcMBC(beneficiary); }));
     exportProcedure(QStringLiteral("ZORT1:BRWVCF"), [] { BrwVCF(); });
     exportProcedure(QStringLiteral("ZORT1:FRMVCF"), [] { FrmVCF(); });
 }

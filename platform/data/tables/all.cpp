@@ -10,6 +10,7 @@
 #include "platform/data/tables/cigh.h"
 #include "platform/data/tables/ciu.h"
 #include "platform/data/tables/cnv.h"
+#include "platform/data/tables/cpb.h"
 #include "platform/data/tables/cpc.h"
 #include "platform/data/tables/cptv.h"
 #include "platform/data/tables/cue.h"
@@ -24,6 +25,7 @@
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcta.h"
 #include "platform/data/tables/fcti.h"
+#include "platform/data/tables/fpf.h"
 #include "platform/data/tables/fun.h"
 #include "platform/data/tables/gcsp.h"
 #include "platform/data/tables/ipf.h"
@@ -74,7 +76,7 @@ const std::vector<const data::TableDef*>& allTables() {
         &CFTSRecord::def(), &CIURecord::def(),  &CNVRecord::def(),  &CPTVRecord::def(), &FUNRecord::def(),
         &MNDRecord::def(),  &EMPRecord::def(),  &EPRRecord::def(),  &PRODRecord::def(), &PRORRecord::def(),
         &WDUMRecord::def(), &PLTRecord::def(),  &DTRRecord::def(),  &DTSRecord::def(),  &DTXRecord::def(),
-        &TRCPRecord::def(), &CBTRecord::def(),
+        &TRCPRecord::def(), &CPBRecord::def(),  &FPFRecord::def(),  &CBTRecord::def(),
     };
     return tables;
 }
