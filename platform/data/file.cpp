@@ -490,7 +490,8 @@ bool FileManager::insertImpl(bool report) {
         return false;
     }
     bool handled = false;
-    const bool done = nativeInsert(report, handled);
+    const bool done = ctx_.config().kind == DatabaseConfig::Kind::PostgreSQL ? pgInsert(report, handled)
+                                                                             : nativeInsert(report, handled);
     if (handled) {
         if (!done) return false;
         rememberIdentity();
@@ -915,6 +916,102 @@ void copyValue(QByteArray& line, const TableDef& t, const void* r, int field) {
     }
 }
 } // namespace
+
+namespace {
+PGconn* pgConnection(const QSqlDatabase& db) {
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    return h.isValid() && qstrcmp(h.typeName(), "pg_conn*") == 0 ? *static_cast<PGconn* const*>(h.data())
+                                                                 : nullptr;
+}
+} // namespace
+
+bool FileManager::pgInsert(bool report, bool& handled) {
+    handled = false;
+    PGconn* conn = pgConnection(ctx_.db());
+    if (!conn) return false;
+    const int nf = static_cast<int>(table_.fields().size());
+    // One name per table: every file manager of the table on the connection prepares the same text.
+    const QByteArray name = QByteArray("zort_insert_") + table_.name();
+    const QString statement = QStringLiteral("INSERT INTO ") + tableName(table_) + QStringLiteral(" (") +
+                              table_.columnList() + QStringLiteral(") VALUES (") +
+                              [nf] {
+                                  QStringList marks;
+                                  for (int i = 1; i <= nf; ++i)
+                                      marks << QStringLiteral("$%1").arg(i);
+                                  return marks.join(QStringLiteral(", "));
+                              }() +
+                              QLatin1Char(')');
+    if (pgPreparedOn_ != conn) {
+        // Another file manager of the table may have prepared it on this connection; asking the
+        // catalogue fails nothing, where a second PREPARE would spoil an open transaction.
+        const QByteArray ask = "SELECT 1 FROM pg_catalog.pg_prepared_statements WHERE name = " +
+                               ctx_.dialect().literal(QString::fromLatin1(name)).toUtf8();
+        PGresult* d = PQexec(conn, ask.constData());
+        const bool there = PQresultStatus(d) == PGRES_TUPLES_OK && PQntuples(d) > 0;
+        PQclear(d);
+        if (!there) {
+            PGresult* r = PQprepare(conn, name.constData(), statement.toUtf8().constData(), 0, nullptr);
+            if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+                // Said here: the Qt path would wait for the same lock a second time.
+                handled = true;
+                return pgFailure(conn, r, statement, report);
+            }
+            PQclear(r);
+        }
+        pgPreparedOn_ = conn;
+    }
+    handled = true;
+    std::vector<QByteArray> values(static_cast<size_t>(nf));
+    std::vector<const char*> params(static_cast<size_t>(nf));
+    const void* r = record();
+    for (int f = 0; f < nf; ++f) {
+        const FieldDef& fd = table_.fields()[f];
+        const void* p = fd.locate(const_cast<void*>(r));
+        QByteArray& v = values[static_cast<size_t>(f)];
+        switch (fd.type) {
+        case FieldType::CString:
+        case FieldType::String:
+            v = storedText(static_cast<const TextBase*>(p)->str()).toUtf8();
+            break;
+        case FieldType::Date: {
+            const Date d = *static_cast<const std::int32_t*>(p);
+            if (d != 0) v = isoDate(d).toLatin1();
+            params[static_cast<size_t>(f)] = d == 0 ? nullptr : v.constData();
+            continue;
+        }
+        case FieldType::Byte:
+            v = QByteArray::number(*static_cast<const std::uint8_t*>(p));
+            break;
+        case FieldType::Short:
+            v = QByteArray::number(*static_cast<const std::int16_t*>(p));
+            break;
+        case FieldType::Long:
+        case FieldType::Time:
+            v = QByteArray::number(*static_cast<const std::int32_t*>(p));
+            break;
+        case FieldType::Real:
+            v = QByteArray::number(*static_cast<const double*>(p), 'g', 17);
+            break;
+        }
+        params[static_cast<size_t>(f)] = v.constData();
+    }
+    PGresult* res = PQexecPrepared(conn, name.constData(), nf, params.data(), nullptr, nullptr, 0);
+    if (PQresultStatus(res) != PGRES_COMMAND_OK) return pgFailure(conn, res, statement, report);
+    PQclear(res);
+    return true;
+}
+
+bool FileManager::pgFailure(PGconn* conn, PGresult* res, const QString& statement, bool report) {
+    const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
+    const QString code = state ? QString::fromLatin1(state) : QString();
+    QString msg = QString::fromUtf8(PQresultErrorMessage(res));
+    if (msg.isEmpty()) msg = QString::fromUtf8(PQerrorMessage(conn));
+    PQclear(res);
+    // A connection that went away loses its prepared statements with it.
+    if (PQstatus(conn) != CONNECTION_OK) pgPreparedOn_ = nullptr;
+    return ctx_.failFromDatabase(code, msg.trimmed(), tableName(table_), statement,
+                                 report ? errors_ : nullptr);
+}
 
 bool FileManager::copyRows(const std::vector<const void*>& records) {
     const QVariant h = ctx_.db().driver()->handle();

@@ -16,6 +16,9 @@
 #include <memory>
 #include <vector>
 
+struct pg_conn;
+struct pg_result;
+
 namespace zort::data {
 
 class Context;
@@ -85,6 +88,10 @@ private:
     bool nativeSql(Native& n, const QString& statement, bool report);
     bool nativeSqlStep();
     bool copyRows(const std::vector<const void*>& records);
+    // PostgreSQL: the insert prepared once on the connection and bound per row as text parameters;
+    // handled false when the Qt path is to do it.
+    bool pgInsert(bool report, bool& handled);
+    bool pgFailure(::pg_conn* conn, ::pg_result* res, const QString& statement, bool report);
     QString insertStatement() const;
     const QString& insertText();
     QString orderTerm(int field, bool descending) const;
@@ -122,6 +129,7 @@ private:
     std::unique_ptr<NativeQuery> nativeQuery_;
     std::unique_ptr<QSqlQuery> failed_; // the last statement refused at prepare time
     QString insertText_;
+    void* pgPreparedOn_ = nullptr; // the connection the insert is prepared on
     std::vector<int> allFields_;
     std::vector<int> sqlMap_;
     bool sqlReport_ = true; // whether the statement being read reports its failures

@@ -13,8 +13,8 @@ namespace zort::data {
 
 namespace {
 // Folded code points of UTF-8 text; ASCII needs no QString on the way.
-std::u32string folded(const unsigned char* text, int bytes) {
-    std::u32string out;
+void fold(const unsigned char* text, int bytes, std::u32string& out) {
+    out.clear();
     out.reserve(static_cast<size_t>(bytes));
     bool ascii = true;
     for (int i = 0; i < bytes && ascii; ++i)
@@ -24,7 +24,7 @@ std::u32string folded(const unsigned char* text, int bytes) {
             const unsigned char c = text[i];
             out.push_back(c >= 'A' && c <= 'Z' ? char32_t(c + ('a' - 'A')) : char32_t(c));
         }
-        return out;
+        return;
     }
     // Not fromUtf8: it would drop a leading U+FEFF.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
@@ -32,7 +32,6 @@ std::u32string folded(const unsigned char* text, int bytes) {
         QString(utf8(QByteArrayView(reinterpret_cast<const char*>(text), bytes))).toCaseFolded();
     for (char32_t c : s.toUcs4())
         out.push_back(c);
-    return out;
 }
 
 // `%` and `_` only; a `%` remembers where to resume, so the work stays near linear.
@@ -68,7 +67,19 @@ void likeFunction(sqlite3_context* c, int, sqlite3_value** argv) {
         sqlite3_result_error_nomem(c);
         return;
     }
-    sqlite3_result_int(c, matches(folded(p, pn), folded(v, vn)) ? 1 : 0);
+    // The pattern is the same for every row a statement scans: folded once and kept with the
+    // statement, and each value folded into one buffer, so that a scan allocates nothing per row.
+    const auto* pattern = static_cast<const std::u32string*>(sqlite3_get_auxdata(c, 0));
+    std::u32string local;
+    if (!pattern) {
+        fold(p, pn, local);
+        pattern = &local;
+        sqlite3_set_auxdata(c, 0, new std::u32string(local),
+                            [](void* kept) { delete static_cast<std::u32string*>(kept); });
+    }
+    thread_local std::u32string value;
+    fold(v, vn, value);
+    sqlite3_result_int(c, matches(*pattern, value) ? 1 : 0);
 }
 } // namespace
 
