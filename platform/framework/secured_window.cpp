@@ -355,6 +355,10 @@ runtime::Control& SecuredWindow::check(const QString& name, const QString& text,
                                        const QString& off) {
     return place(runtime::Control::check(name, text, on, off));
 }
+runtime::Control& SecuredWindow::spin(const QString& name, const QString& prompt, const QString& picture, int low,
+                                      int high, int step) {
+    return place(runtime::Control::spin(name, prompt, picture, low, high, step));
+}
 runtime::Control& SecuredWindow::area(const QString& name, const QString& prompt) {
     return place(runtime::Control::textArea(name, prompt));
 }

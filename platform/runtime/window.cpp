@@ -81,6 +81,16 @@ Control Control::progress(const QString& name, int range) {
     return c;
 }
 
+Control Control::spin(const QString& name, const QString& prompt, const QString& picture, int low, int high,
+                      int step) {
+    Control c = make(name, ControlKind::Spin, prompt);
+    c.picture = picture;
+    c.spinLow = low;
+    c.spinHigh = high;
+    c.spinStep = step;
+    return c;
+}
+
 Control& Control::on(const QString& tabName) {
     tab = tabName;
     return *this;

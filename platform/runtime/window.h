@@ -27,6 +27,7 @@ enum class ControlKind {
     List,     // rows of cells under columns
     Tab,      // a tab of the window's sheet; other controls name the tab they sit on
     Progress, // a progress bar; the value is the number done out of the control's range
+    Spin,     // a whole number under a picture, typed or stepped between its bounds
 };
 
 // Colours are RGB values with red in the low byte; Default is the list's own colour.
@@ -83,6 +84,12 @@ struct Control {
     QString uncheckedValue = QStringLiteral("0");
     int range = 100; // progress bars
 
+    // Spin boxes: the bounds the arrows step between, and the step. A typed value outside them
+    // is the window's to refuse, not the driver's.
+    int spinLow = 0;
+    int spinHigh = 999;
+    int spinStep = 1;
+
     std::vector<ListColumn> columns; // lists
     std::vector<ListRow> rows;
     int selected = 0; // the selected row, 1 = first; 0: none
@@ -98,6 +105,8 @@ struct Control {
     static Control list(const QString& name, std::vector<ListColumn> columns);
     static Control tabOf(const QString& name, const QString& caption);
     static Control progress(const QString& name, int range = 100);
+    static Control spin(const QString& name, const QString& prompt, const QString& picture, int low, int high,
+                        int step = 1);
 
     // Chained settings for the fixed structure.
     Control& on(const QString& tabName);

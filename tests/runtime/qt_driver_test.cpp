@@ -30,6 +30,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -1284,6 +1285,37 @@ TEST_F(QtDriverTest, ShellOpenGoesToTheDesktopShell) {
     EXPECT_EQ(driver.shellOpen(0, QStringLiteral("/nonexistent/folder/file.pdf")), ShellResult::PathNotFound);
     EXPECT_EQ(driver.shellOpen(0, QStringLiteral(ZORT_ARTIFACT_DIR "/../CMakeCache.txt")),
               ShellResult::NoAssociation);
+}
+
+TEST_F(QtDriverTest, ASpinBoxStepsBetweenItsBoundsAndTellsEachValue) {
+    Window w(QStringLiteral("Test:Spin"), QStringLiteral("Asignar Clasificacion"));
+    Control& spin = w.add(
+        Control::spin(QStringLiteral("?CNS"), QStringLiteral("Prioridad"), QStringLiteral("@n3"), 0, 5));
+    spin.setNumber(4);
+    w.add(Control::button(QStringLiteral("?OK"), QStringLiteral("Aceptar")));
+    Recorder events(w);
+    QStringList values;
+    events.handler = [&](const Event& e) {
+        if (e.control == QLatin1String("?CNS")) values << w.control(QStringLiteral("?CNS")).value;
+        if (e.control == QLatin1String("?OK")) w.postClose();
+    };
+    whenOpen([&] {
+        QDialog* d = shown();
+        ASSERT_TRUE(d);
+        auto* box = widget<QSpinBox>(d, QStringLiteral("?CNS"));
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->value(), 4);
+        EXPECT_EQ(box->maximum(), 5);
+        expectSaved(*d, QStringLiteral("runtime-spin.png"));
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Up);
+        QTest::keyClick(box, Qt::Key_Up); // at the upper bound: no change, no event
+        QTest::keyClick(box, Qt::Key_Down);
+        widget<QPushButton>(d, QStringLiteral("?OK"))->click();
+    });
+    driver.run(w, events);
+    EXPECT_EQ(values, (QStringList{QStringLiteral("  5"), QStringLiteral("  4")}));
+    EXPECT_EQ(w.control(QStringLiteral("?CNS")).value, QStringLiteral("  4"));
 }
 
 } // namespace

@@ -566,4 +566,40 @@ TEST_F(ScriptedWindows, AProgramEndedAtAStopInANestedWindowLeavesNoWindowOpen) {
     EXPECT_TRUE(followed());
 }
 
+TEST_F(ScriptedWindows, ASpinBoxTakesATypedWholeNumberAndRefusesAWord) {
+    class Priority : public WindowManager {
+    public:
+        explicit Priority(int& value) : WindowManager(QStringLiteral("Test:Prioridad"), {}) {
+            window().add(Control::spin(QStringLiteral("?CNS"), QStringLiteral("Prioridad"),
+                                       QStringLiteral("@n3"), 0, 999));
+            window().add(Control::button(QStringLiteral("?OK"), QStringLiteral("Aceptar")));
+            setOkControl(QStringLiteral("?OK"));
+            bind(QStringLiteral("?CNS"), value);
+        }
+    };
+    struct Case {
+        const char* typed;
+        int stored;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"12", 12, QStringLiteral(" 12")},
+        {" 7 ", 7, QStringLiteral("  7")},
+        {"doce", 4, QStringLiteral("  4")}, // not a number: the value stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        user.reset();
+        int value = 4;
+        user.opens(QStringLiteral("Test:Prioridad"))
+            .type(QStringLiteral("?CNS"), QString::fromLatin1(c.typed))
+            .press(QStringLiteral("?OK"));
+        Priority w(value);
+        EXPECT_EQ(w.Run(), Response::Completed);
+        EXPECT_TRUE(followed());
+        EXPECT_EQ(value, c.stored);
+        EXPECT_EQ(w.window().control(QStringLiteral("?CNS")).value, c.shown);
+    }
+}
+
 } // namespace

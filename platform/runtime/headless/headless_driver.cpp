@@ -440,6 +440,7 @@ QString HeadlessDriver::refusal(const Window& w, const Step& s) {
         case ControlKind::Entry:
         case ControlKind::TextArea:
         case ControlKind::List:
+        case ControlKind::Spin: // typed as the user types into its box; the window checks the number
             return {};
         case ControlKind::DropList:
         case ControlKind::Option:

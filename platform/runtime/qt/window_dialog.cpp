@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QSpacerItem>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
@@ -260,6 +261,22 @@ QWidget* WindowDialog::makeWidget(View& v, const Control& c, int index) {
         connect(edit, &QLineEdit::textEdited, this, [this, index] { views_[index].dirty = true; });
         connect(edit, &QLineEdit::editingFinished, this, [this, index] { commit(index); });
         w = edit;
+        break;
+    }
+    case ControlKind::Spin: {
+        auto* box = new QSpinBox;
+        box->setRange(c.spinLow, c.spinHigh);
+        box->setSingleStep(std::max(c.spinStep, 1));
+        // A value is taken when stepped or when the typing is finished, not at each key.
+        box->setKeyboardTracking(false);
+        connect(box, &QSpinBox::valueChanged, this, [this, index](int value) {
+            if (busy_ || closing_ || !reach(views_[index].name)) return;
+            if (Control* c = window_.find(views_[index].name)) {
+                c->setNumber(value);
+                send(EventKind::Accepted, c->name);
+            }
+        });
+        w = box;
         break;
     }
     case ControlKind::Text:
@@ -550,6 +567,18 @@ void WindowDialog::refresh(View& v, const Control& c) {
         auto* edit = static_cast<QLineEdit*>(v.widget);
         // The user's unfinished typing stays until it is accepted.
         if (const QString shown = entryText(c); !v.dirty && edit->text() != shown) edit->setText(shown);
+        break;
+    }
+    case ControlKind::Spin: {
+        auto* box = static_cast<QSpinBox*>(v.widget);
+        box->setReadOnly(c.readOnly);
+        const int shown = static_cast<int>(c.number());
+        if (box->value() != shown) {
+            const bool wasBusy = busy_;
+            busy_ = true;
+            box->setValue(shown);
+            busy_ = wasBusy;
+        }
         break;
     }
     case ControlKind::Text:
