@@ -9,6 +9,7 @@
 #include "platform/data/tables/all.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcti.h"
+#include "platform/data/tables/trfi.h"
 #include "platform/data/tables/usr.h"
 #include "platform/security/rights.h"
 
@@ -120,6 +121,85 @@ bool fillDimensions() {
            put("PDRI", {{"PROCESO", "AREAS"}, {"TIPO", "P"}, {"VALOR", 40.0}, {"CODIGO", "SUR"}});
 }
 
+// The services template: a row of every kind the generation knows (the instalment's value with
+// the references the fees require, a fixed value, a percentage, a withholding with its minimum
+// base, the municipal tax by city and activity, a one-time cost, a distributed line and one
+// that is completed in the item form).
+bool fillServiceTemplate() {
+    auto templateRow = [](int item, const char* imputation, const char* ntz, const char* tpImpt,
+                          data::FieldValueList more) {
+        TRFI().clear();
+        TRFI().COMPANIA = "01";
+        TRFI().TRANSACCION = "SERVICIOS";
+        TRFI().IMPUTACION = imputation;
+        TRFI().ITEM = static_cast<std::int16_t>(item);
+        TRFI().PRIORIDAD = static_cast<std::int16_t>(item);
+        TRFI().APLICARA = "CXP";
+        TRFI().IND_GEN = 1;
+        TRFI().NTZ = ntz;
+        TRFI().TP_IMPT = tpImpt;
+        for (const auto& [field, value] : more)
+            TRFI.def().setValue(&TRFI(), TRFI.def().fieldIndex(QString::fromLatin1(field)), value);
+        return TRFI.file().insert();
+    };
+    return put("IPF", {{"COMPANIA", "01"},
+                       {"IMPUTACION", "519530"},
+                       {"DESCRIPCION", "Útiles y papelería"},
+                       {"TP_IMPT", "N"}}) &&
+           put("IPF", {{"COMPANIA", "01"},
+                       {"IMPUTACION", "236525"},
+                       {"DESCRIPCION", "Retención en la fuente servicios"},
+                       {"TP_IMPT", "C"},
+                       {"INDCPTORET", "R"},
+                       {"CPTORETEN", "SER"}}) &&
+           put("IPF", {{"COMPANIA", "01"},
+                       {"IMPUTACION", "236801"},
+                       {"DESCRIPCION", "Retención de industria y comercio"},
+                       {"TP_IMPT", "C"},
+                       {"INDCPTORET", "I"}}) &&
+           put("IPF", {{"COMPANIA", "01"},
+                       {"IMPUTACION", "529595"},
+                       {"DESCRIPCION", "Gastos de legalización"},
+                       {"TP_IMPT", "C"},
+                       {"INDCPTORET", "O"}}) &&
+           put("IPF", {{"COMPANIA", "01"},
+                       {"IMPUTACION", "513505"},
+                       {"DESCRIPCION", "Aseo y vigilancia"},
+                       {"TP_IMPT", "N"}}) &&
+           put("IPF", {{"COMPANIA", "01"},
+                       {"IMPUTACION", "511025"},
+                       {"DESCRIPCION", "Asesorías (a completar)"},
+                       {"TP_IMPT", "N"},
+                       {"IND_REF", "1"}}) &&
+           put("RET", {{"CONCEPTO", "SER"},
+                       {"NOMCONCEPTO", "Servicios en general"},
+                       {"PORCENTAJE", 4.0},
+                       {"MINIMO", 150000.0}}) &&
+           put("ACEC", {{"CIUDAD", "05001"}, {"ACTIVIDAD", "7020"}, {"TASA", 9.66}, {"MINIMO", 100000.0}}) &&
+           put("ACEC", {{"CIUDAD", "11001"}, {"ACTIVIDAD", "7020"}, {"TASA", 9.66}, {"MINIMO", 100000.0}}) &&
+           put("TRF",
+               {{"COMPANIA", "01"}, {"TRANSACCION", "SERVICIOS"}, {"PLAZO", 30}, {"AMORTIZACION", 30}}) &&
+           templateRow(1, "510505", "DB", "N",
+                       {{"TP_FCT", "N"},
+                        {"INDREF", "1"},
+                        {"CCOSTO", "ADM"},
+                        {"DPTO", "CONT"},
+                        {"AREA", "NORTE"},
+                        {"IDTERCERO", "830555111"}}) &&
+           templateRow(2, "519530", "DB", "N", {{"TP_FCT", "V"}, {"FACTOR", 25000.0}}) &&
+           templateRow(3, "240801", "DB", "N", {{"TP_FCT", "P"}, {"FACTOR", 19.0}}) &&
+           templateRow(4, "236525", "CR", "C", {{"TP_FCT", "P"}, {"FACTOR", 4.0}}) &&
+           templateRow(5, "236801", "CR", "C", {{"TP_FCT", "P"}}) &&
+           templateRow(6, "529595", "DB", "C", {{"TP_FCT", "P"}, {"FACTOR", 1.0}, {"TP_GENC", "A"}}) &&
+           templateRow(7, "513505", "DB", "N", {{"TP_FCT", "V"}, {"FACTOR", 100000.0}, {"IND_DIST", "1"}}) &&
+           templateRow(8, "511025", "DB", "N", {{"TP_FCT", "V"}, {"FACTOR", 50000.0}}) &&
+           put("TRFP", {{"COMPANIA", "01"},
+                        {"TRANSACCION", "SERVICIOS"},
+                        {"IMPUTACION", "513505"},
+                        {"ITEM", 7},
+                        {"PROCESO", "AREAS"}});
+}
+
 bool fill() {
     const Date nov = makeDate(2026, 11, 3);
     const QString app = QStringLiteral("ZORT1");
@@ -149,7 +229,9 @@ bool fill() {
                        {"NIT", "830555111-2"},
                        {"CIUDAD", "05001"},
                        {"PLAZO", "45"},
-                       {"CUENTACXP", "220505"}}) &&
+                       {"CUENTACXP", "220505"},
+                       {"RETENEDORICA", "1"},
+                       {"ACTIVIDAD", "7020"}}) &&
            put("PRO", {{"IDTERCERO", "800987654"},
                        {"RAZONSOCIAL", "Distribuidora La Sabana S.A."},
                        {"NIT", "800987654-1"},
@@ -312,7 +394,7 @@ bool prepareDatabase(data::Context& c, bool withDemoData) {
     USR().clear();
     if (USR.file().setRange(USRLLAVE0, 0) && USR.file().next()) return true;
     if (!c.beginTransaction({})) return false;
-    if (!fill() || !fillDimensions()) {
+    if (!fill() || !fillDimensions() || !fillServiceTemplate()) {
         const ErrorStatus failed = c.status();
         c.rollback();
         c.status() = failed;
