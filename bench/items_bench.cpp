@@ -1,14 +1,19 @@
-// Bulk writing and reading of commitment items on the embedded database:
-// through the file manager inside one transaction, and through one statement.
+// Bulk writing and reading of commitment items on the embedded database and (when ZORT_TEST_PG
+// names a server) on PostgreSQL: through the file manager inside one transaction, and through one
+// statement; each with its ratio to the same work done straight through the database's library in
+// the same run.
 #include "platform/data/context.h"
 #include "platform/data/schema.h"
 #include "platform/data/tables/all.h"
 #include "platform/data/tables/fcti.h"
 
 #include "platform/data/text_safety.h"
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlDriver>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 using namespace zort;
@@ -113,8 +118,249 @@ void BM_ReadItemsThroughOneStatement(benchmark::State& state) {
         benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
+// PostgreSQL: a schema of its own for each run, dropped after.
+struct PgDatabase {
+    DatabaseConfig config;
+    std::unique_ptr<Context> context;
+    std::unique_ptr<ContextScope> scope;
+    PGconn* conn = nullptr;
+    PgDatabase() {
+        QString error;
+        if (!DatabaseConfig::parsePostgres(qEnvironmentVariable("ZORT_TEST_PG"), config, &error))
+            qFatal("%s", qPrintable(error));
+        config.schema = QStringLiteral("bench_items_%1").arg(QCoreApplication::applicationPid());
+        context = std::make_unique<Context>(config);
+        scope = std::make_unique<ContextScope>(*context);
+        context->exec(QStringLiteral("DROP SCHEMA IF EXISTS ") + config.schema + QStringLiteral(" CASCADE"));
+        if (!createTables(*context, allTables())) qFatal("%s", qPrintable(context->errorText()));
+        const QVariant h = context->db().driver()->handle();
+        conn = *static_cast<PGconn* const*>(h.data());
+    }
+    ~PgDatabase() {
+        context->exec(QStringLiteral("DROP SCHEMA IF EXISTS ") + config.schema + QStringLiteral(" CASCADE"));
+    }
+    void exec(const char* sql) { PQclear(PQexec(conn, sql)); }
+};
+
+bool noServer(benchmark::State& state) {
+    if (!qEnvironmentVariableIsEmpty("ZORT_TEST_PG")) return false;
+    state.SkipWithError("no PostgreSQL server given: set ZORT_TEST_PG");
+    return true;
+}
+
+std::vector<FCTIRecord> itemRecords(int rows) {
+    std::vector<FCTIRecord> out(static_cast<size_t>(rows));
+    for (int i = 0; i < rows; ++i) {
+        FCTIRecord& r = out[static_cast<size_t>(i)];
+        r.clear();
+        r.CNSFCT = QStringLiteral("C%1").arg(i / 100, 6, 10, QLatin1Char('0'));
+        r.N_CUOTA = static_cast<std::int16_t>(i % 100 + 1);
+        r.IMPUTACION = "510505";
+        r.VR_TOTAL = i * 1.25;
+        r.DB_CR = (i % 2) ? "DB" : "CR";
+        r.F_P_C = makeDate(2026, 12, 26) + i % 365;
+    }
+    return out;
+}
+
+// A record's values as libpq's text parameters (no date: NULL).
+void textValues(const TableDef& t, const void* r, std::vector<QByteArray>& values,
+                std::vector<const char*>& params) {
+    const int nf = static_cast<int>(t.fields().size());
+    values.resize(static_cast<size_t>(nf));
+    params.resize(static_cast<size_t>(nf));
+    for (int f = 0; f < nf; ++f) {
+        const FieldDef& fd = t.fields()[f];
+        const QVariant v = t.value(r, f);
+        QByteArray& b = values[static_cast<size_t>(f)];
+        if (fd.type == FieldType::Date) {
+            const Date d = static_cast<Date>(v.toLongLong());
+            b = d ? isoDate(d).toLatin1() : QByteArray();
+            params[static_cast<size_t>(f)] = d ? b.constData() : nullptr;
+            continue;
+        }
+        b = fd.type == FieldType::Real ? QByteArray::number(v.toDouble(), 'g', 17) : v.toString().toUtf8();
+        params[static_cast<size_t>(f)] = b.constData();
+    }
+}
+
+// The same rows inserted straight through libpq, prepared once, in one transaction.
+double directPgInsertMs(PgDatabase& d, const std::vector<FCTIRecord>& rows) {
+    const TableDef& t = FCTIRecord::def();
+    d.exec("TRUNCATE FCTI");
+    QStringList marks;
+    for (size_t i = 1; i <= t.fields().size(); ++i)
+        marks << QStringLiteral("$%1").arg(i);
+    const QByteArray sql =
+        (QStringLiteral("INSERT INTO FCTI (") + t.columnList() + QStringLiteral(") VALUES (") +
+         marks.join(QStringLiteral(", ")) + QLatin1Char(')'))
+            .toUtf8();
+    QElapsedTimer timer;
+    timer.start();
+    PQclear(PQprepare(d.conn, "bench_direct_insert", sql.constData(), 0, nullptr));
+    d.exec("BEGIN");
+    std::vector<QByteArray> values;
+    std::vector<const char*> params;
+    for (const FCTIRecord& r : rows) {
+        textValues(t, &r, values, params);
+        PGresult* res = PQexecPrepared(d.conn, "bench_direct_insert", int(params.size()), params.data(),
+                                       nullptr, nullptr, 0);
+        if (PQresultStatus(res) != PGRES_COMMAND_OK) qFatal("%s", PQresultErrorMessage(res));
+        PQclear(res);
+    }
+    d.exec("COMMIT");
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    d.exec("DEALLOCATE bench_direct_insert");
+    return ms;
+}
+
+// The same rows through COPY straight from libpq, values formatted as COPY reads them.
+double directPgCopyMs(PgDatabase& d, const std::vector<FCTIRecord>& rows) {
+    const TableDef& t = FCTIRecord::def();
+    d.exec("TRUNCATE FCTI");
+    QElapsedTimer timer;
+    timer.start();
+    const QByteArray sql =
+        (QStringLiteral("COPY FCTI (") + t.columnList() + QStringLiteral(") FROM STDIN")).toUtf8();
+    PQclear(PQexec(d.conn, sql.constData()));
+    std::vector<QByteArray> values;
+    std::vector<const char*> params;
+    QByteArray chunk;
+    for (const FCTIRecord& r : rows) {
+        textValues(t, &r, values, params);
+        for (size_t f = 0; f < params.size(); ++f) {
+            if (f) chunk += '\t';
+            chunk += params[f] ? QByteArray(params[f]) : QByteArray("\\N");
+        }
+        chunk += '\n';
+        if (chunk.size() > (1 << 20)) {
+            PQputCopyData(d.conn, chunk.constData(), int(chunk.size()));
+            chunk.clear();
+        }
+    }
+    PQputCopyData(d.conn, chunk.constData(), int(chunk.size()));
+    PQputCopyEnd(d.conn, nullptr);
+    while (PGresult* res = PQgetResult(d.conn))
+        PQclear(res);
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// One statement straight through libpq, every value taken: the floor.
+double directPgReadMs(PgDatabase& d, const char* sql) {
+    QElapsedTimer timer;
+    timer.start();
+    PGresult* res = PQexec(d.conn, sql);
+    std::size_t bytes = 0;
+    for (int r = 0; r < PQntuples(res); ++r)
+        for (int c = 0; c < PQnfields(res); ++c)
+            bytes += size_t(PQgetlength(res, r, c));
+    PQclear(res);
+    benchmark::DoNotOptimize(bytes);
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void BM_PgInsertItemsOneAtATime(benchmark::State& state) {
+    if (noServer(state)) return;
+    PgDatabase d;
+    const std::vector<FCTIRecord> rows = itemRecords(kRows);
+    double ours = 0, direct = 0;
+    for (auto _ : state) {
+        d.exec("TRUNCATE FCTI");
+        QElapsedTimer timer;
+        timer.start();
+        ctx().beginTransaction({"FCTI"});
+        for (const FCTIRecord& r : rows) {
+            FCTIRecord::def().copyRecord(FCTI.file().record(), &r);
+            if (!FCTI.file().insert()) qFatal("%s", qPrintable(ctx().errorText()));
+        }
+        ctx().commit();
+        ours += double(timer.nsecsElapsed()) / 1e6;
+        direct += directPgInsertMs(d, rows);
+    }
+    state.counters["ratio"] = ours / direct;
+    state.counters["ms"] = ours / state.iterations();
+    state.counters["direct ms"] = direct / state.iterations();
+}
+
+void BM_PgInsertManyItems(benchmark::State& state) {
+    if (noServer(state)) return;
+    PgDatabase d;
+    const std::vector<FCTIRecord> rows = itemRecords(kRows);
+    std::vector<const void*> records;
+    for (const FCTIRecord& r : rows)
+        records.push_back(&r);
+    double ours = 0, direct = 0;
+    for (auto _ : state) {
+        d.exec("TRUNCATE FCTI");
+        QElapsedTimer timer;
+        timer.start();
+        if (!FCTI.file().insertMany(records)) qFatal("%s", qPrintable(ctx().errorText()));
+        ours += double(timer.nsecsElapsed()) / 1e6;
+        direct += directPgCopyMs(d, rows);
+    }
+    state.counters["ratio"] = ours / direct;
+    state.counters["ms"] = ours / state.iterations();
+    state.counters["direct ms"] = direct / state.iterations();
+}
+
+void BM_PgReadItemsInKeyOrder(benchmark::State& state) {
+    if (noServer(state)) return;
+    PgDatabase d;
+    const std::vector<FCTIRecord> rows = itemRecords(kRows);
+    std::vector<const void*> records;
+    for (const FCTIRecord& r : rows)
+        records.push_back(&r);
+    if (!FCTI.file().insertMany(records)) qFatal("%s", qPrintable(ctx().errorText()));
+    d.exec("ANALYZE FCTI");
+    double ours = 0, direct = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        FCTI().clear();
+        FCTI.file().set(FCTILLAVE);
+        int n = 0;
+        while (FCTI.file().next())
+            ++n;
+        ours += double(timer.nsecsElapsed()) / 1e6;
+        if (n != kRows) state.SkipWithError("rows lost");
+        direct += directPgReadMs(d, "SELECT * FROM FCTI ORDER BY CNSFCT, N_CUOTA");
+    }
+    state.counters["ratio"] = ours / direct;
+    state.counters["ms"] = ours / state.iterations();
+    state.counters["direct ms"] = direct / state.iterations();
+}
+
+void BM_PgReadItemsThroughOneStatement(benchmark::State& state) {
+    if (noServer(state)) return;
+    PgDatabase d;
+    const std::vector<FCTIRecord> rows = itemRecords(kRows);
+    std::vector<const void*> records;
+    for (const FCTIRecord& r : rows)
+        records.push_back(&r);
+    if (!FCTI.file().insertMany(records)) qFatal("%s", qPrintable(ctx().errorText()));
+    double ours = 0, direct = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        FCTI.file().sql("SELECT * FROM FCTI ORDER BY CNSFCT, N_CUOTA");
+        int n = 0;
+        while (FCTI.file().next())
+            ++n;
+        ours += double(timer.nsecsElapsed()) / 1e6;
+        if (n != kRows) state.SkipWithError("rows lost");
+        direct += directPgReadMs(d, "SELECT * FROM FCTI ORDER BY CNSFCT, N_CUOTA");
+    }
+    state.counters["ratio"] = ours / direct;
+    state.counters["ms"] = ours / state.iterations();
+    state.counters["direct ms"] = direct / state.iterations();
+}
+
 } // namespace
 
+BENCHMARK(BM_PgInsertItemsOneAtATime)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PgInsertManyItems)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PgReadItemsInKeyOrder)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PgReadItemsThroughOneStatement)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_InsertItemsInOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadItemsInKeyOrder)
     ->Unit(benchmark::kMillisecond)
