@@ -103,6 +103,31 @@ void readConcept() {
     if (!RET.file().tryFetch(RETLLAVE)) RET().clear();
 }
 
+// The rows of the commitment's transaction template.
+QString templateStatement() {
+    return "SELECT * FROM TRFI WHERE TRFI.COMPANIA = " + FNSQLFMT(GLO::CIAUSR.str()) + " AND " +
+           "TRFI.TRANSACCION = " + FNSQLFMT(FCT().TRANSACCION.str());
+}
+
+// A row that generates, for payables ("CXP") or receivables ("CXC") as the commitment's class.
+bool generatesForClass() {
+    if (TRFI().IND_GEN == 0) return false;
+    const QString clase = clip(FCT().CLASE.str());
+    if (clase == QLatin1String("P")) return is(TRFI().APLICARA, "CXP");
+    if (clase == QLatin1String("C")) return is(TRFI().APLICARA, "CXC");
+    return true;
+}
+
+// The municipal tax of the commitment's city and the third party's activity; cleared when none.
+bool readMunicipalTax() {
+    ACEC().clear();
+    ACEC().CIUDAD = clip(FCT().CIUDAD.str());
+    ACEC().ACTIVIDAD = clip(PRO().ACTIVIDAD.str());
+    if (ACEC.file().tryFetch(ACECLLAVE)) return true;
+    ACEC().clear();
+    return false;
+}
+
 void reteicaMessage(const QString& text) {
     runtime::Message(text, QStringLiteral("Reteica no se Puede Calcular"), runtime::Icon::Information,
                      QStringLiteral("&Aceptar"));
@@ -654,16 +679,12 @@ bool Generacion::kindFiltered() const {
 void Generacion::Lineas_Cuota(int k, double value) {
     FCTI().PLAZO = k * FCT().AMORTIZACION;
     FCTI().F_P_C = FCT().F_FACTURA + FCT().PLAZO;
-    const QString statement = "SELECT * FROM TRFI WHERE TRFI.COMPANIA = " + FNSQLFMT(GLO::CIAUSR.str()) +
-                              " AND " + "TRFI.TRANSACCION = " + FNSQLFMT(FCT().TRANSACCION.str());
+    const QString statement = templateStatement();
     trace(" FILTRADO TRFI " + statement);
     if (!send(TRFI.file(), statement, true)) return;
-    const QString clase = clip(FCT().CLASE.str());
     for (const TRFIRecord& row : rowsOf(TRFI.file(), TRFI())) {
         TRFI() = row;
-        if (TRFI().IND_GEN == 0) continue;
-        if (clase == QLatin1String("P") && !is(TRFI().APLICARA, "CXP")) continue;
-        if (clase == QLatin1String("C") && !is(TRFI().APLICARA, "CXC")) continue;
+        if (!generatesForClass()) continue;
         if (!readImputation(TRFI().IMPUTACION)) continue;
         if (LOC.Gen.SLCIPF != 0 && kindFiltered() && !Esta_QIVA()) continue;
         const bool once = is(IPF().TP_IMPT, "C") && is(TRFI().TP_GENC, "A");
@@ -715,11 +736,7 @@ void Generacion::Genera_Linea(double value) {
         }
         if (kind == QLatin1String("I") && is(PRO().RETENEDORICA, "1")) {
             LOC.Salta = 0;
-            ACEC().clear();
-            ACEC().CIUDAD = clip(FCT().CIUDAD.str());
-            ACEC().ACTIVIDAD = clip(PRO().ACTIVIDAD.str());
-            if (!ACEC.file().tryFetch(ACECLLAVE)) {
-                ACEC().clear();
+            if (!readMunicipalTax()) {
                 reteicaMessage(QStringLiteral("Tabla de Reteica no Encontrada"));
             } else {
                 LOC.RETEICA = accounting::readNumber(QStringLiteral("RETEICA"),
@@ -800,15 +817,10 @@ void Generacion::Graba_Linea() {
 }
 
 void Generacion::Carga_QCOSTO() {
-    const QString statement = "SELECT * FROM TRFI WHERE TRFI.COMPANIA = " + FNSQLFMT(GLO::CIAUSR.str()) +
-                              " AND " + "TRFI.TRANSACCION = " + FNSQLFMT(FCT().TRANSACCION.str());
-    if (!TRFI.file().trySql(statement)) return;
-    const QString clase = clip(FCT().CLASE.str());
+    if (!TRFI.file().trySql(templateStatement())) return;
     for (const TRFIRecord& row : rowsOf(TRFI.file(), TRFI())) {
         TRFI() = row;
-        if (TRFI().IND_GEN == 0) continue;
-        if (clase == QLatin1String("P") && !is(TRFI().APLICARA, "CXP")) continue;
-        if (clase == QLatin1String("C") && !is(TRFI().APLICARA, "CXC")) continue;
+        if (!generatesForClass()) continue;
         readImputation(TRFI().IMPUTACION);
         if (LOC.Gen.SLCIPF != 0) {
             const QString k = upper(IPF().INDCPTORET);
@@ -823,10 +835,7 @@ void Generacion::Carga_QCOSTO() {
         QCOSTORow cost;
         cost.IMPUTACION = TRFI().IMPUTACION.str();
         if (is(PRO().RETENEDORICA, "1") && upper(IPF().INDCPTORET) == QLatin1String("I")) {
-            ACEC().clear();
-            ACEC().CIUDAD = clip(FCT().CIUDAD.str());
-            ACEC().ACTIVIDAD = clip(PRO().ACTIVIDAD.str());
-            if (!ACEC.file().tryFetch(ACECLLAVE)) ACEC().clear();
+            readMunicipalTax();
             const int reteica = accounting::readNumericSwitch(
                 QStringLiteral("RETEICA"), QStringLiteral("Retención de Industria Y Comercio"),
                 QStringLiteral("1000"));
