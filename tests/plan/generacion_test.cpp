@@ -500,6 +500,26 @@ TEST_P(Distribution, ALineIsSplitIntoPartsThatAddUpToIt) {
     EXPECT_NEAR(scalar(Q("SELECT VR_FACTURA FROM FCT")).toDouble(), 1234.57, 1e-6);
 }
 
+TEST_P(Distribution, AFurtherTemplateRowSplitsTheLastPartWritten) {
+    templateRow(2, "GASTO", {{"TP_FCT", "N"}});
+    row(TRFP.def(),
+        {{"COMPANIA", "C1"}, {"TRANSACCION", "T1"}, {"IMPUTACION", "GASTO"}, {"ITEM", 2}, {"PROCESO", "P2"}});
+    row(PDR.def(), {{"PROCESO", "P2"}, {"INDICE", "area"}});
+    row(PDRI.def(), {{"PROCESO", "P2"}, {"TIPO", "P"}, {"VALOR", 50.0}, {"CODIGO", "N"}});
+    row(PDRI.def(), {{"PROCESO", "P2"}, {"TIPO", "V"}, {"VALOR", 10.0}, {"CODIGO", "S"}});
+    Generacion(loc, settings).Dist_Manual();
+    QSqlQuery q(db().db());
+    ASSERT_TRUE(
+        q.exec(Q("SELECT VR_TOTAL, CCOSTO, AREA, PROCESO FROM FCTI WHERE CNSFCT = 'K1' ORDER BY VR_TOTAL")));
+    QStringList got;
+    while (q.next())
+        got << QString::number(q.value(0).toDouble(), 'f', 4) + QLatin1Char(' ') +
+                   q.value(1).toString().trimmed() + QLatin1Char(' ') + q.value(2).toString().trimmed() +
+                   QLatin1Char(' ') + q.value(3).toString().trimmed();
+    // The second row splits the cost centre's last part (B) over the area; the first part stays whole.
+    EXPECT_EQ(got, (QStringList{Q("10.0000 B S P2"), Q("246.9140 B N P2"), Q("740.7420 A  P1")}));
+}
+
 TEST_P(Distribution, AFailedPartLeavesTheLineInPlace) {
     if (isPostgres()) {
         exec(Q("CREATE FUNCTION no_b() RETURNS trigger AS $$ BEGIN IF NEW.CCOSTO = 'B' THEN RAISE EXCEPTION "
@@ -626,6 +646,20 @@ TEST_P(Completion, TheCancelRuleDropsALineTheUserLeavesWithoutSaving) {
         EXPECT_EQ(items(), c.left);
         EXPECT_EQ(loc.CancelarFCTI, std::atoi(c.rule));
     }
+}
+
+TEST_P(Completion, ALineWithItsOwnReferencesIsLeftAsGenerated) {
+    setting("FCTI:CancelarFCTI", "1");
+    for (QFCTIGenRow& r : loc.QFCTI)
+        r.INDREF = 1;
+    // Only the one to be distributed opens the form.
+    loc.QFCTI[1].IND_DIST = 1;
+    scripted.driver.opens(Q("Zort1:FrmFCTIc"))
+        .inspect([](const runtime::Window&) { EXPECT_EQ(FCTI().N_CUOTA, 2); })
+        .press(Q("?Cancel"));
+    Generacion(loc, settings, hooks).QFcti_();
+    EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+    EXPECT_EQ(items(), (QStringList{Q("1:100:0"), Q("2:200:0"), Q("3:300:0")}));
 }
 
 TEST_P(Completion, WithReferencesCheckedOnlyALineMissingOneOpensTheForm) {
