@@ -8,6 +8,9 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
+#include <QStringDecoder>
+#include <charconv>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -391,10 +394,96 @@ QVariant FileManager::bindValue(int field) const {
     return {};
 }
 
+namespace {
+// The result Qt's PostgreSQL driver holds for a query; null on other databases.
+const PGresult* pgResult(const QSqlQuery& q) {
+    if (!q.driver() || q.driver()->dbmsType() != QSqlDriver::PostgreSQL) return nullptr;
+    const QVariant h = q.result()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "pg_result*") != 0) return nullptr;
+    return *static_cast<PGresult* const*>(h.data());
+}
+
+// A cell of a PostgreSQL result straight into its field, for the column types whose text needs
+// no more than this; false leaves the cell to the general path.
+bool pgCell(const FieldDef& fd, void* p, const PGresult* res, int row, int c) {
+    enum : Oid {
+        Int8 = 20,
+        Int2 = 21,
+        Int4 = 23,
+        Text = 25,
+        Float8 = 701,
+        Bpchar = 1042,
+        Varchar = 1043,
+        DateOid = 1082
+    };
+    if (PQgetisnull(res, row, c)) return false;
+    const Oid type = PQftype(res, c);
+    const char* raw = PQgetvalue(res, row, c);
+    const int n = PQgetlength(res, row, c);
+    switch (fd.type) {
+    case FieldType::CString:
+    case FieldType::String: {
+        if (type != Text && type != Bpchar && type != Varchar) return false;
+        bool ascii = true;
+        for (int i = 0; i < n && ascii; ++i)
+            ascii = static_cast<unsigned char>(raw[i]) < 0x80;
+        // Not fromUtf8 for the others: a leading U+FEFF must stay.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        static_cast<TextBase*>(p)->assignCut(
+            ascii ? QString::fromLatin1(raw, n) : QString(utf8(QByteArrayView(raw, n))), fd.maxChars());
+        return true;
+    }
+    case FieldType::Byte:
+    case FieldType::Short:
+    case FieldType::Long:
+    case FieldType::Time: {
+        if (type != Int2 && type != Int4 && type != Int8) return false;
+        std::int64_t v = 0;
+        if (std::from_chars(raw, raw + n, v).ptr != raw + n) return false;
+        if (fd.type == FieldType::Byte)
+            *static_cast<std::uint8_t*>(p) = static_cast<std::uint8_t>(v);
+        else if (fd.type == FieldType::Short)
+            *static_cast<std::int16_t*>(p) = static_cast<std::int16_t>(v);
+        else
+            *static_cast<std::int32_t*>(p) = static_cast<std::int32_t>(v);
+        return true;
+    }
+    case FieldType::Real: {
+        if (type != Float8) return false;
+        double v = 0;
+        if (std::from_chars(raw, raw + n, v).ptr != raw + n) return false;
+        *static_cast<double*>(p) = v;
+        return true;
+    }
+    case FieldType::Date: {
+        // YYYY-MM-DD only (ISO output); anything else takes the general path.
+        if (type != DateOid || n != 10 || raw[4] != '-' || raw[7] != '-') return false;
+        int y = 0, m = 0, d = 0;
+        if (std::from_chars(raw, raw + 4, y).ptr != raw + 4 ||
+            std::from_chars(raw + 5, raw + 7, m).ptr != raw + 7 ||
+            std::from_chars(raw + 8, raw + 10, d).ptr != raw + 10)
+            return false;
+        *static_cast<std::int32_t*>(p) = dayNumber(QDate(y, m, d));
+        return true;
+    }
+    }
+    return false;
+}
+} // namespace
+
 void FileManager::readRow(const QSqlQuery& q, const std::vector<int>& map) {
     void* r = record();
-    for (size_t c = 0; c < map.size(); ++c)
-        if (map[c] >= 0) table_.setValue(r, map[c], columnValue(q, static_cast<int>(c)));
+    // PostgreSQL's text goes into the record without a QVariant per cell: what the read costs.
+    const PGresult* res = pgResult(q);
+    const int row = res ? (q.isForwardOnly() ? 0 : q.at()) : 0;
+    const int columns = res ? PQnfields(res) : 0;
+    for (size_t c = 0; c < map.size(); ++c) {
+        if (map[c] < 0) continue;
+        const FieldDef& fd = table_.fields()[static_cast<size_t>(map[c])];
+        if (res && static_cast<int>(c) < columns && pgCell(fd, fd.locate(r), res, row, static_cast<int>(c)))
+            continue;
+        table_.setValue(r, map[c], columnValue(q, static_cast<int>(c)));
+    }
 }
 
 void FileManager::rememberIdentity() {
