@@ -3,6 +3,7 @@
 #include "catalogues/exports.h"
 
 #include "catalogues/amortisation_types.h"
+#include "catalogues/classification.h"
 #include "catalogues/slc_mbc.h"
 #include "catalogues/vcf.h"
 #include "frame/exports.h"
@@ -17,6 +18,8 @@ void registerCatalogueExports() {
                              std::function<void(QString&)>([](QString& beneficiary) { SlcMBC(beneficiary); }));
     exportProcedure(QStringLiteral("ZORT1:BRWVCF"), [] { BrwVCF(); });
     exportProcedure(QStringLiteral("ZORT1:FRMVCF"), [] { FrmVCF(); });
+    exportProcedure(QStringLiteral("ZORT1:WINCLAFCT"), [] { winclaFCT(); });
+    exportProcedure(QStringLiteral("ZORT1:FRMQCLFCT"), [] { FrmQCLFCT(); });
 }
 
 } // namespace zort1

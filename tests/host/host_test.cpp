@@ -414,4 +414,57 @@ TEST_F(Host, TheItemFormShowsInInsertAndInViewMode) {
     EXPECT_EQ(driver.currentDialog(), nullptr);
 }
 
+// The parameters and the classification levels from their menu entries, each with the form its
+// list opens: pictures of the four windows.
+TEST_F(Host, TheParametersAndTheClassificationLevelsOpenFromTheMenuWithTheirForms) {
+    start();
+    QString error;
+    ASSERT_TRUE(host::signIn(QStringLiteral("ADMIN"), &error)) << error.toStdString();
+    zort1::registerCatalogueExports();
+    runtime::QtDriver driver;
+    runtime::ScopedDriver use(driver);
+    host::MainWindow window(QStringLiteral("prueba"));
+    window.show();
+    struct Case {
+        const char* procedure;
+        const char* button; // opens the form on the list's first row
+        const char* listPicture;
+        const char* formPicture;
+    } const cases[] = {
+        {"ZORT1:BRWVCF", "?Change", "host-parametros-compromisos.png", "frmvcf.png"},
+        {"ZORT1:WINCLAFCT", "?BUTTON2", "host-niveles-clasificacion.png", "frmqclfct.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.procedure);
+        QAction* action = window.actionFor(QString::fromLatin1(c.procedure));
+        ASSERT_NE(action, nullptr);
+        QStringList titles;
+        int saved = 0;
+        QTimer::singleShot(300, [&] {
+            QDialog* list = driver.currentDialog();
+            if (!list) return;
+            titles << list->windowTitle();
+            saved += driver.saveScreenshot(QStringLiteral(ZORT_ARTIFACT_DIR "/") +
+                                           QString::fromLatin1(c.listPicture));
+            auto* open = list->findChild<QPushButton*>(QString::fromLatin1(c.button));
+            if (!open) return list->reject();
+            QTimer::singleShot(300, [&, list] {
+                if (QDialog* form = driver.currentDialog(); form && form != list) {
+                    titles << form->windowTitle();
+                    saved += driver.saveScreenshot(QStringLiteral(ZORT_ARTIFACT_DIR "/") +
+                                                   QString::fromLatin1(c.formPicture));
+                    form->reject();
+                }
+            });
+            open->click();
+            list->reject();
+        });
+        action->trigger();
+        EXPECT_EQ(saved, 2);
+        ASSERT_EQ(titles.size(), 2);
+        EXPECT_FALSE(titles[1].isEmpty());
+        EXPECT_EQ(driver.currentDialog(), nullptr);
+    }
+}
+
 } // namespace

@@ -1,0 +1,28 @@
+// The suite's global queues: one instance for the process, shared by every thread, with one
+// shared buffer for the current entry. They live here rather than beside the suite globals of the
+// data layer, which does not stand on the runtime that holds the queue type.
+#pragma once
+
+#include "platform/core/text.h"
+#include "platform/runtime/queue.h"
+
+#include <cstdint>
+
+namespace GLO {
+
+// A classification level of the global authorisation: a commitment field, its priority (0: not
+// used; lower comes first) and its range. The queue is held by ascending ORDEN_CNS.
+struct QCLRow {
+    std::int32_t CNS = 0;
+    zort::CString<61> CLASIFICA;
+    zort::CString<21> DESDE;
+    zort::CString<21> HASTA;
+    zort::CString<41> CAMPO;
+    std::int32_t ORDEN_CNS = 0;
+    zort::String<20> NOMBRE;
+    std::uint8_t IND_CIA = 0;
+};
+
+inline zort::runtime::Queue<QCLRow> QCL;
+
+} // namespace GLO
