@@ -7,8 +7,10 @@
 #include "fixtures/rows.h"
 #include "frame/scripted_user.h"
 
+#include "frame/exports.h"
 #include "frame/globals.h"
 #include "frame/queues.h"
+#include "plan/exports.h"
 #include "plan/frm_fcti.h"
 #include "plan/generacion.h"
 #include "plan/slc_trfii.h"
@@ -431,6 +433,8 @@ TEST_P(Generation, EachKindFiltersItsOwnRows) {
         EXPECT_EQ(f.filter, Q(c.filter)) << c.kind;
     }
     // Kind "D" takes rows of any type; the unknown kind every row.
+    const QStringList before = zort1::exportedProcedures();
+    zort1::registerPlanExports();
     imputation("GASTO");
     imputation("DESC", {{"INDCPTORET", "D"}});
     templateRow(1, "GASTO", {{"TP_FCT", "N"}});
@@ -443,9 +447,13 @@ TEST_P(Generation, EachKindFiltersItsOwnRows) {
                 EXPECT_EQ(w.find(Q("?BROWSE:1"))->rows.size(), rows);
             })
             .press(Q("?Close"));
-        SlcTRFIi(Q(kind), Q("T1"));
+        // As later callers reach it: by name, its two texts as one group.
+        SlcTRFIiGroup group{Q(kind), Q("T1")};
+        EXPECT_TRUE(zort1::callExported(kSlcTRFIi, group));
         EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
     }
+    for (const QString& name : zort1::exportedProcedures())
+        if (!before.contains(name)) zort1::withdrawProcedure(name);
     EXPECT_EQ(zort1::QIVA.count(), 0);
 }
 
