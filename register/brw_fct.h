@@ -135,11 +135,11 @@ protected:
 
     // Steps that later work fills; here they do nothing. Gen_FCTI_ and BorraFCT start with
     // GlobalResponse at Cancelled: the list keeps its rows unless they report a completed update.
-    virtual void crea_PPc() {}    // the lines again from the transaction template
-    virtual void FrmFCTi_() {}    // the item form loop of a new commitment
-    virtual void Gen_FCTI_() {}   // the item driver (update procedure 3)
-    virtual void Dist_Manual() {} // the distribution of a maintained item
-    virtual void Act_Ga_In() {}   // the lines again after a changed instalment value
+    virtual void crea_PPc() {}  // the lines again from the transaction template
+    virtual void FrmFCTi_() {}  // the item form loop of a new commitment
+    virtual void Gen_FCTI_() {} // the item driver (update procedure 3)
+    virtual void Dist_Manual(); // the distribution of a maintained item
+    virtual void Act_Ga_In() {} // the lines again after a changed instalment value
     // The delete of a commitment without lines; completed only when the row is gone.
     virtual void BorraFCT();
     // A number changed in mode "M" into the orders, vouchers and bank details: all or none.
