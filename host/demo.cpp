@@ -91,6 +91,11 @@ bool fillDimensions() {
            put("DTR", {{"INDICE", "Ccosto"}, {"NOMBRE", "Centro de Costo"}}) &&
            put("DTR", {{"INDICE", "DePTO"}, {"NOMBRE", "Departamento"}, {"XCOMPANIA", 1}}) &&
            put("DTR", {{"INDICE", "Area"}, {"NOMBRE", "Area"}}) &&
+           // Dimensions named as their index: the classification levels offer them.
+           put("DTR", {{"INDICE", "Proyectos"}, {"NOMBRE", "Proyectos"}}) &&
+           put("DTR", {{"INDICE", "Sucursales"}, {"NOMBRE", "Sucursales"}, {"XCOMPANIA", 1}}) &&
+           put("DTS", {{"INDICE", "Proyectos"}, {"CODIGO", "P-01"}, {"DESCRIPCION", "Proyecto piloto"}}) &&
+           put("DTX", {{"COMPANIA", "01"}, {"INDICE", "Sucursales"}, {"CODIGO", "BOG"}, {"DESCRIPCION", "Bogotá"}}) &&
            put("IPFR", {{"COMPANIA", "01"}, {"IMPUTACION", "510505"}, {"INDICE", "Tercero"}}) &&
            put("IPFR", {{"COMPANIA", "01"}, {"IMPUTACION", "510505"}, {"INDICE", "Ccosto"}}) &&
            put("IPFR", {{"COMPANIA", "01"}, {"IMPUTACION", "510505"}, {"INDICE", "DePTO"}}) &&
