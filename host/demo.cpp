@@ -205,6 +205,52 @@ bool fillServiceTemplate() {
                         {"PROCESO", "AREAS"}});
 }
 
+// Advances paid to the hardware supplier: one open, one partly applied, one fully applied
+// (which the advance selector no longer offers), with their bank concept and lines.
+bool fillAdvances() {
+    const Date paid = makeDate(2026, 10, 20);
+    const auto advance = [&](const char* key, const char* cheque, double value, double applied) {
+        return put("MBC", {{"CNSMBC", key},
+                           {"COMPANIA", "01"},
+                           {"ANO", "2026"},
+                           {"MES", "10"},
+                           {"BANCO", "BOG"},
+                           {"SUCURSAL", "CHAPINERO"},
+                           {"CTA_BCO", "001-22233-4"},
+                           {"N_CHEQUE", cheque},
+                           {"CPTBCO", "ANTICIPO"},
+                           {"BENEFICIARIO", "900123456"},
+                           {"FECHA", paid},
+                           {"DB_CR", "CR"},
+                           {"VALOR", value},
+                           {"ESTADO", "1"},
+                           {"MCPCNS", QString::fromLatin1(key) + QStringLiteral("-CNT")},
+                           {"N_CBTE", QString::fromLatin1(cheque) + QStringLiteral("-E")},
+                           {"FORMAPAGO", "CHEQUE"},
+                           {"COMPROBANTE", "EGR"},
+                           {"IND_ANTICIPO", 1},
+                           {"PAGO_ANTICIPO", applied},
+                           {"CCOSTO", "ADM"},
+                           {"SUCCIA", "BOG"}}) &&
+               put("MBCD", {{"CNSMBC", key},
+                            {"ITEM", "1"},
+                            {"CONCEPTO", "ANTICIPO"},
+                            {"VALOR", value},
+                            {"DB_CR", "DB"},
+                            {"CCOSTO", "ADM"},
+                            {"SUCCIA", "BOG"},
+                            {"IDTERCERO", "900123456"}});
+    };
+    return put("FPF", {{"FORMAPAGO", "CHEQUE"}, {"DESCRIPCION", "Cheque"}}) &&
+           put("FPF", {{"FORMAPAGO", "TRANSFER"}, {"DESCRIPCION", "Transferencia electrónica"}}) &&
+           put("CPB", {{"CONCEPTO", "ANTICIPO"},
+                       {"DESCRIPCION", "Anticipo a proveedores"},
+                       {"FORMAPAGO", "TRANSFER"}}) &&
+           advance("MBC-ANT-001", "CH-10451", 2000000.0, 0.0) &&
+           advance("MBC-ANT-002", "CH-10452", 5000000.0, 1500000.0) &&
+           advance("MBC-ANT-003", "CH-10390", 1000000.0, 1000000.0);
+}
+
 bool fill() {
     const Date nov = makeDate(2026, 11, 3);
     const QString app = QStringLiteral("ZORT1");
@@ -387,7 +433,8 @@ bool fill() {
                          {{"413505", 3500000.0}}) &&
            // Posted in November: the register shows it in yellow and refuses to change it.
            addCommitment("0101202611033", "P", "830555111", "FP-0998", nov - 20, 45, {{"510505", 850000.0}},
-                         true);
+                         true) &&
+           fillAdvances();
 }
 
 } // namespace

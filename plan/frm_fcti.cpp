@@ -631,22 +631,28 @@ int FrmFCTIcWindow::TakeCompleted() {
         ValidaDocumentoEquivalente();
     }
     const int answer = Guarda();
-    // The key as stored: an insert may have taken another number than the one shown.
-    LOC.SavedN_CUOTA = FCTI().N_CUOTA;
-    LOC.SavedCNSFCT = FCTI().CNSFCT.str();
     if (const int level = DimensionesRequeridas(); level != Level::Benign) return level;
-    // The advance follows only an item that was stored.
-    if (request() == Request::Delete || response() != Response::Completed) return answer;
-    AgregaAnticipo();
-    AplicaAnticipoGuardado(LOC.SavedN_CUOTA, LOC.SavedCNSFCT);
     return answer;
 }
 
+bool FrmFCTIcWindow::aplicaAnticipo() const {
+    return request() != Request::Delete && LOC.PendienteAnticipo > 0 && !clip(FCTI().CNSMBC.str()).isEmpty();
+}
+
 int FrmFCTIcWindow::Guarda() {
-    if (request() != Request::Insert) return FormManager::TakeCompleted();
-    if (!data::ctx().beginTransaction({S("FCTI")})) {
-        tell(Tell::Message);
+    // The item and everything an advance changes are written together or not at all.
+    const bool advance = aplicaAnticipo() || (request() == Request::Delete && !clip(PTC.cnsmbc()).isEmpty());
+    if (request() != Request::Insert && !advance) return FormManager::TakeCompleted();
+    QStringList tables{S("FCTI")};
+    if (advance) tables << S("MBC") << S("FCT");
+    if (!data::ctx().beginTransaction(tables)) {
+        // A movement held by another user: the form stays open, a later OK tries again.
+        if (!advance) tell(Tell::Message);
         return Level::Notify;
+    }
+    if (request() != Request::Insert) {
+        const int level = FormManager::TakeCompleted();
+        return finishWrite(level, advance);
     }
     const QString taken = S("SELECT FCTI.N_CUOTA FROM FCTI WHERE FCTI.CNSFCT = ") +
                           FNSQLFMT(clip(FCTI().CNSFCT.str())) + S(" ORDER BY FCTI.N_CUOTA");
@@ -664,18 +670,43 @@ int FrmFCTIcWindow::Guarda() {
     // Another user stored this number since the form opened: the next free one is taken.
     if (used) FCTI().N_CUOTA = static_cast<std::int16_t>(std::trunc(highest) + 1);
     const int level = FormManager::TakeCompleted();
-    if (level == Level::Benign && response() == Response::Completed) {
-        if (!data::ctx().commit()) {
-            window().clearClose();
-            setResponse(Response::Cancelled);
-            tell(Tell::Message);
-            return Level::Notify;
-        }
-    } else {
-        data::ctx().rollback();
+    return finishWrite(level, advance);
+}
+
+int FrmFCTIcWindow::finishWrite(int level, bool advance) {
+    const bool stored = level == Level::Benign && response() == Response::Completed;
+    bool kept = stored;
+    if (stored) {
+        // The key as stored: an insert may have taken another number than the one shown.
+        LOC.SavedN_CUOTA = FCTI().N_CUOTA;
+        LOC.SavedCNSFCT = FCTI().CNSFCT.str();
     }
+    if (stored && advance) {
+        kept = request() == Request::Delete ? ReversaAnticipo() : AgregaAnticipo();
+    }
+    if (kept && data::ctx().commit()) {
+        if (advance) LOC.PendienteAnticipo = 0;
+        Display();
+        return level;
+    }
+    const bool commitFailed = kept;
+    data::ctx().rollback();
+    if (!stored) {
+        Display();
+        return level;
+    }
+    // Nothing of the save stays: the form stays open with what was typed.
+    if (advance && request() != Request::Delete) {
+        // The buffer gets the item as typed back, and the file its row as still stored.
+        FCTI() = LOC.Guardado;
+        FCTI.file().tryFetch(FCTILLAVE);
+        FCTI() = LOC.Guardado;
+    }
+    window().clearClose();
+    setResponse(Response::Cancelled);
+    if (commitFailed) tell(Tell::Message);
     Display();
-    return level;
+    return Level::Notify;
 }
 
 int FrmFCTIcWindow::DimensionesRequeridas() {
@@ -911,6 +942,310 @@ void FrmFCTIcWindow::ValidaDocumentoEquivalente() {
     PRO().IDTERCERO = FCTI().IDTERCERO.str();
     if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
     if (!isAnyCase(PRO().IND_DOCEQUIVALENTE.str(), "S")) FCTI().DOCUMENTOEQ = " ";
+}
+
+// ---- Withholding
+
+namespace {
+
+// A value rounded as the decimal arithmetic does: on its decimal digits, halves away from zero.
+double roundTo(double v, int places) {
+    const double scale = std::pow(10.0, places);
+    const double scaled = QString::number(v * scale, 'g', 15).toDouble();
+    return std::round(scaled) / scale;
+}
+
+bool retainerRefuses(const QString& kind, QString& text) {
+    if (kind == QLatin1String("R") && is(PRO().AUTORETENEDOR.str(), "S")) {
+        text = S("El Tercero es AutoRetenedor");
+        return true;
+    }
+    if (kind == QLatin1String("V") && !is(PRO().RETENEDORIVA.str(), "1")) {
+        text = S("Atención el Tercero no es Retenedor de Iva");
+        return true;
+    }
+    if (kind == QLatin1String("I") && !is(PRO().RETENEDORICA.str(), "1")) {
+        text = S("Atención el Tercero no es Retenedor de Ica");
+        return true;
+    }
+    if (kind == QLatin1String("T") && !is(PRO().RETENEDORTIMBRE.str(), "1")) {
+        text = S("Atención el Tercero no es Retenedor Impuesto de Timbre");
+        return true;
+    }
+    return false;
+}
+
+void fetchConcept() {
+    RET().clear();
+    RET().CONCEPTO = clip(FCTI().CPTORETEN.str());
+    if (!RET.file().tryFetch(RETLLAVE)) RET().clear();
+}
+
+} // namespace
+
+void FrmFCTIcWindow::EstadoInicialRetencion() {
+    window().setRequired(kBase, false);
+    for (const QString& c : {kBase, kCptoRetenLookup, kTasa})
+        enableControl(c, false);
+    if (LOC.SlcTASA == 1 && is(IPF().TP_IMPT.str(), "N"))
+        enableControl(kTasa);
+    else
+        window().setRequired(kTasa, false);
+    window().setRequired(kCptoReten, false);
+    enableControl(kCptoReten, false);
+    if (is(GLO::TP_APLICACION.str(), "2") && request() == Request::Insert) {
+        RET().clear();
+        FCTI().BASE = 0;
+        FCTI().TASA = 0;
+        FCTI().CPTORETEN = "";
+    }
+    Display();
+}
+
+void FrmFCTIcWindow::EstadoRetencion() {
+    if (is(IPF().TP_IMPT.str(), "C")) {
+        for (const QString& c : {kBase, kCptoRetenLookup, kTasa, kCptoReten})
+            enableControl(c);
+        Display();
+        if (clip(FCTI().CPTORETEN.str()).isEmpty()) FCTI().CPTORETEN = IPF().CPTORETEN.str();
+        if (FCTI().TASA <= 0) FCTI().TASA = IPF().TASA;
+    } else {
+        EstadoInicialRetencion();
+    }
+    fetchConcept();
+    // A concept fixes the rate.
+    if (!clip(FCTI().CPTORETEN.str()).isEmpty()) enableControl(kTasa, false);
+    Display();
+}
+
+void FrmFCTIcWindow::TasaConcepto() {
+    enableControl(kTasa);
+    if (!clip(FCTI().CPTORETEN.str()).isEmpty()) {
+        if (zort::accounting::toNumber(FCTI().IND_DISTRIBUIR.str()) == 0) FCTI().TASA = RET().PORCENTAJE;
+        enableControl(kTasa, false);
+    } else if (!is(FCT().IND_TASA.str(), "1")) {
+        if (FCTI().BASE > 0) FCTI().BASE = 0;
+        if (FCTI().TASA > 0) FCTI().TASA = 0;
+    }
+    Display();
+}
+
+void FrmFCTIcWindow::ValorRetencion() {
+    fetchConcept();
+    if (FCTI().BASE < RET().MINIMO) {
+        inform(S("Base ") + amount(FCTI().BASE, "@n21.2") + S(" Menor que tope Minimo ") +
+                   amount(RET().MINIMO, "@n21.2"),
+               S("Revise"));
+        FCTI().BASE = 0;
+        FCTI().VR_TOTAL = 0;
+        window().setFocus(kBase);
+        Display();
+        return;
+    }
+    if (FCTI().TASA <= 0 && RET().PORCENTAJE > 0) FCTI().TASA = RET().PORCENTAJE;
+    if (FCTI().TASA > 0) {
+        FCTI().VR_TOTAL = roundTo(FCTI().BASE * FCTI().TASA / 100, 2);
+        if (LOC.RoundBase != 0) FCTI().VR_TOTAL = roundTo(FCTI().BASE * (FCTI().TASA / 100), 0);
+        if (LOC.RoundFCT == 1) {
+            FCTI().BASE = roundTo(FCTI().BASE, 0);
+            FCTI().VR_TOTAL = roundTo(FCTI().BASE * (FCTI().TASA / 100), 0);
+        }
+    }
+    Display();
+}
+
+void FrmFCTIcWindow::ChequeaRetenedor() {
+    LOC.Rechazo = 0;
+    if (!installationOne()) return;
+    PRO().clear();
+    PRO().IDTERCERO = clip(FCT().IDTERCERO.str());
+    if (!PRO.file().tryFetch(PROLLAVE) || !is(IPF().TP_IMPT.str(), "C")) return;
+    QString text;
+    if (!retainerRefuses(clip(IPF().INDCPTORET.str()), text)) return;
+    inform(text, S("Atención"));
+    window().setFocus(kImputacion);
+    LOC.Rechazo = 1;
+}
+
+// ---- Advances
+
+namespace {
+
+// The one-row read of the third party's open advances; the row stays in the MBC buffer. A
+// statement the database refuses goes to the clipboard and is shown with its error.
+bool readAdvance(const QString& thirdParty, const QString& tablacns) {
+    const QString And = S(" AND ");
+    const QString statement =
+        S(" SELECT * FROM MBC WHERE  MBC.COMPANIA = ") + FNSQLFMT(clip(GLO::CIAUSR.str())) + And +
+        S(" MBC.BENEFICIARIO = ") + FNSQLFMT(clip(thirdParty)) + And + S(" MBC.TABLACNS = ") +
+        FNSQLFMT(tablacns) + And + S(" MBC.ESTADO = ") + FNSQLFMT(S("1")) + And + S(" MBC.MCPCNS <> ") +
+        FNSQLFMT(S(" ")) + And + S(" MBC.IND_ANTICIPO = 1") + And + S(" MBC.PAGO_ANTICIPO < MBC.VALOR");
+    if (!MBC.file().trySql(statement)) {
+        runtime::SetClipboard(clip(statement));
+        runtime::Stop(clip(data::ctx().errorText()) + S(" ") + statement);
+        return false;
+    }
+    const bool found = MBC.file().next();
+    MBC.file().abandonReads();
+    return found;
+}
+
+// The movement's open part, as the database holds it now.
+bool fetchMovement(const QString& key) {
+    MBC().clear();
+    MBC().CNSMBC = clip(key);
+    return MBC.file().tryFetch(MBCLLAVE0);
+}
+
+void balanceRefusal(double value, double balance) {
+    inform(S("Valor (") + amount(value, "@n21.2") + S(") es Mayor al Saldo del Anticipo (") +
+               amount(balance, "@n21.2") + S(")"),
+           S("Revise"));
+}
+
+// Compared in hundredths, as the amounts are shown.
+bool exceeds(double value, double balance) {
+    return hundredths(value) > hundredths(balance);
+}
+
+} // namespace
+
+void FrmFCTIcWindow::OfertaAnticipo() {
+    window().setRequired(kNCheque, false);
+    if (!readAdvance(LOC.TerceroAnticipo, S(" "))) return;
+    if (runtime::Message(S("El tercero ") + clip(LOC.TerceroAnticipo) + S(" Tiene Anticipos ||") +
+                             S("||Lo va ha realizar con este Pago?"),
+                         S("Manejo de Anticipos"), runtime::Icon::Warning,
+                         runtime::Button::OK + runtime::Button::No,
+                         runtime::Button::OK) == runtime::Button::OK)
+        window().setRequired(kNCheque, true);
+}
+
+int FrmFCTIcWindow::EntradaAnticipo() {
+    const bool required = window().control(kNCheque).required;
+    if (clip(FCTI().N_CHEQUE.str()).isEmpty() && !required) return Level::Benign;
+    if (!fetchMovement(FCTI().N_CHEQUE.str())) {
+        if (Run(Advances, Request::Select) != Response::Completed) {
+            window().setFocus(kNCheque);
+            return Level::Notify;
+        }
+        tomaAnticipo();
+    }
+    Display();
+    return Level::Benign;
+}
+
+int FrmFCTIcWindow::BotonAnticipo() {
+    MBC().CNSMBC = FCTI().CNSMBC.str();
+    if (Run(Advances, Request::Select) == Response::Completed) tomaAnticipo();
+    Display();
+    return Level::Benign;
+}
+
+void FrmFCTIcWindow::tomaAnticipo() {
+    FCTI().N_CHEQUE = MBC().N_CHEQUE.str();
+    FCTI().CNSMBC = MBC().CNSMBC.str();
+    const double available = MBC().VALOR - MBC().PAGO_ANTICIPO;
+    FCTI().PAGO_ANTICIPO = available < FCTI().VR_TOTAL ? available : FCTI().VR_TOTAL;
+    LOC.PendienteAnticipo = FCTI().PAGO_ANTICIPO;
+}
+
+bool FrmFCTIcWindow::ChequeaSaldoAnticipo() {
+    const bool insertWithKey = request() == Request::Insert && !clip(FCTI().CNSMBC.str()).isEmpty();
+    if (!insertWithKey && !aplicaAnticipo()) return true;
+    // The movement read stays in the buffer.
+    if (!fetchMovement(FCTI().CNSMBC.str())) return true;
+    const double balance = MBC().VALOR - MBC().PAGO_ANTICIPO;
+    // On insert the item's value must fit the balance; on any request the amount to apply must.
+    double value = 0;
+    if (insertWithKey && exceeds(FCTI().VR_TOTAL, balance))
+        value = FCTI().VR_TOTAL;
+    else if (aplicaAnticipo() && exceeds(FCTI().PAGO_ANTICIPO, balance))
+        value = FCTI().PAGO_ANTICIPO;
+    else
+        return true;
+    balanceRefusal(value, balance);
+    return false;
+}
+
+void FrmFCTIcWindow::ValidaAnticipo() {
+    // The movement is written with the item, inside the save's transaction; nothing to refuse yet.
+    LOC.Rechazo = 0;
+}
+
+bool FrmFCTIcWindow::AgregaAnticipo() {
+    LOC.Guardado = FCTI();
+    const double applied = FCTI().PAGO_ANTICIPO;
+    if (applied <= 0) return true;
+    // The movement is read by its key under the transaction: its balance as it stands now, and
+    // the concept and dimensions the line takes.
+    if (!fetchMovement(FCTI().CNSMBC.str())) {
+        inform(S("Movimiento Bancario de Anticipo no Encontrado FCTI:CNSMBC ") + clip(FCTI().CNSMBC.str()),
+               S("Anticipo"));
+        return false;
+    }
+    const double balance = MBC().VALOR - MBC().PAGO_ANTICIPO;
+    if (exceeds(applied, balance)) {
+        balanceRefusal(applied, balance);
+        return false;
+    }
+    const MBCRecord movement = MBC();
+
+    // The movement takes exactly the amount the line carries.
+    AnticipoGroup apply;
+    apply.ACCION = 1;
+    FCTIRecord& line = FCTI();
+    line.VR_TOTAL = applied;
+    line.ACUM_PAG = 0;
+    if (AplicaAnticipo(apply) != AnticipoResult::Done) return false;
+
+    const QString numbers = S("SELECT FCTI.N_CUOTA FROM FCTI WHERE FCTI.CNSFCT = ") +
+                            FNSQLFMT(clip(LOC.Guardado.CNSFCT.str())) + S(" ORDER BY FCTI.N_CUOTA");
+    if (!WDUM.file().trySql(numbers)) {
+        tell(Tell::Message, numbers);
+        return false;
+    }
+    double highest = 0;
+    while (WDUM.file().next())
+        highest = zort::accounting::toNumber(WDUM().C1.str());
+
+    line = LOC.Guardado;
+    line.N_CUOTA = static_cast<std::int16_t>(std::trunc(highest) + 1);
+    line.DB_CR = clip(LOC.Guardado.DB_CR.str()).toUpper() == QLatin1String("DB") ? "DB" : "CR";
+    line.IMPUTACION = movement.CPTBCO.str();
+    line.VR_TOTAL = applied;
+    line.CCOSTO = movement.CCOSTO.str();
+    line.PROYECTO = movement.PROYECTO.str();
+    line.UBICACION = movement.UBICACION.str();
+    line.AREA = movement.AREA.str();
+    line.DPTO = movement.DPTO.str();
+    line.SUCURSAL = movement.SUCCIA.str();
+    line.SECCION = movement.SECCION.str();
+    line.PRODUCTO = movement.PRODUCTO.str();
+    line.GRUPO = movement.GRUPO.str();
+    line.SUBGRUPO = movement.SUBGRUPO.str();
+    line.IND_ANTICIPO = "S";
+    line.CXP_CXC = "";
+    if (!FCTI.file().tryInsert()) {
+        tell(Tell::Message);
+        return false;
+    }
+    const QString source = FNSQLFMT(clip(LOC.Guardado.CNSFCT.str()));
+    const QString lowered = S("UPDATE FCTI SET VR_TOTAL = VR_TOTAL - ") + FNSQLFMT(applied) + S(" WHERE ") +
+                            S("N_CUOTA = ") + FNSQLFMT(LOC.Guardado.N_CUOTA) + S(" AND CNSFCT = ") + source;
+    const QString raised = S("UPDATE FCT SET ACUM_PAG = ACUM_PAG + ") + FNSQLFMT(applied) + S(" WHERE ") +
+                           S("CNSFCT = ") + source;
+    for (const QString& statement : {lowered, raised})
+        if (!WDUM.file().trySql(statement)) {
+            tell(Tell::Message, statement);
+            return false;
+        }
+    LOC.PendienteAnticipo = applied;
+    return true;
+}
+
+bool FrmFCTIcWindow::ReversaAnticipo() {
+    return AplicaAnticipo(PTC) == AnticipoResult::Done;
 }
 
 void FrmFCTIcProcedure(GFCTIGroup& group) {

@@ -6,8 +6,7 @@
 //
 // GlobalResponse afterwards: completed (1) when the item was stored or deleted, cancelled (2)
 // otherwise; always cancelled for view, after a refusal at opening, and for a user without the
-// right to run the form. The withholding and advance steps are named virtual steps that do
-// nothing here.
+// right to run the form. The withholding and advance steps are virtual, for the variants.
 #pragma once
 
 #include "plan/anticipo.h"
@@ -50,6 +49,7 @@ public:
         std::int32_t LimpiaConvenio = 0;
         std::int16_t SavedN_CUOTA = 0;
         QString SavedCNSFCT;
+        tables::FCTIRecord Guardado; // the source item as stored, before its advance line
     } LOC;
     GFCTIGroup GFCTI;
     AnticipoGroup PTC;
@@ -85,22 +85,35 @@ protected:
     // The framework's write, the number of a new item retaken inside the insert's transaction
     // when another user stored it meanwhile.
     int Guarda();
+    // Commits the write when it and the advance work after it held, else rolls all back.
+    int finishWrite(int level, bool advance);
+    // An advance chosen in this form is waiting to be applied by the save.
+    bool aplicaAnticipo() const;
+    // The chosen movement (in MBC) linked to the item, for the smaller of its balance and the value.
+    void tomaAnticipo();
     int DimensionesRequeridas();
 
-    // Steps of the withholding and advance work, empty here.
-    virtual void EstadoInicialRetencion() {}
-    virtual void EstadoRetencion() {}
-    virtual void TasaConcepto() {}
-    virtual void ValorRetencion() {}
-    virtual void ChequeaRetenedor() {} // sets LOC.Rechazo to refuse
-    virtual bool ChequeaSaldoAnticipo() { return true; }
-    virtual void ValidaAnticipo() {} // sets LOC.Rechazo to refuse
-    virtual void OfertaAnticipo() {}
-    virtual int EntradaAnticipo() { return framework::Level::Benign; }
-    virtual int BotonAnticipo() { return framework::Level::Benign; }
-    virtual void AgregaAnticipo() {}
-    // Carries the pending advance into the saved item and the commitment's paid amount.
-    virtual void AplicaAnticipoGuardado(std::int16_t /*number*/, const QString& /*commitment*/) {}
+    // The withholding steps: which of base, rate and concept may be touched, the concept's rate,
+    // the value from base and rate, and the third party's retainer status.
+    virtual void EstadoInicialRetencion();
+    virtual void EstadoRetencion();
+    virtual void TasaConcepto();
+    virtual void ValorRetencion();
+    virtual void ChequeaRetenedor(); // sets LOC.Rechazo to refuse
+    // The advance steps. Only an advance chosen while the form is open is applied, and it is
+    // applied inside the save's transaction together with the item, the advance line, the
+    // movement and the commitment's paid amount.
+    virtual bool ChequeaSaldoAnticipo();
+    virtual void ValidaAnticipo(); // sets LOC.Rechazo to refuse
+    virtual void OfertaAnticipo();
+    virtual int EntradaAnticipo();
+    virtual int BotonAnticipo();
+    // Inside the save's transaction, after the item was written: the movement's applied part,
+    // the advance line, the lowered source item and the commitment's paid amount. False when
+    // any of them failed (its message shown): the caller rolls everything back.
+    virtual bool AgregaAnticipo();
+    // The movement of a deleted item's advance given back, inside the delete's transaction.
+    virtual bool ReversaAnticipo();
 
 private:
     bool numberingFailed_ = false;
