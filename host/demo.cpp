@@ -95,7 +95,10 @@ bool fillDimensions() {
            put("DTR", {{"INDICE", "Proyectos"}, {"NOMBRE", "Proyectos"}}) &&
            put("DTR", {{"INDICE", "Sucursales"}, {"NOMBRE", "Sucursales"}, {"XCOMPANIA", 1}}) &&
            put("DTS", {{"INDICE", "Proyectos"}, {"CODIGO", "P-01"}, {"DESCRIPCION", "Proyecto piloto"}}) &&
-           put("DTX", {{"COMPANIA", "01"}, {"INDICE", "Sucursales"}, {"CODIGO", "BOG"}, {"DESCRIPCION", "Bogotá"}}) &&
+           put("DTX", {{"COMPANIA", "01"},
+                       {"INDICE", "Sucursales"},
+                       {"CODIGO", "BOG"},
+                       {"DESCRIPCION", "Bogotá"}}) &&
            put("IPFR", {{"COMPANIA", "01"}, {"IMPUTACION", "510505"}, {"INDICE", "Tercero"}}) &&
            put("IPFR", {{"COMPANIA", "01"}, {"IMPUTACION", "510505"}, {"INDICE", "Ccosto"}}) &&
            put("IPFR", {{"COMPANIA", "01"}, {"IMPUTACION", "510505"}, {"INDICE", "DePTO"}}) &&
@@ -378,7 +381,8 @@ bool fill() {
                        {"TRANSACCION", "VENTAS"},
                        {"COMROBANTEEI", "ING"},
                        {"COMROBANTENT", "NTF"}}) &&
-           put("VCF", {{"CLASE", "D"}, {"COMPROBANTE", "CXP"}, {"COMPROBANTEDFRI", "DIF"}, {"DESFCT", "A"}}) &&
+           put("VCF",
+               {{"CLASE", "D"}, {"COMPROBANTE", "CXP"}, {"COMPROBANTEDFRI", "DIF"}, {"DESFCT", "A"}}) &&
            put("VCF", {{"CLASE", "A"}, {"COMPROBANTE", "NTF"}, {"DESFCT", "N"}}) &&
            put("CBT", {{"COMPANIA", "01"}, {"COMPROBANTE", "CXP"}, {"DESCRIPCION", "Cuentas por pagar"}}) &&
            put("CBT", {{"COMPANIA", "01"}, {"COMPROBANTE", "CXC"}, {"DESCRIPCION", "Cuentas por cobrar"}}) &&
