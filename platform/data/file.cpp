@@ -768,8 +768,14 @@ bool FileManager::readPage(bool forward) {
         const int nf = static_cast<int>(table_.fields().size());
         while (q.next()) {
             void* r = slot(rows++);
-            for (int c = 0; c < nf; ++c)
+            const PGresult* res = pgResult(q);
+            const int columns = res ? PQnfields(res) : 0;
+            const int row = q.isForwardOnly() ? 0 : q.at();
+            for (int c = 0; c < nf; ++c) {
+                const FieldDef& fd = table_.fields()[static_cast<size_t>(c)];
+                if (res && c < columns && pgCell(fd, fd.locate(r), res, row, c)) continue;
                 table_.setValue(r, c, columnValue(q, c));
+            }
         }
         q.finish();
     }
