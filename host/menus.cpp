@@ -49,6 +49,8 @@ const std::vector<MenuEntry>& menuEntries() {
          QStringLiteral("ZORT1:BRWFCT:P"), registerOf("P")},
         {QStringLiteral("Compromisos"), QStringLiteral("Cuentas por &Cobrar"),
          QStringLiteral("ZORT1:BRWFCT:C"), registerOf("C")},
+        {QStringLiteral("Compromisos"), QStringLiteral("Ac&tualizar Facturas"),
+         QStringLiteral("ZORT1:WINACTFCT"), exported("ZORT1:WINACTFCT")},
         {QStringLiteral("Compromisos"), QStringLiteral("Tipos de &Amortización"),
          QStringLiteral("ZORT1:BRWTMTZ"), exported("ZORT1:BRWTMTZ")},
         {QStringLiteral("Compromisos"), QStringLiteral("Pa&rámetros de Compromisos"),

@@ -4,6 +4,7 @@
 #include "frame/exports.h"
 #include "register/brw_fct.h"
 #include "register/frm_fct.h"
+#include "register/win_act_fct.h"
 
 namespace zort1 {
 
@@ -13,6 +14,8 @@ void registerRegisterExports() {
     exportProcedure(QStringLiteral("ZORT1:FRMFCT"), [] { FrmFCT::openByName(); });
     // The host's menus open the register in its plain mode.
     exportProcedure(QStringLiteral("ZORT1:BRWFCT"), [] { BrwFCT::open(); });
+    // The commitment of GLO:CNSFCTSEL, as the register's Alt+F10 or the host's menu leave it.
+    exportProcedure(QStringLiteral("ZORT1:WINACTFCT"), [] { WinActFCT::open(); });
 }
 
 } // namespace zort1
