@@ -978,5 +978,4 @@ void BrwFCT::CreaDiferido() {
     ArmaFiltro();
 }
 
-
 } // namespace zort1
