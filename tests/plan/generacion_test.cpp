@@ -693,6 +693,7 @@ TEST_P(Completion, ANormalDebitLineIsSplitUntilItsSharesReachTheWhole) {
     loc.Gen.TasaFCTI = 1;
     scripted.driver.opens(Q("Zort1:FrmFCTIc"))
         .type(Q("?FCTI:TASA"), Q("60"))
+        .type(Q("?FCTI:VR_TOTAL"), Q("600"))
         .press(Q("?OK"))
         .opens(Q("Zort1:FrmFCTIc"))
         .inspect([](const runtime::Window&) {
@@ -700,6 +701,7 @@ TEST_P(Completion, ANormalDebitLineIsSplitUntilItsSharesReachTheWhole) {
             EXPECT_EQ(FCTI().TASA, 0);
         })
         .type(Q("?FCTI:TASA"), Q("40"))
+        .type(Q("?FCTI:VR_TOTAL"), Q("400"))
         .press(Q("?OK"));
     Generacion(loc, settings, hooks).QFcti_();
     EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
