@@ -213,7 +213,6 @@ bool OPLANPAG::GeneraPlan() {
     nI_ = !noInterest && FCT().PER_I != 0 ? span / FCT().PER_I : 0;
     d1_ = commercial() ? SumaDiasComercial(FCT().F_FACTURA, FCT().AMORTIZACION, FCT().PER_GR_K)
                        : FCT().F_FACTURA + FCT().AMORTIZACION + FCT().PER_GR_K;
-    primeTemplateRow();
     if (isCode(FCT().TP_AMORTIZA, "I")) {
         if (!GeneraCuotasCapital()) return false;
         if (!noInterest && !GeneraCuotasInteres()) return false;
@@ -243,6 +242,12 @@ void OPLANPAG::operator()() {
     };
     const Found found = RevisaPlan();
     if (refused(found)) return;
+    // Without a template row no instalment could be written: say so before the old plan goes.
+    primeTemplateRow();
+    if (!TRFI.file().tryFetch(TRFILLAVE)) {
+        inform(S("Concepto no definido revise ") + QString::number(TRFI().PRIORIDAD));
+        return;
+    }
     if (found == Found::Plan &&
         runtime::Message(S("Compromiso con plan de pago ") + FCT().N_FACTURA.str() +
                              S("Existe. Quiere Sustiutir ? "),

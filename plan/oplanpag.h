@@ -6,7 +6,8 @@
 // The plan is written in one transaction: a refused write rolls it back and the old items stay.
 // Interest instalments are numbered after the capital ones (n + 1, n + 2, ...), as an item's
 // number is unique within its commitment. Items that are posted or in an order are never
-// deleted: such a commitment gets no new plan.
+// deleted: such a commitment gets no new plan. Nor does one for which no template row can be found
+// (the thread's TRFI row, or else the first row of the commitment's transaction by priority).
 #pragma once
 
 #include "platform/core/dates.h"

@@ -322,6 +322,23 @@ TEST_P(PaymentPlan, ARefusedRunLeavesTheItemsAsTheyWere) {
     }
 }
 
+TEST_P(PaymentPlan, WithoutATemplateRowTheOldPlanStays) {
+    commitment([](FCTRecord& f) {
+        f.PLAZO = 60;
+        f.AMORTIZACION = 30;
+        f.TRANSACCION = "OTRA";
+    });
+    oldItem(7);
+    TRFI().clear();
+    // Told before the replace question: there is nothing to replace the plan with.
+    user.driver.answer(Q("Concepto no definido revise 0"), Button::OK);
+    zort::plan::OPLANPAGProcedure();
+    EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+    const std::vector<Item> plan = items();
+    ASSERT_EQ(plan.size(), 1u);
+    EXPECT_EQ(plan[0].n, 7);
+}
+
 TEST_P(PaymentPlan, ARefusedWriteRollsThePlanBackAndTheOldOneStays) {
     commitment([](FCTRecord& f) {
         f.PLAZO = 180;
