@@ -378,6 +378,68 @@ TEST_P(ItemAdvances, AWriteRefusedHalfwayLeavesEverythingAsItWas) {
     EXPECT_EQ(state(), (State{Q("500"), Q("2"), Q("0"), Q("200")}));
 }
 
+TEST_P(ItemAdvances, ACodeThatIsNoMovementOpensTheSelector) {
+    struct Case {
+        const char* name;
+        bool chosen;
+    } const cases[] = {{"chosen", true}, {"cancelled", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scripted.driver.reset();
+        scripted.driver
+            .answer(Q("El tercero T1 Tiene Anticipos ||||Lo va ha realizar con este Pago?"), Button::No)
+            .opens(kForm)
+            .type(Q("?FCTI:N_CHEQUE"), Q("CH-9"))
+            .opens(kSelector)
+            .select(Q("?BROWSE:1"), 1)
+            .press(Q(c.chosen ? "?Select" : "?Close"))
+            .closes(kSelector)
+            .inspect([&](const Window& w) {
+                EXPECT_EQ(FCTI().CNSMBC.str(), Q(c.chosen ? "A1" : ""));
+                EXPECT_DOUBLE_EQ(FCTI().PAGO_ANTICIPO, c.chosen ? 200 : 0);
+                if (!c.chosen) {
+                    EXPECT_EQ(w.focus().toUpper(), Q("?FCTI:N_CHEQUE"));
+                }
+            })
+            .press(Q("?Cancel"));
+        EXPECT_EQ(open(Request::Change, 1), Response::Cancelled);
+        EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+    }
+}
+
+TEST_P(ItemAdvances, DeletingAnAdvanceLineGivesTheMovementItsAmountBack) {
+    struct Case {
+        const char* name;
+        const char* movement;
+        const char* message; // null: deleted
+        const char* applied;
+        const char* items;
+    } const cases[] = {
+        {"its movement", "A1", nullptr, "100", "1"},
+        {"a movement gone", "GONE", "Movimiento Bancario de Anticipo no Encontrado Borrando", "300", "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(Q("DELETE FROM FCTI WHERE N_CUOTA = 2"));
+        exec(Q("UPDATE MBC SET PAGO_ANTICIPO = 300"));
+        row(FCTI.def(), {{"CNSFCT", "K1"},
+                         {"N_CUOTA", 2},
+                         {"IMPUTACION", "ANT"},
+                         {"DB_CR", "CR"},
+                         {"CNSMBC", c.movement},
+                         {"IND_ANTICIPO", "S"},
+                         {"VR_TOTAL", 200}});
+        scripted.driver.reset();
+        scripted.driver.opens(kForm).press(Q("?OK"));
+        if (c.message) scripted.driver.answer(Q(c.message), Button::OK).press(Q("?Cancel"));
+        EXPECT_EQ(open(Request::Delete, 2), c.message ? Response::Cancelled : Response::Completed);
+        EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+        EXPECT_EQ(scalar(Q("SELECT PAGO_ANTICIPO FROM MBC WHERE CNSMBC = 'A1'")).toDouble(),
+                  QString(c.applied).toDouble());
+        EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM FCTI")), Q(c.items));
+    }
+}
+
 TEST_P(ItemAdvances, TheOfferMakesTheAdvanceRequired) {
     scripted.driver
         .answer(Q("El tercero T1 Tiene Anticipos ||||Lo va ha realizar con este Pago?"), Button::OK)
