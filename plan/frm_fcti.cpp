@@ -696,11 +696,12 @@ int FrmFCTIcWindow::finishWrite(int level, bool advance) {
         return level;
     }
     // Nothing of the save stays: the form stays open with what was typed.
-    if (advance && request() != Request::Delete) {
+    if (advance) {
         // The buffer gets the item as typed back, and the file its row as still stored.
-        FCTI() = LOC.Guardado;
+        const FCTIRecord typed = request() == Request::Delete ? FCTI() : LOC.Guardado;
+        FCTI() = typed;
         FCTI.file().tryFetch(FCTILLAVE);
-        FCTI() = LOC.Guardado;
+        FCTI() = typed;
     }
     window().clearClose();
     setResponse(Response::Cancelled);

@@ -218,6 +218,35 @@ void PrintTo(const State& s, std::ostream* os) {
         << s.source.toStdString() << ", paid " << s.paid.toStdString() << "}";
 }
 
+// Another user's transaction on MBC, from hold() until release().
+class HeldMovements {
+public:
+    explicit HeldMovements(const data::DatabaseConfig& config) : config_(config) {}
+    void hold() {
+        other_ = std::thread([this] {
+            data::Context second(config_);
+            data::ContextScope scope(second);
+            const bool began = second.beginTransaction({"MBC"});
+            // Touch the rows as well, so a row-locking database holds them too.
+            if (began) second.exec("UPDATE MBC SET IND_ANTICIPO = 1");
+            held_.set_value(began);
+            done_.get_future().wait();
+            if (began) second.rollback();
+        });
+        EXPECT_TRUE(held_.get_future().get());
+    }
+    void release() {
+        done_.set_value();
+        other_.join();
+    }
+
+private:
+    const data::DatabaseConfig& config_;
+    std::promise<bool> held_;
+    std::promise<void> done_;
+    std::thread other_;
+};
+
 class ItemAdvances : public ItemPayments {
 protected:
     void SetUp() override {
@@ -328,35 +357,44 @@ TEST_P(ItemAdvances, AnAdvanceAboveTheMovementsBalanceIsRefused) {
 
 TEST_P(ItemAdvances, ABusyMovementTableKeepsTheFormOpenAndChangesNothing) {
     const State before = state();
-    std::promise<bool> held;
-    std::promise<void> done;
-    std::thread other;
+    HeldMovements other(config());
     chooseAdvance()
-        .inspect([&](const Window&) {
-            other = std::thread([&] {
-                data::Context second(config());
-                data::ContextScope scope(second);
-                const bool began = second.beginTransaction({"MBC"});
-                if (began) second.exec("UPDATE MBC SET IND_ANTICIPO = 1");
-                held.set_value(began);
-                done.get_future().wait();
-                if (began) second.rollback();
-            });
-            EXPECT_TRUE(held.get_future().get());
-        })
+        .inspect([&](const Window&) { other.hold(); })
         .press(Q("?OK"))
         .inspect([&](const Window&) {
-            done.set_value();
-            other.join();
+            other.release();
             EXPECT_EQ(state(), before);
         })
         // Once the table is free the same completion applies it.
         .press(Q("?OK"));
     EXPECT_EQ(open(Request::Change, 1), Response::Completed);
     EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
-    EXPECT_TRUE(scripted.driver.messages().size() == 1u); // the offer only
-    EXPECT_DOUBLE_EQ(scalar(Q("SELECT PAGO_ANTICIPO FROM MBC WHERE CNSMBC = 'A1'")).toDouble(), 500);
-    EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM FCTI")), Q("2"));
+    EXPECT_EQ(scripted.driver.messages().size(), 1u); // the offer only
+    EXPECT_EQ(state(), (State{Q("500"), Q("2"), Q("0"), Q("200")}));
+}
+
+TEST_P(ItemAdvances, ADeleteRefusedWhileTheMovementIsHeldGivesTheAmountBackOnceLater) {
+    exec(Q("UPDATE MBC SET PAGO_ANTICIPO = 500"));
+    row(FCTI.def(), {{"CNSFCT", "K1"},
+                     {"N_CUOTA", 2},
+                     {"IMPUTACION", "ANT"},
+                     {"DB_CR", "CR"},
+                     {"CNSMBC", "A1"},
+                     {"IND_ANTICIPO", "S"},
+                     {"VR_TOTAL", 200}});
+    HeldMovements other(config());
+    scripted.driver.opens(kForm)
+        .inspect([&](const Window&) { other.hold(); })
+        .press(Q("?OK"))
+        .inspect([&](const Window&) {
+            other.release();
+            EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM FCTI")), Q("2"));
+        })
+        .press(Q("?OK"));
+    EXPECT_EQ(open(Request::Delete, 2), Response::Completed);
+    EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+    EXPECT_DOUBLE_EQ(scalar(Q("SELECT PAGO_ANTICIPO FROM MBC WHERE CNSMBC = 'A1'")).toDouble(), 300);
+    EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM FCTI")), Q("1"));
 }
 
 TEST_P(ItemAdvances, AWriteRefusedHalfwayLeavesEverythingAsItWas) {
