@@ -152,9 +152,12 @@ void WinActFCT::ActualizaFCT() {
         LOC.EstadoCIGD = S("2");
         FCT().ACUM_PAG = FCT().VR_TOTAL;
     }
+    // After a refused write the rest would only fail after it (PostgreSQL refuses every statement
+    // of an aborted transaction) and bury the first reason in the log: stop there.
     ActualizaFCTI();
-    ActualizaCIGD();
-    TraeComprobante();
+    if (LOC.Falla == 0) ActualizaCIGD();
+    if (LOC.Falla == 0) TraeComprobante();
+    if (LOC.Falla != 0) return;
     const FCTRecord marked = [this] {
         FCTRecord r = FCT();
         r.EST_CONTAB = "C";
@@ -199,6 +202,7 @@ void WinActFCT::ActualizaFCTI() {
             LOC.Mensaje = S("ERROR AL ACTUALIZAR IMPUTACION ") + line.IMPUTACION.clip() +
                           S(" PARA COMPROMISO ") + FCT().N_FACTURA.clip() + S(" ") + reason();
             RegistraError();
+            return;
         }
     }
 }

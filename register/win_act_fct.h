@@ -3,7 +3,7 @@
 // class (or of its commitment type), gives each of its lines a new voucher key and sets the
 // state of the order lines that pay it: "A" authorised, "P" paid (and then the commitment and its
 // lines fully paid too). No accounting entry is built. Any error rolls all of it back; the error
-// lines go to the process log, which is shown afterwards.
+// lines go to the process log, which is shown afterwards; the first refused write ends the update.
 #pragma once
 
 #include "frame/process_log.h"

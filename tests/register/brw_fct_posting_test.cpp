@@ -237,6 +237,7 @@ TEST_P(RegisterPosting, ADeferredCommitmentGetsItsDeferralWithTheFormsEndDate) {
         FCT().AMORTIZACION = c.periods;
         FCT().TRANS_DFR = "DIFER";
         FCT().CUOTA = 50;
+        FCT().CONVENIO = "SUMINISTRO";
         {
             zort1::FrmFCT form;
             form.Calc_FinDfr();
@@ -261,6 +262,10 @@ TEST_P(RegisterPosting, ADeferredCommitmentGetsItsDeferralWithTheFormsEndDate) {
         w.Ask();
         EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
         w.Kill();
+        // No update ran in the window: request 0; the agreement itself is never sent.
+        EXPECT_EQ(w.GDFR.REQUEST, 0);
+        EXPECT_TRUE(w.GDFR.CONVENIO.isBlank());
+        EXPECT_EQ(w.GDFR.IND_FCT, 1);
         EXPECT_EQ(before, Q("COMPROMISO PENDIENTE POR DIFERIR"));
         EXPECT_EQ(after, Q(""));
         EXPECT_EQ(scalar(Q("SELECT CNSDFR FROM FCT")), Q("K3"));
@@ -271,6 +276,16 @@ TEST_P(RegisterPosting, ADeferredCommitmentGetsItsDeferralWithTheFormsEndDate) {
         // The header alone opens nothing.
         EXPECT_TRUE(shown.isEmpty()) << shown.join(Q("\n")).toStdString();
     }
+}
+
+TEST_P(RegisterPosting, ACommitmentThatIsNotDeferredGetsNoDeferral) {
+    commitment("K4", "F-4");
+    line("K4", 1, "5105", 100, "DB");
+    zort1::BrwFCT w(Q("N"));
+    press(w, "?Diferir");
+    EXPECT_EQ(count(Q("DFR")), Q("0"));
+    EXPECT_EQ(scalar(Q("SELECT CNSDFR FROM FCT")), Q(""));
+    EXPECT_TRUE(shown.isEmpty());
 }
 
 } // namespace

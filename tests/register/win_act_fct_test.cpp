@@ -161,6 +161,30 @@ TEST_P(CommitmentUpdate, WithoutClassParametersNothingIsWrittenAndTheLogSaysWhy)
     EXPECT_FALSE(ctx().inTransaction());
 }
 
+TEST_P(CommitmentUpdate, ALineTheDatabaseRefusesRollsEverythingBackAndTheLogSaysWhich) {
+    // The database refuses to rewrite the first line.
+    if (isPostgres()) {
+        exec(Q("CREATE FUNCTION refuse_first() RETURNS trigger AS $$ BEGIN IF NEW.N_CUOTA = 1 THEN RAISE "
+               "EXCEPTION "
+               "'linea rechazada'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
+        exec(Q("CREATE TRIGGER refuse_first BEFORE UPDATE ON FCTI FOR EACH ROW EXECUTE FUNCTION "
+               "refuse_first()"));
+    } else {
+        exec(Q("CREATE TRIGGER refuse_first BEFORE UPDATE ON FCTI WHEN NEW.N_CUOTA = 1 BEGIN "
+               "SELECT RAISE(ABORT, 'linea rechazada'); END"));
+    }
+    user.driver.opens(Window_)
+        .type(Q("?LOC:TIPO"), Q("P"))
+        .press(Q("?Button1"))
+        .answer(Q("Proceso No Realizado"), Button::OK);
+    zort1::WinActFCT::open();
+    EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+    expectUntouched();
+    ASSERT_EQ(shown.size(), 1) << shown.join(Q("\n")).toStdString();
+    EXPECT_TRUE(shown[0].startsWith(Q("ERROR AL ACTUALIZAR IMPUTACION 5105 PARA COMPROMISO F-1 ")));
+    EXPECT_TRUE(shown[0].contains(Q("linea rechazada"))) << shown[0].toStdString();
+}
+
 TEST_P(CommitmentUpdate, TablesHeldByAnotherConnectionForOverASecondWriteNothing) {
     std::promise<bool> held;
     std::promise<void> done;
