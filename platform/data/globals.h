@@ -6,6 +6,7 @@
 // is locked: every window runs its events on the thread of the program's windows.
 #pragma once
 
+#include "platform/core/dates.h"
 #include "platform/core/text.h"
 
 #include <cstdint>
@@ -30,6 +31,12 @@ inline std::int32_t TREG = 0;             // progress of a long process, shown b
 inline zort::CString<21> INDICE;          // the dimension index the value catalogues open on
 inline zort::CString<21> CIA_TRC;         // company under which third parties are looked up
 inline zort::CString<21> TIPOPLT;         // the template type the template list is opened for
+// The selection a caller leaves for the commitments browse for withholdings.
+inline zort::CString<21> TP_REV;          // "Programadas": only what falls due by F_D
+inline zort::CString<21> SELEC;           // "Tercero", "Vendedor" or "Cobrador"
+inline zort::CString<41> DESDE;           // lowest code of the SELEC range
+inline zort::CString<41> HASTA;           // highest code of the SELEC range
+inline zort::Date F_D = 0;                // reference date of the due-date limit and day columns
 } // namespace GLO
 
 namespace WUQ {
