@@ -36,6 +36,8 @@
 #include "platform/data/tables/mch.h"
 #include "platform/data/tables/mcp.h"
 #include "platform/data/tables/mnd.h"
+#include "platform/data/tables/ndc.h"
+#include "platform/data/tables/ndch.h"
 #include "platform/data/tables/pdr.h"
 #include "platform/data/tables/pdri.h"
 #include "platform/data/tables/plt.h"
@@ -77,6 +79,7 @@ const std::vector<const data::TableDef*>& allTables() {
         &MNDRecord::def(),  &EMPRecord::def(),  &EPRRecord::def(),  &PRODRecord::def(), &PRORRecord::def(),
         &WDUMRecord::def(), &PLTRecord::def(),  &DTRRecord::def(),  &DTSRecord::def(),  &DTXRecord::def(),
         &TRCPRecord::def(), &CPBRecord::def(),  &FPFRecord::def(),  &CBTRecord::def(),
+        &NDCRecord::def(),  &NDCHRecord::def(),
     };
     return tables;
 }
