@@ -6,6 +6,7 @@
 #include "frame/module.h"
 #include "host/main_window.h"
 #include "host/startup.h"
+#include "notes/exports.h"
 #include "plan/exports.h"
 #include "platform/runtime/qt/qt_driver.h"
 #include "register/exports.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     zort1::registerRegisterExports();
     zort1::registerPlanExports();
     zort1::registerCatalogueExports();
+    zort1::registerNotesExports();
     ZORT1_INIT(nullptr, nullptr);
     int status = 0;
     {

@@ -27,6 +27,15 @@ std::function<void()> registerOf(const char* clase) {
         zort1::callExported(QStringLiteral("ZORT1:BRWFCT"));
     };
 }
+// The notes register for one class, in the mode that lists the notes still to post.
+std::function<void()> notesOf(const char* clase) {
+    return [clase] {
+        GLO::CLASE_NOM = clase;
+        data::ctx().GlobalRequest = 0;
+        QString mode = QStringLiteral("N");
+        zort1::callExported(QStringLiteral("ZORT1:BRWNDC"), mode);
+    };
+}
 // A catalogue listed for the company signed in.
 std::function<void()> ofCompany(void (*procedure)(), void (*prime)()) {
     return [procedure, prime] {
@@ -49,6 +58,10 @@ const std::vector<MenuEntry>& menuEntries() {
          QStringLiteral("ZORT1:BRWFCT:P"), registerOf("P")},
         {QStringLiteral("Compromisos"), QStringLiteral("Cuentas por &Cobrar"),
          QStringLiteral("ZORT1:BRWFCT:C"), registerOf("C")},
+        {QStringLiteral("Notas"), QStringLiteral("Notas por &Pagar"), QStringLiteral("ZORT1:BRWNDC:P"),
+         notesOf("P")},
+        {QStringLiteral("Notas"), QStringLiteral("Notas por &Cobrar"), QStringLiteral("ZORT1:BRWNDC:C"),
+         notesOf("C")},
         {QStringLiteral("Compromisos"), QStringLiteral("Ac&tualizar Facturas"),
          QStringLiteral("ZORT1:WINACTFCT"), exported("ZORT1:WINACTFCT")},
         {QStringLiteral("Compromisos"), QStringLiteral("Tipos de &Amortización"),

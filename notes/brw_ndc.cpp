@@ -1,0 +1,374 @@
+// The notes browse: its window and two lists, the settings read when it opens, the filter of the
+// notes list, the period, the enabling of its controls and the posted-note refusal.
+#include "notes/brw_ndc.h"
+
+#include "frame/exports.h"
+#include "frame/globals.h"
+#include "frame/window_prelude.h"
+#include "notes/globals.h"
+#include "platform/accounting/accounting.h"
+#include "platform/core/dates.h"
+#include "platform/data/context.h"
+#include "platform/data/file.h"
+#include "platform/data/tables/cpc.h"
+#include "platform/data/tables/ipf.h"
+#include "platform/data/tables/ndc.h"
+#include "platform/data/tables/ndch.h"
+#include "platform/data/tables/pro.h"
+#include "platform/framework/refusal.h"
+#include "platform/selection/picker.h"
+
+namespace zort1 {
+
+using namespace zort;
+using namespace zort::tables;
+using zort::accounting::FNSQLFMT;
+using zort::framework::readSystemVariable;
+using zort::framework::SystemVariable;
+using zort::framework::Tell;
+namespace Level = zort::framework::Level;
+namespace Request = zort::framework::Request;
+namespace Response = zort::framework::Response;
+using zort::runtime::Control;
+
+namespace {
+
+const QString kNotes = S("?BROWSE:1");
+const QString kLines = S("?LIST");
+const QString kClass = S("?GLO:CLASE");
+const QString kYear = S("?LOC:ANO1");
+const QString kMonth = S("?LOC:MES1");
+const QString kPeriodLookup = S("?CallLookup");
+const QString kSelect = S("?Select:2");
+const QString kInsert3 = S("?Insert:3");
+const QString kChange3 = S("?Change:3");
+const QString kDelete3 = S("?Delete:3");
+const QString kPost = S("?Button10");
+const QString kLineInsert = S("?Insert");
+const QString kLineChange = S("?Change");
+const QString kLineDelete = S("?Delete");
+const QString kNumber = S("?NDC:N_NOTA");
+const QString kThirdParty = S("?NDC:IDTERCERO");
+const QString kClose = S("?Close");
+const QString kHelp = S("?Help");
+const QString kDebits = S("?NDC:TOTALDEBITO");
+const QString kCredits = S("?NDC:TOTALCREDITO");
+
+const SystemVariable kRoundNDC{"NDC:RoundNDC", "Redondear valor en Notas Financieras", accounting::Numerica,
+                               "0"};
+const SystemVariable kIndTransaccion{"NDC:Ind_Transaccion", "Manejo de Transacciones en Notas Financieras",
+                                     accounting::Numerica, "0"};
+const SystemVariable kRptRRU{"MCH:Rpt_RRU", "Reporte de Contabilización", accounting::Numerica, "1"};
+const SystemVariable kAutoFecha{"FCT:Auto_Fecha", "Fecha Automatica en CxC", accounting::Numerica, "0"};
+const SystemVariable kCtrolFCTCont{"FCT:CtrolFCTCont", "Valida contabilizacion", accounting::Alfanumerica,
+                                   "N"};
+
+} // namespace
+
+BrwNDC::BrwNDC(const QString& mode) : BrowseManager(S("Zort1:BrwNDC"), S("Notas Financieras")), mode_(mode) {
+    buildWindow();
+    declareActions();
+    secure({kPeriodLookup, kYear, kMonth, kSelect, kInsert3, kChange3, kDelete3, kPost, kLineInsert,
+            kLineChange, kLineDelete, kNumber, kThirdParty, kClose, kHelp});
+    setProcedure(1, [] { NUBA0::SLCCPCA(); });
+    setProcedure(2, [this] { FrmNDC(); });
+    setProcedure(3, [this] { EditaLineas(); });
+}
+
+void BrwNDC::open(const QString& mode) {
+    BrwNDC window(mode);
+    window.Run();
+}
+
+void BrwNDC::buildWindow() {
+    button(kPeriodLookup, S("..."));
+    entry(kYear, S("Periodo :"), S("@s4"));
+    entry(kMonth, {}, S("@s2"));
+    shows(kDebits, S("@n13.2")).prompt = S("Debitos :");
+    shows(S("?LOC:CLASE"), S("@s6"));
+    shows(kCredits, S("@n13.2")).prompt = S("Creditos :");
+    choices(kClass, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}});
+
+    const QString values = S("Valores");
+    notes = &addList(kNotes, NDC.def());
+    notes->column(S("N_NOTA"), S("Nota No."), S("@s16"))
+        .column(S("CLASENOTA"), S("Clase de Nota"), S("@s1"))
+        .column(S("IDTERCERO"), S("Tercero"), S("@s21"))
+        .column([] { return QVariant(PRO().RAZONSOCIAL.str()); }, S("Razón Social"), S("@s60"))
+        .column(S("VALORT"), S("Total"), S("@n-15.2"), values)
+        .column(S("ACUMPAG"), S("Pagado"), S("@n-14.2"), values)
+        .column([this] { return QVariant(LOC.SALDO); }, S("Saldo"), S("@n-14.2"), values)
+        .column(S("FECHA"), S("Fecha de  Nota :"), S("@d6."))
+        .column(S("COMPROBANTE"), S("Cbte Contable"), S("@s20"))
+        .column(S("DOCUMENTO"), S("Docto Contable"), S("@s20"))
+        .column(S("TOTALDEBITO"), S("Total Debito"), S("@n21.2"))
+        .column(S("TOTALCREDITO"), S("Total Credito"), S("@n21.2"))
+        .column(S("EST_CONTAB"), S("Estado Contabilizado"), S("@s1"))
+        .column(S("IND_TASA"), S("Generar"), S("@s1"))
+        .column(S("OBSERVACIONES"), S("Observaciones"), S("@s255"))
+        .hiddenColumn(S("NDCCNS"));
+    for (const char* field : {"ESTADO", "N_FACTURA", "CNSFCT", "TP_APLICACION", "ANO", "MES", "DIA", "CUOTA",
+                              "COMPANIA", "CLASE", "ANOCNT", "MESCNT"})
+        notes->hiddenColumn(S(field));
+    // The company and class range holds whatever the filter's OR branches say.
+    notes
+        ->sortOrder(NDCLLAVE, 2, S("?Tab:25"),
+                    [this] {
+                        return QVariantList{GLO::CIAUSR.clip(), LOC.ClaseFiltro.str()};
+                    })
+        .locator(kNumber);
+    notes
+        ->sortOrder(NDCLLAVE2, 2, S("?Tab:28"),
+                    [] {
+                        return QVariantList{GLO::CIAUSR.clip(), GLO::CLASE.str()};
+                    })
+        .locator(kThirdParty);
+    notes->buttons(kInsert3, kChange3, kDelete3, 2);
+    notes->prepareRow = [this] {
+        PRO().clear();
+        PRO().IDTERCERO = NDC().IDTERCERO;
+        if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+        LOC.SALDO = NDC().VALORT - NDC().ACUMPAG;
+    };
+    notes->colours = [](runtime::ListRow& row) {
+        row[0].colours = framework::postedColours(NDC().ACUMPAG > 0);
+        row[2].colours = framework::postedColours(NDC().EST_CONTAB.clip() == QLatin1String("C"));
+    };
+
+    button(kSelect, S("&Seleccionar"));
+    button(kInsert3, S("&Insertar"));
+    button(kChange3, S("Ca&mbiar"));
+    button(kDelete3, S("&Borrar"));
+    button(kPost, S("Contabilizar"));
+
+    tab(S("?TAB3"), S("Compromisos"));
+    lines = &addList(kLines, NDCH.def());
+    lines->column(S("N_FACTURA"), S("Factura"), S("@s16"))
+        .column(S("VALOR"), S("Valor de la Nota"), S("@n15.2"), values)
+        .column(S("ACUMPAG"), S("Pagado"), S("@n-14.2"), values)
+        .column([this] { return QVariant(LOC.SALDONDCH); }, S("Saldo"), S("@n-14.2"), values)
+        .column(S("IMPUTACION"), S("Imputacion"), S("@s16"))
+        .column([] { return QVariant(IPF().DESCRIPCION.str()); }, S("Descripcion"), S("@s60"))
+        .column(S("DB_CR"), S("Db/Cr"), S("@s2"))
+        .column(S("MONEDA"), S("Moneda"), S("@s3"))
+        .column(S("N_CUOTA"), S("Cuota"), S("@n2"))
+        .column(S("MCPCNS"), S("Nro Contable"), S("@s40"))
+        .hiddenColumn(S("NDCCNS"))
+        .hiddenColumn(S("CNSFCT"))
+        .sortOrder(NDCHLLAVE, 1, {}, [] { return QVariantList{NDC().NDCCNS.str()}; })
+        .buttons(kLineInsert, kLineChange, kLineDelete, 3);
+    lines->prepareRow = [this] {
+        IPF().clear();
+        IPF().COMPANIA = GLO::CIAUSR;
+        IPF().IMPUTACION = NDCH().IMPUTACION;
+        if (!IPF.file().tryFetch(IPFLLAVE)) IPF().clear();
+        LOC.SALDONDCH = NDCH().VALOR - NDCH().ACUMPAG;
+    };
+    notes->refreshes(*lines);
+    button(kLineInsert, S("I&nsertar"));
+    button(kLineChange, S("&Cambiar"));
+    button(kLineDelete, S("B&orrar"));
+
+    tab(S("?Tab:25"), S("Por Nota No."));
+    entry(kNumber, S("Nota No. :"), S("@s16"));
+    tab(S("?Tab:28"), S("Por Tercero"));
+    entry(kThirdParty, S("Tercero :"), S("@s21"));
+    outsideTabs();
+    button(kClose, S("&Salir"));
+    button(kHelp, S("Ayuda"));
+    setCancelControl(kClose);
+
+    bind(kClass, GLO::CLASE);
+    bind(S("?LOC:CLASE"), LOC.CLASE);
+    bind(kYear, LOC.ANO1);
+    bind(kMonth, LOC.MES1);
+}
+
+void BrwNDC::declareActions() {
+    onAccepted(kClass, [this](Control&) {
+        // The class is the filter's too: a changed class lists its own notes at once.
+        TituloNotas();
+        LOC.ClaseFiltro = GLO::CLASE.str();
+        ArmaFiltroNotas();
+        return Level::Benign;
+    });
+    lookUp({kYear,
+            {},
+            1,
+            CPCLLAVE,
+            [this] { CPC().ANO = LOC.ANO1.str(); },
+            [this] { LOC.ANO1 = CPC().ANO.str(); }});
+    onAccepted(kPeriodLookup, [this](Control&) {
+        periodLookup();
+        return Level::Benign;
+    });
+    onAccepted(kPost, [this](Control&) {
+        ContabilizaNota();
+        return Level::Benign;
+    });
+}
+
+std::vector<const data::TableDef*> BrwNDC::usedTables() const {
+    return {&NDC.def(), &NDCH.def(), &PRO.def(), &IPF.def(), &CPC.def()};
+}
+
+void BrwNDC::readSettings() {
+    LOC.RoundNDC = byteOf(kRoundNDC);
+    LOC.Ind_Transaccion = byteOf(kIndTransaccion);
+    LOC.Rpt_RRU = byteOf(kRptRRU);
+    LOC.Auto_Fecha = byteOf(kAutoFecha);
+    LOC.CtrolFCTCont = readSystemVariable(kCtrolFCTCont).text;
+    LOC.ValidaCont = QString();
+    if (LOC.CtrolFCTCont.clip() == QLatin1String("S")) {
+        const QByteArray id = (S("FCT:ValidaCont") + GLO::USUARIO.clip()).toUtf8();
+        LOC.ValidaCont =
+            readSystemVariable({id.constData(), "Valida contabilizacion", accounting::Alfanumerica, "S"})
+                .text;
+    }
+}
+
+int BrwNDC::SetUp() {
+    NDC().COMPANIA = GLO::CIAUSR.clip();
+    readSettings();
+    if (LOC.Auto_Fecha == 1 && GLO::CLASE_NOM.clip() == QLatin1String("C")) {
+        const Date now = today();
+        LOC.ANO1 = QString::number(zort::year(now));
+        LOC.MES1 = twoDigits(zort::month(now));
+    }
+    MuestraPeriodo();
+    NoteSplitPending = 0;
+    window().alert(runtime::Key::AltF10);
+    enableControl(kClass);
+    if (!GLO::CLASE_NOM.isBlank()) {
+        enableControl(kClass, false);
+        GLO::CLASE = GLO::CLASE_NOM.str();
+    } else {
+        GLO::CLASE = "P";
+    }
+    LOC.ClaseFiltro = installationOne() ? QString() : GLO::CLASE.str();
+    ArmaFiltroNotas();
+    return Level::Benign;
+}
+
+void BrwNDC::BeforeAsk() {
+    MuestraTotales();
+    TituloNotas();
+    HabilitaBotones();
+    Display();
+}
+
+void BrwNDC::MuestraPeriodo() {
+    const bool one = installationOne();
+    for (const QString& c : {kPeriodLookup, kYear, kMonth, kPost})
+        showControl(c, one);
+    if (one) window().alert(runtime::Key::F5);
+}
+
+void BrwNDC::MuestraTotales() {
+    const bool two = is(GLO::TP_APLICACION.str(), "2");
+    showControl(kDebits, two);
+    showControl(kCredits, two);
+}
+
+void BrwNDC::TituloNotas() {
+    const QString clase = GLO::CLASE.clip().toUpper();
+    LOC.CLASE = GLO::CLASE.clip() == QLatin1String("C") ? S("Cobrar") : S("Pagar");
+    window().control(kClass).value = clase == QLatin1String("P") ? S("P") : S("C");
+    QString title = S("Notas de Compromisos Financieros");
+    if (clase == QLatin1String("P")) title = S("Notas de Compromisos de Cuentas Por Pagar");
+    if (clase == QLatin1String("C")) title = S("Notas de Compromisos de Cuentas Por Cobrar");
+    window().setCaption(title);
+}
+
+void BrwNDC::ArmaFiltroNotas() {
+    const bool one = installationOne();
+    if (!one) LOC.ClaseFiltro = GLO::CLASE.str();
+    const QString company = FNSQLFMT(GLO::CIAUSR.str());
+    const QString year = FNSQLFMT(LOC.ANO1.clip());
+    const QString month = FNSQLFMT(LOC.MES1.clip());
+    const QString a = S(" AND ");
+    QString f;
+    if (one && is(mode_, "N"))
+        f = S("A.COMPANIA = ") + company + a + S("A.CLASE = ") + FNSQLFMT(LOC.ClaseFiltro.str()) + a +
+            S("A.ESTADO <> ") + FNSQLFMT("A") + a + S("A.CLASE = ") + FNSQLFMT(GLO::CLASE.str()) + a +
+            S("A.EST_CONTAB <> ") + FNSQLFMT("C") + a + S("A.ANO = ") + year + a + S("A.MES = ") + month +
+            S(" OR  ") + S("A.NDCCNS NOT IN(SELECT NDCH.NDCCNS FROM NDCH)") + a + S("A.EST_CONTAB <> ") +
+            FNSQLFMT("C") + a + S("A.ANO = ") + year + a + S("A.MES = ") + month;
+    else if (one)
+        f = S("A.COMPANIA = ") + company + a + S("A.CLASE = ") + FNSQLFMT(LOC.ClaseFiltro.str()) + a +
+            S("A.ESTADO <> ") + FNSQLFMT("A") + a + S("A.ANO = ") + year + a + S("A.MES = ") + month + a +
+            S("A.EST_CONTAB = ") + FNSQLFMT("C");
+    else
+        f = S("A.CLASE = ") + FNSQLFMT(GLO::CLASE.str()) + a + S("A.COMPANIA = ") + company + a +
+            S("A.CLASE = ") + FNSQLFMT(LOC.ClaseFiltro.str()) + a + S("A.ESTADO <> ") + FNSQLFMT("A") + a +
+            S("A.NDCCNS IN(SELECT NDCH.NDCCNS ") + S("FROM NDCH WHERE MCPCNS = ") + FNSQLFMT(" ") +
+            S(") OR ") + S("A.CLASE = ") + FNSQLFMT(GLO::CLASE.str()) + a +
+            S("A.NDCCNS NOT IN(SELECT NDCH.NDCCNS FROM NDCH)");
+    LOC.FILTRO = f;
+    // A refused filter leaves the list without rows; the user is told why.
+    if (!notes->setFilter(LOC.FILTRO.clip())) framework::tell(Tell::Message, LOC.FILTRO.clip());
+    Display();
+    LOC.ClaseFiltro = GLO::CLASE.str();
+}
+
+void BrwNDC::periodLookup() {
+    CPC().COMPANIA = GLO::CIAUSR.clip();
+    CPC().MES = LOC.MES1.str();
+    CPC().ANO = LOC.ANO1.str();
+    if (Run(1, Request::Select) == Response::Completed) {
+        LOC.ANO1 = CPC().ANO.str();
+        LOC.MES1 = CPC().MES.str();
+    }
+    Display();
+    ArmaFiltroNotas();
+}
+
+void BrwNDC::HabilitaBotones() {
+    if (!installationOne()) return;
+    enableControl(kPost, lines->rowCount() > 0);
+    const bool period = !LOC.ANO1.isBlank() && !LOC.MES1.isBlank();
+    enableControl(kInsert3, period);
+    enableControl(kLineInsert, period && notes->rowCount() > 0);
+    Display();
+}
+
+bool BrwNDC::PostedGuard() {
+    if (LOC.ValidaCont.clip().toUpper() != QLatin1String("S")) return false;
+    if (NDC().EST_CONTAB.clip() != QLatin1String("C") || NDC().ANOCNT.isBlank() || NDC().MESCNT.isBlank())
+        return false;
+    runtime::Message(S("Imposible modificar la Nota seleccionado porque ya esta contabilizada."),
+                     S("Acción no valida"), runtime::Icon::Warning, runtime::Button::OK);
+    return true;
+}
+
+int BrwNDC::TakeEvent() {
+    const int level = BrowseManager::TakeEvent();
+    HabilitaBotones();
+    return level;
+}
+
+int BrwNDC::TakeAccepted(Control& control) {
+    for (const QString* guarded : {&kChange3, &kDelete3, &kLineInsert, &kLineChange, &kLineDelete})
+        if (window().find(*guarded) == &control && PostedGuard()) return Level::Notify;
+    return BrowseManager::TakeAccepted(control);
+}
+
+int BrwNDC::TakeWindowEvent() {
+    const int level = BrowseManager::TakeWindowEvent();
+    if (level != Level::Benign || event().kind != runtime::EventKind::AlertKey) return level;
+    if (event().key == runtime::Key::AltF10) {
+        QString key = NDC().NDCCNS.str();
+        if (callExported(S("ZORT1:WINACTNDC"), key) && data::ctx().GlobalResponse == Response::Completed)
+            notes->resetFromFile();
+        return Level::Notify;
+    }
+    // The key posts only through a button the user could press: shown and enabled.
+    if (event().key == runtime::Key::F5 && installationOne()) {
+        const Control* post = window().find(kPost);
+        if (post && !post->hidden && !post->disabled) ContabilizaNota();
+        return Level::Notify;
+    }
+    return level;
+}
+
+} // namespace zort1

@@ -1,0 +1,82 @@
+// BrwNDC: the register of financial notes. It lists the notes of the user's company and of the
+// current class, narrowed by an SQL filter built from the installation type, the browse's mode
+// and the period, with the lines of the selected note below them.
+//
+// The note form and the line maintenance are reached through the named virtual steps below
+// (FrmNDC, EditaLineas, ContabilizaNota); here they do nothing, so that the work that fills them
+// changes no caller.
+#pragma once
+
+#include "platform/core/text.h"
+#include "platform/framework/browse_manager.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace zort1 {
+
+class BrwNDC : public zort::framework::BrowseManager {
+public:
+    // `mode`: "N" (installation "1": the unposted notes of the period), "M" (the notes list's
+    // Delete does nothing), anything else (installation "1": the posted notes of the period).
+    explicit BrwNDC(const QString& mode = {});
+
+    // Runs the window on the caller's thread.
+    static void open(const QString& mode = {});
+
+    // The framework's handling, then the enabling of the buttons.
+    int TakeEvent() override;
+
+    struct Locals {
+        zort::CString<5> ANO1;        // period year
+        zort::CString<3> MES1;        // period month, two digits
+        zort::CString<7> CLASE;       // "Pagar" or "Cobrar"
+        zort::CString<2> ClaseFiltro; // class of the range and of the last filter
+        zort::CString<10040> FILTRO;  // the notes list's filter
+        double SALDO = 0;
+        double SALDONDCH = 0;
+        zort::String<5> CtrolFCTCont;
+        zort::String<5> ValidaCont;
+        std::uint8_t RoundNDC = 0;
+        std::uint8_t Ind_Transaccion = 0;
+        std::uint8_t Rpt_RRU = 0;
+        std::uint8_t Auto_Fecha = 0;
+    } LOC;
+
+    void TituloNotas();
+    // Builds the notes list's filter and installs it (in parentheses, within the list's company
+    // and class range). A filter the database refuses leaves the list without rows and shows the
+    // database's message and the filter.
+    void ArmaFiltroNotas();
+    void MuestraPeriodo();
+    void MuestraTotales();
+    void HabilitaBotones();
+    // True, with the message shown, when the selected note is posted in an accounting period and
+    // the posting control is on.
+    bool PostedGuard();
+
+    zort::framework::BrowseList* notes = nullptr;
+    zort::framework::BrowseList* lines = nullptr;
+
+protected:
+    std::vector<const zort::data::TableDef*> usedTables() const override;
+    int SetUp() override;
+    void BeforeAsk() override;
+    int TakeAccepted(zort::runtime::Control& control) override;
+    int TakeWindowEvent() override;
+
+    // Steps that later work fills; here they do nothing.
+    virtual void FrmNDC() {}
+    virtual void EditaLineas() {}
+    virtual void ContabilizaNota() {}
+
+private:
+    void buildWindow();
+    void declareActions();
+    void readSettings();
+    void periodLookup();
+
+    QString mode_;
+};
+
+} // namespace zort1

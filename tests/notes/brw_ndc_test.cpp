@@ -1,0 +1,273 @@
+// The notes browse on the real databases, driven by the scripted user: the note tables and their
+// keys, the SQL filter of the notes list under each installation type and mode with the notes it
+// lets through (never another company's or class's), the controls each type shows, and the
+// posted-note refusal.
+#include "fixtures/database_fixture.h"
+#include "fixtures/rows.h"
+#include "frame/scripted_user.h"
+
+#include "frame/exports.h"
+#include "frame/globals.h"
+#include "notes/brw_ndc.h"
+#include "platform/accounting/sql.h"
+#include "platform/data/globals.h"
+#include "platform/data/tables/ndc.h"
+#include "platform/data/tables/ndch.h"
+#include "platform/data/tables/usr.h"
+#include "platform/data/tables/vsv.h"
+#include "platform/security/security.h"
+
+using namespace zort;
+using namespace zort::framework;
+using namespace zort::runtime;
+using namespace zort::tables;
+using zort::testing::row;
+using zort1::BrwNDC;
+
+namespace {
+
+const QString Browse = QStringLiteral("Zort1:BrwNDC");
+
+QString Q(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// The browse with the later steps recorded instead of done.
+class Recorded : public BrwNDC {
+public:
+    using BrwNDC::BrwNDC;
+    QStringList steps;
+
+protected:
+    void FrmNDC() override { steps << Q("FrmNDC:") + QString::number(data::ctx().GlobalRequest); }
+    void EditaLineas() override { steps << Q("EditaLineas:") + QString::number(data::ctx().GlobalRequest); }
+    void ContabilizaNota() override { steps << Q("ContabilizaNota"); }
+};
+
+class NotesBrowse : public zort::testing::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        GLO::CIAUSR = "C1";
+        GLO::USUARIO = "ANA";
+        GLO::TP_APLICACION = "2";
+        GLO::CLASE_NOM = "P";
+        WUQ::USUARIO = "ANA";
+        WUQ::APLICACION = "ZORT1";
+        WUQ::GRUPO = "VEN";
+        row(USR.def(), {{"USUARIO", "ANA"}, {"GRUPO", "VEN"}});
+        ASSERT_TRUE(
+            security::setRights("ANA", "ZORT1", Browse, {.insert = true, .change = true, .remove = true}));
+        //   key   company class number year month posted annulled
+        note("K1", "C1", "P", "N-1", "03", "", "");
+        note("K2", "C1", "P", "N-2", "03", "C", "");
+        note("K3", "C1", "P", "N-3", "03", "", "");
+        note("K4", "C1", "P", "N-4", "03", "", "A");
+        note("K5", "C1", "P", "N-5", "04", "", "");
+        note("K6", "C1", "C", "N-6", "03", "", "");
+        note("K7", "C2", "P", "N-7", "03", "", "");
+        line("K1", 1, "");
+        line("K2", 1, "V2");
+        line("K4", 1, "");
+        data::ctx().GlobalRequest = 0;
+        data::ctx().GlobalResponse = 0;
+    }
+    void TearDown() override {
+        GLO::CLASE_NOM = "";
+        GLO::TP_APLICACION = "";
+        DatabaseTest::TearDown();
+    }
+    void note(const char* key, const char* company, const char* clase, const char* number, const char* month,
+              const char* posted, const char* estado) {
+        row(NDC.def(), {{"NDCCNS", key},
+                        {"COMPANIA", company},
+                        {"CLASE", clase},
+                        {"N_NOTA", number},
+                        {"ANO", "2024"},
+                        {"MES", month},
+                        {"EST_CONTAB", posted},
+                        {"ANOCNT", *posted ? "2024" : ""},
+                        {"MESCNT", *posted ? month : ""},
+                        {"ESTADO", estado},
+                        {"VALORT", 100.0}});
+    }
+    void line(const char* key, int n, const char* voucher) {
+        row(NDCH.def(), {{"NDCCNS", key}, {"N_CUOTA", n}, {"VALOR", 100.0}, {"MCPCNS", voucher}});
+    }
+    void setting(const char* id, const char* value) { row(VSV.def(), {{"IDVARIABLE", id}, {"DATO", value}}); }
+    static QString numbers(const BrwNDC& w) {
+        QStringList out;
+        for (const ListRow& r : w.window().find(Q("?BROWSE:1"))->rows)
+            out << r[0].text.trimmed();
+        return out.join(QLatin1Char(','));
+    }
+
+    zort::testing::ScriptedUser scripted;
+};
+
+TEST_P(NotesBrowse, TheNoteKeysAreUniqueAndNumbersMayRepeat) {
+    // A second note with the same number and third party is taken; a second key is not.
+    row(NDC.def(), {{"NDCCNS", "K8"}, {"COMPANIA", "C1"}, {"CLASE", "P"}, {"N_NOTA", "N-1"}});
+    NDC().clear();
+    NDC().NDCCNS = "K1";
+    EXPECT_FALSE(NDC.file().tryInsert());
+    NDCH().clear();
+    NDCH().NDCCNS = "K1";
+    NDCH().N_CUOTA = 1;
+    EXPECT_FALSE(NDCH.file().tryInsert());
+    // The imputation of a line holds 29 characters.
+    NDCH().IMPUTACION = "123456789012345678901234567890";
+    EXPECT_EQ(NDCH().IMPUTACION.str().size(), 29);
+}
+
+TEST_P(NotesBrowse, TheFilterFollowsInstallationModeAndPeriodWithinCompanyAndClass) {
+    const QString branchA =
+        Q("A.COMPANIA = 'C1' AND A.CLASE = 'P' AND A.ESTADO <> 'A' AND A.CLASE = 'P' AND A.EST_CONTAB <> 'C' "
+          "AND A.ANO = '2024' AND A.MES = '03' OR  A.NDCCNS NOT IN(SELECT NDCH.NDCCNS FROM NDCH) AND "
+          "A.EST_CONTAB <> 'C' AND A.ANO = '2024' AND A.MES = '03'");
+    const QString branchC =
+        Q("A.CLASE = 'P' AND A.COMPANIA = 'C1' AND A.CLASE = 'P' AND A.ESTADO <> 'A' AND A.NDCCNS "
+          "IN(SELECT NDCH.NDCCNS FROM NDCH WHERE MCPCNS = '') OR A.CLASE = 'P' AND A.NDCCNS NOT IN(SELECT "
+          "NDCH.NDCCNS FROM NDCH)");
+    struct Case {
+        const char* name;
+        const char* installation;
+        const char* mode;
+        bool period; // 2024/03 chosen after opening
+        QString filter;
+        const char* rows;
+    };
+    const Case cases[] = {
+        {"type 1, mode N, at opening", "1", "N", false,
+         Q("A.COMPANIA = 'C1' AND A.CLASE = '' AND A.ESTADO <> 'A' AND A.CLASE = 'P' AND A.EST_CONTAB <> 'C' "
+           "AND A.ANO = '' AND A.MES = '' OR  A.NDCCNS NOT IN(SELECT NDCH.NDCCNS FROM NDCH) AND "
+           "A.EST_CONTAB <> 'C' AND A.ANO = '' AND A.MES = ''"),
+         ""},
+        // N-3 has no lines: listed through the second branch; N-6 and N-7 are kept out by the range.
+        {"type 1, mode N, period", "1", "N", true, branchA, "N-1,N-3"},
+        {"type 1, mode C, period", "1", "C", true,
+         Q("A.COMPANIA = 'C1' AND A.CLASE = 'P' AND A.ESTADO <> 'A' AND A.ANO = '2024' AND A.MES = '03' AND "
+           "A.EST_CONTAB = 'C'"),
+         "N-2"},
+        {"type 2", "2", "", false, branchC, "N-1,N-3,N-5"},
+        {"type 3, mode ignored", "3", "N", false, branchC, "N-1,N-3,N-5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GLO::TP_APLICACION = c.installation;
+        BrwNDC w(Q(c.mode));
+        ASSERT_EQ(w.Init(), Level::Benign);
+        if (c.period) {
+            w.LOC.ANO1 = "2024";
+            w.LOC.MES1 = "03";
+            w.ArmaFiltroNotas();
+        }
+        EXPECT_EQ(w.LOC.FILTRO.str(), c.filter);
+        EXPECT_EQ(w.notes->filter(), c.filter);
+        EXPECT_EQ(numbers(w), Q(c.rows));
+        EXPECT_EQ(w.LOC.ClaseFiltro.str(), Q("P"));
+        w.Kill();
+    }
+}
+
+TEST_P(NotesBrowse, EachInstallationTypeShowsItsOwnControls) {
+    struct Case {
+        const char* installation;
+        bool period;
+        bool totals;
+    };
+    for (const Case& c : {Case{"1", true, false}, Case{"2", false, true}, Case{"3", false, false}}) {
+        SCOPED_TRACE(c.installation);
+        GLO::TP_APLICACION = c.installation;
+        BrwNDC w;
+        ASSERT_EQ(w.Init(), Level::Benign);
+        scripted.driver.reset();
+        scripted.driver.opens(Browse).press(Q("?Close"));
+        w.Ask();
+        EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+        for (const char* control : {"?LOC:ANO1", "?LOC:MES1", "?CallLookup", "?Button10"})
+            EXPECT_EQ(w.window().find(Q(control))->hidden, !c.period) << control;
+        for (const char* control : {"?NDC:TOTALDEBITO", "?NDC:TOTALCREDITO"})
+            EXPECT_EQ(w.window().find(Q(control))->hidden, !c.totals) << control;
+        EXPECT_EQ(w.window().caption(), Q("Notas de Compromisos de Cuentas Por Pagar"));
+        w.Kill();
+    }
+}
+
+TEST_P(NotesBrowse, ABlankMonthDisablesBothInsertButtons) {
+    GLO::TP_APLICACION = "1";
+    BrwNDC w(Q("N"));
+    ASSERT_EQ(w.Init(), Level::Benign);
+    w.LOC.ANO1 = "2024";
+    w.LOC.MES1 = "03";
+    w.ArmaFiltroNotas();
+    w.HabilitaBotones();
+    EXPECT_FALSE(w.window().find(Q("?Insert:3"))->disabled);
+    EXPECT_FALSE(w.window().find(Q("?Insert"))->disabled);
+    w.LOC.MES1 = "";
+    w.HabilitaBotones();
+    EXPECT_TRUE(w.window().find(Q("?Insert:3"))->disabled);
+    EXPECT_TRUE(w.window().find(Q("?Insert"))->disabled);
+    w.Kill();
+}
+
+TEST_P(NotesBrowse, APostedNoteAndItsLinesAreRefusedWhenTheSettingsSaySo) {
+    const QString refusal = Q("Imposible modificar la Nota seleccionado porque ya esta contabilizada.");
+    struct Case {
+        const char* name;
+        const char* control; // "FCT:CtrolFCTCont"
+        const char* user;    // "FCT:ValidaContANA"; blank: not set, which reads as "S"
+        const char* posted;
+        const char* year;
+        const char* month;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"company and user control", "S", "S", "C", "2024", "03", true},
+        {"company control, user default", "S", "", "C", "2024", "03", true},
+        {"company control, user not", "S", "N", "C", "2024", "03", false},
+        {"no company control", "N", "S", "C", "2024", "03", false},
+        {"blank posting year", "S", "S", "C", "", "03", false},
+        {"blank posting month", "S", "S", "C", "2024", "", false},
+        {"not posted", "S", "S", "", "2024", "03", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(Q("DELETE FROM VSV"));
+        setting("FCT:CtrolFCTCont", c.control);
+        if (*c.user) setting("FCT:ValidaContANA", c.user);
+        using accounting::FNSQLFMT;
+        exec(Q("UPDATE NDC SET EST_CONTAB = ") + FNSQLFMT(Q(c.posted)) + Q(", ANOCNT = ") +
+             FNSQLFMT(Q(c.year)) + Q(", MESCNT = ") + FNSQLFMT(Q(c.month)) + Q(" WHERE NDCCNS = 'K1'"));
+        Recorded w;
+        ASSERT_EQ(w.Init(), Level::Benign);
+        scripted.driver.reset();
+        scripted.driver.opens(Browse).select(Q("?BROWSE:1"), 1);
+        if (c.refused)
+            for (const char* control : {"?Change:3", "?Delete:3", "?Insert", "?Change", "?Delete"})
+                scripted.driver.press(Q(control)).answer(refusal, Button::OK);
+        else
+            scripted.driver.press(Q("?Change:3"));
+        // A new note is never refused.
+        scripted.driver.press(Q("?Insert:3")).press(Q("?Close"));
+        w.Ask();
+        EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+        if (c.refused) {
+            ASSERT_EQ(scripted.driver.messages().size(), 5u);
+            for (const auto& shown : scripted.driver.messages()) {
+                EXPECT_EQ(shown.box.caption, Q("Acción no valida"));
+                EXPECT_EQ(shown.box.icon, Icon::Warning);
+            }
+            EXPECT_EQ(w.steps.join(Q(",")), Q("FrmNDC:1"));
+        } else {
+            EXPECT_TRUE(scripted.driver.messages().empty());
+            EXPECT_EQ(w.steps.join(Q(",")), Q("FrmNDC:2,FrmNDC:1"));
+        }
+        w.Kill();
+    }
+}
+
+} // namespace
+
+ZORT_ON_EVERY_DATABASE(NotesBrowse);
