@@ -6,6 +6,7 @@
 #include "catalogues/classification.h"
 #include "catalogues/slc_mbc.h"
 #include "catalogues/vcf.h"
+#include "catalogues/withholding_lines.h"
 #include "frame/exports.h"
 
 namespace zort1 {
@@ -20,6 +21,9 @@ void registerCatalogueExports() {
     exportProcedure(QStringLiteral("ZORT1:FRMVCF"), [] { FrmVCF(); });
     exportProcedure(QStringLiteral("ZORT1:WINCLAFCT"), [] { winclaFCT(); });
     exportProcedure(QStringLiteral("ZORT1:FRMQCLFCT"), [] { FrmQCLFCT(); });
+    // The optional balance and queue travel in groups that say whether they were given.
+    exportProcedure<SaldoFCTIret>(QStringLiteral("ZORT1:FRMFCTIRET"),
+                                  std::function<void(SaldoFCTIret&)>([](SaldoFCTIret& b) { FrmFCTIret(b); }));
 }
 
 } // namespace zort1

@@ -101,6 +101,10 @@ void DimensionReferences::enable(int d, bool on) {
     form_.window().setRequired(L(dim.entry), on);
 }
 
+DimensionReferences::Catalogue DimensionReferences::thirdPartyCatalogue() const {
+    return NUBA0::BRWPRO;
+}
+
 QString DimensionReferences::previousCompany() const {
     return clip(FCT().COMPANIA.str());
 }
@@ -350,7 +354,7 @@ int DimensionReferences::acceptEntry(int d) {
             PRO().clear();
             PRO().IDTERCERO = value(d);
             found = PRO.file().tryFetch(PROLLAVE);
-            catalogue = NUBA0::BRWPRO;
+            catalogue = thirdPartyCatalogue();
         } else {
             VERDTR(Indice[i]);
             if (DTR().XCOMPANIA != 0) {
@@ -396,7 +400,7 @@ int DimensionReferences::pressButton(int d) {
     GLO::INDICE = Indice[i];
     if (d == kTercero) {
         PRO().IDTERCERO = value(d);
-        Response = select(NUBA0::BRWPRO);
+        Response = select(thirdPartyCatalogue());
         if (Response == Response::Completed) setValue(d, PRO().IDTERCERO.str());
     } else {
         VERDTR(Indice[i]);

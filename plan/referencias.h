@@ -85,6 +85,9 @@ public:
     int Response = 0;
 
 protected:
+    // The catalogue the third party is looked up in.
+    using Catalogue = void (*)();
+    virtual Catalogue thirdPartyCatalogue() const;
     // The company whose rows of the previous imputation are read; the commitment's here.
     virtual QString previousCompany() const;
     // The statement of the imputation's rows.

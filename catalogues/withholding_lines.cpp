@@ -1,0 +1,533 @@
+// The withholding line form and the withholding lines browse.
+#include "catalogues/withholding_lines.h"
+
+#include "frame/exports.h"
+#include "frame/globals.h"
+#include "frame/queues.h"
+#include "frame/window_prelude.h"
+#include "plan/anticipo.h"
+#include "plan/referencias.h"
+#include "platform/accounting/dimensions.h"
+#include "platform/accounting/sql.h"
+#include "platform/data/context.h"
+#include "platform/data/tables/cig.h"
+#include "platform/data/tables/cue.h"
+#include "platform/data/tables/dtup.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/fcti.h"
+#include "platform/data/tables/ipf.h"
+#include "platform/data/tables/ipfr.h"
+#include "platform/data/tables/mbc.h"
+#include "platform/data/tables/mch.h"
+#include "platform/data/tables/mnd.h"
+#include "platform/data/tables/pro.h"
+#include "platform/data/tables/ret.h"
+#include "platform/data/tables/trc.h"
+#include "platform/data/tables/trcp.h"
+#include "platform/data/tables/trf.h"
+#include "platform/data/tables/trfi.h"
+#include "platform/data/tables/wdum.h"
+#include "platform/framework/form_manager.h"
+#include "platform/framework/refusal.h"
+#include "platform/selection/item_pickers.h"
+#include "platform/selection/parameter_pickers.h"
+#include "platform/selection/picker.h"
+
+#include <cmath>
+
+namespace zort1 {
+
+using namespace zort::tables;
+using zort::clip;
+using zort::accounting::FNSQLFMT;
+namespace Level = zort::framework::Level;
+namespace Request = zort::framework::Request;
+namespace Response = zort::framework::Response;
+using zort::framework::SystemVariable;
+using zort::framework::Tell;
+using zort::runtime::Control;
+
+namespace {
+
+const QString kImputacion = S("?FCTI:IMPUTACION");
+const QString kImputacionLookup = S("?CallLookup");
+const QString kNCheque = S("?FCTI:N_CHEQUE");
+const QString kNChequeLookup = S("?CallLookup:3");
+const QString kBase = S("?FCTI:BASE");
+const QString kCptoReten = S("?FCTI:CPTORETEN");
+const QString kCptoRetenLookup = S("?CallLookup:2");
+const QString kTasa = S("?FCTI:TASA");
+const QString kVrTotal = S("?FCTI:VR_TOTAL");
+const QString kDbCr = S("?FCTI:DB_CR");
+const QString kNtz = S("?FCTI:NTZ");
+const QString kSheet = S("?CURRENTTAB");
+const QString kTab2 = S("?TAB2");
+const QString kOk = S("?OK");
+const QString kButton16 = S("?Button16");
+const QString kCancel = S("?Cancel");
+const QString kHelp = S("?Help");
+
+enum Procedure { Imputations = 1, Advances, Withholdings };
+
+const SystemVariable kRoundFctiRet{"RoundFctiRet", "Redondeo valor Retefuente", zort::accounting::Numerica,
+                                   "0"};
+const SystemVariable kRoundCIG{"CIG:RoundCIG", "Redondear valor en Ordenes de Ingreso/Egreso",
+                               zort::accounting::Numerica, "0"};
+
+// Rounded as the decimal arithmetic does: on the decimal digits, halves away from zero.
+double roundTo(double v, int places) {
+    const double scale = std::pow(10.0, places);
+    const double scaled = QString::number(v * scale, 'g', 15).toDouble();
+    return std::round(scaled) / scale;
+}
+
+QString amount(double v) {
+    return zort::format(v, S("@n21.2")).trimmed();
+}
+
+void fetchConcept(const QString& code) {
+    RET().clear();
+    RET().CONCEPTO = code;
+    if (!RET.file().tryFetch(RETLLAVE)) RET().clear();
+}
+
+// The dimension machinery with this form's differences: the tab hidden rather than disabled, no
+// clearing of the line's values, the third party from the commitment as the caller left it, and
+// the third parties' selector of the parameter pickers.
+class LineReferences final : public zort::plan::DimensionReferences {
+public:
+    using DimensionReferences::DimensionReferences;
+
+    void CargaReferencias() override {
+        form_.showControl(sheet_, false);
+        const QString statement = ipfrStatement(GLO::CIAUSR.str(), FCTI().IMPUTACION.str());
+        std::vector<zort::plan::IPFRRow> rows;
+        // A refused statement reads as an imputation without required dimensions.
+        if (!readIPFR(statement, rows) || rows.empty()) return;
+        form_.showControl(sheet_, true);
+        for (size_t d = 0; d < zort::plan::kDimensions.size(); ++d) {
+            Indice[d].clear();
+            const zort::plan::Dimension& dim = zort::plan::kDimensions[d];
+            if (d == zort::plan::kTercero) {
+                form_.enableControl(S(dim.entry), false);
+                form_.enableControl(S(dim.button), false);
+                continue;
+            }
+            Descripcion[d].clear();
+            enable(static_cast<int>(d), false);
+        }
+        QIPFR.clear();
+        for (const zort::plan::IPFRRow& r : rows) {
+            GLO::INDICE = r.INDICE;
+            if (zort::accounting::VERDTR(clip(GLO::INDICE.str())).isEmpty()) continue;
+            QIPFR.push_back(r);
+            HabilitaReferencia();
+        }
+        form_.Display();
+    }
+
+    void HabilitaReferencia() override {
+        if (zort::plan::dimensionOf(GLO::INDICE.str()) != zort::plan::kTercero) {
+            DimensionReferences::HabilitaReferencia();
+            return;
+        }
+        enable(zort::plan::kTercero, true);
+        Indice[zort::plan::kTercero] = clip(GLO::INDICE.str());
+        // The commitment is not read again: its third party as the caller loaded it.
+        if (clip(FCTI().IDTERCERO.str()).isEmpty()) FCTI().IDTERCERO = FCT().IDTERCERO.str();
+        PRO().clear();
+        PRO().IDTERCERO = FCTI().IDTERCERO.str();
+        if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+        Descripcion[zort::plan::kTercero] = clip(PRO().RAZONSOCIAL.str());
+    }
+
+protected:
+    Catalogue thirdPartyCatalogue() const override { return NUBA1::SLCPRO; }
+};
+
+class FrmFCTIretWindow final : public zort::framework::FormManager {
+public:
+    explicit FrmFCTIretWindow(const SaldoFCTIret& balance)
+        : FormManager(S("zort1:FrmFCTIret"), S("Registro de Retenciones"), FCTILLAVE),
+          parameter_(balance.given ? balance.SALDO : 0), Referencias(*this, kTab2) {
+        shows(S("?FCT:N_FACTURA"), S("@s16"));
+        shows(S("?FCT:IDTERCERO"), S("@s21"));
+        shows(S("?LOC:SALDO"), S("@n21.2"));
+        shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
+        tab(S("?TAB1"), S("General"));
+        entry(kImputacion, S("Imputacion :"), S("@s16"));
+        entry(kNCheque, S("Anticipo :"), S("@s16"));
+        button(kNChequeLookup, S("...")).beside = kNCheque;
+        shows(S("?FCTI:N_CUOTA"), S("@n2"));
+        entry(kBase, S("Base :"), S("@n21.2"));
+        choices(kDbCr, S("Suma/Resta :"), {{S("DB"), S("DB")}, {S("CR"), S("CR")}});
+        shows(S("?LOC:DSC_DB_CR"), S("@s10"));
+        entry(kCptoReten, S("Cpto &Retención :"), S("@s4"));
+        entry(kTasa, S("Tasa :"), S("@n15.2"));
+        shows(S("?FCTI:TP_IMPT"), S("@s1"));
+        shows(S("?FCTI:F_P_C"), S("@d6.b"));
+        shows(S("?RET:NOMCONCEPTO"), S("@s40"));
+        entry(kVrTotal, S("Valor :"), S("@n19.2"));
+        shows(S("?FCT:CUOTA"), S("@n15.2"));
+        choices(kNtz, S("Contabilizar como :"), {{S("DB"), S("DB")}, {S("CR"), S("CR")}});
+        shows(S("?IPF:DESCRIPCION"), S("@s60"));
+        tab(kTab2, S("Referencias"));
+        for (const zort::plan::Dimension& dim : zort::plan::kDimensions) {
+            entry(S(dim.entry), S(dim.prompt), S("@s20"));
+            button(S(dim.button), S("...")).beside = S(dim.entry);
+            shows(S(dim.description), S("@s35"));
+        }
+        outsideTabs();
+        shows(S("?LOC:MENSAJE"), S("@s60"));
+        button(kOk, S("Aceptar"));
+        button(kButton16, S("Aceptar"));
+        button(kCancel, S("Cancelar"));
+        button(kHelp, S("Ayuda"));
+        setOkControl(kOk);
+        setCancelControl(kCancel);
+        setActionTexts(S("Record Will Be Added"), S("Record Will Be Changed"), {});
+        bind(S("?LOC:SALDO"), LOC.SALDO);
+        bind(S("?LOC:DSC_DB_CR"), LOC.DSC_DB_CR);
+        bind(S("?LOC:MENSAJE"), LOC.MENSAJE);
+        Referencias.bindDescriptions();
+
+        setProcedure(Imputations, [] { NUBAC::SLCIPF(); });
+        setProcedure(Advances, [] {
+            QString beneficiary = clip(FCT().IDTERCERO.str());
+            if (!callExported(S("ZORT1:SLCMBC"), beneficiary))
+                zort::data::ctx().GlobalResponse = Response::Cancelled;
+        });
+        setProcedure(Withholdings, [] { NUBA0::BRWRET(); });
+
+        lookUp({kImputacion, kImputacionLookup, Imputations, IPFLLAVE,
+                [] {
+                    IPF().COMPANIA = GLO::CIAUSR.str();
+                    IPF().IMPUTACION = FCTI().IMPUTACION.str();
+                },
+                [] { FCTI().IMPUTACION = IPF().IMPUTACION.str(); }, [this] { TraeImputacion(); }});
+        lookUp({kCptoReten, kCptoRetenLookup, Withholdings, RETLLAVE,
+                [] { RET().CONCEPTO = FCTI().CPTORETEN.str(); },
+                [] { FCTI().CPTORETEN = RET().CONCEPTO.str(); }, [this] { TraeConceptoRetencion(); }});
+        onAccepted(kNCheque, [this](Control&) { return EntradaAnticipo(); });
+        onAccepted(kNChequeLookup, [this](Control&) {
+            MBC().CNSMBC = FCTI().CNSMBC.str();
+            if (Run(Advances, Request::Select) == Response::Completed) TomaAnticipo();
+            Display();
+            return Level::Benign;
+        });
+        onAccepted(kDbCr, [this](Control&) {
+            DescribeNaturaleza();
+            return Level::Benign;
+        });
+        onAccepted(kTasa, [this](Control&) {
+            CalculaRetencion();
+            return Level::Benign;
+        });
+        onAccepted(kButton16, [this](Control&) {
+            close(Response::Cancelled);
+            return Level::Benign;
+        });
+        Referencias.handleControls();
+
+        secure({kImputacion,
+                kImputacionLookup,
+                kNCheque,
+                kNChequeLookup,
+                kBase,
+                kCptoReten,
+                kCptoRetenLookup,
+                kTasa,
+                kVrTotal,
+                S("?FCTI:CCOSTO"),
+                S("?Button13"),
+                S("?FCTI:PROYECTO"),
+                S("?Button7"),
+                S("?FCTI:UBICACION"),
+                S("?Button4"),
+                S("?FCTI:DPTO"),
+                S("?Button8"),
+                S("?FCTI:AREA"),
+                S("?Button15"),
+                S("?FCTI:PRODUCTO"),
+                S("?Button20"),
+                S("?FCTI:GRUPO"),
+                S("?Button21"),
+                S("?FCTI:SUBGRUPO"),
+                S("?Button22"),
+                S("?FCTI:SECCION"),
+                S("?Button11"),
+                S("?FCTI:SUCURSAL"),
+                S("?Button12"),
+                S("?FCTI:IDTERCERO"),
+                S("?Button18"),
+                kOk,
+                kButton16,
+                kCancel,
+                kHelp});
+    }
+
+    int Init() override {
+        LOC = Locals{};
+        // The paid line is checked on the caller's line, before the form prepares anything.
+        if (zort::data::ctx().GlobalRequest == Request::Delete && FCTI().ACUM_PAG > 0) {
+            zort::runtime::Message(S("Compromisos no se Modifican"), S("Con Abonos Efectuados"),
+                                   zort::runtime::Icon::Question, zort::runtime::Button::OK);
+            zort::data::ctx().GlobalResponse = Response::Cancelled;
+            return Level::Fatal;
+        }
+        return FormManager::Init();
+    }
+
+    int TakeAccepted(Control& control) override {
+        if (control.name.compare(kOk, Qt::CaseInsensitive) == 0 && FCTI().VR_TOTAL > 0) LOC.Bloqueo = 1;
+        return FormManager::TakeAccepted(control);
+    }
+
+    int TakeCompleted() override {
+        if (request() == Request::View) return FormManager::TakeCompleted();
+        TraeMCPCNS();
+        if (request() != Request::Delete) {
+            if (clip(FCTI().NTZ.str()).isEmpty()) {
+                inform(S("Defina Naturaleza Contable"), S("Revise"));
+                window().setFocus(kNtz);
+                return Level::Notify;
+            }
+            if (is(FCTI().DB_CR.str(), "CR")) {
+                const double value = FCTI().VR_TOTAL - FCTI().ACUM_PAG;
+                // Compared in hundredths, as the amounts are shown.
+                if (request() == Request::Change && roundTo(value, 2) > roundTo(LOC.Abierto + LOC.SALDO, 2)) {
+                    inform(S("El Nuevo Saldo Aplicando el Valor de la Retención (") +
+                               amount(LOC.Abierto + LOC.SALDO) + S(") es Mayor al Saldo Factura (") +
+                               amount(LOC.SALDO) + S(")"),
+                           S("Revise"));
+                    return Level::Notify;
+                }
+                if (request() == Request::Insert && roundTo(value, 2) > roundTo(LOC.SALDO, 2)) {
+                    inform(S("El Valor de la Retención (") + amount(value) +
+                               S(") es Mayor al Saldo Factura (") + amount(LOC.SALDO) + S(")"),
+                           S("Revise"));
+                    return Level::Notify;
+                }
+            }
+            if (ValidaAnticipo() != 0) return Level::Notify;
+            FCTI().CANTIDAD = 1;
+            FCTI().VR_UNITARIO = FCTI().VR_TOTAL;
+            return FormManager::TakeCompleted();
+        }
+        // A delete gives its advance back in the same transaction as the delete.
+        if (clip(PTC.cnsmbc()).isEmpty()) return FormManager::TakeCompleted();
+        if (!zort::data::ctx().beginTransaction({S("FCTI"), S("MBC")})) return Level::Notify;
+        const int level = FormManager::TakeCompleted();
+        if (level == Level::Benign && response() == Response::Completed &&
+            zort::plan::AplicaAnticipo(PTC) == zort::plan::AnticipoResult::Done && zort::data::ctx().commit())
+            return level;
+        zort::data::ctx().rollback();
+        window().clearClose();
+        setResponse(Response::Cancelled);
+        return Level::Notify;
+    }
+
+    struct Locals {
+        double SALDO = 0;
+        double Abierto = 0; // the line's open value as loaded
+        std::uint8_t RoundCIG = 0;
+        std::uint8_t Bloqueo = 0; // 1: a new imputation no longer primes the line
+        QString DSC_DB_CR;
+        QString MENSAJE;
+    } LOC;
+    zort::plan::AnticipoGroup PTC;
+
+protected:
+    std::vector<const zort::data::TableDef*> usedTables() const override {
+        return {&FCTI.def(), &CUE.def(),  &IPF.def(), &MBC.def(),  &MND.def(),
+                &RET.def(),  &TRFI.def(), &PRO.def(), &TRF.def(),  &FCT.def(),
+                &MCH.def(),  &IPFR.def(), &TRC.def(), &TRCP.def(), &DTUP.def()};
+    }
+
+    void PrimeFields() override {
+        const QString statement = S("SELECT * FROM FCTI  WHERE FCTI.CNSFCT = ") +
+                                  FNSQLFMT(FCT().CNSFCT.str()) + S(" ORDER BY FCTI.N_CUOTA ");
+        std::int16_t highest = 0;
+        if (!FCTI.file().trySql(statement)) {
+            zort::framework::giveUp(Tell::Stop, statement);
+            return;
+        }
+        while (FCTI.file().next())
+            highest = FCTI().N_CUOTA;
+        FCTI().clear();
+        FCTI().BASE = 0;
+        FCTI().TP_IMPT = "C";
+        FCTI().DB_CR = "DB";
+        FCTI().CNSCIG = CIG().CNSCIG.str();
+        if (clip(FCTI().CNSCIG.str()).isEmpty()) {
+            const zort::Date d = zort::today();
+            FCTI().CNSCIG = clip(GLO::CIAUSR.str()) + clip(GLO::IDSEDE.str()) +
+                            QString::number(zort::year(d)).rightJustified(4, QLatin1Char('0')) +
+                            twoDigits(zort::month(d)) + twoDigits(zort::dayOfMonth(d)) +
+                            QString::number(zort::clockNow());
+        }
+        FCTI().N_CUOTA = static_cast<std::int16_t>(highest + 1);
+        FCTI().CNSFCT = FCT().CNSFCT.str();
+        FCTI().F_P_C = FCT().F_VENCE;
+        FCTI().IDMANUAL = "1";
+        FCTI().N_NOTA = "R";
+    }
+
+    int SetUp() override {
+        DescribeNaturaleza();
+        LOC.RoundCIG = byteOf(kRoundCIG);
+        LOC.Bloqueo = 0;
+        LOC.Abierto = FCTI().VR_TOTAL - FCTI().ACUM_PAG;
+        PTC = zort::plan::AnticipoGroup{};
+        PTC.setCNSMBC(clip(FCTI().CNSMBC.str()));
+        PTC.ACCION = static_cast<std::uint8_t>(request());
+        PTC.SALDO_ANT = LOC.Abierto;
+        if (FCTI().ACUM_PAG > 0 && request() != Request::Insert) {
+            LOC.MENSAJE = S("Compromisos no se Modifican, Con Pagos Efectuados");
+            enableControl(kSheet, false);
+            enableControl(kTab2, false);
+            enableControl(S("?TAB1"), false);
+            showControl(kOk, false);
+        }
+        LOC.SALDO = parameter_;
+        MuestraAnticipo();
+        return Level::Benign;
+    }
+
+    void BeforeAsk() override {
+        fetchConcept(FCTI().CPTORETEN.str());
+        TRF().clear();
+        TRF().COMPANIA = GLO::CIAUSR.str();
+        TRF().TRANSACCION = FCT().TRANSACCION.str();
+        if (!TRF.file().tryFetch(TRFLLAVE)) TRF().clear();
+        IPF().clear();
+        IPF().COMPANIA = GLO::CIAUSR.str();
+        IPF().IMPUTACION = FCTI().IMPUTACION.str();
+        if (!IPF.file().tryFetch(IPFLLAVE)) IPF().clear();
+        IPF().COMPANIA = GLO::CIAUSR.str();
+        Referencias.CargaReferencias();
+        HabilitaRetencion();
+        Display();
+    }
+
+    int Kill() override {
+        const int level = FormManager::Kill();
+        Referencias.QIPFR.clear();
+        return level;
+    }
+
+private:
+    void CalculaRetencion() {
+        IPF().COMPANIA = clip(GLO::CIAUSR.str());
+        IPF().IMPUTACION = clip(FCTI().IMPUTACION.str());
+        IPF.file().tryFetch(IPFLLAVE);
+        if (is(IPF().TP_IMPT.str(), "N")) return;
+        if (FCTI().BASE < RET().MINIMO) {
+            inform(S("Base ") + QString::number(FCTI().BASE, 'g', 15) + S(" Menor que Tope Minimo ") +
+                       QString::number(RET().MINIMO, 'g', 15),
+                   S("Revise"));
+            return;
+        }
+        if (FCTI().TASA <= 0) FCTI().TASA = RET().PORCENTAJE;
+        const double product = FCTI().BASE * FCTI().TASA / 100;
+        FCTI().VR_TOTAL = roundTo(product, 2);
+        if (byteOf(kRoundFctiRet) == 1) FCTI().VR_TOTAL = roundTo(product, 0);
+        if (LOC.RoundCIG == 1) FCTI().VR_TOTAL = roundTo(product, 0);
+        Display();
+    }
+
+    void TraeConceptoRetencion() {
+        fetchConcept(FCTI().CPTORETEN.str());
+        FCTI().TASA = RET().PORCENTAJE;
+        CalculaRetencion();
+        Display();
+    }
+
+    void TraeImputacion() {
+        if (LOC.Bloqueo == 1) return;
+        FCTI().TP_IMPT = IPF().TP_IMPT.str();
+        if (clip(FCTI().DB_CR.str()).isEmpty()) FCTI().DB_CR = IPF().NTZ.str();
+        FCTI().CPTORETEN = IPF().CPTORETEN.str();
+        FCTI().TASA = IPF().TASA;
+        if (FCTI().TASA > 0) FCTI().BASE = FCT().CUOTA;
+        fetchConcept(IPF().CPTORETEN.str());
+        CalculaRetencion();
+        Referencias.CargaReferencias();
+        HabilitaRetencion();
+        DescribeNaturaleza();
+        Display();
+    }
+
+    void TraeMCPCNS() {
+        FCTI().MCPCNS = "";
+        const QString statement = S("SELECT * FROM MCH WHERE MCH.COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.str()) +
+                                  S(" AND ") + S("MCH.CNSTABLA = ") + FNSQLFMT(FCTI().CNSFCT.str());
+        if (!MCH.file().trySql(statement)) {
+            zort::framework::giveUp(Tell::Stop, statement);
+            return;
+        }
+        if (MCH.file().next()) FCTI().MCPCNS = MCH().MCPCNS.str();
+        MCH.file().abandonReads();
+    }
+
+    // The advance answer: 0 when no advance is involved. A change that removed the line's advance
+    // key gives the old movement its amount back too.
+    std::uint8_t ValidaAnticipo() {
+        if (clip(FCTI().CNSMBC.str()).isEmpty() && clip(PTC.cnsmbc()).isEmpty()) return 0;
+        if (clip(FCTI().CNSMBC.str()).isEmpty() && request() != Request::Change) return 0;
+        return FN_ANTICIPO(PTC);
+    }
+
+    int EntradaAnticipo() {
+        const bool required = window().control(kNCheque).required;
+        if (clip(FCTI().N_CHEQUE.str()).isEmpty() && !required) return Level::Benign;
+        MBC().clear();
+        MBC().CNSMBC = FCTI().CNSMBC.str();
+        if (clip(FCTI().CNSMBC.str()).isEmpty() || !MBC.file().tryFetch(MBCLLAVE0)) {
+            if (Run(Advances, Request::Select) != Response::Completed) {
+                window().setFocus(kNCheque);
+                return Level::Notify;
+            }
+            TomaAnticipo();
+        }
+        Display();
+        return Level::Benign;
+    }
+
+    void TomaAnticipo() {
+        FCTI().N_CHEQUE = MBC().N_CHEQUE.str();
+        FCTI().CNSMBC = MBC().CNSMBC.str();
+        FCTI().VR_TOTAL = MBC().VALOR - MBC().PAGO_ANTICIPO;
+    }
+
+    void MuestraAnticipo() {
+        const bool payable = is(FCT().CLASE.str(), "P");
+        for (const QString& c : {kNCheque, kNChequeLookup})
+            showControl(c, payable);
+        Display();
+    }
+
+    void DescribeNaturaleza() {
+        LOC.DSC_DB_CR = is(FCTI().DB_CR.str(), "DB") ? S("Suma") : S("Resta");
+        Display();
+    }
+
+    void HabilitaRetencion() {
+        const bool on = !clip(FCTI().CPTORETEN.str()).isEmpty();
+        for (const QString& c : {kBase, kCptoReten, kCptoRetenLookup, kTasa})
+            enableControl(c, on);
+        Display();
+    }
+
+    double parameter_;
+    LineReferences Referencias;
+};
+
+} // namespace
+
+void FrmFCTIret(const SaldoFCTIret& balance) {
+    FrmFCTIretWindow window(balance);
+    window.Run();
+}
+
+} // namespace zort1

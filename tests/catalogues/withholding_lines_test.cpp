@@ -1,0 +1,281 @@
+// The withholding line form on the real databases, driven by the scripted user: the number and
+// order key of a new line, the withholding value under the rounding settings, the credit line
+// against the commitment's balance, the required nature and the refusal and lock of paid lines.
+#include "fixtures/database_fixture.h"
+#include "fixtures/rows.h"
+#include "frame/scripted_user.h"
+
+#include "catalogues/withholding_lines.h"
+#include "frame/globals.h"
+#include "platform/core/dates.h"
+#include "platform/data/globals.h"
+#include "platform/data/tables/cig.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/fcti.h"
+#include "platform/data/tables/ipf.h"
+#include "platform/data/tables/pro.h"
+#include "platform/data/tables/ret.h"
+#include "platform/data/tables/vsv.h"
+#include "platform/framework/window_manager.h"
+#include "platform/runtime/headless/headless_driver.h"
+#include "platform/security/rights.h"
+
+#include <optional>
+
+using namespace zort;
+using namespace zort::framework;
+using namespace zort::runtime;
+using namespace zort::tables;
+using zort::testing::row;
+
+namespace {
+
+QString Q(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+const QString kForm = Q("zort1:FrmFCTIret");
+
+class WithholdingLineForm : public zort::testing::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        GLO::CIAUSR = "C1";
+        GLO::IDSEDE = "S1";
+        GLO::CLASE = "C";
+        GLO::TP_APLICACION = "2";
+        signInUser("ANA", "VEN");
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(
+            security::setRights("ANA", "ZORT1", kForm, {.insert = true, .change = true, .remove = true}));
+        row(PRO.def(), {{"IDTERCERO", "T1"}, {"RAZONSOCIAL", "Tercero Uno"}});
+        row(IPF.def(), {{"COMPANIA", "C1"},
+                        {"IMPUTACION", "RETE"},
+                        {"TP_IMPT", "C"},
+                        {"NTZ", "CR"},
+                        {"CPTORETEN", "RF"},
+                        {"TASA", 3.5}});
+        row(RET.def(),
+            {{"CONCEPTO", "RF"}, {"NOMCONCEPTO", "Retefuente"}, {"PORCENTAJE", 3.5}, {"MINIMO", 100}});
+        row(FCT.def(), {{"CNSFCT", "K1"},
+                        {"COMPANIA", "C1"},
+                        {"CLASE", "C"},
+                        {"IDTERCERO", "T1"},
+                        {"N_FACTURA", "F-1"},
+                        {"VR_FACTURA", 1000},
+                        {"VR_TOTAL", 1000},
+                        {"CUOTA", 1000}});
+        CIG().clear();
+    }
+    void TearDown() override {
+        GLO::TP_APLICACION = "";
+        GLO::IDSEDE = "";
+        CIG().clear();
+        DatabaseTest::TearDown();
+    }
+    void line(int n, double value, double paid = 0, const char* dbcr = "CR") {
+        row(FCTI.def(), {{"CNSFCT", "K1"},
+                         {"N_CUOTA", n},
+                         {"IMPUTACION", "RETE"},
+                         {"DB_CR", dbcr},
+                         {"NTZ", "CR"},
+                         {"CPTORETEN", "RF"},
+                         {"N_NOTA", "R"},
+                         {"VR_TOTAL", value},
+                         {"ACUM_PAG", paid}});
+    }
+    void setting(const char* name, const char* value) {
+        row(VSV.def(), {{"IDVARIABLE", name}, {"TP_VARIABLE", "Numerica"}, {"DATO", value}});
+    }
+    // Runs the form on the commitment (and line n); returns GlobalResponse.
+    int open(int request, int n = 0, std::optional<double> balance = {}) {
+        FCT().clear();
+        FCT().CNSFCT = "K1";
+        EXPECT_TRUE(FCT.file().tryFetch(FCTLLAVE0));
+        if (n != 0) {
+            FCTI().clear();
+            FCTI().CNSFCT = "K1";
+            FCTI().N_CUOTA = static_cast<std::int16_t>(n);
+            EXPECT_TRUE(FCTI.file().tryFetch(FCTILLAVE));
+        }
+        data::ctx().GlobalRequest = request;
+        zort1::SaldoFCTIret given;
+        if (balance) given = {true, *balance};
+        zort1::FrmFCTIret(given);
+        return data::ctx().GlobalResponse;
+    }
+    QString stored(int n, const char* field) {
+        return scalar(Q("SELECT ") + Q(field) + Q(" FROM FCTI WHERE N_CUOTA = ") + QString::number(n));
+    }
+
+    zort::testing::ScriptedUser scripted;
+};
+
+TEST_P(WithholdingLineForm, ANewLineTakesTheNextNumberAndTheOrderOrAGeneratedKey) {
+    line(4, 10);
+    CIG().CNSCIG = "ORD-7";
+    scripted.driver.opens(kForm)
+        .inspect([&](const Window& w) {
+            EXPECT_EQ(FCTI().N_CUOTA, 5);
+            EXPECT_EQ(FCTI().CNSCIG.str(), Q("ORD-7"));
+            EXPECT_EQ(FCTI().N_NOTA.str(), Q("R"));
+            EXPECT_EQ(FCTI().TP_IMPT.str(), Q("C"));
+            EXPECT_EQ(w.statusText(), Q("Record Will Be Added"));
+        })
+        .press(Q("?Cancel"));
+    EXPECT_EQ(open(Request::Insert), Response::Cancelled);
+    CIG().clear();
+    const Date d = today();
+    const QString prefix = Q("C1S1") + QString::number(year(d)) +
+                           QString::number(month(d)).rightJustified(2, '0') +
+                           QString::number(dayOfMonth(d)).rightJustified(2, '0');
+    scripted.driver.opens(kForm)
+        .inspect([&](const Window&) {
+            const QString key = FCTI().CNSCIG.str();
+            EXPECT_TRUE(key.startsWith(prefix)) << key.toStdString();
+            bool digits = false;
+            key.mid(prefix.size()).toLongLong(&digits);
+            EXPECT_TRUE(digits) << key.toStdString();
+        })
+        .press(Q("?Cancel"));
+    open(Request::Insert);
+    EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+}
+
+TEST_P(WithholdingLineForm, TheValueIsBaseTimesRateUnderTheRoundingSettings) {
+    struct Case {
+        const char* name;
+        const char* base;
+        const char* setting;
+        double value;
+    } const cases[] = {{"1,000", "1000", nullptr, 35.00},
+                       {"1,000.10", "1000.10", nullptr, 35.00},
+                       {"RoundFctiRet", "1000.10", "RoundFctiRet", 35},
+                       {"CIG:RoundCIG", "1000.10", "CIG:RoundCIG", 35},
+                       {"1,010 rounded to units", "1010", "RoundFctiRet", 35}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(Q("DELETE FROM VSV"));
+        if (c.setting) setting(c.setting, "1");
+        double value = -1;
+        scripted.driver.reset();
+        scripted.driver.opens(kForm)
+            .type(Q("?FCTI:IMPUTACION"), Q("RETE"))
+            .type(Q("?FCTI:BASE"), Q(c.base))
+            .type(Q("?FCTI:TASA"), Q("3.5"))
+            .inspect([&](const Window&) { value = FCTI().VR_TOTAL; })
+            .press(Q("?Cancel"));
+        open(Request::Insert, 0, 100000.0);
+        EXPECT_DOUBLE_EQ(value, c.value);
+        EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+    }
+}
+
+TEST_P(WithholdingLineForm, ABaseBelowTheMinimumLeavesTheValue) {
+    scripted.driver.opens(kForm)
+        .type(Q("?FCTI:IMPUTACION"), Q("RETE"))
+        .inspect([&](const Window&) { EXPECT_EQ(FCTI().VR_TOTAL, 35); })
+        .type(Q("?FCTI:BASE"), Q("99.99"))
+        .type(Q("?FCTI:TASA"), Q("3.5"))
+        .answer(Q("Base 99.99 Menor que Tope Minimo 100"), Button::OK)
+        .inspect([&](const Window&) { EXPECT_EQ(FCTI().VR_TOTAL, 35); })
+        .type(Q("?FCTI:BASE"), Q("100"))
+        .type(Q("?FCTI:TASA"), Q("3.5"))
+        .inspect([&](const Window&) { EXPECT_DOUBLE_EQ(FCTI().VR_TOTAL, 3.5); })
+        .press(Q("?Cancel"));
+    open(Request::Insert, 0, 1000.0);
+    EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+}
+
+TEST_P(WithholdingLineForm, ACreditLineMustFitTheBalance) {
+    struct Case {
+        const char* name;
+        int request;
+        const char* value;
+        std::optional<double> balance;
+        const char* refusal; // null: saved
+    } const cases[] = {
+        {"insert equal", Request::Insert, "35", 35.0, nullptr},
+        {"insert a cent over", Request::Insert, "35.01", 35.0,
+         "El Valor de la Retención (35.01) es Mayor al Saldo Factura (35.00)"},
+        {"insert without a balance", Request::Insert, "1", std::nullopt,
+         "El Valor de la Retención (1.00) es Mayor al Saldo Factura (0.00)"},
+        {"change up to open value plus balance", Request::Change, "30", 20.0, nullptr},
+        {"change a cent over", Request::Change, "30.01", 20.0,
+         "El Nuevo Saldo Aplicando el Valor de la Retención (30.00) es Mayor al Saldo Factura (20.00)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(Q("DELETE FROM FCTI"));
+        line(1, 10);
+        scripted.driver.reset();
+        auto& script = scripted.driver.opens(kForm);
+        if (c.request == Request::Insert)
+            script.type(Q("?FCTI:DB_CR"), Q("CR")).type(Q("?FCTI:NTZ"), Q("CR"));
+        script.type(Q("?FCTI:VR_TOTAL"), Q(c.value)).press(Q("?OK"));
+        if (c.refusal) script.answer(Q(c.refusal), Button::OK).press(Q("?Cancel"));
+        const int answer = open(c.request, c.request == Request::Insert ? 0 : 1, c.balance);
+        EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+        const int n = c.request == Request::Insert ? 2 : 1;
+        if (c.refusal) {
+            EXPECT_EQ(answer, Response::Cancelled);
+            EXPECT_EQ(stored(1, "VR_TOTAL").toDouble(), 10);
+            EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM FCTI")).toInt(), 1);
+        } else {
+            EXPECT_EQ(answer, Response::Completed);
+            EXPECT_EQ(stored(n, "VR_TOTAL").toDouble(), QString::fromUtf8(c.value).toDouble());
+            EXPECT_EQ(stored(n, "CANTIDAD").toDouble(), 1);
+        }
+    }
+}
+
+TEST_P(WithholdingLineForm, TheNatureIsRequired) {
+    scripted.driver.opens(kForm)
+        .type(Q("?FCTI:VR_TOTAL"), Q("5"))
+        .press(Q("?OK"))
+        .answer(Q("Defina Naturaleza Contable"), Button::OK)
+        .inspect([](const Window& w) { EXPECT_EQ(w.focus(), Q("?FCTI:NTZ")); })
+        .press(Q("?Cancel"));
+    EXPECT_EQ(open(Request::Insert, 0, 100.0), Response::Cancelled);
+    EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+    EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM FCTI")).toInt(), 0);
+}
+
+TEST_P(WithholdingLineForm, APaidLineIsRefusedOnDeleteAndLockedOnChange) {
+    line(1, 10, 0.01);
+    scripted.driver.answer(Q("Compromisos no se Modifican"), Button::OK);
+    EXPECT_EQ(open(Request::Delete, 1), Response::Cancelled);
+    EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+    ASSERT_EQ(scripted.driver.messages().size(), 1u);
+    EXPECT_EQ(scripted.driver.messages()[0].box.caption, Q("Con Abonos Efectuados"));
+    EXPECT_EQ(stored(1, "VR_TOTAL").toDouble(), 10);
+
+    scripted.driver.reset();
+    scripted.driver.opens(kForm)
+        .inspect([](const Window& w) {
+            EXPECT_TRUE(w.find(Q("?OK"))->hidden);
+            EXPECT_TRUE(w.find(Q("?TAB2"))->disabled);
+            EXPECT_EQ(w.find(Q("?LOC:MENSAJE"))->value.trimmed(),
+                      Q("Compromisos no se Modifican, Con Pagos Efectuados"));
+        })
+        .press(Q("?Cancel"));
+    EXPECT_EQ(open(Request::Change, 1), Response::Cancelled);
+    EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+}
+
+TEST_P(WithholdingLineForm, AReceivableLineHidesTheAdvance) {
+    scripted.driver.opens(kForm)
+        .inspect([](const Window& w) {
+            EXPECT_TRUE(w.find(Q("?FCTI:N_CHEQUE"))->hidden);
+            EXPECT_TRUE(w.find(Q("?CallLookup:3"))->hidden);
+            EXPECT_TRUE(w.find(Q("?FCTI:BASE"))->disabled);
+        })
+        .press(Q("?Cancel"));
+    open(Request::Insert);
+    EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+}
+
+} // namespace
+
+ZORT_ON_EVERY_DATABASE(WithholdingLineForm);
