@@ -158,10 +158,10 @@ void printPlans(Register& r) {
     } steps[] = {
         {"first page", page({})},
         {"locator", page(QStringLiteral(" AND A.IDTERCERO >= ") + FNSQLFMT(QStringLiteral("T500")))},
-        {"search by number",
-         page(QStringLiteral(" AND (") +
-              d.like(QStringLiteral("A.N_FACTURA"), FNSQLFMT(QStringLiteral("%F-777777%"))) +
-              QLatin1Char(')'))},
+        {"search by number", page(QStringLiteral(" AND (") +
+                                  d.searchCondition(QStringLiteral("FCT"), QStringLiteral("A.N_FACTURA"),
+                                                    QStringLiteral("F-777777")) +
+                                  QLatin1Char(')'))},
         {"search by name", page(QStringLiteral(" AND (A.IDTERCERO IN(SELECT PRO.IDTERCERO FROM PRO WHERE ") +
                                 d.like(QStringLiteral("PRO.RAZONSOCIAL"),
                                        FNSQLFMT(QStringLiteral("%") + name(500) + QStringLiteral("%"))) +

@@ -513,7 +513,8 @@ void BrwFCT::BuscaCompromiso() {
     const QString kind = LOC.BUSCAR_POR.clip();
     if (kind == QLatin1String("1"))
         LOC.FILTRO_BUSCA =
-            LOC.FILTRO_BUSCA.str() + S(" AND ") + data::ctx().dialect().like(S("A.N_FACTURA"), pattern);
+            LOC.FILTRO_BUSCA.str() + S(" AND ") +
+            data::ctx().dialect().searchCondition(S("FCT"), S("A.N_FACTURA"), LOC.N_FACTURA.clip());
     else if (kind == QLatin1String("2"))
         LOC.FILTRO_BUSCA = LOC.FILTRO_BUSCA.str() + S(" AND ") +
                            S("A.IDTERCERO IN(SELECT PRO.IDTERCERO FROM PRO WHERE ") +

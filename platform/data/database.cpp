@@ -2,6 +2,7 @@
 #include "platform/data/database.h"
 
 #include "platform/data/table.h"
+#include "platform/data/text_safety.h"
 
 #include <QMutex>
 #include <QRegularExpression>
@@ -67,6 +68,24 @@ public:
         return likeOperand(column) + QStringLiteral(" LIKE ") + pattern;
     }
     QString likeOperand(const QString& column) const override { return column; }
+    QString searchCondition(const QString& table, const QString& column, const QString& text) const override {
+        const QString plain = Dialect::searchCondition(table, column, text);
+        const qsizetype dot = column.lastIndexOf(QLatin1Char('.'));
+        const QString index = searchIndexTable(table, column.mid(dot + 1));
+        // The index holds the folded text's trigrams: a shorter text has none, and a wildcard
+        // has no FTS form.
+        const QString folded = foldedText(zort::storedText(text));
+        if (index.isEmpty() || folded.contains(QLatin1Char('%')) || folded.contains(QLatin1Char('_')) ||
+            folded.toUcs4().size() < 3)
+            return plain;
+        // An FTS5 string, then an SQL literal. The LIKE stays: the index only narrows.
+        const QString phrase = QLatin1Char('"') +
+                               QString(folded).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+                               QLatin1Char('"');
+        return QLatin1Char('(') + plain + QStringLiteral(" AND ") + column.left(dot + 1) +
+               QStringLiteral("rowid IN (SELECT rowid FROM ") + index + QStringLiteral(" WHERE ") + index +
+               QStringLiteral(" MATCH ") + literal(phrase) + QStringLiteral("))");
+    }
 };
 
 class PostgresDialect final : public Dialect {
@@ -218,6 +237,18 @@ QString Dialect::literal(const QString& value) const {
     QString v = zort::storedText(value);
     v.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+QString Dialect::searchCondition(const QString&, const QString& column, const QString& text) const {
+    return like(column, literal(QLatin1Char('%') + text + QLatin1Char('%')));
+}
+
+QString Dialect::searchIndexTable(const QString& table, const QString& column) {
+    // The search by number; the search by name runs over the few third parties, fast without one.
+    if (table.compare(QLatin1String("FCT"), Qt::CaseInsensitive) == 0 &&
+        column.compare(QLatin1String("N_FACTURA"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("FCT_N_FACTURA_FTS");
+    return {};
 }
 
 QString Dialect::seekCondition(const std::vector<SeekField>& fields, bool forward, bool inclusive,

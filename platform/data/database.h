@@ -56,6 +56,13 @@ public:
     virtual QString like(const QString& column, const QString& pattern) const = 0;
     // The left side of like(): what an index must hold for the database to serve the search with it.
     virtual QString likeOperand(const QString& column) const = 0;
+    // The search "`column` holds `text`": like() with the pattern '%text%', `text` as typed (its `%`
+    // and `_` wildcards too). `column` (bare or qualified) is of `table`. SQLite narrows it with the
+    // column's trigram index when there is one and the text can use it; the rows are the same.
+    virtual QString searchCondition(const QString& table, const QString& column, const QString& text) const;
+    // The trigram index table SQLite keeps for a column, holding fold_text() of it by the table's
+    // rowid (text_safety.h); empty when the column has none.
+    static QString searchIndexTable(const QString& table, const QString& column);
     // The string-concatenation operator, whole.
     QString concat() const { return QStringLiteral("||"); }
     // Column type, default and null rule for a field in CREATE TABLE.

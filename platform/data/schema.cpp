@@ -112,6 +112,73 @@ QStringList searchIndexDdl(Context& c, const std::vector<const TableDef*>& table
     return out;
 }
 
+// SQLite's trigram indexes (Dialect::searchIndexTable): an FTS5 table of the folded text by the
+// table's rowid, kept in step by triggers. The triggers call fold_text(), which every connection of
+// ours has; a tool without it can read FCT but its writes to FCT fail ("no such function"), so the
+// index never falls behind. A missing index is built in one transaction with its filling.
+bool createSearchIndexes(Context& c, const std::vector<const TableDef*>& tables, const QSet<QString>& held) {
+    if (c.config().kind != DatabaseConfig::Kind::SQLite) return true;
+    QSet<QString> triggers;
+    {
+        QSqlQuery q(c.db());
+        if (q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'")))
+            while (q.next())
+                triggers.insert(q.value(0).toString().toUpper());
+    }
+    for (const TableDef* t : tables) {
+        if (t->kind() != TableKind::Stored) continue;
+        const QString table = QString::fromLatin1(t->name());
+        for (const FieldDef& f : t->fields()) {
+            const QString column = QString::fromLatin1(f.name);
+            const QString index = Dialect::searchIndexTable(table, column);
+            if (index.isEmpty()) continue;
+            const QString fill =
+                QStringLiteral("INSERT INTO %1(rowid, T) VALUES (new.rowid, fold_text(new.%2))")
+                    .arg(index, column);
+            const QString drop = QStringLiteral("DELETE FROM %1 WHERE rowid = old.rowid").arg(index);
+            const struct {
+                const char* suffix;
+                QString body;
+            } wanted[] = {
+                {"_AI", QStringLiteral("AFTER INSERT ON %1 BEGIN %2; END").arg(table, fill)},
+                {"_AD", QStringLiteral("AFTER DELETE ON %1 BEGIN %2; END").arg(table, drop)},
+                // Any update: a write of every column may change the rowid as well as the text.
+                {"_AU", QStringLiteral("AFTER UPDATE ON %1 WHEN old.rowid IS NOT new.rowid OR "
+                                       "old.%2 COLLATE BINARY IS NOT new.%2 BEGIN %3; %4; END")
+                            .arg(table, column, drop, fill)},
+            };
+            QStringList statements;
+            const bool build = !held.contains(index.toUpper());
+            if (build)
+                statements << QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts5(T, "
+                                             "tokenize = 'trigram case_sensitive 1')")
+                                  .arg(index);
+            for (const auto& w : wanted)
+                if (!triggers.contains((index + QLatin1String(w.suffix)).toUpper()))
+                    statements << QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1%2 ")
+                                          .arg(index, QLatin1String(w.suffix)) +
+                                      w.body;
+            // A trigger that was missing may have let the index fall behind: it is filled again.
+            if (!statements.isEmpty()) {
+                if (!build) statements << QStringLiteral("DELETE FROM %1").arg(index);
+                statements << QStringLiteral("INSERT INTO %1(rowid, T) SELECT rowid, fold_text(%2) FROM %3")
+                                  .arg(index, column, table);
+            }
+            if (statements.isEmpty()) continue;
+            if (!c.exec(QStringLiteral("BEGIN IMMEDIATE"))) return false;
+            for (const QString& s : statements)
+                if (!c.exec(s)) {
+                    const ErrorStatus failed = c.status();
+                    c.exec(QStringLiteral("ROLLBACK"));
+                    c.status() = failed;
+                    return false;
+                }
+            if (!c.exec(QStringLiteral("COMMIT"))) return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 QStringList tableDdl(const Dialect& d, const TableDef& t) {
@@ -147,6 +214,7 @@ bool createTables(Context& c, const std::vector<const TableDef*>& tables) {
     }
     for (const QString& s : searchIndexDdl(c, tables, held.indexes))
         if (!c.exec(s)) return false;
+    if (!createSearchIndexes(c, tables, held.tables)) return false;
     c.succeed();
     return true;
 }

@@ -81,6 +81,22 @@ void likeFunction(sqlite3_context* c, int, sqlite3_value** argv) {
     fold(v, vn, value);
     sqlite3_result_int(c, matches(*pattern, value) ? 1 : 0);
 }
+
+// fold_text(value): what the trigram index of a searched column holds, so that its matches are
+// exactly like()'s. NULL gives NULL.
+void foldFunction(sqlite3_context* c, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
+    const unsigned char* v = sqlite3_value_text(argv[0]);
+    const int vn = sqlite3_value_bytes(argv[0]);
+    if (!v) {
+        sqlite3_result_error_nomem(c);
+        return;
+    }
+    thread_local std::u32string folded;
+    fold(v, vn, folded);
+    const QByteArray utf8 = QString::fromUcs4(folded.data(), static_cast<qsizetype>(folded.size())).toUtf8();
+    sqlite3_result_text(c, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
 } // namespace
 
 sqlite3* sqliteHandle(const QSqlDatabase& db) {
@@ -96,14 +112,24 @@ bool registerTextFunctions(const QSqlDatabase& db, QString* error) {
         if (error) *error = QStringLiteral("La conexión no es de SQLite");
         return false;
     }
-    const int rc =
-        sqlite3_create_function_v2(h, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                                   nullptr, likeFunction, nullptr, nullptr, nullptr);
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    int rc =
+        sqlite3_create_function_v2(h, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(h, "fold_text", 1, flags, nullptr, foldFunction, nullptr, nullptr,
+                                        nullptr);
     if (rc != SQLITE_OK) {
         if (error) *error = QString::fromUtf8(sqlite3_errmsg(h));
         return false;
     }
     return true;
+}
+
+QString foldedText(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    std::u32string folded;
+    fold(reinterpret_cast<const unsigned char*>(utf8.constData()), static_cast<int>(utf8.size()), folded);
+    return QString::fromUcs4(folded.data(), static_cast<qsizetype>(folded.size()));
 }
 
 QVariant columnValue(const QSqlQuery& q, int column) {

@@ -5,9 +5,12 @@
 #include "fixtures/print.h"
 
 #include "platform/accounting/sql.h"
+#include "platform/data/schema.h"
+#include "platform/data/tables/all.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/wdum.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <gmock/gmock.h>
 
@@ -161,6 +164,115 @@ TEST_P(TextSafety, TheSearchLikeAnswersTheSameOnEveryDatabase) {
             ASSERT_TRUE(db().exec(q("SET enable_seqscan = on")));
         }
     }
+}
+
+// The search condition only narrows the plain LIKE (SQLite's trigram index): the same rows for
+// every text, through inserts, changes of the number, deletes and an index built afresh.
+TEST_P(TextSafety, TheSearchConditionFindsWhatThePlainLikeFinds) {
+    const char* numbers[] = {"A\\B7", "a\\b", "5\\%",   "5%x",    "o'b", "ÑANDÚ",
+                             "x_y",   "xzy",  "F-1234", "Ab\"Cd", "ǅemo"};
+    int n = 0;
+    for (const char* number : numbers)
+        insertRow(QStringLiteral("R%1").arg(++n, 2, 10, QLatin1Char('0')), q(number), {});
+    const data::Dialect& d = db().dialect();
+    const bool sqlite = !isPostgres();
+    struct Case {
+        const char* typed;
+        bool indexed;      // SQLite narrows it with the trigram index
+        const char* keys;  // as inserted
+        const char* later; // after the changes below
+    };
+    const char* every = "R01,R02,R03,R04,R05,R06,R07,R08,R09,R10,R11";
+    const char* everyLater = "R01,R02,R03,R04,R05,R06,R07,R08,R09,R10";
+    const Case cases[] = {
+        {"\\", false, "R01,R02,R03", "R01,R02,R03"},
+        {"a\\b", true, "R01,R02", "R01,R02"},
+        {"a\\b7", true, "R01", "R01"},
+        {"5\\%", false, "R03", "R03"},
+        {"o'b", true, "R05", "R05"},
+        {"ñandú", true, "R06", ""},
+        {"andú", true, "R06", ""},
+        {"%", false, every, everyLater},
+        {"_", false, every, everyLater},
+        {"x_y", false, "R07,R08", "R07,R08"},
+        {"F-", false, "R09", ""},
+        {"f-123", true, "R09", ""},
+        {"-1234", true, "R09", "R06"},
+        {"zzz", true, "", "R09"},
+        {"b\"c", true, "R10", "R10"},
+        {"\"", false, "R10", "R10"},
+        {"ǆem", true, "R11", ""}, // ǅ folds to ǆ, beyond ASCII and Latin-1
+    };
+    const auto search = [&](const Case& c, const char* expected) {
+        SCOPED_TRACE(c.typed);
+        const QString condition = d.searchCondition(q("FCT"), q("A.N_FACTURA"), q(c.typed));
+        EXPECT_EQ(condition.contains(q(" MATCH ")), sqlite && c.indexed) << condition.toStdString();
+        const QString select = q("SELECT A.* FROM FCT A WHERE ");
+        const QString plain = d.like(q("A.N_FACTURA"), FNSQLFMT(q("%") + q(c.typed) + q("%")));
+        EXPECT_EQ(keysOf(select + plain + q(" ORDER BY A.CNSFCT")).join(QLatin1Char(',')), q(expected));
+        EXPECT_EQ(keysOf(select + condition + q(" ORDER BY A.CNSFCT")).join(QLatin1Char(',')), q(expected));
+    };
+    for (const Case& c : cases)
+        search(c, c.keys);
+    // A change of the number, by the data layer and by a statement, a change of another column and
+    // a delete.
+    FCT().clear();
+    FCT().CNSFCT = "R09";
+    ASSERT_TRUE(FCT.file().tryFetch(FCTLLAVE0)) << db().errorText().toStdString();
+    FCT().N_FACTURA = "zzZ-9";
+    ASSERT_TRUE(FCT.file().tryUpdate()) << db().errorText().toStdString();
+    exec(q("UPDATE FCT SET N_FACTURA = 'G-1234' WHERE CNSFCT = 'R06'"));
+    exec(q("UPDATE FCT SET OBSERVACION = 'otra' WHERE CNSFCT = 'R10'"));
+    exec(q("DELETE FROM FCT WHERE CNSFCT = 'R11'"));
+    for (const Case& c : cases)
+        search(c, c.later);
+    if (!sqlite) return;
+    // A database whose index went missing gets it again, filled, from the setup.
+    exec(q("DROP TABLE FCT_N_FACTURA_FTS"));
+    exec(q("DROP TRIGGER FCT_N_FACTURA_FTS_AI"));
+    ASSERT_TRUE(data::createTables(db(), tables::allTables())) << db().errorText().toStdString();
+    for (const Case& c : cases)
+        search(c, c.later);
+    // A lost trigger is put back and the index filled again: it may have fallen behind.
+    exec(q("DROP TRIGGER FCT_N_FACTURA_FTS_AU"));
+    exec(q("UPDATE FCT SET N_FACTURA = 'nuevo' WHERE CNSFCT = 'R01'"));
+    ASSERT_TRUE(data::createTables(db(), tables::allTables())) << db().errorText().toStdString();
+    search({"NUE", true, "", ""}, "R01");
+    exec(q("UPDATE FCT SET N_FACTURA = 'viejo' WHERE CNSFCT = 'R01'"));
+    search({"nue", true, "", ""}, "");
+    // The narrowed search starts from the index, not from the table.
+    QSqlQuery plan(db().db());
+    ASSERT_TRUE(plan.exec(q("EXPLAIN QUERY PLAN SELECT A.* FROM FCT A WHERE A.COMPANIA = '01' AND ") +
+                          d.searchCondition(q("FCT"), q("A.N_FACTURA"), q("1234"))));
+    QString text;
+    while (plan.next())
+        text += plan.value(3).toString() + QLatin1Char('\n');
+    EXPECT_THAT(text.toStdString(), ::testing::HasSubstr("VIRTUAL TABLE INDEX"));
+    EXPECT_THAT(text.toStdString(), ::testing::Not(::testing::HasSubstr("SCAN A")));
+}
+
+// A connection without our functions (another tool on the file) may read FCT but not write it:
+// its writes would leave the search index behind.
+TEST_P(TextSafety, AConnectionWithoutTheFoldFunctionCannotWriteTheSearchedTable) {
+    if (isPostgres()) GTEST_SKIP() << "the trigram index of PostgreSQL needs no function of ours";
+    insertRow(q("R1"), q("F-1"), {});
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(q("QSQLITE"), q("foreign"));
+        other.setDatabaseName(db().config().path);
+        ASSERT_TRUE(other.open());
+        QSqlQuery w(other);
+        EXPECT_TRUE(w.exec(q("SELECT COUNT(*) FROM FCT")) && w.next());
+        EXPECT_FALSE(w.exec(q("INSERT INTO FCT (CNSFCT, N_FACTURA) VALUES ('R2', 'F-2')")));
+        EXPECT_THAT(w.lastError().databaseText().toStdString(), ::testing::HasSubstr("fold_text"));
+        EXPECT_FALSE(w.exec(q("UPDATE FCT SET N_FACTURA = 'F-3'")));
+        EXPECT_TRUE(w.exec(q("DELETE FROM FCT"))); // a delete needs no fold
+        w.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(q("foreign"));
+    EXPECT_EQ(keysOf(q("SELECT A.* FROM FCT A WHERE ") +
+                     db().dialect().searchCondition(q("FCT"), q("A.N_FACTURA"), q("F-1"))),
+              QStringList{});
 }
 
 ZORT_ON_EVERY_DATABASE(TextSafety);
