@@ -15,6 +15,7 @@
 #include "platform/data/tables/ndc.h"
 #include "platform/data/tables/ndch.h"
 #include "platform/data/tables/pro.h"
+#include "platform/data/tables/wdum.h"
 #include "platform/framework/refusal.h"
 #include "platform/selection/picker.h"
 
@@ -71,7 +72,7 @@ BrwNDC::BrwNDC(const QString& mode) : BrowseManager(S("Zort1:BrwNDC"), S("Notas 
     secure({kPeriodLookup, kYear, kMonth, kSelect, kInsert3, kChange3, kDelete3, kPost, kLineInsert,
             kLineChange, kLineDelete, kNumber, kThirdParty, kClose, kHelp});
     setProcedure(1, [] { NUBA0::SLCCPCA(); });
-    setProcedure(2, [this] { FrmNDC(); });
+    setProcedure(2, [this] { ActualizaNota(); });
     setProcedure(3, [this] { EditaLineas(); });
 }
 
@@ -369,6 +370,115 @@ int BrwNDC::TakeWindowEvent() {
         return Level::Notify;
     }
     return level;
+}
+
+int BrwNDC::Run(int number, int request) {
+    if (SEC.Derechos == 0) request = Request::View;
+    LOC.VALORTANT = NDC().VALORT;
+    LOC.TRANSACCIONANT = NDC().TRANSACCION.str();
+    LOC.IND_TASAANT = NDC().IND_TASA.str();
+    LOC.REQUEST = request;
+    LOC.CUOTAANT = NDC().CUOTA;
+    LOC.CNSFCTANT = NDC().CNSFCT.str();
+    LOC.PROCEDIMIENTO = number;
+    LOC.NDCCNSANT = NDC().NDCCNS.str();
+    GLO::ANO = LOC.ANO1.str();
+    GLO::MES = LOC.MES1.str();
+    int result = BrowseManager::Run(number, request);
+    if (this->request() == Request::View || number < 1 || number > 3 || result == Response::Cancelled)
+        return Response::Cancelled;
+    if (number == 2) {
+        if (request != Request::Delete && byteOf(kIndTransaccion) == 1 &&
+            (NDC().VALORT != LOC.VALORTANT || NDC().TRANSACCION.clip() != LOC.TRANSACCIONANT.clip() ||
+             NDC().IND_TASA.clip() != LOC.IND_TASAANT.clip())) {
+            NoteLinesAccumulated = 0;
+            ReiniciaLogNota();
+            RegeneraLineasPlantilla();
+            MuestraLogNota();
+            NoteLinesAccumulated = 0;
+        }
+        data::ctx().GlobalResponse = Response::Completed;
+        result = Response::Completed;
+        lines->resetFromFile();
+    }
+    if (number == 3) notes->resetFromFile();
+    LOC.LINEASPLAN = 0;
+    PurgaLineasHuerfanas();
+    GeneraLineasPlan();
+    ActualizaLineasNota();
+    AjustaLineasValor();
+    DistribuyeNota();
+    return result;
+}
+
+void BrwNDC::ActualizaNota() {
+    auto& g = data::ctx();
+    if (LOC.REQUEST == Request::Delete) {
+        if (is(GLO::CLASE.str(), "C")) {
+            g.GlobalResponse = Response::Cancelled;
+            return;
+        }
+        BorraNota();
+        return;
+    }
+    if (NDC().VALORT == 0 && NDC().ACUMPAG != 0) {
+        g.GlobalResponse = Response::Cancelled;
+        return;
+    }
+    FrmNDC();
+}
+
+void BrwNDC::FrmNDC() {
+    data::ctx().GlobalResponse = Response::Cancelled;
+    callExported(S("ZORT1:FRMNDC"));
+}
+
+void BrwNDC::FN_DISTNDC() {
+    if (isExported(S("FN_DISTNDC"))) callExported(S("FN_DISTNDC"));
+}
+
+bool BrwNDC::send(const QString& statement) {
+    WDUM().clear();
+    return WDUM.file().trySql(statement); // the callers report the refusal in their own words
+}
+
+void BrwNDC::BorraNota() {
+    auto& g = data::ctx();
+    g.GlobalResponse = Response::Cancelled;
+    if (is(mode_, "M")) return;
+    if (lines->rowCount() > 0) {
+        runtime::Message(S("Registro con items no se puede borrar"), S("Borrado"), runtime::Icon::Warning,
+                         runtime::Button::OK);
+        return;
+    }
+    if (runtime::Message(S("Desea borrar el registro ?"), S("Confirma Borrado"), runtime::Icon::Question,
+                         runtime::Button::Yes + runtime::Button::No,
+                         runtime::Button::Yes) != runtime::Button::Yes)
+        return;
+    if (!send(S("DELETE FROM NDC WHERE NDC.NDCCNS = ") + FNSQLFMT(NDC().NDCCNS.clip()))) {
+        framework::tell(Tell::Message, {}, S("DELETE NDC "));
+        return;
+    }
+    notes->resetFromFile();
+    g.GlobalResponse = Response::Completed;
+}
+
+void BrwNDC::PurgaLineasHuerfanas() {
+    if (!send(S(" DELETE FROM NDCH WHERE  NDCH.NDCCNS NOT IN(SELECT NDC.NDCCNS FROM NDC)")))
+        framework::tell(Tell::Message);
+}
+
+void BrwNDC::DistribuyeNota() {
+    if (LOC.PROCEDIMIENTO == 2) FN_DISTNDC();
+}
+
+void BrwNDC::ReiniciaLogNota() {
+    log_.ReiniciaLog();
+    log_.markSize();
+}
+
+void BrwNDC::MuestraLogNota() {
+    log_.MuestraLog();
 }
 
 } // namespace zort1

@@ -7,6 +7,7 @@
 // changes no caller.
 #pragma once
 
+#include "frame/process_log.h"
 #include "platform/core/text.h"
 #include "platform/framework/browse_manager.h"
 
@@ -26,6 +27,11 @@ public:
 
     // The framework's handling, then the enabling of the buttons.
     int TakeEvent() override;
+    // The update dispatch: the kept note values and the period globals, the procedure of that
+    // number, then, unless it was cancelled, the template regeneration (a changed note, with
+    // "NDC:Ind_Transaccion" 1), the orphan purge, the plan steps and the split.
+    int Run(int number, int request) override;
+    using BrowseManager::Run;
 
     struct Locals {
         zort::CString<5> ANO1;        // period year
@@ -41,6 +47,16 @@ public:
         std::uint8_t Ind_Transaccion = 0;
         std::uint8_t Rpt_RRU = 0;
         std::uint8_t Auto_Fecha = 0;
+        // The note when the dispatcher was last called, for the steps after the call.
+        double VALORTANT = 0;
+        zort::CString<17> TRANSACCIONANT;
+        zort::CString<2> IND_TASAANT;
+        std::int32_t REQUEST = 0;
+        double CUOTAANT = 0;
+        zort::CString<41> CNSFCTANT;
+        std::int32_t PROCEDIMIENTO = 0;
+        zort::CString<41> NDCCNSANT;
+        std::uint8_t LINEASPLAN = 0;
     } LOC;
 
     void TituloNotas();
@@ -65,9 +81,27 @@ protected:
     int TakeAccepted(zort::runtime::Control& control) override;
     int TakeWindowEvent() override;
 
-    // Steps that later work fills; here they do nothing.
-    virtual void FrmNDC() {}
-    virtual void EditaLineas() {}
+    // Update procedure 2: a receivables note is never deleted here, a paid note of value 0 never
+    // opened; otherwise the delete or the note form.
+    void ActualizaNota();
+    // The delete of a payables note without lines, asked first; completed only when it is gone.
+    virtual void BorraNota();
+    // The lines of every note that no longer exists; a refusal is told and the work goes on.
+    void PurgaLineasHuerfanas();
+    // The split of the note just saved, after procedure 2 only.
+    void DistribuyeNota();
+    void ReiniciaLogNota();
+    void MuestraLogNota();
+
+    // Steps that later work fills. FrmNDC and EditaLineas start with GlobalResponse at Cancelled;
+    // the note form is reached by its exported name, the split only when it is there.
+    virtual void FrmNDC();
+    virtual void EditaLineas() { zort::data::ctx().GlobalResponse = 2; }
+    virtual void FN_DISTNDC();
+    virtual void GeneraLineasPlan() {}
+    virtual void ActualizaLineasNota() {}
+    virtual void AjustaLineasValor() {}
+    virtual void RegeneraLineasPlantilla() {}
     virtual void ContabilizaNota() {}
 
 private:
@@ -76,7 +110,10 @@ private:
     void readSettings();
     void periodLookup();
 
+    bool send(const QString& statement);
+
     QString mode_;
+    ProcessLog log_;
 };
 
 } // namespace zort1

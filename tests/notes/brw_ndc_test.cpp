@@ -17,6 +17,8 @@
 #include "platform/data/tables/vsv.h"
 #include "platform/security/security.h"
 
+#include <functional>
+
 using namespace zort;
 using namespace zort::framework;
 using namespace zort::runtime;
@@ -32,17 +34,34 @@ QString Q(const char* s) {
     return QString::fromUtf8(s);
 }
 
-// The browse with the later steps recorded instead of done.
+// The browse with the later steps recorded instead of done. The note form answers `answer`
+// after `form` changed the note buffer.
 class Recorded : public BrwNDC {
 public:
     using BrwNDC::BrwNDC;
     QStringList steps;
+    int answer = Response::Cancelled;
+    std::function<void()> form = [] {};
 
 protected:
-    void FrmNDC() override { steps << Q("FrmNDC:") + QString::number(data::ctx().GlobalRequest); }
-    void EditaLineas() override { steps << Q("EditaLineas:") + QString::number(data::ctx().GlobalRequest); }
+    void FrmNDC() override {
+        steps << Q("FrmNDC:") + QString::number(data::ctx().GlobalRequest);
+        form();
+        data::ctx().GlobalResponse = answer;
+    }
+    void EditaLineas() override {
+        steps << Q("EditaLineas:") + QString::number(data::ctx().GlobalRequest);
+        data::ctx().GlobalResponse = answer;
+    }
+    void FN_DISTNDC() override { steps << Q("FN_DISTNDC"); }
+    void GeneraLineasPlan() override { steps << Q("GeneraLineasPlan"); }
+    void ActualizaLineasNota() override { steps << Q("ActualizaLineasNota"); }
+    void AjustaLineasValor() override { steps << Q("AjustaLineasValor"); }
+    void RegeneraLineasPlantilla() override { steps << Q("RegeneraLineasPlantilla"); }
     void ContabilizaNota() override { steps << Q("ContabilizaNota"); }
 };
+
+const QString kAfter = QStringLiteral("GeneraLineasPlan,ActualizaLineasNota,AjustaLineasValor");
 
 class NotesBrowse : public zort::testing::DatabaseTest {
 protected:
@@ -265,6 +284,117 @@ TEST_P(NotesBrowse, APostedNoteAndItsLinesAreRefusedWhenTheSettingsSaySo) {
             EXPECT_EQ(w.steps.join(Q(",")), Q("FrmNDC:2,FrmNDC:1"));
         }
         w.Kill();
+    }
+}
+
+TEST_P(NotesBrowse, TheDispatcherRunsItsFollowUpStepsOnlyAfterACompletedCall) {
+    struct Case {
+        const char* name;
+        const char* indTransaccion;
+        int answer;
+        std::function<void()> change;
+        QString steps;
+    };
+    const QString template_ = Q("RegeneraLineasPlantilla,");
+    const Case cases[] = {
+        {"cancelled form", "1", Response::Cancelled, [] { NDC().VALORT = 5; }, Q("FrmNDC:2")},
+        {"remarks only", "1", Response::Completed, [] { NDC().OBSERVACIONES = "otra"; },
+         Q("FrmNDC:2,") + kAfter + Q(",FN_DISTNDC")},
+        {"value changed", "1", Response::Completed, [] { NDC().VALORT = 5; },
+         Q("FrmNDC:2,") + template_ + kAfter + Q(",FN_DISTNDC")},
+        {"template changed", "1", Response::Completed, [] { NDC().TRANSACCION = "TR2"; },
+         Q("FrmNDC:2,") + template_ + kAfter + Q(",FN_DISTNDC")},
+        {"mode changed", "1", Response::Completed, [] { NDC().IND_TASA = "1"; },
+         Q("FrmNDC:2,") + template_ + kAfter + Q(",FN_DISTNDC")},
+        {"template changed, setting off", "0", Response::Completed, [] { NDC().TRANSACCION = "TR2"; },
+         Q("FrmNDC:2,") + kAfter + Q(",FN_DISTNDC")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(Q("DELETE FROM VSV"));
+        setting("NDC:Ind_Transaccion", c.indTransaccion);
+        // A line whose note another connection deleted.
+        exec(Q("DELETE FROM NDCH WHERE NDCCNS = 'K99'"));
+        line("K99", 1, "");
+        Recorded w;
+        ASSERT_EQ(w.Init(), Level::Benign);
+        w.answer = c.answer;
+        w.form = c.change;
+        NDC().NDCCNS = "K1";
+        ASSERT_TRUE(NDC.file().fetch(NDCLLAVE0));
+        const int result = w.Run(2, Request::Change);
+        EXPECT_EQ(w.steps.join(Q(",")), c.steps);
+        EXPECT_EQ(result, c.answer);
+        EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM NDCH WHERE NDCCNS = 'K99'")),
+                  c.answer == Response::Completed ? Q("0") : Q("1"));
+        w.Kill();
+    }
+}
+
+TEST_P(NotesBrowse, TheLinesProcedureRunsThePurgeButNeverTheSplit) {
+    Recorded w;
+    ASSERT_EQ(w.Init(), Level::Benign);
+    w.answer = Response::Completed;
+    line("K99", 1, "");
+    EXPECT_EQ(w.Run(3, Request::Insert), Response::Completed);
+    EXPECT_EQ(w.steps.join(Q(",")), Q("EditaLineas:1,") + kAfter);
+    EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM NDCH WHERE NDCCNS = 'K99'")), Q("0"));
+    w.Kill();
+}
+
+TEST_P(NotesBrowse, WithoutAnyRightDeleteOpensTheNoteToView) {
+    Recorded w;
+    ASSERT_EQ(w.Init(), Level::Benign);
+    w.SEC.Derechos = 0;
+    NDC().NDCCNS = "K3";
+    ASSERT_TRUE(NDC.file().fetch(NDCLLAVE0));
+    w.Run(2, Request::Delete);
+    EXPECT_EQ(w.steps.value(0), Q("FrmNDC:6"));
+    EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM NDC WHERE NDCCNS = 'K3'")), Q("1"));
+    w.Kill();
+}
+
+TEST_P(NotesBrowse, OnlyAPayablesNoteWithoutLinesIsDeletedAndOnlyOnYes) {
+    struct Case {
+        const char* name;
+        const char* clase;
+        const char* mode;
+        int row;           // in the notes list
+        const char* key;   // the note at that row
+        const char* asked; // the message shown, or null
+        int answer;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"without lines, yes", "P", "", 2, "K3", "Desea borrar el registro ?", Button::Yes, true},
+        {"without lines, no", "P", "", 2, "K3", "Desea borrar el registro ?", Button::No, false},
+        {"with a line", "P", "", 1, "K1", "Registro con items no se puede borrar", Button::OK, false},
+        {"receivables", "C", "", 1, "K6", nullptr, 0, false},
+        {"mode M", "P", "M", 2, "K3", nullptr, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GLO::CLASE_NOM = c.clase;
+        Recorded w(Q(c.mode));
+        ASSERT_EQ(w.Init(), Level::Benign);
+        scripted.driver.reset();
+        scripted.driver.opens(Browse).select(Q("?BROWSE:1"), c.row).press(Q("?Delete:3"));
+        if (c.asked) scripted.driver.answer(Q(c.asked), c.answer);
+        scripted.driver.press(Q("?Close"));
+        w.Ask();
+        EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+        if (c.asked) {
+            ASSERT_EQ(scripted.driver.messages().size(), 1u);
+            const auto& box = scripted.driver.messages()[0].box;
+            EXPECT_EQ(box.caption, c.answer == Button::OK ? Q("Borrado") : Q("Confirma Borrado"));
+        } else {
+            EXPECT_TRUE(scripted.driver.messages().empty());
+        }
+        EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM NDC WHERE NDCCNS = ") + accounting::FNSQLFMT(Q(c.key))),
+                  c.deleted ? Q("0") : Q("1"));
+        EXPECT_EQ(w.steps.join(Q(",")), c.deleted ? kAfter + Q(",FN_DISTNDC") : QString());
+        w.Kill();
+        if (c.deleted) note("K3", "C1", "P", "N-3", "03", "", "");
     }
 }
 
