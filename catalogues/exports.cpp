@@ -22,6 +22,8 @@ void registerCatalogueExports() {
     exportProcedure(QStringLiteral("ZORT1:WINCLAFCT"), [] { winclaFCT(); });
     exportProcedure(QStringLiteral("ZORT1:FRMQCLFCT"), [] { FrmQCLFCT(); });
     // The optional balance and queue travel in groups that say whether they were given.
+    exportProcedure<GFCTQueue>(QStringLiteral("ZORT1:BRWFCTIRET"),
+                               std::function<void(GFCTQueue&)>([](GFCTQueue& q) { BrwfctiRet(q); }));
     exportProcedure<SaldoFCTIret>(QStringLiteral("ZORT1:FRMFCTIRET"),
                                   std::function<void(SaldoFCTIret&)>([](SaldoFCTIret& b) { FrmFCTIret(b); }));
 }

@@ -27,6 +27,7 @@
 #include "platform/data/tables/trf.h"
 #include "platform/data/tables/trfi.h"
 #include "platform/data/tables/wdum.h"
+#include "platform/framework/browse_manager.h"
 #include "platform/framework/form_manager.h"
 #include "platform/framework/refusal.h"
 #include "platform/selection/item_pickers.h"
@@ -527,6 +528,329 @@ private:
 
 void FrmFCTIret(const SaldoFCTIret& balance) {
     FrmFCTIretWindow window(balance);
+    window.Run();
+}
+
+namespace {
+
+const QString kLines = S("?BROWSE:1");
+const QString kInsert = S("?INSERT");
+const QString kChange = S("?CHANGE");
+const QString kDelete = S("?DELETE");
+const QString kClose = S("?CLOSE");
+const QString kHelpB = S("?HELP");
+
+bool sameLine(const QRETRow& r, const QString& cnsfct, std::int16_t n) {
+    return clip(r.CNSFCT.str()) == clip(cnsfct) && r.N_CUOTA == n;
+}
+
+// The entry of a line in QRET, made current; false when there is none.
+bool findQRET(const QString& cnsfct, std::int16_t n) {
+    for (int i = 1; i <= QRET.count(); ++i) {
+        QRET.get(i);
+        if (sameLine(QRET(), cnsfct, n)) return true;
+    }
+    return false;
+}
+
+// The fields an entry takes again from the line.
+void refreshQRET(QRETRow& r, const FCTIRecord& line) {
+    r.IMPUTACION = clip(line.IMPUTACION.str());
+    r.VR_TOTAL = line.VR_TOTAL;
+    r.ACUM_PAG = line.ACUM_PAG;
+    r.DB_CR = clip(line.DB_CR.str());
+    r.BASE = line.BASE;
+    r.TASA = line.TASA;
+    r.CPTORETEN = clip(line.CPTORETEN.str());
+    r.NTZ = clip(line.NTZ.str());
+    r.BORRADO = "";
+}
+
+class BrwfctiRetWindow final : public zort::framework::BrowseManager {
+public:
+    explicit BrwfctiRetWindow(const GFCTQueue& rows)
+        : BrowseManager(S("Zort1:BrwfctiRet"), S("Retenciones para la Factura")), parameter_(rows) {
+        shows(S("?FCT:N_FACTURA"), S("@s16"));
+        shows(S("?FCT:IDTERCERO"), S("@s21"));
+        shows(S("?LOC:SALDO"), S("@n21.2"));
+        shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
+        tab(S("?TAB:2"), S("Items de Factura"));
+        lines_ = &addList(kLines, FCTI.def());
+        lines_->column(S("N_CUOTA"), S("Cuota Número :"), S("@n2"))
+            .column(S("IMPUTACION"), S("Imputacion"), S("@s20"))
+            .column(S("BASE"), S("Base"), S("@n15.2"))
+            .column(S("TASA"), S("Tasa"), S("@n15.2"))
+            .column(S("CPTORETEN"), S("Concepto"), S("@s4"))
+            .column(S("F_P_C"), S("Vencimiento"), S("@d5."))
+            .column(S("VR_TOTAL"), S("Valor Total"), S("@n15.2"))
+            .column(S("ACUM_PAG"), S("Acumulado"), S("@n15.2"))
+            .column([this] { return QVariant(LOC.SALDOPPC); }, S("Saldo"), S("@n-15.2"))
+            .column(S("DB_CR"), S("Db/Cr :"), S("@s2"))
+            .column(S("CNSCIG"), S("Nro Interno"), S("@s40"))
+            .column(S("N_NOTA"), S("Retención"), S("@s16"))
+            .hiddenColumn(S("CNSMBC"))
+            .hiddenColumn(S("N_CHEQUE"))
+            .hiddenColumn(S("CNSFCT"))
+            .sortOrder(FCTILLAVE, 1, {}, [] { return QVariantList{FCT().CNSFCT.str()}; })
+            .locator(kLines, zort::framework::BrowseList::LocatorKind::Step)
+            .buttons(kInsert, kChange, kDelete, 1);
+        lines_->validate = [this] {
+            const FCTIRecord& l = FCTI();
+            if (clip(l.CPTORETEN.str()).isEmpty() && clip(l.CNSCIG.str()).isEmpty() &&
+                clip(l.N_NOTA.str()).isEmpty())
+                return false;
+            if (is(l.N_NOTA.str(), "R")) AgregaQRET();
+            return true;
+        };
+        lines_->prepareRow = [this] {
+            IPF().clear();
+            IPF().COMPANIA = GLO::CIAUSR.str();
+            IPF().IMPUTACION = FCTI().IMPUTACION.str();
+            if (!IPF.file().tryFetch(IPFLLAVE)) IPF().clear();
+            fetchConcept(FCTI().CPTORETEN.str());
+            LOC.SALDOPPC = FCTI().VR_TOTAL - FCTI().ACUM_PAG;
+        };
+        lines_->colours = [](zort::runtime::ListRow& row) {
+            row[1].colours = zort::framework::postedColours(!is(FCTI().N_NOTA.str(), "R"));
+        };
+        shows(S("?IPF:DESCRIPCION"), S("@s60"));
+        button(kInsert, S("&Insertar"));
+        button(kChange, S("&Cambiar"));
+        button(kDelete, S("&Borrar"));
+        shows(S("?RET:NOMCONCEPTO"), S("@s40"));
+        shows(S("?RET:PORCENTAJE"), S("@n7.4b"));
+        outsideTabs();
+        button(kClose, S("Salir"));
+        button(kHelpB, S("Ayuda"));
+        setCancelControl(kClose);
+        bind(S("?LOC:SALDO"), LOC.SALDO);
+        setProcedure(1, [] {});
+        secure({kInsert, kChange, kDelete, kClose, kHelpB});
+    }
+
+    using BrowseManager::Run;
+    int Run(int number, int request) override {
+        if (number != 1) return Response::Cancelled;
+        if (SEC.Derechos == 0) request = Request::View;
+        LOC.Request = request;
+        LOC.CNSFCT = FCTI().CNSFCT.str();
+        LOC.N_CUOTA = FCTI().N_CUOTA;
+        LOC.N_NOTA = FCTI().N_NOTA.str();
+        PTC = zort::plan::AnticipoGroup{};
+        PTC.setCNSMBC(clip(FCTI().CNSMBC.str()));
+        PTC.ACCION = static_cast<std::uint8_t>(request);
+        PTC.SALDO_ANT = FCTI().VR_TOTAL - FCTI().ACUM_PAG;
+        int answer = Response::Cancelled;
+        if (this->request() != Request::View) {
+            zort::data::ctx().GlobalRequest = request;
+            DespachaActualizacion();
+            answer = zort::data::ctx().GlobalResponse;
+        }
+        zort::data::ctx().GlobalResponse = answer;
+        RegistraQRET();
+        if (answer == Response::Completed) ActualizaTotalesFCT();
+        return answer;
+    }
+
+    // Registers or refreshes the line of the FCTI buffer in QRET.
+    void AgregaQRET() {
+        if (findQRET(FCTI().CNSFCT.str(), FCTI().N_CUOTA)) {
+            refreshQRET(QRET(), FCTI());
+            QRET.put();
+            return;
+        }
+        QRET.clear();
+        QRETRow& r = QRET();
+        r.CNSFCT = clip(FCTI().CNSFCT.str());
+        r.N_CUOTA = FCTI().N_CUOTA;
+        r.N_NOTA = clip(FCTI().N_NOTA.str());
+        refreshQRET(r, FCTI());
+        for (const GFCTRow& p : copia_)
+            if (clip(p.CNSFCT) == clip(FCTI().CNSFCT.str())) {
+                r.VR_TOTAL_FCT = p.VALOR;
+                r.ACUM_PAG_FCT = p.ACUM_PAG;
+                r.SALDO_FCT = p.SALDO;
+                break;
+            }
+        QRET.add();
+    }
+
+    struct Locals {
+        double SALDO = 0;
+        double SALDOPPC = 0;
+        std::uint8_t RoundCIG = 0;
+        int Request = 0;
+        QString CNSFCT;
+        std::int16_t N_CUOTA = 0;
+        QString N_NOTA;
+    } LOC;
+    zort::plan::AnticipoGroup PTC;
+
+protected:
+    std::vector<const zort::data::TableDef*> usedTables() const override {
+        return {&FCTI.def(), &FCT.def(),  &IPF.def(),  &MBC.def(),
+                &RET.def(),  &WDUM.def(), &TRFI.def(), &PRO.def()};
+    }
+
+    int SetUp() override {
+        CopiaParametro();
+        PRO().clear();
+        PRO().IDTERCERO = FCT().IDTERCERO.str();
+        if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+        LOC.RoundCIG = byteOf(kRoundCIG);
+        return Level::Benign;
+    }
+
+    int Kill() override {
+        const int level = BrowseManager::Kill();
+        copia_.clear();
+        return level;
+    }
+
+    int TakeFieldEvent() override {
+        HabilitaBotones();
+        return BrowseManager::TakeFieldEvent();
+    }
+    // A new row is in the buffer only once the framework has taken the selection.
+    int TakeNewSelection(Control& control) override {
+        const int level = BrowseManager::TakeNewSelection(control);
+        HabilitaBotones();
+        return level;
+    }
+    void BeforeAsk() override { HabilitaBotones(); }
+
+    void HabilitaBotones() {
+        const bool open = !(FCTI().ACUM_PAG > 0 || FCTI().N_CUOTA <= 0);
+        enableControl(kChange, open);
+        enableControl(kDelete, open);
+    }
+
+private:
+    void CopiaParametro() {
+        copia_.clear();
+        if (parameter_.given)
+            for (const GFCTRow& r : parameter_.rows)
+                copia_.push_back(r);
+        if (!copia_.empty()) LOC.SALDO = copia_.back().SALDO;
+        Display();
+    }
+
+    void DespachaActualizacion() {
+        if (LOC.Request == Request::Delete) {
+            BorraLinea();
+            return;
+        }
+        if (LOC.Request == Request::Insert) {
+            FrmFCTIret({true, LOC.SALDO});
+            return;
+        }
+        if (is(FCTI().N_NOTA.str(), "R") && FCTI().VR_TOTAL - FCTI().ACUM_PAG > 0)
+            FrmFCTIret({true, LOC.SALDO});
+    }
+
+    // The completed answer, the entry marked deleted and the totals only for a line really gone;
+    // its advance is given back in the delete's own transaction.
+    void BorraLinea() {
+        zort::data::ctx().GlobalResponse = Response::Cancelled;
+        if (zort::runtime::Message(S("Desea borrar el registro ?"), S("Confirma Borrado"),
+                                   zort::runtime::Icon::Warning, S("&Si|&No"), 1) != 1)
+            return;
+        const bool advance = !clip(FCTI().CNSMBC.str()).isEmpty();
+        QStringList tables{S("FCTI")};
+        if (advance) tables << S("MBC");
+        if (!zort::data::ctx().beginTransaction(tables)) {
+            tell(Tell::Message);
+            return;
+        }
+        if (advance && zort::plan::AplicaAnticipo(PTC) != zort::plan::AnticipoResult::Done) {
+            zort::data::ctx().rollback();
+            return;
+        }
+        const QString statement =
+            clip(S("DELETE FROM FCTI WHERE FCTI.CNSFCT = ") + FNSQLFMT(clip(FCTI().CNSFCT.str())) +
+                 S(" AND ") + S("FCTI.N_CUOTA= ") + QString::number(FCTI().N_CUOTA));
+        if (!WDUM.file().trySql(statement)) {
+            const QString reason = zort::data::ctx().status().reason();
+            zort::data::ctx().rollback();
+            zort::runtime::Message(S("DELETE FCTI ") + reason);
+            return;
+        }
+        if (!zort::data::ctx().commit()) {
+            zort::data::ctx().rollback();
+            tell(Tell::Message);
+            return;
+        }
+        zort::data::ctx().GlobalResponse = Response::Completed;
+    }
+
+    void RegistraQRET() {
+        if (zort::data::ctx().GlobalResponse != Response::Completed) return;
+        if (LOC.Request == Request::Insert) {
+            if (is(FCTI().N_NOTA.str(), "R")) AgregaQRET();
+            return;
+        }
+        if (!is(LOC.N_NOTA, "R")) return;
+        if (LOC.Request == Request::Change) {
+            ActualizaQRET();
+            return;
+        }
+        MarcaBorradoQRET();
+    }
+
+    void ActualizaQRET() {
+        if (!findQRET(LOC.CNSFCT, LOC.N_CUOTA)) return;
+        refreshQRET(QRET(), FCTI());
+        QRET.put();
+    }
+
+    void MarcaBorradoQRET() {
+        if (!findQRET(LOC.CNSFCT, LOC.N_CUOTA)) return;
+        QRET().BORRADO = "1";
+        QRET.put();
+    }
+
+    // Installation type "2" only. The two totals are written by statement: the rest of the
+    // commitment's row stays as the database holds it.
+    void ActualizaTotalesFCT() {
+        if (!is(GLO::TP_APLICACION.str(), "2")) return;
+        const FCTIRecord kept = FCTI();
+        const QString statement =
+            clip(S("SELECT * FROM FCTI  WHERE FCTI.CNSFCT = ") + FNSQLFMT(FCT().CNSFCT.str()));
+        double first = 0, second = 0;
+        if (!FCTI.file().trySql(statement)) {
+            zort::framework::giveUp(Tell::Stop, statement);
+            FCTI() = kept;
+            return;
+        }
+        while (FCTI.file().next()) {
+            const double v = is(FCTI().DB_CR.str(), "DB") ? FCTI().VR_TOTAL : -FCTI().VR_TOTAL;
+            first += v;
+            second += v;
+        }
+        FCTI() = kept;
+        if (LOC.RoundCIG == 1) {
+            first = roundTo(first, 0);
+            second = roundTo(second, 0);
+        }
+        const QString update = S("UPDATE FCT SET VR_FACTURA = ") + FNSQLFMT(first) + S(", VR_TOTAL = ") +
+                               FNSQLFMT(second) + S(" WHERE CNSFCT = ") + FNSQLFMT(clip(FCT().CNSFCT.str()));
+        if (!WDUM.file().trySql(update)) {
+            zort::framework::giveUp(Tell::Stop, update);
+            return;
+        }
+        FCT().VR_FACTURA = first;
+        FCT().VR_TOTAL = second;
+    }
+
+    GFCTQueue parameter_;
+    zort::framework::BrowseList* lines_ = nullptr;
+    std::vector<GFCTRow> copia_; // QUFCT, the window's copy of the parameter queue
+};
+
+} // namespace
+
+void BrwfctiRet(const GFCTQueue& rows) {
+    BrwfctiRetWindow window(rows);
     window.Run();
 }
 

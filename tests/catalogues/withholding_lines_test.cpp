@@ -7,12 +7,14 @@
 
 #include "catalogues/withholding_lines.h"
 #include "frame/globals.h"
+#include "frame/queues.h"
 #include "platform/core/dates.h"
 #include "platform/data/globals.h"
 #include "platform/data/tables/cig.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcti.h"
 #include "platform/data/tables/ipf.h"
+#include "platform/data/tables/mbc.h"
 #include "platform/data/tables/pro.h"
 #include "platform/data/tables/ret.h"
 #include "platform/data/tables/vsv.h"
@@ -276,6 +278,163 @@ TEST_P(WithholdingLineForm, AReceivableLineHidesTheAdvance) {
     EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
 }
 
+const QString kBrowse = Q("Zort1:BrwfctiRet");
+const QString kLines = Q("?BROWSE:1");
+
+QStringList column(const Window& w, const char* header) {
+    const Control& l = *w.find(kLines);
+    int c = -1;
+    for (size_t i = 0; i < l.columns.size(); ++i)
+        if (l.columns[i].header == Q(header)) c = static_cast<int>(i);
+    EXPECT_GE(c, 0) << header;
+    QStringList texts;
+    for (const ListRow& r : l.rows)
+        texts << r.at(static_cast<size_t>(c)).text.trimmed();
+    return texts;
+}
+
+class WithholdingLinesBrowse : public WithholdingLineForm {
+protected:
+    void SetUp() override {
+        WithholdingLineForm::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(
+            security::setRights("ANA", "ZORT1", kBrowse, {.insert = true, .change = true, .remove = true}));
+        zort1::QRET.free();
+        row(FCTI.def(), {{"CNSFCT", "K1"},
+                         {"N_CUOTA", 1},
+                         {"IMPUTACION", "VENTA"},
+                         {"DB_CR", "DB"},
+                         {"VR_TOTAL", 1000},
+                         {"CNSCIG", "ORD-1"}});
+        line(2, 35.5, 10);
+        line(3, 20);
+        // Neither concept, order key nor note number: not listed.
+        row(FCTI.def(), {{"CNSFCT", "K1"}, {"N_CUOTA", 4}, {"IMPUTACION", "OTRA"}, {"VR_TOTAL", 0}});
+    }
+    void TearDown() override {
+        zort1::QRET.free();
+        WithholdingLineForm::TearDown();
+    }
+    void browse(bool withQueue = true) {
+        FCT().clear();
+        FCT().CNSFCT = "K1";
+        EXPECT_TRUE(FCT.file().tryFetch(FCTLLAVE0));
+        zort1::GFCTQueue q;
+        if (withQueue) q = {true, {{Q("K1"), Q("F-1"), 0, 0, 1000, 100, 900}}};
+        zort1::BrwfctiRet(q);
+    }
+    int entries() const { return zort1::QRET.count(); }
+    const zort1::QRETRow* entry(int n) const {
+        for (const zort1::QRETRow& r : zort1::QRET)
+            if (r.N_CUOTA == n) return &r;
+        return nullptr;
+    }
+};
+
+TEST_P(WithholdingLinesBrowse, ItListsTheLinesWithTheirBalanceAndRegistersEachWithholdingOnce) {
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        scripted.driver.reset();
+        scripted.driver.opens(kBrowse)
+            .inspect([&](const Window& w) {
+                EXPECT_EQ(column(w, "Cuota Número :"), (QStringList{Q("1"), Q("2"), Q("3")}));
+                EXPECT_EQ(column(w, "Saldo"), (QStringList{Q("1,000.00"), Q("25.50"), Q("20.00")}));
+                const Control& l = *w.find(kLines);
+                EXPECT_EQ(l.rows[0][1].colours.background, Colour::Yellow);
+                EXPECT_EQ(l.rows[1][1].colours.background, Colour::Default);
+                EXPECT_EQ(w.find(Q("?LOC:SALDO"))->value.trimmed(), Q("900.00"));
+            })
+            .press(Q("?CLOSE"));
+        browse();
+        EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+        ASSERT_EQ(entries(), 2);
+        ASSERT_NE(entry(2), nullptr);
+        EXPECT_EQ(entry(2)->VR_TOTAL, 35.5);
+        EXPECT_EQ(entry(2)->SALDO_FCT, 900);
+        EXPECT_EQ(entry(2)->BORRADO.str().trimmed(), Q(""));
+    }
+}
+
+TEST_P(WithholdingLinesBrowse, AnInsertAddsAnEntryAndWithoutAQueueTheCommitmentFiguresAreZero) {
+    scripted.driver.opens(kBrowse)
+        .press(Q("?INSERT"))
+        .opens(kForm)
+        .inspect([](const Window& w) { EXPECT_EQ(w.find(Q("?LOC:SALDO"))->value.trimmed(), Q("0.00")); })
+        .type(Q("?FCTI:NTZ"), Q("CR"))
+        .type(Q("?FCTI:VR_TOTAL"), Q("5"))
+        .press(Q("?OK"))
+        .press(Q("?CLOSE"));
+    browse(false);
+    EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+    EXPECT_EQ(entries(), 3);
+    ASSERT_NE(entry(5), nullptr);
+    EXPECT_EQ(entry(5)->VR_TOTAL, 5);
+    EXPECT_EQ(entry(5)->SALDO_FCT, 0);
+    // Installation "2": DB 1000 + 5, CR 35.5 and 20.
+    EXPECT_DOUBLE_EQ(scalar(Q("SELECT VR_TOTAL FROM FCT WHERE CNSFCT = 'K1'")).toDouble(), 949.5);
+    EXPECT_DOUBLE_EQ(scalar(Q("SELECT VR_FACTURA FROM FCT WHERE CNSFCT = 'K1'")).toDouble(), 949.5);
+}
+
+TEST_P(WithholdingLinesBrowse, ADeleteMarksTheEntryAndRecomputesTheTotals) {
+    scripted.driver.opens(kBrowse)
+        .select(kLines, 3)
+        .press(Q("?DELETE"))
+        .answer(Q("Desea borrar el registro ?"), 1)
+        .press(Q("?CLOSE"));
+    browse();
+    EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+    EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM FCTI WHERE N_CUOTA = 3")).toInt(), 0);
+    ASSERT_NE(entry(3), nullptr);
+    EXPECT_EQ(entry(3)->BORRADO.str(), Q("1"));
+    EXPECT_EQ(entry(2)->BORRADO.str().trimmed(), Q(""));
+    EXPECT_DOUBLE_EQ(scalar(Q("SELECT VR_TOTAL FROM FCT WHERE CNSFCT = 'K1'")).toDouble(), 964.5);
+}
+
+TEST_P(WithholdingLinesBrowse, AFailedDeleteLeavesTheLineAndTheQueue) {
+    struct Case {
+        const char* name;
+        std::function<void(HeadlessDriver&)> answer;
+    } const cases[] = {
+        {"not confirmed", [](HeadlessDriver& d) { d.answer(Q("Desea borrar el registro ?"), 2); }},
+        {"advance movement missing",
+         [](HeadlessDriver& d) { d.answer(Q("Desea borrar el registro ?"), 1).answer(Button::OK); }},
+    };
+    exec(Q("UPDATE FCTI SET CNSMBC = 'GONE' WHERE N_CUOTA = 3"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zort1::QRET.free();
+        scripted.driver.reset();
+        scripted.driver.opens(kBrowse).select(kLines, 3).press(Q("?DELETE"));
+        c.answer(scripted.driver);
+        scripted.driver.press(Q("?CLOSE"));
+        browse();
+        EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+        EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM FCTI WHERE N_CUOTA = 3")).toInt(), 1);
+        ASSERT_NE(entry(3), nullptr);
+        EXPECT_EQ(entry(3)->BORRADO.str().trimmed(), Q(""));
+        EXPECT_DOUBLE_EQ(scalar(Q("SELECT VR_TOTAL FROM FCT WHERE CNSFCT = 'K1'")).toDouble(), 1000);
+    }
+}
+
+TEST_P(WithholdingLinesBrowse, APaidLineCanBeNeitherChangedNorDeleted) {
+    scripted.driver.opens(kBrowse)
+        .select(kLines, 2)
+        .inspect([](const Window& w) {
+            EXPECT_TRUE(w.find(Q("?CHANGE"))->disabled);
+            EXPECT_TRUE(w.find(Q("?DELETE"))->disabled);
+        })
+        .select(kLines, 3)
+        .inspect([](const Window& w) {
+            EXPECT_FALSE(w.find(Q("?CHANGE"))->disabled);
+            EXPECT_FALSE(w.find(Q("?DELETE"))->disabled);
+        })
+        .press(Q("?CLOSE"));
+    browse();
+    EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+}
+
 } // namespace
 
 ZORT_ON_EVERY_DATABASE(WithholdingLineForm);
+ZORT_ON_EVERY_DATABASE(WithholdingLinesBrowse);
