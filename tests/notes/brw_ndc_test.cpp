@@ -9,6 +9,7 @@
 #include "frame/exports.h"
 #include "frame/globals.h"
 #include "notes/brw_ndc.h"
+#include "notes/exports.h"
 #include "platform/accounting/sql.h"
 #include "platform/data/globals.h"
 #include "platform/data/tables/ndc.h"
@@ -395,6 +396,55 @@ TEST_P(NotesBrowse, OnlyAPayablesNoteWithoutLinesIsDeletedAndOnlyOnYes) {
         EXPECT_EQ(w.steps.join(Q(",")), c.deleted ? kAfter + Q(",FN_DISTNDC") : QString());
         w.Kill();
         if (c.deleted) note("K3", "C1", "P", "N-3", "03", "", "");
+    }
+}
+
+TEST_P(NotesBrowse, AltF10UpdatesTheSelectedNoteAndTheListIsReadAgain) {
+    zort1::registerNotesExports();
+    ASSERT_TRUE(security::setRights("ANA", "ZORT1", Q("Zort1:WinActNDC"), {.change = true}));
+    BrwNDC w;
+    ASSERT_EQ(w.Init(), Level::Benign);
+    QString listed;
+    scripted.driver.opens(Browse)
+        .select(Q("?BROWSE:1"), 1)
+        .key(Key::AltF10)
+        .opens(Q("Zort1:WinActNDC"))
+        .press(Q("?Button1"))
+        .answer(Q("Proceso Realizado"), Button::OK)
+        .inspect([&](const Window&) { listed = numbers(w); })
+        .press(Q("?Close"));
+    w.Ask();
+    EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+    EXPECT_EQ(scalar(Q("SELECT ACUMPAG FROM NDC WHERE NDCCNS = 'K1'")).toDouble(), 100);
+    // Its lines now carry the note's key: under type "2" it has no unposted line left to list.
+    EXPECT_EQ(listed, Q("N-3,N-5"));
+    w.Kill();
+}
+
+TEST_P(NotesBrowse, F5PostsOnlyThroughAShownAndEnabledPostingButton) {
+    GLO::TP_APLICACION = "1";
+    struct Case {
+        const char* name;
+        const char* key; // the note selected: K1 has a line, K3 none
+        QString steps;
+    };
+    for (const Case& c :
+         {Case{"with lines", "K1", Q("ContabilizaNota")}, Case{"without lines", "K3", QString()}}) {
+        SCOPED_TRACE(c.name);
+        Recorded w(Q("N"));
+        ASSERT_EQ(w.Init(), Level::Benign);
+        w.LOC.ANO1 = "2024";
+        w.LOC.MES1 = "03";
+        w.ArmaFiltroNotas();
+        scripted.driver.reset();
+        scripted.driver.opens(Browse)
+            .select(Q("?BROWSE:1"), QString::fromLatin1(c.key) == Q("K1") ? 1 : 2)
+            .key(Key::F5)
+            .press(Q("?Close"));
+        w.Ask();
+        EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+        EXPECT_EQ(w.steps.join(Q(",")), c.steps);
+        w.Kill();
     }
 }
 

@@ -1,0 +1,138 @@
+// The note update window: its rows, the reading of the note and the update in one transaction.
+#include "notes/win_act_ndc.h"
+
+#include "frame/window_prelude.h"
+#include "platform/accounting/accounting.h"
+#include "platform/core/dates.h"
+#include "platform/data/context.h"
+#include "platform/data/file.h"
+#include "platform/data/tables/ndc.h"
+#include "platform/data/tables/ndch.h"
+#include "platform/data/tables/pro.h"
+#include "platform/framework/refusal.h"
+
+#include <vector>
+
+namespace zort1 {
+
+using namespace zort;
+using namespace zort::tables;
+using zort::accounting::FNSQLFMT;
+using zort::framework::Tell;
+namespace Level = zort::framework::Level;
+namespace Request = zort::framework::Request;
+namespace Response = zort::framework::Response;
+using zort::runtime::Control;
+
+namespace {
+const QString kTipo = S("?LOC:TIPO");
+const QString kButton = S("?Button1");
+const QString kClose = S("?Close");
+} // namespace
+
+WinActNDC::WinActNDC(const QString& key)
+    : SecuredWindow(S("Zort1:WinActNDC"), S("Actualizar Notas Financieras")), key_(clip(key)) {
+    const auto shown = [this](const char* name, const char* prompt, const QString& picture) {
+        shows(S(name), picture);
+        if (*prompt) window().setPrompt(S(name), S(prompt));
+    };
+    shown("?NDC:N_NOTA", "Nota Nro :", S("@s16"));
+    shown("?NDC:IDTERCERO", "Tercero :", S("@s21"));
+    shown("?PRO:RAZONSOCIAL", "", S("@s60"));
+    shown("?NDC:FECHA", "Fecha :", S("@d6."));
+    shown("?NDC:VALORT", "Valor :", S("@n15.2"));
+    window().add(Control::option(kTipo, S("Tipo :"), {{S("Pagar"), S("P")}, {S("Autorizar"), S("A")}}));
+    bind(kTipo, LOC.TIPO);
+    button(kButton, S("Realizar Actualizacion"));
+    button(kClose, S("Salir"));
+    setCancelControl(kClose);
+    onAccepted(kButton, [this](Control&) {
+        close(ProcesoActualizacion() ? Response::Completed : Response::Cancelled);
+        return Level::Notify;
+    });
+    secure({kButton, kClose});
+}
+
+void WinActNDC::open(const QString& key) {
+    WinActNDC w(key);
+    w.Run();
+}
+
+std::vector<const data::TableDef*> WinActNDC::usedTables() const {
+    return {&NDC.def(), &NDCH.def(), &PRO.def()};
+}
+
+bool WinActNDC::mayUpdate() const {
+    return request() != Request::View && SEC.Derechos > 0 && SEC.A_MOD != 0;
+}
+
+int WinActNDC::SetUp() {
+    // The update changes data: without the change right the button is not there.
+    if (!mayUpdate()) window().hide(kButton);
+    return Level::Benign;
+}
+
+void WinActNDC::Ask() {
+    LOC.TIPO = "P";
+    LOC.Falta = 0;
+    NDC().clear();
+    NDC().NDCCNS = key_;
+    if (!NDC.file().tryFetch(NDCLLAVE0)) {
+        LOC.Falta = 1;
+        NDC().clear();
+    }
+    PRO().clear();
+    PRO().IDTERCERO = NDC().IDTERCERO.str();
+    if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+    SecuredWindow::Ask();
+}
+
+bool WinActNDC::ProcesoActualizacion() {
+    if (LOC.Falta != 0 || !mayUpdate()) return true;
+    data::Context& c = data::ctx();
+    if (!c.beginTransaction({S("NDC"), S("NDCH")}, 1000)) {
+        framework::giveUp(Tell::Message);
+        return false;
+    }
+    if (!actualiza() || !c.commit()) {
+        framework::giveUp(Tell::Message);
+        return false;
+    }
+    runtime::Message(S("Proceso Realizado"), S("Actualizacion"), runtime::Icon::Information,
+                     runtime::Button::OK);
+    return true;
+}
+
+bool WinActNDC::actualiza() {
+    const bool pay = is(LOC.TIPO.str(), "P");
+    const QString key = FNSQLFMT(key_);
+    if (!NDC.file().trySql(S("SELECT * FROM NDC WHERE NDC.NDCCNS = ") + key)) return false;
+    std::vector<NDCRecord> notes;
+    while (NDC.file().next())
+        notes.push_back(NDC());
+    NDC.file().abandonReads();
+    for (const NDCRecord& note : notes) {
+        NDC() = note;
+        if (!NDC.file().tryFetch(NDCLLAVE0)) return false;
+        if (pay) NDC().ACUMPAG = NDC().VALORT;
+        NDC().EST_CONTAB = "C";
+        if (NDC().ANOCNT.isBlank()) NDC().ANOCNT = QString::number(year(NDC().FECHA));
+        if (NDC().MESCNT.isBlank()) NDC().MESCNT = twoDigits(month(NDC().FECHA));
+        if (!NDC.file().tryUpdate()) return false;
+    }
+    if (!NDCH.file().trySql(S("SELECT * FROM NDCH WHERE NDCH.NDCCNS = ") + key)) return false;
+    std::vector<NDCHRecord> lines;
+    while (NDCH.file().next())
+        lines.push_back(NDCH());
+    NDCH.file().abandonReads();
+    for (const NDCHRecord& line : lines) {
+        NDCH() = line;
+        if (!NDCH.file().tryFetch(NDCHLLAVE)) return false;
+        if (NDCH().MCPCNS.isBlank()) NDCH().MCPCNS = NDCH().NDCCNS.clip();
+        if (pay) NDCH().ACUMPAG = NDCH().VALOR;
+        if (!NDCH.file().tryUpdate()) return false;
+    }
+    return true;
+}
+
+} // namespace zort1
