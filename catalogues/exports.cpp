@@ -3,6 +3,7 @@
 #include "catalogues/exports.h"
 
 #include "catalogues/amortisation_types.h"
+#include "catalogues/brw_fct_ret.h"
 #include "catalogues/classification.h"
 #include "catalogues/slc_mbc.h"
 #include "catalogues/vcf.h"
@@ -22,6 +23,7 @@ void registerCatalogueExports() {
     exportProcedure(QStringLiteral("ZORT1:WINCLAFCT"), [] { winclaFCT(); });
     exportProcedure(QStringLiteral("ZORT1:FRMQCLFCT"), [] { FrmQCLFCT(); });
     // The optional balance and queue travel in groups that say whether they were given.
+    exportProcedure(QStringLiteral("ZORT1:BRWFCTRET"), [] { BrwFCTret(); });
     exportProcedure<GFCTQueue>(QStringLiteral("ZORT1:BRWFCTIRET"),
                                std::function<void(GFCTQueue&)>([](GFCTQueue& q) { BrwfctiRet(q); }));
     exportProcedure<SaldoFCTIret>(QStringLiteral("ZORT1:FRMFCTIRET"),

@@ -526,6 +526,38 @@ private:
 
 } // namespace
 
+// The two totals are written by statement: the rest of the commitment's row stays as the
+// database holds it, whatever the caller's buffer has gone stale on.
+void RecalculaTotalesFCT(bool units) {
+    const FCTIRecord kept = FCTI();
+    const QString statement =
+        clip(S("SELECT * FROM FCTI  WHERE FCTI.CNSFCT = ") + FNSQLFMT(FCT().CNSFCT.str()));
+    double first = 0, second = 0;
+    if (!FCTI.file().trySql(statement)) {
+        zort::framework::giveUp(Tell::Stop, statement);
+        FCTI() = kept;
+        return;
+    }
+    while (FCTI.file().next()) {
+        const double v = is(FCTI().DB_CR.str(), "DB") ? FCTI().VR_TOTAL : -FCTI().VR_TOTAL;
+        first += v;
+        second += v;
+    }
+    FCTI() = kept;
+    if (units) {
+        first = roundTo(first, 0);
+        second = roundTo(second, 0);
+    }
+    const QString update = S("UPDATE FCT SET VR_FACTURA = ") + FNSQLFMT(first) + S(", VR_TOTAL = ") +
+                           FNSQLFMT(second) + S(" WHERE CNSFCT = ") + FNSQLFMT(clip(FCT().CNSFCT.str()));
+    if (!WDUM.file().trySql(update)) {
+        zort::framework::giveUp(Tell::Stop, update);
+        return;
+    }
+    FCT().VR_FACTURA = first;
+    FCT().VR_TOTAL = second;
+}
+
 void FrmFCTIret(const SaldoFCTIret& balance) {
     FrmFCTIretWindow window(balance);
     window.Run();
@@ -809,37 +841,9 @@ private:
         QRET.put();
     }
 
-    // Installation type "2" only. The two totals are written by statement: the rest of the
-    // commitment's row stays as the database holds it.
+    // Installation type "2" only.
     void ActualizaTotalesFCT() {
-        if (!is(GLO::TP_APLICACION.str(), "2")) return;
-        const FCTIRecord kept = FCTI();
-        const QString statement =
-            clip(S("SELECT * FROM FCTI  WHERE FCTI.CNSFCT = ") + FNSQLFMT(FCT().CNSFCT.str()));
-        double first = 0, second = 0;
-        if (!FCTI.file().trySql(statement)) {
-            zort::framework::giveUp(Tell::Stop, statement);
-            FCTI() = kept;
-            return;
-        }
-        while (FCTI.file().next()) {
-            const double v = is(FCTI().DB_CR.str(), "DB") ? FCTI().VR_TOTAL : -FCTI().VR_TOTAL;
-            first += v;
-            second += v;
-        }
-        FCTI() = kept;
-        if (LOC.RoundCIG == 1) {
-            first = roundTo(first, 0);
-            second = roundTo(second, 0);
-        }
-        const QString update = S("UPDATE FCT SET VR_FACTURA = ") + FNSQLFMT(first) + S(", VR_TOTAL = ") +
-                               FNSQLFMT(second) + S(" WHERE CNSFCT = ") + FNSQLFMT(clip(FCT().CNSFCT.str()));
-        if (!WDUM.file().trySql(update)) {
-            zort::framework::giveUp(Tell::Stop, update);
-            return;
-        }
-        FCT().VR_FACTURA = first;
-        FCT().VR_TOTAL = second;
+        if (is(GLO::TP_APLICACION.str(), "2")) RecalculaTotalesFCT(LOC.RoundCIG == 1);
     }
 
     GFCTQueue parameter_;

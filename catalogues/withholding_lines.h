@@ -41,4 +41,8 @@ struct GFCTQueue {
 // The withholding lines of the commitment in FCT; QRET holds the outcome afterwards.
 void BrwfctiRet(const GFCTQueue& rows = {});
 
+// The commitment's totals (FCT.VR_FACTURA, FCT.VR_TOTAL) from its lines, DB adding and the rest
+// subtracting, rounded to units when `units`; written to the table and to the FCT buffer.
+void RecalculaTotalesFCT(bool units);
+
 } // namespace zort1
