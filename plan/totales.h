@@ -74,6 +74,17 @@ struct GeneracionSettings {
     int TerceroNoREQ = 0; // "TRFI:TerceroNoREQ": own references still take the required third party
     int Valida_REF = 0;   // "ZORT1:Valida_REF": the item form only when a reference is missing
     int TasaFCTI = 0;     // "FCTI:TasaFCTI": 1 shares by rate, 2 by value
+    int SLCIPFN = 0;      // "SLCIPFN": the user picks the wanted normal rows
+};
+
+// A row of the commitment's transaction template with its imputation's withholding kind.
+struct QTRFIRow {
+    zort::CString<21> COMPANIA;
+    zort::CString<17> TRANSACCION;
+    zort::CString<31> IMPUTACION;
+    zort::CString<2> TP_IMPT;
+    zort::CString<3> NTZ;
+    zort::CString<2> INDCPTORET;
 };
 
 // Which kinds of optional rows the template holds (each filtered by the user's marks).
@@ -116,6 +127,11 @@ struct TotalesLOC {
     std::int32_t Salta = 0;        // skip flag: 1 when a computed line falls below its minimum
     std::int32_t CreadosSplit = 0; // items created by the split
     double AcumSplit = 0;          // accumulated rate or value of the split
+    // The rebuild of a commitment's instalments.
+    std::vector<QTRFIRow> QTRFI; // the template rows with their withholding kinds
+    std::int32_t ERR = 0;        // ERR#: 0 free, 1 in an order or posted, 2 with payments
+    double VR_CUOTA = 0;         // the value of every instalment but the last
+    double ACUM_CUOTA = 0;       // running sum of the instalments made
 };
 
 // What the browse gives the routines from its window.

@@ -899,6 +899,38 @@ void BrwFCT::Actu_FCT() {
     totales().Actu_FCT();
 }
 
+plan::Cuotas BrwFCT::cuotas() {
+    plan::TotalesHooks hooks;
+    hooks.refresh = [this] { Display(); };
+    hooks.openItemForm = [](plan::GFCTIGroup& group) { plan::FrmFCTIc(group); };
+    hooks.log = &log_;
+    return plan::Cuotas(LOC, totales().settings(), std::move(hooks));
+}
+
+void BrwFCT::crea_PPc() {
+    cuotas().crea_PPc();
+}
+
+void BrwFCT::Gen_FCTI_() {
+    cuotas().Gen_FCTI_(items->rowCount(), LOC.Number, [this] { FrmFCTi_(); });
+}
+
+void BrwFCT::FrmFCTi_() {
+    auto& g = data::ctx();
+    trace(S(" INICIA FrmFCTi_ Loc:Request ") + QString::number(LOC.Request));
+    ItemLinesAccumulated = 0;
+    const auto carry = [this] {
+        FCTI().DETALLE = LOC.RecordFCTI.DETALLE;
+        FCTI().REFERENCIA1 = LOC.RecordFCTI.REFERENCIA1;
+        FCTI().DOCUMENTOEQ = LOC.RecordFCTI.DOCUMENTOEQ;
+    };
+    if (LOC.Request == Request::Insert) carry();
+    g.GlobalRequest = LOC.Request;
+    plan::FrmFCTIc(LOC.GFCTI);
+    LOC.RecordFCTI = FCTI();
+    ItemLinesAccumulated = 0;
+}
+
 void BrwFCT::Dist_Manual() {
     plan::TotalesHooks hooks;
     hooks.refresh = [this] { Display(); };

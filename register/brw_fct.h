@@ -12,6 +12,7 @@
 
 #include "frame/process_log.h"
 #include "plan/anticipo.h"
+#include "plan/cuotas.h"
 #include "plan/totales.h"
 #include "platform/accounting/posting.h"
 #include "platform/core/text.h"
@@ -135,9 +136,9 @@ protected:
 
     // Steps that later work fills; here they do nothing. Gen_FCTI_ and BorraFCT start with
     // GlobalResponse at Cancelled: the list keeps its rows unless they report a completed update.
-    virtual void crea_PPc() {}  // the lines again from the transaction template
-    virtual void FrmFCTi_() {}  // the item form loop of a new commitment
-    virtual void Gen_FCTI_() {} // the item driver (update procedure 3)
+    virtual void crea_PPc();    // the lines again from the transaction template
+    virtual void FrmFCTi_();    // the item form loop of a new commitment
+    virtual void Gen_FCTI_();   // the item driver (update procedure 3)
     virtual void Dist_Manual(); // the distribution of a maintained item
     virtual void Act_Ga_In() {} // the lines again after a changed instalment value
     // The delete of a commitment without lines; completed only when the row is gone.
@@ -164,6 +165,8 @@ protected:
     void Actu_FCT();
     // The totals' routines bound to this window's state, settings, log and item form.
     zort::plan::Totales totales();
+    // The rebuild's routines bound as the totals' are.
+    zort::plan::Cuotas cuotas();
 
 private:
     void buildWindow();

@@ -8,6 +8,7 @@
 #include "frame/globals.h"
 #include "host/demo.h"
 #include "host/session.h"
+#include "plan/exports.h"
 #include "platform/data/globals.h"
 #include "platform/framework/window_conventions.h"
 #include "register/exports.h"
@@ -35,6 +36,7 @@ protected:
         QString error;
         ASSERT_TRUE(host::signIn(Q("ADMIN"), &error)) << error.toStdString();
         zort1::registerRegisterExports();
+        zort1::registerPlanExports();
     }
     void TearDown() override {
         GLO::CLASE_NOM = "";
@@ -65,10 +67,13 @@ TEST_P(Newcomer, TheAdministratorEntersChangesAndDeletesOnTheDemoData) {
         .type(Q("?FCT:IDTERCERO"), Q("830555111"))
         .type(Q("?FCT:VR_FACTURA"), Q("750000"))
         .press(Q("?OK"))
+        // The first item is offered at once: without a transaction there is no template to generate.
+        .opens(Q("Zort1:FrmFCTIc"))
+        .press(Q("?Cancel"))
         .inspect([&](const Window& w) {
             afterInsert = numbers(w);
-            number =
-                scalar(Q("SELECT N_FACTURA FROM FCT WHERE IDTERCERO = '830555111' AND VR_FACTURA = 750000"));
+            number = scalar(Q("SELECT N_FACTURA FROM FCT WHERE IDTERCERO = '830555111' AND N_FACTURA NOT IN "
+                              "('FP-0998', 'FP-1001')"));
         })
         // Its number sorts before the supplier's posted one: the first row.
         .select(Commitments, 1)
@@ -76,9 +81,12 @@ TEST_P(Newcomer, TheAdministratorEntersChangesAndDeletesOnTheDemoData) {
         .opens(Form)
         .type(Q("?FCT:OBSERVACION"), Q("Revisado por el administrador"))
         .press(Q("?OK"))
+        // Still without items, the first one is offered again.
+        .opens(Q("Zort1:FrmFCTIc"))
+        .press(Q("?Cancel"))
         .inspect([&](const Window&) {
-            changed = scalar(
-                Q("SELECT OBSERVACION FROM FCT WHERE IDTERCERO = '830555111' AND VR_FACTURA = 750000"));
+            changed = scalar(Q("SELECT OBSERVACION FROM FCT WHERE IDTERCERO = '830555111' AND N_FACTURA NOT "
+                               "IN ('FP-0998', 'FP-1001')"));
         })
         // The demo's open payable: its second item goes.
         .select(Commitments, 3)

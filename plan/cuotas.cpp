@@ -1,0 +1,320 @@
+// The rebuild of a commitment's instalments and their template lines.
+#include "plan/cuotas.h"
+
+#include "frame/process_log.h"
+#include "frame/queues.h"
+#include "plan/slc_trfii.h"
+#include "platform/accounting/settings.h"
+#include "platform/accounting/sql.h"
+#include "platform/core/text.h"
+#include "platform/data/context.h"
+#include "platform/data/globals.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/fcti.h"
+#include "platform/data/tables/pro.h"
+#include "platform/data/tables/trf.h"
+#include "platform/data/tables/wdum.h"
+#include "platform/framework/window_manager.h"
+#include "platform/runtime/runtime.h"
+
+#include <cmath>
+
+namespace zort::plan {
+
+using namespace zort::tables;
+using zort::accounting::FNSQLFMT;
+namespace Response = zort::framework::Response;
+
+namespace {
+
+constexpr int kInsert = 1;
+constexpr int kChange = 2;
+constexpr int kDelete = 3;
+
+QString clipped(const zort::TextBase& t) {
+    return clip(t.str());
+}
+
+QString itemsStatement() {
+    return "SELECT * FROM FCTI  WHERE FCTI.CNSFCT = " + FNSQLFMT(FCT().CNSFCT.str());
+}
+
+int numericSetting(const char* id, const char* description) {
+    return accounting::readNumericSwitch(QString::fromUtf8(id), QString::fromUtf8(description),
+                                         QStringLiteral("0"));
+}
+
+} // namespace
+
+Cuotas::Cuotas(TotalesLOC& loc, const TotalesSettings& settings, TotalesHooks hooks)
+    : LOC(loc), set_(settings), hooks_(hooks), gen_(loc, settings, hooks), totales_(loc, settings, hooks) {}
+
+void Cuotas::trace(const QString& line) {
+    if (set_.Debug != 0 && hooks_.log) hooks_.log->write(line);
+}
+
+bool Cuotas::send(const QString& statement) {
+    if (FCTI.file().trySql(statement)) return true;
+    runtime::Message(QString::number(data::ctx().errorCode()) + QLatin1Char(' ') +
+                     clip(data::ctx().status().reason()));
+    return false;
+}
+
+int Cuotas::instalmentCount(int plazo, int grace, int amortizacion) {
+    if (amortizacion <= 0) return 1;
+    const int n = (plazo - grace) / amortizacion; // the fraction dropped, toward zero
+    return n == 0 ? 1 : n;
+}
+
+void Cuotas::Gen_FCTI_(int rows, int number, const std::function<void()>& frmFCTi) {
+    auto& ctx = data::ctx();
+    trace(" Gen_FCTI_ Loc:Request " + QString::number(LOC.Request) + " Records(Queue:Browse) " +
+          QString::number(rows) + " Loc:Number " + QString::number(number) + " VALOR " +
+          decimalText(FCT().VR_FACTURA) + " CUOTA " + decimalText(FCT().CUOTA) + " GLO:TP_APLICACION " +
+          GLO::TP_APLICACION.str());
+    auto response = [&] {
+        return " GlobalResponse " + QString::number(ctx.GlobalResponse) + " RequestCancelled " +
+               QString::number(Response::Cancelled) + " Loc:Number " + QString::number(number);
+    };
+    if (LOC.Request == kInsert && rows == 0) {
+        frmFCTi();
+        trace(" ANTES crea_PPc" + response());
+        if (ctx.GlobalResponse != Response::Cancelled) {
+            crea_PPc();
+            if (number == 3) totales_.Actu_FCT();
+            ctx.GlobalResponse = Response::Cancelled;
+        }
+    } else if (LOC.Request == kInsert || LOC.Request == kChange) {
+        frmFCTi();
+        trace(" ANTES Actu_FCT" + response());
+        if (ctx.GlobalResponse != Response::Cancelled && number == 3) totales_.Actu_FCT();
+    } else if (LOC.Request == kDelete) {
+        frmFCTi();
+        if (ctx.GlobalResponse != Response::Cancelled && number == 3) totales_.Actu_FCT();
+    }
+}
+
+void Cuotas::crea_PPc() {
+    LOC.QFCTI.clear();
+    zort1::QIVA.free();
+    LOC.QTRFI.clear();
+    LOC.NUMDIST = 0;
+    TRF().clear();
+    TRF().COMPANIA = GLO::CIAUSR;
+    TRF().TRANSACCION = FCT().TRANSACCION;
+    if (!TRF.file().tryFetch(TRFLLAVE)) return;
+    Genera_PPc();
+    totales_.Actu_FCT();
+}
+
+bool Cuotas::Genera_PPc() {
+    LOC.ERR = 0;
+    LOC.Gen.SlcTASA = 0;
+    LOC.Gen.TasaFCTI = 0;
+    LOC.Kinds = {};
+    Carga_QTRFI();
+    const QString tasa = clipped(FCT().IND_TASA);
+    Lee_Variables();
+    // The commitment's own rate indicator stands for this rebuild instead of the settings.
+    if (tasa == QLatin1String("1")) {
+        LOC.Gen.SlcTASA = 1;
+        LOC.Gen.TasaFCTI = 1;
+    } else if (tasa == QLatin1String("2")) {
+        LOC.Gen.TasaFCTI = 2;
+    }
+    const QString transaction = FCT().TRANSACCION.str();
+    if (LOC.Gen.SLCIPF != 0) {
+        if (HayTipo_A()) SlcTRFIi(QStringLiteral("A"), transaction);
+        if (HayTipo_R()) SlcTRFIi(QStringLiteral("R"), transaction);
+        if (HayTipo_V()) SlcTRFIi(QStringLiteral("V"), transaction);
+    }
+    if (LOC.Gen.SLCIPFN != 0) {
+        if (HayTipo_N()) SlcTRFIi(QStringLiteral("N"), transaction);
+        if (HayTipo_O()) SlcTRFIi(QStringLiteral("O"), transaction);
+        if (HayTipo_D()) SlcTRFIi(QStringLiteral("D"), transaction);
+    }
+    PRO().clear();
+    PRO().IDTERCERO = FCT().IDTERCERO;
+    if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+    trace(" ANTES REVISA_PPC VALOR " + decimalText(FCT().VR_FACTURA) + " CUOTA " + decimalText(FCT().CUOTA));
+    // A refused check stops the rebuild: items that are ordered, posted or paid are never rebuilt.
+    const bool checked = REVISA_PPC();
+    trace(" DESPUES REVISA_PPC VALOR " + decimalText(FCT().VR_FACTURA) + " CUOTA " +
+          decimalText(FCT().CUOTA) + " ERR# " + QString::number(LOC.ERR));
+    if (!checked) return false;
+    const QString caption = " No se Regenera " + clipped(FCT().N_FACTURA);
+    if (LOC.ERR == 1) {
+        runtime::Message(QStringLiteral("Compromiso con COMPROBANTE "), caption, runtime::Icon::Information,
+                         "&Aceptar");
+        return false;
+    }
+    if (LOC.ERR == 2) {
+        runtime::Message(QStringLiteral("Compromiso con Abonos "), caption, runtime::Icon::Information,
+                         "&Aceptar");
+        return false;
+    }
+    // A refused delete leaves the old items: generating over them would double them.
+    if (!Borra_Items()) return false;
+    Genera_Cuotas();
+    if (!LOC.QFCTI.empty()) {
+        LOC.BASERET = 0;
+        gen_.QFcti_();
+        gen_.Dist_Generadas();
+        totales_.Actu_FCT();
+        zort1::QIVA.free();
+        LOC.QTRFI.clear();
+    }
+    return true;
+}
+
+void Cuotas::Carga_QTRFI() {
+    const QString statement =
+        "SELECT TRFI.COMPANIA,TRFI.TRANSACCION,TRFI.IMPUTACION,TRFI.TP_IMPT,TRFI.NTZ,IPF.INDCPTORET FROM "
+        "TRFI "
+        "INNER JOIN IPF ON TRFI.COMPANIA = IPF.COMPANIA AND TRFI.IMPUTACION = IPF.IMPUTACION AND "
+        "TRFI.COMPANIA = " +
+        FNSQLFMT(GLO::CIAUSR.str()) + " AND " + "TRFI.TRANSACCION = " + FNSQLFMT(FCT().TRANSACCION.str());
+    if (!WDUM.file().trySql(clip(statement.left(10039)))) {
+        runtime::Message(clip(data::ctx().status().reason()));
+        return;
+    }
+    while (WDUM.file().next()) {
+        QTRFIRow row;
+        row.COMPANIA = clipped(WDUM().C1);
+        row.TRANSACCION = clipped(WDUM().C2);
+        row.IMPUTACION = clipped(WDUM().C3);
+        row.TP_IMPT = clipped(WDUM().C4);
+        row.NTZ = clipped(WDUM().C5);
+        row.INDCPTORET = clipped(WDUM().C6);
+        LOC.QTRFI.push_back(row);
+    }
+}
+
+void Cuotas::Lee_Variables() {
+    LOC.Gen.GeneraFCTI = numericSetting("FCTI:GeneraFCTI", "Generación Conceptos de Facturas");
+    LOC.Gen.RoundBase = numericSetting("RoundBase", "Redondeo del Valor por la Base");
+    LOC.Gen.SLCIPF = numericSetting("SLCIPF", "Seleccion Retencion CxP");
+    LOC.Gen.SLCIPFN = numericSetting("SLCIPFN", "Seleccion Imputacion Normal CxP");
+    LOC.Gen.TerceroNoREQ =
+        numericSetting("TRFI:TerceroNoREQ", "Tercero No Requerido en Plantillas de Transaciones");
+    const QString tasa = clipped(FCT().IND_TASA);
+    if (tasa != QLatin1String("1") && tasa != QLatin1String("2")) {
+        LOC.Gen.SlcTASA =
+            numericSetting("SlcTASA", "Digitar Manualmente el porcentaje para imputación Normal");
+        LOC.Gen.TasaFCTI = numericSetting("FCTI:TasaFCTI", "Manejo de la tasa para imputación Normal");
+    }
+    LOC.Gen.Valida_REF = numericSetting("ZORT1:Valida_REF", "Valida Referencias en Transaciones");
+}
+
+// A row of the commitment's company and transaction of that type, nature and kind (null: any).
+bool Cuotas::hasKind(const char* tp, const char* ntz, const char* kind) const {
+    const QString company = clipped(GLO::CIAUSR);
+    const QString transaction = clipped(FCT().TRANSACCION);
+    for (const QTRFIRow& r : LOC.QTRFI) {
+        if (clipped(r.COMPANIA) != company || clipped(r.TRANSACCION) != transaction) continue;
+        if (tp && clipped(r.TP_IMPT) != QLatin1String(tp)) continue;
+        if (ntz && clipped(r.NTZ) != QLatin1String(ntz)) continue;
+        if (kind && clipped(r.INDCPTORET) != QLatin1String(kind)) continue;
+        return true;
+    }
+    return false;
+}
+
+bool Cuotas::HayTipo_A() {
+    return LOC.Kinds.A = hasKind("C", "DB", "A");
+}
+bool Cuotas::HayTipo_R() {
+    return LOC.Kinds.R = hasKind("C", "CR", "R");
+}
+bool Cuotas::HayTipo_V() {
+    return LOC.Kinds.V = hasKind("C", "CR", "V");
+}
+bool Cuotas::HayTipo_N() {
+    return LOC.Kinds.N = hasKind("N", nullptr, nullptr);
+}
+bool Cuotas::HayTipo_O() {
+    return LOC.Kinds.O = hasKind("C", nullptr, "O");
+}
+bool Cuotas::HayTipo_D() {
+    return LOC.Kinds.D = hasKind(nullptr, nullptr, "D");
+}
+
+bool Cuotas::REVISA_PPC() {
+    if (!send(itemsStatement())) return false;
+    while (FCTI.file().next()) {
+        if (clipped(FCTI().ESTADO) >= QLatin1String("1")) {
+            LOC.ERR = 1;
+            break;
+        }
+        if (FCTI().ACUM_PAG > 0) {
+            LOC.ERR = 2;
+            break;
+        }
+        if (!clipped(FCTI().MCPCNS).isEmpty()) {
+            LOC.ERR = 1;
+            break;
+        }
+    }
+    return true;
+}
+
+bool Cuotas::Borra_Items() {
+    if (!send(itemsStatement())) return false;
+    std::vector<FCTIRecord> rows;
+    while (FCTI.file().next())
+        rows.push_back(FCTI());
+    for (const FCTIRecord& r : rows) {
+        if (static_cast<int>(accounting::toNumber(r.IDMANUAL.str())) == 1) continue;
+        FCTI() = r;
+        FCTI.file().tryRemove(); // a line that cannot go stays, as the user sees it
+    }
+    return true;
+}
+
+void Cuotas::Genera_Cuotas() {
+    LOC.NumCuotas = instalmentCount(FCT().PLAZO, FCT().PER_GR_K, FCT().AMORTIZACION);
+    LOC.QCOSTO.clear();
+    gen_.Carga_QCOSTO();
+    LOC.UnaVez = 0;
+    LOC.PasoUnaVez = 0;
+    Reparte_Cuotas();
+    Genera_UnaVez();
+    if (!LOC.QCOSTO.empty()) gen_.Recalc_Costos();
+}
+
+void Cuotas::Reparte_Cuotas() {
+    LOC.ACUM_CUOTA = 0;
+    LOC.Cuota = 0;
+    const int n = LOC.NumCuotas;
+    LOC.VR_CUOTA = n > 0 ? std::round(FCT().VR_FACTURA / n) : 0;
+    int progress = 0;
+    while (LOC.Cuota < n) {
+        Limpia_Item();
+        ++progress;
+        GLO::TREG = progress * 100 / n;
+        if (hooks_.refresh) hooks_.refresh();
+        ++LOC.Cuota;
+        // The last instalment takes the rounding rest, to the cent.
+        const double value =
+            LOC.Cuota == n ? std::round((FCT().VR_FACTURA - LOC.ACUM_CUOTA) * 100.0) / 100.0 : LOC.VR_CUOTA;
+        gen_.Lineas_Cuota(LOC.Cuota, value);
+        LOC.ACUM_CUOTA += value;
+    }
+}
+
+void Cuotas::Genera_UnaVez() {
+    if (LOC.UnaVez == 0) return;
+    LOC.PasoUnaVez = LOC.UnaVez;
+    Limpia_Item();
+    double value = FCT().VR_FACTURA;
+    if (FCT().VR_FACTURA <= 0 && FCT().CUOTA > 0) value = FCT().CUOTA;
+    LOC.Cuota = LOC.NumCuotas;
+    gen_.Lineas_Cuota(LOC.NumCuotas, value);
+}
+
+void Cuotas::Limpia_Item() {
+    FCTI().clear();
+    FCTI().CNSFCT = FCT().CNSFCT;
+}
+
+} // namespace zort::plan

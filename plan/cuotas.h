@@ -1,0 +1,62 @@
+// The rebuild of a commitment's items from its transaction template: the refusal of a commitment
+// whose items are ordered, posted or paid, the optional rows the user picks, the deletion of the
+// generated items, the split of the value into instalments and the one-time pass.
+//
+// Like Generacion, these are routines over the commitments browse's working state (TotalesLOC)
+// and the calling thread's buffers: FCT holds the commitment. Every deletion and insertion is
+// written at once, with no transaction around them.
+#pragma once
+
+#include "plan/generacion.h"
+
+#include <functional>
+
+namespace zort::plan {
+
+class Cuotas {
+public:
+    Cuotas(TotalesLOC& loc, const TotalesSettings& settings, TotalesHooks hooks = {});
+
+    // The item action of the items list: `rows` is the number of items shown, `number` the update
+    // number, `frmFCTi` the item handling. Leaves GlobalResponse as the handling set it, or
+    // cancelled after a rebuild.
+    void Gen_FCTI_(int rows, int number, const std::function<void()>& frmFCTi);
+    // A rebuild of the commitment in the FCT buffer; nothing happens without its template header.
+    void crea_PPc();
+    // False when the rebuild was refused or stopped by a refused statement.
+    bool Genera_PPc();
+    void Carga_QTRFI();
+    void Lee_Variables();
+    bool HayTipo_A();
+    bool HayTipo_R();
+    bool HayTipo_V();
+    bool HayTipo_N();
+    bool HayTipo_O();
+    bool HayTipo_D();
+    // LOC.ERR from the commitment's items; false when the statement is refused.
+    bool REVISA_PPC();
+    // Deletes the items not entered by hand; false when the statement is refused.
+    bool Borra_Items();
+    void Genera_Cuotas();
+    void Reparte_Cuotas();
+    void Genera_UnaVez();
+    void Limpia_Item();
+
+    // The number of instalments of a term, a grace period and the days per instalment; 0 or
+    // below means none.
+    static int instalmentCount(int plazo, int grace, int amortizacion);
+
+    TotalesLOC& LOC;
+
+private:
+    bool hasKind(const char* tp, const char* ntz, const char* kind) const;
+    bool send(const QString& statement);
+    void trace(const QString& line);
+
+    TotalesSettings set_;
+    TotalesHooks hooks_;
+    Generacion gen_;
+    Totales totales_;
+};
+
+} // namespace zort::plan

@@ -1,0 +1,256 @@
+// A commitment's instalments rebuilt from its transaction template by the register on the real
+// databases: the main road from the items list, the instalment count and rounding rest, the
+// refusal of items already ordered, posted or paid, and the hand-entered items that stay.
+#include "fixtures/database_fixture.h"
+#include "fixtures/rows.h"
+#include "frame/scripted_user.h"
+
+#include "frame/exports.h"
+#include "frame/globals.h"
+#include "frame/queues.h"
+#include "plan/cuotas.h"
+#include "plan/exports.h"
+#include "platform/data/globals.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/fcti.h"
+#include "platform/data/tables/ipf.h"
+#include "platform/data/tables/pro.h"
+#include "platform/data/tables/trf.h"
+#include "platform/data/tables/trfi.h"
+#include "platform/data/tables/vsv.h"
+#include "platform/framework/window_conventions.h"
+#include "platform/security/security.h"
+#include "register/brw_fct.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+using namespace zort;
+using namespace zort::framework;
+using namespace zort::runtime;
+using namespace zort::tables;
+using zort::testing::row;
+
+namespace {
+
+QString Q(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+class Register : public zort1::BrwFCT {
+public:
+    using BrwFCT::BrwFCT;
+    using BrwFCT::crea_PPc;
+};
+
+class Instalments : public zort::testing::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        GLO::CIAUSR = "C1";
+        GLO::USUARIO = "ANA";
+        // The line model (a balancing line) with the item form opened once per request.
+        GLO::TP_APLICACION = "3";
+        GLO::CLASE_NOM = "";
+        GLO::CLASE = "P";
+        zort1::QIVA.free();
+        zort1::ItemLinesAccumulated = 0;
+        signInUser("ANA", "VEN");
+        if (HasFatalFailure()) return;
+        for (const char* procedure : {"Zort1:BrwFCT", "Zort1:FrmFCTIc"})
+            ASSERT_TRUE(security::setRights("ANA", "ZORT1", Q(procedure),
+                                            {.insert = true, .change = true, .remove = true}));
+        row(PRO.def(), {{"IDTERCERO", "T1"}, {"RAZONSOCIAL", "Tercero Uno"}, {"CUENTACXP", "2205"}});
+        row(IPF.def(), {{"COMPANIA", "C1"}, {"IMPUTACION", "2205"}, {"TP_IMPT", "N"}});
+        row(IPF.def(), {{"COMPANIA", "C1"}, {"IMPUTACION", "GASTO"}, {"TP_IMPT", "N"}});
+        row(IPF.def(), {{"COMPANIA", "C1"}, {"IMPUTACION", "COSTO"}, {"TP_IMPT", "N"}});
+        row(TRF.def(), {{"COMPANIA", "C1"}, {"TRANSACCION", "T1"}});
+        templateRow(1, "GASTO", "N", 0);
+        // The item form saves what it is given.
+        zort1::exportProcedure<zort::plan::GFCTIGroup>(zort::plan::kItemForm,
+                                                       [this](zort::plan::GFCTIGroup&) {
+                                                           ++formOpened;
+                                                           data::ctx().GlobalResponse = Response::Completed;
+                                                       });
+        data::ctx().GlobalRequest = 0;
+        data::ctx().GlobalResponse = 0;
+    }
+    void TearDown() override {
+        zort1::withdrawProcedure(zort::plan::kItemForm);
+        GLO::TP_APLICACION = "";
+        zort1::QIVA.free();
+        DatabaseTest::TearDown();
+    }
+    void templateRow(int item, const char* imputation, const char* how, double factor) {
+        row(TRFI.def(), {{"COMPANIA", "C1"},
+                         {"TRANSACCION", "T1"},
+                         {"IMPUTACION", imputation},
+                         {"ITEM", item},
+                         {"IND_GEN", 1},
+                         {"APLICARA", "CXP"},
+                         {"NTZ", "DB"},
+                         {"TP_IMPT", "N"},
+                         {"TP_FCT", how},
+                         {"FACTOR", factor}});
+    }
+    void commitment(double value, int plazo, int grace, int amortizacion) {
+        exec(Q("DELETE FROM FCT"));
+        row(FCT.def(), {{"CNSFCT", "K1"},
+                        {"COMPANIA", "C1"},
+                        {"CLASE", "P"},
+                        {"IDTERCERO", "T1"},
+                        {"N_FACTURA", "F-1"},
+                        {"TRANSACCION", "T1"},
+                        {"ANO", "2024"},
+                        {"MES", "03"},
+                        {"VR_FACTURA", value},
+                        {"CUOTA", value},
+                        {"PLAZO", plazo},
+                        {"PER_GR_K", grace},
+                        {"AMORTIZACION", amortizacion}});
+        select();
+    }
+    void select() {
+        FCT().clear();
+        FCT().CNSFCT = "K1";
+        ASSERT_TRUE(FCT.file().tryFetch(FCTLLAVE0));
+    }
+    // Item n of 50.00, then `set` (an SQL assignment) when given.
+    void item(int n, const char* set) {
+        row(FCTI.def(),
+            {{"CNSFCT", "K1"}, {"N_CUOTA", n}, {"IMPUTACION", "GASTO"}, {"DB_CR", "DB"}, {"VR_TOTAL", 50.0}});
+        if (*set) exec(Q("UPDATE FCTI SET ") + Q(set) + Q(" WHERE N_CUOTA = ") + QString::number(n));
+    }
+    // The instalment values of the template's GASTO lines, by instalment.
+    QStringList gastos() {
+        QStringList out;
+        QSqlQuery q(db().db());
+        q.exec(Q("SELECT VR_TOTAL, PLAZO FROM FCTI WHERE IMPUTACION = 'GASTO' AND IDMANUAL <> '1' ORDER BY "
+                 "N_CUOTA"));
+        while (q.next())
+            out << QString::number(q.value(0).toDouble(), 'f', 2) + Q("@") + q.value(1).toString();
+        return out;
+    }
+    QString count(const char* where) { return scalar(Q("SELECT COUNT(*) FROM FCTI WHERE ") + Q(where)); }
+
+    int formOpened = 0;
+    zort::testing::ScriptedUser scripted;
+};
+
+TEST_P(Instalments, TheFirstItemOfAnEmptyCommitmentGeneratesTwelveInstalmentsWithTheirLinesAndBalance) {
+    templateRow(2, "COSTO", "V", 10);
+    row(VSV.def(), {{"IDVARIABLE", "Zort1:BrwFctGenDebug"}, {"TP_VARIABLE", "Numerica"}, {"DATO", "1"}});
+    commitment(12000, 360, 0, 30);
+    QTemporaryDir dir;
+    zort1::ProcessLog().file().setPath(dir.filePath(Q("RRU.txt")));
+    Register w(Q("N"));
+    ASSERT_EQ(w.Init(), Level::Benign);
+    select();
+    scripted.driver.reset();
+    w.Run(3, Request::Insert);
+    EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+
+    QStringList expected;
+    for (int k = 1; k <= 12; ++k)
+        expected << Q("1000.00@") + QString::number(30 * k);
+    EXPECT_EQ(gastos(), expected);
+    EXPECT_EQ(count("IMPUTACION = 'COSTO' AND VR_TOTAL = 10"), Q("12"));
+    EXPECT_EQ(count("CXP_CXC = '1' AND IMPUTACION = '2205' AND DB_CR = 'CR'"), Q("1"));
+    EXPECT_DOUBLE_EQ(scalar(Q("SELECT SUM(VR_TOTAL) FROM FCTI WHERE CXP_CXC = '1'")).toDouble(), 12120.0);
+    EXPECT_DOUBLE_EQ(scalar(Q("SELECT SUM(VR_TOTAL) FROM FCTI WHERE DB_CR = 'DB'")).toDouble(), 12120.0);
+    EXPECT_DOUBLE_EQ(scalar(Q("SELECT TOTALDEBITO FROM FCT")).toDouble(),
+                     scalar(Q("SELECT TOTALCREDITO FROM FCT")).toDouble());
+
+    // The log holds the dispatch's header and the generation's trace.
+    zort1::ProcessLog().file().close();
+    QFile f(dir.filePath(Q("RRU.txt")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains(Q("Para el Proceso Zort1:BrwFCT - Creacion de Facturas ")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(Q(" ANTES REVISA_PPC VALOR 12000.00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(Q(" DESPUES REVISA_PPC VALOR 12000.00 CUOTA 12000.00 ERR# 0")));
+    w.Kill();
+}
+
+TEST_P(Instalments, TheCountAndTheLastInstalmentsRestFollowTheTermGraceAndAmortisation) {
+    struct Case {
+        const char* name;
+        double value;
+        int plazo, grace, amortizacion;
+        QStringList values; // the GASTO lines' values
+    };
+    const QStringList twelve = [] {
+        QStringList v;
+        for (int k = 0; k < 11; ++k)
+            v << Q("83.00");
+        return v << Q("87.00");
+    }();
+    const Case cases[] = {
+        {"1,000 in twelve: the last takes the rest", 1000, 360, 0, 30, twelve},
+        {"100.50 in two: 50 and the rest of 50.50", 100.5, 60, 0, 30, {Q("50.00"), Q("50.50")}},
+        {"the fraction of the count is dropped", 90, 100, 0, 30, {Q("30.00"), Q("30.00"), Q("30.00")}},
+        {"no amortisation: one of the whole value", 1000, 360, 0, 0, {Q("1000.00")}},
+        {"a term short of the grace by a full period: none", 1000, 0, 60, 30, {}},
+        {"a term short of the grace by less: one", 1000, 40, 60, 30, {Q("1000.00")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(Q("DELETE FROM FCTI"));
+        commitment(c.value, c.plazo, c.grace, c.amortizacion);
+        Register w(Q("N"));
+        ASSERT_EQ(w.Init(), Level::Benign);
+        select();
+        scripted.driver.reset();
+        w.crea_PPc();
+        EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+        QStringList got;
+        for (const QString& g : gastos())
+            got << g.section(QLatin1Char('@'), 0, 0);
+        EXPECT_EQ(got, c.values);
+        w.Kill();
+    }
+}
+
+TEST_P(Instalments, AnItemOrderedPostedOrPaidRefusesTheRebuildAndHandEnteredItemsSurviveOne) {
+    struct Case {
+        const char* name;
+        const char* item;
+        const char* message; // blank: the rebuild goes on
+    } const cases[] = {
+        {"in an order", "ESTADO = '1'", "Compromiso con COMPROBANTE "},
+        {"with a payment", "ACUM_PAG = 0.01", "Compromiso con Abonos "},
+        {"posted", "MCPCNS = 'V-1'", "Compromiso con COMPROBANTE "},
+        {"entered by hand", "IDMANUAL = '1'", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(Q("DELETE FROM FCTI"));
+        commitment(1000, 60, 0, 30);
+        item(1, c.item);
+        item(2, "");
+        Register w(Q("N"));
+        ASSERT_EQ(w.Init(), Level::Benign);
+        select();
+        scripted.driver.reset();
+        if (*c.message) scripted.driver.answer(Q(c.message), 1);
+        w.crea_PPc();
+        EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+        if (*c.message) {
+            EXPECT_EQ(count("IMPUTACION = 'GASTO'"), Q("2"));
+            EXPECT_EQ(count("N_CUOTA = 1 AND VR_TOTAL = 50"), Q("1"));
+        } else {
+            // The hand-entered item stays with its number; the generated one is replaced.
+            EXPECT_EQ(count("N_CUOTA = 1 AND IDMANUAL = '1' AND VR_TOTAL = 50"), Q("1"));
+            EXPECT_EQ(count("IMPUTACION = 'GASTO' AND VR_TOTAL = 500"), Q("2"));
+            EXPECT_EQ(count("IMPUTACION = 'GASTO'"), Q("3"));
+        }
+        w.Kill();
+    }
+}
+
+} // namespace
+
+ZORT_ON_EVERY_DATABASE(Instalments);
