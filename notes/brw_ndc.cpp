@@ -7,7 +7,9 @@
 #include "frame/window_prelude.h"
 #include "notes/globals.h"
 #include "platform/accounting/accounting.h"
+#include "platform/accounting/posting_ndc.h"
 #include "platform/core/dates.h"
+#include "platform/core/picture.h"
 #include "platform/data/context.h"
 #include "platform/data/file.h"
 #include "platform/data/tables/cpc.h"
@@ -470,6 +472,72 @@ void BrwNDC::PurgaLineasHuerfanas() {
 
 void BrwNDC::DistribuyeNota() {
     if (LOC.PROCEDIMIENTO == 2) FN_DISTNDC();
+}
+
+bool BrwNDC::mayPost() {
+    const Control* post = window().find(kPost);
+    return request() != Request::View && SEC.Derechos > 0 && SEC.A_MOD != 0 && post && !post->hidden &&
+           !post->disabled;
+}
+
+void BrwNDC::ContabilizaNota() {
+    if (!mayPost()) return;
+    ReiniciaLogNota();
+    if (LlamaCONT_NDC()) ReporteContabilizacion();
+    QMCH.clear();
+    notes->resetFromFile();
+    MuestraLogNota();
+}
+
+bool BrwNDC::LlamaCONT_NDC() {
+    const QString statement = S("SELECT * FROM NDCH WHERE NDCH.NDCCNS = ") + FNSQLFMT(NDC().NDCCNS.clip());
+    if (!NDCH.file().trySql(statement)) {
+        log_.write(S("ERROR EN SENTENCIA SQL ") + clip(statement) + S(" ") +
+                   clip(data::ctx().status().reason()));
+        return false;
+    }
+    bool payable = false;
+    while (!payable && NDCH.file().next())
+        payable = NDCH().CXP_CXC.clip() == QLatin1String("1");
+    NDCH.file().abandonReads();
+    if (!payable) {
+        runtime::Message(S("Error No Indico en Detalles ninguna CxP"), S("No se Contabilizo !!!Revise"),
+                         runtime::Icon::Warning, runtime::Button::OK);
+        log_.write(S(" Error No Indico en Detalles ninguna CxP No se Contabilizo !!!Revise"));
+        return false;
+    }
+    DTO = {};
+    DTO.TIPO = mode_.left(1);
+    QMCH.clear();
+    accounting::CONT_NDC(DTO, QMCH);
+    return true;
+}
+
+void BrwNDC::ReporteContabilizacion() {
+    if (LOC.Rpt_RRU != 1 || DTO.ERROR != 0) return;
+    log_.write(GLO::EMPRESA.clip());
+    log_.write(QString());
+    log_.write(S("FECHA :      ") + clip(format(static_cast<double>(today()), S("@d6."))));
+    log_.write(S("HORA :       ") + clip(format(static_cast<double>(clockNow()), S("@T4."))));
+    log_.write(QString());
+    log_.write(S("PERIODO:     ") + NDC().ANO.clip() + S(" ") + NDC().MES.clip());
+    log_.write(NDC().CLASENOTA.clip() == QLatin1String("C") ? S("NOTA CREDITO: ") + NDC().N_NOTA.clip()
+                                                            : S("NOTA DEBITO:  ") + NDC().N_NOTA.clip());
+    log_.write(S("TERCERO:      ") + NDC().IDTERCERO.clip());
+    log_.write(S("COMPROBANTE:  ") + DTO.COMPROBANTE.clip());
+    log_.write(S("DOCUMENTO:    ") + DTO.DOCUMENTO.clip());
+    qsizetype width = 0;
+    for (const tables::MCHRecord& row : QMCH)
+        width = std::max(width, row.CUENTA.clip().size());
+    for (const tables::MCHRecord& row : QMCH) {
+        QString line = S("CUENTA:       ") + row.CUENTA.clip().leftJustified(width) + S("  ") +
+                       format(row.VALOR, S("@N16.2")) + S(" ") + row.TIPO.str().left(2).leftJustified(2) +
+                       S("  CCOSTO: ") + row.CCOSTO.clip();
+        if (row.PORCENTAJE > 0)
+            line = clip(line) + S(" BASE: ") + format(row.VALORBASE, S("@N16.2")) + S(" %: ") +
+                   format(row.PORCENTAJE, S("@N6.2"));
+        log_.write(line);
+    }
 }
 
 void BrwNDC::ReiniciaLogNota() {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "frame/process_log.h"
+#include "platform/accounting/posting.h"
 #include "platform/core/text.h"
 #include "platform/framework/browse_manager.h"
 
@@ -70,6 +71,18 @@ public:
     // True, with the message shown, when the selected note is posted in an accounting period and
     // the posting control is on.
     bool PostedGuard();
+    // The payable or receivable line looked for, then the posting service; false when it was not
+    // called (a refused statement or no such line, each with its log line).
+    bool LlamaCONT_NDC();
+    // The report of a posting that succeeded.
+    void ReporteContabilizacion();
+    // The process log emptied; shown when it holds anything, else emptied again.
+    void ReiniciaLogNota();
+    void MuestraLogNota();
+
+    // The posting request and the voucher lines of the latest posting (emptied after its report).
+    zort::accounting::DTOGroup DTO;
+    zort::accounting::MCHQueue QMCH;
 
     zort::framework::BrowseList* notes = nullptr;
     zort::framework::BrowseList* lines = nullptr;
@@ -90,8 +103,6 @@ protected:
     void PurgaLineasHuerfanas();
     // The split of the note just saved, after procedure 2 only.
     void DistribuyeNota();
-    void ReiniciaLogNota();
-    void MuestraLogNota();
 
     // Steps that later work fills. FrmNDC and EditaLineas start with GlobalResponse at Cancelled;
     // the note form is reached by its exported name, the split only when it is there.
@@ -102,7 +113,10 @@ protected:
     virtual void ActualizaLineasNota() {}
     virtual void AjustaLineasValor() {}
     virtual void RegeneraLineasPlantilla() {}
-    virtual void ContabilizaNota() {}
+    // The posting of the selected note (CONT_NDC) with its report into the process log when
+    // "MCH:Rpt_RRU" is 1, the notes list read again and the log shown when anything was written.
+    // Nothing without the change right or without a usable "Contabilizar".
+    virtual void ContabilizaNota();
 
 private:
     void buildWindow();
@@ -111,6 +125,7 @@ private:
     void periodLookup();
 
     bool send(const QString& statement);
+    bool mayPost();
 
     QString mode_;
     ProcessLog log_;
