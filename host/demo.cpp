@@ -254,6 +254,42 @@ bool fillAdvances() {
            advance("MBC-ANT-003", "CH-10390", 1000000.0, 1000000.0);
 }
 
+// A receivable with its withholding lines: one withholding open, one already collected, and
+// every line past due, so the withholdings browse shows it in red on yellow.
+bool fillWithholdings() {
+    const Date due = makeDate(2026, 10, 15);
+    const char* key = "0101202610151";
+    const auto line = [&](int n, const char* imputation, const char* dbcr, double value, double paid,
+                          const char* code) {
+        return put("FCTI", {{"CNSFCT", key},
+                            {"N_CUOTA", n},
+                            {"IMPUTACION", imputation},
+                            {"DB_CR", dbcr},
+                            {"NTZ", dbcr},
+                            {"VR_TOTAL", value},
+                            {"ACUM_PAG", paid},
+                            {"F_P_C", due},
+                            {"CPTORETEN", code},
+                            {"BASE", code[0] ? 1000000.0 : 0.0},
+                            {"TASA", code[0] ? 4.0 : 0.0},
+                            {"N_NOTA", code[0] ? "R" : ""},
+                            {"IDMANUAL", "1"}});
+    };
+    return put("FCT", {{"CNSFCT", key},
+                       {"COMPANIA", "01"},
+                       {"CLASE", "C"},
+                       {"IDTERCERO", "800987654"},
+                       {"N_FACTURA", "FC-1950"},
+                       {"F_FACTURA", due - 30},
+                       {"F_VENCE", due},
+                       {"VR_FACTURA", 950000.0},
+                       {"VR_TOTAL", 950000.0},
+                       {"CUOTA", 1000000.0},
+                       {"TP_APLICACION", "2"}}) &&
+           line(1, "413505", "DB", 1000000.0, 0, "") && line(2, "236525", "CR", 40000.0, 0, "SER") &&
+           line(3, "236525", "CR", 10000.0, 10000.0, "SER");
+}
+
 bool fill() {
     const Date nov = makeDate(2026, 11, 3);
     const QString app = QStringLiteral("ZORT1");
@@ -450,7 +486,7 @@ bool prepareDatabase(data::Context& c, bool withDemoData) {
     USR().clear();
     if (USR.file().setRange(USRLLAVE0, 0) && USR.file().next()) return true;
     if (!c.beginTransaction({})) return false;
-    if (!fill() || !fillDimensions() || !fillServiceTemplate()) {
+    if (!fill() || !fillDimensions() || !fillServiceTemplate() || !fillWithholdings()) {
         const ErrorStatus failed = c.status();
         c.rollback();
         c.status() = failed;

@@ -70,6 +70,8 @@ const std::vector<MenuEntry>& menuEntries() {
          QStringLiteral("ZORT1:BRWVCF"), exported("ZORT1:BRWVCF")},
         {QStringLiteral("Compromisos"), QStringLiteral("&Niveles de Clasificación"),
          QStringLiteral("ZORT1:WINCLAFCT"), exported("ZORT1:WINCLAFCT")},
+        {QStringLiteral("Compromisos"), QStringLiteral("R&etenciones de Compromisos"),
+         QStringLiteral("ZORT1:BRWFCTRET"), exported("ZORT1:BRWFCTRET")},
         {QStringLiteral("Catálogos"), QStringLiteral("&Terceros"), QStringLiteral("NUBA0:BRWPRO"),
          browse(NUBA0::BRWPRO)},
         {QStringLiteral("Catálogos"), QStringLiteral("&Ciudades"), QStringLiteral("NUBA0:BRWCIU"),
