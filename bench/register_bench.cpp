@@ -106,7 +106,9 @@ struct Register {
             FCTI().DB_CR = (n % 3) ? "DB" : "CR";
             if (!FCTI.file().insert()) qFatal("%s", qPrintable(context->errorText()));
         }
-        if (postgres) context->exec(QStringLiteral("ANALYZE"));
+        // Statistics as an installation of this size has them (SQLite: the setup's ANALYZE when it
+        // builds the search index on the filled table).
+        context->exec(QStringLiteral("ANALYZE"));
     }
     ~Register() {
         if (config.kind == data::DatabaseConfig::Kind::PostgreSQL)

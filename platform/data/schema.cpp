@@ -163,6 +163,9 @@ bool createSearchIndexes(Context& c, const std::vector<const TableDef*>& tables,
                 if (!build) statements << QStringLiteral("DELETE FROM %1").arg(index);
                 statements << QStringLiteral("INSERT INTO %1(rowid, T) SELECT rowid, fold_text(%2) FROM %3")
                                   .arg(index, column, table);
+                // Without statistics the planner takes the key's company and class for selective
+                // and scans their range instead of starting from the index.
+                if (build) statements << QStringLiteral("ANALYZE %1").arg(table);
             }
             if (statements.isEmpty()) continue;
             if (!c.exec(QStringLiteral("BEGIN IMMEDIATE"))) return false;

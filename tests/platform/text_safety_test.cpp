@@ -240,7 +240,14 @@ TEST_P(TextSafety, TheSearchConditionFindsWhatThePlainLikeFinds) {
     search({"NUE", true, "", ""}, "R01");
     exec(q("UPDATE FCT SET N_FACTURA = 'viejo' WHERE CNSFCT = 'R01'"));
     search({"nue", true, "", ""}, "");
-    // The narrowed search starts from the index, not from the table.
+    // With a million commitments' statistics (as ANALYZE writes them) the narrowed search starts
+    // from the index, not from the range of the company and class.
+    exec(q("DELETE FROM sqlite_stat1 WHERE tbl = 'FCT'"));
+    exec(q("INSERT INTO sqlite_stat1 VALUES ('FCT', 'FCTLLAVE0', '1000000 1'), "
+           "('FCT', 'FCTLLAVE', '1000000 1000000 500000 502 1'), ('FCT', 'FCTLLAVE1', '1000000 1004 1004 502 "
+           "1'), "
+           "('FCT', 'FCTLLAVE2', '1000000 1000000 500000 1')"));
+    exec(q("ANALYZE sqlite_schema")); // reloads them
     QSqlQuery plan(db().db());
     ASSERT_TRUE(plan.exec(q("EXPLAIN QUERY PLAN SELECT A.* FROM FCT A WHERE A.COMPANIA = '01' AND ") +
                           d.searchCondition(q("FCT"), q("A.N_FACTURA"), q("1234"))));
@@ -248,7 +255,7 @@ TEST_P(TextSafety, TheSearchConditionFindsWhatThePlainLikeFinds) {
     while (plan.next())
         text += plan.value(3).toString() + QLatin1Char('\n');
     EXPECT_THAT(text.toStdString(), ::testing::HasSubstr("VIRTUAL TABLE INDEX"));
-    EXPECT_THAT(text.toStdString(), ::testing::Not(::testing::HasSubstr("SCAN A")));
+    EXPECT_THAT(text.toStdString(), ::testing::HasSubstr("INTEGER PRIMARY KEY")) << text.toStdString();
 }
 
 // A connection without our functions (another tool on the file) may read FCT but not write it:
