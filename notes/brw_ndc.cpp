@@ -232,6 +232,8 @@ void BrwNDC::readSettings() {
 
 int BrwNDC::SetUp() {
     NDC().COMPANIA = GLO::CIAUSR.clip();
+    // The select button belongs to a browse opened to choose a note.
+    showControl(kSelect, request() == Request::Select);
     readSettings();
     if (LOC.Auto_Fecha == 1 && GLO::CLASE_NOM.clip() == QLatin1String("C")) {
         const Date now = today();

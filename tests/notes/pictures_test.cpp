@@ -1,0 +1,95 @@
+// The notes browse and the note update drawn by the Qt driver offscreen over a few notes, saved to
+// the artifacts folder.
+#include "fixtures/database_fixture.h"
+#include "fixtures/rows.h"
+
+#include "frame/globals.h"
+#include "notes/brw_ndc.h"
+#include "notes/win_act_ndc.h"
+#include "platform/data/globals.h"
+#include "platform/data/tables/ndc.h"
+#include "platform/data/tables/ndch.h"
+#include "platform/data/tables/pro.h"
+#include "platform/runtime/qt/qt_driver.h"
+#include "platform/security/security.h"
+
+#include <QDialog>
+#include <QTimer>
+
+using namespace zort;
+using namespace zort::tables;
+using zort::testing::row;
+
+namespace {
+
+class NotesPictures : public zort::testing::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        GLO::CIAUSR = "C1";
+        GLO::TP_APLICACION = "2";
+        GLO::CLASE_NOM = "P";
+        signInUser("ANA", "VEN");
+        for (const char* w : {"Zort1:BrwNDC", "Zort1:WinActNDC"})
+            ASSERT_TRUE(security::setRights("ANA", "ZORT1", QString::fromLatin1(w),
+                                            {.insert = true, .change = true, .remove = true}));
+        row(PRO.def(), {{"IDTERCERO", "900123456"}, {"RAZONSOCIAL", "Ferretería El Tornillo Ltda."}});
+        row(NDC.def(), {{"NDCCNS", "K1"},
+                        {"COMPANIA", "C1"},
+                        {"CLASE", "P"},
+                        {"N_NOTA", "NC-0001"},
+                        {"CLASENOTA", "C"},
+                        {"IDTERCERO", "900123456"},
+                        {"FECHA", makeDate(2026, 11, 3)},
+                        {"VALORT", 238000.0},
+                        {"ACUMPAG", 38000.0},
+                        {"TOTALDEBITO", 238000.0},
+                        {"TOTALCREDITO", 238000.0}});
+        row(NDCH.def(), {{"NDCCNS", "K1"},
+                         {"N_CUOTA", 1},
+                         {"IMPUTACION", "2205"},
+                         {"DB_CR", "DB"},
+                         {"VALOR", 238000.0},
+                         {"CXP_CXC", "1"}});
+    }
+    void TearDown() override {
+        GLO::CLASE_NOM = "";
+        GLO::TP_APLICACION = "";
+        DatabaseTest::TearDown();
+    }
+    QString shoot(const char* name, const std::function<void()>& open) {
+        runtime::QtDriver driver;
+        runtime::ScopedDriver use(driver);
+        QString title;
+        bool saved = false;
+        QTimer::singleShot(300, [&] {
+            QDialog* d = driver.currentDialog();
+            if (!d) return;
+            title = d->windowTitle();
+            saved = driver.saveScreenshot(
+                QStringLiteral(ZORT_ARTIFACT_DIR "/%1-%2.png")
+                    .arg(QString::fromLatin1(name),
+                         isPostgres() ? QStringLiteral("pg") : QStringLiteral("sqlite")));
+            d->reject();
+        });
+        open();
+        EXPECT_TRUE(saved);
+        return title;
+    }
+};
+
+TEST_P(NotesPictures, TheBrowseShowsTheNoteWithItsLine) {
+    EXPECT_EQ(shoot("brwndc", [] { zort1::BrwNDC::open(); }),
+              QStringLiteral("Notas de Compromisos de Cuentas Por Pagar"));
+}
+
+TEST_P(NotesPictures, TheUpdateShowsTheNoteAndItsTwoTypes) {
+    EXPECT_EQ(shoot("winactndc", [] { zort1::WinActNDC::open(QStringLiteral("K1")); }),
+              QStringLiteral("Actualizar Notas Financieras"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT EST_CONTAB FROM NDC")), QString());
+}
+
+ZORT_ON_EVERY_DATABASE(NotesPictures);
+
+} // namespace
