@@ -915,9 +915,47 @@ void BrwFCT::Gen_FCTI_() {
     cuotas().Gen_FCTI_(items->rowCount(), LOC.Number, [this] { FrmFCTi_(); });
 }
 
+// The delete of an item from the item driver: in mode "M" nothing once the commitment has
+// payments; confirmed, the advance's undo and the delete go together or not at all.
+void BrwFCT::deleteItem() {
+    auto& g = data::ctx();
+    if (is(tipo_, "M") && FCT().ACUM_PAG > 0) {
+        g.GlobalResponse = Response::Cancelled;
+        return;
+    }
+    if (runtime::Message(S("Desea borrar el registro ?"), S("Confirma Borrado"), runtime::Icon::Warning,
+                         "&Si|&No", 1) != 1) {
+        g.GlobalResponse = Response::Cancelled;
+        return;
+    }
+    g.GlobalResponse = Response::Completed;
+    const FCTIRecord row = FCTI();
+    if (!g.beginTransaction({S("FCTI"), S("MBC")})) {
+        framework::tell(Tell::Message);
+        return;
+    }
+    if (!row.CNSMBC.isBlank()) {
+        plan::AnticipoGroup group = PTC;
+        group.setCNSMBC(row.CNSMBC.clip());
+        group.ACCION = 3;
+        const std::uint8_t undone = plan::AplicaAnticipo(group);
+        FCTI() = row;
+        // The advance's own undo has told its refusal already.
+        if (undone != plan::AnticipoResult::Done) return framework::giveUp(Tell::Quiet);
+    }
+    const QString statement = S("DELETE FROM FCTI WHERE FCTI.CNSFCT = ") + FNSQLFMT(row.CNSFCT.clip()) +
+                              S(" AND ") + S("FCTI.N_CUOTA= ") + QString::number(row.N_CUOTA);
+    trace(S(" DELETE FCTI 1 ") + statement);
+    if (!send(statement)) return framework::giveUp(Tell::Message, {}, S("DELETE FCTI "));
+    if (!g.commit()) return framework::giveUp(Tell::Message, {}, S("DELETE FCTI "));
+    LOC.Request = Request::Delete;
+    Actu_FCT();
+}
+
 void BrwFCT::FrmFCTi_() {
     auto& g = data::ctx();
     trace(S(" INICIA FrmFCTi_ Loc:Request ") + QString::number(LOC.Request));
+    if (LOC.Request == Request::Delete) return deleteItem();
     ItemLinesAccumulated = 0;
     const auto carry = [this] {
         FCTI().DETALLE = LOC.RecordFCTI.DETALLE;

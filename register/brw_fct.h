@@ -167,6 +167,8 @@ protected:
     zort::plan::Totales totales();
     // The rebuild's routines bound as the totals' are.
     zort::plan::Cuotas cuotas();
+    // The item driver's delete (request 3).
+    void deleteItem();
 
 private:
     void buildWindow();

@@ -14,6 +14,7 @@
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcti.h"
 #include "platform/data/tables/ipf.h"
+#include "platform/data/tables/mbc.h"
 #include "platform/data/tables/pro.h"
 #include "platform/data/tables/trf.h"
 #include "platform/data/tables/trfi.h"
@@ -247,6 +248,55 @@ TEST_P(Instalments, AnItemOrderedPostedOrPaidRefusesTheRebuildAndHandEnteredItem
             EXPECT_EQ(count("IMPUTACION = 'GASTO' AND VR_TOTAL = 500"), Q("2"));
             EXPECT_EQ(count("IMPUTACION = 'GASTO'"), Q("3"));
         }
+        w.Kill();
+    }
+}
+
+TEST_P(Instalments, DeletingAnAdvanceLineFromTheItemDriverGivesTheAdvanceBackAndMovesNoValue) {
+    struct Case {
+        const char* name;
+        const char* mode;
+        double paid;         // FCT.ACUM_PAG
+        int reply;           // 0: not asked
+        const char* lines;   // N_CUOTA:VR_TOTAL of the lines left (the balancing line aside)
+        const char* applied; // MBC.PAGO_ANTICIPO
+    } const cases[] = {
+        {"confirmed", "N", 30, 1, "1:100", "20"},
+        {"not confirmed", "N", 30, 2, "1:100,2:30", "50"},
+        {"in modification with payments: nothing", "M", 30, 0, "1:100,2:30", "50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(Q("DELETE FROM FCTI"));
+        exec(Q("DELETE FROM MBC"));
+        commitment(130, 30, 0, 30);
+        exec(Q("UPDATE FCT SET ACUM_PAG = ") + QString::number(c.paid));
+        item(1, "VR_TOTAL = 100");
+        item(2, "VR_TOTAL = 30, CNSMBC = 'MB1', PAGO_ANTICIPO = 30, IND_ANTICIPO = 'S', N_CHEQUE = 'CH-1'");
+        MBC().clear();
+        MBC().CNSMBC = "MB1";
+        MBC().IND_ANTICIPO = 1;
+        MBC().PAGO_ANTICIPO = 50;
+        ASSERT_TRUE(MBC.file().insert());
+        Register w(Q(c.mode));
+        ASSERT_EQ(w.Init(), Level::Benign);
+        select();
+        FCTI().clear();
+        FCTI().CNSFCT = "K1";
+        FCTI().N_CUOTA = 2;
+        ASSERT_TRUE(FCTI.file().tryFetch(FCTILLAVE));
+        scripted.driver.reset();
+        if (c.reply) scripted.driver.answer(Q("Desea borrar el registro ?"), c.reply);
+        w.Run(3, Request::Delete);
+        EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+        QStringList lines;
+        QSqlQuery q(db().db());
+        q.exec(Q("SELECT N_CUOTA, VR_TOTAL FROM FCTI WHERE CXP_CXC <> '1' ORDER BY N_CUOTA"));
+        while (q.next())
+            lines << q.value(0).toString() + Q(":") + QString::number(q.value(1).toDouble());
+        EXPECT_EQ(lines.join(Q(",")), Q(c.lines));
+        EXPECT_EQ(scalar(Q("SELECT PAGO_ANTICIPO FROM MBC")).toDouble(), Q(c.applied).toDouble());
+        EXPECT_EQ(scalar(Q("SELECT ACUM_PAG FROM FCT")).toDouble(), c.paid);
         w.Kill();
     }
 }
