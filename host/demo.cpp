@@ -290,6 +290,43 @@ bool fillWithholdings() {
            line(3, "236525", "CR", 10000.0, 10000.0, "SER");
 }
 
+// A payables credit note with its payable and expense lines, and a receivables debit note still
+// without lines, both of November and not posted.
+bool fillNotes() {
+    const Date nov = makeDate(2026, 11, 10);
+    const auto note = [&](const char* key, const char* clase, const char* kind, const char* third,
+                          const char* number, double value) {
+        return put("NDC", {{"NDCCNS", key},
+                           {"COMPANIA", "01"},
+                           {"CLASE", clase},
+                           {"N_NOTA", number},
+                           {"CLASENOTA", kind},
+                           {"IDTERCERO", third},
+                           {"FECHA", nov},
+                           {"ANO", "2026"},
+                           {"MES", "11"},
+                           {"DIA", "10"},
+                           {"VALORT", value},
+                           {"CUOTA", value},
+                           {"IND_TASA", "0"},
+                           {"USUARIO", "ADMIN"}});
+    };
+    const auto line = [](int n, const char* account, const char* side, double value, const char* payable) {
+        return put("NDCH", {{"NDCCNS", "01NOTA202611101"},
+                            {"N_CUOTA", n},
+                            {"IMPUTACION", account},
+                            {"DB_CR", side},
+                            {"VALOR", value},
+                            {"CXP_CXC", payable},
+                            {"IDTERCERO", "900123456"},
+                            {"IND_FCT", "0"}});
+    };
+    return note("01NOTA202611101", "P", "C", "900123456", "NC-0001", 119000.0) &&
+           line(1, "220505", "DB", 119000.0, "1") && line(2, "510505", "CR", 100000.0, "0") &&
+           line(3, "240801", "CR", 19000.0, "0") &&
+           note("01NOTA202611102", "C", "D", "800987654", "ND-0001", 50000.0);
+}
+
 bool fill() {
     const Date nov = makeDate(2026, 11, 3);
     const QString app = QStringLiteral("ZORT1");
@@ -474,7 +511,7 @@ bool fill() {
            // Posted in November: the register shows it in yellow and refuses to change it.
            addCommitment("0101202611033", "P", "830555111", "FP-0998", nov - 20, 45, {{"510505", 850000.0}},
                          true) &&
-           fillAdvances();
+           fillAdvances() && fillNotes();
 }
 
 } // namespace
