@@ -481,7 +481,11 @@ private:
 
     int EntradaAnticipo() {
         const bool required = window().control(kNCheque).required;
-        if (clip(FCTI().N_CHEQUE.str()).isEmpty() && !required) return Level::Benign;
+        if (clip(FCTI().N_CHEQUE.str()).isEmpty() && !required) {
+            // The advance removed: its key goes with its number, and the save gives it back.
+            FCTI().CNSMBC = "";
+            return Level::Benign;
+        }
         MBC().clear();
         MBC().CNSMBC = FCTI().CNSMBC.str();
         if (clip(FCTI().CNSMBC.str()).isEmpty() || !MBC.file().tryFetch(MBCLLAVE0)) {

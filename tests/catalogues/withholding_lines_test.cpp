@@ -434,7 +434,45 @@ TEST_P(WithholdingLinesBrowse, APaidLineCanBeNeitherChangedNorDeleted) {
     EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
 }
 
+// A payable's line paid from an advance: 30 of movement M1's 50 applied are this line's.
+class AdvanceLines : public WithholdingLinesBrowse {
+protected:
+    void SetUp() override {
+        WithholdingLinesBrowse::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        exec(Q("UPDATE FCT SET CLASE = 'P'"));
+        row(MBC.def(), {{"CNSMBC", "M1"},
+                        {"COMPANIA", "C1"},
+                        {"N_CHEQUE", "CH-1"},
+                        {"VALOR", 100},
+                        {"PAGO_ANTICIPO", 50}});
+        exec(Q("UPDATE FCTI SET CNSMBC = 'M1', N_CHEQUE = 'CH-1', VR_TOTAL = 30 WHERE N_CUOTA = 3"));
+    }
+    double applied() { return scalar(Q("SELECT PAGO_ANTICIPO FROM MBC WHERE CNSMBC = 'M1'")).toDouble(); }
+};
+
+TEST_P(AdvanceLines, DeletingTheLineGivesItsAdvanceBackWithTheDelete) {
+    scripted.driver.opens(kBrowse)
+        .select(kLines, 3)
+        .press(Q("?DELETE"))
+        .answer(Q("Desea borrar el registro ?"), 1)
+        .press(Q("?CLOSE"));
+    browse();
+    EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+    EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM FCTI WHERE N_CUOTA = 3")).toInt(), 0);
+    EXPECT_DOUBLE_EQ(applied(), 20);
+}
+
+TEST_P(AdvanceLines, RemovingTheAdvanceOnAChangeGivesTheOldMovementItsAmountBack) {
+    scripted.driver.opens(kForm).type(Q("?FCTI:N_CHEQUE"), Q("")).press(Q("?OK"));
+    EXPECT_EQ(open(Request::Change, 3, 1000.0), Response::Completed);
+    EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+    EXPECT_EQ(stored(3, "CNSMBC").trimmed(), Q(""));
+    EXPECT_DOUBLE_EQ(applied(), 20);
+}
+
 } // namespace
 
 ZORT_ON_EVERY_DATABASE(WithholdingLineForm);
 ZORT_ON_EVERY_DATABASE(WithholdingLinesBrowse);
+ZORT_ON_EVERY_DATABASE(AdvanceLines);
