@@ -191,6 +191,28 @@ TEST_P(NotesBrowse, TheFilterFollowsInstallationModeAndPeriodWithinCompanyAndCla
     }
 }
 
+TEST_P(NotesBrowse, AChangedClassListsItsOwnNotesAtOnce) {
+    GLO::CLASE_NOM = "";
+    BrwNDC w;
+    ASSERT_EQ(w.Init(), Level::Benign);
+    QString before, after, title;
+    scripted.driver.opens(Browse)
+        .inspect([&](const Window&) { before = numbers(w); })
+        .type(Q("?GLO:CLASE"), Q("C"))
+        .inspect([&](const Window& win) {
+            after = numbers(w);
+            title = win.caption();
+        })
+        .press(Q("?Close"));
+    w.Ask();
+    EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+    EXPECT_EQ(before, Q("N-1,N-3,N-5"));
+    EXPECT_EQ(after, Q("N-6"));
+    EXPECT_EQ(title, Q("Notas de Compromisos de Cuentas Por Cobrar"));
+    EXPECT_EQ(w.LOC.ClaseFiltro.str(), Q("C"));
+    w.Kill();
+}
+
 TEST_P(NotesBrowse, EachInstallationTypeShowsItsOwnControls) {
     struct Case {
         const char* installation;
