@@ -34,6 +34,10 @@ Context::~Context() {
         def->destroyRecord(buf);
     buffers_.clear();
     if (db_.isValid()) {
+        // SQLite keeps the planner's statistics current only when asked: a database that grew
+        // from empty would otherwise never let the search start from its trigram index.
+        if (db_.isOpen() && config_.kind == DatabaseConfig::Kind::SQLite && !inTransaction_)
+            QSqlQuery(db_).exec(QStringLiteral("PRAGMA optimize"));
         db_.close();
         db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName_);
