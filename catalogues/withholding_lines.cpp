@@ -668,6 +668,8 @@ public:
     int Run(int number, int request) override {
         if (number != 1) return Response::Cancelled;
         if (SEC.Derechos == 0) request = Request::View;
+        // The delete is this window's own write: it holds the user's right on every path.
+        if (request == Request::Delete && SEC.A_BOR == 0) return Response::Cancelled;
         LOC.Request = request;
         LOC.CNSFCT = FCTI().CNSFCT.str();
         LOC.N_CUOTA = FCTI().N_CUOTA;
