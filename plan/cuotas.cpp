@@ -11,6 +11,7 @@
 #include "platform/data/globals.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcti.h"
+#include "platform/data/tables/ipf.h"
 #include "platform/data/tables/pro.h"
 #include "platform/data/tables/trf.h"
 #include "platform/data/tables/wdum.h"
@@ -315,6 +316,69 @@ void Cuotas::Genera_UnaVez() {
 void Cuotas::Limpia_Item() {
     FCTI().clear();
     FCTI().CNSFCT = FCT().CNSFCT;
+}
+
+void Cuotas::Act_Ga_In(int response, int request, double vrGasto) {
+    if (response != Response::Completed || request != kChange || vrGasto == FCT().CUOTA ||
+        clipped(GLO::TP_APLICACION) == QLatin1String("2"))
+        return;
+    const QString statement = "SELECT * FROM FCTI WHERE  FCTI.CNSFCT = " + FNSQLFMT(FCT().CNSFCT.str());
+    trace(" Act_Ga_In " + statement);
+    std::vector<FCTIRecord> rows;
+    if (FCTI.file().trySql(statement)) {
+        while (FCTI.file().next())
+            rows.push_back(FCTI());
+    } else {
+        runtime::Message(clip(data::ctx().status().reason()));
+    }
+    const auto units = [](double v) { return std::round(v); };
+    const auto cents = [](double v) { return std::round(v * 100.0) / 100.0; };
+    const bool byRate = clipped(FCT().IND_TASA) == QLatin1String("1");
+    auto fields = [](const FCTIRecord& r) {
+        return clipped(r.IMPUTACION) + " FCTI:VR_TOTAL = " + decimalText(r.VR_TOTAL) +
+               " FCTI:TASA = " + decimalText(r.TASA) + " FCTI:BASE = " + decimalText(r.BASE);
+    };
+    for (FCTIRecord r : rows) {
+        IPF().clear();
+        IPF().COMPANIA = clipped(FCT().COMPANIA);
+        IPF().IMPUTACION = clipped(r.IMPUTACION);
+        if (!IPF.file().tryFetch(IPFLLAVE)) IPF().clear();
+        trace("FCTI:IMPUTACION = " + fields(r));
+        auto byRateValue = [&] {
+            r.BASE = FCT().CUOTA;
+            r.VR_TOTAL = cents(r.BASE * r.TASA / 100.0);
+            if (LOC.Gen.RoundBase != 0) r.VR_TOTAL = units(r.TASA / 100.0 * r.BASE);
+            if (set_.RoundFCT == 1) {
+                r.BASE = units(r.BASE);
+                r.VR_TOTAL = units(r.TASA / 100.0 * r.BASE);
+            }
+        };
+        if (r.TASA > 0) {
+            byRateValue();
+            trace("NUEVO FCTI:IMPUTACION = " + fields(r));
+        }
+        const QString nature = clipped(IPF().TIPOCPTO).toUpper();
+        const QString group = clipped(IPF().CLASECTA);
+        if (nature == QLatin1String("GA") || nature == QLatin1String("IN") || nature == QLatin1String("CT") ||
+            nature == QLatin1String("CM") || group == QLatin1String("5") || group == QLatin1String("6")) {
+            if (byRate) {
+                byRateValue();
+            } else if (vrGasto != 0) {
+                // Without a former instalment amount there is no share to keep: the item stays.
+                r.VR_TOTAL = FCT().CUOTA * (r.VR_TOTAL / vrGasto);
+                if (set_.RoundFCT == 1) r.VR_TOTAL = units(r.VR_TOTAL);
+            }
+        }
+        if (set_.RoundFCT == 1) r.VR_TOTAL = units(r.VR_TOTAL);
+        FCTI().clear();
+        FCTI().CNSFCT = r.CNSFCT;
+        FCTI().N_CUOTA = r.N_CUOTA;
+        if (FCTI.file().tryFetch(FCTILLAVE)) {
+            FCTI() = r;
+            FCTI.file().tryUpdate();
+        }
+    }
+    totales_.Actu_FCT();
 }
 
 } // namespace zort::plan

@@ -41,6 +41,9 @@ public:
     void Reparte_Cuotas();
     void Genera_UnaVez();
     void Limpia_Item();
+    // After a completed change of the commitment (`response`, `request`) whose instalment amount
+    // was `vrGasto` before: the items' values follow the new FCT:CUOTA, then the totals.
+    void Act_Ga_In(int response, int request, double vrGasto);
 
     // The number of instalments of a term, a grace period and the days per instalment; 0 or
     // below means none.

@@ -911,6 +911,10 @@ void BrwFCT::crea_PPc() {
     cuotas().crea_PPc();
 }
 
+void BrwFCT::Act_Ga_In() {
+    cuotas().Act_Ga_In(data::ctx().GlobalResponse, LOC.Request, LOC.VR_GASTO);
+}
+
 void BrwFCT::Gen_FCTI_() {
     cuotas().Gen_FCTI_(items->rowCount(), LOC.Number, [this] { FrmFCTi_(); });
 }

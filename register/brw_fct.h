@@ -140,7 +140,7 @@ protected:
     virtual void FrmFCTi_();    // the item form loop of a new commitment
     virtual void Gen_FCTI_();   // the item driver (update procedure 3)
     virtual void Dist_Manual(); // the distribution of a maintained item
-    virtual void Act_Ga_In() {} // the lines again after a changed instalment value
+    virtual void Act_Ga_In();   // the lines again after a changed instalment value
     // The delete of a commitment without lines; completed only when the row is gone.
     virtual void BorraFCT();
     // A number changed in mode "M" into the orders, vouchers and bank details: all or none.

@@ -301,6 +301,44 @@ TEST_P(Instalments, DeletingAnAdvanceLineFromTheItemDriverGivesTheAdvanceBackAnd
     }
 }
 
+TEST_P(Instalments, AChangedInstalmentAmountCarriesTheItemsValuesAlong) {
+    struct Case {
+        const char* name;
+        const char* installation;
+        const char* tasa;  // IND_TASA
+        double before;     // LOC:VR_GASTO
+        const char* item;  // the item's SQL assignment
+        const char* after; // VR_TOTAL/BASE of the item
+    } const cases[] = {
+        {"by value: the item keeps its share", "3", "0", 1000, "VR_TOTAL = 200", "300/0"},
+        {"by rate: the rate of the new amount", "3", "1", 1000, "VR_TOTAL = 100, TASA = 10", "150/1500"},
+        {"no former amount: no share, no division", "3", "0", 0, "VR_TOTAL = 200", "200/0"},
+        {"installation 2: nothing", "2", "0", 1000, "VR_TOTAL = 200", "200/0"},
+    };
+    exec(Q("UPDATE IPF SET TIPOCPTO = 'GA' WHERE IMPUTACION = 'GASTO'"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GLO::TP_APLICACION = c.installation;
+        exec(Q("DELETE FROM FCTI"));
+        commitment(1500, 30, 0, 30);
+        exec(Q("UPDATE FCT SET IND_TASA = '") + Q(c.tasa) + Q("'"));
+        item(1, c.item);
+        select();
+        Register w(Q("N"));
+        ASSERT_EQ(w.Init(), Level::Benign);
+        select();
+        scripted.driver.reset();
+        zort::plan::Cuotas(w.LOC, zort::plan::TotalesSettings{})
+            .Act_Ga_In(Response::Completed, Request::Change, c.before);
+        EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+        EXPECT_EQ(QString::number(scalar(Q("SELECT VR_TOTAL FROM FCTI WHERE N_CUOTA = 1")).toDouble()) +
+                      Q("/") +
+                      QString::number(scalar(Q("SELECT BASE FROM FCTI WHERE N_CUOTA = 1")).toDouble()),
+                  Q(c.after));
+        w.Kill();
+    }
+}
+
 } // namespace
 
 ZORT_ON_EVERY_DATABASE(Instalments);
