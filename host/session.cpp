@@ -222,6 +222,8 @@ bool signIn(const QString& user, QString* error) {
     WUQ::USUARIO = GLO::USUARIO.str();
     WUQ::GRUPO = GLO::GRUPO.str();
     WUQ::APLICACION = Application;
+    // Due dates and days past due are counted from the day the user works on.
+    GLO::F_D = today();
     return true;
 }
 
