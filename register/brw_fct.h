@@ -6,8 +6,7 @@
 // procedures (1 the period selector, 2 the commitment form, 3 the item driver).
 //
 // The item machinery, the posting and the deferral are reached through the named virtual steps
-// below (crea_PPc, FrmFCTi_, Gen_FCTI_, ...); here they do nothing, so that the work that fills
-// them changes no caller.
+// below (crea_PPc, FrmFCTi_, Gen_FCTI_, ...), so that a test can record or replace each one.
 #pragma once
 
 #include "frame/process_log.h"
@@ -134,8 +133,8 @@ protected:
     int TakeFieldEvent() override;
     int TakeWindowEvent() override;
 
-    // Steps that later work fills; here they do nothing. Gen_FCTI_ and BorraFCT start with
-    // GlobalResponse at Cancelled: the list keeps its rows unless they report a completed update.
+    // The item steps. Gen_FCTI_ and BorraFCT start with GlobalResponse at Cancelled: the list
+    // keeps its rows unless they report a completed update.
     virtual void crea_PPc();    // the lines again from the transaction template
     virtual void FrmFCTi_();    // the item form loop of a new commitment
     virtual void Gen_FCTI_();   // the item driver (update procedure 3)
