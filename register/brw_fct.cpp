@@ -966,10 +966,42 @@ void BrwFCT::FrmFCTi_() {
         FCTI().REFERENCIA1 = LOC.RecordFCTI.REFERENCIA1;
         FCTI().DOCUMENTOEQ = LOC.RecordFCTI.DOCUMENTOEQ;
     };
-    if (LOC.Request == Request::Insert) carry();
-    g.GlobalRequest = LOC.Request;
-    plan::FrmFCTIc(LOC.GFCTI);
-    LOC.RecordFCTI = FCTI();
+    if (!installationOne()) {
+        if (LOC.Request == Request::Insert) carry();
+        g.GlobalRequest = LOC.Request;
+        plan::FrmFCTIc(LOC.GFCTI);
+        LOC.RecordFCTI = FCTI();
+        ItemLinesAccumulated = 0;
+        return;
+    }
+    // In modification a paid commitment takes no item and no change.
+    const bool paid = is(tipo_, "M") && FCT().ACUM_PAG > 0;
+    if (LOC.Request == Request::Insert) {
+        // Items follow one another until the user leaves the form without saving.
+        for (;;) {
+            if (paid) {
+                g.GlobalResponse = Response::Cancelled;
+                return;
+            }
+            g.GlobalRequest = Request::Insert;
+            carry();
+            plan::FrmFCTIc(LOC.GFCTI);
+            if (g.GlobalResponse != Response::Completed) break;
+            LOC.N_CUOTA = FCTI().N_CUOTA;
+            const QString tasa = FCT().IND_TASA.clip();
+            if (tasa == QLatin1String("1")) LOC.ACUM_CUOTA = ItemLinesAccumulated = FCTI().TASA;
+            if (tasa == QLatin1String("2")) LOC.ACUM_CUOTA = ItemLinesAccumulated = FCTI().VR_TOTAL;
+            LOC.RecordFCTI = FCTI();
+        }
+    } else {
+        if (paid) {
+            g.GlobalResponse = Response::Cancelled;
+            return;
+        }
+        g.GlobalRequest = Request::Change;
+        plan::FrmFCTIc(LOC.GFCTI);
+        LOC.RecordFCTI = FCTI();
+    }
     ItemLinesAccumulated = 0;
 }
 

@@ -43,6 +43,7 @@ class Register : public zort1::BrwFCT {
 public:
     using BrwFCT::BrwFCT;
     using BrwFCT::crea_PPc;
+    using BrwFCT::FrmFCTi_;
 };
 
 class Instalments : public zort::testing::DatabaseTest {
@@ -335,6 +336,33 @@ TEST_P(Instalments, AChangedInstalmentAmountCarriesTheItemsValuesAlong) {
                       Q("/") +
                       QString::number(scalar(Q("SELECT BASE FROM FCTI WHERE N_CUOTA = 1")).toDouble()),
                   Q(c.after));
+        w.Kill();
+    }
+}
+
+TEST_P(Instalments, UnderInstallationOneItemsFollowOneAnotherUntilTheFormIsLeft) {
+    struct Case {
+        const char* installation;
+        int saves;  // times the form saves before it is left
+        int opened; // times the form opens
+    } const cases[] = {{"1", 2, 3}, {"3", 2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.installation);
+        GLO::TP_APLICACION = c.installation;
+        exec(Q("DELETE FROM FCTI"));
+        commitment(100, 30, 0, 30);
+        item(1, "");
+        int opened = 0;
+        zort1::exportProcedure<zort::plan::GFCTIGroup>(zort::plan::kItemForm, [&](zort::plan::GFCTIGroup&) {
+            ++opened;
+            data::ctx().GlobalResponse = opened <= c.saves ? Response::Completed : Response::Cancelled;
+        });
+        Register w(Q("N"));
+        ASSERT_EQ(w.Init(), Level::Benign);
+        select();
+        w.LOC.Request = Request::Insert;
+        w.FrmFCTi_();
+        EXPECT_EQ(opened, c.opened);
         w.Kill();
     }
 }
