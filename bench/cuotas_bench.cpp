@@ -82,6 +82,7 @@ void commitment(int n, int instalments) {
     FCT().CNSFCT = QStringLiteral("K%1").arg(n, 6, 10, QLatin1Char('0'));
     FCT().COMPANIA = "01";
     FCT().CLASE = "P";
+    FCT().N_FACTURA = QStringLiteral("F%1").arg(n);
     FCT().TRANSACCION = "COMPRAS";
     FCT().VR_FACTURA = 1000.0 * instalments;
     FCT().CUOTA = FCT().VR_FACTURA;
