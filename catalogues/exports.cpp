@@ -16,8 +16,9 @@ void registerCatalogueExports() {
     exportProcedure(QStringLiteral("ZORT1:BRWTMTZ"), [] { BrwTMTZ(); });
     exportProcedure(QStringLiteral("ZORT1:FRMTMTZ"), [] { FrmTMTZ(); });
     // The beneficiary always travels; an empty one stands for none.
-    exportProcedure<QString>(QStringLiteral("ZORT1:SLCMBC"),
-                             std::function<void(QString&)>([](QString& beneficiary) { SlcMBC(beneficiary); }));
+    exportProcedure<QString>(
+        QStringLiteral("ZORT1:SLCMBC"),
+        std::function<void(QString&)>([](QString& beneficiary) { SlcMBC(beneficiary); }));
     exportProcedure(QStringLiteral("ZORT1:BRWVCF"), [] { BrwVCF(); });
     exportProcedure(QStringLiteral("ZORT1:FRMVCF"), [] { FrmVCF(); });
     exportProcedure(QStringLiteral("ZORT1:WINCLAFCT"), [] { winclaFCT(); });

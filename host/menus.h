@@ -8,9 +8,9 @@
 namespace zort::host {
 
 struct MenuEntry {
-    QString menu;       // "Catálogos", ...
-    QString caption;    // what the menu item says
-    QString procedure;  // the exported name it opens
+    QString menu;      // "Catálogos", ...
+    QString caption;   // what the menu item says
+    QString procedure; // the exported name it opens
     std::function<void()> open;
 };
 

@@ -1,8 +1,8 @@
 // Drawing document numbers from GCSP with one atomic statement.
 #include "platform/accounting/numbering.h"
 
-#include "platform/data/lookup.h"
 #include "platform/data/context.h"
+#include "platform/data/lookup.h"
 
 namespace zort::accounting {
 

@@ -1,8 +1,8 @@
 // Reading system variables from VSV.
 #include "platform/accounting/settings.h"
 
-#include "platform/data/lookup.h"
 #include "platform/core/text.h"
+#include "platform/data/lookup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@ QString LEERVSV(const QString& identifier, int /*flag*/, const QString& /*descri
                 const QString& /*type*/, const QString& defaultValue) {
     const data::RowAnswer a =
         data::firstValue(QStringLiteral("VSV"), QStringLiteral("SELECT DATO FROM VSV WHERE IDVARIABLE = ?"),
-                           {data::keyText(identifier)});
+                         {data::keyText(identifier)});
     if (!a.found) return defaultValue;
     const QString value = clip(a.value.toString());
     return value.trimmed().isEmpty() ? defaultValue : value;

@@ -12,43 +12,43 @@
 #include <cstdint>
 
 namespace GLO {
-inline zort::CString<21> CIAUSR;          // current company
-inline zort::CString<6> IDSEDE;           // current site
-inline zort::CString<31> USUARIO;         // signed-in user
-inline zort::CString<101> EMPRESA;        // company name
-inline zort::CString<5> GRUPO;            // the user's group
-inline zort::CString<2> TP_APLICACION;    // installation type: "1", "2" or other
-inline zort::CString<31> CLASE_NOM;       // the class the host fixed for the window it opens
-inline zort::CString<10040> FILTRADO;     // filter handed from a parameter window
-inline zort::CString<1001> ORDEN;         // order handed from a parameter window
-inline zort::CString<21> PREFIJOCNS;      // numbering prefix of the current document type
-inline zort::CString<3> DRIVERPEGAR{"||"};  // the database's concatenation operator, whole
-inline zort::CString<256> PATHDLL;        // folder of the print-format libraries
-inline zort::CString<256> STRING;         // a text handed to the window called next (a staff category)
-inline zort::CString<5> ANO;              // period year of the update called next
-inline zort::CString<3> MES;              // period month of the update called next
-inline std::int32_t TREG = 0;             // progress of a long process, shown by its window
-inline zort::CString<21> INDICE;          // the dimension index the value catalogues open on
-inline zort::CString<21> CIA_TRC;         // company under which third parties are looked up
-inline zort::CString<21> TIPOPLT;         // the template type the template list is opened for
+inline zort::CString<21> CIAUSR;           // current company
+inline zort::CString<6> IDSEDE;            // current site
+inline zort::CString<31> USUARIO;          // signed-in user
+inline zort::CString<101> EMPRESA;         // company name
+inline zort::CString<5> GRUPO;             // the user's group
+inline zort::CString<2> TP_APLICACION;     // installation type: "1", "2" or other
+inline zort::CString<31> CLASE_NOM;        // the class the host fixed for the window it opens
+inline zort::CString<10040> FILTRADO;      // filter handed from a parameter window
+inline zort::CString<1001> ORDEN;          // order handed from a parameter window
+inline zort::CString<21> PREFIJOCNS;       // numbering prefix of the current document type
+inline zort::CString<3> DRIVERPEGAR{"||"}; // the database's concatenation operator, whole
+inline zort::CString<256> PATHDLL;         // folder of the print-format libraries
+inline zort::CString<256> STRING;          // a text handed to the window called next (a staff category)
+inline zort::CString<5> ANO;               // period year of the update called next
+inline zort::CString<3> MES;               // period month of the update called next
+inline std::int32_t TREG = 0;              // progress of a long process, shown by its window
+inline zort::CString<21> INDICE;           // the dimension index the value catalogues open on
+inline zort::CString<21> CIA_TRC;          // company under which third parties are looked up
+inline zort::CString<21> TIPOPLT;          // the template type the template list is opened for
 // The selection a caller leaves for the commitments browse for withholdings.
-inline zort::CString<21> TP_REV;          // "Programadas": only what falls due by F_D
-inline zort::CString<21> SELEC;           // "Tercero", "Vendedor" or "Cobrador"
-inline zort::CString<41> DESDE;           // lowest code of the SELEC range
-inline zort::CString<41> HASTA;           // highest code of the SELEC range
-inline zort::Date F_D = 0;                // reference date of the due-date limit and day columns
+inline zort::CString<21> TP_REV; // "Programadas": only what falls due by F_D
+inline zort::CString<21> SELEC;  // "Tercero", "Vendedor" or "Cobrador"
+inline zort::CString<41> DESDE;  // lowest code of the SELEC range
+inline zort::CString<41> HASTA;  // highest code of the SELEC range
+inline zort::Date F_D = 0;       // reference date of the due-date limit and day columns
 } // namespace GLO
 
 namespace WUQ {
-inline zort::String<12> APLICACION;   // application, padded to 12
-inline zort::CString<31> USUARIO;     // user for the rights calls
-inline zort::String<4> GRUPO;         // user group, padded to 4
-inline zort::CString<256> PROCESO;    // security name of the procedure being opened
-inline std::uint8_t A_ADI = 0;        // right to insert
-inline std::uint8_t A_MOD = 0;        // right to change
-inline std::uint8_t A_BOR = 0;        // right to delete
-inline std::uint8_t A_VERONLY = 0;    // right to view only
-inline zort::CString<21> CNFOPCION;   // version shown in the security question
-inline zort::CString<256> DESTINO;    // report destination
-inline zort::CString<256> TMPFILE;    // report temporary file name
+inline zort::String<12> APLICACION; // application, padded to 12
+inline zort::CString<31> USUARIO;   // user for the rights calls
+inline zort::String<4> GRUPO;       // user group, padded to 4
+inline zort::CString<256> PROCESO;  // security name of the procedure being opened
+inline std::uint8_t A_ADI = 0;      // right to insert
+inline std::uint8_t A_MOD = 0;      // right to change
+inline std::uint8_t A_BOR = 0;      // right to delete
+inline std::uint8_t A_VERONLY = 0;  // right to view only
+inline zort::CString<21> CNFOPCION; // version shown in the security question
+inline zort::CString<256> DESTINO;  // report destination
+inline zort::CString<256> TMPFILE;  // report temporary file name
 } // namespace WUQ

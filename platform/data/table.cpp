@@ -15,8 +15,12 @@ QMutex& registryLock() {
     return m;
 }
 
-TextBase& textOf(void* p) { return *static_cast<TextBase*>(p); }
-const TextBase& textOf(const void* p) { return *static_cast<const TextBase*>(p); }
+TextBase& textOf(void* p) {
+    return *static_cast<TextBase*>(p);
+}
+const TextBase& textOf(const void* p) {
+    return *static_cast<const TextBase*>(p);
+}
 } // namespace
 
 TableDef::TableDef(const char* name, TableKind kind, std::vector<FieldDef> fields,
@@ -24,11 +28,13 @@ TableDef::TableDef(const char* name, TableKind kind, std::vector<FieldDef> field
                    void (*destroy)(void*), void (*copy)(void*, const void*))
     : name_(name), kind_(kind), fields_(std::move(fields)), create_(create), destroy_(destroy), copy_(copy) {
     QStringList cols;
-    for (const auto& f : fields_) cols << QString::fromLatin1(f.name);
+    for (const auto& f : fields_)
+        cols << QString::fromLatin1(f.name);
     columnList_ = cols.join(QStringLiteral(", "));
     for (const auto& [keyName, layout] : keys) {
         KeyDef k{keyName, layout.first, {}};
-        const QStringList parts = QString::fromLatin1(layout.second).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        const QStringList parts =
+            QString::fromLatin1(layout.second).split(QLatin1Char(','), Qt::SkipEmptyParts);
         for (const QString& p : parts) {
             int i = fieldIndex(p.trimmed());
             Q_ASSERT_X(i >= 0, name, "key names an unknown field");
@@ -56,13 +62,23 @@ void TableDef::clearRecord(void* r) const {
         void* p = f.locate(r);
         switch (f.type) {
         case FieldType::CString:
-        case FieldType::String: static_cast<TextBase*>(p)->clear(); break;
-        case FieldType::Byte: *static_cast<std::uint8_t*>(p) = 0; break;
-        case FieldType::Short: *static_cast<std::int16_t*>(p) = 0; break;
+        case FieldType::String:
+            static_cast<TextBase*>(p)->clear();
+            break;
+        case FieldType::Byte:
+            *static_cast<std::uint8_t*>(p) = 0;
+            break;
+        case FieldType::Short:
+            *static_cast<std::int16_t*>(p) = 0;
+            break;
         case FieldType::Long:
         case FieldType::Date:
-        case FieldType::Time: *static_cast<std::int32_t*>(p) = 0; break;
-        case FieldType::Real: *static_cast<double*>(p) = 0; break;
+        case FieldType::Time:
+            *static_cast<std::int32_t*>(p) = 0;
+            break;
+        case FieldType::Real:
+            *static_cast<double*>(p) = 0;
+            break;
         }
     }
 }
@@ -72,13 +88,18 @@ QVariant TableDef::value(const void* r, int field) const {
     const void* p = f.locate(const_cast<void*>(r));
     switch (f.type) {
     case FieldType::CString:
-    case FieldType::String: return textOf(p).str();
-    case FieldType::Byte: return int(*static_cast<const std::uint8_t*>(p));
-    case FieldType::Short: return int(*static_cast<const std::int16_t*>(p));
+    case FieldType::String:
+        return textOf(p).str();
+    case FieldType::Byte:
+        return int(*static_cast<const std::uint8_t*>(p));
+    case FieldType::Short:
+        return int(*static_cast<const std::int16_t*>(p));
     case FieldType::Long:
     case FieldType::Date:
-    case FieldType::Time: return int(*static_cast<const std::int32_t*>(p));
-    case FieldType::Real: return *static_cast<const double*>(p);
+    case FieldType::Time:
+        return int(*static_cast<const std::int32_t*>(p));
+    case FieldType::Real:
+        return *static_cast<const double*>(p);
     }
     return {};
 }
@@ -88,14 +109,23 @@ void TableDef::setValue(void* r, int field, const QVariant& v) const {
     void* p = f.locate(r);
     switch (f.type) {
     case FieldType::CString:
-    case FieldType::String: textOf(p).assignCut(v.isNull() ? QString() : v.toString(), f.maxChars()); break;
-    case FieldType::Byte: *static_cast<std::uint8_t*>(p) = static_cast<std::uint8_t>(v.toLongLong()); break;
-    case FieldType::Short: *static_cast<std::int16_t*>(p) = static_cast<std::int16_t>(v.toLongLong()); break;
+    case FieldType::String:
+        textOf(p).assignCut(v.isNull() ? QString() : v.toString(), f.maxChars());
+        break;
+    case FieldType::Byte:
+        *static_cast<std::uint8_t*>(p) = static_cast<std::uint8_t>(v.toLongLong());
+        break;
+    case FieldType::Short:
+        *static_cast<std::int16_t*>(p) = static_cast<std::int16_t>(v.toLongLong());
+        break;
     case FieldType::Long:
-    case FieldType::Time: *static_cast<std::int32_t*>(p) = static_cast<std::int32_t>(v.toLongLong()); break;
+    case FieldType::Time:
+        *static_cast<std::int32_t*>(p) = static_cast<std::int32_t>(v.toLongLong());
+        break;
     case FieldType::Date: {
         Date d = 0;
-        if (v.typeId() == QMetaType::QDate) d = dayNumber(v.toDate());
+        if (v.typeId() == QMetaType::QDate)
+            d = dayNumber(v.toDate());
         else if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) {
             const QString s = v.toString();
             bool isNumber = false;
@@ -106,11 +136,15 @@ void TableDef::setValue(void* r, int field, const QVariant& v) const {
         *static_cast<std::int32_t*>(p) = d;
         break;
     }
-    case FieldType::Real: *static_cast<double*>(p) = v.toDouble(); break;
+    case FieldType::Real:
+        *static_cast<double*>(p) = v.toDouble();
+        break;
     }
 }
 
-const std::vector<const TableDef*>& TableDef::all() { return registry(); }
+const std::vector<const TableDef*>& TableDef::all() {
+    return registry();
+}
 
 const TableDef* TableDef::find(QStringView name) {
     QMutexLocker l(&registryLock());

@@ -135,33 +135,33 @@ struct KeyRef {
 #define ZORT_SIZE_TIME(n) 0
 
 #define ZORT_DECLARE_MEMBER(T, name, type, size) ZORT_MEMBER_##type(size) name{};
-#define ZORT_DECLARE_FIELDDEF(T, name, type, size)                                                           \
-    ::zort::data::FieldDef{#name, ZORT_FT_##type, ZORT_SIZE_##type(size), [](void* r) -> void* {             \
-                               return ::zort::data::fieldAddress(&static_cast<T*>(r)->name);                 \
+#define ZORT_DECLARE_FIELDDEF(T, name, type, size) \
+    ::zort::data::FieldDef{#name, ZORT_FT_##type, ZORT_SIZE_##type(size), [](void* r) -> void* { \
+                               return ::zort::data::fieldAddress(&static_cast<T*>(r)->name); \
                            }},
 #define ZORT_DECLARE_KEYENUM(T, name, kind, fields) name,
 #define ZORT_DECLARE_KEYDEF(T, name, kind, fields) {#name, {ZORT_UNIQUE_##kind, fields}},
-#define ZORT_DECLARE_KEYREF(T, name, kind, fields)                                                           \
+#define ZORT_DECLARE_KEYREF(T, name, kind, fields) \
     inline constexpr ::zort::data::KeyRef name{&T::def, T::name};
 
 // Declares a table of the given kind from ZORT_<T>_FIELDS(F, R) and ZORT_<T>_KEYS(K, R).
-#define ZORT_TABLE_OF_KIND(T, KIND)                                                                          \
-    struct T##Record {                                                                                       \
-        ZORT_##T##_FIELDS(ZORT_DECLARE_MEMBER, T##Record) static const ::zort::data::TableDef& def();        \
-        void clear() { def().clearRecord(this); }                                                            \
-        enum KeyIndex { ZORT_##T##_KEYS(ZORT_DECLARE_KEYENUM, T##Record) KeyCount_ };                        \
-    };                                                                                                       \
-    inline const ::zort::data::TableDef& T##Record::def() {                                                  \
-        static const ::zort::data::TableDef d(                                                               \
-            #T, KIND, {ZORT_##T##_FIELDS(ZORT_DECLARE_FIELDDEF, T##Record)},                                 \
-            {ZORT_##T##_KEYS(ZORT_DECLARE_KEYDEF, T##Record)}, []() -> void* { return new T##Record(); },    \
-            [](void* r) { delete static_cast<T##Record*>(r); },                                              \
-            [](void* to, const void* from) {                                                                 \
-                *static_cast<T##Record*>(to) = *static_cast<const T##Record*>(from);                         \
-            });                                                                                              \
-        return d;                                                                                            \
-    }                                                                                                        \
-    inline constexpr ::zort::data::TableHandle<T##Record> T{};                                               \
+#define ZORT_TABLE_OF_KIND(T, KIND) \
+    struct T##Record { \
+        ZORT_##T##_FIELDS(ZORT_DECLARE_MEMBER, T##Record) static const ::zort::data::TableDef& def(); \
+        void clear() { def().clearRecord(this); } \
+        enum KeyIndex { ZORT_##T##_KEYS(ZORT_DECLARE_KEYENUM, T##Record) KeyCount_ }; \
+    }; \
+    inline const ::zort::data::TableDef& T##Record::def() { \
+        static const ::zort::data::TableDef d( \
+            #T, KIND, {ZORT_##T##_FIELDS(ZORT_DECLARE_FIELDDEF, T##Record)}, \
+            {ZORT_##T##_KEYS(ZORT_DECLARE_KEYDEF, T##Record)}, []() -> void* { return new T##Record(); }, \
+            [](void* r) { delete static_cast<T##Record*>(r); }, \
+            [](void* to, const void* from) { \
+                *static_cast<T##Record*>(to) = *static_cast<const T##Record*>(from); \
+            }); \
+        return d; \
+    } \
+    inline constexpr ::zort::data::TableHandle<T##Record> T{}; \
     ZORT_##T##_KEYS(ZORT_DECLARE_KEYREF, T##Record)
 
 #define ZORT_TABLE(T) ZORT_TABLE_OF_KIND(T, ::zort::data::TableKind::Stored)

@@ -32,7 +32,9 @@ void setTextFilePath(const QString& name, const QString& path) {
 
 TextFile::TextFile(QString name, int recordChars) : name_(std::move(name)), recordChars_(recordChars) {}
 
-QString TextFile::path() const { return path_.isEmpty() ? textFilePath(name_) : path_; }
+QString TextFile::path() const {
+    return path_.isEmpty() ? textFilePath(name_) : path_;
+}
 
 void TextFile::setPath(const QString& path) {
     close();
@@ -78,6 +80,8 @@ qint64 TextFile::size() const {
     return fi.exists() ? fi.size() : 0;
 }
 
-bool TextFile::exists() const { return QFileInfo::exists(path()); }
+bool TextFile::exists() const {
+    return QFileInfo::exists(path());
+}
 
 } // namespace zort::data

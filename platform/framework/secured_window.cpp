@@ -355,8 +355,8 @@ runtime::Control& SecuredWindow::check(const QString& name, const QString& text,
                                        const QString& off) {
     return place(runtime::Control::check(name, text, on, off));
 }
-runtime::Control& SecuredWindow::spin(const QString& name, const QString& prompt, const QString& picture, int low,
-                                      int high, int step) {
+runtime::Control& SecuredWindow::spin(const QString& name, const QString& prompt, const QString& picture,
+                                      int low, int high, int step) {
     return place(runtime::Control::spin(name, prompt, picture, low, high, step));
 }
 runtime::Control& SecuredWindow::area(const QString& name, const QString& prompt) {

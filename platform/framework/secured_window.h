@@ -139,8 +139,8 @@ protected:
                               std::vector<runtime::Choice> choices);
     runtime::Control& check(const QString& name, const QString& text, const QString& on, const QString& off);
     // A whole number the user types or steps between `low` and `high` (the arrows stop there).
-    runtime::Control& spin(const QString& name, const QString& prompt, const QString& picture, int low, int high,
-                           int step = 1);
+    runtime::Control& spin(const QString& name, const QString& prompt, const QString& picture, int low,
+                           int high, int step = 1);
     runtime::Control& area(const QString& name, const QString& prompt = {});
     // A value shown, not typed: a field of any table ("?PRO:RAZONSOCIAL"), or bound by the window.
     runtime::Control& shows(const QString& name, const QString& picture = {});

@@ -25,7 +25,7 @@ struct PickerSpec {
     const char* securityName;
     const char* caption;
     data::KeyRef key;
-    int rangeFields;  // leading key fields held to the caller's values
+    int rangeFields; // leading key fields held to the caller's values
     std::vector<PickerColumn> columns;
 };
 

@@ -78,8 +78,8 @@ const std::vector<const data::TableDef*>& allTables() {
         &CFTSRecord::def(), &CIURecord::def(),  &CNVRecord::def(),  &CPTVRecord::def(), &FUNRecord::def(),
         &MNDRecord::def(),  &EMPRecord::def(),  &EPRRecord::def(),  &PRODRecord::def(), &PRORRecord::def(),
         &WDUMRecord::def(), &PLTRecord::def(),  &DTRRecord::def(),  &DTSRecord::def(),  &DTXRecord::def(),
-        &TRCPRecord::def(), &CPBRecord::def(),  &FPFRecord::def(),  &CBTRecord::def(),
-        &NDCRecord::def(),  &NDCHRecord::def(),
+        &TRCPRecord::def(), &CPBRecord::def(),  &FPFRecord::def(),  &CBTRecord::def(),  &NDCRecord::def(),
+        &NDCHRecord::def(),
     };
     return tables;
 }

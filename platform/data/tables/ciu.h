@@ -6,8 +6,7 @@
 
 namespace zort::tables {
 
-#define ZORT_CIU_FIELDS(F, R) \
-    F(R, CIUDAD, CSTRING, 6)
+#define ZORT_CIU_FIELDS(F, R) F(R, CIUDAD, CSTRING, 6)
 
 #define ZORT_CIU_KEYS(K, R) K(R, CIULLAVE, UNIQUE, "CIUDAD")
 

@@ -7,10 +7,10 @@
 
 namespace zort::tables {
 
-#define ZORT_CUE_FIELDS(F, R)                                                                                \
-    F(R, COMPANIA, CSTRING, 21)                                                                              \
-    F(R, CUENTA, CSTRING, 31)                                                                                \
-    F(R, TIPO, CSTRING, 2)                                                                                   \
+#define ZORT_CUE_FIELDS(F, R) \
+    F(R, COMPANIA, CSTRING, 21) \
+    F(R, CUENTA, CSTRING, 31) \
+    F(R, TIPO, CSTRING, 2) \
     F(R, TIPOCUENTA, CSTRING, 21)
 
 #define ZORT_CUE_KEYS(K, R) K(R, CUELLAVE, UNIQUE, "COMPANIA,CUENTA")

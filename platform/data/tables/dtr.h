@@ -7,9 +7,9 @@
 
 namespace zort::tables {
 
-#define ZORT_DTR_FIELDS(F, R)                                                                                \
-    F(R, INDICE, CSTRING, 21)                                                                                \
-    F(R, NOMBRE, CSTRING, 21)                                                                                \
+#define ZORT_DTR_FIELDS(F, R) \
+    F(R, INDICE, CSTRING, 21) \
+    F(R, NOMBRE, CSTRING, 21) \
     F(R, XCOMPANIA, SHORT, 0)
 
 #define ZORT_DTR_KEYS(K, R) K(R, DTRLLAVE, UNIQUE, "INDICE")

@@ -6,9 +6,9 @@
 
 namespace zort::tables {
 
-#define ZORT_DTS_FIELDS(F, R)                                                                                \
-    F(R, INDICE, CSTRING, 21)                                                                                \
-    F(R, CODIGO, CSTRING, 21)                                                                                \
+#define ZORT_DTS_FIELDS(F, R) \
+    F(R, INDICE, CSTRING, 21) \
+    F(R, CODIGO, CSTRING, 21) \
     F(R, DESCRIPCION, CSTRING, 36)
 
 #define ZORT_DTS_KEYS(K, R) K(R, DTSLLAVE, UNIQUE, "INDICE,CODIGO")

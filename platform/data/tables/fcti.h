@@ -63,8 +63,7 @@ namespace zort::tables {
     F(R, ARTICULO, CSTRING, 17) \
     F(R, USUARIO, CSTRING, 31)
 
-#define ZORT_FCTI_KEYS(K, R) \
-    K(R, FCTILLAVE, UNIQUE, "CNSFCT,N_CUOTA")
+#define ZORT_FCTI_KEYS(K, R) K(R, FCTILLAVE, UNIQUE, "CNSFCT,N_CUOTA")
 
 ZORT_TABLE(FCTI)
 

@@ -6,10 +6,10 @@
 
 namespace zort::tables {
 
-#define ZORT_IPFR_FIELDS(F, R)                                                                               \
-    F(R, COMPANIA, CSTRING, 21)                                                                              \
-    F(R, IMPUTACION, CSTRING, 31)                                                                            \
-    F(R, INDICE, CSTRING, 21)                                                                                \
+#define ZORT_IPFR_FIELDS(F, R) \
+    F(R, COMPANIA, CSTRING, 21) \
+    F(R, IMPUTACION, CSTRING, 31) \
+    F(R, INDICE, CSTRING, 21) \
     F(R, ORIGEN, CSTRING, 21)
 
 #define ZORT_IPFR_KEYS(K, R) K(R, IPFRLLAVE, UNIQUE, "COMPANIA,IMPUTACION,INDICE")

@@ -6,8 +6,7 @@
 
 namespace zort::tables {
 
-#define ZORT_MND_FIELDS(F, R) \
-    F(R, MONEDA, CSTRING, 4)
+#define ZORT_MND_FIELDS(F, R) F(R, MONEDA, CSTRING, 4)
 
 #define ZORT_MND_KEYS(K, R) K(R, MNDLLAVE, UNIQUE, "MONEDA")
 

@@ -7,10 +7,10 @@
 
 namespace zort::tables {
 
-#define ZORT_TRCP_FIELDS(F, R)                                                                               \
-    F(R, COMPANIA, CSTRING, 21)                                                                              \
-    F(R, INDICE, CSTRING, 21)                                                                                \
-    F(R, PARAMETRO, CSTRING, 21)                                                                             \
+#define ZORT_TRCP_FIELDS(F, R) \
+    F(R, COMPANIA, CSTRING, 21) \
+    F(R, INDICE, CSTRING, 21) \
+    F(R, PARAMETRO, CSTRING, 21) \
     F(R, DATO, CSTRING, 61)
 
 #define ZORT_TRCP_KEYS(K, R) K(R, TRCPLLAVE, UNIQUE, "COMPANIA,INDICE,PARAMETRO")

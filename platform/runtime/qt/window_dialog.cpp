@@ -21,8 +21,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSpinBox>
 #include <QSpacerItem>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
