@@ -54,6 +54,11 @@ stage() {
     fi
 }
 
+# Every C++ file of the tree in the repository's style.
+check_format() {
+    git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run --Werror
+}
+stage "format" check_format
 stage "ordinary suite" ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
 
 # Any sanitizer report ends the process with an error, so the test that made it fails; the
