@@ -411,7 +411,10 @@ bool fill() {
                         {"ITEM", 1},
                         {"PRIORIDAD", 1},
                         {"NTZ", "DB"},
-                        {"TP_IMPT", "N"}}) &&
+                        {"TP_IMPT", "N"},
+                        {"APLICARA", "CXP"},
+                        {"IND_GEN", 1},
+                        {"TP_FCT", "N"}}) &&
            put("TRFI", {{"COMPANIA", "01"},
                         {"TRANSACCION", "COMPRAS"},
                         {"IMPUTACION", "240801"},
@@ -419,14 +422,21 @@ bool fill() {
                         {"PRIORIDAD", 2},
                         {"NTZ", "DB"},
                         {"TP_IMPT", "N"},
-                        {"FACTOR", 19.0}}) &&
+                        {"FACTOR", 19.0},
+                        {"APLICARA", "CXP"},
+                        {"IND_GEN", 1},
+                        {"TP_FCT", "P"}}) &&
            put("TRFI", {{"COMPANIA", "01"},
                         {"TRANSACCION", "COMPRAS"},
                         {"IMPUTACION", "236515"},
                         {"ITEM", 3},
                         {"PRIORIDAD", 3},
                         {"NTZ", "CR"},
-                        {"TP_IMPT", "C"}}) &&
+                        {"TP_IMPT", "C"},
+                        {"FACTOR", 11.0},
+                        {"APLICARA", "CXP"},
+                        {"IND_GEN", 1},
+                        {"TP_FCT", "P"}}) &&
            put("TRF", {{"COMPANIA", "01"}, {"TRANSACCION", "VENTAS"}, {"PLAZO", 60}, {"AMORTIZACION", 30}}) &&
            put("TRFI", {{"COMPANIA", "01"},
                         {"TRANSACCION", "VENTAS"},
@@ -434,7 +444,10 @@ bool fill() {
                         {"ITEM", 1},
                         {"PRIORIDAD", 1},
                         {"NTZ", "CR"},
-                        {"TP_IMPT", "N"}}) &&
+                        {"TP_IMPT", "N"},
+                        {"APLICARA", "CXC"},
+                        {"IND_GEN", 1},
+                        {"TP_FCT", "N"}}) &&
            put("VCF", {{"CLASE", "P"},
                        {"COMPROBANTE", "CXP"},
                        {"PLAZO", 30},

@@ -57,23 +57,29 @@ protected:
 TEST_P(Newcomer, TheAdministratorEntersChangesAndDeletesOnTheDemoData) {
     const QString demoItems = scalar(Q("SELECT COUNT(*) FROM FCTI WHERE CNSFCT = '0101202611031'"));
     ASSERT_EQ(demoItems, Q("2"));
-    QString listed, afterInsert, number, changed, afterItemDelete, afterDelete;
+    const QString newOf = Q("SELECT N_FACTURA FROM FCT WHERE IDTERCERO = '%1' AND N_FACTURA NOT IN "
+                            "('FP-0998', 'FP-1001')");
+    QString listed, afterInsert, number, value, lines, changed, afterItemDelete, second, afterDelete;
     HeadlessDriver& d = scripted.driver;
     d.opens(Q("Zort1:BrwFCT"))
         .inspect([&](const Window& w) { listed = numbers(w); })
-        // A new payable of the supplier whose posted commitment the demo shows.
+        // A new payable of the supplier whose posted commitment the demo shows: its purchase
+        // template gives it its lines.
         .press(Q("?Insert:3"))
         .opens(Form)
         .type(Q("?FCT:IDTERCERO"), Q("830555111"))
         .type(Q("?FCT:VR_FACTURA"), Q("750000"))
         .press(Q("?OK"))
-        // The first item is offered at once: without a transaction there is no template to generate.
+        // The first item is offered before the template's lines are generated.
         .opens(Q("Zort1:FrmFCTIc"))
         .press(Q("?Cancel"))
         .inspect([&](const Window& w) {
             afterInsert = numbers(w);
-            number = scalar(Q("SELECT N_FACTURA FROM FCT WHERE IDTERCERO = '830555111' AND N_FACTURA NOT IN "
-                              "('FP-0998', 'FP-1001')"));
+            number = scalar(newOf.arg(Q("830555111")));
+            value = scalar(Q("SELECT VR_FACTURA FROM FCT WHERE N_FACTURA = '") + number + Q("'"));
+            lines = scalar(Q("SELECT COUNT(*) FROM FCTI WHERE CNSFCT IN (SELECT CNSFCT FROM FCT WHERE "
+                             "N_FACTURA = '") +
+                           number + Q("')"));
         })
         // Its number sorts before the supplier's posted one: the first row.
         .select(Commitments, 1)
@@ -81,12 +87,8 @@ TEST_P(Newcomer, TheAdministratorEntersChangesAndDeletesOnTheDemoData) {
         .opens(Form)
         .type(Q("?FCT:OBSERVACION"), Q("Revisado por el administrador"))
         .press(Q("?OK"))
-        // Still without items, the first one is offered again.
-        .opens(Q("Zort1:FrmFCTIc"))
-        .press(Q("?Cancel"))
         .inspect([&](const Window&) {
-            changed = scalar(Q("SELECT OBSERVACION FROM FCT WHERE IDTERCERO = '830555111' AND N_FACTURA NOT "
-                               "IN ('FP-0998', 'FP-1001')"));
+            changed = scalar(Q("SELECT OBSERVACION FROM FCT WHERE N_FACTURA = '") + number + Q("'"));
         })
         // The demo's open payable: its second item goes.
         .select(Commitments, 3)
@@ -96,8 +98,18 @@ TEST_P(Newcomer, TheAdministratorEntersChangesAndDeletesOnTheDemoData) {
         .inspect([&](const Window&) {
             afterItemDelete = scalar(Q("SELECT COUNT(*) FROM FCTI WHERE CNSFCT = '0101202611031'"));
         })
-        // The new commitment has no items: it may go.
-        .select(Commitments, 1)
+        // A commitment without a transaction has no template: its first item is offered, and
+        // left without items it may be deleted.
+        .press(Q("?Insert:3"))
+        .opens(Form)
+        .type(Q("?FCT:IDTERCERO"), Q("900123456"))
+        .type(Q("?FCT:TRANSACCION"), Q(""))
+        .type(Q("?FCT:VR_FACTURA"), Q("1000"))
+        .press(Q("?OK"))
+        .opens(Q("Zort1:FrmFCTIc"))
+        .press(Q("?Cancel"))
+        .inspect([&](const Window&) { second = scalar(newOf.arg(Q("900123456"))); })
+        .select(Commitments, 3)
         .press(Q("?Delete:3"))
         .answer(Q("Desea borrar el registro ?"), Button::Yes)
         .inspect([&](const Window& w) { afterDelete = numbers(w); })
@@ -110,10 +122,14 @@ TEST_P(Newcomer, TheAdministratorEntersChangesAndDeletesOnTheDemoData) {
     EXPECT_EQ(listed, Q("FP-0998,FP-1001"));
     ASSERT_FALSE(number.isEmpty());
     EXPECT_EQ(afterInsert, number + Q(",FP-0998,FP-1001"));
+    // The value typed and the template's VAT line of 19 %: the header follows its lines.
+    EXPECT_EQ(value.toDouble(), 892500.0);
+    EXPECT_GE(lines.toInt(), 2);
     EXPECT_EQ(changed, Q("Revisado por el administrador"));
     EXPECT_EQ(afterItemDelete, Q("1"));
-    EXPECT_EQ(afterDelete, Q("FP-0998,FP-1001"));
-    EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM FCT WHERE IDTERCERO = '830555111'")), Q("1"));
+    EXPECT_FALSE(second.isEmpty());
+    EXPECT_EQ(afterDelete, number + Q(",FP-0998,FP-1001"));
+    EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM FCT WHERE IDTERCERO = '900123456'")), Q("1"));
 }
 
 } // namespace
