@@ -408,7 +408,7 @@ TEST_P(NotesBrowse, OnlyAPayablesNoteWithoutLinesIsDeletedAndOnlyOnYes) {
         EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
         if (c.asked) {
             ASSERT_EQ(scripted.driver.messages().size(), 1u);
-            const auto& box = scripted.driver.messages()[0].box;
+            const auto box = scripted.driver.messages()[0].box;
             EXPECT_EQ(box.caption, c.answer == Button::OK ? Q("Borrado") : Q("Confirma Borrado"));
         } else {
             EXPECT_TRUE(scripted.driver.messages().empty());
