@@ -1,4 +1,4 @@
-// The item form's catalogue lists, each a few lines of specification on the generic list.
+// The item form's catalogue lists, each a few lines declared on the generic list.
 #include "platform/selection/item_pickers.h"
 
 #include "platform/data/tables/dts.h"

@@ -1,5 +1,5 @@
 // The catalogue lists of the commitment parameters and the classification levels, each a few
-// lines of specification on the generic list. The dimension-value selections are the item form's
+// lines declared on the generic list. The dimension-value selections are the item form's
 // own lists under the names these windows call them by.
 #include "platform/selection/parameter_pickers.h"
 
