@@ -44,6 +44,27 @@ inline QString twoDigits(int n) {
     return zort::format(n, S("@N02"));
 }
 
+// The posted-document switches: "FCT:CtrolFCTCont", and, when it is "S", the user's own
+// switch, whose identifier carries the user's name (blank otherwise). A posted document is
+// protected when the second is "S".
+struct PostingControl {
+    QString CtrolFCTCont;
+    QString ValidaCont;
+};
+inline PostingControl readPostingControl() {
+    PostingControl c;
+    c.CtrolFCTCont = zort::framework::readSystemVariable(
+                         {"FCT:CtrolFCTCont", "Valida contabilizacion", zort::accounting::Alfanumerica, "N"})
+                         .text;
+    if (zort::clip(c.CtrolFCTCont) == QLatin1String("S")) {
+        const QByteArray id = (S("FCT:ValidaCont") + GLO::USUARIO.clip()).toUtf8();
+        c.ValidaCont = zort::framework::readSystemVariable(
+                           {id.constData(), "Valida contabilizacion", zort::accounting::Alfanumerica, "S"})
+                           .text;
+    }
+    return c;
+}
+
 // An information box with its caption and an OK button.
 inline void inform(const QString& text, const QString& caption) {
     zort::runtime::Message(text, caption, zort::runtime::Icon::Information, zort::runtime::Button::OK);

@@ -63,8 +63,6 @@ const SystemVariable kIndTransaccion{"NDC:Ind_Transaccion", "Manejo de Transacci
                                      accounting::Numerica, "0"};
 const SystemVariable kRptRRU{"MCH:Rpt_RRU", "Reporte de Contabilización", accounting::Numerica, "1"};
 const SystemVariable kAutoFecha{"FCT:Auto_Fecha", "Fecha Automatica en CxC", accounting::Numerica, "0"};
-const SystemVariable kCtrolFCTCont{"FCT:CtrolFCTCont", "Valida contabilizacion", accounting::Alfanumerica,
-                                   "N"};
 
 } // namespace
 
@@ -220,14 +218,9 @@ void BrwNDC::readSettings() {
     LOC.Ind_Transaccion = byteOf(kIndTransaccion);
     LOC.Rpt_RRU = byteOf(kRptRRU);
     LOC.Auto_Fecha = byteOf(kAutoFecha);
-    LOC.CtrolFCTCont = readSystemVariable(kCtrolFCTCont).text;
-    LOC.ValidaCont = QString();
-    if (LOC.CtrolFCTCont.clip() == QLatin1String("S")) {
-        const QByteArray id = (S("FCT:ValidaCont") + GLO::USUARIO.clip()).toUtf8();
-        LOC.ValidaCont =
-            readSystemVariable({id.constData(), "Valida contabilizacion", accounting::Alfanumerica, "S"})
-                .text;
-    }
+    const PostingControl posting = readPostingControl();
+    LOC.CtrolFCTCont = posting.CtrolFCTCont;
+    LOC.ValidaCont = posting.ValidaCont;
 }
 
 int BrwNDC::SetUp() {

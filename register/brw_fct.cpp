@@ -80,8 +80,6 @@ const Guard kGuards[] = {
 // Read in opening step 4.
 const SystemVariable kGenDebug{"Zort1:BrwFctGenDebug", "Visualizacion de Generacion De Facturas",
                                accounting::Numerica, "0"};
-const SystemVariable kCtrolFCTCont{"FCT:CtrolFCTCont", "Valida contabilizacion", accounting::Alfanumerica,
-                                   "N"};
 const SystemVariable kContCero{"FCT:ContCero", "Contabiliza en Cero", accounting::Alfanumerica, "N"};
 // Read by LeeParametros, in this order.
 const SystemVariable kACTFCT{"ACTFCT", "ACTUALIZACION FCT", accounting::Numerica, "1"};
@@ -336,16 +334,10 @@ int BrwFCT::SetUp() {
 
 void BrwFCT::readSettings() {
     LOC.GenDebug = byteOf(kGenDebug);
-    LOC.CtrolFCTCont = readSystemVariable(kCtrolFCTCont).text;
+    const PostingControl posting = readPostingControl();
+    LOC.CtrolFCTCont = posting.CtrolFCTCont;
     LOC.ContCero = readSystemVariable(kContCero).text;
-    LOC.ValidaCont = QString();
-    if (LOC.CtrolFCTCont.clip() == QLatin1String("S")) {
-        // The user's own switch, whose identifier carries the user's name.
-        const QByteArray id = (S("FCT:ValidaCont") + GLO::USUARIO.clip()).toUtf8();
-        LOC.ValidaCont =
-            readSystemVariable({id.constData(), "Valida contabilizacion", accounting::Alfanumerica, "S"})
-                .text;
-    }
+    LOC.ValidaCont = posting.ValidaCont;
 }
 
 void BrwFCT::BeforeAsk() {
