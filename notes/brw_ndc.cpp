@@ -471,8 +471,7 @@ void BrwNDC::DistribuyeNota() {
 
 bool BrwNDC::mayPost() {
     const Control* post = window().find(kPost);
-    return request() != Request::View && SEC.Derechos > 0 && SEC.A_MOD != 0 && post && !post->hidden &&
-           !post->disabled;
+    return holds(SEC.A_MOD) && post && !post->hidden && !post->disabled;
 }
 
 void BrwNDC::ContabilizaNota() {

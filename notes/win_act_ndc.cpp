@@ -63,7 +63,7 @@ std::vector<const data::TableDef*> WinActNDC::usedTables() const {
 }
 
 bool WinActNDC::mayUpdate() const {
-    return request() != Request::View && SEC.Derechos > 0 && SEC.A_MOD != 0;
+    return holds(SEC.A_MOD);
 }
 
 int WinActNDC::SetUp() {

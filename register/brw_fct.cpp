@@ -356,7 +356,7 @@ int BrwFCT::Kill() {
 
 bool BrwFCT::mayDeleteItems() const {
     // Not an update procedure that a missing right could turn into a view: it needs the right.
-    return request() != Request::View && SEC.Derechos > 0 && SEC.A_BOR != 0;
+    return holds(SEC.A_BOR);
 }
 
 void BrwFCT::ButtonsByRights() {
@@ -1009,8 +1009,7 @@ void BrwFCT::Dist_Manual() {
 // control rule on the button would otherwise stop.
 bool BrwFCT::mayChangeThrough(const QString& control) {
     const Control* c = window().find(control);
-    return c && window().isShown(*c) && window().isEnabled(*c) && request() != Request::View &&
-           SEC.Derechos > 0 && SEC.A_MOD != 0;
+    return c && window().isShown(*c) && window().isEnabled(*c) && holds(SEC.A_MOD);
 }
 
 void BrwFCT::ContabilizaFCT() {

@@ -73,7 +73,7 @@ std::vector<const data::TableDef*> WinActFCT::usedTables() const {
 }
 
 bool WinActFCT::mayUpdate() const {
-    return request() != Request::View && SEC.Derechos > 0 && SEC.A_MOD != 0;
+    return holds(SEC.A_MOD);
 }
 
 int WinActFCT::SetUp() {

@@ -87,6 +87,13 @@ public:
 
     const QString& securityName() const { return window().name(); }
 
+    // Whether the user holds `right` (one of SEC's A_ADI, A_MOD, A_BOR) explicitly: for actions that
+    // are no update procedure, which a missing right could turn into a view. A window opened to
+    // view, or a user with no right recorded, holds none.
+    bool holds(std::uint8_t right) const {
+        return request() != Request::View && SEC.Derechos > 0 && right != 0;
+    }
+
     // Shows or enables a control on the window's own account; a control that a control or field
     // rule hid (disabled) stays hidden (disabled). False when there is no such control.
     bool showControl(const QString& name, bool shown = true);
