@@ -1,8 +1,8 @@
 // The commitments browse's write actions on the real databases, driven by the scripted user: the
 // delete of a commitment, the changed number carried into orders, vouchers and bank details, and
 // the item delete with the undo of an advance, each all or nothing.
-#include "fixtures/database_fixture.h"
 #include "frame/scripted_user.h"
+#include "register/register_fixture.h"
 
 #include "frame/exports.h"
 #include "frame/globals.h"
@@ -49,26 +49,12 @@ public:
     using BrwFCT::Chg_Factura;
 };
 
-class BrowseActions : public zort::testing::DatabaseTest {
+class BrowseActions : public zort::testing::RegisterTest {
 protected:
     void SetUp() override {
-        DatabaseTest::SetUp();
+        RegisterTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        GLO::CIAUSR = "C1";
-        GLO::USUARIO = "ANA";
-        GLO::TP_APLICACION = "2";
-        GLO::CLASE_NOM = "";
         GLO::CLASE = "P";
-        signInUser("ANA", "VEN");
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(security::setRights("ANA", "ZORT1", Q("Zort1:BrwFCT"),
-                                        {.insert = true, .change = true, .remove = true}));
-        data::ctx().GlobalRequest = 0;
-        data::ctx().GlobalResponse = 0;
-    }
-    void TearDown() override {
-        GLO::TP_APLICACION = "";
-        DatabaseTest::TearDown();
     }
 
     void commitment(const char* cns, const char* number, double paid) {

@@ -3,9 +3,9 @@
 // restriction with the rows it lets through, the search by number and by the third party's name,
 // a refused filter, the colours and look-ups of the rows, the items the list leaves out, the
 // posted-commitment protection, and the update dispatch with the commitment form.
-#include "fixtures/database_fixture.h"
 #include "fixtures/print.h"
 #include "frame/scripted_user.h"
+#include "register/register_fixture.h"
 
 #include "frame/exports.h"
 #include "frame/globals.h"
@@ -59,21 +59,12 @@ protected:
     void ContabilizaFCT() override { steps << Q("ContabilizaFCT"); }
 };
 
-class CommitmentsBrowse : public zort::testing::DatabaseTest {
+class CommitmentsBrowse : public zort::testing::RegisterTest {
 protected:
     void SetUp() override {
-        DatabaseTest::SetUp();
+        RegisterTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        GLO::CIAUSR = "C1";
-        GLO::USUARIO = "ANA";
-        GLO::TP_APLICACION = "2";
-        GLO::CLASE_NOM = "";
-        WUQ::USUARIO = "ANA";
-        WUQ::APLICACION = "ZORT1";
-        WUQ::GRUPO = "VEN";
         user("ANA", 0);
-        ASSERT_TRUE(
-            security::setRights("ANA", "ZORT1", Browse, {.insert = true, .change = true, .remove = true}));
         party("T1", "Uno S.A.");
         party("T2", "Dos O'Brien Ltda.");
         // T3 is not a third party of PRO: its name shows blank and a name search never finds it.
@@ -85,14 +76,10 @@ protected:
         commitment("CNS5", "P", "T3", "F-500", "", "", 0, "2024", "04", "ANA");
         commitment("CNS6", "C", "T1", "F-600", "", "", 0, "2024", "03", "ANA");
         commitment("CNS7", "P", "T1", "F-700", "", "", 0, "2024", "03", "ANA", "C2");
-        data::ctx().GlobalRequest = 0;
-        data::ctx().GlobalResponse = 0;
     }
     void TearDown() override {
-        GLO::CLASE_NOM = "";
-        GLO::TP_APLICACION = "";
         zort1::QCUGH.free();
-        DatabaseTest::TearDown();
+        RegisterTest::TearDown();
     }
 
     void user(const char* name, int ownOnly) {
