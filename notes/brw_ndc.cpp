@@ -5,7 +5,9 @@
 #include "frame/exports.h"
 #include "frame/globals.h"
 #include "frame/window_prelude.h"
+#include "notes/frm_ndc.h"
 #include "notes/globals.h"
+#include "notes/saldo_ndc.h"
 #include "platform/accounting/accounting.h"
 #include "platform/accounting/posting_ndc.h"
 #include "platform/core/dates.h"
@@ -427,11 +429,12 @@ void BrwNDC::ActualizaNota() {
 
 void BrwNDC::FrmNDC() {
     data::ctx().GlobalResponse = Response::Cancelled;
-    callExported(S("ZORT1:FRMNDC"));
+    FrmNDCGroup period{LOC.ANO1, LOC.MES1, LOC.Auto_Fecha};
+    FrmNDCProcedure(period);
 }
 
 void BrwNDC::FN_DISTNDC() {
-    if (isExported(S("FN_DISTNDC"))) callExported(S("FN_DISTNDC"));
+    zort1::FN_DISTNDC();
 }
 
 bool BrwNDC::send(const QString& statement) {

@@ -104,8 +104,9 @@ protected:
     // The split of the note just saved, after procedure 2 only.
     void DistribuyeNota();
 
-    // Steps that later work fills. FrmNDC and EditaLineas start with GlobalResponse at Cancelled;
-    // the note form is reached by its exported name, the split only when it is there.
+    // Steps that later work fills. FrmNDC and EditaLineas start with GlobalResponse at Cancelled.
+    // FrmNDC opens the note form with the browse's period and "FCT:Auto_Fecha"; FN_DISTNDC splits
+    // the saved note in a transaction of its own when the form accepted the split.
     virtual void FrmNDC();
     virtual void EditaLineas() { zort::data::ctx().GlobalResponse = 2; }
     virtual void FN_DISTNDC();

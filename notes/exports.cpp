@@ -3,6 +3,9 @@
 
 #include "frame/exports.h"
 #include "notes/brw_ndc.h"
+#include "notes/frm_ndc.h"
+#include "notes/saldo_ndc.h"
+#include "notes/win_fct_ndc.h"
 #include "notes/win_act_ndc.h"
 
 namespace zort1 {
@@ -12,6 +15,22 @@ void registerNotesExports() {
     exportProcedure<QString>(QStringLiteral("ZORT1:BRWNDC"), [](QString& mode) { BrwNDC::open(mode); });
     // The note of the key handed in; the host's menu hands none.
     exportProcedure<QString>(QStringLiteral("ZORT1:WINACTNDC"), [](QString& key) { WinActNDC::open(key); });
+    // The period group may be left out, as the host's menu does.
+    exportAny(QStringLiteral("ZORT1:FRMNDC"), [](const std::any& argument) {
+        if (!argument.has_value()) {
+            FrmNDC::open();
+            return true;
+        }
+        FrmNDCGroup* const* group = std::any_cast<FrmNDCGroup*>(&argument);
+        if (!group) return false;
+        FrmNDCProcedure(**group);
+        return true;
+    });
+    exportProcedure(QStringLiteral("ZORT1:WINFCT_NDC"), [] { WinFCT_NDC::open(); });
+    exportProcedure<SaldoNDCGroup>(QStringLiteral("FN_SALDONDC"), [](SaldoNDCGroup& g) {
+        g.result = FN_SALDONDC(g.excludedNote, g.commitment);
+    });
+    exportProcedure(QStringLiteral("FN_DISTNDC"), [] { FN_DISTNDC(); });
 }
 
 } // namespace zort1
