@@ -5,6 +5,8 @@
 #include "notes/brw_ndc.h"
 #include "notes/frm_ndc.h"
 #include "notes/saldo_ndc.h"
+#include "notes/slc_ndc.h"
+#include "notes/slc_ndc_apl.h"
 #include "notes/win_fct_ndc.h"
 #include "notes/win_act_ndc.h"
 
@@ -31,6 +33,8 @@ void registerNotesExports() {
         g.result = FN_SALDONDC(g.excludedNote, g.commitment);
     });
     exportProcedure(QStringLiteral("FN_DISTNDC"), [] { FN_DISTNDC(); });
+    exportProcedure(QStringLiteral("ZORT1:SLCNDCAPL"), [] { SlcNDCapl::open(); });
+    exportProcedure(QStringLiteral("ZORT1:SLCNDC"), [] { SlcNDC::open(); });
 }
 
 } // namespace zort1

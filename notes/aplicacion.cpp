@@ -1,0 +1,400 @@
+// The note application and its reversal: the transaction frame, the checks, the marking of the
+// lines, the full payment of the commitment and the deletion of a reversed note's voucher.
+#include "notes/aplicacion.h"
+
+#include "frame/globals.h"
+#include "frame/window_prelude.h"
+#include "notes/globals.h"
+#include "platform/accounting/accounting.h"
+#include "platform/accounting/control_cuentas.h"
+#include "platform/core/dates.h"
+#include "platform/data/context.h"
+#include "platform/data/file.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/fcti.h"
+#include "platform/data/tables/ipf.h"
+#include "platform/data/tables/mch.h"
+#include "platform/data/tables/mcp.h"
+#include "platform/data/tables/ndc.h"
+#include "platform/data/tables/ndch.h"
+#include "platform/data/tables/pro.h"
+#include "platform/data/tables/wdum.h"
+#include "platform/framework/refusal.h"
+#include "platform/framework/window_manager.h"
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace zort1 {
+
+using namespace zort;
+using namespace zort::tables;
+using zort::accounting::FNSQLFMT;
+namespace Response = zort::framework::Response;
+
+namespace {
+
+QString reason() {
+    return clip(data::ctx().status().reason());
+}
+
+QString sqlError(const QString& statement) {
+    return S("ERROR EN SENTENCIA SQL ") + statement + S(" ") + reason();
+}
+
+QString linesOf(const QString& key) {
+    return S("SELECT *  FROM NDCH WHERE NDCH.NDCCNS = ") + FNSQLFMT(key);
+}
+
+// The rows of a statement already sent on NDCH, read to the end before anything is written.
+std::vector<NDCHRecord> readLines() {
+    std::vector<NDCHRecord> lines;
+    while (NDCH.file().next())
+        lines.push_back(NDCH());
+    NDCH.file().abandonReads();
+    return lines;
+}
+
+bool fetchNote(const QString& key) {
+    NDC().NDCCNS = key;
+    return NDC.file().tryFetch(NDCLLAVE0);
+}
+
+bool fetchCommitment(const QString& key) {
+    FCT().CNSFCT = key;
+    return FCT.file().tryFetch(FCTLLAVE0);
+}
+
+bool fetchThirdParty(const QString& id) {
+    PRO().IDTERCERO = id;
+    return PRO.file().tryFetch(PROLLAVE);
+}
+
+bool fetchImputation(const QString& imputation) {
+    IPF().COMPANIA = GLO::CIAUSR.clip();
+    IPF().IMPUTACION = imputation;
+    return IPF.file().tryFetch(IPFLLAVE);
+}
+
+// Line states, as the orders and the full application leave them.
+bool applied(const NDCHRecord& l) {
+    return is(l.ESTADO.str(), "1");
+}
+bool reserved(const NDCHRecord& l) {
+    return applied(l) && is(l.CNSCIG.str(), "XXX");
+}
+
+// Writes the line in the NDCH buffer over the stored `read`, found again by its key.
+bool writeLine(const NDCHRecord& read) {
+    const NDCHRecord marked = NDCH();
+    NDCH() = read;
+    if (!NDCH.file().tryFetch(NDCHLLAVE)) return false;
+    NDCH() = marked;
+    return NDCH.file().tryUpdate();
+}
+
+// The note paid in full.
+bool payNote(const QString& key) {
+    if (!fetchNote(key)) return false;
+    NDC().ACUMPAG = NDC().VALORT;
+    return NDC.file().tryUpdate();
+}
+
+} // namespace
+
+bool AplicacionNotas::aplicar() {
+    return clip(GLO::TPAPLNDC.str()).toUpper() == QLatin1String("APLICAR");
+}
+
+void AplicacionNotas::falla(const QString& logLine) {
+    LOC.Error = 1;
+    log_.write(logLine);
+}
+
+bool AplicacionNotas::envia(const QString& statement) {
+    WDUM().clear();
+    if (WDUM.file().trySql(statement)) return true;
+    falla(sqlError(statement));
+    return false;
+}
+
+void AplicacionNotas::enTransaccion(const std::function<void()>& work) {
+    log_.ReiniciaLog();
+    log_.markSize();
+    LOC.Error = 0;
+    data::Context& c = data::ctx();
+    if (!c.beginTransaction({S("NDC"), S("NDCH"), S("FCT"), S("FCTI")}, 1000)) {
+        if (c.inTransaction()) c.rollback();
+        runtime::Message(
+            S("Las tablas para este proceso estan siendo usadas, espere un momento y vuelva a generar"),
+            S("No puede realizar el proceso"), runtime::Icon::Information, runtime::Button::OK);
+        log_.MuestraLog();
+        return;
+    }
+    work();
+    if (LOC.Error == 0 && !c.commit()) falla(S("ERROR AL CONFIRMAR LA APLICACION ") + reason());
+    if (LOC.Error != 0 && c.inTransaction()) c.rollback();
+    log_.MuestraLog();
+}
+
+void AplicacionNotas::TransaccionAplicacion() {
+    askAnswer_ = true;
+    enTransaccion([this] { ProcesaAplicacion(); });
+}
+
+void AplicacionNotas::InicioDirecto() {
+    // No form came first: the note is the one highlighted, and no answer is asked of it.
+    LOC.NDCCNS = NDC().NDCCNS.clip();
+    askAnswer_ = false;
+    enTransaccion([this] {
+        if (!NDC().N_FACTURA.isBlank())
+            AplicaNota(false);
+        else
+            AplicaSinFactura();
+    });
+    askAnswer_ = true;
+}
+
+void AplicacionNotas::ProcesaAplicacion() {
+    const QString statement = S(" UPDATE NDCH SET  CNSFCT = ") + FNSQLFMT(NDC().CNSFCT.clip()) + S(",") +
+                              S(" N_FACTURA = ") + FNSQLFMT(NDC().N_FACTURA.clip()) + S(" WHERE ") +
+                              S(" NDCH.NDCCNS = ") + FNSQLFMT(NDC().NDCCNS.clip());
+    if (!envia(statement)) return;
+    if (NDC().N_FACTURA.isBlank()) {
+        AplicaSinFactura();
+        return;
+    }
+    // The split tells its own failure; the flag rolls the application back with it.
+    if (!split()) {
+        LOC.Error = 1;
+        return;
+    }
+    AplicaNota();
+}
+
+void AplicacionNotas::AplicaNota(bool askAnswer) {
+    const QString key = LOC.NDCCNS.clip();
+    if (!fetchNote(key)) {
+        falla(S("ERROR NOTA PARA CONSECUTIVO ") + key + S(" NO ENCONTRADA"));
+        return;
+    }
+    const QString commitment = NDC().CNSFCT.clip();
+    if (!fetchCommitment(commitment)) {
+        falla(S("ERROR FACTURA PARA CONSECUTIVO ") + commitment + S(" NO ENCONTRADA"));
+        return;
+    }
+    if (!fetchThirdParty(NDC().IDTERCERO.clip())) {
+        falla(S("ERROR TERCERO ") + NDC().IDTERCERO.clip() + S(" NO ENCONTRADO"));
+        return;
+    }
+    if (askAnswer) {
+        LOC.Respuesta = data::ctx().GlobalResponse;
+        if (LOC.Respuesta != Response::Completed) {
+            inform(S("Cancelado en Aceptacion "), S("Aplicacion No Realizada"));
+            return;
+        }
+    }
+    if (NDC().N_FACTURA.isBlank()) {
+        inform(S("Factura no Especificada para la Nota"), S("Aplicación No Realizada"));
+        return;
+    }
+    LOC.Total = 0;
+    if (!fetchCommitment(commitment)) {
+        falla(S("ERROR FACTURA PARA CONSECUTIVO ") + commitment + S(" NO ENCONTRADA (FCT)"));
+        return;
+    }
+    // A reversal never pays the commitment, whatever the amounts say.
+    if (aplicar() && std::round(FCT().VR_TOTAL - FCT().ACUM_PAG) == std::round(NDC().VALORT)) {
+        LOC.Total = 1;
+        AplicaLineas();
+        if (LOC.Error == 0) AplicaTotal();
+    } else {
+        AplicaParcial();
+    }
+    refillNotes();
+}
+
+void AplicacionNotas::AplicaParcial() {
+    const QString statement = linesOf(NDC().NDCCNS.clip());
+    if (!NDCH.file().trySql(statement)) {
+        falla(sqlError(statement));
+        return;
+    }
+    for (const NDCHRecord& line : readLines()) {
+        if (!fetchNote(line.NDCCNS.clip())) {
+            falla(S("ERROR NOTA NO ENCONTRADA PARA CONSECUTIVO ") + line.NDCCNS.clip() + S(" ") + reason());
+            return;
+        }
+        if (!fetchCommitment(line.CNSFCT.clip())) {
+            falla(S("ERROR FACTURA NO ENCONTRADA PARA CONSECUTIVO ") + line.CNSFCT.clip() + S(" ") +
+                  reason());
+            return;
+        }
+        if (!fetchThirdParty(NDC().IDTERCERO.clip())) {
+            falla(S("ERROR TERCERO ") + NDC().IDTERCERO.clip() + S(" NO ENCONTRADO (PRO)"));
+            return;
+        }
+        if (!fetchImputation(line.IMPUTACION.clip())) {
+            falla(S("ERROR IMPUTACION ") + line.IMPUTACION.clip() + S(" NO ENCONTRADA (IPF)"));
+            return;
+        }
+    }
+    AplicaLineas();
+}
+
+void AplicacionNotas::AplicaLineas() {
+    LOC.SumaValor = 0;
+    LOC.SumaPagado = 0;
+    const QString key = NDC().NDCCNS.clip();
+    const QString statement = linesOf(key);
+    if (!NDCH.file().trySql(statement)) {
+        falla(sqlError(statement));
+        return;
+    }
+    const bool apply = aplicar();
+    bool keptPaid = false; // a line an order took (or a full application settled) keeps its payment
+    for (const NDCHRecord& line : readLines()) {
+        NDCH() = line;
+        bool changed = true;
+        if (apply && !applied(line)) {
+            NDCH().FECHAAPL = today();
+            NDCH().ESTADO = "1";
+            NDCH().ITEM = 0;
+            NDCH().CNSCIG = "XXX";
+            if (LOC.Total == 1) NDCH().ACUMPAG = NDCH().VALOR;
+        } else if (apply && reserved(line) && LOC.Total == 1) {
+            NDCH().ACUMPAG = NDCH().VALOR;
+        } else if (!apply && reserved(line)) {
+            NDCH().FECHAAPL = 0;
+            NDCH().ACUMPAG = 0;
+            NDCH().ESTADO = "";
+            NDCH().CNSCIG = "";
+        } else {
+            changed = false;
+            if (!apply && applied(line)) keptPaid = true;
+        }
+        if (changed && !writeLine(line)) {
+            falla(S("ERROR AL ACTUALIZAR ITEM DE NOTA ") + NDC().N_NOTA.clip() + S(" (NDCH)"));
+            return;
+        }
+        if (LOC.Total == 1 && is(NDCH().CXP_CXC.str(), "1") && !payNote(NDCH().NDCCNS.clip())) {
+            falla(S("ERROR AL ACTUALIZAR NOTA ") + NDC().N_NOTA.clip() + S(" (NDC)"));
+            return;
+        }
+        if (!fetchImputation(NDCH().IMPUTACION.clip())) {
+            falla(S("IMPUTACION ") + NDCH().IMPUTACION.clip() + S(" NO ENCONTRADA (IPF)"));
+            return;
+        }
+        const double sign = is(IPF().NTZ.str(), "DB") ? 1 : -1;
+        LOC.SumaValor += sign * NDCH().VALOR;
+        LOC.SumaPagado += sign * NDCH().ACUMPAG;
+    }
+    if (!is(GLO::TP_APLICACION.str(), "2")) {
+        if (!apply && !keptPaid &&
+            !envia(S("UPDATE NDC SET ACUMPAG = 0  WHERE NDC.NDCCNS = ") + FNSQLFMT(key)))
+            return;
+    } else if (!envia(S("UPDATE NDC SET VALORT = ") + FNSQLFMT(LOC.SumaValor) + S(",") + S("ACUMPAG = ") +
+                      FNSQLFMT(LOC.SumaPagado) + S(" WHERE NDC.NDCCNS = ") + FNSQLFMT(key))) {
+        return;
+    }
+    ReversaContabilizacion();
+}
+
+void AplicacionNotas::AplicaTotal() {
+    const QString commitment = FNSQLFMT(NDC().CNSFCT.clip());
+    const QString note = FNSQLFMT(NDC().NDCCNS.clip());
+    // Only the lines this application reserved are settled: an order's lines stay the order's.
+    const std::pair<const data::TableDef*, QString> statements[] = {
+        {&FCT.def(), S("UPDATE FCT SET ACUM_PAG = FCT.VR_TOTAL  WHERE FCT.CNSFCT = ") + commitment},
+        {&FCTI.def(), S("UPDATE FCTI SET ACUM_PAG = FCTI.VR_TOTAL  WHERE FCTI.CNSFCT = ") + commitment},
+        {&NDCH.def(), S("UPDATE NDCH SET CNSCIG = ") + FNSQLFMT("1") + S(" WHERE NDCH.NDCCNS = ") + note +
+                          S(" AND NDCH.CNSCIG = ") + FNSQLFMT("XXX")},
+    };
+    for (const auto& [table, statement] : statements) {
+        if (!data::ctx().file(*table).trySql(statement)) {
+            falla(sqlError(statement));
+            return;
+        }
+    }
+}
+
+void AplicacionNotas::ReversaContabilizacion() {
+    if (is(GLO::TP_APLICACION.str(), "2") || NDC().DOCUMENTO.isBlank() || aplicar()) return;
+    const QString company = NDC().COMPANIA.clip();
+    const QString key = NDC().NDCCNS.clip();
+    MCP().clear();
+    MCP().COMPANIA = company;
+    MCP().MCPCNS = key;
+    if (!MCP.file().tryFetch(MCPLLAVE)) return;
+    // A refusal is told at once and rolls the whole application back: never half a voucher.
+    const auto refused = [this](const QString& statement) {
+        runtime::Message(reason());
+        falla(sqlError(statement));
+    };
+    const QString select = S("SELECT * FROM MCH WHERE MCH.COMPANIA = ") + FNSQLFMT(company) + S(" AND ") +
+                           S("MCH.MCPCNS = ") + FNSQLFMT(key);
+    if (!MCH.file().trySql(select)) {
+        refused(select);
+        return;
+    }
+    std::vector<MCHRecord> voucher;
+    while (MCH.file().next())
+        voucher.push_back(MCH());
+    MCH.file().abandonReads();
+    for (const MCHRecord& line : voucher) {
+        MCH() = line;
+        accounting::PCTOGroup pcto{};
+        accounting::CONTROLCUENTAS(3, pcto);
+    }
+    const QString blank = FNSQLFMT(" ");
+    for (const QString& statement :
+         {S("DELETE FROM MCH WHERE MCH.COMPANIA = ") + FNSQLFMT(company) + S(" AND ") + S("MCH.MCPCNS = ") +
+              FNSQLFMT(key),
+          S("DELETE FROM MCP WHERE MCP.COMPANIA = ") + FNSQLFMT(company) + S(" AND ") + S("MCP.MCPCNS = ") +
+              FNSQLFMT(key),
+          S("UPDATE NDC SET EST_CONTAB = ") + blank + S(",") + S("ANOCNT = ") + blank + S(",") +
+              S("MESCNT = ") + blank + S(" WHERE ") + S("NDC.NDCCNS = ") + FNSQLFMT(key),
+          S("UPDATE NDCH SET MCPCNS = ") + blank + S(" WHERE ") + S("NDCH.NDCCNS = ") + FNSQLFMT(key)}) {
+        WDUM().clear();
+        if (!WDUM.file().trySql(statement)) {
+            refused(statement);
+            return;
+        }
+    }
+}
+
+void AplicacionNotas::AplicaSinFactura() {
+    LineasSinFactura();
+    refillNotes();
+}
+
+void AplicacionNotas::LineasSinFactura() {
+    if (!NDCH.file().trySql(linesOf(NDC().NDCCNS.clip())))
+        runtime::Message(QString::number(data::ctx().errorCode()) + S(" ") + reason());
+    const NDCRecord note = NDC();
+    for (const NDCHRecord& line : readLines()) {
+        NDCH() = line;
+        // Lines whose references are missing are passed over without a word.
+        if (!fetchNote(line.NDCCNS.clip())) NDC() = note;
+        if (!fetchCommitment(line.CNSFCT.clip()) || !fetchThirdParty(NDC().IDTERCERO.clip()) ||
+            !fetchImputation(line.IMPUTACION.clip()))
+            continue;
+        VerificaLinea();
+    }
+    NDC() = note;
+    LOC.Total = 0;
+    AplicaLineas();
+}
+
+void AplicacionNotas::VerificaLinea() {
+    if (askAnswer_ && data::ctx().GlobalResponse != Response::Completed) {
+        inform(S("Cancelado en Aceptacion "), S("Aplicacion No Realizada"));
+        return;
+    }
+    if (!applied(NDCH()) && NDCH().N_FACTURA.isBlank())
+        inform(S("Factura no Especificada para la Imputación ") + NDCH().IMPUTACION.clip(),
+               S("Aplicación No Realizada"));
+}
+
+} // namespace zort1

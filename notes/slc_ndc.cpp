@@ -1,0 +1,171 @@
+// The notes shown per class, and the notes query on them.
+#include "notes/slc_ndc.h"
+
+#include "frame/globals.h"
+#include "frame/window_prelude.h"
+#include "platform/data/context.h"
+#include "platform/data/file.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/ipf.h"
+#include "platform/data/tables/ndc.h"
+#include "platform/data/tables/ndch.h"
+#include "platform/data/tables/pro.h"
+
+namespace zort1 {
+
+using namespace zort;
+using namespace zort::tables;
+namespace Level = zort::framework::Level;
+namespace Request = zort::framework::Request;
+using zort::runtime::Control;
+
+namespace {
+const QString kNotes = S("?BROWSE:1");
+const QString kLines = S("?LIST");
+const QString kClass = S("?GLO:CLASE");
+const QString kSelect = S("?Select:2");
+const QString kNumber = S("?NDC:N_NOTA");
+const QString kThirdParty = S("?NDC:IDTERCERO");
+const QString kName = S("?PRO:RAZONSOCIAL");
+const QString kClose = S("?Close");
+const QString kHelp = S("?Help");
+const QString kValues = S("Valores");
+
+void readThirdParty() {
+    PRO().clear();
+    PRO().IDTERCERO = NDC().IDTERCERO.str();
+    if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+}
+} // namespace
+
+NotasPorClase::NotasPorClase(const QString& securityName, const QString& caption)
+    : BrowseManager(securityName, caption) {}
+
+void NotasPorClase::classControls() {
+    shows(S("?LOC:CLASE"), S("@s6"));
+    choices(kClass, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}});
+    bind(kClass, GLO::CLASE);
+    bind(S("?LOC:CLASE"), LOC.CLASE);
+    onAccepted(kClass, [this](Control&) {
+        TituloNotas();
+        classChanged();
+        notes->resetFromFile();
+        return Level::Benign;
+    });
+}
+
+framework::BrowseList& NotasPorClase::notesList() {
+    notes = &addList(kNotes, NDC.def());
+    notes->column(S("N_NOTA"), S("Nota No."), S("@s16"))
+        .column(S("CLASENOTA"), S("Clase de Nota"), S("@s1"))
+        .column(S("IDTERCERO"), S("Tercero"), S("@s21"))
+        .column(S("FECHA"), S("Fecha de  Nota :"), S("@d6."))
+        .column(S("VALORT"), S("Total"), S("@n15.2"), kValues)
+        .column(S("ACUMPAG"), S("Pagado"), S("@n-14.2"), kValues)
+        .column([this] { return QVariant(LOC.SALDO); }, S("Saldo"), S("@n-14.2"), kValues);
+    const auto range = [] { return QVariantList{GLO::CIAUSR.clip(), GLO::CLASE.str()}; };
+    notes->sortOrder(NDCLLAVE, 2, S("?Tab:1"), range).locator(kNumber);
+    notes->sortOrder(NDCLLAVE2, 2, S("?Tab:2"), range).locator(kThirdParty);
+    notes->prepareRow = [this] {
+        readThirdParty();
+        LOC.SALDO = NDC().VALORT - NDC().ACUMPAG;
+    };
+    onNewSelection(kNotes, [this](Control&) {
+        showThirdParty();
+        return Level::Benign;
+    });
+    return *notes;
+}
+
+void NotasPorClase::orderTabs() {
+    tab(S("?Tab:1"), S("Por Nota No."));
+    entry(kNumber, S("Nota No. :"), S("@s16"));
+    tab(S("?Tab:2"), S("Por Tercero"));
+    entry(kThirdParty, S("Tercero :"), S("@s21"));
+    outsideTabs();
+}
+
+framework::BrowseList& NotasPorClase::linesList() {
+    lines = &addList(kLines, NDCH.def());
+    lines->sortOrder(NDCHLLAVE, 1, {}, [] { return QVariantList{NDC().NDCCNS.str()}; });
+    notes->refreshes(*lines);
+    return *lines;
+}
+
+void NotasPorClase::showThirdParty() {
+    readThirdParty();
+    Display();
+}
+
+int NotasPorClase::SetUp() {
+    NDC().COMPANIA = GLO::CIAUSR.clip();
+    showControl(kSelect, request() == Request::Select);
+    enableControl(kClass);
+    if (!GLO::CLASE_NOM.isBlank()) {
+        enableControl(kClass, false);
+        GLO::CLASE = GLO::CLASE_NOM.str();
+    } else {
+        GLO::CLASE = "P";
+    }
+    return Level::Benign;
+}
+
+void NotasPorClase::BeforeAsk() {
+    TituloNotas();
+    showThirdParty();
+}
+
+void NotasPorClase::TituloNotas() {
+    const QString clase = GLO::CLASE.clip().toUpper();
+    LOC.CLASE = is(GLO::CLASE.str(), "C") ? S("Cobrar") : S("Pagar");
+    window().control(kClass).value = clase == QLatin1String("P") ? S("P") : S("C");
+    QString title = S("Consultar Notas de Compromisos Financieros");
+    if (clase == QLatin1String("P")) title = S("Consultar Notas de Compromisos de Cuentas Por Pagar");
+    if (clase == QLatin1String("C")) title = S("Notas de Compromisos de Cuentas Por Cobrar");
+    window().setCaption(title);
+    Display();
+}
+
+SlcNDC::SlcNDC() : NotasPorClase(S("Zort1:SlcNDC"), S("Consultar Notas Financieras")) {
+    classControls();
+    notesList().hiddenColumn(S("NDCCNS")).hiddenColumn(S("COMPANIA")).hiddenColumn(S("CLASE"));
+    button(kSelect, S("&Seleccionar"));
+    tab(S("?Tab:3"), S("Compromisos"));
+    linesList()
+        .column(S("N_FACTURA"), S("Factura"), S("@s16"))
+        .column(S("IMPUTACION"), S("Imputacion"), S("@s16"))
+        .column([] { return QVariant(IPF().DESCRIPCION.str()); }, S("Descripcion"), S("@s60"))
+        .column(S("DB_CR"), S("Db/Cr"), S("@s2"))
+        .column(S("VALOR"), S("Valor"), S("@n15.2"), kValues)
+        .column(S("ACUMPAG"), S("Pagado"), S("@n-14.2"), kValues)
+        .column([this] { return QVariant(LOC.SALDONDCH); }, S("Saldo"), S("@n-14.2"), kValues)
+        .column(S("N_CUOTA"), S("Cuota"), S("@n2"))
+        .column(S("MONEDA"), S("Moneda"), S("@s3"))
+        .hiddenColumn(S("NDCCNS"))
+        .hiddenColumn(S("CNSFCT"));
+    lines->prepareRow = [this] {
+        // A missing imputation shows no description rather than the last one read.
+        IPF().clear();
+        IPF().COMPANIA = GLO::CIAUSR.clip();
+        IPF().IMPUTACION = NDCH().IMPUTACION.clip();
+        if (!IPF.file().tryFetch(IPFLLAVE)) IPF().clear();
+        LOC.SALDONDCH = NDCH().VALOR - NDCH().ACUMPAG;
+    };
+    shows(kName, S("@s60"));
+    orderTabs();
+    button(kClose, S("&Salir"));
+    button(kHelp, S("Ayuda"));
+    setCancelControl(kClose);
+    secure({kSelect, kNumber, kThirdParty, kClose, kHelp});
+}
+
+void SlcNDC::open() {
+    SlcNDC window;
+    window.Run();
+}
+
+std::vector<const data::TableDef*> SlcNDC::usedTables() const {
+    return {&FCT.def(), &IPF.def(), &PRO.def(), &NDC.def(), &NDCH.def()};
+}
+
+} // namespace zort1

@@ -1,0 +1,47 @@
+// SlcNDCapl: the note application window. It lists the posted, live notes of the class shown that
+// still have a line to apply (mode "Aplicar") or a line applied and reserved (mode "Reversar"),
+// with the lines of the highlighted note; the change action opens the note in the application
+// form and, when the form completes, applies or reverses it in one transaction. F5 and "Aplicar"
+// start the same steps at once on the highlighted note. Every path that applies needs the change
+// right.
+#pragma once
+
+#include "notes/aplicacion.h"
+#include "notes/slc_ndc.h"
+
+namespace zort1 {
+
+class SlcNDCapl : public NotasPorClase {
+public:
+    SlcNDCapl();
+    static void open();
+
+    // The title of NotasPorClase, then the mode list enabled unless the installation is of type "1".
+    void TituloNotas() override;
+    // The notes list's filter for the mode and the class shown, installed and shown at once.
+    void FiltroAplicacion();
+    // The framework's event handling, then "Aplicar" enabled only while the buffer holds a note.
+    int TakeEvent() override;
+    // The change action: split consent cleared, the form, its note remembered, and on completion
+    // the application; the consent cleared again.
+    int Run(int number, int request) override;
+    using BrowseManager::Run;
+
+    zort::CString<10040> Filtro;
+    AplicacionNotas APL;
+
+protected:
+    std::vector<const zort::data::TableDef*> usedTables() const override;
+    int SetUp() override;
+    int TakeWindowEvent() override;
+    void classChanged() override { FiltroAplicacion(); }
+    // The application form on the note in the buffer, by its exported name.
+    virtual void FrmNDCapl();
+    // The direct start on the note in the buffer.
+    void InicioDirecto();
+
+private:
+    bool mayApply() const;
+};
+
+} // namespace zort1
