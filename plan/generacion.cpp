@@ -88,15 +88,6 @@ template <class Record> std::vector<Record> rowsOf(data::FileManager& file, Reco
     return rows;
 }
 
-bool readImputation(const zort::TextBase& imputation) {
-    IPF().clear();
-    IPF().COMPANIA = GLO::CIAUSR;
-    IPF().IMPUTACION = imputation.str();
-    if (IPF.file().tryFetch(IPFLLAVE)) return true;
-    IPF().clear();
-    return false;
-}
-
 void readConcept() {
     RET().clear();
     RET().CONCEPTO = IPF().CPTORETEN;
@@ -105,17 +96,19 @@ void readConcept() {
 
 // The rows of the commitment's transaction template.
 QString templateStatement() {
-    return "SELECT * FROM TRFI WHERE TRFI.COMPANIA = " + FNSQLFMT(GLO::CIAUSR.str()) + " AND " +
-           "TRFI.TRANSACCION = " + FNSQLFMT(FCT().TRANSACCION.str());
+    return templateRowsStatement(FCT().TRANSACCION.str());
 }
 
-// A row that generates, for payables ("CXP") or receivables ("CXC") as the commitment's class.
-bool generatesForClass() {
+// A row that generates, for payables ("CXP") or receivables ("CXC") as the class.
+bool generatesFor(const QString& clase) {
     if (TRFI().IND_GEN == 0) return false;
-    const QString clase = clip(FCT().CLASE.str());
     if (clase == QLatin1String("P")) return is(TRFI().APLICARA, "CXP");
     if (clase == QLatin1String("C")) return is(TRFI().APLICARA, "CXC");
     return true;
+}
+
+bool generatesForClass() {
+    return generatesFor(clip(FCT().CLASE.str()));
 }
 
 // The municipal tax of the commitment's city and the third party's activity; cleared when none.
@@ -139,6 +132,97 @@ double dividedBy(double a, double b) {
     return b == 0 ? 0.0 : a / b;
 }
 
+bool sendShowingError(data::FileManager& file, const QString& statement, bool codeFirst) {
+    if (file.trySql(statement)) return true;
+    const QString reason = clip(data::ctx().status().reason());
+    runtime::Message(codeFirst ? QString::number(data::ctx().errorCode()) + QLatin1Char(' ') + reason
+                               : reason);
+    return false;
+}
+
+QString templateRowsStatement(const QString& transaction) {
+    return "SELECT * FROM TRFI WHERE TRFI.COMPANIA = " + FNSQLFMT(GLO::CIAUSR.str()) + " AND " +
+           "TRFI.TRANSACCION = " + FNSQLFMT(transaction);
+}
+
+bool readImputation(const zort::TextBase& imputation) {
+    IPF().clear();
+    IPF().COMPANIA = GLO::CIAUSR;
+    IPF().IMPUTACION = imputation.str();
+    if (IPF.file().tryFetch(IPFLLAVE)) return true;
+    IPF().clear();
+    return false;
+}
+
+bool forEachTemplateRow(const QString& transaction, const QString& clase, int slcipf, const KindFlags& kinds,
+                        const std::function<void()>& line) {
+    if (!sendShowingError(TRFI.file(), templateRowsStatement(transaction), true)) return false;
+    for (const TRFIRecord& row : rowsOf(TRFI.file(), TRFI())) {
+        TRFI() = row;
+        if (!generatesFor(clip(clase))) continue;
+        if (!readImputation(TRFI().IMPUTACION)) continue;
+        if (slcipf != 0 && rowOfPickedKind(kinds) && !rowMarked()) continue;
+        line();
+    }
+    return true;
+}
+
+bool rowMarked() {
+    const QString company = clip(TRFI().COMPANIA.str());
+    const QString transaction = clip(TRFI().TRANSACCION.str());
+    const QString imputation = clip(TRFI().IMPUTACION.str());
+    for (const zort1::QIVARow& row : zort1::QIVA)
+        if (row.COMPANIA.clip() == company && row.TRANSACCION.clip() == transaction &&
+            row.IMPUTACION.clip() == imputation && row.ITEM == TRFI().ITEM)
+            return true;
+    return false;
+}
+
+bool rowOfPickedKind(const KindFlags& f) {
+    const bool c = is(TRFI().TP_IMPT, "C");
+    const QString k = upper(IPF().INDCPTORET);
+    return (f.R && c && k == QLatin1String("R")) || (f.A && c && k == QLatin1String("A")) ||
+           (f.N && is(TRFI().TP_IMPT, "N")) || (f.D && k == QLatin1String("D")) ||
+           (f.O && c && k == QLatin1String("O")) || (f.V && c && k == QLatin1String("V"));
+}
+
+bool conceptAppliesTo(const zort::TextBase& idtercero) {
+    PRO().clear();
+    PRO().IDTERCERO = idtercero.str();
+    if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+    const QString kind = upper(IPF().INDCPTORET);
+    return (kind == QLatin1String("R") && !is(PRO().AUTORETENEDOR, "S")) ||
+           (kind == QLatin1String("T") && is(PRO().RETENEDORTIMBRE, "1")) || kind == QLatin1String("A") ||
+           kind == QLatin1String("O") || (kind == QLatin1String("V") && is(PRO().RETENEDORIVA, "1"));
+}
+
+PercentageLine percentageLine(double value, double factor, bool units, const double* fixedBase) {
+    PercentageLine line;
+    line.value = value * factor / 100.0;
+    // Four decimals take away the noise of dividing back, so that a base at the minimum is at it.
+    line.base = fourDecimals(dividedBy(line.value, factor / 100.0));
+    if (fixedBase) line.base = std::round(*fixedBase);
+    if (units) {
+        line.value = std::round(value * factor / 100.0);
+        line.base = fixedBase ? std::round(*fixedBase) : std::round(dividedBy(line.value, factor / 100.0));
+    }
+    readConcept();
+    line.belowMinimum = line.base < RET().MINIMO;
+    return line;
+}
+
+QFCTIGenRow completionEntry(std::int16_t number) {
+    QFCTIGenRow row;
+    row.N_CUOTA = number;
+    row.INDREF = is(TRFI().INDREF, "1") ? 1 : 0;
+    row.IND_DIST = is(TRFI().IND_DIST, "1") ? 1 : 0;
+    row.COMPANIA = TRFI().COMPANIA.str();
+    row.TRANSACCION = TRFI().TRANSACCION.str();
+    row.IMPUTACION = TRFI().IMPUTACION.str();
+    row.ITEM = TRFI().ITEM;
+    return row;
+}
+
 Generacion::Generacion(TotalesLOC& loc, const TotalesSettings& settings, TotalesHooks hooks)
     : LOC(loc), set_(settings), hooks_(hooks), totales_(loc, settings, std::move(hooks)) {}
 
@@ -151,11 +235,7 @@ void Generacion::trace(const QString& line) {
 }
 
 bool Generacion::send(data::FileManager& file, const QString& statement, bool codeFirst) {
-    if (file.trySql(statement)) return true;
-    const QString reason = clip(data::ctx().status().reason());
-    runtime::Message(codeFirst ? QString::number(data::ctx().errorCode()) + QLatin1Char(' ') + reason
-                               : reason);
-    return false;
+    return sendShowingError(file, statement, codeFirst);
 }
 
 int Generacion::openItemForm() {
@@ -656,46 +736,28 @@ void Generacion::QFcti_() {
 // Template lines and withholdings
 
 bool Generacion::Esta_QIVA() const {
-    const QString company = clip(TRFI().COMPANIA.str());
-    const QString transaction = clip(TRFI().TRANSACCION.str());
-    const QString imputation = clip(TRFI().IMPUTACION.str());
-    for (const zort1::QIVARow& row : zort1::QIVA)
-        if (row.COMPANIA.clip() == company && row.TRANSACCION.clip() == transaction &&
-            row.IMPUTACION.clip() == imputation && row.ITEM == TRFI().ITEM)
-            return true;
-    return false;
+    return rowMarked();
 }
 
 // Whether the template row is of a kind whose rows the user picks (and so must be marked).
 bool Generacion::kindFiltered() const {
-    const bool c = is(TRFI().TP_IMPT, "C");
-    const QString k = upper(IPF().INDCPTORET);
-    const KindFlags& f = LOC.Kinds;
-    return (f.R && c && k == QLatin1String("R")) || (f.A && c && k == QLatin1String("A")) ||
-           (f.N && is(TRFI().TP_IMPT, "N")) || (f.D && k == QLatin1String("D")) ||
-           (f.O && c && k == QLatin1String("O")) || (f.V && c && k == QLatin1String("V"));
+    return rowOfPickedKind(LOC.Kinds);
 }
 
 void Generacion::Lineas_Cuota(int k, double value) {
     FCTI().PLAZO = k * FCT().AMORTIZACION;
     FCTI().F_P_C = FCT().F_FACTURA + FCT().PLAZO;
-    const QString statement = templateStatement();
-    trace(" FILTRADO TRFI " + statement);
-    if (!send(TRFI.file(), statement, true)) return;
-    for (const TRFIRecord& row : rowsOf(TRFI.file(), TRFI())) {
-        TRFI() = row;
-        if (!generatesForClass()) continue;
-        if (!readImputation(TRFI().IMPUTACION)) continue;
-        if (LOC.Gen.SLCIPF != 0 && kindFiltered() && !Esta_QIVA()) continue;
+    trace(" FILTRADO TRFI " + templateStatement());
+    forEachTemplateRow(FCT().TRANSACCION.str(), clip(FCT().CLASE.str()), LOC.Gen.SLCIPF, LOC.Kinds, [&] {
         const bool once = is(IPF().TP_IMPT, "C") && is(TRFI().TP_GENC, "A");
         if (once) {
             LOC.UnaVez = 2;
-            if (LOC.PasoUnaVez == 0) continue;
+            if (LOC.PasoUnaVez == 0) return;
         } else if (LOC.PasoUnaVez == 2) {
-            continue;
+            return;
         }
         Genera_Linea(value);
-    }
+    });
 }
 
 void Generacion::Genera_Linea(double value) {
@@ -724,16 +786,7 @@ void Generacion::Genera_Linea(double value) {
         if (LOC.Salta == 0) Graba_Linea();
     };
     if (is(IPF().TP_IMPT, "C")) {
-        if (factor == QLatin1String("P")) {
-            PRO().clear();
-            PRO().IDTERCERO = FCT().IDTERCERO;
-            if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
-            const bool applies = (kind == QLatin1String("R") && !is(PRO().AUTORETENEDOR, "S")) ||
-                                 (kind == QLatin1String("T") && is(PRO().RETENEDORTIMBRE, "1")) ||
-                                 kind == QLatin1String("A") || kind == QLatin1String("O") ||
-                                 (kind == QLatin1String("V") && is(PRO().RETENEDORIVA, "1"));
-            if (applies) wholeOrPercentage();
-        }
+        if (factor == QLatin1String("P") && conceptAppliesTo(FCT().IDTERCERO)) wholeOrPercentage();
         if (kind == QLatin1String("I") && is(PRO().RETENEDORICA, "1")) {
             LOC.Salta = 0;
             if (!readMunicipalTax()) {
@@ -773,19 +826,13 @@ void Generacion::Genera_Linea(double value) {
 }
 
 void Generacion::Calcula_Porcentaje(double value) {
-    LOC.Salta = 0;
     const double factor = TRFI().FACTOR;
-    FCTI().VR_TOTAL = value * factor / 100.0;
-    // Four decimals take away the noise of dividing back, so that a base at the minimum is at it.
-    FCTI().BASE = fourDecimals(dividedBy(FCTI().VR_TOTAL, factor / 100.0));
-    if (installationOne()) FCTI().BASE = round0(FCT().CUOTA);
-    if (LOC.Gen.RoundBase == 1 || set_.RoundFCT == 1) {
-        FCTI().VR_TOTAL = round0(value * factor / 100.0);
-        FCTI().BASE =
-            installationOne() ? round0(FCT().CUOTA) : round0(dividedBy(FCTI().VR_TOTAL, factor / 100.0));
-    }
-    readConcept();
-    if (FCTI().BASE < RET().MINIMO) LOC.Salta = 1;
+    const double cuota = FCT().CUOTA;
+    const PercentageLine line = percentageLine(value, factor, LOC.Gen.RoundBase == 1 || set_.RoundFCT == 1,
+                                               installationOne() ? &cuota : nullptr);
+    FCTI().VR_TOTAL = line.value;
+    FCTI().BASE = line.base;
+    LOC.Salta = line.belowMinimum ? 1 : 0;
     FCTI().TASA = factor;
     FCTI().CPTORETEN = IPF().CPTORETEN;
 }
@@ -793,9 +840,7 @@ void Generacion::Calcula_Porcentaje(double value) {
 void Generacion::Graba_Linea() {
     if (LOC.Gen.GeneraFCTI == 0 && FCTI().VR_TOTAL <= 0) return;
     if (is(TRFI().INDREF, "1")) {
-#define ZORT_COPY_DIMENSION(R, name, type, size) FCTI().name = TRFI().name;
-        ZORT_DIMENSION_FIELDS(ZORT_COPY_DIMENSION, _)
-#undef ZORT_COPY_DIMENSION
+        copyRowDimensions(FCTI());
         FCTI().IDTERCERO = TRFI().IDTERCERO;
         if (LOC.Gen.TerceroNoREQ == 1) TerceroReferencia();
     } else {
@@ -805,15 +850,7 @@ void Generacion::Graba_Linea() {
     if (!AgregaItemGenerado()) return;
     if (accounting::toNumber(IPF().IND_REF.str()) == 0) return;
     LOC.NUMDIST = std::max<std::int32_t>(LOC.NUMDIST, FCTI().N_CUOTA);
-    QFCTIGenRow row;
-    row.N_CUOTA = FCTI().N_CUOTA;
-    row.INDREF = is(TRFI().INDREF, "1") ? 1 : 0;
-    row.IND_DIST = is(TRFI().IND_DIST, "1") ? 1 : 0;
-    row.COMPANIA = TRFI().COMPANIA.str();
-    row.TRANSACCION = TRFI().TRANSACCION.str();
-    row.IMPUTACION = TRFI().IMPUTACION.str();
-    row.ITEM = TRFI().ITEM;
-    LOC.QFCTI.push_back(row);
+    LOC.QFCTI.push_back(completionEntry(FCTI().N_CUOTA));
 }
 
 void Generacion::Carga_QCOSTO() {

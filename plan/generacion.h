@@ -11,6 +11,9 @@
 #pragma once
 
 #include "plan/totales.h"
+#include "platform/data/tables/trfi.h"
+
+#include <functional>
 
 namespace zort::plan {
 
@@ -98,5 +101,51 @@ private:
 
 // a ÷ b, or 0 when b is 0: a missing rate or base gives a value of 0, never a division.
 double dividedBy(double a, double b);
+
+// The template-row steps that a commitment's items and a note's lines share. Each works on the
+// template row in the thread's TRFI buffer and on its imputation in IPF.
+
+// Sends the statement on the file; a refusal shows the database's text (after the error code and
+// a blank when `codeFirst`) in a plain message box and answers false.
+bool sendShowingError(data::FileManager& file, const QString& statement, bool codeFirst);
+// The rows of the company's template of that transaction, in no requested order.
+QString templateRowsStatement(const QString& transaction);
+// The row's imputation of the user's company into IPF; false, with IPF cleared, when none.
+bool readImputation(const zort::TextBase& imputation);
+// Every row of the template that generates for a document of the class ("P" takes rows for
+// "CXP", "C" those for "CXC", in any letter case), has an imputation and, when `slcipf` is not 0
+// and its kind is among `kinds`, is marked in QIVA: `line` runs on each, with TRFI and IPF
+// holding it. False when the select was refused (the error code and the text shown).
+bool forEachTemplateRow(const QString& transaction, const QString& clase, int slcipf, const KindFlags& kinds,
+                        const std::function<void()>& line);
+// Whether QIVA holds the row (its company, transaction, imputation and number).
+bool rowMarked();
+// Whether the row is of a kind whose rows the user picks.
+bool rowOfPickedKind(const KindFlags& kinds);
+// Whether a concept row of its imputation's kind gives a line for the third party, read into PRO
+// (cleared when missing): withholding "R" unless it withholds its own tax, stamp tax "T" and
+// VAT withholding "V" only for an agent of them, VAT "A" and cost "O" always.
+bool conceptAppliesTo(const zort::TextBase& idtercero);
+
+// A percentage line: value × factor / 100 on its base, both rounded to units when `units`; a
+// factor 0 gives value and base 0. `fixedBase` (rounded to units) stands for the computed base.
+// `belowMinimum`: the base is under the minimum of the imputation's withholding concept, read
+// into RET (cleared when missing, so only a negative base is under it).
+struct PercentageLine {
+    double value = 0;
+    double base = 0;
+    bool belowMinimum = false;
+};
+PercentageLine percentageLine(double value, double factor, bool units, const double* fixedBase = nullptr);
+
+// The row's ten dimension values into a line of any table that carries them.
+template <class Line> void copyRowDimensions(Line& line) {
+#define ZORT_COPY_ROW_DIMENSION(R, name, type, size) line.name = zort::tables::TRFI().name;
+    ZORT_DIMENSION_FIELDS(ZORT_COPY_ROW_DIMENSION, _)
+#undef ZORT_COPY_ROW_DIMENSION
+}
+
+// The completion entry of a line just written under `number` from the row.
+QFCTIGenRow completionEntry(std::int16_t number);
 
 } // namespace zort::plan
