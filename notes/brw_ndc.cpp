@@ -434,7 +434,10 @@ void BrwNDC::FrmNDC() {
 }
 
 void BrwNDC::FN_DISTNDC() {
+    if (NoteSplitPending != 1) return;
     zort1::FN_DISTNDC();
+    // The free note shows beside the bound one at once.
+    notes->resetFromFile();
 }
 
 bool BrwNDC::send(const QString& statement) {

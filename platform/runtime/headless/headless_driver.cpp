@@ -287,7 +287,7 @@ int HeadlessDriver::message(const MessageBox& box) {
         if (step.text && *step.text != box.text)
             fail(QStringLiteral("expected message \"") + *step.text + QStringLiteral("\", shown \"") +
                  box.text + QLatin1Char('"'));
-        if (box.buttons.accepts(step.reply))
+        if (box.buttons.accepts(step.reply) || step.reply == 0)
             reply = step.reply;
         else
             fail(QStringLiteral("answer %1 is not a button of message \"").arg(step.reply) + box.text +

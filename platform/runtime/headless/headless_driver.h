@@ -84,7 +84,8 @@ public:
     // The window of this name has just closed. Optional: without it, a window that closes simply
     // gives the following steps back to the window below it.
     HeadlessDriver& closes(const QString& window);
-    // The next message box; without a text, any text is accepted.
+    // The next message box; without a text, any text is accepted. A reply of 0 closes the box
+    // without pressing any of its buttons.
     HeadlessDriver& answer(int reply);
     HeadlessDriver& answer(const QString& text, int reply);
     HeadlessDriver& goOn(const QString& text = {});
