@@ -5,6 +5,7 @@
 #include "frame/globals.h"
 #include "frame/window_prelude.h"
 #include "notes/globals.h"
+#include "notes/saldo_ndc.h"
 #include "platform/accounting/accounting.h"
 #include "platform/accounting/control_cuentas.h"
 #include "platform/core/dates.h"
@@ -165,9 +166,10 @@ void AplicacionNotas::ProcesaAplicacion() {
         AplicaSinFactura();
         return;
     }
-    // The split tells its own failure; the flag rolls the application back with it.
-    if (!split()) {
-        LOC.Error = 1;
+    // The split of a note whose form gave consent; a refusal rolls the application back with it.
+    const SplitOutcome outcome = DistribuyeNotaSaldo();
+    if (!outcome.ok) {
+        falla(S("ERROR AL DISTRIBUIR NOTA ") + NDC().N_NOTA.clip() + S(" ") + outcome.failure);
         return;
     }
     AplicaNota();

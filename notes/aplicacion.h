@@ -32,10 +32,6 @@ public:
 
     // The window's refill of its notes list, after an application.
     std::function<void()> refillNotes = [] {};
-    // The split of the note in the NDC buffer when the form gave consent; false when it failed
-    // (the caller's transaction is then rolled back). Without one the note is never split.
-    std::function<bool()> split = [] { return true; };
-
     // After the note form ended completed, with the note in the NDC buffer and its key in
     // LOC.NDCCNS: the log emptied, the transaction, ProcesaAplicacion, commit or rollback, the log
     // shown. Tables held elsewhere for more than a second: the module's message, nothing written.

@@ -4,6 +4,7 @@
 #include "frame/exports.h"
 #include "notes/brw_ndc.h"
 #include "notes/frm_ndc.h"
+#include "notes/frm_ndc_apl.h"
 #include "notes/saldo_ndc.h"
 #include "notes/slc_ndc.h"
 #include "notes/slc_ndc_apl.h"
@@ -35,6 +36,7 @@ void registerNotesExports() {
     exportProcedure(QStringLiteral("FN_DISTNDC"), [] { FN_DISTNDC(); });
     exportProcedure(QStringLiteral("ZORT1:SLCNDCAPL"), [] { SlcNDCapl::open(); });
     exportProcedure(QStringLiteral("ZORT1:SLCNDC"), [] { SlcNDC::open(); });
+    exportProcedure(QStringLiteral("ZORT1:FRMNDCAPL"), [] { FrmNDCapl::open(); });
 }
 
 } // namespace zort1

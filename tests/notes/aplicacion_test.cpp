@@ -5,6 +5,7 @@
 // that an order already took keeping their state and payment.
 #include "tests/notes/aplicacion_fixture.h"
 
+#include "notes/exports.h"
 #include "platform/accounting/control_cuentas.h"
 #include "platform/core/dates.h"
 #include "platform/data/tables/mch.h"
@@ -346,6 +347,45 @@ TEST_P(NoteApplication, AFormNotCompletedStartsNothing) {
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(zort1::NoteSplitPending, 0);
     EXPECT_EQ(w.APL.LOC.NDCCNS.str(), Q("N1"));
+}
+
+TEST_P(NoteApplication, AnAcceptedSplitAppliesTheBoundShareAndLeavesTheRestFree) {
+    // The real form answers: a credit note of 1,000.00 against the 600.00 open, split accepted.
+    zort1::registerNotesExports();
+    ASSERT_TRUE(security::setRights("ANA", "ZORT1", Q("Zort1:FrmNDCapl"), {.change = true}));
+    struct Case {
+        double paid;        // on the note and its line before
+        double bound, free; // the two notes' values afterwards
+        const char* state;  // CNSCIG of the bound note's line
+        double commitmentPaid;
+    };
+    // With 200.00 paid the bound note keeps its payment: 800.00 is no longer the 600.00 open.
+    for (const Case& c : {Case{0, 600, 400, "1", 1000}, Case{200, 800, 200, "XXX", 400}}) {
+        SCOPED_TRACE(c.paid);
+        resetCase();
+        note("N1", "NC-1", 1000, c.paid);
+        line("N1", 1, 1000, "CXP", "", c.paid);
+        zort1::SlcNDCapl w;
+        user.driver.opens(Window_)
+            .select(Q("?BROWSE:1"), 1)
+            .press(Q("?Change"))
+            .opens(Q("Zort1:FrmNDCapl"))
+            .press(Q("?OK"))
+            .answer(1)
+            .press(Q("?Close"));
+        w.Run();
+        EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+        EXPECT_EQ(zort1::NoteSplitPending, 0);
+        EXPECT_DOUBLE_EQ(number(Q("SELECT VALORT FROM NDC WHERE NDCCNS = 'N1'")), c.bound);
+        EXPECT_EQ(storedLine("N1", 1).CNSCIG.str(), Q(c.state));
+        EXPECT_DOUBLE_EQ(number(Q("SELECT ACUM_PAG FROM FCT WHERE CNSFCT = 'F1'")), c.commitmentPaid);
+        // The free note: same number, no commitment, its line not applied.
+        EXPECT_EQ(
+            scalar(Q("SELECT COUNT(*) FROM NDC WHERE N_NOTA = 'NC-1' AND CNSFCT = '' AND NDCCNS <> 'N1'")),
+            Q("1"));
+        EXPECT_DOUBLE_EQ(number(Q("SELECT VALORT FROM NDC WHERE NDCCNS <> 'N1'")), c.free);
+        EXPECT_EQ(scalar(Q("SELECT ESTADO FROM NDCH WHERE NDCCNS <> 'N1'")).trimmed(), QString());
+    }
 }
 
 } // namespace
