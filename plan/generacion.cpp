@@ -73,11 +73,25 @@ const Dimension kDimensions[] = {
     {"SUCURSAL", &FCTIRecord::SUCURSAL}, {"UBICACION", &FCTIRecord::UBICACION},
 };
 
+} // namespace
+
 zort::CString<21> FCTIRecord::*dimensionField(const QString& name) {
     for (const Dimension& d : kDimensions)
         if (name == QLatin1String(d.name)) return d.field;
     return nullptr;
 }
+
+void applyShare(FCTIRecord& part, const PDRIRecord& row) {
+    const QString kind = upper(row.TIPO);
+    if (kind == QLatin1String("P")) {
+        part.VR_TOTAL = fourDecimals(part.VR_TOTAL * row.VALOR / 100.0);
+        if (part.TASA > 0) part.TASA = fourDecimals(dividedBy(part.VR_TOTAL, part.BASE) * 100.0);
+    } else if (kind == QLatin1String("V")) {
+        part.VR_TOTAL = row.VALOR;
+    }
+}
+
+namespace {
 
 // Reads the rows of a statement already sent into copies, so that the statements each row leads
 // to do not disturb the reading.
@@ -313,13 +327,7 @@ void Generacion::splitOver(const QString& label) {
     const auto field = dimensionField(upper(PDR().INDICE));
     for (const PDRIRecord& item : rowsOf(PDRI.file(), PDRI())) {
         FCTIRecord part = LOC.RecordFCTIDist;
-        const QString kind = upper(item.TIPO);
-        if (kind == QLatin1String("P")) {
-            part.VR_TOTAL = fourDecimals(part.VR_TOTAL * item.VALOR / 100.0);
-            if (part.TASA > 0) part.TASA = fourDecimals(dividedBy(part.VR_TOTAL, part.BASE) * 100.0);
-        } else if (kind == QLatin1String("V")) {
-            part.VR_TOTAL = item.VALOR;
-        }
+        applyShare(part, item);
         if (field) part.*field = item.CODIGO;
         if (set_.RoundFCT == 1 && part.TASA != 0) {
             part.VR_TOTAL = round0(part.BASE * part.TASA / 100.0);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "plan/totales.h"
+#include "platform/data/tables/pdri.h"
 #include "platform/data/tables/trfi.h"
 
 #include <functional>
@@ -98,6 +99,12 @@ private:
     size_t costRow_ = 0; // the QCOSTO row in hand
     bool found_ = false; // Suma_Bases found a base
 };
+
+// The line field of a dimension named in capitals ("CCOSTO", "DEPTO", ...); null for any other.
+zort::CString<21> zort::tables::FCTIRecord::*dimensionField(const QString& name);
+// A piece's value by a process row: "P" its percentage of the line (the rate follows), "V" the
+// row's value, any other kind the line's value.
+void applyShare(zort::tables::FCTIRecord& part, const zort::tables::PDRIRecord& row);
 
 // a ÷ b, or 0 when b is 0: a missing rate or base gives a value of 0, never a division.
 double dividedBy(double a, double b);

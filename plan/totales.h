@@ -132,6 +132,9 @@ struct TotalesLOC {
     std::int32_t ERR = 0;        // ERR#: 0 free, 1 in an order or posted, 2 with payments
     double VR_CUOTA = 0;         // the value of every instalment but the last
     double ACUM_CUOTA = 0;       // running sum of the instalments made
+    // The distribution of a line maintained from the register.
+    std::vector<zort::tables::FCTIRecord> QFCTI1; // the pieces waiting to be added
+    zort::CString<21> CODIGOPAPA;                 // the dimension value of the piece in hand
 };
 
 // What the browse gives the routines from its window.
