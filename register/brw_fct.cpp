@@ -880,11 +880,15 @@ plan::Totales BrwFCT::totales() {
     settings.MNJ_Convenio = LOC.MNJ_Convenio;
     settings.Vr_Unitario = LOC.Vr_Unitario;
     settings.Debug = LOC.GenDebug;
+    return plan::Totales(LOC, settings, itemHooks());
+}
+
+plan::TotalesHooks BrwFCT::itemHooks() {
     plan::TotalesHooks hooks;
     hooks.refresh = [this] { Display(); };
     hooks.openItemForm = [](plan::GFCTIGroup& group) { plan::FrmFCTIc(group); };
     hooks.log = &log_;
-    return plan::Totales(LOC, settings, std::move(hooks));
+    return hooks;
 }
 
 void BrwFCT::Actu_FCT() {
@@ -892,11 +896,7 @@ void BrwFCT::Actu_FCT() {
 }
 
 plan::Cuotas BrwFCT::cuotas() {
-    plan::TotalesHooks hooks;
-    hooks.refresh = [this] { Display(); };
-    hooks.openItemForm = [](plan::GFCTIGroup& group) { plan::FrmFCTIc(group); };
-    hooks.log = &log_;
-    return plan::Cuotas(LOC, totales().settings(), std::move(hooks));
+    return plan::Cuotas(LOC, totales().settings(), itemHooks());
 }
 
 void BrwFCT::crea_PPc() {
@@ -950,8 +950,13 @@ void BrwFCT::deleteItem() {
 
 void BrwFCT::FrmFCTi_() {
     auto& g = data::ctx();
-    trace(S(" INICIA FrmFCTi_ Loc:Request ") + QString::number(LOC.Request));
+    const QString request = QString::number(LOC.Request);
+    trace(S(" INICIA FrmFCTi_ Loc:Request ") + request);
     if (LOC.Request == Request::Delete) return deleteItem();
+    trace(S(" INICIA FrmFCTi_ USUARIO ") + GLO::USUARIO.str() + S(" Loc:Request ") + request +
+          S(" GLO:TP_APLICACION ") + GLO::TP_APLICACION.str() + S(" In:Tipo ") + tipo_ + S(" FCT:ACUM_PAG ") +
+          QString::number(FCT().ACUM_PAG) + S(" GlobalResponse ") + QString::number(g.GlobalResponse) +
+          S(" RequestCancelled ") + QString::number(Response::Cancelled));
     ItemLinesAccumulated = 0;
     const auto carry = [this] {
         FCTI().DETALLE = LOC.RecordFCTI.DETALLE;
@@ -959,6 +964,7 @@ void BrwFCT::FrmFCTi_() {
         FCTI().DOCUMENTOEQ = LOC.RecordFCTI.DOCUMENTOEQ;
     };
     if (!installationOne()) {
+        trace(S(" Loc:Request ") + request);
         if (LOC.Request == Request::Insert) carry();
         g.GlobalRequest = LOC.Request;
         plan::FrmFCTIc(LOC.GFCTI);
@@ -968,6 +974,11 @@ void BrwFCT::FrmFCTi_() {
     }
     // In modification a paid commitment takes no item and no change.
     const bool paid = is(tipo_, "M") && FCT().ACUM_PAG > 0;
+    const auto recorded = [this] {
+        return S(" USUARIO ") + GLO::USUARIO.str() + S(" Loc:Request ") + QString::number(LOC.Request) +
+               S(" RecordFCTI:DETALLE ") + LOC.RecordFCTI.DETALLE.clip() + S(" RecordFCTI:REFERENCIA1 ") +
+               LOC.RecordFCTI.REFERENCIA1.clip();
+    };
     if (LOC.Request == Request::Insert) {
         // Items follow one another until the user leaves the form without saving.
         for (;;) {
@@ -977,32 +988,53 @@ void BrwFCT::FrmFCTi_() {
             }
             g.GlobalRequest = Request::Insert;
             carry();
+            trace(S(" ANTES DE Zort1:FrmFCTIc") + recorded());
             plan::FrmFCTIc(LOC.GFCTI);
             if (g.GlobalResponse != Response::Completed) break;
             LOC.N_CUOTA = FCTI().N_CUOTA;
             const QString tasa = FCT().IND_TASA.clip();
             if (tasa == QLatin1String("1")) LOC.ACUM_CUOTA = ItemLinesAccumulated = FCTI().TASA;
             if (tasa == QLatin1String("2")) LOC.ACUM_CUOTA = ItemLinesAccumulated = FCTI().VR_TOTAL;
+            distribucion().RevisaSplit();
             LOC.RecordFCTI = FCTI();
+            trace(S(" DESPUES DE Zort1:FrmFCTIc") + recorded() + S(" FCTI:DETALLE ") + FCTI().DETALLE.clip() +
+                  S(" FCTI:REFERENCIA1 ") + FCTI().REFERENCIA1.clip());
         }
     } else {
+        trace(S(" Loc:Request <> 1 ") + request + S(" Loc:Request ") + request + S(" GLO:TP_APLICACION ") +
+              GLO::TP_APLICACION.str() + S(" In:Tipo ") + tipo_ + S(" FCT:ACUM_PAG ") +
+              QString::number(FCT().ACUM_PAG));
         if (paid) {
             g.GlobalResponse = Response::Cancelled;
+            trace(S(" GlobalResponse ") + QString::number(g.GlobalResponse) + S(" RequestCancelled ") +
+                  QString::number(Response::Cancelled));
             return;
         }
         g.GlobalRequest = Request::Change;
-        plan::FrmFCTIc(LOC.GFCTI);
+        if (is(tipo_, "M")) {
+            trace(S(" Loc:Request ") + request + S(" FCTI:ACUM_PAG ") + QString::number(FCTI().ACUM_PAG) +
+                  S(" GlobalResponse ") + QString::number(g.GlobalResponse) + S(" FCTI:VR_TOTAL ") +
+                  QString::number(FCTI().VR_TOTAL));
+            plan::FrmFCTIc(LOC.GFCTI);
+            trace(S(" SALIO FRMFCTIC GlobalResponse ") + QString::number(g.GlobalResponse) +
+                  S(" FCTI:VR_TOTAL ") + QString::number(FCTI().VR_TOTAL));
+            // The order details already made for the item follow its change.
+            if (g.GlobalResponse == Response::Completed) distribucion().Act_CIGH();
+        } else {
+            plan::FrmFCTIc(LOC.GFCTI);
+        }
         LOC.RecordFCTI = FCTI();
     }
+    distribucion().Dist_FCTI_N();
     ItemLinesAccumulated = 0;
 }
 
 void BrwFCT::Dist_Manual() {
-    plan::TotalesHooks hooks;
-    hooks.refresh = [this] { Display(); };
-    hooks.openItemForm = [](plan::GFCTIGroup& group) { plan::FrmFCTIc(group); };
-    hooks.log = &log_;
-    plan::Generacion(LOC, totales().settings(), std::move(hooks)).Dist_Manual();
+    plan::Generacion(LOC, totales().settings(), itemHooks()).Dist_Manual();
+}
+
+plan::Distribucion BrwFCT::distribucion() {
+    return plan::Distribucion(LOC, totales().settings(), itemHooks());
 }
 
 // Posting and deferral: the button's reach and the rights to change, also for F5, which no

@@ -12,6 +12,7 @@
 #include "frame/process_log.h"
 #include "plan/anticipo.h"
 #include "plan/cuotas.h"
+#include "plan/distribucion.h"
 #include "plan/totales.h"
 #include "platform/accounting/posting.h"
 #include "platform/core/text.h"
@@ -136,7 +137,7 @@ protected:
     // The item steps. Gen_FCTI_ and BorraFCT start with GlobalResponse at Cancelled: the list
     // keeps its rows unless they report a completed update.
     virtual void crea_PPc();    // the lines again from the transaction template
-    virtual void FrmFCTi_();    // the item form loop of a new commitment
+    virtual void FrmFCTi_();    // the item form on a new, changed or deleted item, its split and distribution
     virtual void Gen_FCTI_();   // the item driver (update procedure 3)
     virtual void Dist_Manual(); // the distribution of a maintained item
     virtual void Act_Ga_In();   // the lines again after a changed instalment value
@@ -166,6 +167,8 @@ protected:
     zort::plan::Totales totales();
     // The rebuild's routines bound as the totals' are.
     zort::plan::Cuotas cuotas();
+    // The split, order-detail copy and distribution of a maintained item, bound the same way.
+    zort::plan::Distribucion distribucion();
     // The item driver's delete (request 3).
     void deleteItem();
 
@@ -178,6 +181,8 @@ private:
     // Sends `statement` on WDUM with the framework's own error report off; false when refused.
     bool send(const QString& statement);
     void trace(const QString& text);
+    // The window's redraw, item form and log, for the item routines.
+    zort::plan::TotalesHooks itemHooks();
     // The commitment read again by its key; cleared when it is gone.
     void reread(const QString& cns);
     void deferralDates();
