@@ -154,13 +154,18 @@ void SlcNDCapl::InicioDirecto() {
     const Control* start = window().find(kStart);
     if (!mayApply() || NDC().N_NOTA.isBlank() || !start || start->hidden) return;
     APL.InicioDirecto();
+    // What the list shows is what the transaction left, committed or rolled back.
+    notes->resetFromFile();
 }
 
 int SlcNDCapl::Run(int number, int request) {
     NoteSplitPending = 0;
     const int result = NotasPorClase::Run(number, request);
     APL.LOC.NDCCNS = NDC().NDCCNS.clip();
-    if (number == 1 && result == Response::Completed && mayApply()) APL.TransaccionAplicacion();
+    if (number == 1 && result == Response::Completed && mayApply()) {
+        APL.TransaccionAplicacion();
+        notes->resetFromFile();
+    }
     NoteSplitPending = 0;
     return result;
 }
