@@ -19,13 +19,17 @@ std::function<void()> exported(const char* name) {
         zort1::callExported(QString::fromLatin1(name));
     };
 }
-// The commitments register for one class, as the host fixes it.
-std::function<void()> registerOf(const char* clase) {
-    return [clase] {
+// A window of the module for one class, as the host fixes it (blank: the user chooses).
+std::function<void()> ofClass(const char* name, const char* clase) {
+    return [name, clase] {
         GLO::CLASE_NOM = clase;
         data::ctx().GlobalRequest = 0;
-        zort1::callExported(QStringLiteral("ZORT1:BRWFCT"));
+        zort1::callExported(QString::fromLatin1(name));
     };
+}
+// The commitments register for one class.
+std::function<void()> registerOf(const char* clase) {
+    return ofClass("ZORT1:BRWFCT", clase);
 }
 // The notes register for one class, in the mode that lists the notes still to post.
 std::function<void()> notesOf(const char* clase) {
@@ -62,6 +66,12 @@ const std::vector<MenuEntry>& menuEntries() {
          notesOf("P")},
         {QStringLiteral("Notas"), QStringLiteral("Notas por &Cobrar"), QStringLiteral("ZORT1:BRWNDC:C"),
          notesOf("C")},
+        {QStringLiteral("Notas"), QStringLiteral("&Aplicación de Notas por Pagar"),
+         QStringLiteral("ZORT1:SLCNDCAPL:P"), ofClass("ZORT1:SLCNDCAPL", "P")},
+        {QStringLiteral("Notas"), QStringLiteral("Aplicación de Notas por C&obrar"),
+         QStringLiteral("ZORT1:SLCNDCAPL:C"), ofClass("ZORT1:SLCNDCAPL", "C")},
+        {QStringLiteral("Notas"), QStringLiteral("Co&nsultar Notas"), QStringLiteral("ZORT1:SLCNDC"),
+         ofClass("ZORT1:SLCNDC", "")},
         {QStringLiteral("Compromisos"), QStringLiteral("Ac&tualizar Facturas"),
          QStringLiteral("ZORT1:WINACTFCT"), exported("ZORT1:WINACTFCT")},
         {QStringLiteral("Compromisos"), QStringLiteral("Tipos de &Amortización"),

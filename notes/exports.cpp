@@ -3,6 +3,8 @@
 
 #include "frame/exports.h"
 #include "notes/brw_ndc.h"
+#include "notes/frm_ndch.h"
+#include "notes/slc_fct_ndc.h"
 #include "notes/frm_ndc.h"
 #include "notes/frm_ndc_apl.h"
 #include "notes/saldo_ndc.h"
@@ -18,6 +20,9 @@ void registerNotesExports() {
     exportProcedure<QString>(QStringLiteral("ZORT1:BRWNDC"), [](QString& mode) { BrwNDC::open(mode); });
     // The note of the key handed in; the host's menu hands none.
     exportProcedure<QString>(QStringLiteral("ZORT1:WINACTNDC"), [](QString& key) { WinActNDC::open(key); });
+    exportProcedure(kFrmNDCH, [] { FrmNDCH(); });
+    exportProcedure(kFrmNDCHc, [] { FrmNDCHc(); });
+    exportProcedure(QStringLiteral("ZORT1:SLCFCTNDC"), [] { SlcFCTNDC(); });
     // The period group may be left out, as the host's menu does.
     exportAny(QStringLiteral("ZORT1:FRMNDC"), [](const std::any& argument) {
         if (!argument.has_value()) {

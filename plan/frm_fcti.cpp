@@ -947,8 +947,6 @@ void FrmFCTIcWindow::ValidaDocumentoEquivalente() {
 
 // ---- Withholding
 
-namespace {
-
 // A value rounded as the decimal arithmetic does: on its decimal digits, halves away from zero.
 double roundTo(double v, int places) {
     const double scale = std::pow(10.0, places);
@@ -975,6 +973,8 @@ bool retainerRefuses(const QString& kind, QString& text) {
     }
     return false;
 }
+
+namespace {
 
 void fetchConcept() {
     RET().clear();

@@ -120,6 +120,13 @@ private:
     QString detalleAparte_;
 };
 
+// A value rounded as the decimal arithmetic does: on its decimal digits, halves away from zero.
+double roundTo(double v, int places);
+// Whether the third party in PRO is refused for a concept imputation of withholding `kind` ("R"
+// a self-withholder, "V", "I", "T" not a withholding agent of VAT, ICA or stamp tax), with the
+// warning's text.
+bool retainerRefuses(const QString& kind, QString& text);
+
 // The exported form: runs the window on a copy of the caller's group.
 void FrmFCTIcProcedure(GFCTIGroup& group);
 

@@ -70,32 +70,37 @@ bool sameText(const QString& a, const QString& b) {
 }
 } // namespace
 
-DimensionReferences::DimensionReferences(framework::SecuredWindow& form, QString sheet)
-    : form_(form), sheet_(std::move(sheet)) {}
+DimensionReferences::DimensionReferences(framework::SecuredWindow& form, QString sheet,
+                                         const std::array<Dimension, 11>& layout)
+    : form_(form), sheet_(std::move(sheet)), layout_(layout) {}
 
-void DimensionReferences::bindDescriptions() {
-    for (size_t d = 0; d < kDimensions.size(); ++d)
-        form_.bind(L(kDimensions[d].description), Descripcion[d]);
+void DimensionReferences::bindDescriptions(bool thirdParty) {
+    for (size_t d = thirdParty ? 0 : 1; d < layout_.size(); ++d)
+        form_.bind(L(layout_[d].description), Descripcion[d]);
 }
 
-void DimensionReferences::handleControls() {
-    for (size_t d = 0; d < kDimensions.size(); ++d) {
+void DimensionReferences::handleControls(bool thirdParty) {
+    for (size_t d = thirdParty ? 0 : 1; d < layout_.size(); ++d) {
         const int i = static_cast<int>(d);
-        form_.onAccepted(L(kDimensions[d].entry), [this, i](runtime::Control&) { return acceptEntry(i); });
-        form_.onAccepted(L(kDimensions[d].button), [this, i](runtime::Control&) { return pressButton(i); });
+        form_.onAccepted(L(layout_[d].entry), [this, i](runtime::Control&) { return acceptEntry(i); });
+        form_.onAccepted(L(layout_[d].button), [this, i](runtime::Control&) { return pressButton(i); });
     }
 }
 
 QString DimensionReferences::value(int d) const {
-    return (FCTI().*kDimensions[static_cast<size_t>(d)].field).str();
+    return (FCTI().*dimension(d).field).str();
 }
 
 void DimensionReferences::setValue(int d, const QString& v) {
-    FCTI().*kDimensions[static_cast<size_t>(d)].field = v;
+    FCTI().*dimension(d).field = v;
+}
+
+QString DimensionReferences::imputation() const {
+    return FCTI().IMPUTACION.str();
 }
 
 void DimensionReferences::enable(int d, bool on) {
-    const Dimension& dim = kDimensions[static_cast<size_t>(d)];
+    const Dimension& dim = dimension(d);
     form_.enableControl(L(dim.entry), on);
     form_.enableControl(L(dim.button), on);
     form_.window().setRequired(L(dim.entry), on);
@@ -126,7 +131,7 @@ void DimensionReferences::CargaReferencias() {
     runtime::Control* sheet = form_.window().find(sheet_);
     const bool wasEnabled = sheet && !sheet->disabled;
     form_.enableControl(sheet_, false);
-    const QString statement = ipfrStatement(GLO::CIAUSR.str(), FCTI().IMPUTACION.str());
+    const QString statement = ipfrStatement(GLO::CIAUSR.str(), imputation());
     std::vector<IPFRRow> rows;
     if (!readIPFR(statement, rows)) {
         // A refused statement says nothing about what the imputation requires: the item keeps
@@ -155,7 +160,7 @@ void DimensionReferences::CargaReferencias() {
 }
 
 void DimensionReferences::DeshabilitaReferencias() {
-    for (size_t d = 0; d < kDimensions.size(); ++d) {
+    for (size_t d = 0; d < layout_.size(); ++d) {
         Indice[d].clear();
         if (d != kTercero) Descripcion[d].clear();
         enable(static_cast<int>(d), false);
@@ -163,7 +168,7 @@ void DimensionReferences::DeshabilitaReferencias() {
 }
 
 void DimensionReferences::LimpiaReferencias() {
-    for (size_t d = 0; d < kDimensions.size(); ++d)
+    for (size_t d = 0; d < layout_.size(); ++d)
         setValue(static_cast<int>(d), {});
     DeshabilitaReferencias();
     form_.Display();
@@ -171,7 +176,7 @@ void DimensionReferences::LimpiaReferencias() {
 
 void DimensionReferences::CargaReferenciasPrevias() {
     QIPFR1.clear();
-    if (clip(ImputacionPrevia) == clip(FCTI().IMPUTACION.str())) return;
+    if (clip(ImputacionPrevia) == clip(imputation())) return;
     const QString statement = ipfrStatement(previousCompany(), clip(ImputacionPrevia));
     std::vector<IPFRRow> rows;
     if (!readIPFR(statement, rows)) {
@@ -242,13 +247,13 @@ void DimensionReferences::CascadaDependientes() {
     std::vector<Child> children;
     while (DTUP.file().next())
         children.push_back({clip(DTUP().COMPANIA.str()), clip(DTUP().INDICE.str()), DTUP().CODIGO.str()});
-    const QString imputation = clip(FCTI().IMPUTACION.str());
+    const QString current = clip(imputation());
     for (const Child& c : children) {
         GLO::INDICE = c.index;
         if (VERDTR(c.index).isEmpty()) continue;
         bool required = false;
         for (const IPFRRow& r : QIPFR)
-            required = required || (sameText(r.COMPANIA, c.company) && sameText(r.IMPUTACION, imputation) &&
+            required = required || (sameText(r.COMPANIA, c.company) && sameText(r.IMPUTACION, current) &&
                                     sameText(r.INDICE, c.index));
         // One level only: the child's own dependants are not filled.
         if (required) AsignaDependiente(c.index, c.code);
@@ -256,11 +261,11 @@ void DimensionReferences::CascadaDependientes() {
 }
 
 void DimensionReferences::BorraReferenciasSobrantes() {
-    const QString imputation = clip(FCTI().IMPUTACION.str());
+    const QString current = clip(imputation());
     for (const IPFRRow& old : QIPFR1) {
         bool kept = false;
         for (const IPFRRow& r : QIPFR)
-            kept = kept || (sameText(r.IMPUTACION, imputation) && sameText(r.INDICE, old.INDICE));
+            kept = kept || (sameText(r.IMPUTACION, current) && sameText(r.INDICE, old.INDICE));
         const int d = dimensionOf(old.INDICE);
         if (!kept && d >= 0) setValue(d, {});
     }
@@ -312,7 +317,7 @@ void DimensionReferences::DimensionDistribuida(const QString& process) {
     if (!PDR.file().tryFetch(PDRLLAVE)) return;
     const int d = dimensionOf(PDR().INDICE.str());
     // The third party is never distributed; the entry stays enabled, only optional.
-    if (d > kTercero) form_.window().setRequired(L(kDimensions[static_cast<size_t>(d)].entry), false);
+    if (d > kTercero) form_.window().setRequired(L(dimension(d).entry), false);
 }
 
 void DimensionReferences::TraeValorDTS() {
@@ -341,7 +346,7 @@ int select(void (*catalogue)()) {
 
 int DimensionReferences::acceptEntry(int d) {
     const size_t i = static_cast<size_t>(d);
-    const Dimension& dim = kDimensions[i];
+    const Dimension& dim = dimension(d);
     const int opened = form_.request();
     const runtime::Control& entry = form_.window().control(L(dim.entry));
     if (Indice[i].isEmpty()) {

@@ -7,7 +7,7 @@
 //
 // The machinery works on the thread's FCTI buffer (the item) and on the controls of the form that
 // owns it, named as the item form names them. The withholding line form reuses it, overriding the
-// steps where it differs.
+// steps where it differs; the note line forms give it their own controls (a layout) and line.
 #pragma once
 
 #include "platform/core/text.h"
@@ -45,14 +45,17 @@ struct IPFRRow {
 
 class DimensionReferences {
 public:
-    // `sheet`: the tab that holds the ten references.
-    DimensionReferences(framework::SecuredWindow& form, QString sheet);
+    // `sheet`: the tab that holds the ten references; `layout`: the controls of the eleven, in the
+    // order of kDimensions (a layout whose fields are null reads the line through value/setValue).
+    DimensionReferences(framework::SecuredWindow& form, QString sheet,
+                        const std::array<Dimension, 11>& layout = kDimensions);
     virtual ~DimensionReferences() = default;
 
-    // Binds the description strings to the state.
-    void bindDescriptions();
-    // Hands the acceptance of the eleven entries and buttons to the machinery.
-    void handleControls();
+    // Binds the description strings to the state; the third party's only with `thirdParty`.
+    void bindDescriptions(bool thirdParty = true);
+    // Hands the acceptance of the entries and buttons to the machinery; the third party's only
+    // with `thirdParty` (a form that looks it up itself leaves it out).
+    void handleControls(bool thirdParty = true);
 
     virtual void CargaReferencias();
     virtual void DeshabilitaReferencias();
@@ -95,11 +98,15 @@ protected:
     // Reads the rows of a statement on IPFR; false when the database refused it (status set).
     bool readIPFR(const QString& statement, std::vector<IPFRRow>& rows);
     void enable(int d, bool on);
-    QString value(int d) const;
-    void setValue(int d, const QString& v);
+    // The line the machinery works on: its value of dimension `d` and its imputation.
+    virtual QString value(int d) const;
+    virtual void setValue(int d, const QString& v);
+    virtual QString imputation() const;
+    const Dimension& dimension(int d) const { return layout_[static_cast<size_t>(d)]; }
 
     framework::SecuredWindow& form_;
     QString sheet_;
+    const std::array<Dimension, 11>& layout_;
 };
 
 } // namespace zort::plan

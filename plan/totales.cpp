@@ -50,12 +50,110 @@ QString decimalText(double v) {
     return s;
 }
 
+const BalancingTable& commitmentLines() {
+    static const BalancingTable t{"FCTI", "CNSFCT", "VR_TOTAL", false, "FCTI.CNSCIG", false};
+    return t;
+}
+
+bool sendScratch(const QString& statement) {
+    return send(WDUM.file(), statement);
+}
+
+QString balancingAccount(const BalancingTable& t, const BalancingDocument& d, const QString* inHand,
+                         QString& variable, const TraceFn& trace) {
+    const auto traced = [&](const QString& line) {
+        if (trace) trace(line);
+    };
+    QString account;
+    bool found = false;
+    const QString select = "SELECT " + t.lines + ".IMPUTACION FROM " + t.lines + " WHERE " + t.lines + "." +
+                           t.key + " = " + FNSQLFMT(d.key) + " AND " + t.lines +
+                           ".CXP_CXC = " + FNSQLFMT("1");
+    traced(" Find_CCP " + select);
+    if (sendScratch(select)) {
+        while (WDUM.file().next()) {
+            account = clip(WDUM().C1.str());
+            found = true;
+        }
+    }
+    if (found) return inHand ? clip(*inHand) : account;
+    PRO().clear();
+    PRO().IDTERCERO = d.thirdParty;
+    const bool payable = clip(d.clase) == QLatin1String("P");
+    if (PRO.file().tryFetch(PROLLAVE))
+        account = clip(payable ? PRO().CUENTACXP.str() : PRO().CUENTACXC.str());
+    else if (!t.variableWithoutPRO)
+        return account;
+    if (!account.isEmpty()) return account;
+    variable = payable ? QStringLiteral("PRO:CXP") : QStringLiteral("PRO:CXC");
+    const QString variables = "SELECT * FROM VGSD WHERE VGSD.USO = " + FNSQLFMT("Tercero") + " AND " +
+                              "VGSD.IDENTIFICADOR = " + FNSQLFMT(d.thirdParty) + " AND " +
+                              "VGSD.IDVARIABLE = " + FNSQLFMT(variable);
+    traced(" FILTRADO VGSD " + variables);
+    if (send(VGSD.file(), variables))
+        while (VGSD.file().next())
+            account = clip(VGSD().DATO.str());
+    return account;
+}
+
+double balancingNet(const BalancingTable& t, const BalancingDocument& d, const QString& account,
+                    const TraceFn& trace) {
+    const QString prefix = t.qualifiedSums ? t.lines + "." : QString();
+    const QString side = prefix + "DB_CR";
+    const QString net =
+        "SELECT SUM(" + prefix + t.value + ")," + side + " FROM " + t.lines + " WHERE  " + t.lines +
+        ".IMPUTACION <> " + FNSQLFMT(account) + " AND " +
+        (t.openColumn.isEmpty() ? QString() : " " + t.openColumn + " =  " + FNSQLFMT(" ") + " AND ") + " " +
+        t.lines + "." + t.key + " = " + FNSQLFMT(d.key) + " GROUP BY " + side;
+    if (trace) trace(" FILTRADO 1 " + net);
+    double value = 0;
+    if (sendScratch(net)) {
+        while (WDUM.file().next()) {
+            const double sum = WDUM().C1.str().toDouble();
+            if (clip(WDUM().C2.str()) == QLatin1String("DB"))
+                value += sum;
+            else
+                value -= sum;
+        }
+    }
+    return value;
+}
+
+bool findBalancingLine(const BalancingTable& t, const BalancingDocument& d, const QString& account,
+                       std::int16_t& number, const TraceFn& trace) {
+    const QString numbers = "SELECT " + t.lines + ".IMPUTACION," + t.lines + ".N_CUOTA FROM " + t.lines +
+                            " WHERE  " + t.lines + "." + t.key + " = " + FNSQLFMT(d.key) + " ORDER BY " +
+                            t.lines + ".N_CUOTA";
+    if (trace) trace("  FILTRADO2 " + numbers);
+    if (!sendScratch(numbers)) return false;
+    while (WDUM.file().next()) {
+        number = static_cast<std::int16_t>(WDUM().C2.str().trimmed().toInt());
+        if (trace) trace(" LOC:CUENTA " + account + " WDUM:C1 " + clip(WDUM().C1.str()));
+        if (clip(WDUM().C1.str()) == account) {
+            WDUM.file().abandonReads();
+            return true;
+        }
+    }
+    return false;
+}
+
+QString balancingLineUpdate(const BalancingTable& t, const BalancingDocument& d, std::int16_t number,
+                            double value, const QString& side, const QString& moreColumns) {
+    return "UPDATE " + t.lines + " SET " + t.value + "   = " + decimalText(value) + "," + moreColumns +
+           "DB_CR = " + FNSQLFMT(side) + " WHERE " + t.lines + "." + t.key + " = " + FNSQLFMT(d.key) +
+           " AND " + t.lines + ".N_CUOTA = " + QString::number(number);
+}
+
 void FrmFCTIc(GFCTIGroup& group) {
     if (!zort1::callExported(kItemForm, group)) data::ctx().GlobalResponse = 2;
 }
 
 bool Totales::query(const QString& statement) {
     return send(WDUM.file(), statement);
+}
+
+BalancingDocument Totales::document() const {
+    return {FCT().CNSFCT.str(), FCT().COMPANIA.str(), FCT().CLASE.str(), FCT().IDTERCERO.str()};
 }
 
 void Totales::trace(const QString& line) {
@@ -119,36 +217,10 @@ void Totales::Act_1() {
 }
 
 void Totales::Find_CCP() {
-    LOC.CUENTA.clear();
-    bool found = false;
-    const QString select =
-        "SELECT FCTI.IMPUTACION FROM FCTI WHERE FCTI.CNSFCT = " + FNSQLFMT(FCT().CNSFCT.str()) + " AND " +
-        "FCTI.CXP_CXC = " + FNSQLFMT("1");
-    trace(" Find_CCP " + select);
-    if (query(select)) {
-        while (WDUM.file().next()) {
-            LOC.CUENTA = clip(WDUM().C1.str());
-            found = true;
-        }
-    }
-    if (found) {
-        if (clip(FCTI().CXP_CXC.str()) == QLatin1String("1")) LOC.CUENTA = clip(FCTI().IMPUTACION.str());
-        return;
-    }
-    PRO().clear();
-    PRO().IDTERCERO = FCT().IDTERCERO;
-    if (!PRO.file().tryFetch(PROLLAVE)) return;
-    const bool payable = clip(FCT().CLASE.str()) == QLatin1String("P");
-    LOC.CUENTA = clip(payable ? PRO().CUENTACXP.str() : PRO().CUENTACXC.str());
-    if (!LOC.CUENTA.isEmpty()) return;
-    LOC.VARIABLE = payable ? QStringLiteral("PRO:CXP") : QStringLiteral("PRO:CXC");
-    const QString variables = "SELECT * FROM VGSD WHERE VGSD.USO = " + FNSQLFMT("Tercero") + " AND " +
-                              "VGSD.IDENTIFICADOR = " + FNSQLFMT(FCT().IDTERCERO.str()) + " AND " +
-                              "VGSD.IDVARIABLE = " + FNSQLFMT(LOC.VARIABLE);
-    trace(" FILTRADO VGSD " + variables);
-    if (send(VGSD.file(), variables))
-        while (VGSD.file().next())
-            LOC.CUENTA = clip(VGSD().DATO.str());
+    const QString inHand = clip(FCTI().IMPUTACION.str());
+    const bool marked = clip(FCTI().CXP_CXC.str()) == QLatin1String("1");
+    LOC.CUENTA = balancingAccount(commitmentLines(), document(), marked ? &inHand : nullptr, LOC.VARIABLE,
+                                  [this](const QString& line) { trace(line); });
 }
 
 void Totales::Act_CCP() {
@@ -161,40 +233,16 @@ void Totales::Act_CCP() {
     if (LOC.CUENTA.isEmpty() || !IPF.file().tryFetch(IPFLLAVE)) return;
 
     const QString key = FNSQLFMT(FCT().CNSFCT.str());
-    const QString net = "SELECT SUM(VR_TOTAL),DB_CR FROM FCTI WHERE  FCTI.IMPUTACION <> " +
-                        FNSQLFMT(LOC.CUENTA) + " AND " + " FCTI.CNSCIG =  " + FNSQLFMT(" ") + " AND " +
-                        " FCTI.CNSFCT = " + key + " GROUP BY DB_CR";
-    trace(" FILTRADO 1 " + net);
-    if (query(net)) {
-        while (WDUM.file().next()) {
-            const double sum = WDUM().C1.str().toDouble();
-            if (clip(WDUM().C2.str()) == QLatin1String("DB"))
-                LOC.VALORN += sum;
-            else
-                LOC.VALORN -= sum;
-        }
-    }
+    const TraceFn traced = [this](const QString& line) { trace(line); };
+    LOC.VALORN = balancingNet(commitmentLines(), document(), LOC.CUENTA, traced);
     trace(" LOC:VALORN  VALOR " + decimalText(FCT().VR_FACTURA) + " CUOTA " + decimalText(FCT().CUOTA) +
           " LOC:VALORN " + decimalText(LOC.VALORN) + " VALOR " + decimalText(FCTI().VR_TOTAL));
     if (clip(set_.ContCero) != QLatin1String("S") && LOC.VALORN == 0) LOC.VALORN = FCTI().VR_TOTAL;
     LOC.DB_CR_CCP = LOC.VALORN < 0 ? QStringLiteral("DB") : QStringLiteral("CR");
     LOC.VALORN = std::fabs(LOC.VALORN);
 
-    LOC.FindCuenta = 0;
-    const QString numbers = "SELECT FCTI.IMPUTACION,FCTI.N_CUOTA FROM FCTI WHERE  FCTI.CNSFCT = " + key +
-                            " ORDER BY FCTI.N_CUOTA";
-    trace("  FILTRADO2 " + numbers);
-    if (query(numbers)) {
-        while (WDUM.file().next()) {
-            LOC.N_CUOTA = static_cast<std::int16_t>(WDUM().C2.str().trimmed().toInt());
-            trace(" LOC:CUENTA " + LOC.CUENTA + " WDUM:C1 " + clip(WDUM().C1.str()));
-            if (clip(WDUM().C1.str()) == LOC.CUENTA) {
-                LOC.FindCuenta = 1;
-                WDUM.file().abandonReads();
-                break;
-            }
-        }
-    }
+    LOC.FindCuenta =
+        findBalancingLine(commitmentLines(), document(), LOC.CUENTA, LOC.N_CUOTA, traced) ? 1 : 0;
     trace(" LOC:CUENTA " + LOC.CUENTA + " LOC:N_CUOTA " + QString::number(LOC.N_CUOTA));
     trace("FindCuenta# " + QString::number(LOC.FindCuenta));
     if (LOC.FindCuenta == 1)
@@ -231,11 +279,9 @@ void Totales::Act_CCP() {
 void Totales::Upd_CCP() {
     const double quantity = FCTI().CANTIDAD > 0 ? FCTI().CANTIDAD : 1.0;
     const double unit = LOC.VALORN / quantity;
-    const QString update = "UPDATE FCTI SET VR_TOTAL   = " + decimalText(LOC.VALORN) + "," +
-                           "CANTIDAD   = " + decimalText(quantity) + "," +
-                           "VR_UNITARIO = " + decimalText(unit) + "," + "DB_CR = " + FNSQLFMT(LOC.DB_CR_CCP) +
-                           " WHERE " + "FCTI.CNSFCT = " + FNSQLFMT(FCT().CNSFCT.str()) + " AND " +
-                           "FCTI.N_CUOTA = " + QString::number(LOC.N_CUOTA);
+    const QString update = balancingLineUpdate(
+        commitmentLines(), document(), LOC.N_CUOTA, LOC.VALORN, LOC.DB_CR_CCP,
+        "CANTIDAD   = " + decimalText(quantity) + "," + "VR_UNITARIO = " + decimalText(unit) + ",");
     trace("UPDATE FCTI " + update);
     query(update);
 }

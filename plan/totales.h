@@ -144,6 +144,49 @@ struct TotalesHooks {
     zort1::ProcessLog* log = nullptr;              // trace lines go here when Debug is on
 };
 
+// Where a document's lines and their balancing (payable or receivable) line live: the commitments'
+// FCTI and the notes' NDCH share the search of the balancing account, the net of the other lines,
+// the search of the balancing line and its update, and differ only in what is configured here.
+struct BalancingTable {
+    QString lines;           // the lines' table: "FCTI", "NDCH"
+    QString key;             // its column holding the document's key: "CNSFCT", "NDCCNS"
+    QString value;           // its value column: "VR_TOTAL", "VALOR"
+    bool qualifiedSums;      // the sums name their columns with the table ("SUM(NDCH.VALOR)")
+    QString openColumn;      // the sums take only lines where this column is blank; empty: every line
+    bool variableWithoutPRO; // the VGSD variable is read also when the third party is missing
+};
+const BalancingTable& commitmentLines();
+
+// The document whose lines are balanced.
+struct BalancingDocument {
+    QString key;        // the value of the lines' key column
+    QString company;    // for the imputation of the account
+    QString clase;      // "P" payables (PRO:CUENTACXP, "PRO:CXP"), otherwise receivables
+    QString thirdParty; // PRO:IDTERCERO and the VGSD identifier
+};
+
+using TraceFn = std::function<void(const QString&)>;
+
+// The account of the balancing line: the last line of the document marked CXP_CXC "1" (or the
+// line in hand, `inHand`, when it is marked and such lines exist), else the third party's payable or
+// receivable account, else its VGSD variable ("PRO:CXP" / "PRO:CXC", the last row wins), which is
+// left in `variable`. Blank when none is found. A refused statement shows the database's message.
+QString balancingAccount(const BalancingTable& t, const BalancingDocument& d, const QString* inHand,
+                         QString& variable, const TraceFn& trace = {});
+// Debits minus credits of the lines not on `account` (a blank DB_CR counts as a credit).
+double balancingNet(const BalancingTable& t, const BalancingDocument& d, const QString& account,
+                    const TraceFn& trace = {});
+// Looks for the first line on `account` in number order; `number` is left at that line's number,
+// or at the last line's when none is on it. True when found.
+bool findBalancingLine(const BalancingTable& t, const BalancingDocument& d, const QString& account,
+                       std::int16_t& number, const TraceFn& trace = {});
+// The statement that sets line `number` to `value` on `side`; `moreColumns` ("COL = v,") are set
+// between the two.
+QString balancingLineUpdate(const BalancingTable& t, const BalancingDocument& d, std::int16_t number,
+                            double value, const QString& side, const QString& moreColumns = {});
+// Sends a statement on WDUM; false, after the database's message in a plain box, when refused.
+bool sendScratch(const QString& statement);
+
 // The totals of a commitment, as free routines over the browse's state.
 class Totales {
 public:
@@ -177,6 +220,7 @@ public:
 private:
     // Sends a statement on WDUM; false, after the database's message, when it is refused.
     bool query(const QString& statement);
+    BalancingDocument document() const;
     double rounded(double v) const;
     void trace(const QString& line);
     QString headerTrace() const;

@@ -6,6 +6,7 @@
 #include "host/main_window.h"
 #include "host/session.h"
 #include "host/startup.h"
+#include "notes/exports.h"
 #include "plan/frm_fcti.h"
 #include "platform/data/context.h"
 #include "platform/data/globals.h"
@@ -299,6 +300,54 @@ TEST_F(Host, MenusOpenTheirWindowsWithTheRealWidgets) {
         EXPECT_EQ(driver.currentDialog(), nullptr) << c.procedure;
     }
     EXPECT_TRUE(runtime::saveScreenshot(window, QStringLiteral(ZORT_ARTIFACT_DIR "/host-main.png")));
+}
+
+// The note application window for each class and the notes query, each from its menu entry.
+TEST_F(Host, TheNoteApplicationAndTheNotesQueryOpenFromTheNotesMenu) {
+    start();
+    QString error;
+    ASSERT_TRUE(host::signIn(QStringLiteral("ADMIN"), &error)) << error.toStdString();
+    zort1::registerNotesExports();
+    // The demo's payables note, posted: the application window lists it.
+    QSqlQuery post(data::ctx().db());
+    ASSERT_TRUE(post.exec(QStringLiteral("UPDATE NDC SET EST_CONTAB = 'C' WHERE N_NOTA = 'NC-0001'")));
+    runtime::QtDriver driver;
+    runtime::ScopedDriver use(driver);
+    host::MainWindow window(QStringLiteral("prueba"));
+    window.show();
+    struct Case {
+        const char* procedure;
+        const char* title;
+        const char* picture;
+        int rows;
+    } const cases[] = {{"ZORT1:SLCNDCAPL:P", "Consultar Notas de Compromisos de Cuentas Por Pagar",
+                        "host-aplicacion-notas-pagar.png", 1},
+                       {"ZORT1:SLCNDCAPL:C", "Notas de Compromisos de Cuentas Por Cobrar",
+                        "host-aplicacion-notas-cobrar.png", 0},
+                       {"ZORT1:SLCNDC", "Consultar Notas de Compromisos de Cuentas Por Pagar",
+                        "host-consultar-notas.png", 1}};
+    for (const Case& c : cases) {
+        QAction* action = window.actionFor(QString::fromLatin1(c.procedure));
+        ASSERT_NE(action, nullptr) << c.procedure;
+        QString shownTitle;
+        int rows = -1;
+        bool saved = false;
+        QTimer::singleShot(200, [&] {
+            if (QDialog* d = driver.currentDialog()) {
+                shownTitle = d->windowTitle();
+                if (auto* list = d->findChild<QTableWidget*>(QStringLiteral("?BROWSE:1")))
+                    rows = list->rowCount();
+                saved = driver.saveScreenshot(QStringLiteral(ZORT_ARTIFACT_DIR "/") +
+                                              QString::fromLatin1(c.picture));
+                d->reject();
+            }
+        });
+        action->trigger();
+        EXPECT_EQ(shownTitle, QString::fromLatin1(c.title)) << c.procedure;
+        EXPECT_EQ(rows, c.rows) << c.procedure;
+        EXPECT_TRUE(saved) << c.procedure;
+        EXPECT_EQ(driver.currentDialog(), nullptr) << c.procedure;
+    }
 }
 
 TEST_F(Host, InsertInTheRegisterOpensTheCommitmentFormForTheAdministrator) {

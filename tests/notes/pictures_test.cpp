@@ -5,8 +5,14 @@
 
 #include "frame/globals.h"
 #include "notes/brw_ndc.h"
+#include "notes/frm_ndc.h"
+#include "notes/frm_ndc_apl.h"
+#include "notes/slc_ndc.h"
+#include "notes/slc_ndc_apl.h"
 #include "notes/win_act_ndc.h"
+#include "notes/win_fct_ndc.h"
 #include "platform/data/globals.h"
+#include "platform/data/tables/fct.h"
 #include "platform/data/tables/ndc.h"
 #include "platform/data/tables/ndch.h"
 #include "platform/data/tables/pro.h"
@@ -31,7 +37,7 @@ protected:
         GLO::TP_APLICACION = "2";
         GLO::CLASE_NOM = "P";
         signInUser("ANA", "VEN");
-        for (const char* w : {"Zort1:BrwNDC", "Zort1:WinActNDC"})
+        for (const char* w : {"Zort1:BrwNDC", "Zort1:WinActNDC", "Zort1:FrmNDC", "Zort1:WinFCT_NDC"})
             ASSERT_TRUE(security::setRights("ANA", "ZORT1", QString::fromLatin1(w),
                                             {.insert = true, .change = true, .remove = true}));
         row(PRO.def(), {{"IDTERCERO", "900123456"}, {"RAZONSOCIAL", "Ferretería El Tornillo Ltda."}});
@@ -88,6 +94,53 @@ TEST_P(NotesPictures, TheUpdateShowsTheNoteAndItsTwoTypes) {
     EXPECT_EQ(shoot("winactndc", [] { zort1::WinActNDC::open(QStringLiteral("K1")); }),
               QStringLiteral("Actualizar Notas Financieras"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT EST_CONTAB FROM NDC")), QString());
+}
+
+TEST_P(NotesPictures, TheNoteFormAndTheInvoicePicker) {
+    for (const char* key : {"F1", "F2"})
+        row(FCT.def(), {{"CNSFCT", key},
+                        {"COMPANIA", "C1"},
+                        {"CLASE", "P"},
+                        {"N_FACTURA", QString::fromLatin1("FAC-00%1").arg(key)},
+                        {"IDTERCERO", "900123456"},
+                        {"EST_CONTAB", "C"},
+                        {"VR_TOTAL", 1250000.0},
+                        {"ACUM_PAG", 250000.0},
+                        {"F_FACTURA", makeDate(2026, 10, 1)},
+                        {"F_VENCE", makeDate(2026, 10, 31)}});
+    GLO::CLASE = "P";
+    exec(QStringLiteral("UPDATE NDC SET CNSFCT = 'F1', N_FACTURA = 'FAC-00F1', ACUMPAG = 0"));
+    NDC().clear();
+    NDC().NDCCNS = "K1";
+    data::ctx().GlobalRequest = 2;
+    EXPECT_EQ(shoot("frmndc", [] { zort1::FrmNDC::open(); }),
+              QStringLiteral("Registro de Notas para Compromiso por Pagar"));
+    NDC().clear();
+    NDC().NDCCNS = "K2";
+    NDC().COMPANIA = "C1";
+    NDC().CLASE = "P";
+    NDC().IDTERCERO = "900123456";
+    NDC().CNSFCT = "F1";
+    data::ctx().GlobalRequest = 4;
+    EXPECT_EQ(shoot("winfct_ndc", [] { zort1::WinFCT_NDC::open(); }),
+              QStringLiteral("Seleccion de Facturas para Notas Financieras"));
+}
+
+TEST_P(NotesPictures, TheApplicationWindowTheApplicationFormAndTheQueryShowTheNote) {
+    for (const char* w : {"Zort1:SlcNDCapl", "Zort1:FrmNDCapl", "Zort1:SlcNDC"})
+        ASSERT_TRUE(security::setRights("ANA", "ZORT1", QString::fromLatin1(w), {.change = true}));
+    // Posted, bound to a commitment, its line not applied: listed for application.
+    exec(QStringLiteral("UPDATE NDC SET EST_CONTAB = 'C', CNSFCT = 'F1', N_FACTURA = 'FP-0101'"));
+    exec(QStringLiteral("UPDATE NDCH SET N_FACTURA = 'FP-0101', CNSFCT = 'F1', MONEDA = 'COP'"));
+    EXPECT_EQ(shoot("slcndcapl", [] { zort1::SlcNDCapl::open(); }),
+              QStringLiteral("Consultar Notas de Compromisos de Cuentas Por Pagar"));
+    EXPECT_EQ(shoot("slcndc", [] { zort1::SlcNDC::open(); }),
+              QStringLiteral("Consultar Notas de Compromisos de Cuentas Por Pagar"));
+    NDC().NDCCNS = "K1";
+    ASSERT_TRUE(NDC.file().fetch(NDCLLAVE0));
+    data::ctx().GlobalRequest = framework::Request::Change;
+    EXPECT_EQ(shoot("frmndcapl", [] { zort1::FrmNDCapl::open(); }),
+              QStringLiteral("Registro de Notas para Compromiso por Pagar"));
 }
 
 ZORT_ON_EVERY_DATABASE(NotesPictures);

@@ -6,7 +6,10 @@
 
 namespace zort::tables {
 
-#define ZORT_FUN_FIELDS(F, R) F(R, FUNCIONARIO, CSTRING, 21)
+#define ZORT_FUN_FIELDS(F, R) \
+    F(R, FUNCIONARIO, CSTRING, 21) \
+    F(R, NOMBRE, CSTRING, 31) \
+    F(R, APELLIDO, CSTRING, 31)
 
 #define ZORT_FUN_KEYS(K, R) K(R, FUNLLAVE, UNIQUE, "FUNCIONARIO")
 

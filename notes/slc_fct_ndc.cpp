@@ -1,0 +1,304 @@
+// The commitment and instalment picker of the note lines: its two lists, the preparation of their
+// rows, the count, the class texts and the filters of the caller, the search and the refresh.
+#include "notes/slc_fct_ndc.h"
+
+#include "frame/globals.h"
+#include "frame/window_prelude.h"
+#include "platform/accounting/sql.h"
+#include "platform/core/dates.h"
+#include "platform/data/context.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/fcti.h"
+#include "platform/data/tables/fun.h"
+#include "platform/data/tables/ipf.h"
+#include "platform/data/tables/pro.h"
+#include "platform/data/tables/trfi.h"
+#include "platform/framework/browse_manager.h"
+
+namespace zort1 {
+
+using namespace zort;
+using namespace zort::tables;
+using zort::accounting::FNSQLFMT;
+using zort::framework::BrowseList;
+namespace Level = zort::framework::Level;
+namespace Request = zort::framework::Request;
+namespace Response = zort::framework::Response;
+using zort::runtime::Control;
+
+namespace {
+
+const QString kCommitments = S("?BROWSE:1");
+const QString kItems = S("?LIST");
+const QString kClase = S("?GLO:CLASE");
+const QString kTercero = S("?FCT:IDTERCERO");
+const QString kFactura = S("?LOC:FACTURA");
+const QString kRefresh = S("?BUTTON5");
+const QString kSelect = S("?SELECT");
+const QString kClose = S("?CLOSE");
+const QString kHelp = S("?HELP");
+
+// Days a date lies before and after the reference date.
+int daysBefore(Date d) {
+    return d <= GLO::F_D ? GLO::F_D - d : 0;
+}
+int daysAfter(Date d) {
+    return d > GLO::F_D ? d - GLO::F_D : 0;
+}
+
+QString staffName(const QString& code) {
+    FUN().clear();
+    FUN().FUNCIONARIO = code;
+    if (!FUN.file().tryFetch(FUNLLAVE)) FUN().clear();
+    return clip(FUN().NOMBRE.str()) + S(" ") + clip(FUN().APELLIDO.str());
+}
+
+class SlcFCTNDCWindow final : public zort::framework::BrowseManager {
+public:
+    SlcFCTNDCWindow() : BrowseManager(S("zort1:SlcFCTNDC"), S("Compromisos Financieros")) {
+        shows(S("?LOC:CLASE"), S("@s6"));
+        shows(S("?LOC:PROGRA"), S("@s40"));
+        shows(S("?LOC:IDTERCERO"), S("@s16"));
+        shows(S("?LOC:TOTAL"), S("@n10"));
+        choices(kClase, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}});
+
+        const QString fechas = S("Fechas");
+        const QString dias = S("Dias");
+        commitments_ = &addList(kCommitments, FCT.def());
+        commitments_->column(S("IDTERCERO"), S("Tercero"), S("@s20"))
+            .column(S("N_FACTURA"), S("Factura"), S("@s16"))
+            .column(S("F_FACTURA"), S("Factura"), S("@d5."), fechas)
+            .column(S("F_VENCE"), S("Vencimiento :"), S("@d5."), fechas)
+            .column(S("VR_TOTAL"), S("Valor Total"), S("@n-15.2"))
+            .column(S("VR_FACTURA"), S("Valor"), S("@n15.2"))
+            .column([this] { return QVariant(LOC.FCTSALDO); }, S("Saldo"), S("@n-16.2"))
+            .column([this] { return QVariant(LOC.FCTDIAS_A); }, S("-"), S("@n7"), dias)
+            .column([this] { return QVariant(LOC.FCTDIAS_D); }, S("+"), S("@n7"), dias)
+            .column(S("TRANSACCION"), S("Transacción"), S("@s2"))
+            .column(S("TIPO_CAL"), S("Tipo de Calendario"), S("@s1"))
+            .column(S("COBRADOR"), S("Código del Cobrador :"), S("@s12"))
+            .column(S("VENDEDOR"), S("Código del Vendedor :"), S("@s12"))
+            .column(S("CNSFCT"), S("Consecutivo"), S("@s40"));
+        for (const char* f : {"ACUM_PAG", "ESTADO", "IND_TASA"})
+            commitments_->hiddenColumn(S(f));
+        commitments_->sortOrder(FCTLLAVE0).locator(kTercero);
+        commitments_->validate = [] { return FCT().VR_TOTAL > FCT().ACUM_PAG; };
+        commitments_->prepareRow = [this] { PreparaCompromiso(); };
+        commitments_->colours = [this](runtime::ListRow& row) {
+            runtime::CellColours c;
+            if (LOC.FCTDIAS_A > 0)
+                c = {runtime::Colour::Red, runtime::Colour::Yellow, runtime::Colour::Yellow,
+                     runtime::Colour::Red};
+            row[7].colours = c;
+        };
+
+        tab(S("?TAB1"), S("Por Tercero"));
+        entry(kTercero, S("Tercero :"), S("@s20"));
+        tab(S("?TAB2"), S("Por Factura"));
+        entry(kFactura, S("Factura :"), S("@s16"));
+        outsideTabs();
+        shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
+
+        items_ = &addList(kItems, FCTI.def());
+        items_->column(S("N_CUOTA"), S("Cuota Número :"), S("@n2"))
+            .column(S("IMPUTACION"), S("Imputacion"), S("@s16"))
+            .column(S("F_P_C"), S("Vencimiento"), S("@d5."))
+            .column(S("VR_TOTAL"), S("Valor Total"), S("@n15.2"))
+            .column(S("ACUM_PAG"), S("Acumulado Pagado"), S("@n15.2"))
+            .column([this] { return QVariant(LOC.SALDOPPC); }, S("Saldo"), S("@n-16.2"))
+            .column(S("DB_CR"), S("Db/Cr"), S("@s2"))
+            .column([this] { return QVariant(LOC.PPCDIAS_A); }, S("Antes"), S("@n4"), dias)
+            .column([this] { return QVariant(LOC.PPCDIAS_D); }, S("Despues"), S("@n4"), dias)
+            .column(S("ESTADO"), S("Estado"), S("@s1"))
+            .hiddenColumn(S("CNSFCT"))
+            .sortOrder(FCTILLAVE, 1, {}, [] { return QVariantList{FCT().CNSFCT.str()}; });
+        items_->prepareRow = [this] { PreparaItem(); };
+        commitments_->refreshes(*items_);
+        shows(S("?IPF:DESCRIPCION"), S("@s60"));
+
+        button(kRefresh, S("&Refrescar Datos"));
+        button(kSelect, S("&Seleccionar"));
+        shows(S("?LOC:COB"), S("@s50"));
+        shows(S("?LOC:ASE"), S("@s50"));
+        button(kClose, S("Sa&lir"));
+        button(kHelp, S("A&yuda"));
+        setCancelControl(kClose);
+
+        bind(kClase, GLO::CLASE);
+        bind(S("?LOC:CLASE"), LOC.CLASE);
+        bind(S("?LOC:PROGRA"), LOC.PROGRA);
+        bind(S("?LOC:IDTERCERO"), LOC.IDTERCERO);
+        bind(S("?LOC:TOTAL"), LOC.TOTAL);
+        bind(kFactura, LOC.FACTURA);
+        bind(S("?LOC:ASE"), LOC.ASE);
+        bind(S("?LOC:COB"), LOC.COB);
+
+        onAccepted(kClase, [this](Control&) {
+            AplicaClase();
+            return Level::Benign;
+        });
+        onAccepted(kFactura, [this](Control&) {
+            instala(filtroPropio(true));
+            return Level::Benign;
+        });
+        onAccepted(kRefresh, [this](Control&) {
+            for (const QString& c : {kClase, kFactura, kTercero})
+                Update(c);
+            instala(filtroPropio(false));
+            return Level::Benign;
+        });
+        onAccepted(kSelect, [this](Control&) { return choose(); });
+        // The names, seller and collector shown are the highlighted row's, not the last one loaded.
+        onNewSelection(kCommitments, [this](Control&) {
+            PreparaCompromiso();
+            Display();
+            return Level::Benign;
+        });
+        onNewSelection(kItems, [this](Control&) {
+            PreparaItem();
+            Display();
+            return Level::Benign;
+        });
+        secure({kTercero, kFactura, kRefresh, kSelect, kClose, kHelp});
+    }
+
+    struct Locals {
+        QString CLASE;
+        QString PROGRA;
+        QString IDTERCERO;
+        std::int32_t TOTAL = 0;
+        QString FACTURA;
+        double FCTSALDO = 0;
+        std::int32_t FCTDIAS_A = 0;
+        std::int32_t FCTDIAS_D = 0;
+        QString ASE;
+        QString COB;
+        double SALDOPPC = 0;
+        std::int32_t PPCDIAS_A = 0;
+        std::int32_t PPCDIAS_D = 0;
+    } LOC;
+
+    void AplicaClase() {
+        const bool payables = isAnyCase(GLO::CLASE.str(), "P");
+        LOC.CLASE = is(GLO::CLASE.str(), "C") ? S("Cobrar") : S("Pagar");
+        window().setCaption(S("Estado de Compromisos Financieros"));
+        if (payables)
+            window().setCaption(S("Estado de Cuentas Por Pagar"));
+        else if (isAnyCase(GLO::CLASE.str(), "C"))
+            window().setCaption(S("Estado de Cuentas Por Cobrar"));
+        AplicaFiltrado();
+    }
+
+    void AplicaFiltrado() { instala(clip(GLO::FILTRADO.str())); }
+
+protected:
+    std::vector<const data::TableDef*> usedTables() const override {
+        return {&FCT.def(), &FCTI.def(), &FUN.def(), &IPF.def(), &PRO.def()};
+    }
+
+    int SetUp() override {
+        FCT().COMPANIA = GLO::CIAUSR.str();
+        enableControl(kClase);
+        if (!GLO::CLASE_NOM.isBlank()) {
+            enableControl(kClase, false);
+            GLO::CLASE = GLO::CLASE_NOM.str();
+        } else {
+            GLO::CLASE = "P";
+        }
+        AplicaClase();
+        LOC.PROGRA = S("General");
+        if (isAnyCase(GLO::TP_REV.str(), "Programadas"))
+            LOC.PROGRA = S("Programadas al ") + zort::format(GLO::F_D, S("@d6."));
+        if (isAnyCase(GLO::SELEC.str(), "Tercero")) LOC.PROGRA = clip(LOC.PROGRA) + S(" Por Tercero");
+        if (isAnyCase(GLO::SELEC.str(), "Vendedor")) LOC.PROGRA = clip(LOC.PROGRA) + S(" Por Vendedor");
+        if (isAnyCase(GLO::SELEC.str(), "Cobrador")) LOC.PROGRA = clip(LOC.PROGRA) + S(" Por Cobrador");
+        window().alert(runtime::Key::DoubleClick);
+        return Level::Benign;
+    }
+
+    int TakeDoubleClick(Control& c) override {
+        if (c.name.compare(kCommitments, Qt::CaseInsensitive) == 0) return choose();
+        return BrowseManager::TakeDoubleClick(c);
+    }
+
+private:
+    void PreparaCompromiso() {
+        PRO().clear();
+        PRO().IDTERCERO = FCT().IDTERCERO.str();
+        if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+        LOC.FCTSALDO = FCT().VR_TOTAL - FCT().ACUM_PAG;
+        LOC.FCTDIAS_A = daysBefore(FCT().F_VENCE);
+        LOC.FCTDIAS_D = daysAfter(FCT().F_VENCE);
+        LOC.ASE = staffName(FCT().VENDEDOR.str());
+        LOC.COB = staffName(FCT().COBRADOR.str());
+        LOC.IDTERCERO = FCT().IDTERCERO.str();
+    }
+
+    void PreparaItem() {
+        IPF().clear();
+        IPF().COMPANIA = GLO::CIAUSR.str();
+        IPF().IMPUTACION = FCTI().IMPUTACION.str();
+        if (!IPF.file().tryFetch(IPFLLAVE)) IPF().clear();
+        LOC.SALDOPPC = FCTI().VR_TOTAL - FCTI().ACUM_PAG;
+        LOC.PPCDIAS_A = daysBefore(FCTI().F_P_C);
+        LOC.PPCDIAS_D = daysAfter(FCTI().F_P_C);
+    }
+
+    // The window's own filter: the company, class and third party of the last row prepared, not
+    // annulled, not fully paid, and, for a search, the document numbers holding the text typed.
+    QString filtroPropio(bool search) const {
+        QString f = S("COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.str()) + S(" AND ") + S("CLASE = ") +
+                    FNSQLFMT(GLO::CLASE.str()) + S(" AND ") + S("IDTERCERO = ") + FNSQLFMT(LOC.IDTERCERO);
+        if (search)
+            f += S(" AND ") +
+                 data::ctx().dialect().searchCondition(S("FCT"), S("A.N_FACTURA"), clip(LOC.FACTURA));
+        return f + S(" AND ") + S("ESTADO <> ") + FNSQLFMT(S("A")) + S(" AND ") + S("ACUM_PAG < VR_TOTAL");
+    }
+
+    // Installs a filter on the commitments: first every row it and the row rule let through is
+    // read and prepared to count them, then the list is loaded.
+    void instala(const QString& filter) {
+        const QString statement = S("SELECT * FROM FCT A") +
+                                  (filter.isEmpty() ? QString() : S(" WHERE ") + filter) +
+                                  S(" ORDER BY A.CNSFCT");
+        bool read = FCT.file().trySql(statement);
+        std::int32_t total = 0;
+        while (read && FCT.file().next()) {
+            if (FCT().VR_TOTAL <= FCT().ACUM_PAG) continue;
+            PreparaCompromiso();
+            ++total;
+        }
+        if (!read) return;
+        LOC.TOTAL = total;
+        commitments_->setFilter(filter);
+        if (commitments_->rowCount() > 0) {
+            commitments_->selectRow(commitments_->selected() > 0 ? commitments_->selected() : 1);
+            PreparaCompromiso();
+        }
+        Display();
+    }
+
+    int choose() {
+        if (request() != Request::Select) return Level::Notify;
+        if (!commitments_->selectRow(commitments_->selected())) return Level::Notify;
+        FCT().COMPANIA = GLO::CIAUSR.str();
+        close(Response::Completed);
+        return Level::Notify;
+    }
+
+    BrowseList* commitments_ = nullptr;
+    BrowseList* items_ = nullptr;
+};
+
+} // namespace
+
+void SlcFCTNDC() {
+    // The shared class is the caller's again afterwards: its completion looks the commitment up
+    // under the class it works on.
+    const QString callerClass = GLO::CLASE.str();
+    SlcFCTNDCWindow window;
+    window.Run();
+    GLO::CLASE = callerClass;
+}
+
+} // namespace zort1
