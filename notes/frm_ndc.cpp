@@ -182,11 +182,8 @@ void FrmNDC::PrimeFields() {
     NDC().COMPANIA = GLO::CIAUSR.clip();
     NDC().CLASE = GLO::CLASE.clip();
     NDC().CLASENOTA = "C";
-    const Date now = today();
-    if (!installationOne()) NDC().FECHA = now;
-    const QString stem = GLO::CIAUSR.clip() + GLO::IDSEDE.clip() + QString::number(year(now)) +
-                         twoDigits(month(now)) + twoDigits(dayOfMonth(now));
-    NDC().NDCCNS = stem + QString::number(clockNow());
+    if (!installationOne()) NDC().FECHA = today();
+    NDC().NDCCNS = ClaveNuevaNota();
     NDC().USUARIO = GLO::USUARIO;
     NDC().GRUPOUS = GLO::GRUPO;
     NDC().IND_TASA = "0";

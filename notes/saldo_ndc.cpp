@@ -47,9 +47,9 @@ bool send(const QString& statement) {
     return WDUM.file().trySql(statement);
 }
 
-// A key for a new note: company, site, today's date and the hundredths of the day, moved to the
-// next hundredth while a note already has it (two splits within one hundredth).
-QString newNoteKey() {
+} // namespace
+
+QString ClaveNuevaNota() {
     const Date now = today();
     const QString stem = GLO::CIAUSR.clip() + GLO::IDSEDE.clip() + QString::number(year(now)) +
                          twoDigits(month(now)) + twoDigits(dayOfMonth(now));
@@ -61,8 +61,6 @@ QString newNoteKey() {
         if (!taken.ok || !taken.found) return key;
     }
 }
-
-} // namespace
 
 std::optional<double> SaldoFacturaNotas(const QString& excludedNote, const QString& commitment) {
     if (!readCommitment(commitment)) return 0.0;
@@ -117,7 +115,7 @@ SplitOutcome DistribuyeNotaSaldo() {
 
     if (!send(S("DELETE FROM NDC WHERE NDC.NDCCNS = ") + key)) return fail();
     if (!send(S("DELETE FROM NDCH WHERE NDCH.NDCCNS = ") + key)) return fail();
-    out.newKey = newNoteKey();
+    out.newKey = ClaveNuevaNota();
 
     // Only the open value is divided: the bound part keeps what was paid, the free part starts
     // unpaid. The header's other amounts keep the share of the value their part keeps.

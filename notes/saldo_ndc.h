@@ -29,6 +29,11 @@ struct SaldoNDCGroup {
     double result = 0;
 };
 
+// A key for a new note: the company and the site, today's date (four-digit year, two-digit month
+// and day) and the hundredths of the day, moved on to the next hundredth while a note holds it
+// (two notes made within one hundredth).
+QString ClaveNuevaNota();
+
 struct SplitOutcome {
     bool ok = true;     // false: a statement or an add was refused and the split stopped there
     bool split = false; // two notes are stored in place of the one

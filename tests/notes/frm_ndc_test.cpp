@@ -7,8 +7,10 @@
 #include "fixtures/rows.h"
 #include "frame/scripted_user.h"
 
+#include "frame/exports.h"
 #include "frame/globals.h"
 #include "notes/brw_ndc.h"
+#include "notes/exports.h"
 #include "notes/frm_ndc.h"
 #include "notes/globals.h"
 #include "platform/core/dates.h"
@@ -292,6 +294,25 @@ TEST_P(NoteForm, TheDayIsKeptInsideThePeriod) {
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].box.caption, Q("Fecha"));
     EXPECT_EQ(messages[0].box.icon, Icon::Warning);
+}
+
+TEST_P(NoteForm, TheExportedFormTakesTheBrowsesPeriodAsOneGroup) {
+    zort1::registerNotesExports();
+    GLO::TP_APLICACION = "1";
+    period("2026", "03", makeDate(2026, 3, 5), makeDate(2026, 3, 25));
+    NDC().clear();
+    data::ctx().GlobalRequest = Request::Insert;
+    user.driver.opens(Form)
+        .inspect([](const Window& w) {
+            EXPECT_EQ(w.find(Q("?IN:ANO"))->value.trimmed(), Q("2026"));
+            EXPECT_EQ(w.find(Q("?IN:MES"))->value.trimmed(), Q("03"));
+        })
+        .type(Q("?NDC:DIA"), Q("28"))
+        .answer(Q("Fecha de la Nota no Puede ser Superior a la Fecha Final del Periodo Contable"), Button::OK)
+        .press(Cancel);
+    zort1::FrmNDCGroup period{"2026", "03", 0};
+    EXPECT_TRUE(zort1::callExported(Q("ZORT1:FRMNDC"), period));
+    EXPECT_EQ(data::ctx().GlobalResponse, Response::Cancelled);
 }
 
 // Without a period row every day lands past the period's (empty) end: the date is cleared, and a

@@ -5,7 +5,9 @@
 #include "fixtures/rows.h"
 #include "frame/scripted_user.h"
 
+#include "frame/exports.h"
 #include "frame/globals.h"
+#include "notes/exports.h"
 #include "notes/globals.h"
 #include "notes/saldo_ndc.h"
 #include "platform/data/globals.h"
@@ -326,6 +328,21 @@ TEST_P(NoteBalance, InsideTheCallersTransactionARefusalIsReportedToTheCaller) {
     EXPECT_TRUE(done.split);
     ASSERT_TRUE(db().commit());
     EXPECT_EQ(scalar(Q("SELECT VALORT FROM NDC WHERE NDCCNS = '") + done.newKey + Q("'")).toDouble(), 400.0);
+}
+
+TEST_P(NoteBalance, TheComputationsAreExportedWithoutThePrefix) {
+    zort1::registerNotesExports();
+    commitment("F1", 1000, 200);
+    zort1::SaldoNDCGroup balance{Q("ME"), Q("F1")};
+    EXPECT_TRUE(zort1::callExported(Q("FN_SALDONDC"), balance));
+    EXPECT_DOUBLE_EQ(balance.result, 800.0);
+    note("K1", "F1", "C", 1000, 0);
+    line("K1", "F1", 1, 1000, 0);
+    NDC().clear();
+    NDC().NDCCNS = "K1";
+    zort1::NoteSplitPending = 1;
+    EXPECT_TRUE(zort1::callExported(Q("FN_DISTNDC")));
+    EXPECT_DOUBLE_EQ(number(Q("SELECT VALORT FROM NDC WHERE NDCCNS = 'K1'")), 800.0);
 }
 
 } // namespace
