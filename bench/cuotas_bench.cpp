@@ -1,6 +1,9 @@
 // A commitment's instalments generated from its transaction template, on the embedded database
 // and (when ZORT_TEST_PG names a server) on PostgreSQL: one plan of 360 instalments with a
 // ten-line template, and 10,000 commitments of 12 instalments each, with the time per instalment.
+// Each is set beside the same writes done straight through the database's library in the same
+// run (per commitment, in one transaction: the old lines deleted, the generated ones inserted,
+// the totals updated): `ratio` is our time over that floor.
 #include "frame/globals.h"
 #include "plan/cuotas.h"
 #include "platform/data/context.h"
@@ -12,10 +15,17 @@
 #include "platform/data/tables/ipf.h"
 #include "platform/data/tables/trf.h"
 #include "platform/data/tables/trfi.h"
+#include "platform/data/text_safety.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 using namespace zort;
 using namespace zort::tables;
@@ -75,11 +85,16 @@ struct Db {
             context->exec(QStringLiteral("DROP SCHEMA IF EXISTS ") + config.schema +
                           QStringLiteral(" CASCADE"));
     }
+    bool postgres() const { return config.kind == data::DatabaseConfig::Kind::PostgreSQL; }
 };
+
+QString number(int n) {
+    return QStringLiteral("K%1").arg(n, 6, 10, QLatin1Char('0'));
+}
 
 void commitment(int n, int instalments) {
     FCT().clear();
-    FCT().CNSFCT = QStringLiteral("K%1").arg(n, 6, 10, QLatin1Char('0'));
+    FCT().CNSFCT = number(n);
     FCT().COMPANIA = "01";
     FCT().CLASE = "P";
     FCT().N_FACTURA = QStringLiteral("F%1").arg(n);
@@ -91,24 +106,148 @@ void commitment(int n, int instalments) {
     if (!FCT.file().insert()) qFatal("%s", qPrintable(data::ctx().errorText()));
 }
 
+// The lines generated for a commitment, as texts in column order (null: no value), and where
+// their commitment number stands.
+struct Lines {
+    std::vector<std::vector<QByteArray>> rows;
+    std::vector<bool> nulls;
+    int cnsfct = 0;
+};
+
+Lines generatedLines(const QString& cnsfct) {
+    Lines out;
+    QSqlQuery q(data::ctx().db());
+    q.exec(QStringLiteral("SELECT ") + FCTI.def().columnList() +
+           QStringLiteral(" FROM FCTI WHERE CNSFCT = '") + cnsfct + QStringLiteral("' ORDER BY N_CUOTA"));
+    out.cnsfct = q.record().indexOf(QStringLiteral("CNSFCT"));
+    while (q.next()) {
+        std::vector<QByteArray> row;
+        for (int c = 0; c < q.record().count(); ++c)
+            row.push_back(q.isNull(c) ? QByteArray() : q.value(c).toString().toUtf8());
+        if (out.nulls.empty())
+            for (int c = 0; c < q.record().count(); ++c)
+                out.nulls.push_back(q.isNull(c));
+        out.rows.push_back(std::move(row));
+    }
+    return out;
+}
+
+QByteArray insertText(const Lines& lines, bool postgres) {
+    QByteArray marks;
+    for (size_t c = 0; c < lines.nulls.size(); ++c)
+        marks += (c ? ", " : "") + (postgres ? "$" + QByteArray::number(qulonglong(c + 1)) : QByteArray("?"));
+    return "INSERT INTO FCTI (" + FCTI.def().columnList().toUtf8() + ") VALUES (" + marks + ")";
+}
+
+// The same writes straight through SQLite: per commitment one transaction deletes its lines,
+// inserts them again by a prepared statement and updates its totals.
+double directSqlite(const Lines& lines, int commitments) {
+    sqlite3* db = data::sqliteHandle(data::ctx().db());
+    sqlite3_stmt *del = nullptr, *ins = nullptr, *upd = nullptr;
+    sqlite3_prepare_v2(db, "DELETE FROM FCTI WHERE CNSFCT = ?", -1, &del, nullptr);
+    const QByteArray text = insertText(lines, false);
+    sqlite3_prepare_v2(db, text.constData(), -1, &ins, nullptr);
+    sqlite3_prepare_v2(db, "UPDATE FCT SET VR_TOTAL = 1, VR_FACTURA = 1 WHERE CNSFCT = ?", -1, &upd, nullptr);
+    QElapsedTimer t;
+    t.start();
+    for (int c = 0; c < commitments; ++c) {
+        const QByteArray cns = number(c).toUtf8();
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_bind_text(del, 1, cns.constData(), int(cns.size()), SQLITE_STATIC);
+        sqlite3_step(del);
+        sqlite3_reset(del);
+        for (const auto& row : lines.rows) {
+            for (size_t i = 0; i < row.size(); ++i) {
+                const QByteArray& v = int(i) == lines.cnsfct ? cns : row[i];
+                if (lines.nulls[i])
+                    sqlite3_bind_null(ins, int(i + 1));
+                else
+                    sqlite3_bind_text(ins, int(i + 1), v.constData(), int(v.size()), SQLITE_STATIC);
+            }
+            if (sqlite3_step(ins) != SQLITE_DONE) qFatal("%s", sqlite3_errmsg(db));
+            sqlite3_reset(ins);
+        }
+        sqlite3_bind_text(upd, 1, cns.constData(), int(cns.size()), SQLITE_STATIC);
+        sqlite3_step(upd);
+        sqlite3_reset(upd);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    sqlite3_finalize(del);
+    sqlite3_finalize(ins);
+    sqlite3_finalize(upd);
+    return ms;
+}
+
+void pgRun(PGconn* conn, const char* statement) {
+    PGresult* r = PQexec(conn, statement);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) qFatal("%s", PQerrorMessage(conn));
+    PQclear(r);
+}
+
+// The same writes straight through libpq: per commitment one transaction deletes its lines,
+// copies them in again and updates its totals.
+double directPostgres(const Lines& lines, int commitments) {
+    const QVariant h = data::ctx().db().driver()->handle();
+    PGconn* conn = *static_cast<PGconn* const*>(h.data());
+    QElapsedTimer t;
+    t.start();
+    for (int c = 0; c < commitments; ++c) {
+        const QByteArray cns = number(c).toUtf8();
+        pgRun(conn, "BEGIN");
+        pgRun(conn, "DELETE FROM FCTI WHERE CNSFCT = '" + cns + "'");
+        PQclear(PQexec(conn, "COPY FCTI (" + FCTI.def().columnList().toUtf8() + ") FROM STDIN"));
+        QByteArray data;
+        for (const auto& row : lines.rows) {
+            for (size_t i = 0; i < row.size(); ++i) {
+                if (i) data += '\t';
+                data += lines.nulls[i] ? QByteArray("\\N") : int(i) == lines.cnsfct ? cns : row[i];
+            }
+            data += '\n';
+        }
+        PQputCopyData(conn, data.constData(), int(data.size()));
+        PQputCopyEnd(conn, nullptr);
+        PGresult* r = PQgetResult(conn);
+        if (PQresultStatus(r) != PGRES_COMMAND_OK) qFatal("%s", PQerrorMessage(conn));
+        PQclear(r);
+        pgRun(conn, "UPDATE FCT SET VR_TOTAL = 1, VR_FACTURA = 1 WHERE CNSFCT = '" + cns + "'");
+        pgRun(conn, "COMMIT");
+    }
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
 void generate(benchmark::State& state, bool postgres, int commitments, int instalments) {
     if (postgres && qEnvironmentVariableIsEmpty("ZORT_TEST_PG")) {
         state.SkipWithError("ZORT_TEST_PG is not set");
         return;
     }
+    double ours = 0;
+    double direct = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Db db(postgres, 10);
-        state.ResumeTiming();
-        for (int c = 0; c < commitments; ++c) {
+        for (int c = 0; c < commitments; ++c)
             commitment(c, instalments);
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        for (int c = 0; c < commitments; ++c) {
+            FCT().clear();
+            FCT().CNSFCT = number(c);
+            FCT.file().fetch(FCTLLAVE0);
             plan::TotalesLOC loc;
             plan::Cuotas(loc, plan::TotalesSettings{}).crea_PPc();
         }
+        ours += double(t.nsecsElapsed()) / 1e6;
+        state.PauseTiming();
+        const Lines lines = generatedLines(number(0));
+        if (lines.rows.size() < size_t(instalments) * 10) qFatal("lines lost: %zu", lines.rows.size());
+        direct += db.postgres() ? directPostgres(lines, commitments) : directSqlite(lines, commitments);
+        state.ResumeTiming();
     }
-    state.counters["ms/instalment"] = benchmark::Counter(
-        static_cast<double>(commitments * instalments) * state.iterations(),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+    state.counters["ratio"] = ours / direct;
+    state.counters["direct ms"] = direct / double(state.iterations());
+    state.counters["ms/instalment"] = ours / double(state.iterations()) / (double(commitments) * instalments);
 }
 
 void BM_Plan360_SQLite(benchmark::State& s) {
@@ -126,7 +265,7 @@ void BM_Commitments10000x12_PostgreSQL(benchmark::State& s) {
 
 } // namespace
 
-BENCHMARK(BM_Plan360_SQLite)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Plan360_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Plan360_SQLite)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Plan360_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Commitments10000x12_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Commitments10000x12_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -19,6 +19,7 @@
 #include "platform/runtime/runtime.h"
 
 #include <cmath>
+#include <set>
 
 namespace zort::plan {
 
@@ -38,6 +39,16 @@ QString clipped(const zort::TextBase& t) {
 
 QString itemsStatement() {
     return "SELECT * FROM FCTI  WHERE FCTI.CNSFCT = " + FNSQLFMT(FCT().CNSFCT.str());
+}
+
+// The numbers of the commitment's items; false when the statement is refused.
+bool takenNumbers(std::set<int>& taken) {
+    const QString statement =
+        "SELECT FCTI.N_CUOTA FROM FCTI WHERE FCTI.CNSFCT = " + FNSQLFMT(FCT().CNSFCT.str());
+    if (!WDUM.file().trySql(statement)) return false;
+    while (WDUM.file().next())
+        taken.insert(WDUM().C1.str().trimmed().toInt());
+    return true;
 }
 
 int numericSetting(const char* id, const char* description) {
@@ -155,8 +166,7 @@ bool Cuotas::Genera_PPc() {
         return false;
     }
     // A refused delete leaves the old items: generating over them would double them.
-    if (!Borra_Items()) return false;
-    Genera_Cuotas();
+    if (!rebuild()) return false;
     if (!LOC.QFCTI.empty()) {
         LOC.BASERET = 0;
         gen_.QFcti_();
@@ -166,6 +176,40 @@ bool Cuotas::Genera_PPc() {
         LOC.QTRFI.clear();
     }
     return true;
+}
+
+bool Cuotas::rebuild() {
+    auto& c = data::ctx();
+    const bool own = !c.inTransaction();
+    const auto say = [](const ErrorStatus& why) {
+        runtime::Message(QString::number(why.code) + QLatin1Char(' ') + clip(why.reason()));
+        return false;
+    };
+    if (own && !c.beginTransaction({QStringLiteral("FCTI")})) return say(c.status());
+    bool deleted = false;
+    bool generated = false;
+    {
+        // The template and what its lines look up do not change while the lines are made.
+        const data::KeptReads kept(c, {QStringLiteral("TRFI"), QStringLiteral("IPF"), QStringLiteral("IPFR"),
+                                       QStringLiteral("IPFB"), QStringLiteral("PRO"), QStringLiteral("RET"),
+                                       QStringLiteral("ACEC"), QStringLiteral("CUE")});
+        deleted = Borra_Items();
+        if (deleted) {
+            Genera_Cuotas();
+            generated = !c.refusedInTransaction();
+        }
+    }
+    if (generated) return !own || c.commit() || say(c.status());
+    const ErrorStatus why = c.refusedInTransaction() ? c.firstRefusal() : c.status();
+    if (own) c.rollback();
+    // Borra_Items said why it stopped; a refusal in the generation is said here.
+    if (deleted) say(why);
+    return false;
+}
+
+bool Cuotas::stopped() const {
+    const auto& c = data::ctx();
+    return c.inTransaction() && c.refusedInTransaction();
 }
 
 void Cuotas::Carga_QTRFI() {
@@ -267,7 +311,12 @@ bool Cuotas::Borra_Items() {
     for (const FCTIRecord& r : rows) {
         if (static_cast<int>(accounting::toNumber(r.IDMANUAL.str())) == 1) continue;
         FCTI() = r;
-        FCTI.file().tryRemove(); // a line that cannot go stays, as the user sees it
+        // A line that cannot go would be generated over: the rebuild stops.
+        if (!FCTI.file().tryRemove()) {
+            runtime::Message(QString::number(data::ctx().errorCode()) + QLatin1Char(' ') +
+                             clip(data::ctx().status().reason()));
+            return false;
+        }
     }
     return true;
 }
@@ -278,9 +327,14 @@ void Cuotas::Genera_Cuotas() {
     gen_.Carga_QCOSTO();
     LOC.UnaVez = 0;
     LOC.PasoUnaVez = 0;
+    // In a transaction nobody else adds lines to the commitment: the lines are written together.
+    std::set<int> taken;
+    const bool hold = data::ctx().inTransaction() && takenNumbers(taken);
+    if (hold) gen_.holdLines(std::move(taken));
     Reparte_Cuotas();
     Genera_UnaVez();
-    if (!LOC.QCOSTO.empty()) gen_.Recalc_Costos();
+    if (hold && (stopped() || !gen_.writeHeldLines())) return;
+    if (!LOC.QCOSTO.empty() && !stopped()) gen_.Recalc_Costos();
 }
 
 void Cuotas::Reparte_Cuotas() {
@@ -289,7 +343,7 @@ void Cuotas::Reparte_Cuotas() {
     const int n = LOC.NumCuotas;
     LOC.VR_CUOTA = n > 0 ? std::round(FCT().VR_FACTURA / n) : 0;
     int progress = 0;
-    while (LOC.Cuota < n) {
+    while (LOC.Cuota < n && !stopped()) {
         Limpia_Item();
         ++progress;
         GLO::TREG = progress * 100 / n;
@@ -304,7 +358,7 @@ void Cuotas::Reparte_Cuotas() {
 }
 
 void Cuotas::Genera_UnaVez() {
-    if (LOC.UnaVez == 0) return;
+    if (LOC.UnaVez == 0 || stopped()) return;
     LOC.PasoUnaVez = LOC.UnaVez;
     Limpia_Item();
     double value = FCT().VR_FACTURA;

@@ -3,8 +3,10 @@
 // generated items, the split of the value into instalments and the one-time pass.
 //
 // Like Generacion, these are routines over the commitments browse's working state (TotalesLOC)
-// and the calling thread's buffers: FCT holds the commitment. Every deletion and insertion is
-// written at once, with no transaction around them.
+// and the calling thread's buffers: FCT holds the commitment. The deletion of the generated items
+// and the generation of the new ones are written in one transaction, all or nothing, after every
+// question to the user and before the item forms; a statement the database refuses in it stops
+// the generation and undoes the whole rebuild.
 #pragma once
 
 #include "plan/generacion.h"
@@ -54,6 +56,10 @@ public:
 private:
     bool hasKind(const char* tp, const char* ntz, const char* kind) const;
     bool send(const QString& statement);
+    // Borra_Items and Genera_Cuotas in one transaction; false when anything was refused.
+    bool rebuild();
+    // Whether a refused statement stops the generation in hand.
+    bool stopped() const;
     void trace(const QString& line);
 
     TotalesSettings set_;

@@ -273,6 +273,7 @@ bool Generacion::readLine(int number) {
 
 bool Generacion::AgregaItemGenerado() {
     if (LOC.N_CUOTA <= 0) LOC.N_CUOTA = 1;
+    if (held_) return holdLine();
     for (;;) {
         FCTI().N_CUOTA = LOC.N_CUOTA;
         totales_.Asigna_Convenio();
@@ -283,6 +284,35 @@ bool Generacion::AgregaItemGenerado() {
     }
     runtime::Message(clip(data::ctx().status().reason()));
     return false;
+}
+
+void Generacion::holdLines(std::set<int> taken) {
+    held_ = std::move(taken);
+    heldLines_.clear();
+}
+
+bool Generacion::holdLine() {
+    while (held_->count(LOC.N_CUOTA) && LOC.N_CUOTA < kMaxNumber)
+        ++LOC.N_CUOTA;
+    if (held_->count(LOC.N_CUOTA)) {
+        runtime::Message(QStringLiteral("Registro duplicado: la llave ya existe"));
+        return false;
+    }
+    FCTI().N_CUOTA = LOC.N_CUOTA;
+    totales_.Asigna_Convenio();
+    held_->insert(LOC.N_CUOTA);
+    heldLines_.push_back(FCTI());
+    return true;
+}
+
+bool Generacion::writeHeldLines() {
+    held_.reset();
+    std::vector<const void*> records;
+    for (const FCTIRecord& line : heldLines_)
+        records.push_back(&line);
+    const bool written = FCTI.file().insertMany(records);
+    heldLines_.clear();
+    return written;
 }
 
 void Generacion::TopeCosto() {

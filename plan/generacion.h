@@ -15,6 +15,8 @@
 #include "platform/data/tables/trfi.h"
 
 #include <functional>
+#include <optional>
+#include <set>
 
 namespace zort::plan {
 
@@ -27,6 +29,12 @@ public:
     // the database's message shown, when the insert fails for another reason than a taken
     // number or no number is left; the line is then not stored.
     bool AgregaItemGenerado();
+    // From here on AgregaItemGenerado keeps the lines in hand, under the first numbers free of
+    // `taken`, until writeHeldLines writes them all at once: for a generation in one transaction,
+    // where no other writer adds lines to the commitment meanwhile.
+    void holdLines(std::set<int> taken);
+    // Writes the lines held (all or none) and ends the holding; false with the status set.
+    bool writeHeldLines();
     // Caps the line in the FCTI buffer by what QCOSTO still has for its template row's imputation
     // (and gives the last instalment what is left).
     void TopeCosto();
@@ -81,6 +89,7 @@ private:
     bool replaceByParts();
     bool send(data::FileManager& file, const QString& statement, bool codeFirst);
     void trace(const QString& line);
+    bool holdLine();
     // The item form on the FCTI buffer, with GlobalRequest at change; the response.
     int openItemForm();
     void checkThenOpen(bool& opened);
@@ -95,6 +104,8 @@ private:
     TotalesHooks hooks_;
     Totales totales_;
     std::vector<zort::tables::FCTIRecord> parts_;
+    std::optional<std::set<int>> held_; // the numbers taken while lines are held
+    std::vector<zort::tables::FCTIRecord> heldLines_;
     size_t current_ = 0; // the LOC.QFCTI row in hand
     size_t costRow_ = 0; // the QCOSTO row in hand
     bool found_ = false; // Suma_Bases found a base

@@ -7,6 +7,7 @@
 #include <QAtomicInteger>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace zort::data {
 
@@ -157,6 +158,10 @@ bool Context::failFromDatabase(const QString& nativeCode, const QString& nativeM
         message = QStringLiteral("La tabla no existe");
     }
     status_ = ErrorStatus{code, message, nativeCode, nativeMessage, table, statement};
+    if (inTransaction_ && !refusedInTransaction_) {
+        refusedInTransaction_ = true;
+        firstRefusal_ = status_;
+    }
     if (sink) sink->report(status_);
     return false;
 }
@@ -199,8 +204,33 @@ bool Context::beginTransaction(const QStringList& tables, int waitMs) {
         }
     }
     inTransaction_ = true;
+    refusedInTransaction_ = false;
+    firstRefusal_ = ErrorStatus{};
     succeed();
     return true;
+}
+
+void Context::keepReads(const QStringList& tables) {
+    forgetReads();
+    for (const QString& name : tables)
+        if (const TableDef* t = TableDef::find(name)) keptTables_.push_back(t);
+}
+
+void Context::forgetReads() {
+    keptTables_.clear();
+    for (auto& [def, fm] : files_)
+        fm->forgetKeptReads();
+}
+
+bool Context::keepsReads(const TableDef& t) const {
+    return std::find(keptTables_.begin(), keptTables_.end(), &t) != keptTables_.end();
+}
+
+KeptReads::KeptReads(Context& c, const QStringList& tables) : context_(c) {
+    context_.keepReads(tables);
+}
+KeptReads::~KeptReads() {
+    context_.forgetReads();
 }
 
 void Context::restoreWait() {

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace zort::data {
 
@@ -63,6 +64,18 @@ public:
     bool commit();
     bool rollback();
     bool inTransaction() const { return inTransaction_; }
+    // Whether the database refused a statement since the transaction began, and the first such
+    // refusal: on PostgreSQL nothing more of the transaction can be written after one.
+    bool refusedInTransaction() const { return refusedInTransaction_; }
+    const ErrorStatus& firstRefusal() const { return firstRefusal_; }
+
+    // While reads are kept on a table, its fetches by key and its SELECT statements that fill
+    // every field answer from what they read the first time: for work that reads the same rows
+    // of tables it does not change many times over. Writing to such a table forgets its reads.
+    void keepReads(const QStringList& tables);
+    // Ends keepReads and forgets what was kept.
+    void forgetReads();
+    bool keepsReads(const TableDef& t) const;
 
     // Runs a statement that returns no rows on this connection. Sets the status.
     bool exec(const QString& statement);
@@ -81,6 +94,9 @@ private:
     bool opened_ = false;
     bool openFailed_ = false;
     bool inTransaction_ = false;
+    bool refusedInTransaction_ = false;
+    ErrorStatus firstRefusal_;
+    std::vector<const TableDef*> keptTables_;
     ErrorStatus status_;
     ErrorSink* errors_ = nullptr;
     std::map<const TableDef*, void*> buffers_;
@@ -104,6 +120,18 @@ public:
 
 private:
     Context* previous_;
+};
+
+// Reads kept on some tables for the life of the scope (Context::keepReads).
+class KeptReads {
+public:
+    KeptReads(Context& c, const QStringList& tables);
+    ~KeptReads();
+    KeptReads(const KeptReads&) = delete;
+    KeptReads& operator=(const KeptReads&) = delete;
+
+private:
+    Context& context_;
 };
 
 // The sink that file managers of new contexts report to until someone sets another.

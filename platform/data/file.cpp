@@ -10,6 +10,7 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QStringDecoder>
+#include <algorithm>
 #include <charconv>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -78,6 +79,23 @@ struct FileManager::NativeQuery {
     bool done = false;
     QString text;
     ~NativeQuery() { sqlite3_finalize(stmt); }
+};
+
+// The rows a kept read gave: none is a fetch that found nothing.
+struct FileManager::Kept {
+    const TableDef& table;
+    std::vector<void*> rows;
+    explicit Kept(const TableDef& t) : table(t) {}
+    ~Kept() {
+        for (void* r : rows)
+            table.destroyRecord(r);
+    }
+    Kept(const Kept&) = delete;
+    Kept& operator=(const Kept&) = delete;
+    void add(const void* record) {
+        rows.push_back(table.createRecord());
+        table.copyRecord(rows.back(), record);
+    }
 };
 
 namespace {
@@ -332,6 +350,7 @@ bool FileManager::nativeInsert(bool report, bool& handled) {
 }
 
 void FileManager::abandonReads() {
+    keptRead_.reset();
     scan_.reset();
     sqlQuery_.reset();
     nativeQuery_.reset();
@@ -502,6 +521,31 @@ QString equalTerm(const QString& col, const QVariant& v, const QString& mark) {
 } // namespace
 
 bool FileManager::fetchImpl(KeyRef key, bool report) {
+    if (&key.table() != &table_ || !ctx_.keepsReads(table_)) return fetchFromDatabase(key, report);
+    QString id = QStringLiteral("K%1").arg(key.index);
+    for (int f : table_.keys()[key.index].fields)
+        id += QChar(0x1f) + bindValue(f).toString();
+    if (auto it = kept_.find(id); it != kept_.end()) return replayFetch(*it->second, report);
+    const bool found = fetchFromDatabase(key, report);
+    if (!found && ctx_.errorCode() != RecordNotFoundError) return false;
+    auto kept = std::make_shared<Kept>(table_);
+    if (found) kept->add(record());
+    kept_.emplace(id, std::move(kept));
+    return found;
+}
+
+bool FileManager::replayFetch(const Kept& kept, bool report) {
+    if (kept.rows.empty()) {
+        fail(RecordNotFoundError, QStringLiteral("Registro no encontrado"), report);
+        return false;
+    }
+    table_.copyRecord(record(), kept.rows.front());
+    rememberIdentity();
+    ctx_.succeed();
+    return true;
+}
+
+bool FileManager::fetchFromDatabase(KeyRef key, bool report) {
     if (!ensureOpen(report)) return false;
     if (&key.table() != &table_) {
         fail(BadKeyError, QStringLiteral("La llave no pertenece a la tabla"), report);
@@ -573,6 +617,7 @@ const std::vector<int>& FileManager::allFields() {
 }
 
 bool FileManager::insertImpl(bool report) {
+    forgetKeptReads();
     if (!ensureOpen(report)) return false;
     if (table_.kind() == TableKind::Scratch) {
         fail(BadKeyError, QStringLiteral("La tabla de trabajo no guarda registros"), report);
@@ -617,6 +662,7 @@ QString FileManager::rowReadCondition(bool report, const char* action) {
 }
 
 bool FileManager::updateImpl(bool report) {
+    forgetKeptReads();
     const QString where = rowReadCondition(report, "modificar");
     if (where.isEmpty()) return false;
     QStringList sets;
@@ -643,6 +689,7 @@ bool FileManager::updateImpl(bool report) {
 }
 
 bool FileManager::removeImpl(bool report) {
+    forgetKeptReads();
     const QString where = rowReadCondition(report, "borrar");
     if (where.isEmpty()) return false;
     const QString text =
@@ -850,7 +897,20 @@ bool FileManager::sqlStep() {
     return true;
 }
 
+bool FileManager::keptStep() {
+    if (keptAt_ >= keptRead_->rows.size()) {
+        keptRead_.reset();
+        fail(NoRecordError, QStringLiteral("No hay más registros"), false);
+        return false;
+    }
+    table_.copyRecord(record(), keptRead_->rows[keptAt_++]);
+    rememberIdentity();
+    ctx_.succeed();
+    return true;
+}
+
 bool FileManager::next() {
+    if (keptRead_) return keptStep();
     if (nativeQuery_) return nativeSqlStep();
     if (sqlQuery_) return sqlStep();
     if (!scan_) {
@@ -861,7 +921,7 @@ bool FileManager::next() {
 }
 
 bool FileManager::previous() {
-    if (sqlQuery_ || nativeQuery_) {
+    if (sqlQuery_ || nativeQuery_ || keptRead_) {
         fail(NoRecordError, QStringLiteral("Una sentencia se lee solo hacia adelante"), false);
         return false;
     }
@@ -872,7 +932,60 @@ bool FileManager::previous() {
     return scanStep(false);
 }
 
+namespace {
+bool isSelect(const QString& statement) {
+    return statement.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
+}
+} // namespace
+
 bool FileManager::sqlImpl(const QString& statement, bool report) {
+    const bool keeps = ctx_.keepsReads(table_);
+    if (!keeps || !isSelect(statement)) {
+        forgetKeptReads(); // the statement may change what was kept
+        return sendToDatabase(statement, report);
+    }
+    const QString id = QLatin1Char('S') + statement;
+    auto it = kept_.find(id);
+    if (it == kept_.end()) {
+        if (!sendToDatabase(statement, report)) return false;
+        if (!keepStatementRows(id)) return ctx_.errorCode() == 0;
+        it = kept_.find(id);
+    }
+    abandonReads();
+    keptRead_ = it->second;
+    keptAt_ = 0;
+    ctx_.succeed();
+    return true;
+}
+
+// Reads every row of the statement just sent into a kept read, when its columns fill every field
+// (a row that fills some would keep the others from the buffer of the time). False, with the
+// statement left to be read as usual, when it is not kept; false with the status set on a failure.
+bool FileManager::keepStatementRows(const QString& id) {
+    if (!sqlQuery_ && !nativeQuery_) return false;
+    std::vector<bool> filled(table_.fields().size());
+    for (int f : sqlMap_)
+        if (f >= 0) filled[static_cast<size_t>(f)] = true;
+    if (std::find(filled.begin(), filled.end(), false) != filled.end()) return false;
+    void* buffer = record();
+    void* saved = table_.createRecord();
+    table_.copyRecord(saved, buffer);
+    auto kept = std::make_shared<Kept>(table_);
+    while (nativeQuery_ ? nativeSqlStep() : sqlStep())
+        kept->add(buffer);
+    table_.copyRecord(buffer, saved);
+    table_.destroyRecord(saved);
+    if (ctx_.errorCode() != NoRecordError) return false;
+    ctx_.succeed();
+    kept_.emplace(id, std::move(kept));
+    return true;
+}
+
+void FileManager::forgetKeptReads() {
+    kept_.clear(); // a statement being read keeps its rows
+}
+
+bool FileManager::sendToDatabase(const QString& statement, bool report) {
     abandonReads();
     sqlReport_ = report;
     if (!ensureOpen(report)) return false;
@@ -929,6 +1042,7 @@ bool FileManager::nativeSql(Native& n, const QString& statement, bool report) {
 }
 
 bool FileManager::insertMany(const std::vector<const void*>& records) {
+    forgetKeptReads();
     if (!ensureOpen(true)) return false;
     if (table_.kind() == TableKind::Scratch) {
         fail(BadKeyError, QStringLiteral("La tabla de trabajo no guarda registros"), true);

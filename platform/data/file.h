@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QVariantList>
 #include <deque>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -76,11 +77,14 @@ public:
 
     // Ends any scan or statement being read (their rows are no longer wanted).
     void abandonReads();
+    // Forgets the reads kept while the context keeps this table's reads (Context::keepReads).
+    void forgetKeptReads();
 
 private:
     struct Scan;
     struct Native;
     struct NativeQuery;
+    struct Kept;
     // The SQLite library's side of this file manager; null on other databases.
     Native* native();
     bool failFromSqlite(const QString& statement, bool report);
@@ -104,12 +108,18 @@ private:
     QString rowReadCondition(bool report, const char* action);
     bool ensureOpen(bool report);
     bool fetchImpl(KeyRef key, bool report);
+    bool fetchFromDatabase(KeyRef key, bool report);
+    // A kept read's rows into the buffer as a fetch or a statement gives them.
+    bool replayFetch(const Kept& kept, bool report);
+    bool keepStatementRows(const QString& id);
+    bool keptStep();
     bool insertImpl(bool report);
     bool updateImpl(bool report);
     bool removeImpl(bool report);
     bool startScan(int key, int fixed, bool fromBuffer);
     bool scanStep(bool forward);
     bool sqlImpl(const QString& statement, bool report);
+    bool sendToDatabase(const QString& statement, bool report);
     bool sqlStep();
     void rememberIdentity();
     bool failFromQuery(const QSqlQuery& q, const QString& statement, bool report);
@@ -134,6 +144,9 @@ private:
     std::vector<int> sqlMap_;
     bool sqlReport_ = true; // whether the statement being read reports its failures
     std::vector<std::pair<QString, std::unique_ptr<QSqlQuery>>> statements_;
+    std::map<QString, std::shared_ptr<const Kept>> kept_; // by key values or statement text
+    std::shared_ptr<const Kept> keptRead_;                // the kept statement being read
+    size_t keptAt_ = 0;
 };
 
 } // namespace zort::data
