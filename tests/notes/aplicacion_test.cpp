@@ -83,6 +83,21 @@ protected:
                             {"TIPO", n == 1 ? "DB" : "CR"}});
     }
 
+    // The database refuses every `operation` ("DELETE", "INSERT") on `table` with "asiento protegido".
+    void refuse(const char* operation, const char* table) {
+        const QString op = Q(operation), t = Q(table);
+        if (isPostgres()) {
+            exec(Q("CREATE FUNCTION refuse_") + t +
+                 Q("() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'asiento "
+                   "protegido'; END $$ LANGUAGE plpgsql"));
+            exec(Q("CREATE TRIGGER keep_") + t + Q(" BEFORE ") + op + Q(" ON ") + t +
+                 Q(" FOR EACH ROW EXECUTE FUNCTION refuse_") + t + Q("()"));
+        } else {
+            exec(Q("CREATE TRIGGER keep_") + t + Q(" BEFORE ") + op + Q(" ON ") + t +
+                 Q(" BEGIN SELECT RAISE(ABORT, 'asiento protegido'); END"));
+        }
+    }
+
     QString shown;
     int shows = 0;
 };
@@ -262,15 +277,7 @@ TEST_P(NoteApplication, TablesHeldByAnotherConnectionGiveTheMessageAndWriteNothi
 
 TEST_P(NoteApplication, ARefusedVoucherDeleteRollsTheWholeReversalBack) {
     postedAndReserved("N9");
-    if (isPostgres()) {
-        exec(Q("CREATE FUNCTION refuse_delete() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'asiento "
-               "protegido'; "
-               "END $$ LANGUAGE plpgsql"));
-        exec(Q("CREATE TRIGGER keep_mch BEFORE DELETE ON MCH FOR EACH ROW EXECUTE FUNCTION refuse_delete()"));
-    } else {
-        exec(Q("CREATE TRIGGER keep_mch BEFORE DELETE ON MCH BEGIN SELECT RAISE(ABORT, 'asiento protegido'); "
-               "END"));
-    }
+    refuse("DELETE", "MCH");
     const QString before = snapshot();
     ScriptedApplication w;
     user.driver.opens(Window_)
@@ -386,6 +393,41 @@ TEST_P(NoteApplication, AnAcceptedSplitAppliesTheBoundShareAndLeavesTheRestFree)
         EXPECT_DOUBLE_EQ(number(Q("SELECT VALORT FROM NDC WHERE NDCCNS <> 'N1'")), c.free);
         EXPECT_EQ(scalar(Q("SELECT ESTADO FROM NDCH WHERE NDCCNS <> 'N1'")).trimmed(), QString());
     }
+}
+
+TEST_P(NoteApplication, ARefusedSplitRollsTheApplicationBack) {
+    note("N1", "NC-1", 1000);
+    line("N1", 1, 1000);
+    refuse("INSERT", "NDC");
+    const QString before = snapshot();
+    ScriptedApplication w;
+    w.form = [] { zort1::NoteSplitPending = 1; };
+    applyFirst(w);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(shows, 1);
+    EXPECT_TRUE(shown.contains(Q("ERROR AL DISTRIBUIR NOTA NC-1"))) << shown.toStdString();
+}
+
+TEST_P(NoteApplication, ANoteWithoutCommitmentAppliesItsLinesAndTellsOfALineWithoutInvoice) {
+    // The lines name their own commitment; the second without its invoice number.
+    note("N0", "NC-0", 250, 0, false);
+    line("N0", 1, 200);
+    line("N0", 2, 50, "GTO", "", 0, "");
+    exec(Q("UPDATE NDCH SET N_FACTURA = '' WHERE N_CUOTA = 2"));
+    ScriptedApplication w;
+    user.driver.opens(Window_)
+        .select(Q("?BROWSE:1"), 1)
+        .key(Key::F5)
+        .answer(Q("Factura no Especificada para la Imputación GTO"), Button::OK)
+        .press(Q("?Close"));
+    w.Run();
+    EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+    ASSERT_EQ(user.driver.messages().size(), 1u);
+    EXPECT_EQ(user.driver.messages()[0].box.caption, Q("Aplicación No Realizada"));
+    for (int n : {1, 2})
+        EXPECT_EQ(storedLine("N0", n).CNSCIG.str(), Q("XXX")) << n;
+    EXPECT_DOUBLE_EQ(number(Q("SELECT ACUM_PAG FROM FCT WHERE CNSFCT = 'F1'")), 400);
+    EXPECT_EQ(shows, 0);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "tests/notes/aplicacion_fixture.h"
 
 #include "notes/frm_ndc_apl.h"
+#include "platform/core/dates.h"
+#include "platform/data/tables/cpc.h"
 
 using namespace zort;
 using namespace zort::framework;
@@ -15,6 +17,10 @@ using namespace zort::testing;
 namespace {
 
 const QString Form = Q("Zort1:FrmNDCapl");
+
+QString twoDigitsOf(Date d) {
+    return QString::number(dayOfMonth(d)).rightJustified(2, QLatin1Char('0'));
+}
 
 class ApplicationForm : public ApplicationTest {
 protected:
@@ -129,6 +135,65 @@ TEST_P(ApplicationForm, AnAcceptedInvoiceTakesTheLineValueModeOfTheBoundCommitme
     user.driver.opens(Form).type(Q("?NDC:N_FACTURA"), Q("FAC-2")).press(Q("?OK"));
     EXPECT_EQ(openOn("N1"), Response::Completed);
     EXPECT_EQ(scalar(Q("SELECT IND_TASA FROM NDC WHERE NDCCNS = 'N1'")).trimmed(), Q("2"));
+}
+
+TEST_P(ApplicationForm, UnderTypeOneTheDayStaysInTheGlobalsPeriodAndADateIsNeeded) {
+    GLO::TP_APLICACION = "1";
+    GLO::ANO = "2026";
+    GLO::MES = "11";
+    note("N1", "NC-1", 100);
+    boundToF2("N1");
+    struct Case {
+        const char* name;
+        bool period; // a CPC row for 2026/11
+        const char* day;
+        const char* message;
+        Date kept;
+    };
+    const Case cases[] = {
+        {"inside", true, "15", nullptr, makeDate(2026, 11, 15)},
+        {"after the end", true, "31",
+         "Fecha de la Nota no Puede ser Superior a la Fecha Final del Periodo Contable",
+         makeDate(2026, 11, 30)},
+        {"before the start", true, "01",
+         "Fecha de la Nota no Puede ser Inferior a la Fecha Inicial del Periodo Contable",
+         makeDate(2026, 11, 2)},
+    };
+    row(CPC.def(), {{"COMPANIA", "C1"},
+                    {"ANO", "2026"},
+                    {"MES", "11"},
+                    {"FECHAINI", makeDate(2026, 11, 2)},
+                    {"FECHAFIN", makeDate(2026, 11, 30)}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        user.driver.reset();
+        // The expense value is required under this type too.
+        user.driver.opens(Form).type(Q("?NDC:CUOTA"), Q("100")).type(Q("?NDC:DIA"), Q(c.day));
+        if (c.message) user.driver.answer(Q(c.message), Button::OK);
+        user.driver.press(Q("?OK"));
+        EXPECT_EQ(openOn("N1"), Response::Completed);
+        if (c.message) {
+            ASSERT_EQ(user.driver.messages().size(), 1u);
+            EXPECT_EQ(user.driver.messages()[0].box.caption, Q("Fecha"));
+            EXPECT_EQ(user.driver.messages()[0].box.icon, Icon::Information);
+        }
+        load("N1");
+        EXPECT_EQ(NDC().FECHA, c.kept);
+        EXPECT_EQ(NDC().DIA.str(), twoDigitsOf(c.kept));
+    }
+    // Without a period row the day gives no date: the note is not saved without one.
+    exec(Q("DELETE FROM CPC"));
+    exec(Q("UPDATE NDC SET FECHA = NULL"));
+    user.driver.reset();
+    user.driver.opens(Form)
+        .type(Q("?NDC:CUOTA"), Q("100"))
+        .type(Q("?NDC:DIA"), Q("15"))
+        .answer(Button::OK)
+        .press(Q("?OK"))
+        .answer(Q("La Nota no Tiene Fecha: Revise el Periodo Contable"), Button::OK)
+        .press(Q("?Cancel"));
+    EXPECT_EQ(openOn("N1"), Response::Cancelled);
+    EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM NDC WHERE FECHA IS NULL")), Q("1"));
 }
 
 } // namespace

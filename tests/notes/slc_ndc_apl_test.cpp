@@ -148,14 +148,17 @@ TEST_P(ApplicationWindow, TheDirectStartNeedsTheChangeRight) {
     for (const Case& c : {Case{"no right", false, false}, Case{"with the right", true, true}}) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(security::setRights("ANA", "ZORT1", Window_, {.insert = !c.change, .change = c.change}));
-        exec(Q("UPDATE NDCH SET ESTADO = '', CNSCIG = '' WHERE NDCCNS = 'NEW'"));
+        // The line names another invoice than its note: the direct start leaves it so.
+        exec(Q("UPDATE NDCH SET ESTADO = '', CNSCIG = '', N_FACTURA = 'OTRA' WHERE NDCCNS = 'NEW'"));
         user.driver.reset();
         zort1::SlcNDCapl w;
         user.driver.opens(Window_).select(Q("?BROWSE:1"), 2).key(Key::F5).press(Q("?Close"));
         tables::NDC().clear();
         w.Run();
         EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
-        EXPECT_EQ(storedLine("NEW", 1).CNSCIG.str(), c.applied ? Q("XXX") : QString());
+        const NDCHRecord l = storedLine("NEW", 1);
+        EXPECT_EQ(l.CNSCIG.str(), c.applied ? Q("XXX") : QString());
+        EXPECT_EQ(l.N_FACTURA.str(), Q("OTRA"));
     }
 }
 
