@@ -20,8 +20,8 @@ void registerNotesExports() {
     exportProcedure<QString>(QStringLiteral("ZORT1:BRWNDC"), [](QString& mode) { BrwNDC::open(mode); });
     // The note of the key handed in; the host's menu hands none.
     exportProcedure<QString>(QStringLiteral("ZORT1:WINACTNDC"), [](QString& key) { WinActNDC::open(key); });
-    exportProcedure(kFrmNDCH, [] { FrmNDCH(); });
-    exportProcedure(kFrmNDCHc, [] { FrmNDCHc(); });
+    exportProcedure(kFrmNDCH, [] { FrmNDCHProcedure(); });
+    exportProcedure(kFrmNDCHc, [] { FrmNDCHcProcedure(); });
     exportProcedure(QStringLiteral("ZORT1:SLCFCTNDC"), [] { SlcFCTNDC(); });
     // The period group may be left out, as the host's menu does.
     exportAny(QStringLiteral("ZORT1:FRMNDC"), [](const std::any& argument) {

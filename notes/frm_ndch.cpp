@@ -898,12 +898,12 @@ int FrmNDCHWindow::TakeCompleted() {
     return FormManager::TakeCompleted();
 }
 
-void FrmNDCH() {
+void FrmNDCHProcedure() {
     FrmNDCHWindow window(FrmNDCHWindow::Kind::Bound);
     window.Run();
 }
 
-void FrmNDCHc() {
+void FrmNDCHcProcedure() {
     FrmNDCHWindow window(FrmNDCHWindow::Kind::Free);
     window.Run();
 }

@@ -8,9 +8,10 @@
 // How a caller opens one: the note in this thread's NDC buffer, the line to change in NDCH (an
 // insert primes a new line of that note), NoteLinesAccumulated (notes/globals.h) set to what the
 // lines completed earlier in the run already take, and GlobalRequest 1 (insert), 2 (change) or 6
-// (view); then FrmNDCH() or FrmNDCHc(), or their exported names kFrmNDCH / kFrmNDCHc with no
-// argument. GlobalResponse afterwards: completed (1) when the line was saved, the saved line left
-// in NDCH; cancelled (2) otherwise, always for view and for a user refused the form.
+// (view); then their exported names kFrmNDCH / kFrmNDCHc with no argument (or, linked with the
+// notes, FrmNDCHProcedure / FrmNDCHcProcedure). GlobalResponse afterwards: completed (1) when the line was
+// saved, the saved line left in NDCH; cancelled (2) otherwise, always for view and for a user refused the
+// form.
 #pragma once
 
 #include "plan/referencias.h"
@@ -26,8 +27,8 @@ namespace zort1 {
 inline const QString kFrmNDCH = QStringLiteral("ZORT1:FRMNDCH");
 inline const QString kFrmNDCHc = QStringLiteral("ZORT1:FRMNDCHC");
 
-void FrmNDCH();
-void FrmNDCHc();
+void FrmNDCHProcedure();
+void FrmNDCHcProcedure();
 
 class FrmNDCHWindow : public zort::framework::FormManager {
 public:
