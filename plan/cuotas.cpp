@@ -310,13 +310,11 @@ bool Cuotas::Borra_Items() {
         rows.push_back(FCTI());
     for (const FCTIRecord& r : rows) {
         if (static_cast<int>(accounting::toNumber(r.IDMANUAL.str())) == 1) continue;
-        FCTI() = r;
+        // By its key: the buffer's read identity is that of the last row read, not of this one.
         // A line that cannot go would be generated over: the rebuild stops.
-        if (!FCTI.file().tryRemove()) {
-            runtime::Message(QString::number(data::ctx().errorCode()) + QLatin1Char(' ') +
-                             clip(data::ctx().status().reason()));
+        if (!send("DELETE FROM FCTI WHERE FCTI.CNSFCT = " + FNSQLFMT(r.CNSFCT.str()) +
+                  " AND FCTI.N_CUOTA = " + QString::number(r.N_CUOTA)))
             return false;
-        }
     }
     return true;
 }

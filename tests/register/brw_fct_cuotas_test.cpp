@@ -26,6 +26,8 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <future>
+#include <thread>
 
 using namespace zort;
 using namespace zort::framework;
@@ -136,6 +138,27 @@ protected:
         return out;
     }
     QString count(const char* where) { return scalar(Q("SELECT COUNT(*) FROM FCTI WHERE ") + Q(where)); }
+    // The database refuses to write an FCTI line (`event` "INSERT" or "DELETE") where `when` holds
+    // (a condition on NEW or OLD), saying "linea rechazada".
+    void refuse(const char* event, const char* when) {
+        if (isPostgres()) {
+            exec(Q("CREATE FUNCTION refuse_line() RETURNS trigger AS $$ BEGIN IF ") + Q(when) +
+                 Q(" THEN RAISE EXCEPTION 'linea rechazada'; END IF; RETURN COALESCE(NEW, OLD); END $$ "
+                   "LANGUAGE plpgsql"));
+            exec(Q("CREATE TRIGGER refuse_line BEFORE ") + Q(event) +
+                 Q(" ON FCTI FOR EACH ROW EXECUTE FUNCTION refuse_line()"));
+        } else {
+            exec(Q("CREATE TRIGGER refuse_line BEFORE ") + Q(event) + Q(" ON FCTI WHEN ") + Q(when) +
+                 Q(" BEGIN SELECT RAISE(ABORT, 'linea rechazada'); END"));
+        }
+    }
+    // The texts of the message boxes shown.
+    QStringList shown() {
+        QStringList out;
+        for (const auto& m : scripted.driver.messages())
+            out << m.box.text;
+        return out;
+    }
 
     int formOpened = 0;
     zort::testing::ScriptedUser scripted;
@@ -174,6 +197,8 @@ TEST_P(Instalments, TheFirstItemOfAnEmptyCommitmentGeneratesTwelveInstalmentsWit
         << text.toStdString();
     EXPECT_TRUE(text.contains(Q(" ANTES REVISA_PPC VALOR 12000.00"))) << text.toStdString();
     EXPECT_TRUE(text.contains(Q(" DESPUES REVISA_PPC VALOR 12000.00 CUOTA 12000.00 ERR# 0")));
+    EXPECT_TRUE(text.contains(Q(" FILTRADO TRFI SELECT * FROM TRFI WHERE TRFI.COMPANIA = 'C1'")));
+    EXPECT_TRUE(text.contains(Q(" Actu_FCT")));
     w.Kill();
 }
 
@@ -365,6 +390,110 @@ TEST_P(Instalments, UnderInstallationOneItemsFollowOneAnotherUntilTheFormIsLeft)
         EXPECT_EQ(opened, c.opened);
         w.Kill();
     }
+}
+
+TEST_P(Instalments, ARebuildReplacesEveryGeneratedItem) {
+    commitment(1000, 60, 0, 30);
+    for (int n = 1; n <= 3; ++n)
+        item(n, "");
+    Register w(Q("N"));
+    ASSERT_EQ(w.Init(), Level::Benign);
+    select();
+    scripted.driver.reset();
+    w.crea_PPc();
+    EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+    EXPECT_EQ(gastos(), QStringList({Q("500.00@30"), Q("500.00@60")}));
+    w.Kill();
+}
+
+TEST_P(Instalments, ARefusedStatementStopsTheRebuildWithItsMessageAndLeavesTheItemsAsTheyWere) {
+    struct Case {
+        const char* name;
+        const char* event; // the write refused; "" for none, the items table gone instead
+        const char* when;
+        const char* reason; // what the one message says
+    } const cases[] = {
+        {"the check cannot read the items", "", "", "FCTI"},
+        {"an old item cannot be deleted", "DELETE", "OLD.N_CUOTA = 2", "linea rechazada"},
+        {"a new line of the second instalment is refused", "INSERT", "NEW.PLAZO = 60", "linea rechazada"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(Q("DROP TRIGGER IF EXISTS refuse_line") + (isPostgres() ? Q(" ON FCTI") : Q("")));
+        if (isPostgres()) exec(Q("DROP FUNCTION IF EXISTS refuse_line()"));
+        exec(Q("DELETE FROM FCTI"));
+        commitment(1000, 90, 0, 30);
+        item(1, "");
+        item(2, "");
+        if (*c.event) refuse(c.event, c.when);
+        Register w(Q("N"));
+        ASSERT_EQ(w.Init(), Level::Benign);
+        select();
+        if (!*c.event) exec(Q("ALTER TABLE FCTI RENAME TO FCTI_GONE"));
+        scripted.driver.reset();
+        // One message, for the refusal: the rebuild goes no further.
+        scripted.driver.answer(Button::OK);
+        const bool rebuilt = zort::plan::Cuotas(w.LOC, zort::plan::TotalesSettings{}).Genera_PPc();
+        if (!*c.event) exec(Q("ALTER TABLE FCTI_GONE RENAME TO FCTI"));
+        EXPECT_FALSE(rebuilt);
+        EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+        const QStringList texts = shown();
+        ASSERT_EQ(texts.size(), 1) << texts.join(Q("\n")).toStdString();
+        EXPECT_TRUE(texts[0].contains(Q(c.reason), Qt::CaseInsensitive)) << texts[0].toStdString();
+        // The old items stay, none is added: nothing of the rebuild was kept.
+        EXPECT_EQ(count("IMPUTACION = 'GASTO' AND VR_TOTAL = 50 AND N_CUOTA IN (1, 2)"), Q("2"));
+        EXPECT_EQ(count("IMPUTACION = 'GASTO' AND VR_TOTAL <> 50"), Q("0"));
+        EXPECT_FALSE(data::ctx().inTransaction());
+        w.Kill();
+    }
+}
+
+TEST_P(Instalments, AnAdvanceLineWhoseMovementsAreHeldByAnotherUserIsNotDeleted) {
+    exec(Q("DELETE FROM MBC"));
+    commitment(130, 30, 0, 30);
+    item(1, "VR_TOTAL = 100");
+    item(2, "VR_TOTAL = 30, CNSMBC = 'MB1', PAGO_ANTICIPO = 30, IND_ANTICIPO = 'S', N_CHEQUE = 'CH-1'");
+    MBC().clear();
+    MBC().CNSMBC = "MB1";
+    MBC().IND_ANTICIPO = 1;
+    MBC().PAGO_ANTICIPO = 50;
+    ASSERT_TRUE(MBC.file().insert());
+    Register w(Q("N"));
+    ASSERT_EQ(w.Init(), Level::Benign);
+    select();
+    FCTI().clear();
+    FCTI().CNSFCT = "K1";
+    FCTI().N_CUOTA = 2;
+    ASSERT_TRUE(FCTI.file().tryFetch(FCTILLAVE));
+    std::promise<bool> held;
+    std::promise<void> done;
+    std::thread other([&] {
+        data::Context second(config());
+        data::ContextScope scope(second);
+        const bool began = second.beginTransaction({Q("MBC")});
+        if (began) second.exec(Q("UPDATE MBC SET PAGO_ANTICIPO = 50"));
+        held.set_value(began);
+        done.get_future().wait();
+        if (began) second.rollback();
+    });
+    ASSERT_TRUE(held.get_future().get());
+    scripted.driver.reset();
+    scripted.driver.answer(Q("Desea borrar el registro ?"), 1).answer(Button::OK);
+    // SQLite holds the whole file: the totals recomputed after it cannot be written either.
+    if (!isPostgres()) scripted.driver.answer(Button::OK);
+    w.Run(3, Request::Delete);
+    const bool open = data::ctx().inTransaction();
+    done.set_value();
+    other.join();
+    EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+    // The user is told the tables are held; the line and the advance stay as they were.
+    const QStringList texts = shown();
+    ASSERT_GE(texts.size(), 2) << texts.join(Q("\n")).toStdString();
+    EXPECT_TRUE(texts[1].contains(Q("lock"), Qt::CaseInsensitive)) << texts[1].toStdString();
+    EXPECT_FALSE(open);
+    EXPECT_EQ(count("N_CUOTA = 2 AND CNSMBC = 'MB1' AND VR_TOTAL = 30"), Q("1"));
+    EXPECT_EQ(scalar(Q("SELECT PAGO_ANTICIPO FROM MBC")).toDouble(), 50.0);
+    w.Kill();
 }
 
 } // namespace
