@@ -8,6 +8,7 @@
 #pragma once
 
 #include "frame/process_log.h"
+#include "notes/lineas_plantilla.h"
 #include "platform/accounting/posting.h"
 #include "platform/core/text.h"
 #include "platform/framework/browse_manager.h"
@@ -58,7 +59,15 @@ public:
         std::int32_t PROCEDIMIENTO = 0;
         zort::CString<41> NDCCNSANT;
         std::uint8_t LINEASPLAN = 0;
+        // Shared by the line steps: the highest line number written and the saved line (the last
+        // line a line form handled; it may be of another note).
+        std::int16_t MaxCuota = 0;
+        zort::tables::NDCHRecord RecordNDCH;
     } LOC;
+
+    // The lines from the note's transaction template, with the counter kept while the browse is
+    // open.
+    LineasPlantilla Plantilla{{LOC.RoundNDC, LOC.MaxCuota, LOC.RecordNDCH}};
 
     void TituloNotas();
     // Builds the notes list's filter and installs it (in parentheses, within the list's company
@@ -113,7 +122,8 @@ protected:
     virtual void GeneraLineasPlan() {}
     virtual void ActualizaLineasNota() {}
     virtual void AjustaLineasValor() {}
-    virtual void RegeneraLineasPlantilla() {}
+    // The template generation, then the note's totals.
+    virtual void RegeneraLineasPlantilla();
     // The posting of the selected note (CONT_NDC) with its report into the process log when
     // "MCH:Rpt_RRU" is 1, the notes list read again and the log shown when anything was written.
     // Nothing without the change right or without a usable "Contabilizar".

@@ -1,0 +1,328 @@
+// A note's lines from its transaction template on the real databases, the user scripted: which
+// rows give lines and with what value, base, rate, concept and number; the refusal of a note
+// whose lines are paid or posted; the optional rows picked kind by kind; the carry-over of
+// dimensions and the clearing of a percentage row's rate, base and concept.
+#include "fixtures/database_fixture.h"
+#include "fixtures/rows.h"
+#include "frame/scripted_user.h"
+
+#include "frame/globals.h"
+#include "frame/queues.h"
+#include "frame/window_prelude.h"
+#include "notes/globals.h"
+#include "notes/lineas_plantilla.h"
+#include "platform/data/globals.h"
+#include "platform/data/tables/ipf.h"
+#include "platform/data/tables/ndc.h"
+#include "platform/data/tables/ndch.h"
+#include "platform/data/tables/pro.h"
+#include "platform/data/tables/ret.h"
+#include "platform/data/tables/trf.h"
+#include "platform/data/tables/trfi.h"
+#include "platform/data/tables/vcf.h"
+#include "platform/data/tables/vsv.h"
+#include "platform/security/security.h"
+
+#include <functional>
+
+#include <algorithm>
+
+using namespace zort;
+using namespace zort::tables;
+using zort::testing::row;
+using zort1::LineasPlantilla;
+
+namespace {
+
+QString Q(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+using Fields = std::vector<std::pair<const char*, QVariant>>;
+
+class TemplateLines : public zort::testing::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        GLO::CIAUSR = "C1";
+        GLO::CLASE = "P";
+        GLO::TP_APLICACION = "2";
+        zort1::QIVA.free();
+        zort1::NoteLinesAccumulated = 0;
+        signInUser("ANA", "VEN");
+        if (HasFatalFailure()) return;
+        for (const char* procedure : {"Zort1:SlcTRFIi", "Zort1:FrmNDCH"})
+            ASSERT_TRUE(security::setRights("ANA", "ZORT1", Q(procedure),
+                                            {.insert = true, .change = true, .remove = true}));
+        row(PRO.def(), {{"IDTERCERO", "T1"}, {"RAZONSOCIAL", "Tercero Uno"}});
+        row(VCF.def(), {{"CLASE", "P"}, {"MONEDA", "COP"}});
+        row(TRF.def(), {{"COMPANIA", "C1"}, {"TRANSACCION", "T1"}});
+        row(RET.def(), {{"CONCEPTO", "R25"}, {"PORCENTAJE", 2.5}, {"MINIMO", 2000.0}});
+        row(RET.def(), {{"CONCEPTO", "R0"}, {"PORCENTAJE", 2.5}, {"MINIMO", 0.0}});
+        note(1000);
+    }
+    void TearDown() override {
+        GLO::TP_APLICACION = "";
+        zort1::QIVA.free();
+        zort1::NoteLinesAccumulated = 0;
+        DatabaseTest::TearDown();
+    }
+    // The note K1 of the third party T1 on template T1, read into the buffer.
+    void note(double value, const char* third = "T1") {
+        exec(Q("DELETE FROM NDC"));
+        row(NDC.def(), {{"NDCCNS", "K1"},
+                        {"COMPANIA", "C1"},
+                        {"CLASE", "P"},
+                        {"N_NOTA", "N-1"},
+                        {"IDTERCERO", third},
+                        {"TRANSACCION", "T1"},
+                        {"IND_TASA", "0"},
+                        {"VALORT", value}});
+        NDC().clear();
+        NDC().NDCCNS = "K1";
+        ASSERT_TRUE(NDC.file().tryFetch(NDCLLAVE0));
+    }
+    static void put(const data::TableDef& t, Fields values, const Fields& more) {
+        for (const auto& m : more) {
+            auto same = [&](const auto& x) { return QLatin1String(x.first) == QLatin1String(m.first); };
+            if (auto it = std::find_if(values.begin(), values.end(), same); it != values.end())
+                it->second = m.second;
+            else
+                values.push_back(m);
+        }
+        data::FileManager& fm = data::ctx().file(t);
+        t.clearRecord(fm.record());
+        for (const auto& [field, value] : values) {
+            const int i = t.fieldIndex(QString::fromLatin1(field));
+            ASSERT_GE(i, 0) << field;
+            t.setValue(fm.record(), i, value);
+        }
+        ASSERT_TRUE(fm.insert()) << t.name() << ": " << data::ctx().errorText().toStdString();
+    }
+    void imputation(const char* name, const Fields& more = {}) {
+        put(IPF.def(), {{"COMPANIA", "C1"}, {"IMPUTACION", name}, {"TP_IMPT", "N"}, {"IND_REF", "0"}}, more);
+    }
+    // A concept imputation of the kind with its withholding concept.
+    void conceptImputation(const char* name, const char* kind, const char* retention) {
+        imputation(name, {{"TP_IMPT", "C"}, {"INDCPTORET", kind}, {"CPTORETEN", retention}});
+    }
+    // No order is asked of the template rows: the imputations are named so that every database
+    // gives them in the order of their numbers.
+    void templateRow(int item, const char* imp, const Fields& more) {
+        put(TRFI.def(),
+            {{"COMPANIA", "C1"},
+             {"TRANSACCION", "T1"},
+             {"IMPUTACION", imp},
+             {"ITEM", item},
+             {"IND_GEN", 1},
+             {"APLICARA", "CXP"},
+             {"NTZ", "DB"},
+             {"TP_IMPT", "N"}},
+            more);
+    }
+    void setting(const char* id, const char* value) {
+        row(VSV.def(), {{"IDVARIABLE", id}, {"TP_VARIABLE", "Numerica"}, {"DATO", value}});
+    }
+    // The note's lines as "number imputation value base rate concept currency ccosto", by number.
+    QStringList lines() {
+        QStringList out;
+        EXPECT_TRUE(NDCH.file().trySql(Q("SELECT * FROM NDCH ORDER BY N_CUOTA")));
+        while (NDCH.file().next())
+            out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+                       .arg(NDCH().N_CUOTA)
+                       .arg(NDCH().IMPUTACION.clip())
+                       .arg(NDCH().VALOR)
+                       .arg(NDCH().BASE)
+                       .arg(NDCH().TASA)
+                       .arg(NDCH().CPTORETEN.clip())
+                       .arg(NDCH().MONEDA.clip())
+                       .arg(NDCH().CCOSTO.clip())
+                       .trimmed();
+        return out;
+    }
+    // The generation as the browse runs it, with the totals counted.
+    void regenerate() {
+        generation.hooks.totals = [this] { ++totals; };
+        generation.RegeneraLineasPlantilla();
+        EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+    }
+
+    std::uint8_t roundNDC = 0;
+    std::int16_t highest = 0;
+    NDCHRecord saved;
+    LineasPlantilla generation{{roundNDC, highest, saved}};
+    int totals = 0;
+    zort::testing::ScriptedUser scripted;
+};
+
+TEST_P(TemplateLines, NoInstallationTwoOrNoTemplateChangesNothing) {
+    imputation("GASTO");
+    templateRow(1, "GASTO", {{"TP_FCT", "N"}});
+    row(NDCH.def(), {{"NDCCNS", "K1"}, {"N_CUOTA", 7}, {"IMPUTACION", "VIEJA"}, {"VALOR", 5.0}});
+    struct Case {
+        const char* name;
+        const char* installation;
+        const char* transaction;
+    } const cases[] = {{"installation one", "1", "T1"}, {"no template", "2", "OTRA"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GLO::TP_APLICACION = c.installation;
+        NDC().TRANSACCION = c.transaction;
+        totals = 0;
+        regenerate();
+        EXPECT_EQ(lines(), QStringList{Q("7 VIEJA 5 0 0")});
+        EXPECT_EQ(totals, 0);
+    }
+}
+
+TEST_P(TemplateLines, APaidOrPostedLineKeepsTheLinesWithOneMessage) {
+    imputation("GASTO");
+    templateRow(1, "GASTO", {{"TP_FCT", "N"}});
+    struct Case {
+        const char* name;
+        Fields first;
+        Fields second;
+        QStringList texts; // the message may be of either line when the database gives both
+    } const cases[] = {
+        {"paid", {{"ACUMPAG", 5.0}}, {}, {Q("Nota con Pagos")}},
+        {"posted", {}, {{"MCPCNS", "V1"}}, {Q("Nota Contabilizada")}},
+        {"paid and posted",
+         {{"ACUMPAG", 5.0}},
+         {{"MCPCNS", "V1"}},
+         {Q("Nota con Pagos"), Q("Nota Contabilizada")}},
+        {"applied", {{"ESTADO", "1"}}, {}, {Q("Nota Aplicada ")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(Q("DELETE FROM NDCH"));
+        put(NDCH.def(), {{"NDCCNS", "K1"}, {"N_CUOTA", 1}, {"VALOR", 10.0}}, c.first);
+        put(NDCH.def(), {{"NDCCNS", "K1"}, {"N_CUOTA", 2}, {"VALOR", 20.0}}, c.second);
+        scripted.driver.reset();
+        scripted.driver.answer(1);
+        totals = 0;
+        regenerate();
+        const auto shown = scripted.driver.messages();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(c.texts.contains(shown[0].box.text)) << shown[0].box.text.toStdString();
+        EXPECT_EQ(shown[0].box.caption, Q(" No se Regenera N-1"));
+        EXPECT_EQ(lines(), (QStringList{Q("1  10 0 0"), Q("2  20 0 0")}));
+        EXPECT_EQ(totals, 1);
+    }
+}
+
+TEST_P(TemplateLines, RowsGiveTheirValuesOnConsecutiveNumbers) {
+    imputation("A_GASTO");
+    imputation("B_FIJO");
+    imputation("C_PORC");
+    imputation("D_COBRO");
+    templateRow(1, "A_GASTO", {{"TP_FCT", "N"}});
+    templateRow(2, "B_FIJO", {{"TP_FCT", "V"}, {"FACTOR", 250.0}, {"APLICARA", "cxp"}});
+    templateRow(3, "C_PORC", {{"TP_FCT", "P"}, {"FACTOR", 10.0}});
+    templateRow(4, "D_COBRO", {{"TP_FCT", "N"}, {"APLICARA", "CXC"}});
+    templateRow(5, "A_GASTO", {{"TP_FCT", "N"}, {"IND_GEN", 0}});
+    // An earlier generation of the same browse moved the counter on.
+    generation.Contador = 10;
+    // Old lines go.
+    row(NDCH.def(), {{"NDCCNS", "K1"}, {"N_CUOTA", 1}, {"IMPUTACION", "VIEJA"}, {"VALOR", 5.0}});
+    regenerate();
+    EXPECT_EQ(lines(), (QStringList{Q("11 A_GASTO 1000 0 0  COP"), Q("12 B_FIJO 250 0 0  COP"),
+                                    Q("13 C_PORC 100 1000 10  COP")}));
+    EXPECT_EQ(highest, 13);
+    EXPECT_EQ(totals, 1);
+}
+
+TEST_P(TemplateLines, ValuesAndWithholdingsUnderTheSettings) {
+    imputation("A_GASTO");
+    imputation("B_FIJO");
+    conceptImputation("C_RETE", "R", "R25");
+    // The fixed row of value 0 never gives a line but takes its number.
+    struct Case {
+        const char* name;
+        double value;
+        const char* selfWithholder;
+        const char* roundBase;
+        QStringList lines;
+    } const cases[] = {
+        {"withholding below its minimum", 1000, "N", "0", {Q("1 A_GASTO 1000 0 0  COP")}},
+        {"withholding at its minimum",
+         2000,
+         "N",
+         "0",
+         {Q("1 A_GASTO 2000 0 0  COP"), Q("3 C_RETE 50 2000 2.5 R25 COP")}},
+        {"self-withholder", 2000, "S", "0", {Q("1 A_GASTO 2000 0 0  COP")}},
+        {"rounded by the base",
+         1234,
+         "N",
+         "1",
+         {Q("1 A_GASTO 1234 0 0  COP"), Q("3 C_RETE 31 1240 2.5 R25 COP")}},
+    };
+    setting("NDCH:GeneraNDCH", "0");
+    templateRow(1, "A_GASTO", {{"TP_FCT", "N"}});
+    templateRow(2, "B_FIJO", {{"TP_FCT", "V"}, {"FACTOR", 0.0}});
+    templateRow(3, "C_RETE", {{"TP_FCT", "P"}, {"FACTOR", 2.5}, {"TP_IMPT", "C"}, {"NTZ", "CR"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(Q("DELETE FROM VSV WHERE IDVARIABLE = 'RoundBase'"));
+        setting("RoundBase", c.roundBase);
+        exec(Q("UPDATE PRO SET AUTORETENEDOR = '") + Q(c.selfWithholder) + Q("'"));
+        // The rounded case has no minimum to meet.
+        exec(Q("UPDATE RET SET MINIMO = ") + Q(*c.roundBase == '1' ? "0" : "2000") +
+             Q(" WHERE CONCEPTO = 'R25'"));
+        note(c.value);
+        generation.Contador = 0;
+        regenerate();
+        EXPECT_EQ(lines(), c.lines);
+    }
+}
+
+TEST_P(TemplateLines, OptionalRowsArePickedKindByKind) {
+    imputation("GASTO", {{"DESCRIPCION", "Gasto"}});
+    imputation("OTRO", {{"DESCRIPCION", "Otro"}});
+    conceptImputation("RETE", "R", "R0");
+    templateRow(1, "GASTO", {{"TP_FCT", "N"}});
+    templateRow(2, "OTRO", {{"TP_FCT", "V"}, {"FACTOR", 10.0}});
+    templateRow(3, "RETE", {{"TP_FCT", "P"}, {"FACTOR", 2.5}, {"TP_IMPT", "C"}, {"NTZ", "CR"}});
+    // Withholdings picked, nothing marked: the picker opens once, for "R", and the row gives no line.
+    setting("SLCIPF", "1");
+    scripted.driver.opens(Q("Zort1:SlcTRFIi"))
+        .inspect(
+            [](const runtime::Window& w) { EXPECT_EQ(w.caption(), Q("Seleccionar Imputación ReteFuente")); })
+        .press(Q("?Close"));
+    regenerate();
+    EXPECT_EQ(scripted.driver.windows(), QStringList{Q("Zort1:SlcTRFIi")});
+    EXPECT_EQ(lines(), (QStringList{Q("1 GASTO 1000 0 0  COP"), Q("2 OTRO 10 0 0  COP")}));
+
+    // Normal rows offered but not filtered: every normal row, whatever the user marked.
+    exec(Q("DELETE FROM VSV"));
+    setting("SLCIPFN", "1");
+    scripted.driver.reset();
+    scripted.driver.opens(Q("Zort1:SlcTRFIi"))
+        .inspect([](const runtime::Window& w) { EXPECT_EQ(w.caption(), Q("Seleccionar Imputación Normal")); })
+        .select(Q("?BROWSE:1"), 1)
+        .type(Q("?BROWSE:1"), {})
+        .press(Q("?Select"));
+    generation.Contador = 0;
+    regenerate();
+    EXPECT_EQ(scripted.driver.windows(), QStringList{Q("Zort1:SlcTRFIi")});
+    EXPECT_EQ(lines(), (QStringList{Q("1 GASTO 1000 0 0  COP"), Q("2 OTRO 10 0 0  COP"),
+                                    Q("3 RETE 25 1000 2.5 R0 COP")}));
+}
+
+TEST_P(TemplateLines, DimensionsCarryOverButRateBaseAndConceptDoNot) {
+    imputation("C_GASTO");
+    imputation("B_PORC");
+    conceptImputation("A_RETE", "R", "R25");
+    // A refused withholding, then a percentage line with its own dimensions, then two normal rows.
+    templateRow(1, "A_RETE", {{"TP_FCT", "P"}, {"FACTOR", 2.5}, {"TP_IMPT", "C"}, {"NTZ", "CR"}});
+    templateRow(2, "B_PORC", {{"TP_FCT", "P"}, {"FACTOR", 10.0}, {"INDREF", "1"}, {"CCOSTO", "CC7"}});
+    templateRow(3, "C_GASTO", {{"TP_FCT", "N"}});
+    templateRow(4, "C_GASTO", {{"TP_FCT", "V"}, {"FACTOR", 5.0}});
+    regenerate();
+    EXPECT_EQ(lines(), (QStringList{Q("2 B_PORC 100 1000 10  COP CC7"), Q("3 C_GASTO 1000 0 0  COP CC7"),
+                                    Q("4 C_GASTO 5 0 0  COP CC7")}));
+}
+
+} // namespace
+
+ZORT_ON_EVERY_DATABASE(TemplateLines);
