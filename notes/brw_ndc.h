@@ -59,6 +59,8 @@ public:
         std::int32_t PROCEDIMIENTO = 0;
         zort::CString<41> NDCCNSANT;
         std::uint8_t LINEASPLAN = 0;
+        // 1 when the note's lines were found applied, paid or posted and are to be kept as they are.
+        std::uint8_t LINEASFIJAS = 0;
         // Shared by the line steps: the highest line number written and the saved line (the last
         // line a line form handled; it may be of another note).
         std::int16_t MaxCuota = 0;
@@ -117,11 +119,11 @@ protected:
     // FrmNDC opens the note form with the browse's period and "FCT:Auto_Fecha"; FN_DISTNDC splits
     // the saved note in a transaction of its own when the form accepted the split.
     virtual void FrmNDC();
-    virtual void EditaLineas() { zort::data::ctx().GlobalResponse = 2; }
+    virtual void EditaLineas();
     virtual void FN_DISTNDC();
-    virtual void GeneraLineasPlan() {}
-    virtual void ActualizaLineasNota() {}
-    virtual void AjustaLineasValor() {}
+    virtual void GeneraLineasPlan();
+    virtual void ActualizaLineasNota();
+    virtual void AjustaLineasValor();
     // The template generation, then the note's totals.
     virtual void RegeneraLineasPlantilla();
     // The posting of the selected note (CONT_NDC) with its report into the process log when

@@ -3,8 +3,8 @@
 // the commitments' balancing, configured for NDCH.
 #include "notes/totales_nota.h"
 
-#include "frame/exports.h"
 #include "frame/window_prelude.h"
+#include "notes/frm_ndch.h"
 #include "plan/totales.h"
 #include "platform/accounting/sql.h"
 #include "platform/data/context.h"
@@ -58,7 +58,7 @@ double toHundredths(double v) {
 
 void FrmNDCHc() {
     data::ctx().GlobalResponse = Response::Cancelled;
-    callExported(S("ZORT1:FRMNDCHC"));
+    FrmNDCHcProcedure();
 }
 
 NotaHooks hooksOf(BrwNDC& browse) {

@@ -24,8 +24,7 @@ struct NotaHooks {
     std::function<void()> lineForm;     // the free line form on the NDCH buffer, GlobalRequest set
 };
 
-// The free line form FrmNDCHc, reached by its exported name; a missing form says so and leaves
-// GlobalResponse at cancelled.
+// The free line form FrmNDCHc on the line in NDCH, with GlobalRequest set by the caller.
 void FrmNDCHc();
 // The browse's lines list and window, and FrmNDCHc.
 NotaHooks hooksOf(BrwNDC& browse);
