@@ -304,17 +304,24 @@ bool Cuotas::REVISA_PPC() {
 }
 
 bool Cuotas::Borra_Items() {
+    left_.reset();
     if (!send(itemsStatement())) return false;
     std::vector<FCTIRecord> rows;
     while (FCTI.file().next())
         rows.push_back(FCTI());
+    left_.emplace();
     for (const FCTIRecord& r : rows) {
-        if (static_cast<int>(accounting::toNumber(r.IDMANUAL.str())) == 1) continue;
+        if (static_cast<int>(accounting::toNumber(r.IDMANUAL.str())) == 1) {
+            left_->insert(r.N_CUOTA);
+            continue;
+        }
         // By its key: the buffer's read identity is that of the last row read, not of this one.
         // A line that cannot go would be generated over: the rebuild stops.
         if (!send("DELETE FROM FCTI WHERE FCTI.CNSFCT = " + FNSQLFMT(r.CNSFCT.str()) +
-                  " AND FCTI.N_CUOTA = " + QString::number(r.N_CUOTA)))
+                  " AND FCTI.N_CUOTA = " + QString::number(r.N_CUOTA))) {
+            left_.reset();
             return false;
+        }
     }
     return true;
 }
@@ -327,7 +334,8 @@ void Cuotas::Genera_Cuotas() {
     LOC.PasoUnaVez = 0;
     // In a transaction nobody else adds lines to the commitment: the lines are written together.
     std::set<int> taken;
-    const bool hold = data::ctx().inTransaction() && takenNumbers(taken);
+    const bool hold = data::ctx().inTransaction() && (left_ ? (taken = *left_, true) : takenNumbers(taken));
+    left_.reset();
     if (hold) gen_.holdLines(std::move(taken));
     Reparte_Cuotas();
     Genera_UnaVez();

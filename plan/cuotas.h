@@ -12,6 +12,8 @@
 #include "plan/generacion.h"
 
 #include <functional>
+#include <optional>
+#include <set>
 
 namespace zort::plan {
 
@@ -64,6 +66,7 @@ private:
 
     TotalesSettings set_;
     TotalesHooks hooks_;
+    std::optional<std::set<int>> left_; // the numbers of the items Borra_Items left
     Generacion gen_;
     Totales totales_;
 };

@@ -31,6 +31,8 @@ Context::Context(DatabaseConfig config)
 
 Context::~Context() {
     files_.clear(); // their queries go before the connection
+    prepared_.clear();
+    refusedPrepare_.reset();
     for (auto& [def, buf] : buffers_)
         def->destroyRecord(buf);
     buffers_.clear();
@@ -177,6 +179,25 @@ bool Context::exec(const QString& statement) {
     }
     succeed();
     return true;
+}
+
+QSqlQuery& Context::prepared(const QString& statement, bool& ok) {
+    if (auto it = prepared_.find(statement); it != prepared_.end()) {
+        ok = true;
+        return *it->second;
+    }
+    auto q = std::make_unique<QSqlQuery>(db());
+    q->setForwardOnly(true);
+    ok = q->prepare(statement);
+    if (!ok) {
+        refusedPrepare_ = std::move(q);
+        return *refusedPrepare_;
+    }
+    return *prepared_.emplace(statement, std::move(q)).first->second;
+}
+
+void Context::forgetPrepared(const QString& statement) {
+    prepared_.erase(statement);
 }
 
 bool Context::beginTransaction(const QStringList& tables, int waitMs) {

@@ -13,6 +13,7 @@
 #include "platform/data/textfile.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 #include <map>
 #include <memory>
@@ -79,6 +80,11 @@ public:
 
     // Runs a statement that returns no rows on this connection. Sets the status.
     bool exec(const QString& statement);
+    // A statement prepared once on this connection and kept for the next call with the same text;
+    // false (the query holding the error) when the database refuses it.
+    QSqlQuery& prepared(const QString& statement, bool& ok);
+    // Drops the kept statement (after a refusal: the table under it may have changed).
+    void forgetPrepared(const QString& statement);
 
     int GlobalRequest = 0;
     int GlobalResponse = 0;
@@ -102,6 +108,8 @@ private:
     std::map<const TableDef*, void*> buffers_;
     std::map<const TableDef*, std::unique_ptr<FileManager>> files_;
     std::map<QString, std::unique_ptr<TextFile>> textFiles_;
+    std::map<QString, std::unique_ptr<QSqlQuery>> prepared_;
+    std::unique_ptr<QSqlQuery> refusedPrepare_;
 };
 
 // The current context of the calling thread (made on first use).

@@ -34,19 +34,26 @@ RowAnswer firstValue(const QString& table, const QString& statement, const QVari
         if (c.errors()) c.errors()->report(c.status());
         return {};
     }
-    QSqlQuery q(c.db());
-    q.setForwardOnly(true);
-    if (!q.prepare(statement)) return refused(c, q, table, statement);
+    // Prepared once per connection: settings and rules are read again and again.
+    bool prepared = false;
+    QSqlQuery& q = c.prepared(statement, prepared);
+    if (!prepared) return refused(c, q, table, statement);
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values[i]);
-    if (!q.exec()) return refused(c, q, table, statement);
+    if (!q.exec()) {
+        const RowAnswer failed = refused(c, q, table, statement);
+        c.forgetPrepared(statement);
+        return failed;
+    }
     RowAnswer a;
     a.ok = true;
     if (q.next()) {
         a.found = true;
         a.value = q.value(0);
     } else if (q.lastError().isValid()) {
-        return refused(c, q, table, statement);
+        const RowAnswer failed = refused(c, q, table, statement);
+        c.forgetPrepared(statement);
+        return failed;
     }
     // On SQLite an autocommit write is committed only when its statement is reset.
     q.finish();
