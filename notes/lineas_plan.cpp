@@ -113,7 +113,10 @@ void NotaPlan::GeneraLineasPlan() {
     if (!records.empty() && !NDCH.file().insertMany(records))
         for (const NDCHRecord& r : made) {
             NDCH() = r;
-            if (!NDCH.file().tryInsert()) tellRefusal();
+            if (NDCH.file().tryInsert()) continue;
+            tellRefusal();
+            // A taken number refuses one line; any other refusal would refuse them all.
+            if (data::ctx().errorCode() != DuplicateKeyError) break;
         }
     totales_.TotalesNota();
 }
