@@ -138,6 +138,21 @@ protected:
         return out;
     }
     QString count(const char* where) { return scalar(Q("SELECT COUNT(*) FROM FCTI WHERE ") + Q(where)); }
+    // A commitment of 130.00: item 1 of 100.00 and item 2 of 30.00 paid by an advance of movement
+    // MB1, which has 50.00 applied.
+    void advanceLine() {
+        exec(Q("DELETE FROM MBC"));
+        commitment(130, 30, 0, 30);
+        item(1, "VR_TOTAL = 100");
+        item(2, "VR_TOTAL = 30, CNSMBC = 'MB1', PAGO_ANTICIPO = 30, IND_ANTICIPO = 'S', N_CHEQUE = 'CH-1'");
+        row(MBC.def(), {{"CNSMBC", "MB1"}, {"IND_ANTICIPO", 1}, {"PAGO_ANTICIPO", 50.0}});
+    }
+    bool readAdvanceLine() {
+        FCTI().clear();
+        FCTI().CNSFCT = "K1";
+        FCTI().N_CUOTA = 2;
+        return FCTI.file().tryFetch(FCTILLAVE);
+    }
     // The database refuses to write an FCTI line (`event` "INSERT" or "DELETE") where `when` holds
     // (a condition on NEW or OLD), saying "linea rechazada".
     void refuse(const char* event, const char* when) {
@@ -294,23 +309,12 @@ TEST_P(Instalments, DeletingAnAdvanceLineFromTheItemDriverGivesTheAdvanceBackAnd
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         exec(Q("DELETE FROM FCTI"));
-        exec(Q("DELETE FROM MBC"));
-        commitment(130, 30, 0, 30);
+        advanceLine();
         exec(Q("UPDATE FCT SET ACUM_PAG = ") + QString::number(c.paid));
-        item(1, "VR_TOTAL = 100");
-        item(2, "VR_TOTAL = 30, CNSMBC = 'MB1', PAGO_ANTICIPO = 30, IND_ANTICIPO = 'S', N_CHEQUE = 'CH-1'");
-        MBC().clear();
-        MBC().CNSMBC = "MB1";
-        MBC().IND_ANTICIPO = 1;
-        MBC().PAGO_ANTICIPO = 50;
-        ASSERT_TRUE(MBC.file().insert());
         Register w(Q(c.mode));
         ASSERT_EQ(w.Init(), Level::Benign);
         select();
-        FCTI().clear();
-        FCTI().CNSFCT = "K1";
-        FCTI().N_CUOTA = 2;
-        ASSERT_TRUE(FCTI.file().tryFetch(FCTILLAVE));
+        ASSERT_TRUE(readAdvanceLine());
         scripted.driver.reset();
         if (c.reply) scripted.driver.answer(Q("Desea borrar el registro ?"), c.reply);
         w.Run(3, Request::Delete);
@@ -449,22 +453,11 @@ TEST_P(Instalments, ARefusedStatementStopsTheRebuildWithItsMessageAndLeavesTheIt
 }
 
 TEST_P(Instalments, AnAdvanceLineWhoseMovementsAreHeldByAnotherUserIsNotDeleted) {
-    exec(Q("DELETE FROM MBC"));
-    commitment(130, 30, 0, 30);
-    item(1, "VR_TOTAL = 100");
-    item(2, "VR_TOTAL = 30, CNSMBC = 'MB1', PAGO_ANTICIPO = 30, IND_ANTICIPO = 'S', N_CHEQUE = 'CH-1'");
-    MBC().clear();
-    MBC().CNSMBC = "MB1";
-    MBC().IND_ANTICIPO = 1;
-    MBC().PAGO_ANTICIPO = 50;
-    ASSERT_TRUE(MBC.file().insert());
+    advanceLine();
     Register w(Q("N"));
     ASSERT_EQ(w.Init(), Level::Benign);
     select();
-    FCTI().clear();
-    FCTI().CNSFCT = "K1";
-    FCTI().N_CUOTA = 2;
-    ASSERT_TRUE(FCTI.file().tryFetch(FCTILLAVE));
+    ASSERT_TRUE(readAdvanceLine());
     std::promise<bool> held;
     std::promise<void> done;
     std::thread other([&] {
