@@ -154,18 +154,23 @@ TEST_P(NoteApplication, AReversalClearsTheLinesAndDeletesThePostedNotesVoucher) 
     postedAndReserved("N9");
     accounting::controlCuentasCalls().clear();
     ScriptedApplication w;
-    int before = -1, after = -1;
+    int before = -1, after = -1, applying = -1;
     user.driver.opens(Window_)
         .type(Q("?GLO:TPAPLNDC"), Q("Reversar"))
         .inspect([&](const Window& win) { before = static_cast<int>(win.find(Q("?BROWSE:1"))->rows.size()); })
         .select(Q("?BROWSE:1"), 1)
         .press(Q("?Change"))
         .inspect([&](const Window& win) { after = static_cast<int>(win.find(Q("?BROWSE:1"))->rows.size()); })
+        .type(Q("?GLO:TPAPLNDC"), Q("Aplicar"))
+        .inspect(
+            [&](const Window& win) { applying = static_cast<int>(win.find(Q("?BROWSE:1"))->rows.size()); })
         .press(Q("?Close"));
     w.Run();
     EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
     EXPECT_EQ(before, 1);
+    // No longer posted: in neither list.
     EXPECT_EQ(after, 0);
+    EXPECT_EQ(applying, 0);
     const NDCHRecord l = storedLine("N9", 1);
     EXPECT_EQ(l.ESTADO.str(), QString());
     EXPECT_EQ(l.CNSCIG.str(), QString());
