@@ -22,6 +22,7 @@
 #include "platform/data/tables/ndc.h"
 #include "platform/data/tables/ndch.h"
 #include "platform/data/tables/pro.h"
+#include "platform/data/tables/trf.h"
 #include "platform/data/tables/vsv.h"
 #include "platform/security/security.h"
 
@@ -338,6 +339,58 @@ TEST_P(NoteForm, WithoutItsPeriodANoteHasNoDateAndIsNotSaved) {
         },
         config);
     EXPECT_EQ(notes(), 0);
+}
+
+TEST_P(NoteForm, TheThirdPartyAndTheTemplateAreLookedUpInTheirPickers) {
+    GLO::TP_APLICACION = "2";
+    setting("NDC:Ind_Transaccion", "1");
+    row(TRF.def(), {{"COMPANIA", "C1"}, {"TRANSACCION", "COMPRAS"}, {"DESCRIPCION", "Compras nacionales"}});
+    struct Case {
+        const char* name;
+        std::function<void(HeadlessDriver&)> steps;
+        const char* third;
+        const char* transaction;
+        const char* shown;   // the control naming the chosen row
+        const char* caption; // and what it shows
+    };
+    const std::vector<Case> cases = {
+        {"an unknown third party is chosen in the list",
+         [](HeadlessDriver& d) {
+             d.type(Q("?NDC:IDTERCERO"), Q("T9"))
+                 .opens(Q("Nuba1:SlcPRO"))
+                 .select(Q("?Browse:1"), 1)
+                 .press(Q("?Select"));
+         },
+         "T1", "", "?PRO:RAZONSOCIAL", "Uno S.A."},
+        {"the list closed: the code stays and the field has the focus",
+         [](HeadlessDriver& d) {
+             d.type(Q("?NDC:IDTERCERO"), Q("T9"))
+                 .opens(Q("Nuba1:SlcPRO"))
+                 .press(Q("?Close"))
+                 .inspect([](const Window& w) { EXPECT_EQ(w.focus().toUpper(), Q("?NDC:IDTERCERO")); });
+         },
+         "T9", "", "?PRO:RAZONSOCIAL", ""},
+        {"an unknown template is chosen in the list",
+         [](HeadlessDriver& d) {
+             d.type(Q("?NDC:TRANSACCION"), Q("X9"))
+                 .opens(Q("NubaC:SlcTRF"))
+                 .select(Q("?Browse:1"), 1)
+                 .press(Q("?Select"));
+         },
+         "", "COMPRAS", "?TRF:DESCRIPCION", "Compras nacionales"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        user.driver.reset();
+        run(Request::Insert, "", [&](HeadlessDriver& d) {
+            c.steps(d);
+            d.inspect([&](const Window& w) {
+                 EXPECT_EQ(w.find(Q(c.shown))->value.trimmed(), Q(c.caption));
+                 EXPECT_EQ(NDC().IDTERCERO.str(), Q(c.third));
+                 EXPECT_EQ(NDC().TRANSACCION.str(), Q(c.transaction));
+             }).press(Cancel);
+        });
+    }
 }
 
 // ------------------------------------------------------------------------------------------------
