@@ -247,6 +247,9 @@ void LineasPlantilla::LineaPlantilla() {
     NDCH().IMPUTACION = TRFI().IMPUTACION.str();
     NDCH().MONEDA = VCF().MONEDA;
     NDCH().INV_POLCONTABLE = "1";
+    // The row's nature, as a commitment's line takes it: without it the totals would count every
+    // generated line as a credit.
+    NDCH().DB_CR = TRFI().NTZ;
     if (is(IPF().TP_IMPT.str(), "C")) {
         if (!isUpper(TRFI().TP_FCT, "P") || !plan::conceptAppliesTo(NDC().IDTERCERO)) return;
         if (GeneraNDCH == 0) {

@@ -9,6 +9,7 @@
 #include "frame/globals.h"
 #include "frame/queues.h"
 #include "frame/window_prelude.h"
+#include "notes/brw_ndc.h"
 #include "notes/globals.h"
 #include "notes/lineas_plantilla.h"
 #include "platform/data/globals.h"
@@ -321,6 +322,47 @@ TEST_P(TemplateLines, DimensionsCarryOverButRateBaseAndConceptDoNot) {
     regenerate();
     EXPECT_EQ(lines(), (QStringList{Q("2 B_PORC 100 1000 10  COP CC7"), Q("3 C_GASTO 1000 0 0  COP CC7"),
                                     Q("4 C_GASTO 5 0 0  COP CC7")}));
+}
+
+// The browse whose note form saves the note with a new value.
+class SavingBrowse : public zort1::BrwNDC {
+public:
+    double value = 0;
+
+protected:
+    void FrmNDC() override {
+        NDC().VALORT = value;
+        EXPECT_TRUE(NDC.file().tryUpdate());
+        data::ctx().GlobalResponse = framework::Response::Completed;
+    }
+};
+
+TEST_P(TemplateLines, TheBrowseRegeneratesAChangedNoteWithItsTotalsAndKeepsCounting) {
+    GLO::CLASE_NOM = "P";
+    ASSERT_TRUE(security::setRights("ANA", "ZORT1", Q("Zort1:BrwNDC"),
+                                    {.insert = true, .change = true, .remove = true}));
+    setting("NDC:Ind_Transaccion", "1");
+    imputation("A_GASTO");
+    imputation("B_FIJO");
+    templateRow(1, "A_GASTO", {{"TP_FCT", "N"}});
+    templateRow(2, "B_FIJO", {{"TP_FCT", "V"}, {"FACTOR", 250.0}, {"NTZ", "CR"}});
+    SavingBrowse w;
+    ASSERT_EQ(w.Init(), framework::Level::Benign);
+    for (double value : {2000.0, 3000.0}) {
+        w.value = value;
+        NDC().clear();
+        NDC().NDCCNS = "K1";
+        ASSERT_TRUE(NDC.file().tryFetch(NDCLLAVE0));
+        EXPECT_EQ(w.Run(2, framework::Request::Change), framework::Response::Completed);
+    }
+    w.Kill();
+    GLO::CLASE_NOM = "";
+    // The second generation goes on numbering; the note is worth its debits less its credits.
+    EXPECT_EQ(lines(), (QStringList{Q("3 A_GASTO 3000 0 0  COP"), Q("4 B_FIJO 250 0 0  COP")}));
+    NDC().clear();
+    NDC().NDCCNS = "K1";
+    ASSERT_TRUE(NDC.file().tryFetch(NDCLLAVE0));
+    EXPECT_EQ(NDC().VALORT, 2750);
 }
 
 } // namespace
