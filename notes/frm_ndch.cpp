@@ -251,6 +251,7 @@ FrmNDCHWindow::FrmNDCHWindow(Kind kind)
     referencias_ = std::make_unique<NoteReferences>(*this, free() ? kTab3 : kTab2);
     buildWindow();
     declareLookUps();
+    secureControls();
 }
 
 FrmNDCHWindow::~FrmNDCHWindow() = default;
@@ -320,7 +321,9 @@ void FrmNDCHWindow::buildWindow() {
     if (free()) bind(S("?LOC:MENSAJE"), LOC.MENSAJE);
     referencias_->bindDescriptions(free());
     referencias_->handleControls(false);
+}
 
+void FrmNDCHWindow::secureControls() {
     QStringList dims;
     for (const Placed* p = free() ? kFreeOrder : kBoundOrder; dims.size() < 20; ++p) {
         const Dimension& dim = kNoteDimensions[static_cast<size_t>(p->d)];

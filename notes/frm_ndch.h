@@ -83,6 +83,7 @@ protected:
 private:
     void buildWindow();
     void declareLookUps();
+    void secureControls();
     // A look-up button this form handles itself, beside its field.
     void besideButton(const QString& name, const QString& field);
     int ImputacionEntrada();

@@ -15,6 +15,8 @@
 #include "platform/data/tables/trfi.h"
 #include "platform/framework/browse_manager.h"
 
+#include <vector>
+
 namespace zort1 {
 
 using namespace zort;
@@ -262,12 +264,15 @@ private:
                                   (filter.isEmpty() ? QString() : S(" WHERE ") + filter) +
                                   S(" ORDER BY A.CNSFCT");
         bool read = FCT.file().trySql(statement);
-        std::int32_t total = 0;
-        while (read && FCT.file().next()) {
-            if (FCT().VR_TOTAL <= FCT().ACUM_PAG) continue;
+        // The rows are read before any is prepared: the look-ups of a row would end the statement.
+        std::vector<FCTRecord> rows;
+        while (read && FCT.file().next())
+            if (FCT().VR_TOTAL > FCT().ACUM_PAG) rows.push_back(FCT());
+        for (const FCTRecord& r : rows) {
+            FCT() = r;
             PreparaCompromiso();
-            ++total;
         }
+        const auto total = static_cast<std::int32_t>(rows.size());
         if (!read) return;
         LOC.TOTAL = total;
         commitments_->setFilter(filter);
