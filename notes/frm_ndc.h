@@ -118,7 +118,10 @@ private:
     NoteFormConfig config_;
 };
 
-// The exported form: the group's period and setting; called without one, no period.
+// The browse's form with the group's period and setting, on the browse's request.
 void FrmNDCProcedure(FrmNDCGroup& group);
+// The form opened by its exported name: the user's own rights on it decide the request (view
+// without them), and the group, when one is handed, gives the period.
+void FrmNDCByName(const FrmNDCGroup* group);
 
 } // namespace zort1

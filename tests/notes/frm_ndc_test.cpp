@@ -316,6 +316,20 @@ TEST_P(NoteForm, TheExportedFormTakesTheBrowsesPeriodAsOneGroup) {
     EXPECT_EQ(data::ctx().GlobalResponse, Response::Cancelled);
 }
 
+// Opened by name rather than by the browse, the user's own rights on the form decide.
+TEST_P(NoteForm, OpenedByNameWithoutRightsTheFormOnlyShowsTheNote) {
+    zort1::registerNotesExports();
+    ASSERT_TRUE(security::setRights("ANA", "ZORT1", Form, {}));
+    NDC().clear();
+    data::ctx().GlobalRequest = Request::Insert;
+    user.driver.opens(Form)
+        .inspect([](const Window& w) { EXPECT_EQ(w.statusText(), Q("View Record")); })
+        .press(Cancel);
+    EXPECT_TRUE(zort1::callExported(Q("ZORT1:FRMNDC")));
+    EXPECT_EQ(data::ctx().GlobalResponse, Response::Cancelled);
+    EXPECT_EQ(notes(), 0);
+}
+
 // Without a period row every day lands past the period's (empty) end: the date is cleared, and a
 // note without a date is not saved.
 TEST_P(NoteForm, WithoutItsPeriodANoteHasNoDateAndIsNotSaved) {
