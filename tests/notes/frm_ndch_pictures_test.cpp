@@ -1,0 +1,162 @@
+// The two note line forms and the commitment picker drawn by the Qt driver offscreen over a note
+// with a withholding line and two open commitments, saved to the artifacts folder.
+#include "fixtures/database_fixture.h"
+#include "fixtures/rows.h"
+
+#include "frame/globals.h"
+#include "notes/frm_ndch.h"
+#include "notes/globals.h"
+#include "notes/slc_fct_ndc.h"
+#include "platform/accounting/sql.h"
+#include "platform/core/dates.h"
+#include "platform/data/globals.h"
+#include "platform/data/tables/cue.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/ipf.h"
+#include "platform/data/tables/ndc.h"
+#include "platform/data/tables/ndch.h"
+#include "platform/data/tables/pro.h"
+#include "platform/data/tables/ret.h"
+#include "platform/framework/window_manager.h"
+#include "platform/runtime/qt/qt_driver.h"
+#include "platform/security/security.h"
+
+#include <QDialog>
+#include <QTimer>
+
+using namespace zort;
+using namespace zort::tables;
+using zort::testing::row;
+
+namespace {
+
+class NoteLinePictures : public zort::testing::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        GLO::CIAUSR = "C1";
+        GLO::CLASE = "P";
+        GLO::CLASE_NOM = "P";
+        GLO::TP_APLICACION = "2";
+        GLO::F_D = makeDate(2026, 12, 10);
+        zort1::NoteLinesAccumulated = 0;
+        signInUser("ANA", "VEN");
+        for (const char* w : {"Zort1:FrmNDCH", "Zort1:FrmNDCHc"})
+            ASSERT_TRUE(security::setRights("ANA", "ZORT1", QString::fromLatin1(w),
+                                            {.insert = true, .change = true, .remove = true}));
+        row(PRO.def(), {{"IDTERCERO", "900123456"}, {"RAZONSOCIAL", "Ferretería El Tornillo Ltda."}});
+        row(IPF.def(), {{"COMPANIA", "C1"},
+                        {"IMPUTACION", "236540"},
+                        {"DESCRIPCION", "Retención en la fuente por compras"},
+                        {"TP_IMPT", "C"},
+                        {"INDCPTORET", "R"},
+                        {"CPTORETEN", "RF25"},
+                        {"TASA", 2.5},
+                        {"NTZ", "CR"}});
+        row(CUE.def(), {{"COMPANIA", "C1"}, {"CUENTA", "236540"}, {"TIPOCUENTA", "DETALLE"}});
+        row(RET.def(), {{"CONCEPTO", "RF25"},
+                        {"NOMCONCEPTO", "Compras generales declarantes"},
+                        {"PORCENTAJE", 2.5},
+                        {"MINIMO", 1344000.0}});
+        row(NDC.def(), {{"NDCCNS", "K1"},
+                        {"COMPANIA", "C1"},
+                        {"CLASE", "P"},
+                        {"N_NOTA", "NC-0001"},
+                        {"CLASENOTA", "C"},
+                        {"IDTERCERO", "900123456"},
+                        {"FECHA", makeDate(2026, 11, 3)},
+                        {"VALORT", 238000.0},
+                        {"IND_TASA", "0"}});
+        row(NDCH.def(), {{"NDCCNS", "K1"},
+                         {"N_CUOTA", 2},
+                         {"N_FACTURA", "FE-2291"},
+                         {"IMPUTACION", "236540"},
+                         {"DB_CR", "CR"},
+                         {"MONEDA", "COP"},
+                         {"CPTORETEN", "RF25"},
+                         {"TASA", 2.5},
+                         {"BASE", 2000000.0},
+                         {"VALOR", 50000.0}});
+        for (const auto& [key, invoice, due, total, paid] :
+             {std::tuple{"F1", "FE-2291", makeDate(2026, 12, 1), 2380000.0, 0.0},
+              std::tuple{"F2", "FE-2310", makeDate(2027, 1, 15), 1190000.0, 190000.0}})
+            row(FCT.def(), {{"CNSFCT", key},
+                            {"COMPANIA", "C1"},
+                            {"CLASE", "P"},
+                            {"IDTERCERO", "900123456"},
+                            {"N_FACTURA", invoice},
+                            {"F_FACTURA", makeDate(2026, 11, 1)},
+                            {"F_VENCE", due},
+                            {"VR_TOTAL", total},
+                            {"VR_FACTURA", total},
+                            {"ACUM_PAG", paid}});
+    }
+    void TearDown() override {
+        GLO::CLASE_NOM = "";
+        GLO::TP_APLICACION = "";
+        GLO::FILTRADO = "";
+        GLO::F_D = 0;
+        DatabaseTest::TearDown();
+    }
+    QString shoot(const char* name, const std::function<void()>& open) {
+        runtime::QtDriver driver;
+        runtime::ScopedDriver use(driver);
+        QString title;
+        bool saved = false;
+        QTimer::singleShot(300, [&] {
+            QDialog* d = driver.currentDialog();
+            if (!d) return;
+            title = d->windowTitle();
+            saved = driver.saveScreenshot(
+                QStringLiteral(ZORT_ARTIFACT_DIR "/%1-%2.png")
+                    .arg(QString::fromLatin1(name),
+                         isPostgres() ? QStringLiteral("pg") : QStringLiteral("sqlite")));
+            d->reject();
+        });
+        open();
+        EXPECT_TRUE(saved);
+        return title;
+    }
+    // The line of the note, opened for change as its callers open it.
+    static void openLine(bool free) {
+        NDC().clear();
+        NDC().NDCCNS = "K1";
+        NDC.file().tryFetch(NDCLLAVE0);
+        NDCH().clear();
+        NDCH().NDCCNS = "K1";
+        NDCH().N_CUOTA = 2;
+        NDCH.file().tryFetch(NDCHLLAVE);
+        data::ctx().GlobalRequest = framework::Request::Change;
+        if (free)
+            zort1::FrmNDCHcProcedure();
+        else
+            zort1::FrmNDCHProcedure();
+    }
+};
+
+TEST_P(NoteLinePictures, TheBoundLineFormShowsTheNoteAndItsWithholding) {
+    EXPECT_EQ(shoot("frmndch", [] { openLine(false); }),
+              QStringLiteral("Registro Facuras de Notas para Compromiso por Pagar"));
+}
+
+TEST_P(NoteLinePictures, TheFreeLineFormShowsItsOwnNatureAndMark) {
+    EXPECT_EQ(shoot("frmndchc", [] { openLine(true); }),
+              QStringLiteral("Registro Facuras de Notas para Compromiso por Pagar"));
+}
+
+TEST_P(NoteLinePictures, ThePickerShowsTheOpenCommitmentsWithTheirDays) {
+    using zort::accounting::FNSQLFMT;
+    GLO::FILTRADO = QStringLiteral("COMPANIA = ") + FNSQLFMT(QStringLiteral("C1")) +
+                    QStringLiteral(" AND IDTERCERO = ") + FNSQLFMT(QStringLiteral("900123456"));
+    EXPECT_EQ(shoot("slcfctndc",
+                    [] {
+                        data::ctx().GlobalRequest = framework::Request::Select;
+                        zort1::SlcFCTNDC();
+                    }),
+              QStringLiteral("Estado de Cuentas Por Pagar"));
+}
+
+ZORT_ON_EVERY_DATABASE(NoteLinePictures);
+
+} // namespace
