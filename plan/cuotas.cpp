@@ -193,7 +193,16 @@ bool Cuotas::rebuild() {
         const data::KeptReads kept(c, {QStringLiteral("TRFI"), QStringLiteral("IPF"), QStringLiteral("IPFR"),
                                        QStringLiteral("IPFB"), QStringLiteral("PRO"), QStringLiteral("RET"),
                                        QStringLiteral("ACEC"), QStringLiteral("CUE")});
-        deleted = Borra_Items();
+        // The imputations of the template's rows in one statement, not one by one for each line.
+        const QString company = FNSQLFMT(GLO::CIAUSR.str());
+        if (!IPF.file().keepFetches(
+                IPFLLAVE, "SELECT IPF.* FROM IPF WHERE IPF.COMPANIA = " + company +
+                              " AND IPF.IMPUTACION IN (SELECT TRFI.IMPUTACION FROM TRFI "
+                              "WHERE TRFI.COMPANIA = " +
+                              company + " AND TRFI.TRANSACCION = " + FNSQLFMT(FCT().TRANSACCION.str()) + ")"))
+            say(c.status());
+        else
+            deleted = Borra_Items();
         if (deleted) {
             Genera_Cuotas();
             generated = !c.refusedInTransaction();

@@ -520,11 +520,16 @@ QString equalTerm(const QString& col, const QVariant& v, const QString& mark) {
 }
 } // namespace
 
-bool FileManager::fetchImpl(KeyRef key, bool report) {
-    if (&key.table() != &table_ || !ctx_.keepsReads(table_)) return fetchFromDatabase(key, report);
+QString FileManager::fetchId(KeyRef key) const {
     QString id = QStringLiteral("K%1").arg(key.index);
     for (int f : table_.keys()[key.index].fields)
         id += QChar(0x1f) + bindValue(f).toString();
+    return id;
+}
+
+bool FileManager::fetchImpl(KeyRef key, bool report) {
+    if (&key.table() != &table_ || !ctx_.keepsReads(table_)) return fetchFromDatabase(key, report);
+    const QString id = fetchId(key);
     if (auto it = kept_.find(id); it != kept_.end()) return replayFetch(*it->second, report);
     const bool found = fetchFromDatabase(key, report);
     if (!found && ctx_.errorCode() != RecordNotFoundError) return false;
@@ -958,26 +963,52 @@ bool FileManager::sqlImpl(const QString& statement, bool report) {
     return true;
 }
 
-// Reads every row of the statement just sent into a kept read, when its columns fill every field
-// (a row that fills some would keep the others from the buffer of the time). False, with the
-// statement left to be read as usual, when it is not kept; false with the status set on a failure.
+bool FileManager::keepFetches(KeyRef key, const QString& statement) {
+    if (&key.table() != &table_ || !ctx_.keepsReads(table_) || !isSelect(statement)) {
+        ctx_.succeed();
+        return true;
+    }
+    if (!sendToDatabase(statement, false)) return false;
+    if (!fillsEveryField()) {
+        abandonReads();
+        return true;
+    }
+    return readEveryRow([&](const void* row) {
+        auto kept = std::make_shared<Kept>(table_);
+        kept->add(row);
+        kept_.insert_or_assign(fetchId(key), std::move(kept));
+    });
+}
+
+// Keeps every row of the statement just sent, when its columns fill every field (a row that
+// fills some would keep the others from the buffer of the time). False, with the statement left
+// to be read as usual, when it is not kept; false with the status set on a failure.
 bool FileManager::keepStatementRows(const QString& id) {
+    if (!fillsEveryField()) return false;
+    auto kept = std::make_shared<Kept>(table_);
+    if (!readEveryRow([&](const void* row) { kept->add(row); })) return false;
+    kept_.emplace(id, std::move(kept));
+    return true;
+}
+
+bool FileManager::fillsEveryField() const {
     if (!sqlQuery_ && !nativeQuery_) return false;
     std::vector<bool> filled(table_.fields().size());
     for (int f : sqlMap_)
         if (f >= 0) filled[static_cast<size_t>(f)] = true;
-    if (std::find(filled.begin(), filled.end(), false) != filled.end()) return false;
+    return std::find(filled.begin(), filled.end(), false) == filled.end();
+}
+
+bool FileManager::readEveryRow(const std::function<void(const void*)>& each) {
     void* buffer = record();
     void* saved = table_.createRecord();
     table_.copyRecord(saved, buffer);
-    auto kept = std::make_shared<Kept>(table_);
     while (nativeQuery_ ? nativeSqlStep() : sqlStep())
-        kept->add(buffer);
+        each(buffer);
     table_.copyRecord(buffer, saved);
     table_.destroyRecord(saved);
     if (ctx_.errorCode() != NoRecordError) return false;
     ctx_.succeed();
-    kept_.emplace(id, std::move(kept));
     return true;
 }
 

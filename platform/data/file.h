@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QVariantList>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -79,6 +80,11 @@ public:
     void abandonReads();
     // Forgets the reads kept while the context keeps this table's reads (Context::keepReads).
     void forgetKeptReads();
+    // While this table's reads are kept: sends a statement whose columns fill every field and keeps
+    // each of its rows as what a fetch by `key` of that row's key values gives, so that those
+    // fetches need the database no more. Does nothing when the reads are not kept; false with the
+    // status set when the statement is refused.
+    bool keepFetches(KeyRef key, const QString& statement);
 
 private:
     struct Scan;
@@ -109,9 +115,14 @@ private:
     bool ensureOpen(bool report);
     bool fetchImpl(KeyRef key, bool report);
     bool fetchFromDatabase(KeyRef key, bool report);
+    // The kept read a fetch by `key` of the buffer's key values answers from.
+    QString fetchId(KeyRef key) const;
     // A kept read's rows into the buffer as a fetch or a statement gives them.
     bool replayFetch(const Kept& kept, bool report);
     bool keepStatementRows(const QString& id);
+    bool fillsEveryField() const;
+    // Each row of the statement just sent, then the buffer as it was; false (status set) on a failure.
+    bool readEveryRow(const std::function<void(const void*)>& each);
     bool keptStep();
     bool insertImpl(bool report);
     bool updateImpl(bool report);
