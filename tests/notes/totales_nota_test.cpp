@@ -12,11 +12,13 @@
 #include "platform/data/tables/ndch.h"
 #include "platform/data/tables/pro.h"
 #include "platform/data/tables/vgsd.h"
+#include "platform/security/security.h"
 
 #include <functional>
 
 using namespace zort;
 using namespace zort::tables;
+using zort::runtime::Window;
 using zort::testing::row;
 namespace Request = zort::framework::Request;
 
@@ -390,6 +392,36 @@ TEST_P(NoteTotals, ANewPayableLineStartsFromAClearedLine) {
         EXPECT_EQ(blank.trimmed(), QString());
     EXPECT_EQ(NDCH().ACUMPAG, 0);
     EXPECT_EQ(NDCH().TASA, 0);
+}
+
+// The payable line the totals add opens in the free line form itself, as a change of that line; a
+// form the user cancels leaves the line as added.
+TEST_P(NoteTotals, TheAddedPayableLineOpensInTheFreeLineForm) {
+    GLO::TP_APLICACION = "1";
+    GLO::CLASE_NOM = "P";
+    signInUser("ANA", "VEN");
+    ASSERT_TRUE(zort::security::setRights("ANA", "ZORT1", Q("Zort1:FrmNDCHc"),
+                                          {.insert = true, .change = true, .remove = true}));
+    row(PRO.def(), {{"IDTERCERO", "T1"}, {"CUENTACXP", "2205"}});
+    note();
+    line("K1", {1, "5105", "DB", 1000, ""});
+    line("K1", {2, "2408", "CR", 100, ""});
+    zort1::BrwNDC::Locals loc;
+    loc.REQUEST = Request::Change;
+    NDCH().clear();
+    scripted.driver.opens(Q("Zort1:FrmNDCHc"))
+        .inspect([](const Window& w) {
+            EXPECT_EQ(NDCH().N_CUOTA, 3);
+            EXPECT_EQ(NDCH().IMPUTACION.str(), Q("2205"));
+            EXPECT_EQ(NDCH().VALOR, 900);
+            EXPECT_EQ(w.statusText(), Q("Changing a CUE Record"));
+        })
+        .press(Q("?Cancel"));
+    zort1::NotaTotales(loc, {{}, {}, [] { zort1::FrmNDCHc(); }}).TotalesNota();
+    EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+    EXPECT_EQ(linesOf("K1"), Q("1 5105 DB 1000 , 2 2408 CR 100 , 3 2205 CR 900 1"));
+    EXPECT_EQ(header(), Q("900 1000 1000"));
+    GLO::CLASE_NOM = "";
 }
 
 } // namespace
