@@ -334,6 +334,34 @@ TEST_P(LineMaintenance, TheBrowsesDeleteEmptiesTheNote) {
     GLO::CLASE_NOM = "";
 }
 
+// The lines list's Insert opens the free line form itself for a new line of the selected note;
+// the run ends when the user cancels it, and nothing is written.
+TEST_P(LineMaintenance, TheBrowsesInsertOpensTheFreeLineFormUntilItIsCancelled) {
+    GLO::USUARIO = "ANA";
+    GLO::CLASE_NOM = "P";
+    signInUser("ANA", "VEN");
+    for (const char* procedure : {"Zort1:BrwNDC", "Zort1:FrmNDCHc"})
+        ASSERT_TRUE(security::setRights("ANA", "ZORT1", Q(procedure),
+                                        {.insert = true, .change = true, .remove = true}));
+    GLO::TP_APLICACION = "3";
+    note("0");
+    zort1::BrwNDC w;
+    scripted.driver.opens(Q("Zort1:BrwNDC"))
+        .select(Q("?BROWSE:1"), 1)
+        .press(Q("?Insert"))
+        .opens(Q("Zort1:FrmNDCHc"))
+        .inspect([](const Window& win) {
+            EXPECT_EQ(win.statusText(), Q("Adding a CUE Record"));
+            EXPECT_EQ(NDCH().NDCCNS.str(), Q("K1"));
+        })
+        .press(Q("?Cancel"))
+        .press(Q("?Close"));
+    w.Run();
+    EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+    EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM NDCH")), Q("0"));
+    GLO::CLASE_NOM = "";
+}
+
 } // namespace
 
 ZORT_ON_EVERY_DATABASE(LineMaintenance);
