@@ -369,7 +369,8 @@ bool fill() {
                        {"RAZONSOCIAL", "Pedro Ramírez (inactivo)"},
                        {"NIT", "79111222"},
                        {"ESTADO", "I"}}) &&
-           put("FUN", {{"FUNCIONARIO", "COB01"}}) && put("FUN", {{"FUNCIONARIO", "VEN01"}}) &&
+           put("FUN", {{"FUNCIONARIO", "COB01"}, {"NOMBRE", "Marta"}, {"APELLIDO", "Gómez"}}) &&
+           put("FUN", {{"FUNCIONARIO", "VEN01"}, {"NOMBRE", "Luis"}, {"APELLIDO", "Pardo"}}) &&
            put("CNV", {{"CONVENIO", "SUMINISTRO26"}, {"DESCRIPCION", "Suministro de papelería 2026"}}) &&
            put("CPTV",
                {{"CONCEPTO", "PAPEL"}, {"CONVENIO", "SUMINISTRO26"}, {"DESCRIPCION", "Resmas de papel"}}) &&

@@ -87,11 +87,7 @@ public:
         commitments_->validate = [] { return FCT().VR_TOTAL > FCT().ACUM_PAG; };
         commitments_->prepareRow = [this] { PreparaCompromiso(); };
         commitments_->colours = [this](runtime::ListRow& row) {
-            runtime::CellColours c;
-            if (LOC.FCTDIAS_A > 0)
-                c = {runtime::Colour::Red, runtime::Colour::Yellow, runtime::Colour::Yellow,
-                     runtime::Colour::Red};
-            row[7].colours = c;
+            row[7].colours = zort::framework::overdueColours(LOC.FCTDIAS_A > 0);
         };
 
         tab(S("?TAB1"), S("Por Tercero"));
