@@ -851,10 +851,6 @@ int FrmNDCHWindow::ImputacionBoton() {
 
 // ---- Completion
 
-int FrmNDCHWindow::TakeAccepted(Control& control) {
-    return FormManager::TakeAccepted(control);
-}
-
 int FrmNDCHWindow::TakeCompleted() {
     if (request() == Request::View) return FormManager::TakeCompleted();
     // Every open entry is accepted again, in the window's order; a refusal stops the pass there.

@@ -8,10 +8,11 @@
 // How a caller opens one: the note in this thread's NDC buffer, the line to change in NDCH (an
 // insert primes a new line of that note), NoteLinesAccumulated (notes/globals.h) set to what the
 // lines completed earlier in the run already take, and GlobalRequest 1 (insert), 2 (change) or 6
-// (view); then their exported names kFrmNDCH / kFrmNDCHc with no argument (or, linked with the
-// notes, FrmNDCHProcedure / FrmNDCHcProcedure). GlobalResponse afterwards: completed (1) when the line was
-// saved, the saved line left in NDCH; cancelled (2) otherwise, always for view and for a user refused the
-// form.
+// (view); then the exported name kFrmNDCH or kFrmNDCHc, without argument, or, linked with the
+// notes, FrmNDCHProcedure or FrmNDCHcProcedure. GlobalResponse afterwards: completed (1) when the
+// line was saved, the saved line left in NDCH; cancelled (2) otherwise, always for view and for a
+// user refused the form. A refusal (a check, a look-up cancelled) keeps the form open with its
+// message shown.
 #pragma once
 
 #include "plan/referencias.h"
@@ -38,7 +39,6 @@ public:
     ~FrmNDCHWindow() override;
 
     int Kill() override;
-    int TakeAccepted(zort::runtime::Control& control) override;
     // The accept-all pass over the entries, then the commitment key and the accumulated checks.
     int TakeCompleted() override;
 
