@@ -395,6 +395,63 @@ TEST_P(NoteLineForms, TheAccumulatedPercentageOrValueBoundsTheLine) {
     }
 }
 
+TEST_P(NoteLineForms, TheFormShowsWhatTheOtherLinesTake) {
+    imputation("OTRA", "N", "", "", 0, "4");
+    struct Case {
+        const char* name;
+        Form form;
+        const char* tp;
+        const char* indTasa;
+        double accumulated;
+        const char* imputation;
+        const char* text;
+        bool rateRequired;
+    } const cases[] = {
+        {"bound percentage", Bound, "2", "1", 60, "GASTO", "Porcentaje Acumulado : 60.00     %", true},
+        {"free percentage", Free, "2", "1", 60, "GASTO", "Porcentaje Acumulado : 60.00%", true},
+        {"bound value", Bound, "2", "2", 1234.5, "GASTO", "Valor Acumulado : 1,234.50", false},
+        {"bound concept imputation", Bound, "2", "1", 60, "IVA", "", false},
+        {"nothing accumulated", Free, "2", "1", 0, "GASTO", "", false},
+        {"free type 1, class 4", Free, "1", "2", 600, "OTRA", "", false},
+        {"free type 1, class 5", Free, "1", "2", 600, "GASTO", "Valor Acumulado : 600.00", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GLO::TP_APLICACION = c.tp;
+        exec(Q("DELETE FROM NDCH"));
+        note(c.indTasa);
+        line(1, {{"IMPUTACION", c.imputation}});
+        zort1::NoteLinesAccumulated = c.accumulated;
+        scripted.driver.reset();
+        scripted.driver.opens(nameOf(c.form))
+            .inspect([&](const Window& w) {
+                EXPECT_EQ(shown(w, "?LOC:DESPORCENTAJE"), Q(c.text));
+                EXPECT_EQ(at(w, "?NDCH:TASA").required, c.rateRequired);
+            })
+            .press(Q("?Cancel"));
+        EXPECT_EQ(open(c.form, Request::Change, 1), Response::Cancelled);
+        expectClean();
+    }
+}
+
+TEST_P(NoteLineForms, AViewedLineOpensNoPickerAndAnswersCancelled) {
+    line(1, {{"N_FACTURA", "F-9"}});
+    for (Form form : {Bound, Free}) {
+        SCOPED_TRACE(nameOf(form).toStdString());
+        scripted.driver.reset();
+        scripted.driver.opens(nameOf(form))
+            .inspect([](const Window& w) {
+                EXPECT_EQ(w.statusText(), Q("View Record"));
+                EXPECT_FALSE(w.isShown(at(w, "?OK")) && w.isEnabled(at(w, "?OK")) && !at(w, "?OK").readOnly);
+            })
+            .press(Q("?CallLookup"))
+            .press(Q("?Cancel"));
+        EXPECT_EQ(open(form, Request::View, 1), Response::Cancelled);
+        expectClean();
+        EXPECT_EQ(line(1, "N_FACTURA"), Q("F-9"));
+    }
+}
+
 TEST_P(NoteLineForms, AThirdPartyThatIsNoWithholdingAgentIsWarnedOnlyUnderTypeOne) {
     exec(Q("DELETE FROM PRO"));
     row(PRO.def(), {{"IDTERCERO", "T1"},
