@@ -14,6 +14,7 @@
 #include "notes/lineas_plantilla.h"
 #include "platform/data/globals.h"
 #include "platform/data/tables/ipf.h"
+#include "platform/data/tables/mnd.h"
 #include "platform/data/tables/ndc.h"
 #include "platform/data/tables/ndch.h"
 #include "platform/data/tables/pro.h"
@@ -58,6 +59,7 @@ protected:
                                             {.insert = true, .change = true, .remove = true}));
         row(PRO.def(), {{"IDTERCERO", "T1"}, {"RAZONSOCIAL", "Tercero Uno"}});
         row(VCF.def(), {{"CLASE", "P"}, {"MONEDA", "COP"}});
+        row(MND.def(), {{"MONEDA", "COP"}});
         row(TRF.def(), {{"COMPANIA", "C1"}, {"TRANSACCION", "T1"}});
         row(RET.def(), {{"CONCEPTO", "R25"}, {"PORCENTAJE", 2.5}, {"MINIMO", 2000.0}});
         row(RET.def(), {{"CONCEPTO", "R0"}, {"PORCENTAJE", 2.5}, {"MINIMO", 0.0}});
@@ -102,7 +104,9 @@ protected:
         ASSERT_TRUE(fm.insert()) << t.name() << ": " << data::ctx().errorText().toStdString();
     }
     void imputation(const char* name, const Fields& more = {}) {
-        put(IPF.def(), {{"COMPANIA", "C1"}, {"IMPUTACION", name}, {"TP_IMPT", "N"}, {"IND_REF", "0"}}, more);
+        put(IPF.def(),
+            {{"COMPANIA", "C1"}, {"IMPUTACION", name}, {"TP_IMPT", "N"}, {"NTZ", "DB"}, {"IND_REF", "0"}},
+            more);
     }
     // A concept imputation of the kind with its withholding concept.
     void conceptImputation(const char* name, const char* kind, const char* retention) {
@@ -324,6 +328,36 @@ TEST_P(TemplateLines, DimensionsCarryOverButRateBaseAndConceptDoNot) {
                                     Q("4 C_GASTO 5 0 0  COP CC7")}));
 }
 
+TEST_P(TemplateLines, LinesThatCannotBeCheckedAreKept) {
+    imputation("A_GASTO");
+    templateRow(1, "A_GASTO", {{"TP_FCT", "N"}});
+    row(NDCH.def(), {{"NDCCNS", "K1"}, {"N_CUOTA", 7}, {"IMPUTACION", "VIEJA"}, {"VALOR", 5.0}});
+    // The note's lines can still be added but no longer read: a view over them whose condition
+    // fails on them.
+    exec(Q("ALTER TABLE NDCH RENAME TO NDCH_T"));
+    if (GetParam() == data::DatabaseConfig::Kind::SQLite) {
+        exec(Q("CREATE VIEW NDCH AS SELECT * FROM NDCH_T WHERE CASE WHEN NDCCNS = 'K1' THEN json('x') ELSE 1 "
+               "END"));
+        QStringList columns;
+        for (const data::FieldDef& f : NDCH.def().fields())
+            columns << Q("NEW.") + QLatin1String(f.name);
+        exec(Q("CREATE TRIGGER NDCH_ADD INSTEAD OF INSERT ON NDCH BEGIN INSERT INTO NDCH_T VALUES (") +
+             columns.join(QLatin1Char(',')) + Q("); END"));
+    } else {
+        exec(Q("CREATE VIEW NDCH AS SELECT * FROM NDCH_T WHERE CASE WHEN NDCCNS = 'K1' THEN 1 / (N_CUOTA - "
+               "N_CUOTA) "
+               "ELSE 1 END = 1"));
+    }
+    scripted.driver.answer(1);
+    regenerate();
+    exec(Q("DROP VIEW NDCH"));
+    exec(Q("ALTER TABLE NDCH_T RENAME TO NDCH"));
+    // Told once, by the check; nothing deleted or added.
+    EXPECT_EQ(scripted.driver.messages().size(), 1u);
+    EXPECT_EQ(lines(), QStringList{Q("7 VIEJA 5 0 0")});
+    EXPECT_EQ(totals, 1);
+}
+
 // The browse whose note form saves the note with a new value.
 class SavingBrowse : public zort1::BrwNDC {
 public:
@@ -363,6 +397,146 @@ TEST_P(TemplateLines, TheBrowseRegeneratesAChangedNoteWithItsTotalsAndKeepsCount
     NDC().NDCCNS = "K1";
     ASSERT_TRUE(NDC.file().tryFetch(NDCLLAVE0));
     EXPECT_EQ(NDC().VALORT, 2750);
+}
+
+// The completion in the line form: one case per way a queued line is opened, split or dropped.
+TEST_P(TemplateLines, QueuedLinesAreCompletedInTheLineForm) {
+    imputation("A_GASTO", {{"IND_REF", "1"}});
+    imputation("B_DIMS", {{"IND_REF", "1"}});
+    imputation("C_IVA", {{"TP_IMPT", "C"}, {"INDCPTORET", "A"}, {"CPTORETEN", "R0"}, {"IND_REF", "1"}});
+    const QString form = Q("Zort1:FrmNDCH");
+    struct Case {
+        const char* name;
+        const char* mode;
+        const char* cancel;
+        bool normal, dims, tax;
+        std::function<void(runtime::HeadlessDriver&)> user;
+        QStringList lines; // "number imputation value rate"
+    } const cases[] = {
+        {"mode 1 split 60 then 40",
+         "1",
+         "0",
+         true,
+         false,
+         false,
+         [&](runtime::HeadlessDriver& d) {
+             d.opens(form)
+                 .inspect([](const runtime::Window& w) {
+                     EXPECT_EQ(w.find(Q("?NDCH:TASA"))->value.trimmed().toDouble(), 100);
+                 })
+                 .type(Q("?NDCH:TASA"), Q("60"))
+                 .press(Q("?OK"))
+                 .opens(form)
+                 .inspect([](const runtime::Window&) {
+                     EXPECT_EQ(NDCH().N_CUOTA, 2);
+                     EXPECT_EQ(zort1::NoteLinesAccumulated, 60);
+                 })
+                 .type(Q("?NDCH:TASA"), Q("40"))
+                 .press(Q("?OK"));
+         },
+         {Q("1 A_GASTO 60"), Q("2 A_GASTO 40")}},
+        {"mode 2 600 then 400, 700 refused",
+         "2",
+         "0",
+         true,
+         false,
+         false,
+         [&](runtime::HeadlessDriver& d) {
+             d.opens(form)
+                 .type(Q("?NDCH:VALOR"), Q("600"))
+                 .press(Q("?OK"))
+                 .opens(form)
+                 .type(Q("?NDCH:VALOR"), Q("700"))
+                 .press(Q("?OK"))
+                 .answer(1)
+                 .type(Q("?NDCH:VALOR"), Q("400"))
+                 .press(Q("?OK"));
+         },
+         {Q("1 A_GASTO 600"), Q("2 A_GASTO 400")}},
+        {"cancelled with the switch on",
+         "0",
+         "1",
+         false,
+         false,
+         true,
+         [&](runtime::HeadlessDriver& d) { d.opens(form).press(Q("?Cancel")); },
+         {}},
+        {"cancelled with the switch off",
+         "0",
+         "0",
+         false,
+         false,
+         true,
+         [&](runtime::HeadlessDriver& d) { d.opens(form).press(Q("?Cancel")); },
+         {Q("1 C_IVA 25")}},
+        {"own dimensions, no distribution",
+         "0",
+         "0",
+         false,
+         true,
+         false,
+         [](runtime::HeadlessDriver&) {},
+         {Q("1 B_DIMS 1000")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(Q("DELETE FROM TRFI"));
+        exec(Q("DELETE FROM NDCH"));
+        exec(Q("DELETE FROM VSV"));
+        setting("NDCH:CancelarNDCH", c.cancel);
+        if (c.normal) templateRow(1, "A_GASTO", {{"TP_FCT", "N"}});
+        if (c.dims) templateRow(2, "B_DIMS", {{"TP_FCT", "N"}, {"INDREF", "1"}, {"CCOSTO", "CC7"}});
+        if (c.tax) templateRow(3, "C_IVA", {{"TP_FCT", "P"}, {"FACTOR", 2.5}, {"TP_IMPT", "C"}});
+        note(1000);
+        NDC().IND_TASA = c.mode;
+        generation.Contador = 0;
+        scripted.driver.reset();
+        c.user(scripted.driver);
+        regenerate();
+        QStringList got;
+        EXPECT_TRUE(NDCH.file().trySql(Q("SELECT * FROM NDCH ORDER BY N_CUOTA")));
+        while (NDCH.file().next())
+            got << QStringLiteral("%1 %2 %3")
+                       .arg(NDCH().N_CUOTA)
+                       .arg(NDCH().IMPUTACION.clip())
+                       .arg(zort1::is(NDC().IND_TASA.str(), "1") ? NDCH().TASA : NDCH().VALOR);
+        EXPECT_EQ(got, c.lines);
+    }
+}
+
+TEST_P(TemplateLines, ATaxLineIsComputedOnTheNormalLinesCompletedBeforeIt) {
+    setting("NDCH:GeneraNDCH", "1");
+    imputation("A_GASTO", {{"IND_REF", "1"}});
+    imputation("C_IVA", {{"TP_IMPT", "C"}, {"INDCPTORET", "A"}, {"CPTORETEN", "R0"}, {"IND_REF", "1"}});
+    templateRow(1, "A_GASTO", {{"TP_FCT", "N"}});
+    templateRow(2, "C_IVA", {{"TP_FCT", "P"}, {"FACTOR", 9.0}, {"TP_IMPT", "C"}});
+    note(4000);
+    // A line of another note was edited just before in the free line form.
+    saved.NDCCNS = "K9";
+    saved.N_FACTURA = "F-9";
+    saved.CNSFCT = "X9";
+    const QString form = Q("Zort1:FrmNDCH");
+    scripted.driver.opens(form)
+        .inspect([](const runtime::Window&) {
+            EXPECT_EQ(NDCH().N_FACTURA.clip(), Q(""));
+            EXPECT_EQ(NDCH().CNSFCT.clip(), Q(""));
+        })
+        .type(Q("?NDCH:VALOR"), Q("1000"))
+        .press(Q("?OK"))
+        .opens(form)
+        .inspect([this](const runtime::Window&) {
+            // As written just before the form opened.
+            const auto column = [this](const char* c) {
+                return scalar(Q("SELECT ") + Q(c) + Q(" FROM NDCH WHERE N_CUOTA = 2"));
+            };
+            EXPECT_EQ(column("VALOR").toDouble(), 25);
+            EXPECT_EQ(column("BASE").toDouble(), 1000);
+            EXPECT_EQ(column("TASA").toDouble(), 2.5);
+            EXPECT_EQ(column("CPTORETEN").trimmed(), Q("R0"));
+        })
+        .press(Q("?OK"));
+    regenerate();
+    EXPECT_EQ(scalar(Q("SELECT VALOR FROM NDCH WHERE N_CUOTA = 2")).toDouble(), 25);
 }
 
 } // namespace
