@@ -358,6 +358,29 @@ TEST_P(TemplateLines, LinesThatCannotBeCheckedAreKept) {
     EXPECT_EQ(totals, 1);
 }
 
+TEST_P(TemplateLines, ALineTheDatabaseRefusesIsToldWithItsTextAndTheOthersFollow) {
+    imputation("A_GASTO");
+    imputation("B_MALA");
+    imputation("C_FIJO");
+    templateRow(1, "A_GASTO", {{"TP_FCT", "N"}});
+    templateRow(2, "B_MALA", {{"TP_FCT", "V"}, {"FACTOR", 10.0}});
+    templateRow(3, "C_FIJO", {{"TP_FCT", "V"}, {"FACTOR", 20.0}});
+    if (GetParam() == data::DatabaseConfig::Kind::SQLite) {
+        exec(Q("CREATE TRIGGER NDCH_MALA BEFORE INSERT ON NDCH WHEN NEW.IMPUTACION = 'B_MALA' "
+               "BEGIN SELECT RAISE(ABORT, 'linea rechazada'); END"));
+    } else {
+        exec(Q("CREATE FUNCTION ndch_mala() RETURNS trigger AS $$ BEGIN IF NEW.imputacion = 'B_MALA' THEN "
+               "RAISE EXCEPTION 'linea rechazada'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
+        exec(Q("CREATE TRIGGER ndch_mala BEFORE INSERT ON NDCH FOR EACH ROW EXECUTE FUNCTION ndch_mala()"));
+    }
+    scripted.driver.answer(1);
+    regenerate();
+    const auto shown = scripted.driver.messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].box.text.contains(Q("linea rechazada"))) << shown[0].box.text.toStdString();
+    EXPECT_EQ(lines(), (QStringList{Q("1 A_GASTO 1000 0 0  COP"), Q("3 C_FIJO 20 0 0  COP")}));
+}
+
 // The browse whose note form saves the note with a new value.
 class SavingBrowse : public zort1::BrwNDC {
 public:
