@@ -527,39 +527,67 @@ TEST_P(TemplateLines, QueuedLinesAreCompletedInTheLineForm) {
     }
 }
 
+// Under "NDCH:GeneraNDCH" 1 a tax line written with the note's whole value is computed again,
+// before its form opens, on the normal lines completed before it.
 TEST_P(TemplateLines, ATaxLineIsComputedOnTheNormalLinesCompletedBeforeIt) {
     setting("NDCH:GeneraNDCH", "1");
     imputation("A_GASTO", {{"IND_REF", "1"}});
-    imputation("C_IVA", {{"TP_IMPT", "C"}, {"INDCPTORET", "A"}, {"CPTORETEN", "R0"}, {"IND_REF", "1"}});
     templateRow(1, "A_GASTO", {{"TP_FCT", "N"}});
     templateRow(2, "C_IVA", {{"TP_FCT", "P"}, {"FACTOR", 9.0}, {"TP_IMPT", "C"}});
-    note(4000);
-    // A line of another note was edited just before in the free line form.
-    saved.NDCCNS = "K9";
-    saved.N_FACTURA = "F-9";
-    saved.CNSFCT = "X9";
     const QString form = Q("Zort1:FrmNDCH");
-    scripted.driver.opens(form)
-        .inspect([](const runtime::Window&) {
+    struct Case {
+        const char* name;
+        const char* mode;
+        double value;
+        const char* retention;
+        QStringList parts; // the normal line's values, one form each
+        double taxValue, taxBase, taxRate;
+        const char* taxConcept;
+    } const cases[] = {
+        {"on the completed line", "0", 4000, "R0", {Q("1000")}, 25, 1000, 2.5, "R0"},
+        // Below the minimum nothing is withheld; the base shows why.
+        {"below the minimum", "0", 4000, "R25", {Q("1000")}, 0, 1000, 0, ""},
+        // A concept without a rate gives nothing to divide by: value and base 0.
+        {"no rate", "0", 4000, "NONE", {Q("1000")}, 0, 0, 0, "NONE"},
+        // Every part of a split counts, not only the last one.
+        {"after a split by value", "2", 1000, "R0", {Q("600"), Q("400")}, 25, 1000, 2.5, "R0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(Q("DELETE FROM NDCH"));
+        exec(Q("DELETE FROM IPF WHERE IMPUTACION = 'C_IVA'"));
+        imputation("C_IVA",
+                   {{"TP_IMPT", "C"}, {"INDCPTORET", "A"}, {"CPTORETEN", c.retention}, {"IND_REF", "1"}});
+        note(c.value);
+        NDC().IND_TASA = c.mode;
+        // A line of another note was edited just before in the free line form.
+        saved.NDCCNS = "K9";
+        saved.N_FACTURA = "F-9";
+        saved.CNSFCT = "X9";
+        scripted.driver.reset();
+        scripted.driver.opens(form).inspect([](const runtime::Window&) {
             EXPECT_EQ(NDCH().N_FACTURA.clip(), Q(""));
             EXPECT_EQ(NDCH().CNSFCT.clip(), Q(""));
-        })
-        .type(Q("?NDCH:VALOR"), Q("1000"))
-        .press(Q("?OK"))
-        .opens(form)
-        .inspect([this](const runtime::Window&) {
-            // As written just before the form opened.
-            const auto column = [this](const char* c) {
-                return scalar(Q("SELECT ") + Q(c) + Q(" FROM NDCH WHERE N_CUOTA = 2"));
-            };
-            EXPECT_EQ(column("VALOR").toDouble(), 25);
-            EXPECT_EQ(column("BASE").toDouble(), 1000);
-            EXPECT_EQ(column("TASA").toDouble(), 2.5);
-            EXPECT_EQ(column("CPTORETEN").trimmed(), Q("R0"));
-        })
-        .press(Q("?OK"));
-    regenerate();
-    EXPECT_EQ(scalar(Q("SELECT VALOR FROM NDCH WHERE N_CUOTA = 2")).toDouble(), 25);
+        });
+        for (int i = 0; i < c.parts.size(); ++i) {
+            if (i > 0) scripted.driver.opens(form);
+            scripted.driver.type(Q("?NDCH:VALOR"), c.parts[i]).press(Q("?OK"));
+        }
+        scripted.driver.opens(form)
+            .inspect([this, &c](const runtime::Window&) {
+                // As written just before the form opened.
+                const auto column = [this](const char* name) {
+                    return scalar(Q("SELECT ") + Q(name) + Q(" FROM NDCH WHERE N_CUOTA = 2"));
+                };
+                EXPECT_EQ(column("VALOR").toDouble(), c.taxValue);
+                EXPECT_EQ(column("BASE").toDouble(), c.taxBase);
+                EXPECT_EQ(column("TASA").toDouble(), c.taxRate);
+                EXPECT_EQ(column("CPTORETEN").trimmed(), Q(c.taxConcept));
+            })
+            .press(Q("?Cancel"));
+        generation.Contador = 0;
+        regenerate();
+    }
 }
 
 } // namespace
