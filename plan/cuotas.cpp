@@ -12,6 +12,7 @@
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcti.h"
 #include "platform/data/tables/ipf.h"
+#include "platform/data/tables/ipfr.h"
 #include "platform/data/tables/pro.h"
 #include "platform/data/tables/trf.h"
 #include "platform/data/tables/wdum.h"
@@ -19,6 +20,7 @@
 #include "platform/runtime/runtime.h"
 
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace zort::plan {
@@ -49,11 +51,6 @@ bool takenNumbers(std::set<int>& taken) {
     while (WDUM.file().next())
         taken.insert(WDUM().C1.str().trimmed().toInt());
     return true;
-}
-
-int numericSetting(const char* id, const char* description) {
-    return accounting::readNumericSwitch(QString::fromUtf8(id), QString::fromUtf8(description),
-                                         QStringLiteral("0"));
 }
 
 } // namespace
@@ -193,13 +190,24 @@ bool Cuotas::rebuild() {
         const data::KeptReads kept(c, {QStringLiteral("TRFI"), QStringLiteral("IPF"), QStringLiteral("IPFR"),
                                        QStringLiteral("IPFB"), QStringLiteral("PRO"), QStringLiteral("RET"),
                                        QStringLiteral("ACEC"), QStringLiteral("CUE")});
-        // The imputations of the template's rows in one statement, not one by one for each line.
+        // The imputations of the template's rows, and their references, in one statement each, not
+        // one by one for each line.
         const QString company = FNSQLFMT(GLO::CIAUSR.str());
-        if (!IPF.file().keepFetches(
-                IPFLLAVE, "SELECT IPF.* FROM IPF WHERE IPF.COMPANIA = " + company +
-                              " AND IPF.IMPUTACION IN (SELECT TRFI.IMPUTACION FROM TRFI "
-                              "WHERE TRFI.COMPANIA = " +
-                              company + " AND TRFI.TRANSACCION = " + FNSQLFMT(FCT().TRANSACCION.str()) + ")"))
+        std::map<QString, QString> references;
+        QStringList imputations;
+        for (const QTRFIRow& r : LOC.QTRFI)
+            if (references.emplace(r.IMPUTACION, Generacion::referencesStatement(r.IMPUTACION)).second)
+                imputations << FNSQLFMT(r.IMPUTACION);
+        if (!IPF.file().keepFetches(IPFLLAVE, "SELECT IPF.* FROM IPF WHERE IPF.COMPANIA = " + company +
+                                                  " AND IPF.IMPUTACION IN (SELECT TRFI.IMPUTACION FROM TRFI "
+                                                  "WHERE TRFI.COMPANIA = " +
+                                                  company + " AND TRFI.TRANSACCION = " +
+                                                  FNSQLFMT(FCT().TRANSACCION.str()) + ")") ||
+            (!references.empty() &&
+             !IPFR.file().keepStatements("SELECT IPFR.* FROM IPFR WHERE IPFR.COMPANIA = " + company +
+                                             " AND IPFR.IMPUTACION IN (" +
+                                             imputations.join(QLatin1Char(',')) + ")",
+                                         QStringLiteral("IMPUTACION"), references)))
             say(c.status());
         else
             deleted = Borra_Items();
@@ -245,19 +253,23 @@ void Cuotas::Carga_QTRFI() {
 }
 
 void Cuotas::Lee_Variables() {
-    LOC.Gen.GeneraFCTI = numericSetting("FCTI:GeneraFCTI", "Generación Conceptos de Facturas");
-    LOC.Gen.RoundBase = numericSetting("RoundBase", "Redondeo del Valor por la Base");
-    LOC.Gen.SLCIPF = numericSetting("SLCIPF", "Seleccion Retencion CxP");
-    LOC.Gen.SLCIPFN = numericSetting("SLCIPFN", "Seleccion Imputacion Normal CxP");
-    LOC.Gen.TerceroNoREQ =
-        numericSetting("TRFI:TerceroNoREQ", "Tercero No Requerido en Plantillas de Transaciones");
+    // One statement for all of them, read afresh for every rebuild.
+    const std::vector<int> v = accounting::readNumericSwitches(
+        {QStringLiteral("FCTI:GeneraFCTI"), QStringLiteral("RoundBase"), QStringLiteral("SLCIPF"),
+         QStringLiteral("SLCIPFN"), QStringLiteral("TRFI:TerceroNoREQ"), QStringLiteral("SlcTASA"),
+         QStringLiteral("FCTI:TasaFCTI"), QStringLiteral("ZORT1:Valida_REF")},
+        QStringLiteral("0"));
+    LOC.Gen.GeneraFCTI = v[0];
+    LOC.Gen.RoundBase = v[1];
+    LOC.Gen.SLCIPF = v[2];
+    LOC.Gen.SLCIPFN = v[3];
+    LOC.Gen.TerceroNoREQ = v[4];
     const QString tasa = clipped(FCT().IND_TASA);
     if (tasa != QLatin1String("1") && tasa != QLatin1String("2")) {
-        LOC.Gen.SlcTASA =
-            numericSetting("SlcTASA", "Digitar Manualmente el porcentaje para imputación Normal");
-        LOC.Gen.TasaFCTI = numericSetting("FCTI:TasaFCTI", "Manejo de la tasa para imputación Normal");
+        LOC.Gen.SlcTASA = v[5];
+        LOC.Gen.TasaFCTI = v[6];
     }
-    LOC.Gen.Valida_REF = numericSetting("ZORT1:Valida_REF", "Valida Referencias en Transaciones");
+    LOC.Gen.Valida_REF = v[7];
 }
 
 // A row of the commitment's company and transaction of that type, nature and kind (null: any).

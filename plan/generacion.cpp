@@ -330,9 +330,13 @@ void Generacion::TopeCosto() {
     }
 }
 
+QString Generacion::referencesStatement(const QString& imputation) {
+    return clip("SELECT * FROM IPFR WHERE IPFR.COMPANIA = " + FNSQLFMT(GLO::CIAUSR.str()) + " AND " +
+                "IPFR.IMPUTACION = " + FNSQLFMT(imputation));
+}
+
 void Generacion::TerceroReferencia() {
-    GLO::FILTRADO = "SELECT * FROM IPFR WHERE IPFR.COMPANIA = " + FNSQLFMT(GLO::CIAUSR.str()) + " AND " +
-                    "IPFR.IMPUTACION = " + FNSQLFMT(FCTI().IMPUTACION.str());
+    GLO::FILTRADO = referencesStatement(FCTI().IMPUTACION.str());
     if (!IPFR.file().trySql(clip(GLO::FILTRADO.str()))) return;
     while (IPFR.file().next()) {
         FCTI().IDTERCERO = "";

@@ -14,6 +14,7 @@
 #include "platform/data/tables/pdri.h"
 #include "platform/data/tables/trfi.h"
 
+#include <deque>
 #include <functional>
 #include <optional>
 #include <set>
@@ -41,6 +42,8 @@ public:
     // The line's third party from its imputation's required references: the commitment's when
     // "Tercero" is required, blank when others are, unchanged when none are.
     void TerceroReferencia();
+    // The statement TerceroReferencia reads an imputation's references with.
+    static QString referencesStatement(const QString& imputation);
 
     // After a maintained line was saved (LOC.Request): its split over the processes of its
     // template rows, then the totals.
@@ -105,7 +108,8 @@ private:
     Totales totales_;
     std::vector<zort::tables::FCTIRecord> parts_;
     std::optional<std::set<int>> held_; // the numbers taken while lines are held
-    std::vector<zort::tables::FCTIRecord> heldLines_;
+    // A deque: held lines are not copied again as more come.
+    std::deque<zort::tables::FCTIRecord> heldLines_;
     size_t current_ = 0; // the LOC.QFCTI row in hand
     size_t costRow_ = 0; // the QCOSTO row in hand
     bool found_ = false; // Suma_Bases found a base

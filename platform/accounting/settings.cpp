@@ -10,14 +10,27 @@
 
 namespace zort::accounting {
 
+namespace {
+// What a blank or missing DATO reads as: the caller's default.
+QString valueOr(const QVariant& dato, const QString& defaultValue) {
+    const QString value = clip(dato.toString());
+    return value.trimmed().isEmpty() ? defaultValue : value;
+}
+
+int wholeSwitch(const QString& text) {
+    const double v = toNumber(text);
+    // Out-of-range texts must not become undefined conversions.
+    constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    return static_cast<int>(std::trunc(std::clamp(v, lo, hi)));
+}
+} // namespace
+
 QString LEERVSV(const QString& identifier, int /*flag*/, const QString& /*description*/,
                 const QString& /*type*/, const QString& defaultValue) {
     const data::RowAnswer a =
         data::firstValue(QStringLiteral("VSV"), QStringLiteral("SELECT DATO FROM VSV WHERE IDVARIABLE = ?"),
                          {data::keyText(identifier)});
-    if (!a.found) return defaultValue;
-    const QString value = clip(a.value.toString());
-    return value.trimmed().isEmpty() ? defaultValue : value;
+    return a.found ? valueOr(a.value, defaultValue) : defaultValue;
 }
 
 double toNumber(const QString& text) {
@@ -31,11 +44,33 @@ bool isOn(const QString& text, Qt::CaseSensitivity cs) {
 }
 
 int readNumericSwitch(const QString& identifier, const QString& description, const QString& defaultValue) {
-    const double v =
-        toNumber(LEERVSV(identifier, 0, description, QString::fromLatin1(Numerica), defaultValue));
-    // Out-of-range texts must not become undefined conversions.
-    constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
-    return static_cast<int>(std::trunc(std::clamp(v, lo, hi)));
+    return wholeSwitch(LEERVSV(identifier, 0, description, QString::fromLatin1(Numerica), defaultValue));
+}
+
+std::vector<int> readNumericSwitches(const QStringList& identifiers, const QString& defaultValue) {
+    QVariantList keys;
+    QStringList marks;
+    for (const QString& id : identifiers) {
+        keys << data::keyText(id);
+        marks << QStringLiteral("?");
+    }
+    std::vector<QString> texts(static_cast<size_t>(identifiers.size()), defaultValue);
+    if (!identifiers.isEmpty())
+        data::eachPair(QStringLiteral("VSV"),
+                       "SELECT IDVARIABLE, DATO FROM VSV WHERE IDVARIABLE IN (" +
+                           marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                       keys, [&](const QVariant& id, const QVariant& dato) {
+                           // The database matched the key as its unique key compares: blanks at the end do
+                           // not count.
+                           const QString found = clip(id.toString());
+                           for (qsizetype i = 0; i < keys.size(); ++i)
+                               if (keys[i].toString() == found)
+                                   texts[static_cast<size_t>(i)] = valueOr(dato, defaultValue);
+                       });
+    std::vector<int> out;
+    for (const QString& t : texts)
+        out.push_back(wholeSwitch(t));
+    return out;
 }
 
 double readNumber(const QString& identifier, const QString& description, const QString& defaultValue) {

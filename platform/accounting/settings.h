@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 namespace zort::accounting {
 
@@ -40,6 +42,11 @@ bool isOn(const QString& text, Qt::CaseSensitivity cs = Qt::CaseSensitive);
 // A "Numerica" switch read with flag 0 and turned into a whole number (toward zero), as a BYTE
 // switch keeps it: "1" is 1, "2.9" is 2, blank or garbage is 0. Failures as LEERVSV.
 int readNumericSwitch(const QString& identifier, const QString& description, const QString& defaultValue);
+
+// Several "Numerica" switches read in one statement, each as readNumericSwitch reads it (in the
+// order asked): for work that needs many switches at once. Failures as LEERVSV: every switch
+// then takes `defaultValue`, and the error sink is told once.
+std::vector<int> readNumericSwitches(const QStringList& identifiers, const QString& defaultValue);
 
 // A "Numerica" variable read with flag 0 and kept as a REAL (amounts, ceilings). Failures as LEERVSV.
 double readNumber(const QString& identifier, const QString& description, const QString& defaultValue);

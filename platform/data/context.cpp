@@ -5,9 +5,11 @@
 #include "platform/data/text_safety.h"
 
 #include <QAtomicInteger>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <libpq-fe.h>
 
 namespace zort::data {
 
@@ -17,6 +19,12 @@ std::atomic<ErrorSink*> g_defaultErrors{nullptr};
 thread_local Context* t_current = nullptr;
 thread_local std::unique_ptr<Context> t_own;
 } // namespace
+
+pg_conn* pgConnection(const QSqlDatabase& db) {
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    return h.isValid() && qstrcmp(h.typeName(), "pg_conn*") == 0 ? *static_cast<PGconn* const*>(h.data())
+                                                                 : nullptr;
+}
 
 void setDefaultErrors(ErrorSink* sink) {
     g_defaultErrors = sink;
@@ -210,18 +218,36 @@ bool Context::beginTransaction(const QStringList& tables, int waitMs) {
     for (auto& [def, fm] : files_)
         fm->abandonReads();
     const QStringList steps = dialect_->beginTransaction(tables, waitMs);
-    for (const QString& s : steps) {
-        QSqlQuery q(db_);
-        if (!q.exec(s)) {
-            const QSqlError e = q.lastError();
-            const bool locked = dialect_->isLockError(e.nativeErrorCode(), e.databaseText());
-            QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
-            restoreWait();
-            fail(locked ? LockedError : DriverError,
-                 locked ? QStringLiteral("Las tablas están siendo usadas por otro usuario")
-                        : QStringLiteral("No se pudo iniciar la transacción"),
-                 tables.join(QStringLiteral(", ")), e.nativeErrorCode(), e.databaseText(), s, false);
-            return false;
+    const auto refused = [&](const QString& code, const QString& text, const QString& s) {
+        const bool locked = dialect_->isLockError(code, text);
+        QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
+        restoreWait();
+        fail(locked ? LockedError : DriverError,
+             locked ? QStringLiteral("Las tablas están siendo usadas por otro usuario")
+                    : QStringLiteral("No se pudo iniciar la transacción"),
+             tables.join(QStringLiteral(", ")), code, text, s, false);
+        return false;
+    };
+    if (PGconn* conn = pgConnection(db_)) {
+        // The steps in one round trip: the server stops at the first that fails.
+        const QString all = steps.join(QStringLiteral("; "));
+        PGresult* r = PQexec(conn, all.toUtf8().constData());
+        if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+            const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+            const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+            const QString code = state ? QString::fromLatin1(state) : QString();
+            const QString text = QString::fromUtf8(primary ? primary : PQerrorMessage(conn)).trimmed();
+            PQclear(r);
+            return refused(code, text, all);
+        }
+        PQclear(r);
+    } else {
+        for (const QString& s : steps) {
+            QSqlQuery q(db_);
+            if (!q.exec(s)) {
+                const QSqlError e = q.lastError();
+                return refused(e.nativeErrorCode(), e.databaseText(), s);
+            }
         }
     }
     inTransaction_ = true;

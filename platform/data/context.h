@@ -19,9 +19,14 @@
 #include <memory>
 #include <vector>
 
+struct pg_conn;
+
 namespace zort::data {
 
 class FileManager;
+
+// The PostgreSQL library's connection under `db`; null on another database.
+pg_conn* pgConnection(const QSqlDatabase& db);
 
 class Context {
 public:

@@ -521,9 +521,16 @@ QString equalTerm(const QString& col, const QVariant& v, const QString& mark) {
 } // namespace
 
 QString FileManager::fetchId(KeyRef key) const {
-    QString id = QStringLiteral("K%1").arg(key.index);
-    for (int f : table_.keys()[key.index].fields)
-        id += QChar(0x1f) + bindValue(f).toString();
+    QString id = QLatin1Char('K') + QString::number(key.index);
+    for (int f : table_.keys()[key.index].fields) {
+        id += QChar(0x1f);
+        // Texts as they are bound, without a value made for each.
+        const FieldDef& fd = table_.fields()[f];
+        if (fd.type == FieldType::String || fd.type == FieldType::CString)
+            id += storedText(static_cast<const TextBase*>(fd.locate(record()))->str());
+        else
+            id += bindValue(f).toString();
+    }
     return id;
 }
 
@@ -963,21 +970,51 @@ bool FileManager::sqlImpl(const QString& statement, bool report) {
     return true;
 }
 
-bool FileManager::keepFetches(KeyRef key, const QString& statement) {
-    if (&key.table() != &table_ || !ctx_.keepsReads(table_) || !isSelect(statement)) {
+bool FileManager::sendToKeep(bool applies, const QString& statement, bool& sent) {
+    sent = false;
+    if (!applies || !ctx_.keepsReads(table_) || !isSelect(statement)) {
         ctx_.succeed();
         return true;
     }
     if (!sendToDatabase(statement, false)) return false;
+    // A row that fills some fields would keep the others from the buffer of the time.
     if (!fillsEveryField()) {
         abandonReads();
         return true;
     }
+    sent = true;
+    return true;
+}
+
+bool FileManager::keepFetches(KeyRef key, const QString& statement) {
+    bool sent = false;
+    if (!sendToKeep(&key.table() == &table_, statement, sent) || !sent) return ctx_.errorCode() == 0;
     return readEveryRow([&](const void* row) {
         auto kept = std::make_shared<Kept>(table_);
         kept->add(row);
         kept_.insert_or_assign(fetchId(key), std::move(kept));
     });
+}
+
+bool FileManager::keepStatements(const QString& statement, const QString& column,
+                                 const std::map<QString, QString>& statementOf) {
+    const int field = table_.fieldIndex(column);
+    const bool text = field >= 0 && (table_.fields()[field].type == FieldType::String ||
+                                     table_.fields()[field].type == FieldType::CString);
+    bool sent = false;
+    if (!sendToKeep(text, statement, sent) || !sent) return ctx_.errorCode() == 0;
+    std::map<QString, std::shared_ptr<Kept>> groups;
+    for (const auto& [value, s] : statementOf)
+        groups.emplace(clip(value), std::make_shared<Kept>(table_));
+    const FieldDef& f = table_.fields()[field];
+    if (!readEveryRow([&](const void* row) {
+            const auto* t = static_cast<const TextBase*>(f.locate(const_cast<void*>(row)));
+            if (auto it = groups.find(clip(t->str())); it != groups.end()) it->second->add(row);
+        }))
+        return false;
+    for (const auto& [value, s] : statementOf)
+        kept_.insert_or_assign(QLatin1Char('S') + s, groups[clip(value)]);
+    return true;
 }
 
 // Keeps every row of the statement just sent, when its columns fill every field (a row that
@@ -1157,14 +1194,6 @@ void copyValue(QByteArray& line, const TableDef& t, const void* r, int field) {
 }
 } // namespace
 
-namespace {
-PGconn* pgConnection(const QSqlDatabase& db) {
-    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
-    return h.isValid() && qstrcmp(h.typeName(), "pg_conn*") == 0 ? *static_cast<PGconn* const*>(h.data())
-                                                                 : nullptr;
-}
-} // namespace
-
 bool FileManager::pgInsert(bool report, bool& handled) {
     handled = false;
     PGconn* conn = pgConnection(ctx_.db());
@@ -1254,10 +1283,7 @@ bool FileManager::pgFailure(PGconn* conn, PGresult* res, const QString& statemen
 }
 
 bool FileManager::copyRows(const std::vector<const void*>& records) {
-    const QVariant h = ctx_.db().driver()->handle();
-    PGconn* conn = h.isValid() && qstrcmp(h.typeName(), "pg_conn*") == 0
-                       ? *static_cast<PGconn* const*>(h.data())
-                       : nullptr;
+    PGconn* conn = pgConnection(ctx_.db());
     const QString statement = QStringLiteral("COPY ") + tableName(table_) + QStringLiteral(" (") +
                               table_.columnList() + QStringLiteral(") FROM STDIN");
     auto failWith = [&](const QString& code, const QString& message) {

@@ -85,6 +85,11 @@ public:
     // fetches need the database no more. Does nothing when the reads are not kept; false with the
     // status set when the statement is refused.
     bool keepFetches(KeyRef key, const QString& statement);
+    // Likewise sends one statement and keeps its rows split by the text of `column`: each value of
+    // `statementOf` answers its statement with that value's rows (none when it has none), so
+    // that many small statements need one round trip.
+    bool keepStatements(const QString& statement, const QString& column,
+                        const std::map<QString, QString>& statementOf);
 
 private:
     struct Scan;
@@ -120,6 +125,9 @@ private:
     // A kept read's rows into the buffer as a fetch or a statement gives them.
     bool replayFetch(const Kept& kept, bool report);
     bool keepStatementRows(const QString& id);
+    // Sends a statement whose rows are to be kept, when `applies` and this table's reads are kept;
+    // `sent` says whether its rows are there to keep. False (status set) when it is refused.
+    bool sendToKeep(bool applies, const QString& statement, bool& sent);
     bool fillsEveryField() const;
     // Each row of the statement just sent, then the buffer as it was; false (status set) on a failure.
     bool readEveryRow(const std::function<void(const void*)>& each);

@@ -24,41 +24,73 @@ QString keyText(const QString& value) {
     return s.isNull() ? QStringLiteral("") : s;
 }
 
-RowAnswer firstValue(const QString& table, const QString& statement, const QVariantList& values) {
-    Context& c = ctx();
+namespace {
+// The kept statement run with `values`, its rows left to read; null when refused.
+QSqlQuery* run(Context& c, const QString& table, const QString& statement, const QVariantList& values) {
     if (!c.isOpen()) {
         // The context keeps the reason from its failed opening.
         if (c.status().ok())
             c.fail(FileNotOpenError, QStringLiteral("La base de datos no está abierta"), table, {}, {},
                    statement, false);
         if (c.errors()) c.errors()->report(c.status());
-        return {};
+        return nullptr;
     }
     // Prepared once per connection: settings and rules are read again and again.
     bool prepared = false;
     QSqlQuery& q = c.prepared(statement, prepared);
-    if (!prepared) return refused(c, q, table, statement);
+    if (!prepared) {
+        refused(c, q, table, statement);
+        return nullptr;
+    }
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values[i]);
     if (!q.exec()) {
-        const RowAnswer failed = refused(c, q, table, statement);
+        refused(c, q, table, statement);
         c.forgetPrepared(statement);
-        return failed;
+        return nullptr;
     }
-    RowAnswer a;
-    a.ok = true;
-    if (q.next()) {
-        a.found = true;
-        a.value = q.value(0);
-    } else if (q.lastError().isValid()) {
-        const RowAnswer failed = refused(c, q, table, statement);
+    return &q;
+}
+
+// After the last row read: false (status set) when the read stopped on an error.
+bool finished(Context& c, QSqlQuery& q, const QString& table, const QString& statement) {
+    if (q.lastError().isValid()) {
+        refused(c, q, table, statement);
         c.forgetPrepared(statement);
-        return failed;
+        return false;
     }
     // On SQLite an autocommit write is committed only when its statement is reset.
     q.finish();
     c.succeed();
+    return true;
+}
+} // namespace
+
+RowAnswer firstValue(const QString& table, const QString& statement, const QVariantList& values) {
+    Context& c = ctx();
+    QSqlQuery* q = run(c, table, statement, values);
+    if (!q) return {};
+    RowAnswer a;
+    if (q->next()) {
+        a.found = true;
+        a.value = q->value(0);
+    } else if (!finished(c, *q, table, statement)) {
+        return {};
+    }
+    a.ok = true;
+    q->finish();
+    c.succeed();
     return a;
+}
+
+bool eachPair(const QString& table, const QString& statement, const QVariantList& values,
+              const std::function<void(const QVariant&, const QVariant&)>& row) {
+    Context& c = ctx();
+    QSqlQuery* q = run(c, table, statement, values);
+    if (!q) return false;
+    while (q->next())
+        row(q->value(0), q->value(1));
+    return finished(c, *q, table, statement);
 }
 
 } // namespace zort::data

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 
 namespace zort::data {
 
@@ -22,6 +23,12 @@ struct RowAnswer {
 // holds our code and text, the database's own code and message and the statement, and the
 // context's error sink is told.
 RowAnswer firstValue(const QString& table, const QString& statement, const QVariantList& values);
+
+// Runs `statement` as firstValue does and hands every row's first two columns to `row`: for a
+// service that reads several rows in one round trip. False when the database cannot be opened or
+// refuses the statement, with the status and the error sink as firstValue leaves them.
+bool eachPair(const QString& table, const QString& statement, const QVariantList& values,
+              const std::function<void(const QVariant&, const QVariant&)>& row);
 
 // A text as a key column stores it: trailing blanks and NUL characters removed. Never a null
 // QString, which a statement would bind as NULL: an empty text is stored as empty.
