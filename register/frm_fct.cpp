@@ -51,6 +51,13 @@ using zort::runtime::Control;
 
 namespace {
 
+// The transaction template of the commitment into the TRF buffer; cleared when there is none.
+void readTemplate() {
+    TRF().COMPANIA = GLO::CIAUSR;
+    TRF().TRANSACCION = FCT().TRANSACCION;
+    if (!TRF.file().tryFetch(TRFLLAVE)) TRF().clear();
+}
+
 // Controls the code names again after the layout declares them.
 const QString kTabConceptos = S("?TabConceptos");
 const QString kTabCuotas = S("?TabCuotas");
@@ -504,9 +511,7 @@ int FrmFCT::SetUp() {
     if (FCT().ACUM_PAG > 0 && request() != Request::Insert)
         LOC.MENSAJE = "Compromisos no se Modifican, Con Pagos Efectuados";
 
-    TRF().COMPANIA = GLO::CIAUSR;
-    TRF().TRANSACCION = FCT().TRANSACCION;
-    if (!TRF.file().tryFetch(TRFLLAVE)) TRF().clear();
+    readTemplate();
     PRO().IDTERCERO = FCT().IDTERCERO;
     if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
 
@@ -814,6 +819,8 @@ void FrmFCT::Trans_Categoria() {
         prod.abandonReads();
     }
     if (FCT().TRANSACCION.isBlank()) FCT().TRANSACCION = VCF().TRANSACCION;
+    // The term and amortisation defaults that follow come from the transaction just chosen.
+    readTemplate();
     Display();
 }
 

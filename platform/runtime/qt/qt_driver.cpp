@@ -95,6 +95,18 @@ bool saveScreenshot(QWidget& widget, const QString& file) {
     return widget.grab().save(file, "PNG");
 }
 
+bool saveScreenshot(const Window& window, const QString& file) {
+    struct Deaf : WindowEvents {
+        void take(const Event&) override {}
+    } deaf;
+    Window copy = window;
+    qt::WindowDialog dialog(copy, deaf, nullptr);
+    dialog.showAsIs();
+    const bool saved = saveScreenshot(static_cast<QWidget&>(dialog), file);
+    dialog.hide();
+    return saved;
+}
+
 QtDriver::QtDriver() = default;
 
 QtDriver::~QtDriver() {

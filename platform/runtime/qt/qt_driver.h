@@ -41,6 +41,9 @@ int keyCode(int qtKey, Qt::KeyboardModifiers modifiers);
 // Saves a picture of the widget as it is shown now to `file` in PNG, creating its folder. False
 // when the folder cannot be made or the file cannot be written.
 bool saveScreenshot(QWidget& widget, const QString& file);
+// Draws the window structure as this driver would show it now and saves the picture the same way;
+// no event reaches the window. Lets a window run by the scripted user be looked at.
+bool saveScreenshot(const Window& window, const QString& file);
 
 class QtDriver : public Driver {
 public:

@@ -500,6 +500,12 @@ void WindowDialog::fitToLists() {
     resize(sizeHint().boundedTo(screen->availableGeometry().size() - frame));
 }
 
+void WindowDialog::showAsIs() {
+    refresh();
+    fitToLists();
+    show();
+}
+
 void WindowDialog::runModal() {
     window_.clearClose();
     refresh();

@@ -38,6 +38,9 @@ public:
     // Shows the dialog modally until the window asks to close. An exception thrown by the window's
     // handler closes the dialog and is thrown again from here.
     void runModal();
+    // Shows the structure as it stands, without running it: for a picture of a window another
+    // driver runs.
+    void showAsIs();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
