@@ -56,6 +56,7 @@ void NotaPlan::GeneraLineasPlan() {
         LOC.REQUEST == Request::Delete || data::ctx().GlobalResponse == Response::Cancelled)
         return;
     // Applied, paid or posted lines would lose their state, payments and vouchers.
+    // Lines that could not be checked are kept too: the check told its error already.
     if (const int code = VerificaRegeneracion(); code != RegeneracionLibre) {
         AvisaRegeneracion(code);
         LOC.LINEASFIJAS = 1;

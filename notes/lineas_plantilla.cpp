@@ -64,13 +64,6 @@ QString linesStatement() {
     return S("SELECT * FROM NDCH  WHERE NDCH.NDCCNS = ") + FNSQLFMT(NDC().NDCCNS.clip());
 }
 
-// A select refused while the lines were checked: its status is neither success nor the end of
-// the rows read.
-bool refusedSelect() {
-    const int code = data::ctx().errorCode();
-    return code != 0 && code != NoRecordError;
-}
-
 double rounded4(double v) {
     return std::round(v * 10000.0) / 10000.0;
 }
@@ -124,7 +117,7 @@ void LineasPlantilla::GeneraLineasPlantilla() {
     }
     Rechazo = VerificaRegeneracion();
     // Lines that could not be checked are not replaced: the new ones would join the old ones.
-    if (Rechazo == RegeneracionLibre && refusedSelect()) return;
+    if (Rechazo == LineasSinVerificar) return;
     if (Rechazo != RegeneracionLibre) {
         AvisaRegeneracion(Rechazo);
     } else {

@@ -81,7 +81,7 @@ public:
     int SLCIPF = 0;     // "SLCIPF"
     int SLCIPFN = 0;    // "SLCIPFN"
     // Of the generation in progress.
-    std::int32_t Rechazo = 0; // 0 none, 1 applied, 2 paid, 3 posted
+    std::int32_t Rechazo = 0; // 0 none, 1 applied, 2 paid, 3 posted, 4 lines unreadable
     double BaseValor = 0;     // the note's value the lines are computed from
     double SumaNormales = 0;  // the running sum of the normal lines completed
     std::int32_t CancelarNDCH = 0;

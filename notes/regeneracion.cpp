@@ -19,7 +19,7 @@ int VerificaRegeneracion() {
     if (!NDCH.file().trySql(select)) {
         runtime::Message(QString::number(data::ctx().errorCode()) + QLatin1Char(' ') +
                          clip(data::ctx().status().reason()));
-        return RegeneracionLibre;
+        return LineasSinVerificar;
     }
     int code = RegeneracionLibre;
     while (code == RegeneracionLibre && NDCH.file().next()) {

@@ -98,6 +98,17 @@ TEST_P(RegenerationCheck, TheFirstAppliedPaidOrPostedLineDecides) {
     }
 }
 
+TEST_P(RegenerationCheck, LinesThatCannotBeReadAreToldOnceAndNotFree) {
+    exec(Q("ALTER TABLE NDCH RENAME TO NDCH_T"));
+    scripted.driver.answer(1);
+    const int code = zort1::VerificaRegeneracion();
+    zort1::AvisaRegeneracion(code);
+    exec(Q("ALTER TABLE NDCH_T RENAME TO NDCH"));
+    EXPECT_EQ(code, zort1::LineasSinVerificar);
+    // The database's refusal only: the refusal code has no message of its own.
+    EXPECT_EQ(scripted.driver.messages().size(), 1u);
+}
+
 struct Item {
     int number;
     const char* imputation;
