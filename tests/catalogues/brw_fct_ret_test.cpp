@@ -1,8 +1,8 @@
 // The commitments browse for withholdings on the real databases, driven by the scripted user:
 // which commitments and lines the caller's selection lets through, the overdue cell, the buttons
 // by class and line, and the totals recomputed after a line is changed through the form.
-#include "fixtures/database_fixture.h"
 #include "fixtures/rows.h"
+#include "fixtures/session.h"
 #include "frame/scripted_user.h"
 
 #include "catalogues/brw_fct_ret.h"
@@ -46,24 +46,18 @@ QStringList column(const Window& w, const QString& list, const char* header) {
     return texts;
 }
 
-class WithholdingCommitments : public zort::testing::DatabaseTest {
+class WithholdingCommitments : public zort::testing::SignedInTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        GLO::CIAUSR = "C1";
-        GLO::TP_APLICACION = "1";
-        GLO::CLASE_NOM = "C";
         GLO::TP_REV = "";
         GLO::SELEC = "";
         GLO::DESDE = "";
         GLO::HASTA = "";
         GLO::F_D = kMarch31;
-        signInUser("ANA", "VEN");
+        signIn({.installation = "1", .classShown = "C", .windows = {kBrowse, Q("zort1:FrmFCTIret")}});
         if (HasFatalFailure()) return;
-        for (const char* w : {"zort1:BrwFCTret", "zort1:FrmFCTIret"})
-            ASSERT_TRUE(
-                security::setRights("ANA", "ZORT1", Q(w), {.insert = true, .change = true, .remove = true}));
         commitment("K1", "T1", "F-1", kMarch31 - 10);
         commitment("K2", "T2", "F-2", kMarch31);
         commitment("K3", "T2", "F-3", kMarch31 + 1);
@@ -86,12 +80,10 @@ protected:
                          {"F_P_C", kMarch31}});
     }
     void TearDown() override {
-        GLO::CLASE_NOM = "";
         GLO::TP_REV = "";
         GLO::SELEC = "";
         GLO::F_D = 0;
-        GLO::TP_APLICACION = "";
-        DatabaseTest::TearDown();
+        SignedInTest::TearDown();
     }
     void commitment(const char* key, const char* third, const char* number, Date due,
                     data::FieldValueList more = {}) {

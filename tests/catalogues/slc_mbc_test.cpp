@@ -1,8 +1,8 @@
 // The advance selector on the real databases, driven by the scripted user: which movements it
 // offers and why the others stay out, the balance and payment form it shows, the lines of the
 // highlighted advance, and what the caller gets back.
-#include "fixtures/database_fixture.h"
 #include "fixtures/rows.h"
+#include "fixtures/session.h"
 #include "frame/scripted_user.h"
 
 #include "catalogues/exports.h"
@@ -36,25 +36,17 @@ const QString kWindow = Q("Zort1:SlcMBC");
 const QString kAdvances = Q("?BROWSE:1");
 const QString kDetails = Q("?LIST");
 
-class AdvanceSelector : public zort::testing::DatabaseTest {
+class AdvanceSelector : public zort::testing::SignedInTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        GLO::CIAUSR = "C1";
-        GLO::TP_APLICACION = "2";
-        signInUser("ANA", "VEN");
+        signIn({.installation = "2", .windows = {kWindow}});
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(
-            security::setRights("ANA", "ZORT1", kWindow, {.insert = true, .change = true, .remove = true}));
         row(PRO.def(), {{"IDTERCERO", "T1"}, {"RAZONSOCIAL", "Tercero Uno"}});
         row(CPB.def(), {{"CONCEPTO", "ANT"}, {"DESCRIPCION", "Anticipo a proveedor"}, {"FORMAPAGO", "CHQ"}});
         row(FPF.def(), {{"FORMAPAGO", "CHQ"}, {"DESCRIPCION", "Cheque"}});
         row(FPF.def(), {{"FORMAPAGO", "TRF"}, {"DESCRIPCION", "Transferencia"}});
-    }
-    void TearDown() override {
-        GLO::TP_APLICACION = "";
-        DatabaseTest::TearDown();
     }
     // An advance that qualifies, changed by `more`.
     void movement(const char* key, data::FieldValueList more = {}) {

@@ -4,8 +4,8 @@
 // what the application left.
 #pragma once
 
-#include "fixtures/database_fixture.h"
 #include "fixtures/rows.h"
+#include "fixtures/session.h"
 #include "frame/scripted_user.h"
 
 #include "frame/globals.h"
@@ -48,19 +48,20 @@ protected:
     }
 };
 
-class ApplicationTest : public DatabaseTest {
+class ApplicationTest : public SignedInTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        GLO::CIAUSR = "C1";
-        GLO::USUARIO = "ANA";
-        GLO::TP_APLICACION = "3";
-        GLO::CLASE_NOM = "P";
         GLO::TPAPLNDC = "Aplicar";
         zort1::NoteSplitPending = 0;
-        signInUser("ANA", "VEN");
-        ASSERT_TRUE(security::setRights("ANA", "ZORT1", Q("Zort1:SlcNDCapl"), {.change = true}));
+        signIn({.hostUser = true,
+                .installation = "3",
+                .classShown = "P",
+                .windows = {Q("Zort1:SlcNDCapl")},
+                .rights = {.change = true},
+                .clearRequest = true});
+        if (HasFatalFailure()) return;
         using namespace tables;
         row(PRO.def(), {{"IDTERCERO", "T1"}, {"RAZONSOCIAL", "Proveedor Uno"}});
         row(IPF.def(), {{"COMPANIA", "C1"}, {"IMPUTACION", "GTO"}, {"NTZ", "DB"}});
@@ -68,15 +69,11 @@ protected:
         commitment("F1", "FAC-1", 1000, 400);
         row(FCTI.def(), {{"CNSFCT", "F1"}, {"N_CUOTA", 1}, {"VR_TOTAL", 600.0}, {"ACUM_PAG", 400.0}});
         row(FCTI.def(), {{"CNSFCT", "F1"}, {"N_CUOTA", 2}, {"VR_TOTAL", 400.0}, {"ACUM_PAG", 0.0}});
-        data::ctx().GlobalRequest = 0;
-        data::ctx().GlobalResponse = 0;
     }
     void TearDown() override {
-        GLO::CLASE_NOM = "";
-        GLO::TP_APLICACION = "";
         GLO::TPAPLNDC = "";
         zort1::NoteSplitPending = 0;
-        DatabaseTest::TearDown();
+        SignedInTest::TearDown();
     }
 
     void commitment(const char* key, const char* number, double total, double paid) {

@@ -2,8 +2,8 @@
 // open them (the note in NDC, the line in NDCH, NoteLinesAccumulated set): numbering, the
 // withholding value, the dimensions, the accumulated checks, the withholding-agent warnings, the
 // locks and the commitment key saved.
-#include "fixtures/database_fixture.h"
 #include "fixtures/rows.h"
+#include "fixtures/session.h"
 #include "frame/scripted_user.h"
 
 #include "frame/globals.h"
@@ -53,21 +53,14 @@ QString shown(const Window& w, const char* name) {
     return at(w, name).value.trimmed();
 }
 
-class NoteLineForms : public zort::testing::DatabaseTest {
+class NoteLineForms : public zort::testing::SignedInTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        GLO::CIAUSR = "C1";
-        GLO::CLASE = "P";
-        GLO::CLASE_NOM = "P";
-        GLO::TP_APLICACION = "2";
         zort1::NoteLinesAccumulated = 0;
-        signInUser("ANA", "VEN");
+        signIn({.installation = "2", .clase = "P", .classShown = "P", .windows = {kBound, kFree}});
         if (HasFatalFailure()) return;
-        for (const QString& f : {kBound, kFree})
-            ASSERT_TRUE(
-                security::setRights("ANA", "ZORT1", f, {.insert = true, .change = true, .remove = true}));
         row(PRO.def(), {{"IDTERCERO", "T1"}, {"RAZONSOCIAL", "Tercero Uno"}});
         imputation("GASTO", "N", "", "", 0, "5");
         row(VCF.def(), {{"CLASE", "P"}, {"MONEDA", "COP"}});
@@ -82,10 +75,8 @@ protected:
         note();
     }
     void TearDown() override {
-        GLO::TP_APLICACION = "";
-        GLO::CLASE_NOM = "";
         zort1::NoteLinesAccumulated = 0;
-        DatabaseTest::TearDown();
+        SignedInTest::TearDown();
     }
     void imputation(const char* code, const char* type, const char* kind, const char* cpto, double rate,
                     const char* accountClass = "") {

@@ -1,8 +1,8 @@
 // The commitment picker of the note lines under the scripted user, on the real databases: the days
 // and their colours against the reference date, the rows never listed, the count, the search by part
 // of the document number, the refresh, the class texts and the caller's class given back.
-#include "fixtures/database_fixture.h"
 #include "fixtures/rows.h"
+#include "fixtures/session.h"
 #include "frame/scripted_user.h"
 
 #include "frame/globals.h"
@@ -40,16 +40,14 @@ const ListRow* rowOf(const Window& w, const char* invoice) {
     return nullptr;
 }
 
-class CommitmentPicker : public zort::testing::DatabaseTest {
+class CommitmentPicker : public zort::testing::SignedInTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        GLO::CIAUSR = "C1";
-        GLO::CLASE = "P";
-        GLO::CLASE_NOM = "";
         GLO::F_D = kToday;
-        signInUser("ANA", "VEN");
+        signIn({.clase = "P", .classShown = ""});
+        if (HasFatalFailure()) return;
         row(PRO.def(), {{"IDTERCERO", "T1"}, {"RAZONSOCIAL", "Tercero Uno"}});
         row(FUN.def(), {{"FUNCIONARIO", "V1"}, {"NOMBRE", "Ana"}, {"APELLIDO", "Ruiz"}});
         commitment("K1", "F-123", kToday, 100, 0, "V1");
@@ -68,7 +66,7 @@ protected:
     void TearDown() override {
         GLO::FILTRADO = "";
         GLO::F_D = 0;
-        DatabaseTest::TearDown();
+        SignedInTest::TearDown();
     }
     void commitment(const char* key, const char* invoice, Date due, double total, double paid,
                     const char* seller = "", const char* third = "T1") {

@@ -1,8 +1,8 @@
 // A commitment's instalments rebuilt from its transaction template by the register on the real
 // databases: the main road from the items list, the instalment count and rounding rest, the
 // refusal of items already ordered, posted or paid, and the hand-entered items that stay.
-#include "fixtures/database_fixture.h"
 #include "fixtures/rows.h"
+#include "fixtures/session.h"
 #include "frame/scripted_user.h"
 
 #include "frame/exports.h"
@@ -48,24 +48,20 @@ public:
     using BrwFCT::FrmFCTi_;
 };
 
-class Instalments : public zort::testing::DatabaseTest {
+class Instalments : public zort::testing::SignedInTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        GLO::CIAUSR = "C1";
-        GLO::USUARIO = "ANA";
-        // The line model (a balancing line) with the item form opened once per request.
-        GLO::TP_APLICACION = "3";
-        GLO::CLASE_NOM = "";
-        GLO::CLASE = "P";
         zort1::QIVA.free();
         zort1::ItemLinesAccumulated = 0;
-        signInUser("ANA", "VEN");
+        // The line model (a balancing line) with the item form opened once per request.
+        signIn({.hostUser = true,
+                .installation = "3",
+                .clase = "P",
+                .classShown = "",
+                .windows = {Q("Zort1:BrwFCT"), Q("Zort1:FrmFCTIc")}});
         if (HasFatalFailure()) return;
-        for (const char* procedure : {"Zort1:BrwFCT", "Zort1:FrmFCTIc"})
-            ASSERT_TRUE(security::setRights("ANA", "ZORT1", Q(procedure),
-                                            {.insert = true, .change = true, .remove = true}));
         row(PRO.def(), {{"IDTERCERO", "T1"}, {"RAZONSOCIAL", "Tercero Uno"}, {"CUENTACXP", "2205"}});
         row(IPF.def(), {{"COMPANIA", "C1"}, {"IMPUTACION", "2205"}, {"TP_IMPT", "N"}});
         row(IPF.def(), {{"COMPANIA", "C1"}, {"IMPUTACION", "GASTO"}, {"TP_IMPT", "N"}});
@@ -83,9 +79,8 @@ protected:
     }
     void TearDown() override {
         zort1::withdrawProcedure(zort::plan::kItemForm);
-        GLO::TP_APLICACION = "";
         zort1::QIVA.free();
-        DatabaseTest::TearDown();
+        SignedInTest::TearDown();
     }
     void templateRow(int item, const char* imputation, const char* how, double factor) {
         row(TRFI.def(), {{"COMPANIA", "C1"},

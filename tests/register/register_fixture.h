@@ -3,35 +3,20 @@
 // the host and no update request pending. Each suite adds its own rows on top.
 #pragma once
 
-#include "fixtures/database_fixture.h"
-
-#include "frame/globals.h"
-#include "platform/data/globals.h"
-#include "platform/security/security.h"
+#include "fixtures/session.h"
 
 namespace zort::testing {
 
-class RegisterTest : public DatabaseTest {
+class RegisterTest : public SignedInTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        GLO::CIAUSR = "C1";
-        GLO::USUARIO = "ANA";
-        GLO::TP_APLICACION = "2";
-        GLO::CLASE_NOM = "";
-        signInUser("ANA", "VEN");
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(security::setRights("ANA", "ZORT1", QStringLiteral("Zort1:BrwFCT"),
-                                        {.insert = true, .change = true, .remove = true}));
-        data::ctx().GlobalRequest = 0;
-        data::ctx().GlobalResponse = 0;
-    }
-    void TearDown() override {
-        // The installation type and the class name are process-wide: the next suite starts clean.
-        GLO::TP_APLICACION = "";
-        GLO::CLASE_NOM = "";
-        DatabaseTest::TearDown();
+        signIn({.hostUser = true,
+                .installation = "2",
+                .classShown = "",
+                .windows = {QStringLiteral("Zort1:BrwFCT")},
+                .clearRequest = true});
     }
 };
 

@@ -2,8 +2,8 @@
 // double-click and item delete, and the commitment form opened by name, for a user with no right
 // recorded, a view-only user, a user without the delete right and an administrator whose one row
 // covers every procedure. Where a right is missing nothing changes.
-#include "fixtures/database_fixture.h"
 #include "fixtures/rows.h"
+#include "fixtures/session.h"
 #include "frame/scripted_user.h"
 
 #include "frame/exports.h"
@@ -39,17 +39,12 @@ const QString Items = Q("?LIST");
 // The four kinds of user the demo database shows.
 enum class Who { NoRow, ViewOnly, NoDelete, Everything };
 
-class Rights : public zort::testing::DatabaseTest {
+class Rights : public zort::testing::SignedInTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        GLO::CIAUSR = "C1";
-        GLO::USUARIO = "ANA";
-        GLO::TP_APLICACION = "2";
-        GLO::CLASE_NOM = "P";
-        GLO::CLASE = "P";
-        signInUser("ANA", "VEN");
+        signIn({.hostUser = true, .installation = "2", .clase = "P", .classShown = "P"});
         if (HasFatalFailure()) return;
         using zort::testing::row;
         row(PRO.def(), {{"IDTERCERO", "T1"}, {"RAZONSOCIAL", "Uno S.A."}});
@@ -71,11 +66,6 @@ protected:
         zort1::registerRegisterExports();
         data::ctx().GlobalRequest = 0;
         data::ctx().GlobalResponse = 0;
-    }
-    void TearDown() override {
-        GLO::CLASE_NOM = "";
-        GLO::TP_APLICACION = "";
-        DatabaseTest::TearDown();
     }
 
     // The same rights on the register and on the form, as an administrator would record them.
