@@ -1120,7 +1120,10 @@ bool FileManager::insertMany(const std::vector<const void*>& records) {
         ctx_.succeed();
         return true;
     }
-    if (ctx_.config().kind == DatabaseConfig::Kind::PostgreSQL) return copyRows(records);
+    // Up to this many rows go in one INSERT, one round trip; more are copied in.
+    constexpr size_t kRowsInOneInsert = 200;
+    if (ctx_.config().kind == DatabaseConfig::Kind::PostgreSQL)
+        return records.size() <= kRowsInOneInsert ? insertRows(records) : copyRows(records);
     const bool own = !ctx_.inTransaction();
     if (own && !ctx_.beginTransaction({QString::fromLatin1(table_.name())})) return false;
     void* buffer = record();
@@ -1144,55 +1147,100 @@ bool FileManager::insertMany(const std::vector<const void*>& records) {
 }
 
 namespace {
+// A field as PostgreSQL reads a value in text; false for none (NULL: no date).
+bool pgText(const FieldDef& fd, const void* r, QByteArray& v) {
+    const void* p = fd.locate(const_cast<void*>(r));
+    switch (fd.type) {
+    case FieldType::CString:
+    case FieldType::String:
+        v = storedText(static_cast<const TextBase*>(p)->str()).toUtf8();
+        return true;
+    case FieldType::Date: {
+        const Date d = *static_cast<const std::int32_t*>(p);
+        if (d == 0) return false;
+        v = isoDate(d).toLatin1();
+        return true;
+    }
+    case FieldType::Byte:
+        v = QByteArray::number(*static_cast<const std::uint8_t*>(p));
+        return true;
+    case FieldType::Short:
+        v = QByteArray::number(*static_cast<const std::int16_t*>(p));
+        return true;
+    case FieldType::Long:
+    case FieldType::Time:
+        v = QByteArray::number(*static_cast<const std::int32_t*>(p));
+        return true;
+    case FieldType::Real:
+        v = QByteArray::number(*static_cast<const double*>(p), 'g', 17);
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+namespace {
 // A value in COPY's text format: backslash, tab and line ends escaped, \N for no date.
 void copyValue(QByteArray& line, const TableDef& t, const void* r, int field) {
     const FieldDef& f = t.fields()[field];
-    const void* p = f.locate(const_cast<void*>(r));
-    switch (f.type) {
-    case FieldType::CString:
-    case FieldType::String: {
-        const QByteArray v = storedText(static_cast<const TextBase*>(p)->str()).toUtf8();
-        for (char c : v) {
-            switch (c) {
-            case '\\':
-                line += "\\\\";
-                break;
-            case '\t':
-                line += "\\t";
-                break;
-            case '\n':
-                line += "\\n";
-                break;
-            case '\r':
-                line += "\\r";
-                break;
-            default:
-                line += c;
-            }
+    QByteArray v;
+    if (!pgText(f, r, v)) {
+        line += "\\N";
+        return;
+    }
+    if (!f.isText()) {
+        line += v;
+        return;
+    }
+    for (char c : v) {
+        switch (c) {
+        case '\\':
+            line += "\\\\";
+            break;
+        case '\t':
+            line += "\\t";
+            break;
+        case '\n':
+            line += "\\n";
+            break;
+        case '\r':
+            line += "\\r";
+            break;
+        default:
+            line += c;
         }
-        break;
-    }
-    case FieldType::Date: {
-        const Date d = *static_cast<const std::int32_t*>(p);
-        line += d == 0 ? QByteArray("\\N") : isoDate(d).toLatin1();
-        break;
-    }
-    case FieldType::Byte:
-        line += QByteArray::number(*static_cast<const std::uint8_t*>(p));
-        break;
-    case FieldType::Short:
-        line += QByteArray::number(*static_cast<const std::int16_t*>(p));
-        break;
-    case FieldType::Long:
-    case FieldType::Time:
-        line += QByteArray::number(*static_cast<const std::int32_t*>(p));
-        break;
-    case FieldType::Real:
-        line += QByteArray::number(*static_cast<const double*>(p), 'g', 17);
-        break;
     }
 }
 } // namespace
+
+bool FileManager::insertRows(const std::vector<const void*>& records) {
+    PGconn* conn = pgConnection(ctx_.db());
+    const int nf = static_cast<int>(table_.fields().size());
+    QString statement = QStringLiteral("INSERT INTO ") + tableName(table_) + QStringLiteral(" (") +
+                        table_.columnList() + QStringLiteral(") VALUES ");
+    std::vector<QByteArray> values(records.size() * static_cast<size_t>(nf));
+    std::vector<const char*> params(values.size());
+    size_t at = 0;
+    for (size_t i = 0; i < records.size(); ++i) {
+        statement += i ? QStringLiteral(",(") : QStringLiteral("(");
+        for (int f = 0; f < nf; ++f, ++at) {
+            if (f) statement += QLatin1Char(',');
+            statement += QLatin1Char('$') + QString::number(at + 1);
+            params[at] =
+                pgText(table_.fields()[f], records[i], values[at]) ? values[at].constData() : nullptr;
+        }
+        statement += QLatin1Char(')');
+    }
+    if (!conn)
+        return ctx_.failFromDatabase({}, QStringLiteral("La conexión no es de PostgreSQL"), tableName(table_),
+                                     statement, errors_);
+    PGresult* res = PQexecParams(conn, statement.toUtf8().constData(), int(params.size()), nullptr,
+                                 params.data(), nullptr, nullptr, 0);
+    if (PQresultStatus(res) != PGRES_COMMAND_OK) return pgFailure(conn, res, statement, true);
+    PQclear(res);
+    ctx_.succeed();
+    return true;
+}
 
 bool FileManager::pgInsert(bool report, bool& handled) {
     handled = false;
@@ -1232,37 +1280,9 @@ bool FileManager::pgInsert(bool report, bool& handled) {
     handled = true;
     std::vector<QByteArray> values(static_cast<size_t>(nf));
     std::vector<const char*> params(static_cast<size_t>(nf));
-    const void* r = record();
     for (int f = 0; f < nf; ++f) {
-        const FieldDef& fd = table_.fields()[f];
-        const void* p = fd.locate(const_cast<void*>(r));
         QByteArray& v = values[static_cast<size_t>(f)];
-        switch (fd.type) {
-        case FieldType::CString:
-        case FieldType::String:
-            v = storedText(static_cast<const TextBase*>(p)->str()).toUtf8();
-            break;
-        case FieldType::Date: {
-            const Date d = *static_cast<const std::int32_t*>(p);
-            if (d != 0) v = isoDate(d).toLatin1();
-            params[static_cast<size_t>(f)] = d == 0 ? nullptr : v.constData();
-            continue;
-        }
-        case FieldType::Byte:
-            v = QByteArray::number(*static_cast<const std::uint8_t*>(p));
-            break;
-        case FieldType::Short:
-            v = QByteArray::number(*static_cast<const std::int16_t*>(p));
-            break;
-        case FieldType::Long:
-        case FieldType::Time:
-            v = QByteArray::number(*static_cast<const std::int32_t*>(p));
-            break;
-        case FieldType::Real:
-            v = QByteArray::number(*static_cast<const double*>(p), 'g', 17);
-            break;
-        }
-        params[static_cast<size_t>(f)] = v.constData();
+        params[static_cast<size_t>(f)] = pgText(table_.fields()[f], record(), v) ? v.constData() : nullptr;
     }
     PGresult* res = PQexecPrepared(conn, name.constData(), nf, params.data(), nullptr, nullptr, 0);
     if (PQresultStatus(res) != PGRES_COMMAND_OK) return pgFailure(conn, res, statement, report);

@@ -168,6 +168,19 @@ TEST_P(Accounting, SwitchesReadTheirTextAsTheWindowsKeepIt) {
     };
     for (const auto& [id, want] : numeric)
         EXPECT_EQ(readNumericSwitch(id, "d", "1"), want) << id;
+    // Read together in one statement, each switch reads as it does alone: blanks at the end of
+    // the name do not count, case does, a blank or missing one takes the default.
+    setVariable("A:Blanco", " ");
+    QStringList together;
+    std::vector<int> alone;
+    for (const char* id : {"A:Uno", "A:Dos", "A:Basura", "A:Negativo", "A:Enorme", "A:Falta", "A:Uno  ",
+                           "a:uno", "A:Blanco", "A:Dos"}) {
+        together << id;
+        alone.push_back(readNumericSwitch(id, "d", "7"));
+    }
+    EXPECT_EQ(readNumericSwitches(together, "7"), alone);
+    EXPECT_EQ(alone[6], 1);
+    EXPECT_EQ(alone[7], 7);
     EXPECT_DOUBLE_EQ(readNumber("A:Monto", "d", "0"), 1000.5);
     EXPECT_DOUBLE_EQ(readNumber("A:Falta", "d", "1000.00"), 1000.0);
 
@@ -327,6 +340,10 @@ TEST_P(Accounting, ARefusedStatementGivesTheSafeAnswerAndTheDatabasesMessage) {
     const std::pair<const char*, std::function<bool()>> cases[] = {
         {"VSV", [] { return LEERVSV("FCT:RoundFCT", 0, "d", Numerica, "0") == "0"; }},
         {"VSV", [] { return readNumericSwitch("FCT:RoundFCT", "d", "0") == 0; }},
+        {"VSV",
+         [] {
+             return readNumericSwitches({"FCT:RoundFCT", "FCT:Otra"}, "0") == std::vector<int>{0, 0};
+         }},
         {"GCSP", [] { return OGENGCSS("PFCT", "1", "").isEmpty(); }},
         {"USR", [] { return OEXISTUSR("JUAN") == 1; }}, // restricted rather than shown everything
     };
