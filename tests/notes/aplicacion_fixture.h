@@ -32,6 +32,8 @@ inline QString Q(const char* s) {
     return QString::fromUtf8(s);
 }
 
+inline const QString kApplicationWindow = QStringLiteral("Zort1:SlcNDCapl");
+
 // The window with its form answered by the test: `form` runs on the note in the buffer (it may
 // change it or give split consent), then the form answers `answer`.
 class ScriptedApplication : public zort1::SlcNDCapl {
@@ -58,7 +60,7 @@ protected:
         signIn({.hostUser = true,
                 .installation = "3",
                 .classShown = "P",
-                .windows = {Q("Zort1:SlcNDCapl")},
+                .windows = {kApplicationWindow},
                 .rights = {.change = true},
                 .clearRequest = true});
         if (HasFatalFailure()) return;

@@ -23,8 +23,6 @@ using namespace zort::testing;
 
 namespace {
 
-const QString Window_ = Q("Zort1:SlcNDCapl");
-
 class NoteApplication : public ApplicationTest {
 protected:
     void SetUp() override {
@@ -40,7 +38,10 @@ protected:
     }
     // The user opens the first note listed in the form, which completes.
     void applyFirst(ScriptedApplication& w) {
-        user.driver.opens(Window_).select(Q("?BROWSE:1"), 1).press(Q("?Change")).press(Q("?Close"));
+        user.driver.opens(kApplicationWindow)
+            .select(Q("?BROWSE:1"), 1)
+            .press(Q("?Change"))
+            .press(Q("?Close"));
         w.Run();
         EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
     }
@@ -155,7 +156,7 @@ TEST_P(NoteApplication, AReversalClearsTheLinesAndDeletesThePostedNotesVoucher) 
     accounting::controlCuentasCalls().clear();
     ScriptedApplication w;
     int before = -1, after = -1, applying = -1;
-    user.driver.opens(Window_)
+    user.driver.opens(kApplicationWindow)
         .type(Q("?GLO:TPAPLNDC"), Q("Reversar"))
         .inspect([&](const Window& win) { before = static_cast<int>(win.find(Q("?BROWSE:1"))->rows.size()); })
         .select(Q("?BROWSE:1"), 1)
@@ -201,7 +202,7 @@ TEST_P(NoteApplication, AReversalOfANoteThatMatchesTheOpenBalancePaysNothing) {
     note("N1", "NC-1", 600);
     line("N1", 1, 600, "CXP", "XXX");
     ScriptedApplication w;
-    user.driver.opens(Window_)
+    user.driver.opens(kApplicationWindow)
         .type(Q("?GLO:TPAPLNDC"), Q("Reversar"))
         .select(Q("?BROWSE:1"), 1)
         .press(Q("?Change"))
@@ -230,7 +231,7 @@ TEST_P(NoteApplication, AMissingImputationRollsEveryStartBackAndShowsTheLog) {
         exec(Q("UPDATE NDCH SET N_FACTURA = 'OTRA' WHERE N_CUOTA = 1"));
         const QString before = snapshot();
         ScriptedApplication w;
-        user.driver.opens(Window_).select(Q("?BROWSE:1"), 1);
+        user.driver.opens(kApplicationWindow).select(Q("?BROWSE:1"), 1);
         if (QString::fromLatin1(c.start) == Q("F5"))
             user.driver.key(Key::F5);
         else
@@ -264,7 +265,7 @@ TEST_P(NoteApplication, TablesHeldByAnotherConnectionGiveTheMessageAndWriteNothi
     });
     ASSERT_TRUE(held.get_future().get());
     ScriptedApplication w;
-    user.driver.opens(Window_)
+    user.driver.opens(kApplicationWindow)
         .select(Q("?BROWSE:1"), 1)
         .press(Q("?Change"))
         .answer(Q("Las tablas para este proceso estan siendo usadas, espere un momento y vuelva a generar"),
@@ -285,7 +286,7 @@ TEST_P(NoteApplication, ARefusedVoucherDeleteRollsTheWholeReversalBack) {
     refuse("DELETE", "MCH");
     const QString before = snapshot();
     ScriptedApplication w;
-    user.driver.opens(Window_)
+    user.driver.opens(kApplicationWindow)
         .type(Q("?GLO:TPAPLNDC"), Q("Reversar"))
         .select(Q("?BROWSE:1"), 1)
         .press(Q("?Change"))
@@ -314,7 +315,7 @@ TEST_P(NoteApplication, ALineAnOrderTookKeepsItsStateAndPaymentInBothModes) {
         SCOPED_TRACE(c.mode);
         user.driver.reset();
         ScriptedApplication w;
-        user.driver.opens(Window_)
+        user.driver.opens(kApplicationWindow)
             .type(Q("?GLO:TPAPLNDC"), Q(c.mode))
             .select(Q("?BROWSE:1"), 1)
             .press(Q("?Change"))
@@ -378,7 +379,7 @@ TEST_P(NoteApplication, AnAcceptedSplitAppliesTheBoundShareAndLeavesTheRestFree)
         note("N1", "NC-1", 1000, c.paid);
         line("N1", 1, 1000, "CXP", "", c.paid);
         zort1::SlcNDCapl w;
-        user.driver.opens(Window_)
+        user.driver.opens(kApplicationWindow)
             .select(Q("?BROWSE:1"), 1)
             .press(Q("?Change"))
             .opens(Q("Zort1:FrmNDCapl"))
@@ -420,7 +421,7 @@ TEST_P(NoteApplication, ANoteWithoutCommitmentAppliesItsLinesAndTellsOfALineWith
     line("N0", 2, 50, "GTO", "", 0, "");
     exec(Q("UPDATE NDCH SET N_FACTURA = '' WHERE N_CUOTA = 2"));
     ScriptedApplication w;
-    user.driver.opens(Window_)
+    user.driver.opens(kApplicationWindow)
         .select(Q("?BROWSE:1"), 1)
         .key(Key::F5)
         .answer(Q("Factura no Especificada para la Imputación GTO"), Button::OK)

@@ -9,6 +9,7 @@
 #include "frame/globals.h"
 #include "notes/frm_ndch.h"
 #include "notes/globals.h"
+#include "platform/accounting/sql.h"
 #include "platform/data/globals.h"
 #include "platform/data/tables/cue.h"
 #include "platform/data/tables/dtr.h"
@@ -31,6 +32,7 @@ using namespace zort;
 using namespace zort::framework;
 using namespace zort::runtime;
 using namespace zort::tables;
+using zort::accounting::FNSQLFMT;
 using zort::testing::row;
 
 namespace {
@@ -110,11 +112,17 @@ protected:
     void line(int n, std::vector<std::pair<const char*, QVariant>> more = {}) {
         row(NDCH.def(), {{"NDCCNS", "N1"}, {"N_CUOTA", n}, {"IMPUTACION", "GASTO"}, {"DB_CR", "DB"}});
         for (const auto& [field, value] : more)
-            exec(Q("UPDATE NDCH SET ") + Q(field) + Q(" = '") + value.toString() + Q("' WHERE N_CUOTA = ") +
-                 QString::number(n));
+            exec(Q("UPDATE NDCH SET ") + Q(field) + Q(" = ") + FNSQLFMT(value.toString()) +
+                 Q(" WHERE N_CUOTA = ") + FNSQLFMT(n));
+    }
+    // The note's only line, and a driver with nothing scripted yet.
+    void onlyLine(std::vector<std::pair<const char*, QVariant>> more = {}) {
+        exec(Q("DELETE FROM NDCH"));
+        line(1, std::move(more));
+        scripted.driver.reset();
     }
     QString line(int n, const char* field) {
-        return scalar(Q("SELECT ") + Q(field) + Q(" FROM NDCH WHERE N_CUOTA = ") + QString::number(n));
+        return scalar(Q("SELECT ") + Q(field) + Q(" FROM NDCH WHERE N_CUOTA = ") + FNSQLFMT(n));
     }
     void setting(const char* id, const char* value) { row(VSV.def(), {{"IDVARIABLE", id}, {"DATO", value}}); }
     // Opens the form as its callers do: the note, the line n (for a change), the accumulated value.
@@ -124,7 +132,7 @@ protected:
         EXPECT_TRUE(NDC.file().tryFetch(NDCLLAVE0));
         NDCH().clear();
         if (n != 0) {
-            NDCH.file().sql(Q("SELECT * FROM NDCH WHERE N_CUOTA = ") + QString::number(n));
+            NDCH.file().sql(Q("SELECT * FROM NDCH WHERE N_CUOTA = ") + FNSQLFMT(n));
             EXPECT_TRUE(NDCH.file().next());
         }
         data::ctx().GlobalRequest = request;
@@ -259,10 +267,8 @@ TEST_P(NoteLineForms, TheImputationOpensOrClosesTheWithholdingGroup) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        exec(Q("DELETE FROM NDCH"));
         note(c.indTasa);
-        line(1, {{"IMPUTACION", c.imputation}, {"CPTORETEN", "IV"}, {"TASA", 5}, {"BASE", 100}});
-        scripted.driver.reset();
+        onlyLine({{"IMPUTACION", c.imputation}, {"CPTORETEN", "IV"}, {"TASA", 5}, {"BASE", 100}});
         scripted.driver.opens(nameOf(c.form))
             .inspect([&](const Window& w) {
                 EXPECT_EQ(shown(w, "?NDCH:CPTORETEN"), Q(c.cpto));
@@ -292,14 +298,12 @@ TEST_P(NoteLineForms, ARateTypedOverTheConceptsIsTheOneSaved) {
                        {"bound, a percentage line", Bound, "GASTO", "1", 0, "40", 77}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        exec(Q("DELETE FROM NDCH"));
         note(c.indTasa);
-        line(1, {{"IMPUTACION", c.imputation},
-                 {"CPTORETEN", "RF"},
-                 {"TASA", 3.5},
-                 {"BASE", c.base},
-                 {"VALOR", 77}});
-        scripted.driver.reset();
+        onlyLine({{"IMPUTACION", c.imputation},
+                  {"CPTORETEN", "RF"},
+                  {"TASA", 3.5},
+                  {"BASE", c.base},
+                  {"VALOR", 77}});
         scripted.driver.opens(nameOf(c.form)).type(Q("?NDCH:TASA"), Q(c.typed)).press(Q("?OK"));
         EXPECT_EQ(open(c.form, Request::Change, 1), Response::Completed);
         expectClean();
@@ -307,9 +311,7 @@ TEST_P(NoteLineForms, ARateTypedOverTheConceptsIsTheOneSaved) {
         EXPECT_DOUBLE_EQ(line(1, "VALOR").toDouble(), c.value);
     }
     // Accepting the cpto still takes its rate.
-    exec(Q("DELETE FROM NDCH"));
-    line(1, {{"IMPUTACION", "RETE"}, {"CPTORETEN", "RF"}, {"TASA", 5}, {"BASE", 1000}});
-    scripted.driver.reset();
+    onlyLine({{"IMPUTACION", "RETE"}, {"CPTORETEN", "RF"}, {"TASA", 5}, {"BASE", 1000}});
     scripted.driver.opens(kFree)
         .type(Q("?NDCH:CPTORETEN"), Q("IV"))
         .inspect([](const Window& w) {
@@ -363,11 +365,9 @@ TEST_P(NoteLineForms, TheAccumulatedPercentageOrValueBoundsTheLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GLO::TP_APLICACION = c.tp;
-        exec(Q("DELETE FROM NDCH"));
         note(c.indTasa);
-        line(1, {{"TASA", 10}, {"VALOR", 123}, {"CXP_CXC", c.cxp}, {"IMPUTACION", c.imputation}});
+        onlyLine({{"TASA", 10}, {"VALOR", 123}, {"CXP_CXC", c.cxp}, {"IMPUTACION", c.imputation}});
         zort1::NoteLinesAccumulated = c.accumulated;
-        scripted.driver.reset();
         scripted.driver.opens(nameOf(c.form)).type(Q(c.field), Q(c.typed)).press(Q("?OK"));
         if (*c.message) {
             scripted.driver.answer(Q(c.message), Button::OK)
@@ -409,11 +409,9 @@ TEST_P(NoteLineForms, TheFormShowsWhatTheOtherLinesTake) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GLO::TP_APLICACION = c.tp;
-        exec(Q("DELETE FROM NDCH"));
         note(c.indTasa);
-        line(1, {{"IMPUTACION", c.imputation}});
+        onlyLine({{"IMPUTACION", c.imputation}});
         zort1::NoteLinesAccumulated = c.accumulated;
-        scripted.driver.reset();
         scripted.driver.opens(nameOf(c.form))
             .inspect([&](const Window& w) {
                 EXPECT_EQ(shown(w, "?LOC:DESPORCENTAJE"), Q(c.text));
@@ -460,9 +458,7 @@ TEST_P(NoteLineForms, AThirdPartyThatIsNoWithholdingAgentIsWarnedOnlyUnderTypeOn
     GLO::TP_APLICACION = "1";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.imputation);
-        exec(Q("DELETE FROM NDCH"));
-        line(1);
-        scripted.driver.reset();
+        onlyLine();
         // Shown after the imputation, shown again by the pass of OK, refusing at completion.
         scripted.driver.opens(kFree)
             .type(Q("?NDCH:IMPUTACION"), Q(c.imputation))
@@ -485,9 +481,7 @@ TEST_P(NoteLineForms, AThirdPartyThatIsNoWithholdingAgentIsWarnedOnlyUnderTypeOn
         SCOPED_TRACE(q.name);
         GLO::TP_APLICACION = q.tp;
         exec(Q("UPDATE NDC SET IDTERCERO = '") + Q(q.third) + Q("'"));
-        exec(Q("DELETE FROM NDCH"));
-        line(1);
-        scripted.driver.reset();
+        onlyLine();
         scripted.driver.opens(kFree).type(Q("?NDCH:IMPUTACION"), Q("IVA")).press(Q("?OK"));
         EXPECT_EQ(open(Free, Request::Change, 1), Response::Completed);
         expectClean();
@@ -515,9 +509,7 @@ TEST_P(NoteLineForms, PostedAndPaidLinesAreLocked) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GLO::TP_APLICACION = c.tp;
-        exec(Q("DELETE FROM NDCH"));
-        line(1, {{"MCPCNS", c.paid > 0 ? "" : "M1"}, {"N_FACTURA", c.invoice}, {"ACUMPAG", c.paid}});
-        scripted.driver.reset();
+        onlyLine({{"MCPCNS", c.paid > 0 ? "" : "M1"}, {"N_FACTURA", c.invoice}, {"ACUMPAG", c.paid}});
         scripted.driver.opens(nameOf(c.form))
             .inspect([&](const Window& w) {
                 for (const char* name :
@@ -548,9 +540,7 @@ TEST_P(NoteLineForms, AFreeLineNeedsADetailAccount) {
     } const cases[] = {{"a summary account", "MAYOR"}, {"a blank imputation at OK", nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        exec(Q("DELETE FROM NDCH"));
-        line(1, {{"IMPUTACION", ""}});
-        scripted.driver.reset();
+        onlyLine({{"IMPUTACION", ""}});
         scripted.driver.opens(kFree);
         if (c.typed)
             scripted.driver.type(Q("?NDCH:IMPUTACION"), Q(c.typed));
@@ -591,9 +581,7 @@ TEST_P(NoteLineForms, TheLineIsSavedWithItsCommitmentKey) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GLO::TP_APLICACION = c.tp;
-        exec(Q("DELETE FROM NDCH"));
-        line(1, {{"N_FACTURA", c.invoice}});
-        scripted.driver.reset();
+        onlyLine({{"N_FACTURA", c.invoice}});
         scripted.driver.opens(nameOf(c.form)).press(Q("?OK"));
         EXPECT_EQ(open(c.form, Request::Change, 1), Response::Completed);
         expectClean();
@@ -690,9 +678,7 @@ TEST_P(NoteLineDimensions, TheImputationDecidesWhichDimensionsAreOpenAndRequired
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        exec(Q("DELETE FROM NDCH"));
-        line(1, {{"IMPUTACION", c.imputation}, {"CCOSTO", "CCX"}, {"DPTO", "D9"}, {"IDTERCERO", "T5"}});
-        scripted.driver.reset();
+        onlyLine({{"IMPUTACION", c.imputation}, {"CCOSTO", "CCX"}, {"DPTO", "D9"}, {"IDTERCERO", "T5"}});
         scripted.driver.opens(nameOf(c.form))
             .inspect([&](const Window& w) {
                 const char* tab = c.form == Bound ? "?TAB2" : "?TAB3";
@@ -749,9 +735,7 @@ TEST_P(NoteLineDimensions, AParentValueFillsOnlyTheRequiredDependants) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         exec(Q("UPDATE TRC SET DEPENDIENTES = '") + Q(c.dependientes) + Q("'"));
-        exec(Q("DELETE FROM NDCH"));
-        line(1, {{"IMPUTACION", "DIMS"}, {"DPTO", "D1"}, {"IDTERCERO", "T1"}});
-        scripted.driver.reset();
+        onlyLine({{"IMPUTACION", "DIMS"}, {"DPTO", "D1"}, {"IDTERCERO", "T1"}});
         scripted.driver.opens(nameOf(c.form))
             .type(Q("?NDCH:CCOSTO"), Q("CC1"))
             .inspect([&](const Window& w) {

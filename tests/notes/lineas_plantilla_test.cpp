@@ -40,7 +40,7 @@ QString Q(const char* s) {
     return QString::fromUtf8(s);
 }
 
-using Fields = std::vector<std::pair<const char*, QVariant>>;
+using zort::testing::Fields;
 
 class TemplateLines : public zort::testing::DatabaseTest {
 protected:
@@ -86,25 +86,8 @@ protected:
         NDC().NDCCNS = "K1";
         ASSERT_TRUE(NDC.file().tryFetch(NDCLLAVE0));
     }
-    static void put(const data::TableDef& t, Fields values, const Fields& more) {
-        for (const auto& m : more) {
-            auto same = [&](const auto& x) { return QLatin1String(x.first) == QLatin1String(m.first); };
-            if (auto it = std::find_if(values.begin(), values.end(), same); it != values.end())
-                it->second = m.second;
-            else
-                values.push_back(m);
-        }
-        data::FileManager& fm = data::ctx().file(t);
-        t.clearRecord(fm.record());
-        for (const auto& [field, value] : values) {
-            const int i = t.fieldIndex(QString::fromLatin1(field));
-            ASSERT_GE(i, 0) << field;
-            t.setValue(fm.record(), i, value);
-        }
-        ASSERT_TRUE(fm.insert()) << t.name() << ": " << data::ctx().errorText().toStdString();
-    }
     void imputation(const char* name, const Fields& more = {}) {
-        put(IPF.def(),
+        row(IPF.def(),
             {{"COMPANIA", "C1"}, {"IMPUTACION", name}, {"TP_IMPT", "N"}, {"NTZ", "DB"}, {"IND_REF", "0"}},
             more);
     }
@@ -115,7 +98,7 @@ protected:
     // No order is asked of the template rows: the imputations are named so that every database
     // gives them in the order of their numbers.
     void templateRow(int item, const char* imp, const Fields& more) {
-        put(TRFI.def(),
+        row(TRFI.def(),
             {{"COMPANIA", "C1"},
              {"TRANSACCION", "T1"},
              {"IMPUTACION", imp},
@@ -201,8 +184,8 @@ TEST_P(TemplateLines, APaidOrPostedLineKeepsTheLinesWithOneMessage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         exec(Q("DELETE FROM NDCH"));
-        put(NDCH.def(), {{"NDCCNS", "K1"}, {"N_CUOTA", 1}, {"VALOR", 10.0}}, c.first);
-        put(NDCH.def(), {{"NDCCNS", "K1"}, {"N_CUOTA", 2}, {"VALOR", 20.0}}, c.second);
+        row(NDCH.def(), {{"NDCCNS", "K1"}, {"N_CUOTA", 1}, {"VALOR", 10.0}}, c.first);
+        row(NDCH.def(), {{"NDCCNS", "K1"}, {"N_CUOTA", 2}, {"VALOR", 20.0}}, c.second);
         scripted.driver.reset();
         scripted.driver.answer(1);
         totals = 0;

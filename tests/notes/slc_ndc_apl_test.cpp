@@ -11,8 +11,6 @@ using namespace zort::testing;
 
 namespace {
 
-const QString Window_ = Q("Zort1:SlcNDCapl");
-
 class ApplicationWindow : public ApplicationTest {
 protected:
     void SetUp() override {
@@ -47,7 +45,7 @@ protected:
 TEST_P(ApplicationWindow, EachModeListsItsPostedLiveNotes) {
     QString applying, reversing;
     zort1::SlcNDCapl w;
-    user.driver.opens(Window_)
+    user.driver.opens(kApplicationWindow)
         .inspect([&](const Window& win) { applying = numbers(win); })
         .type(Q("?GLO:TPAPLNDC"), Q("Reversar"))
         .inspect([&](const Window& win) { reversing = numbers(win); })
@@ -71,7 +69,7 @@ TEST_P(ApplicationWindow, InstallationTypeOneKeepsTheModeListDisabledOnAplicar) 
         bool disabled = !c.disabled;
         QString mode;
         zort1::SlcNDCapl w;
-        user.driver.opens(Window_)
+        user.driver.opens(kApplicationWindow)
             .inspect([&](const Window& win) {
                 disabled = win.find(Q("?GLO:TPAPLNDC"))->disabled;
                 mode = win.find(Q("?GLO:TPAPLNDC"))->value;
@@ -100,7 +98,7 @@ TEST_P(ApplicationWindow, AClassTheHostFixesIsTitledAndCannotBeChanged) {
         QString title, shown, listed;
         bool disabled = false;
         zort1::SlcNDCapl w;
-        user.driver.opens(Window_)
+        user.driver.opens(kApplicationWindow)
             .inspect([&](const Window& win) {
                 title = win.caption();
                 shown = win.find(Q("?LOC:CLASE"))->value.trimmed();
@@ -121,7 +119,7 @@ TEST_P(ApplicationWindow, WithoutAClassFromTheHostTheChosenClassIsListed) {
     GLO::CLASE_NOM = "";
     QString before, after, title;
     zort1::SlcNDCapl w;
-    user.driver.opens(Window_)
+    user.driver.opens(kApplicationWindow)
         .inspect([&](const Window& win) { before = numbers(win); })
         .type(Q("?GLO:CLASE"), Q("C"))
         .inspect([&](const Window& win) {
@@ -147,12 +145,13 @@ TEST_P(ApplicationWindow, TheDirectStartNeedsTheChangeRight) {
     };
     for (const Case& c : {Case{"no right", false, false}, Case{"with the right", true, true}}) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(security::setRights("ANA", "ZORT1", Window_, {.insert = !c.change, .change = c.change}));
+        ASSERT_TRUE(security::setRights("ANA", "ZORT1", kApplicationWindow,
+                                        {.insert = !c.change, .change = c.change}));
         // The line names another invoice than its note: the direct start leaves it so.
         exec(Q("UPDATE NDCH SET ESTADO = '', CNSCIG = '', N_FACTURA = 'OTRA' WHERE NDCCNS = 'NEW'"));
         user.driver.reset();
         zort1::SlcNDCapl w;
-        user.driver.opens(Window_).select(Q("?BROWSE:1"), 2).key(Key::F5).press(Q("?Close"));
+        user.driver.opens(kApplicationWindow).select(Q("?BROWSE:1"), 2).key(Key::F5).press(Q("?Close"));
         tables::NDC().clear();
         w.Run();
         EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();

@@ -39,6 +39,7 @@
 using namespace zort;
 using namespace zort::plan;
 using namespace zort::tables;
+using zort::testing::Fields;
 using zort::testing::row;
 
 namespace {
@@ -92,30 +93,11 @@ public:
         PRO().IDTERCERO = "T1";
         ASSERT_TRUE(PRO.file().tryFetch(PROLLAVE));
     }
-    using Fields = std::vector<std::pair<const char*, QVariant>>;
-    // A row of defaults, each replaced or added to by `more`.
-    static void put(const data::TableDef& t, Fields values, const Fields& more) {
-        for (const auto& m : more) {
-            auto same = [&](const auto& x) { return QLatin1String(x.first) == QLatin1String(m.first); };
-            if (auto it = std::find_if(values.begin(), values.end(), same); it != values.end())
-                it->second = m.second;
-            else
-                values.push_back(m);
-        }
-        data::FileManager& fm = data::ctx().file(t);
-        t.clearRecord(fm.record());
-        for (const auto& [field, value] : values) {
-            const int i = t.fieldIndex(QString::fromLatin1(field));
-            ASSERT_GE(i, 0) << field;
-            t.setValue(fm.record(), i, value);
-        }
-        ASSERT_TRUE(fm.insert()) << t.name() << ": " << data::ctx().errorText().toStdString();
-    }
     void imputation(const char* name, const Fields& more = {}) {
-        put(IPF.def(), {{"COMPANIA", "C1"}, {"IMPUTACION", name}, {"TP_IMPT", "N"}}, more);
+        row(IPF.def(), {{"COMPANIA", "C1"}, {"IMPUTACION", name}, {"TP_IMPT", "N"}}, more);
     }
     void templateRow(int item, const char* imp, const Fields& more) {
-        put(TRFI.def(),
+        row(TRFI.def(),
             {{"COMPANIA", "C1"},
              {"TRANSACCION", "T1"},
              {"IMPUTACION", imp},
