@@ -378,29 +378,35 @@ bool fill() {
            put("IPF", {{"COMPANIA", "01"},
                        {"IMPUTACION", "510505"},
                        {"DESCRIPCION", "Honorarios"},
+                       {"NTZ", "DB"},
                        {"TP_IMPT", "N"}}) &&
            put("IPF", {{"COMPANIA", "01"},
                        {"IMPUTACION", "240801"},
                        {"DESCRIPCION", "IVA descontable"},
+                       {"NTZ", "DB"},
                        {"TP_IMPT", "N"},
                        {"TASA", 19.0}}) &&
            put("IPF", {{"COMPANIA", "01"},
                        {"IMPUTACION", "236515"},
                        {"DESCRIPCION", "Retención en la fuente honorarios"},
+                       {"NTZ", "CR"},
                        {"TP_IMPT", "C"},
                        {"CPTORETEN", "HON"},
                        {"TASA", 11.0}}) &&
            put("IPF", {{"COMPANIA", "01"},
                        {"IMPUTACION", "220505"},
                        {"DESCRIPCION", "Proveedores nacionales"},
+                       {"NTZ", "CR"},
                        {"TP_IMPT", "N"}}) &&
            put("IPF", {{"COMPANIA", "01"},
                        {"IMPUTACION", "413505"},
                        {"DESCRIPCION", "Ventas de mercancía"},
+                       {"NTZ", "CR"},
                        {"TP_IMPT", "N"}}) &&
            put("IPF", {{"COMPANIA", "01"},
                        {"IMPUTACION", "130505"},
                        {"DESCRIPCION", "Clientes nacionales"},
+                       {"NTZ", "DB"},
                        {"TP_IMPT", "N"}}) &&
            put("RET",
                {{"CONCEPTO", "HON"}, {"NOMCONCEPTO", "Honorarios"}, {"PORCENTAJE", 11.0}, {"MINIMO", 0.0}}) &&

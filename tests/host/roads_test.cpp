@@ -107,12 +107,13 @@ TEST_P(Roads, APayableOfTwelveThousandOverAYearGetsTwelveMonthlyInstalments) {
     EXPECT_DOUBLE_EQ(number(Q("SELECT SUM(VR_TOTAL)") + of + Q(" AND DB_CR = 'DB'")), 14280.0);
 }
 
-// A credit note of 100,000.00 against the supplier's posted payable FP-0998 (850,000.00): chosen in
-// the invoice picker, its lines entered, posted, applied and reversed, then found by the query.
+// A credit note that cancels the supplier's posted payable FP-0998 (850,000.00): bound to it in the
+// invoice picker, its lines entered, posted, applied in full and reversed, then found by the query.
 TEST_P(Roads, ACreditNoteBoundToAPostedPayableIsPostedAppliedReversedAndListed) {
     HeadlessDriver& d = scripted.driver;
     const QString posted = Q("0101202611033");
-    QString note;
+    QString note, lines;
+    double value = -1;
     d.opens(Q("Zort1:BrwNDC"))
         .inspect(picture("b1-notas"))
         .press(Q("?Insert:3"))
@@ -127,13 +128,95 @@ TEST_P(Roads, ACreditNoteBoundToAPostedPayableIsPostedAppliedReversedAndListed) 
         .press(Q("?OK"))
         .inspect([&](const Window& w) {
             note = scalar(Q("SELECT NDCCNS FROM NDC WHERE N_NOTA = 'NC-0100'"));
-            picture("b4-lineas")(w);
+            picture("b4-nota-nueva")(w);
         })
+        // Under concepts each line stands on its imputation's side and the note is worth its
+        // debits less its credits: the fees credited back, less the part left on the payable.
+        .press(Q("?Insert"))
+        .opens(Q("Zort1:FrmNDCHc"))
+        .type(Q("?NDCH:IMPUTACION"), Q("510505"))
+        .type(Q("?NDCH:VALOR"), Q("1000000"))
+        .type(Q("?NDCH:DB_CR"), Q("DB"))
+        // The fees imputation asks for its dimensions: the cost centre gives the department.
+        .type(Q("?NDCH:IDTERCERO"), Q("830555111"))
+        .type(Q("?NDCH:CCOSTO"), Q("ADM"))
+        .type(Q("?NDCH:AREA"), Q("NORTE"))
+        .inspect(picture("b5-linea-gasto"))
+        .press(Q("?OK"))
+        .press(Q("?Insert"))
+        .opens(Q("Zort1:FrmNDCHc"))
+        .type(Q("?NDCH:IMPUTACION"), Q("220505"))
+        .type(Q("?NDCH:VALOR"), Q("150000"))
+        .type(Q("?NDCH:DB_CR"), Q("CR"))
+        .press(Q("?NDCH:CXP_CXC"))
+        .inspect(picture("b6-linea-cxp"))
+        .press(Q("?OK"))
+        .inspect([&](const Window& w) {
+            picture("b7-lineas")(w);
+            value = number(Q("SELECT VALORT FROM NDC WHERE N_NOTA = 'NC-0100'"));
+            lines = scalar(Q("SELECT COUNT(*) FROM NDCH WHERE NDCCNS = '") + note + Q("' AND CNSFCT = '") +
+                           posted + Q("'"));
+        })
+        // Posted without the posting service: authorised.
+        .key(Key::AltF10)
+        .opens(Q("Zort1:WinActNDC"))
+        .type(Q("?LOC:TIPO"), Q("A"))
+        .inspect(picture("b8-actualizar"))
+        .press(Q("?Button1"))
+        .answer(Q("Proceso Realizado"), Button::OK)
         .press(Q("?Close"));
     menu("ZORT1:BRWNDC:P");
     EXPECT_TRUE(d.clean()) << d.report().toStdString();
     ASSERT_FALSE(note.isEmpty());
     EXPECT_EQ(scalar(Q("SELECT CNSFCT FROM NDC WHERE NDCCNS = '") + note + Q("'")), posted);
+    EXPECT_EQ(lines, Q("2"));
+    // Under concepts a note is worth its debits less its credits.
+    EXPECT_DOUBLE_EQ(value, 850000.0);
+    EXPECT_EQ(scalar(Q("SELECT EST_CONTAB FROM NDC WHERE NDCCNS = '") + note + Q("'")), Q("C"));
+
+    // Applied: it covers what the payable has open, so the payable is paid in full.
+    const QString paid = Q("SELECT ACUM_PAG FROM FCT WHERE CNSFCT = '") + posted + Q("'");
+    double paidAfter = -1;
+    int listedToApply = -1, listedToReverse = -1;
+    d.opens(Q("Zort1:SlcNDCapl"))
+        .inspect([&](const Window& w) {
+            listedToApply = int(w.find(Q("?BROWSE:1"))->rows.size());
+            picture("b9-aplicacion")(w);
+        })
+        .select(Q("?BROWSE:1"), 1)
+        .press(Q("?Change"))
+        .opens(Q("Zort1:FrmNDCapl"))
+        .inspect(picture("b10-aplicar"))
+        .press(Q("?OK"))
+        .inspect([&](const Window& w) {
+            paidAfter = number(paid);
+            picture("b11-aplicada")(w);
+        })
+        .type(Q("?GLO:TPAPLNDC"), Q("Reversar"))
+        .inspect([&](const Window& w) {
+            listedToReverse = int(w.find(Q("?BROWSE:1"))->rows.size());
+            picture("b12-reversar")(w);
+        })
+        .press(Q("?Close"));
+    menu("ZORT1:SLCNDCAPL:P");
+    EXPECT_TRUE(d.clean()) << d.report().toStdString();
+    EXPECT_EQ(listedToApply, 1);
+    EXPECT_DOUBLE_EQ(paidAfter, 850000.0);
+    // Settled, not reserved: the reversal does not offer it.
+    EXPECT_EQ(listedToReverse, 0);
+
+    // The query lists it, paid.
+    QStringList queried;
+    d.opens(Q("Zort1:SlcNDC"))
+        .inspect([&](const Window& w) {
+            for (const ListRow& r : w.find(Q("?BROWSE:1"))->rows)
+                queried << r[0].text.trimmed() + Q(" ") + r[5].text.trimmed();
+            picture("c1-consulta")(w);
+        })
+        .press(Q("?Close"));
+    menu("ZORT1:SLCNDC");
+    EXPECT_TRUE(d.clean()) << d.report().toStdString();
+    EXPECT_TRUE(queried.contains(Q("NC-0100 850,000.00"))) << queried.join(Q("; ")).toStdString();
 }
 
 } // namespace
