@@ -121,9 +121,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!data::ctx().exec(QStringLiteral("DELETE FROM FCT"))) mismatch("no delete", input, {}, {});
     insertRow(QStringLiteral("K1"), "A", input, input);
     insertRow(QStringLiteral("K2"), "B", QStringLiteral("other"), input);
-    // The row with the text as its key; kept apart from the other two keys.
+    // The row with the text as its key; kept apart from the other two keys. The key field holds
+    // only its size of the text, so a statement looks the key up by what the field holds.
     FCT().CNSFCT = input;
-    const QString key = expectedStored(FCT().CNSFCT.str());
+    const QString keyText = FCT().CNSFCT.str();
+    const QString key = expectedStored(keyText);
     const bool keyRow = !sameText(key, QStringLiteral("K1")) && !sameText(key, QStringLiteral("K2"));
     if (keyRow) insertRow(input, "C", QStringLiteral("by key"), input);
 
@@ -156,8 +158,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             mismatch("the text as a key was not found", input, data::ctx().errorText(), key);
         if (FCT().CNSFCT.str() != key)
             mismatch("the key read back as another text", input, FCT().CNSFCT.str(), key);
-        const QStringList byStatement = keysOf(
-            QStringLiteral("SELECT * FROM FCT WHERE CNSFCT = ") + FNSQLFMT(input) + QLatin1Char(' '), input);
+        const QStringList byStatement =
+            keysOf(QStringLiteral("SELECT * FROM FCT WHERE CNSFCT = ") + FNSQLFMT(keyText) + QLatin1Char(' '),
+                   input);
         if (byStatement != QStringList{key})
             mismatch("the key's literal found other rows", input, byStatement.join(','), key);
     }

@@ -3,15 +3,15 @@
 
 #include "frame/exports.h"
 #include "notes/brw_ndc.h"
-#include "notes/frm_ndch.h"
-#include "notes/slc_fct_ndc.h"
 #include "notes/frm_ndc.h"
 #include "notes/frm_ndc_apl.h"
+#include "notes/frm_ndch.h"
 #include "notes/saldo_ndc.h"
+#include "notes/slc_fct_ndc.h"
 #include "notes/slc_ndc.h"
 #include "notes/slc_ndc_apl.h"
-#include "notes/win_fct_ndc.h"
 #include "notes/win_act_ndc.h"
+#include "notes/win_fct_ndc.h"
 
 namespace zort1 {
 
