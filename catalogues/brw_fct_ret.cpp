@@ -13,6 +13,7 @@
 #include "platform/data/tables/trf.h"
 #include "platform/data/tables/trfi.h"
 #include "platform/framework/browse_manager.h"
+#include "platform/framework/window_conventions.h"
 
 namespace zort1 {
 
@@ -50,14 +51,6 @@ bool withinSelection() {
         !isAnyCase(GLO::SELEC.str(), "Cobrador"))
         return true;
     return clip(GLO::DESDE.str()) <= clip(code) && clip(code) <= clip(GLO::HASTA.str());
-}
-
-// Days past the reference date and days until it falls due.
-void days(zort::Date due, std::int32_t& past, std::int32_t& ahead) {
-    past = 0;
-    ahead = 0;
-    if (due <= GLO::F_D) past = GLO::F_D - due;
-    if (due > GLO::F_D) ahead = due - GLO::F_D;
 }
 
 QString staffName(const QString& code) {
@@ -107,7 +100,7 @@ public:
             PRO().IDTERCERO = FCT().IDTERCERO.str();
             if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
             LOC.FCTSALDO = FCT().VR_TOTAL - FCT().ACUM_PAG;
-            days(FCT().F_VENCE, LOC.FCTDIAS_A, LOC.FCTDIAS_D);
+            zort::framework::dueDays(FCT().F_VENCE, GLO::F_D, LOC.FCTDIAS_A, LOC.FCTDIAS_D);
             LOC.ASE = staffName(FCT().VENDEDOR.str());
             LOC.COB = staffName(FCT().COBRADOR.str());
         };
@@ -143,7 +136,7 @@ public:
             IPF().IMPUTACION = FCTI().IMPUTACION.str();
             if (!IPF.file().tryFetch(IPFLLAVE)) IPF().clear();
             LOC.SALDOPPC = FCTI().VR_TOTAL - FCTI().ACUM_PAG;
-            days(FCTI().F_P_C, LOC.PPCDIAS_A, LOC.PPCDIAS_D);
+            zort::framework::dueDays(FCTI().F_P_C, GLO::F_D, LOC.PPCDIAS_A, LOC.PPCDIAS_D);
         };
         commitments_->refreshes(*lines_);
         shows(S("?IPF:DESCRIPCION"), S("@s60"));

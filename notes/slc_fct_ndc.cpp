@@ -14,6 +14,7 @@
 #include "platform/data/tables/pro.h"
 #include "platform/data/tables/trfi.h"
 #include "platform/framework/browse_manager.h"
+#include "platform/framework/window_conventions.h"
 
 #include <vector>
 
@@ -39,14 +40,6 @@ const QString kRefresh = S("?BUTTON5");
 const QString kSelect = S("?SELECT");
 const QString kClose = S("?CLOSE");
 const QString kHelp = S("?HELP");
-
-// Days a date lies before and after the reference date.
-int daysBefore(Date d) {
-    return d <= GLO::F_D ? GLO::F_D - d : 0;
-}
-int daysAfter(Date d) {
-    return d > GLO::F_D ? d - GLO::F_D : 0;
-}
 
 QString staffName(const QString& code) {
     FUN().clear();
@@ -225,8 +218,7 @@ private:
         PRO().IDTERCERO = FCT().IDTERCERO.str();
         if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
         LOC.FCTSALDO = FCT().VR_TOTAL - FCT().ACUM_PAG;
-        LOC.FCTDIAS_A = daysBefore(FCT().F_VENCE);
-        LOC.FCTDIAS_D = daysAfter(FCT().F_VENCE);
+        zort::framework::dueDays(FCT().F_VENCE, GLO::F_D, LOC.FCTDIAS_A, LOC.FCTDIAS_D);
         LOC.ASE = staffName(FCT().VENDEDOR.str());
         LOC.COB = staffName(FCT().COBRADOR.str());
         LOC.IDTERCERO = FCT().IDTERCERO.str();
@@ -238,8 +230,7 @@ private:
         IPF().IMPUTACION = FCTI().IMPUTACION.str();
         if (!IPF.file().tryFetch(IPFLLAVE)) IPF().clear();
         LOC.SALDOPPC = FCTI().VR_TOTAL - FCTI().ACUM_PAG;
-        LOC.PPCDIAS_A = daysBefore(FCTI().F_P_C);
-        LOC.PPCDIAS_D = daysAfter(FCTI().F_P_C);
+        zort::framework::dueDays(FCTI().F_P_C, GLO::F_D, LOC.PPCDIAS_A, LOC.PPCDIAS_D);
     }
 
     // The window's own filter: the company, class and third party of the last row prepared, not

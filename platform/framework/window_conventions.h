@@ -1,8 +1,9 @@
 // Conventions every window shares besides security: the reading of its behaviour switches (system
-// variables) and the two colour rules of lists.
+// variables), the two colour rules of lists and their due-date day columns.
 #pragma once
 
 #include "platform/accounting/settings.h"
+#include "platform/core/dates.h"
 #include "platform/runtime/window.h"
 
 #include <QString>
@@ -53,6 +54,12 @@ inline runtime::CellColours overdueColours(bool overdue) {
     using namespace runtime;
     if (!overdue) return {};
     return {Colour::Red, Colour::Yellow, Colour::Yellow, Colour::Red};
+}
+
+// The two day columns of a due date: days past the reference date, and days until it falls due.
+inline void dueDays(Date due, Date reference, std::int32_t& past, std::int32_t& ahead) {
+    past = due <= reference ? reference - due : 0;
+    ahead = due > reference ? due - reference : 0;
 }
 
 } // namespace zort::framework
