@@ -3,8 +3,8 @@
 // commitment through the invoice picker, and the completion: the split offer and the balance
 // refusal, the duplicate number, the numbering of receivables notes and a sum that cannot be read.
 // Last, the road through the notes browse to a split note.
-#include "fixtures/database_fixture.h"
 #include "fixtures/rows.h"
+#include "fixtures/session.h"
 #include "frame/scripted_user.h"
 
 #include "frame/exports.h"
@@ -78,22 +78,16 @@ private:
     }
 };
 
-class NoteForm : public zort::testing::DatabaseTest {
+class NoteForm : public zort::testing::SignedInTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        GLO::CIAUSR = "C1";
         GLO::IDSEDE = "S1";
-        GLO::USUARIO = "ANA";
         GLO::GRUPO = "VEN";
         useClass("P");
-        GLO::TP_APLICACION = "3";
-        signInUser("ANA", "VEN");
+        signIn({.hostUser = true, .installation = "3", .windows = {Form, Picker, Q("Zort1:BrwNDC")}});
         if (HasFatalFailure()) return;
-        for (const QString& w : {Form, Picker, Q("Zort1:BrwNDC")})
-            ASSERT_TRUE(
-                security::setRights("ANA", "ZORT1", w, {.insert = true, .change = true, .remove = true}));
         row(PRO.def(), {{"IDTERCERO", "T1"}, {"RAZONSOCIAL", "Uno S.A."}});
         commitment("K1", "P", 1000);
         commitment("K8", "C", 1000);
@@ -102,9 +96,8 @@ protected:
     }
     void TearDown() override {
         GLO::CLASE_NOM = "";
-        GLO::TP_APLICACION = "";
         zort1::NoteSplitPending = 0;
-        DatabaseTest::TearDown();
+        SignedInTest::TearDown();
     }
     void useClass(const char* clase) {
         GLO::CLASE = clase;

@@ -1,7 +1,7 @@
 // The two note line forms and the commitment picker drawn by the Qt driver offscreen over a note
 // with a withholding line and two open commitments, saved to the artifacts folder.
-#include "fixtures/database_fixture.h"
 #include "fixtures/rows.h"
+#include "fixtures/session.h"
 
 #include "frame/globals.h"
 #include "notes/frm_ndch.h"
@@ -30,21 +30,18 @@ using zort::testing::row;
 
 namespace {
 
-class NoteLinePictures : public zort::testing::DatabaseTest {
+class NoteLinePictures : public zort::testing::SignedInTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        GLO::CIAUSR = "C1";
-        GLO::CLASE = "P";
-        GLO::CLASE_NOM = "P";
-        GLO::TP_APLICACION = "2";
         GLO::F_D = makeDate(2026, 12, 10);
         zort1::NoteLinesAccumulated = 0;
-        signInUser("ANA", "VEN");
-        for (const char* w : {"Zort1:FrmNDCH", "Zort1:FrmNDCHc"})
-            ASSERT_TRUE(security::setRights("ANA", "ZORT1", QString::fromLatin1(w),
-                                            {.insert = true, .change = true, .remove = true}));
+        signIn({.installation = "2",
+                .clase = "P",
+                .classShown = "P",
+                .windows = {QStringLiteral("Zort1:FrmNDCH"), QStringLiteral("Zort1:FrmNDCHc")}});
+        if (HasFatalFailure()) return;
         row(PRO.def(), {{"IDTERCERO", "900123456"}, {"RAZONSOCIAL", "Ferretería El Tornillo Ltda."}});
         row(IPF.def(), {{"COMPANIA", "C1"},
                         {"IMPUTACION", "236540"},
@@ -93,11 +90,9 @@ protected:
                             {"ACUM_PAG", paid}});
     }
     void TearDown() override {
-        GLO::CLASE_NOM = "";
-        GLO::TP_APLICACION = "";
         GLO::FILTRADO = "";
         GLO::F_D = 0;
-        DatabaseTest::TearDown();
+        SignedInTest::TearDown();
     }
     QString shoot(const char* name, const std::function<void()>& open) {
         runtime::QtDriver driver;

@@ -2,8 +2,8 @@
 // rows give lines and with what value, base, rate, concept and number; the refusal of a note
 // whose lines are paid or posted; the optional rows picked kind by kind; the carry-over of
 // dimensions and the clearing of a percentage row's rate, base and concept.
-#include "fixtures/database_fixture.h"
 #include "fixtures/rows.h"
+#include "fixtures/session.h"
 #include "frame/scripted_user.h"
 
 #include "frame/globals.h"
@@ -42,21 +42,15 @@ QString Q(const char* s) {
 
 using zort::testing::Fields;
 
-class TemplateLines : public zort::testing::DatabaseTest {
+class TemplateLines : public zort::testing::SignedInTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        GLO::CIAUSR = "C1";
-        GLO::CLASE = "P";
-        GLO::TP_APLICACION = "2";
         zort1::QIVA.free();
         zort1::NoteLinesAccumulated = 0;
-        signInUser("ANA", "VEN");
+        signIn({.installation = "2", .clase = "P", .windows = {Q("Zort1:SlcTRFIi"), Q("Zort1:FrmNDCH")}});
         if (HasFatalFailure()) return;
-        for (const char* procedure : {"Zort1:SlcTRFIi", "Zort1:FrmNDCH"})
-            ASSERT_TRUE(security::setRights("ANA", "ZORT1", Q(procedure),
-                                            {.insert = true, .change = true, .remove = true}));
         row(PRO.def(), {{"IDTERCERO", "T1"}, {"RAZONSOCIAL", "Tercero Uno"}});
         row(VCF.def(), {{"CLASE", "P"}, {"MONEDA", "COP"}});
         row(MND.def(), {{"MONEDA", "COP"}});
@@ -66,10 +60,9 @@ protected:
         note(1000);
     }
     void TearDown() override {
-        GLO::TP_APLICACION = "";
         zort1::QIVA.free();
         zort1::NoteLinesAccumulated = 0;
-        DatabaseTest::TearDown();
+        SignedInTest::TearDown();
     }
     // The note K1 of the third party T1 on template T1, read into the buffer.
     void note(double value, const char* third = "T1") {

@@ -1,7 +1,7 @@
 // The notes browse and the note update drawn by the Qt driver offscreen over a few notes, saved to
 // the artifacts folder.
-#include "fixtures/database_fixture.h"
 #include "fixtures/rows.h"
+#include "fixtures/session.h"
 
 #include "frame/globals.h"
 #include "notes/brw_ndc.h"
@@ -28,18 +28,16 @@ using zort::testing::row;
 
 namespace {
 
-class NotesPictures : public zort::testing::DatabaseTest {
+class NotesPictures : public zort::testing::SignedInTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        GLO::CIAUSR = "C1";
-        GLO::TP_APLICACION = "2";
-        GLO::CLASE_NOM = "P";
-        signInUser("ANA", "VEN");
-        for (const char* w : {"Zort1:BrwNDC", "Zort1:WinActNDC", "Zort1:FrmNDC", "Zort1:WinFCT_NDC"})
-            ASSERT_TRUE(security::setRights("ANA", "ZORT1", QString::fromLatin1(w),
-                                            {.insert = true, .change = true, .remove = true}));
+        signIn({.installation = "2",
+                .classShown = "P",
+                .windows = {QStringLiteral("Zort1:BrwNDC"), QStringLiteral("Zort1:WinActNDC"),
+                            QStringLiteral("Zort1:FrmNDC"), QStringLiteral("Zort1:WinFCT_NDC")}});
+        if (HasFatalFailure()) return;
         row(PRO.def(), {{"IDTERCERO", "900123456"}, {"RAZONSOCIAL", "Ferretería El Tornillo Ltda."}});
         row(NDC.def(), {{"NDCCNS", "K1"},
                         {"COMPANIA", "C1"},
@@ -58,11 +56,6 @@ protected:
                          {"DB_CR", "DB"},
                          {"VALOR", 238000.0},
                          {"CXP_CXC", "1"}});
-    }
-    void TearDown() override {
-        GLO::CLASE_NOM = "";
-        GLO::TP_APLICACION = "";
-        DatabaseTest::TearDown();
     }
     QString shoot(const char* name, const std::function<void()>& open) {
         runtime::QtDriver driver;

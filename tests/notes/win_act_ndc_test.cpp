@@ -2,8 +2,8 @@
 // partly paid, partly posted note, the posting period taken from the note's date only when blank,
 // a second run that changes nothing more, a missing note, and a write the database refuses midway
 // that leaves the note and its lines as they were.
-#include "fixtures/database_fixture.h"
 #include "fixtures/rows.h"
+#include "fixtures/session.h"
 #include "frame/scripted_user.h"
 
 #include "frame/exports.h"
@@ -30,17 +30,13 @@ QString Q(const char* s) {
     return QString::fromUtf8(s);
 }
 
-class NoteUpdate : public zort::testing::DatabaseTest {
+class NoteUpdate : public zort::testing::SignedInTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        GLO::CIAUSR = "C1";
-        GLO::USUARIO = "ANA";
-        signInUser("ANA", "VEN");
+        signIn({.hostUser = true, .windows = {Window_}});
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(
-            security::setRights("ANA", "ZORT1", Window_, {.insert = true, .change = true, .remove = true}));
         row(PRO.def(), {{"IDTERCERO", "T1"}, {"RAZONSOCIAL", "Uno S.A."}});
         row(NDC.def(), {{"NDCCNS", "K1"},
                         {"COMPANIA", "C1"},

@@ -1,8 +1,8 @@
 // The invoice picker of the note forms on the real databases, driven by the scripted user: which
 // commitments it lists and in what order, the notes of the highlighted one with what stays open
 // after them, the highlighted commitment of the note, and the selection and its refusal.
-#include "fixtures/database_fixture.h"
 #include "fixtures/rows.h"
+#include "fixtures/session.h"
 #include "frame/scripted_user.h"
 
 #include "frame/globals.h"
@@ -31,17 +31,13 @@ QString Q(const char* s) {
 // Column positions of the invoice list.
 enum { Number = 2, Open = 5, NotesOpen = 8, Final = 9 };
 
-class InvoicePicker : public zort::testing::DatabaseTest {
+class InvoicePicker : public zort::testing::SignedInTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        GLO::CIAUSR = "C1";
-        GLO::CLASE = "P";
-        signInUser("ANA", "VEN");
+        signIn({.clase = "P", .windows = {Picker}});
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(
-            security::setRights("ANA", "ZORT1", Picker, {.insert = true, .change = true, .remove = true}));
         //          key   number  third  posted annulled total paid
         commitment("K3", "F-3", "T1", "C", "", 1000, 0);
         commitment("K1", "F-1", "T1", "C", "", 2000, 500);
