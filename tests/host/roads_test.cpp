@@ -52,13 +52,85 @@ protected:
         action->trigger();
     }
     // A step of the script that draws the window as it stands.
-    std::function<void(const Window&)> picture(const char* name) {
+    std::function<void(const Window&)> picture(const QString& name) {
         const QString file = QStringLiteral(ZORT_ARTIFACT_DIR "/camino-%1-%2.png")
-                                 .arg(QString::fromLatin1(name),
-                                      isPostgres() ? QStringLiteral("pg") : QStringLiteral("sqlite"));
+                                 .arg(name, isPostgres() ? QStringLiteral("pg") : QStringLiteral("sqlite"));
         return [file](const Window& w) { EXPECT_TRUE(saveScreenshot(w, file)) << file.toStdString(); };
     }
     double number(const QString& query) { return scalar(query).toDouble(); }
+    // Enters the credit note `number` against the supplier's posted payable FP-0998 from the notes
+    // register's menu entry, with a fees line and the payable line, and authorises it; checks what
+    // the register wrote and returns the note's key. Each window is drawn as `tag` plus its step.
+    QString enterNote(const char* numberText, const char* fees, const char* payable, double worth,
+                      const QString& tag) {
+        HeadlessDriver& d = scripted.driver;
+        const QString noteNumber = QString::fromLatin1(numberText);
+        const QString ofNote = Q("SELECT %1 FROM NDC WHERE N_NOTA = '") + noteNumber + Q("'");
+        QString note, lines;
+        double value = -1;
+        d.opens(Q("Zort1:BrwNDC"))
+            .inspect(picture(tag + Q("1-notas")))
+            .press(Q("?Insert:3"))
+            .opens(Q("Zort1:FrmNDC"))
+            .type(Q("?NDC:N_NOTA"), noteNumber)
+            .type(Q("?NDC:IDTERCERO"), Q("830555111"))
+            .press(Q("?BUTTON8"))
+            .opens(Q("Zort1:WinFCT_NDC"))
+            .inspect(picture(tag + Q("2-facturas")))
+            .key(Key::Enter)
+            .inspect(picture(tag + Q("3-nota")))
+            .press(Q("?OK"))
+            .inspect([&](const Window& w) {
+                note = scalar(ofNote.arg(Q("NDCCNS")));
+                picture(tag + Q("4-nota-nueva"))(w);
+            })
+            // Under concepts each line stands on its imputation's side and the note is worth its
+            // debits less its credits: the fees credited back, less the part left on the payable.
+            .press(Q("?Insert"))
+            .opens(Q("Zort1:FrmNDCHc"))
+            .type(Q("?NDCH:IMPUTACION"), Q("510505"))
+            .type(Q("?NDCH:VALOR"), QString::fromLatin1(fees))
+            .type(Q("?NDCH:DB_CR"), Q("DB"))
+            // The fees imputation asks for its dimensions: the cost centre gives the department.
+            .type(Q("?NDCH:IDTERCERO"), Q("830555111"))
+            .type(Q("?NDCH:CCOSTO"), Q("ADM"))
+            .type(Q("?NDCH:AREA"), Q("NORTE"))
+            .inspect(picture(tag + Q("5-linea-gasto")))
+            .press(Q("?OK"))
+            .press(Q("?Insert"))
+            .opens(Q("Zort1:FrmNDCHc"))
+            .type(Q("?NDCH:IMPUTACION"), Q("220505"))
+            .type(Q("?NDCH:VALOR"), QString::fromLatin1(payable))
+            .type(Q("?NDCH:DB_CR"), Q("CR"))
+            .press(Q("?NDCH:CXP_CXC"))
+            .inspect(picture(tag + Q("6-linea-cxp")))
+            .press(Q("?OK"))
+            .inspect([&](const Window& w) {
+                picture(tag + Q("7-lineas"))(w);
+                value = number(ofNote.arg(Q("VALORT")));
+                lines = scalar(Q("SELECT COUNT(*) FROM NDCH WHERE NDCCNS = '") + note +
+                               Q("' AND CNSFCT = '") + kPosted + Q("'"));
+            })
+            // Posted without the posting service: authorised.
+            .key(Key::AltF10)
+            .opens(Q("Zort1:WinActNDC"))
+            .type(Q("?LOC:TIPO"), Q("A"))
+            .inspect(picture(tag + Q("8-actualizar")))
+            .press(Q("?Button1"))
+            .answer(Q("Proceso Realizado"), Button::OK)
+            .press(Q("?Close"));
+        menu("ZORT1:BRWNDC:P");
+        EXPECT_TRUE(d.clean()) << d.report().toStdString();
+        EXPECT_FALSE(note.isEmpty());
+        EXPECT_EQ(scalar(ofNote.arg(Q("CNSFCT"))), kPosted);
+        EXPECT_EQ(lines, Q("2"));
+        EXPECT_DOUBLE_EQ(value, worth);
+        EXPECT_EQ(scalar(ofNote.arg(Q("EST_CONTAB"))), Q("C"));
+        return note;
+    }
+
+    // The demo's posted payable FP-0998, of 850,000.00.
+    const QString kPosted = Q("0101202611033");
 
     zort::testing::ScriptedUser scripted;
 };
@@ -67,7 +139,7 @@ TEST_P(Roads, APayableOfTwelveThousandOverAYearGetsTwelveMonthlyInstalments) {
     HeadlessDriver& d = scripted.driver;
     QString cns;
     d.opens(Q("Zort1:BrwFCT"))
-        .inspect(picture("a1-compromisos"))
+        .inspect(picture(Q("a1-compromisos")))
         .press(Q("?Insert:3"))
         .opens(Q("zort1:FrmFCT"))
         .type(Q("?FCT:IDTERCERO"), Q("900123456"))
@@ -76,18 +148,18 @@ TEST_P(Roads, APayableOfTwelveThousandOverAYearGetsTwelveMonthlyInstalments) {
         .inspect([&](const Window& w) {
             // Monthly, from the purchase template: the field only shows for a deferral.
             EXPECT_EQ(w.find(Q("?FCT:AMORTIZACION"))->value.trimmed(), Q("30"));
-            picture("a2-compromiso")(w);
+            picture(Q("a2-compromiso"))(w);
         })
         .press(Q("?OK"))
         .opens(Q("Zort1:FrmFCTIc"))
-        .inspect(picture("a3-item"))
+        .inspect(picture(Q("a3-item")))
         .press(Q("?Cancel"))
         // The new payable, between the posted one and the demo's open one.
         .select(Q("?BROWSE:1"), 2)
         .inspect([&](const Window& w) {
             cns =
                 scalar(Q("SELECT CNSFCT FROM FCT WHERE IDTERCERO = '900123456' AND N_FACTURA <> 'FP-1001'"));
-            picture("a4-cuotas")(w);
+            picture(Q("a4-cuotas"))(w);
         })
         .press(Q("?Close"));
     menu("ZORT1:BRWFCT:P");
@@ -108,71 +180,13 @@ TEST_P(Roads, APayableOfTwelveThousandOverAYearGetsTwelveMonthlyInstalments) {
 }
 
 // A credit note that cancels the supplier's posted payable FP-0998 (850,000.00): bound to it in the
-// invoice picker, its lines entered, posted, applied in full and reversed, then found by the query.
-TEST_P(Roads, ACreditNoteBoundToAPostedPayableIsPostedAppliedReversedAndListed) {
+// invoice picker, its lines entered, authorised, applied in full (paying the payable), no longer
+// offered for reversal, then found by the query.
+TEST_P(Roads, ACreditNoteThatCancelsAPostedPayableIsAppliedInFullAndListed) {
     HeadlessDriver& d = scripted.driver;
-    const QString posted = Q("0101202611033");
-    QString note, lines;
-    double value = -1;
-    d.opens(Q("Zort1:BrwNDC"))
-        .inspect(picture("b1-notas"))
-        .press(Q("?Insert:3"))
-        .opens(Q("Zort1:FrmNDC"))
-        .type(Q("?NDC:N_NOTA"), Q("NC-0100"))
-        .type(Q("?NDC:IDTERCERO"), Q("830555111"))
-        .press(Q("?BUTTON8"))
-        .opens(Q("Zort1:WinFCT_NDC"))
-        .inspect(picture("b2-facturas"))
-        .key(Key::Enter)
-        .inspect(picture("b3-nota"))
-        .press(Q("?OK"))
-        .inspect([&](const Window& w) {
-            note = scalar(Q("SELECT NDCCNS FROM NDC WHERE N_NOTA = 'NC-0100'"));
-            picture("b4-nota-nueva")(w);
-        })
-        // Under concepts each line stands on its imputation's side and the note is worth its
-        // debits less its credits: the fees credited back, less the part left on the payable.
-        .press(Q("?Insert"))
-        .opens(Q("Zort1:FrmNDCHc"))
-        .type(Q("?NDCH:IMPUTACION"), Q("510505"))
-        .type(Q("?NDCH:VALOR"), Q("1000000"))
-        .type(Q("?NDCH:DB_CR"), Q("DB"))
-        // The fees imputation asks for its dimensions: the cost centre gives the department.
-        .type(Q("?NDCH:IDTERCERO"), Q("830555111"))
-        .type(Q("?NDCH:CCOSTO"), Q("ADM"))
-        .type(Q("?NDCH:AREA"), Q("NORTE"))
-        .inspect(picture("b5-linea-gasto"))
-        .press(Q("?OK"))
-        .press(Q("?Insert"))
-        .opens(Q("Zort1:FrmNDCHc"))
-        .type(Q("?NDCH:IMPUTACION"), Q("220505"))
-        .type(Q("?NDCH:VALOR"), Q("150000"))
-        .type(Q("?NDCH:DB_CR"), Q("CR"))
-        .press(Q("?NDCH:CXP_CXC"))
-        .inspect(picture("b6-linea-cxp"))
-        .press(Q("?OK"))
-        .inspect([&](const Window& w) {
-            picture("b7-lineas")(w);
-            value = number(Q("SELECT VALORT FROM NDC WHERE N_NOTA = 'NC-0100'"));
-            lines = scalar(Q("SELECT COUNT(*) FROM NDCH WHERE NDCCNS = '") + note + Q("' AND CNSFCT = '") +
-                           posted + Q("'"));
-        })
-        // Posted without the posting service: authorised.
-        .key(Key::AltF10)
-        .opens(Q("Zort1:WinActNDC"))
-        .type(Q("?LOC:TIPO"), Q("A"))
-        .inspect(picture("b8-actualizar"))
-        .press(Q("?Button1"))
-        .answer(Q("Proceso Realizado"), Button::OK)
-        .press(Q("?Close"));
-    menu("ZORT1:BRWNDC:P");
-    EXPECT_TRUE(d.clean()) << d.report().toStdString();
-    ASSERT_FALSE(note.isEmpty());
-    EXPECT_EQ(scalar(Q("SELECT CNSFCT FROM NDC WHERE NDCCNS = '") + note + Q("'")), posted);
-    EXPECT_EQ(lines, Q("2"));
-    // Under concepts a note is worth its debits less its credits.
-    EXPECT_DOUBLE_EQ(value, 850000.0);
-    EXPECT_EQ(scalar(Q("SELECT EST_CONTAB FROM NDC WHERE NDCCNS = '") + note + Q("'")), Q("C"));
+    const QString posted = kPosted;
+    enterNote("NC-0100", "1000000", "150000", 850000.0, Q("b"));
+    if (HasFailure()) return;
 
     // Applied: it covers what the payable has open, so the payable is paid in full.
     const QString paid = Q("SELECT ACUM_PAG FROM FCT WHERE CNSFCT = '") + posted + Q("'");
@@ -181,21 +195,21 @@ TEST_P(Roads, ACreditNoteBoundToAPostedPayableIsPostedAppliedReversedAndListed) 
     d.opens(Q("Zort1:SlcNDCapl"))
         .inspect([&](const Window& w) {
             listedToApply = int(w.find(Q("?BROWSE:1"))->rows.size());
-            picture("b9-aplicacion")(w);
+            picture(Q("b9-aplicacion"))(w);
         })
         .select(Q("?BROWSE:1"), 1)
         .press(Q("?Change"))
         .opens(Q("Zort1:FrmNDCapl"))
-        .inspect(picture("b10-aplicar"))
+        .inspect(picture(Q("b10-aplicar")))
         .press(Q("?OK"))
         .inspect([&](const Window& w) {
             paidAfter = number(paid);
-            picture("b11-aplicada")(w);
+            picture(Q("b11-aplicada"))(w);
         })
         .type(Q("?GLO:TPAPLNDC"), Q("Reversar"))
         .inspect([&](const Window& w) {
             listedToReverse = int(w.find(Q("?BROWSE:1"))->rows.size());
-            picture("b12-reversar")(w);
+            picture(Q("b12-reversar"))(w);
         })
         .press(Q("?Close"));
     menu("ZORT1:SLCNDCAPL:P");
@@ -211,12 +225,63 @@ TEST_P(Roads, ACreditNoteBoundToAPostedPayableIsPostedAppliedReversedAndListed) 
         .inspect([&](const Window& w) {
             for (const ListRow& r : w.find(Q("?BROWSE:1"))->rows)
                 queried << r[0].text.trimmed() + Q(" ") + r[5].text.trimmed();
-            picture("c1-consulta")(w);
+            picture(Q("c1-consulta"))(w);
         })
         .press(Q("?Close"));
     menu("ZORT1:SLCNDC");
     EXPECT_TRUE(d.clean()) << d.report().toStdString();
     EXPECT_TRUE(queried.contains(Q("NC-0100 850,000.00"))) << queried.join(Q("; ")).toStdString();
+}
+
+// A credit note for part of the payable: applied, its lines only reserved for the payment order and
+// the payable's paid amount left as it was; reversed, its lines free again and the note offered for
+// application once more.
+TEST_P(Roads, ACreditNoteForPartOfAPayableIsReservedThenReversed) {
+    HeadlessDriver& d = scripted.driver;
+    const QString note = enterNote("NC-0101", "250000", "150000", 100000.0, Q("d"));
+    if (HasFailure()) return;
+    const QString states = Q("SELECT MIN(ESTADO) || '/' || MIN(CNSCIG) || '/' || MAX(CNSCIG) FROM NDCH WHERE "
+                             "NDCCNS = '") +
+                           note + Q("'");
+    const QString paid = Q("SELECT ACUM_PAG FROM FCT WHERE CNSFCT = '") + kPosted + Q("'");
+    QString reserved, freed;
+    double paidReserved = -1, paidFreed = -1;
+    int toReverse = -1, toApplyAgain = -1;
+    d.opens(Q("Zort1:SlcNDCapl"))
+        .select(Q("?BROWSE:1"), 1)
+        .press(Q("?Change"))
+        .opens(Q("Zort1:FrmNDCapl"))
+        .press(Q("?OK"))
+        .inspect([&](const Window&) {
+            reserved = scalar(states);
+            paidReserved = number(paid);
+        })
+        .type(Q("?GLO:TPAPLNDC"), Q("Reversar"))
+        .inspect([&](const Window& w) {
+            toReverse = int(w.find(Q("?BROWSE:1"))->rows.size());
+            picture(Q("d9-reversar"))(w);
+        })
+        .select(Q("?BROWSE:1"), 1)
+        .press(Q("?Change"))
+        .opens(Q("Zort1:FrmNDCapl"))
+        .inspect(picture(Q("d10-reversar-nota")))
+        .press(Q("?OK"))
+        .inspect([&](const Window& w) {
+            freed = scalar(states);
+            paidFreed = number(paid);
+            picture(Q("d11-reversada"))(w);
+        })
+        .type(Q("?GLO:TPAPLNDC"), Q("Aplicar"))
+        .inspect([&](const Window& w) { toApplyAgain = int(w.find(Q("?BROWSE:1"))->rows.size()); })
+        .press(Q("?Close"));
+    menu("ZORT1:SLCNDCAPL:P");
+    EXPECT_TRUE(d.clean()) << d.report().toStdString();
+    EXPECT_EQ(reserved, Q("1/XXX/XXX"));
+    EXPECT_DOUBLE_EQ(paidReserved, 0.0);
+    EXPECT_EQ(toReverse, 1);
+    EXPECT_EQ(freed, Q("//"));
+    EXPECT_DOUBLE_EQ(paidFreed, 0.0);
+    EXPECT_EQ(toApplyAgain, 1);
 }
 
 } // namespace
