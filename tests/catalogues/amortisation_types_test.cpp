@@ -1,8 +1,8 @@
 // The amortisation types catalogue on the real databases, driven by the scripted user: what the
 // commitment forms get back when they pick a type, what a new type starts with, how the template
 // look-ups fill their fields, and the rows the list and the form write.
-#include "fixtures/database_fixture.h"
 #include "fixtures/print.h"
+#include "fixtures/session.h"
 #include "frame/scripted_user.h"
 
 #include "catalogues/amortisation_types.h"
@@ -38,17 +38,13 @@ const QString ByTerm = QStringLiteral("?TMTZ:IND_PLAZO");
 const QString Ok = QStringLiteral("?OK");
 const QString Cancel = QStringLiteral("?Cancel");
 
-class AmortisationTypes : public zort::testing::DatabaseTest {
+class AmortisationTypes : public zort::testing::SignedInTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        GLO::CIAUSR = "C1";
-        signInUser("ANA", "FIN");
+        signIn({.group = "FIN", .windows = {Brw, Frm}});
         if (HasFatalFailure()) return;
-        const security::Rights all{.insert = true, .change = true, .remove = true};
-        ASSERT_TRUE(security::setRights("ANA", "ZORT1", Brw, all));
-        ASSERT_TRUE(security::setRights("ANA", "ZORT1", Frm, all));
         type("ANUAL", "Cuota anual", "I", "G");
         type("MENSUAL", "Cuota mensual", "C", "R");
         for (auto [code, name] : {std::pair{"MES01", "Mensualidad"}, std::pair{"QUINCENA", "Quincenal"}}) {

@@ -1,9 +1,9 @@
 // The classification levels on the real databases, driven by the scripted user: the standard
 // fill by the dimensions in use, the order by priority after each edit, the checks and look-ups
 // of the bounds by level, and what the queue and the globals hold when the windows close.
-#include "fixtures/database_fixture.h"
 #include "fixtures/print.h"
 #include "fixtures/rows.h"
+#include "fixtures/session.h"
 #include "frame/scripted_user.h"
 
 #include "catalogues/classification.h"
@@ -45,19 +45,15 @@ const QString Priority = QStringLiteral("?QCL:CNS");
 const QStringList FixedNames{"Tipo",        "SubTipo", "Terceros", "Fecha Factura",
                              "Transaccion", "Valor",   "Cobrador", "Vendedor"};
 
-class ClassificationLevels : public zort::testing::DatabaseTest {
+class ClassificationLevels : public zort::testing::SignedInTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        GLO::CIAUSR = "C1";
         GLO::QCL.free();
         GLO::QCL.clear();
-        signInUser("ANA", "FIN");
+        signIn({.group = "FIN", .windows = {Win, Frm}});
         if (HasFatalFailure()) return;
-        const security::Rights all{.insert = true, .change = true, .remove = true};
-        ASSERT_TRUE(security::setRights("ANA", "ZORT1", Win, all));
-        ASSERT_TRUE(security::setRights("ANA", "ZORT1", Frm, all));
         row(PRO.def(), {{"IDTERCERO", "T1"}, {"RAZONSOCIAL", "Uno"}});
         row(PRO.def(), {{"IDTERCERO", "T2"}, {"RAZONSOCIAL", "Dos"}});
         row(FUN.def(), {{"FUNCIONARIO", "VEN01"}});
@@ -66,7 +62,7 @@ protected:
     }
     void TearDown() override {
         GLO::QCL.free();
-        DatabaseTest::TearDown();
+        SignedInTest::TearDown();
     }
 
     static QStringList names() {

@@ -1,9 +1,9 @@
 // The commitment parameters catalogue on the real databases, driven by the scripted user: what a
 // new class starts with, the prompts and fields that follow the class, the catalogue look-ups of
 // the form in each mode, and the rows the list and the form write.
-#include "fixtures/database_fixture.h"
 #include "fixtures/print.h"
 #include "fixtures/rows.h"
+#include "fixtures/session.h"
 #include "frame/scripted_user.h"
 
 #include "catalogues/exports.h"
@@ -50,18 +50,13 @@ QString shown(const Window& w, const QString& name) {
     return c ? c->text : QString();
 }
 
-class CommitmentParameters : public zort::testing::DatabaseTest {
+class CommitmentParameters : public zort::testing::SignedInTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        GLO::CIAUSR = "C1";
-        GLO::CLASE = "P";
-        signInUser("ANA", "FIN");
+        signIn({.group = "FIN", .clase = "P", .windows = {Brw, Frm}});
         if (HasFatalFailure()) return;
-        const security::Rights all{.insert = true, .change = true, .remove = true};
-        ASSERT_TRUE(security::setRights("ANA", "ZORT1", Brw, all));
-        ASSERT_TRUE(security::setRights("ANA", "ZORT1", Frm, all));
         row(VCF.def(), {{"CLASE", "P"}, {"COMPROBANTE", "CXP"}, {"MONEDA", "COP"}, {"DESFCT", "P"}});
         for (const char* v : {"CXP", "EGR", "NTF"})
             row(CBT.def(), {{"COMPANIA", "C1"}, {"COMPROBANTE", v}});

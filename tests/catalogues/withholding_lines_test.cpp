@@ -1,8 +1,8 @@
 // The withholding line form on the real databases, driven by the scripted user: the number and
 // order key of a new line, the withholding value under the rounding settings, the credit line
 // against the commitment's balance, the required nature and the refusal and lock of paid lines.
-#include "fixtures/database_fixture.h"
 #include "fixtures/rows.h"
+#include "fixtures/session.h"
 #include "frame/scripted_user.h"
 
 #include "catalogues/withholding_lines.h"
@@ -38,19 +38,14 @@ QString Q(const char* s) {
 
 const QString kForm = Q("zort1:FrmFCTIret");
 
-class WithholdingLineForm : public zort::testing::DatabaseTest {
+class WithholdingLineForm : public zort::testing::SignedInTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        GLO::CIAUSR = "C1";
         GLO::IDSEDE = "S1";
-        GLO::CLASE = "C";
-        GLO::TP_APLICACION = "2";
-        signInUser("ANA", "VEN");
+        signIn({.installation = "2", .clase = "C", .windows = {kForm}});
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(
-            security::setRights("ANA", "ZORT1", kForm, {.insert = true, .change = true, .remove = true}));
         row(PRO.def(), {{"IDTERCERO", "T1"}, {"RAZONSOCIAL", "Tercero Uno"}});
         row(IPF.def(), {{"COMPANIA", "C1"},
                         {"IMPUTACION", "RETE"},
@@ -71,10 +66,9 @@ protected:
         CIG().clear();
     }
     void TearDown() override {
-        GLO::TP_APLICACION = "";
         GLO::IDSEDE = "";
         CIG().clear();
-        DatabaseTest::TearDown();
+        SignedInTest::TearDown();
     }
     void line(int n, double value, double paid = 0, const char* dbcr = "CR") {
         row(FCTI.def(), {{"CNSFCT", "K1"},

@@ -2,8 +2,8 @@
 // the value from base and rate with the rounding settings and the minimum base, the third
 // party's retainer status, and an advance chosen in the selector applied once, together with
 // the item, the advance line, the movement and the commitment's paid amount.
-#include "fixtures/database_fixture.h"
 #include "fixtures/rows.h"
+#include "fixtures/session.h"
 #include "frame/scripted_user.h"
 
 #include "catalogues/exports.h"
@@ -41,21 +41,15 @@ QString Q(const char* s) {
 const QString kForm = Q("Zort1:FrmFCTIc");
 const QString kSelector = Q("Zort1:SlcMBC");
 
-class ItemPayments : public zort::testing::DatabaseTest {
+class ItemPayments : public zort::testing::SignedInTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        GLO::CIAUSR = "C1";
-        GLO::CLASE = "P";
-        GLO::TP_APLICACION = "2";
         zort1::ItemLinesAccumulated = 0;
         zort1::registerCatalogueExports();
-        signInUser("ANA", "VEN");
+        signIn({.installation = "2", .clase = "P", .windows = {kForm, kSelector}});
         if (HasFatalFailure()) return;
-        const security::Rights all{.insert = true, .change = true, .remove = true};
-        ASSERT_TRUE(security::setRights("ANA", "ZORT1", kForm, all));
-        ASSERT_TRUE(security::setRights("ANA", "ZORT1", kSelector, all));
         row(PRO.def(), {{"IDTERCERO", "T1"}, {"RAZONSOCIAL", "Tercero Uno"}});
         row(IPF.def(), {{"COMPANIA", "C1"}, {"IMPUTACION", "GASTO"}, {"TP_IMPT", "N"}, {"NTZ", "DB"}});
         row(IPF.def(), {{"COMPANIA", "C1"},
@@ -76,10 +70,6 @@ protected:
                         {"VR_FACTURA", 500},
                         {"CUOTA", 500},
                         {"IND_TASA", "0"}});
-    }
-    void TearDown() override {
-        GLO::TP_APLICACION = "";
-        DatabaseTest::TearDown();
     }
     void setting(const char* id, const char* value) {
         row(VSV.def(), {{"IDVARIABLE", id}, {"TP_VARIABLE", "Numerica"}, {"DATO", value}});

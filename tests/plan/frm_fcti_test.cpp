@@ -1,8 +1,8 @@
 // The item form under the scripted user, on the real databases: priming a new item, the
 // refusals and locks of posted and paid items, the accumulated checks, the unit value, the
 // dimensions its imputation requires and the equivalent document.
-#include "fixtures/database_fixture.h"
 #include "fixtures/rows.h"
+#include "fixtures/session.h"
 #include "frame/scripted_user.h"
 
 #include "frame/globals.h"
@@ -35,28 +35,22 @@ QString Q(const char* s) {
 
 const QString kForm = Q("Zort1:FrmFCTIc");
 
-class ItemForm : public zort::testing::DatabaseTest {
+class ItemForm : public zort::testing::SignedInTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        GLO::CIAUSR = "C1";
-        GLO::CLASE = "P";
-        GLO::TP_APLICACION = "2";
         zort1::ItemLinesAccumulated = 0;
-        signInUser("ANA", "VEN");
+        signIn({.installation = "2", .clase = "P", .windows = {kForm}});
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(
-            security::setRights("ANA", "ZORT1", kForm, {.insert = true, .change = true, .remove = true}));
         row(PRO.def(), {{"IDTERCERO", "T1"}, {"RAZONSOCIAL", "Tercero Uno"}});
         row(IPF.def(), {{"COMPANIA", "C1"}, {"IMPUTACION", "GASTO"}, {"TP_IMPT", "N"}, {"NTZ", "DB"}});
         row(CUE.def(), {{"COMPANIA", "C1"}, {"CUENTA", "GASTO"}, {"TIPOCUENTA", "DETALLE"}});
         commitment();
     }
     void TearDown() override {
-        GLO::TP_APLICACION = "";
         zort1::ItemLinesAccumulated = 0;
-        DatabaseTest::TearDown();
+        SignedInTest::TearDown();
     }
     void commitment(const char* indTasa = "0", double value = 500, double cuota = 500) {
         exec(Q("DELETE FROM FCT"));

@@ -2,9 +2,9 @@
 // instalment of 1,000.00, the minimum bases at and below their limits, the one-time row, the
 // user's marks in the imputation selection, the split over a distribution process and the
 // completion of generated lines in the item form.
-#include "fixtures/database_fixture.h"
 #include "fixtures/print.h"
 #include "fixtures/rows.h"
+#include "fixtures/session.h"
 #include "frame/scripted_user.h"
 
 #include "frame/exports.h"
@@ -48,23 +48,17 @@ QString Q(const char* s) {
     return QString::fromUtf8(s);
 }
 
-class Generation : public zort::testing::DatabaseTest {
+class Generation : public zort::testing::SignedInTest {
 public:
     // The cases of a table set their rows up through these.
     using zort::testing::DatabaseTest::exec;
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        GLO::CIAUSR = "C1";
-        GLO::CLASE = "P";
-        GLO::TP_APLICACION = "2";
         zort1::QIVA.free();
         zort1::ItemLinesAccumulated = 0;
-        signInUser("ANA", "VEN");
+        signIn({.installation = "2", .clase = "P", .windows = {Q("Zort1:FrmFCTIc"), Q("Zort1:SlcTRFIi")}});
         if (HasFatalFailure()) return;
-        for (const char* procedure : {"Zort1:FrmFCTIc", "Zort1:SlcTRFIi"})
-            ASSERT_TRUE(security::setRights("ANA", "ZORT1", Q(procedure),
-                                            {.insert = true, .change = true, .remove = true}));
         row(PRO.def(), {{"IDTERCERO", "T1"}, {"RAZONSOCIAL", "Tercero Uno"}, {"ACTIVIDAD", "A1"}});
         row(FCT.def(), {{"CNSFCT", "K1"},
                         {"COMPANIA", "C1"},
@@ -80,10 +74,9 @@ public:
         readCommitment();
     }
     void TearDown() override {
-        GLO::TP_APLICACION = "";
         zort1::QIVA.free();
         zort1::ItemLinesAccumulated = 0;
-        DatabaseTest::TearDown();
+        SignedInTest::TearDown();
     }
     void readCommitment() {
         FCT().clear();
