@@ -1120,10 +1120,7 @@ bool FileManager::insertMany(const std::vector<const void*>& records) {
         ctx_.succeed();
         return true;
     }
-    // Up to this many rows go in one INSERT, one round trip; more are copied in.
-    constexpr size_t kRowsInOneInsert = 200;
-    if (ctx_.config().kind == DatabaseConfig::Kind::PostgreSQL)
-        return records.size() <= kRowsInOneInsert ? insertRows(records) : copyRows(records);
+    if (ctx_.config().kind == DatabaseConfig::Kind::PostgreSQL) return copyRows(records);
     const bool own = !ctx_.inTransaction();
     if (own && !ctx_.beginTransaction({QString::fromLatin1(table_.name())})) return false;
     void* buffer = record();
@@ -1212,35 +1209,6 @@ void copyValue(QByteArray& line, const TableDef& t, const void* r, int field) {
     }
 }
 } // namespace
-
-bool FileManager::insertRows(const std::vector<const void*>& records) {
-    PGconn* conn = pgConnection(ctx_.db());
-    const int nf = static_cast<int>(table_.fields().size());
-    QString statement = QStringLiteral("INSERT INTO ") + tableName(table_) + QStringLiteral(" (") +
-                        table_.columnList() + QStringLiteral(") VALUES ");
-    std::vector<QByteArray> values(records.size() * static_cast<size_t>(nf));
-    std::vector<const char*> params(values.size());
-    size_t at = 0;
-    for (size_t i = 0; i < records.size(); ++i) {
-        statement += i ? QStringLiteral(",(") : QStringLiteral("(");
-        for (int f = 0; f < nf; ++f, ++at) {
-            if (f) statement += QLatin1Char(',');
-            statement += QLatin1Char('$') + QString::number(at + 1);
-            params[at] =
-                pgText(table_.fields()[f], records[i], values[at]) ? values[at].constData() : nullptr;
-        }
-        statement += QLatin1Char(')');
-    }
-    if (!conn)
-        return ctx_.failFromDatabase({}, QStringLiteral("La conexión no es de PostgreSQL"), tableName(table_),
-                                     statement, errors_);
-    PGresult* res = PQexecParams(conn, statement.toUtf8().constData(), int(params.size()), nullptr,
-                                 params.data(), nullptr, nullptr, 0);
-    if (PQresultStatus(res) != PGRES_COMMAND_OK) return pgFailure(conn, res, statement, true);
-    PQclear(res);
-    ctx_.succeed();
-    return true;
-}
 
 bool FileManager::pgInsert(bool report, bool& handled) {
     handled = false;

@@ -103,8 +103,6 @@ private:
     bool nativeSql(Native& n, const QString& statement, bool report);
     bool nativeSqlStep();
     bool copyRows(const std::vector<const void*>& records);
-    // A few rows in one INSERT on PostgreSQL.
-    bool insertRows(const std::vector<const void*>& records);
     // PostgreSQL: the insert prepared once on the connection and bound per row as text parameters;
     // handled false when the Qt path is to do it.
     bool pgInsert(bool report, bool& handled);
