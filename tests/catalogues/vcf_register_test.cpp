@@ -1,9 +1,9 @@
 // The parameters kept in FrmVCF as the commitments register reads them, on the real databases:
 // a new commitment is primed from its class's row, and the choice of hidden commitments decides
 // which commitments the register lists.
-#include "fixtures/database_fixture.h"
 #include "fixtures/print.h"
 #include "fixtures/rows.h"
+#include "fixtures/session.h"
 #include "frame/scripted_user.h"
 
 #include "catalogues/vcf.h"
@@ -32,20 +32,17 @@ namespace {
 const QString Frm = QStringLiteral("Zort1:FrmVCF");
 const QString Register = QStringLiteral("Zort1:BrwFCT");
 
-class ParametersInTheRegister : public zort::testing::DatabaseTest {
+class ParametersInTheRegister : public zort::testing::SignedInTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        GLO::CIAUSR = "C1";
-        GLO::TP_APLICACION = "2";
-        GLO::CLASE_NOM = "P";
-        GLO::CLASE = "P";
-        signInUser("ANA", "FIN");
+        signIn({.group = "FIN",
+                .installation = "2",
+                .clase = "P",
+                .classShown = "P",
+                .windows = {Frm, Register, QStringLiteral("zort1:FrmFCT")}});
         if (HasFatalFailure()) return;
-        const security::Rights all{.insert = true, .change = true, .remove = true};
-        for (const QString& w : {Frm, Register, QStringLiteral("zort1:FrmFCT")})
-            ASSERT_TRUE(security::setRights("ANA", "ZORT1", w, all));
         row(VCF.def(), {{"CLASE", "P"}, {"DESFCT", "A"}});
         row(MND.def(), {{"MONEDA", "USD"}});
         row(TRF.def(), {{"COMPANIA", "C1"}, {"TRANSACCION", "COMPRAS"}});
@@ -62,11 +59,6 @@ protected:
                             {"ANO", "2024"},
                             {"MES", "03"}});
         db().GlobalRequest = 0;
-    }
-    void TearDown() override {
-        GLO::CLASE_NOM = "";
-        GLO::TP_APLICACION = "";
-        DatabaseTest::TearDown();
     }
 
     // FrmVCF on the payables' row, with `steps` before "Aceptar".

@@ -2,8 +2,8 @@
 // distribution of a line on a marked imputation, the single form of installation type "2", the
 // refusals on a paid note and the two deletes. The free line form is played by a stand-in that
 // saves what the case says, since the cases are about what the browse does around it.
-#include "fixtures/database_fixture.h"
 #include "fixtures/rows.h"
+#include "fixtures/session.h"
 #include "frame/scripted_user.h"
 
 #include "frame/exports.h"
@@ -79,7 +79,7 @@ struct LineForm {
     }
 };
 
-class LineMaintenance : public zort::testing::DatabaseTest {
+class LineMaintenance : public zort::testing::SignedInTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
@@ -96,7 +96,7 @@ protected:
     void TearDown() override {
         GLO::TP_APLICACION = "";
         zort1::NoteLinesAccumulated = 0;
-        DatabaseTest::TearDown();
+        SignedInTest::TearDown();
     }
     void imputation(const char* code, const char* type, const char* kind, const char* group) {
         row(IPF.def(), {{"COMPANIA", "C1"},
@@ -337,13 +337,11 @@ TEST_P(LineMaintenance, TheBrowsesDeleteEmptiesTheNote) {
 // The lines list's Insert opens the free line form itself for a new line of the selected note;
 // the run ends when the user cancels it, and nothing is written.
 TEST_P(LineMaintenance, TheBrowsesInsertOpensTheFreeLineFormUntilItIsCancelled) {
-    GLO::USUARIO = "ANA";
-    GLO::CLASE_NOM = "P";
-    signInUser("ANA", "VEN");
-    for (const char* procedure : {"Zort1:BrwNDC", "Zort1:FrmNDCHc"})
-        ASSERT_TRUE(security::setRights("ANA", "ZORT1", Q(procedure),
-                                        {.insert = true, .change = true, .remove = true}));
-    GLO::TP_APLICACION = "3";
+    signIn({.hostUser = true,
+            .installation = "3",
+            .classShown = "P",
+            .windows = {Q("Zort1:BrwNDC"), Q("Zort1:FrmNDCHc")}});
+    ASSERT_FALSE(HasFatalFailure());
     note("0");
     zort1::BrwNDC w;
     scripted.driver.opens(Q("Zort1:BrwNDC"))

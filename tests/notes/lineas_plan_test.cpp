@@ -1,8 +1,8 @@
 // The lines of a note bound to a commitment, built from the commitment's plan, on the real
 // databases: the regeneration check, the generated values under each mode, the revaluation after
 // a change of the note's base value, and a note whose lines are applied, paid or posted left alone.
-#include "fixtures/database_fixture.h"
 #include "fixtures/rows.h"
+#include "fixtures/session.h"
 #include "frame/scripted_user.h"
 
 #include "notes/brw_ndc.h"
@@ -122,7 +122,7 @@ struct Item {
 
 // A payables note bound to commitment F1 (base value 1,000 unless a case says otherwise) of third
 // party T1, whose payable account 2205 is the commitment's payable item.
-class PlanLines : public zort::testing::DatabaseTest {
+class PlanLines : public zort::testing::SignedInTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
@@ -137,7 +137,7 @@ protected:
     }
     void TearDown() override {
         GLO::TP_APLICACION = "";
-        DatabaseTest::TearDown();
+        SignedInTest::TearDown();
     }
     void commitment(double base, const std::vector<Item>& items) {
         row(FCT.def(),
@@ -459,9 +459,8 @@ TEST_P(PlanLines, ANoteWithAPaidLineKeepsItsLinesWhenItsBaseValueChanges) {
     line(1, "GA1", "DB", 700);
     line(2, "2205", "CR", 700, 0, "1");
     exec(Q("UPDATE NDCH SET ACUMPAG = 50, N_FACTURA = 'OLD' WHERE N_CUOTA = 1"));
-    signInUser("ANA", "VEN");
-    ASSERT_TRUE(zort::security::setRights("ANA", "ZORT1", Q("Zort1:BrwNDC"),
-                                          {.insert = true, .change = true, .remove = true}));
+    signIn({.windows = {Q("Zort1:BrwNDC")}});
+    ASSERT_FALSE(HasFatalFailure());
     Browse w;
     w.newBase = 1500;
     ASSERT_EQ(w.Init(), framework::Level::Benign);

@@ -1,8 +1,8 @@
 // The totals of a note on the real databases: the payable-line model (the payable or receivable
 // line set to the balance of the others, added and opened in the line form when missing) and the
 // sum model of installation type "2", over one table of cases.
-#include "fixtures/database_fixture.h"
 #include "fixtures/rows.h"
+#include "fixtures/session.h"
 #include "frame/scripted_user.h"
 
 #include "notes/totales_nota.h"
@@ -36,7 +36,7 @@ struct Line {
     const char* payable; // CXP_CXC
 };
 
-class NoteTotals : public zort::testing::DatabaseTest {
+class NoteTotals : public zort::testing::SignedInTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
@@ -47,7 +47,7 @@ protected:
     }
     void TearDown() override {
         GLO::TP_APLICACION = "";
-        DatabaseTest::TearDown();
+        SignedInTest::TearDown();
     }
     void note(const char* thirdParty = "T1", const char* clase = "P") {
         row(NDC.def(), {{"NDCCNS", "K1"},
@@ -397,11 +397,8 @@ TEST_P(NoteTotals, ANewPayableLineStartsFromAClearedLine) {
 // The payable line the totals add opens in the free line form itself, as a change of that line; a
 // form the user cancels leaves the line as added.
 TEST_P(NoteTotals, TheAddedPayableLineOpensInTheFreeLineForm) {
-    GLO::TP_APLICACION = "1";
-    GLO::CLASE_NOM = "P";
-    signInUser("ANA", "VEN");
-    ASSERT_TRUE(zort::security::setRights("ANA", "ZORT1", Q("Zort1:FrmNDCHc"),
-                                          {.insert = true, .change = true, .remove = true}));
+    signIn({.installation = "1", .classShown = "P", .windows = {Q("Zort1:FrmNDCHc")}});
+    ASSERT_FALSE(HasFatalFailure());
     row(PRO.def(), {{"IDTERCERO", "T1"}, {"CUENTACXP", "2205"}});
     note();
     line("K1", {1, "5105", "DB", 1000, ""});

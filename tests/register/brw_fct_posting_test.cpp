@@ -2,8 +2,8 @@
 // posting button writes the voucher and shows its report in the process log, a refused posting
 // shows why and writes nothing, and a deferred commitment gets its deferral with the end date
 // the commitment form computes on each calendar.
-#include "fixtures/database_fixture.h"
 #include "fixtures/rows.h"
+#include "fixtures/session.h"
 #include "frame/scripted_user.h"
 
 #include "frame/globals.h"
@@ -49,23 +49,16 @@ QStringList linesOf(const QString& path) {
     return lines;
 }
 
-class RegisterPosting : public zort::testing::DatabaseTest {
+class RegisterPosting : public zort::testing::SignedInTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(dir.isValid());
         data::ctx().textFile(Q("RRU"), 1500).setPath(dir.filePath(Q("RRU.txt")));
-        GLO::CIAUSR = "C1";
-        GLO::USUARIO = "ANA";
         GLO::EMPRESA = "Comercial Norte";
-        GLO::TP_APLICACION = "1";
-        GLO::CLASE_NOM = "";
-        GLO::CLASE = "P";
-        signInUser("ANA", "VEN");
+        signIn({.hostUser = true, .installation = "1", .clase = "P", .classShown = "", .windows = {Browse}});
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(
-            security::setRights("ANA", "ZORT1", Browse, {.insert = true, .change = true, .remove = true}));
         for (const char* account : {"5105", "240801", "236515", "22050501"})
             row(CUE.def(), {{"COMPANIA", "C1"}, {"CUENTA", account}, {"TIPOCUENTA", "DETALLE"}});
         row(VCF.def(), {{"CLASE", "P"}, {"COMPROBANTE", "CXP"}, {"DESFCT", "A"}});
@@ -77,8 +70,7 @@ protected:
     }
     void TearDown() override {
         data::ctx().textFile(Q("RRU"), 1500).close();
-        GLO::TP_APLICACION = "";
-        DatabaseTest::TearDown();
+        SignedInTest::TearDown();
     }
     void commitment(const char* cns, const char* number) {
         row(FCT.def(), {{"CNSFCT", cns},

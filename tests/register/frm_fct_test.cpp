@@ -2,8 +2,8 @@
 // commitment of each class, the acceptance of its fields (third-party checks, dates, due date,
 // deferral end, look-ups), the numbering and the number checks of the save, the move of the items
 // to a new third party, and the field rules the user is under.
-#include "fixtures/database_fixture.h"
 #include "fixtures/print.h"
+#include "fixtures/session.h"
 #include "frame/scripted_user.h"
 
 #include "frame/exports.h"
@@ -61,22 +61,17 @@ const Control& at(const Window& w, const QString& name) {
     return *c;
 }
 
-class CommitmentForm : public zort::testing::DatabaseTest {
+class CommitmentForm : public zort::testing::SignedInTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        GLO::CIAUSR = "01";
         GLO::IDSEDE = "S1";
-        GLO::USUARIO = "ANA";
         GLO::GRUPO = "VEN";
-        GLO::TP_APLICACION = "2";
         GLO::PREFIJOCNS = "";
-        signInUser("ANA", "VEN");
-        if (HasFatalFailure()) return;
         // With a right recorded the look-ups open to select.
-        ASSERT_TRUE(
-            security::setRights("ANA", "ZORT1", Form, {.insert = true, .change = true, .remove = true}));
+        signIn({.company = "01", .hostUser = true, .installation = "2", .windows = {Form}});
+        if (HasFatalFailure()) return;
         useClass("P");
 
         party("T1", "Uno S.A.", "900", "", "");
@@ -146,7 +141,7 @@ protected:
     void TearDown() override {
         zort1::withdrawProcedure(Q("ZORT1:BRWTMTZ"));
         GLO::CLASE_NOM = "";
-        DatabaseTest::TearDown();
+        SignedInTest::TearDown();
     }
 
     // The register's state for a class: the class, the host's class name and the parameters.

@@ -1,8 +1,8 @@
 // The commitment update on the real databases, driven by the scripted user: "A" and "P" mark the
 // commitment, its lines and its order lines in one transaction; a missing class parameter, tables
 // another connection holds, no chosen type or no commitment leave every table as it was.
-#include "fixtures/database_fixture.h"
 #include "fixtures/rows.h"
+#include "fixtures/session.h"
 #include "frame/scripted_user.h"
 
 #include "frame/exports.h"
@@ -40,20 +40,16 @@ QString Q(const char* s) {
     return QString::fromUtf8(s);
 }
 
-class CommitmentUpdate : public zort::testing::DatabaseTest {
+class CommitmentUpdate : public zort::testing::SignedInTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(dir.isValid());
         ctx().textFile(Q("RRU"), 1500).setPath(dir.filePath(Q("RRU.txt")));
-        GLO::CIAUSR = "C1";
         GLO::IDSEDE = "S1";
-        GLO::USUARIO = "ANA";
-        signInUser("ANA", "VEN");
+        signIn({.hostUser = true, .windows = {Window_}});
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(
-            security::setRights("ANA", "ZORT1", Window_, {.insert = true, .change = true, .remove = true}));
         row(VCF.def(), {{"CLASE", "P"}, {"COMPROBANTE", "CXP"}});
         row(CFTP.def(), {{"CLASE", "P"}, {"TIPO", "FAC"}, {"COMPROBANTE", "FCP"}});
         row(PRO.def(), {{"IDTERCERO", "T1"}, {"RAZONSOCIAL", "Uno S.A."}});
@@ -83,7 +79,7 @@ protected:
     void TearDown() override {
         ctx().textFile(Q("RRU"), 1500).close();
         GLO::CNSFCTSEL = "";
-        DatabaseTest::TearDown();
+        SignedInTest::TearDown();
     }
     // Nothing of the update was written.
     void expectUntouched() {
