@@ -2,8 +2,8 @@
 // keys, the SQL filter of the notes list under each installation type and mode with the notes it
 // lets through (never another company's or class's), the controls each type shows, and the
 // posted-note refusal.
-#include "fixtures/database_fixture.h"
 #include "fixtures/rows.h"
+#include "fixtures/session.h"
 #include "frame/scripted_user.h"
 
 #include "frame/exports.h"
@@ -64,21 +64,17 @@ protected:
 
 const QString kAfter = QStringLiteral("GeneraLineasPlan,ActualizaLineasNota,AjustaLineasValor");
 
-class NotesBrowse : public zort::testing::DatabaseTest {
+class NotesBrowse : public zort::testing::SignedInTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        GLO::CIAUSR = "C1";
-        GLO::USUARIO = "ANA";
-        GLO::TP_APLICACION = "2";
-        GLO::CLASE_NOM = "P";
-        WUQ::USUARIO = "ANA";
-        WUQ::APLICACION = "ZORT1";
-        WUQ::GRUPO = "VEN";
-        row(USR.def(), {{"USUARIO", "ANA"}, {"GRUPO", "VEN"}});
-        ASSERT_TRUE(
-            security::setRights("ANA", "ZORT1", Browse, {.insert = true, .change = true, .remove = true}));
+        signIn({.hostUser = true,
+                .installation = "2",
+                .classShown = "P",
+                .windows = {Browse},
+                .clearRequest = true});
+        if (HasFatalFailure()) return;
         //   key   company class number year month posted annulled
         note("K1", "C1", "P", "N-1", "03", "", "");
         note("K2", "C1", "P", "N-2", "03", "C", "");
@@ -90,13 +86,6 @@ protected:
         line("K1", 1, "");
         line("K2", 1, "V2");
         line("K4", 1, "");
-        data::ctx().GlobalRequest = 0;
-        data::ctx().GlobalResponse = 0;
-    }
-    void TearDown() override {
-        GLO::CLASE_NOM = "";
-        GLO::TP_APLICACION = "";
-        DatabaseTest::TearDown();
     }
     void note(const char* key, const char* company, const char* clase, const char* number, const char* month,
               const char* posted, const char* estado) {

@@ -2,8 +2,8 @@
 // the report lines, a note entered by hand posted with every side reversed, a note posted again
 // whose voucher is replaced, a plan note with a reversed line refused as unbalanced, a note
 // without a payable line, and the report switched off.
-#include "fixtures/database_fixture.h"
 #include "fixtures/rows.h"
+#include "fixtures/session.h"
 #include "frame/scripted_user.h"
 
 #include "frame/globals.h"
@@ -37,24 +37,16 @@ QString Q(const char* s) {
     return QString::fromUtf8(s);
 }
 
-class NotePosting : public zort::testing::DatabaseTest {
+class NotePosting : public zort::testing::SignedInTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(dir.isValid());
         data::ctx().textFile(Q("RRU"), 1500).setPath(dir.filePath(Q("RRU.txt")));
-        GLO::CIAUSR = "C1";
         GLO::EMPRESA = "Empresa Uno";
-        GLO::USUARIO = "ANA";
-        GLO::TP_APLICACION = "1";
-        GLO::CLASE_NOM = "P";
-        WUQ::USUARIO = "ANA";
-        WUQ::APLICACION = "ZORT1";
-        WUQ::GRUPO = "VEN";
-        row(USR.def(), {{"USUARIO", "ANA"}, {"GRUPO", "VEN"}});
-        ASSERT_TRUE(
-            security::setRights("ANA", "ZORT1", Browse, {.insert = true, .change = true, .remove = true}));
+        signIn({.hostUser = true, .installation = "1", .classShown = "P", .windows = {Browse}});
+        if (HasFatalFailure()) return;
         row(VCF.def(), {{"CLASE", "P"}, {"COMPROBANTE", "NCP"}});
         for (const char* account : {"2408", "510505"})
             row(CUE.def(), {{"COMPANIA", "C1"}, {"CUENTA", account}});
@@ -76,9 +68,7 @@ protected:
     }
     void TearDown() override {
         data::ctx().textFile(Q("RRU"), 1500).close();
-        GLO::CLASE_NOM = "";
-        GLO::TP_APLICACION = "";
-        DatabaseTest::TearDown();
+        SignedInTest::TearDown();
     }
     void line(const char* key, int n, const char* account, const char* side, double value, const char* cxp,
               const char* inverse) {
