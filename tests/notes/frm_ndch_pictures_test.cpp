@@ -1,5 +1,6 @@
 // The two note line forms and the commitment picker drawn by the Qt driver offscreen over a note
 // with a withholding line and two open commitments, saved to the artifacts folder.
+#include "fixtures/pictures.h"
 #include "fixtures/rows.h"
 #include "fixtures/session.h"
 
@@ -95,23 +96,11 @@ protected:
         SignedInTest::TearDown();
     }
     QString shoot(const char* name, const std::function<void()>& open) {
-        runtime::QtDriver driver;
-        runtime::ScopedDriver use(driver);
-        QString title;
-        bool saved = false;
-        QTimer::singleShot(300, [&] {
-            QDialog* d = driver.currentDialog();
-            if (!d) return;
-            title = d->windowTitle();
-            saved = driver.saveScreenshot(
-                QStringLiteral(ZORT_ARTIFACT_DIR "/%1-%2.png")
-                    .arg(QString::fromLatin1(name),
-                         isPostgres() ? QStringLiteral("pg") : QStringLiteral("sqlite")));
-            d->reject();
-        });
-        open();
-        EXPECT_TRUE(saved);
-        return title;
+        return zort::testing::shootDialog(QStringLiteral("%1-%2.png")
+                                              .arg(QString::fromLatin1(name), isPostgres()
+                                                                                  ? QStringLiteral("pg")
+                                                                                  : QStringLiteral("sqlite")),
+                                          open);
     }
     // The line of the note, opened for change as its callers open it.
     static void openLine(bool free) {

@@ -1,5 +1,6 @@
 // The notes browse and the note update drawn by the Qt driver offscreen over a few notes, saved to
 // the artifacts folder.
+#include "fixtures/pictures.h"
 #include "fixtures/rows.h"
 #include "fixtures/session.h"
 
@@ -58,23 +59,11 @@ protected:
                          {"CXP_CXC", "1"}});
     }
     QString shoot(const char* name, const std::function<void()>& open) {
-        runtime::QtDriver driver;
-        runtime::ScopedDriver use(driver);
-        QString title;
-        bool saved = false;
-        QTimer::singleShot(300, [&] {
-            QDialog* d = driver.currentDialog();
-            if (!d) return;
-            title = d->windowTitle();
-            saved = driver.saveScreenshot(
-                QStringLiteral(ZORT_ARTIFACT_DIR "/%1-%2.png")
-                    .arg(QString::fromLatin1(name),
-                         isPostgres() ? QStringLiteral("pg") : QStringLiteral("sqlite")));
-            d->reject();
-        });
-        open();
-        EXPECT_TRUE(saved);
-        return title;
+        return zort::testing::shootDialog(QStringLiteral("%1-%2.png")
+                                              .arg(QString::fromLatin1(name), isPostgres()
+                                                                                  ? QStringLiteral("pg")
+                                                                                  : QStringLiteral("sqlite")),
+                                          open);
     }
 };
 
