@@ -12,8 +12,10 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <string>
 
 namespace zort::data {
 
@@ -55,6 +57,7 @@ struct FileManager::Native {
     sqlite3* db = nullptr;
     std::vector<std::pair<QString, sqlite3_stmt*>> statements;
     sqlite3_stmt* insert = nullptr;
+    std::string utf8; // reused for each text bound, so a row costs no allocation per field
     ~Native() {
         for (auto& [text, st] : statements)
             sqlite3_finalize(st);
@@ -168,6 +171,31 @@ void fillFromSqlite(const TableDef& t, sqlite3_stmt* st, const std::vector<int>&
         }
         t.setValue(r, f, sqliteValue(st, c));
     }
+}
+
+// A text as stored (storedText), in UTF-8. Plain ASCII, the usual case, is copied straight in;
+// anything else takes the general road.
+void storedUtf8(const QString& s, std::string& out) {
+    const QChar* u = s.constData();
+    qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i)
+        if (u[i].unicode() == 0 || u[i].unicode() >= 0x80) {
+            const QByteArray b = storedText(s).toUtf8();
+            out.assign(b.constData(), size_t(b.size()));
+            return;
+        }
+    while (n > 0 && u[n - 1] == QLatin1Char(' '))
+        --n;
+    out.resize(size_t(n));
+    for (qsizetype i = 0; i < n; ++i)
+        out[size_t(i)] = static_cast<char>(u[i].unicode());
+}
+
+// A day as isoDate writes it, into `out`; 0 where the year needs isoDate's own rules.
+int isoDateInto(Date day, char* out) {
+    const QDate d = calendarDate(day);
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999) return 0;
+    return std::snprintf(out, 16, "%04d-%02d-%02d", d.year(), d.month(), d.day());
 }
 
 // Binds a value as the file manager makes them (bindValue): texts as their UTF-8.
@@ -304,20 +332,24 @@ bool FileManager::nativeInsert(bool report, bool& handled) {
         case FieldType::CString:
         case FieldType::String: {
             // UTF-8: bound as UTF-16, a leading U+FEFF or U+FFFE would be taken for a byte-order mark.
-            const QByteArray v = storedText(static_cast<const TextBase*>(p)->str()).toUtf8();
-            if (v.isEmpty())
+            storedUtf8(static_cast<const TextBase*>(p)->str(), n->utf8);
+            if (n->utf8.empty())
                 sqlite3_bind_text(st, col, "", 0, SQLITE_STATIC);
             else
-                sqlite3_bind_text(st, col, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(st, col, n->utf8.data(), int(n->utf8.size()), SQLITE_TRANSIENT);
             break;
         }
         case FieldType::Date: {
             const Date d = *static_cast<const std::int32_t*>(p);
+            char iso[16];
+            const int len = d == 0 ? 0 : isoDateInto(d, iso);
             if (d == 0)
                 sqlite3_bind_null(st, col);
+            else if (len > 0)
+                sqlite3_bind_text(st, col, iso, len, SQLITE_TRANSIENT);
             else {
-                const QByteArray iso = isoDate(d).toLatin1();
-                sqlite3_bind_text(st, col, iso.constData(), int(iso.size()), SQLITE_TRANSIENT);
+                const QByteArray text = isoDate(d).toLatin1();
+                sqlite3_bind_text(st, col, text.constData(), int(text.size()), SQLITE_TRANSIENT);
             }
             break;
         }

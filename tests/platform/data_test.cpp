@@ -111,6 +111,41 @@ TEST_P(DataLayer, ManyRowsWrittenAtOnceReadBackAsWrittenOrNotAtAll) {
         t.destroyRecord(w);
 }
 
+// Every insert stores a text as storedText makes it and a date as its ISO day, whichever
+// characters the text holds.
+TEST_P(DataLayer, InsertedTextsAndDatesAreStoredAsTheirStoredForm) {
+    struct Case {
+        const char* name;
+        QString text;
+        Date day;
+    };
+    const std::vector<Case> cases = {
+        {"plain with trailing blanks", QStringLiteral("abc   "), makeDate(2024, 2, 29)},
+        {"only blanks", QStringLiteral("   "), makeDate(1900, 1, 1)},
+        {"accented with trailing blanks", QStringLiteral("año  "), makeDate(2099, 12, 31)},
+        {"a NUL inside", QStringLiteral("a") + QChar(0) + QStringLiteral("b "), makeDate(1801, 1, 28)},
+        {"a lone surrogate", QStringLiteral("x") + QChar(0xD800) + QStringLiteral("y"), 0},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        FCTI().clear();
+        FCTI().CNSFCT = QStringLiteral("T%1").arg(i);
+        FCTI().N_CUOTA = 1;
+        FCTI().DETALLE = cases[i].text;
+        FCTI().F_P_C = cases[i].day;
+        ASSERT_TRUE(FCTI.file().insert()) << db().errorText().toStdString();
+        const QString where = QStringLiteral(" FROM FCTI WHERE CNSFCT = 'T%1'").arg(i);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT DETALLE") + where), storedText(FCTI().DETALLE.str()));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*)") + where + QStringLiteral(" AND F_P_C IS NULL")),
+                  cases[i].day == 0 ? "1" : "0");
+        FCTI().clear();
+        FCTI().CNSFCT = QStringLiteral("T%1").arg(i);
+        FCTI().N_CUOTA = 1;
+        ASSERT_TRUE(FCTI.file().fetch(FCTILLAVE));
+        EXPECT_EQ(FCTI().F_P_C, cases[i].day);
+    }
+}
+
 TEST_P(DataLayer, TextsAreCutToTheirSizeAndCompareWithoutTrailingBlanks) {
     FCT().clear();
     FCT().CNSFCT = QString(60, QLatin1Char('9'));
