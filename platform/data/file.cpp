@@ -233,7 +233,8 @@ FileManager::FileManager(Context& context, const TableDef& table)
 FileManager::~FileManager() = default;
 
 void* FileManager::record() const {
-    return ctx_.buffer(table_);
+    if (!record_) record_ = ctx_.buffer(table_);
+    return record_;
 }
 
 void FileManager::fail(int code, const QString& message, bool report, const QString& statement) {
@@ -672,7 +673,7 @@ bool FileManager::insertImpl(bool report) {
                                                                              : nativeInsert(report, handled);
     if (handled) {
         if (!done) return false;
-        rememberIdentity();
+        if (!identityLater_) rememberIdentity();
         ctx_.succeed();
         return true;
     }
@@ -1159,9 +1160,18 @@ bool FileManager::insertMany(const std::vector<const void*>& records) {
     void* kept = table_.createRecord();
     table_.copyRecord(kept, buffer);
     bool ok = true;
+    size_t written = 0;
+    identityLater_ = true;
     for (const void* r : records) {
         table_.copyRecord(buffer, r);
         if (!(ok = insertImpl(true))) break;
+        ++written;
+    }
+    identityLater_ = false;
+    // The identity of the last row written, as inserting them one by one leaves it.
+    if (written > 0) {
+        table_.copyRecord(buffer, records[written - 1]);
+        rememberIdentity();
     }
     table_.copyRecord(buffer, kept);
     table_.destroyRecord(kept);

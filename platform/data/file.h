@@ -151,7 +151,9 @@ private:
     const TableDef& table_;
     zort::ErrorSink* errors_;
     bool open_ = false;
-    QVariantList identity_; // primary key values of the row last read
+    QVariantList identity_;          // primary key values of the row last read
+    mutable void* record_ = nullptr; // the context's buffer, which outlives the file manager
+    bool identityLater_ = false;     // writing many rows: only the last one's identity is kept
     std::unique_ptr<Scan> scan_;
     std::unique_ptr<Native> native_;
     std::unique_ptr<QSqlQuery> sqlQuery_;

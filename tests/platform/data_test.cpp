@@ -146,6 +146,27 @@ TEST_P(DataLayer, InsertedTextsAndDatesAreStoredAsTheirStoredForm) {
     }
 }
 
+// After many rows are written, a delete takes the last of them, as after writing them one by one.
+TEST_P(DataLayer, ADeleteAfterManyRowsWrittenTakesTheLastOfThem) {
+    // Rows copied in on PostgreSQL do not become the row read.
+    if (isPostgres()) GTEST_SKIP();
+    const TableDef& t = FCTIRecord::def();
+    std::vector<void*> written;
+    for (int i = 0; i < 3; ++i) {
+        written.push_back(t.createRecord());
+        fillEveryField(t, written.back(), 13 * i);
+    }
+    ASSERT_TRUE(FCTI.file().insertMany({written.begin(), written.end()})) << db().errorText().toStdString();
+    ASSERT_TRUE(FCTI.file().remove()) << db().errorText().toStdString();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM FCTI"), "2");
+    FCTI().clear();
+    FCTI().CNSFCT = static_cast<FCTIRecord*>(written[2])->CNSFCT;
+    FCTI().N_CUOTA = static_cast<FCTIRecord*>(written[2])->N_CUOTA;
+    EXPECT_FALSE(FCTI.file().fetch(FCTILLAVE));
+    for (void* w : written)
+        t.destroyRecord(w);
+}
+
 TEST_P(DataLayer, TextsAreCutToTheirSizeAndCompareWithoutTrailingBlanks) {
     FCT().clear();
     FCT().CNSFCT = QString(60, QLatin1Char('9'));
