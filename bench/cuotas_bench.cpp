@@ -4,6 +4,7 @@
 // Each is set beside the same writes done straight through the database's library in the same
 // run (per commitment, in one transaction: the old lines deleted, the generated ones inserted,
 // the totals updated): `ratio` is our time over that floor.
+#include "bench/bench_database.h"
 #include "frame/globals.h"
 #include "plan/cuotas.h"
 #include "platform/data/context.h"
@@ -32,27 +33,8 @@ using namespace zort::tables;
 
 namespace {
 
-struct Db {
-    QTemporaryDir dir;
-    data::DatabaseConfig config;
-    std::unique_ptr<data::Context> context;
-    std::unique_ptr<data::ContextScope> scope;
-
-    Db(bool postgres, int templateLines) {
-        if (postgres) {
-            QString error;
-            if (!data::DatabaseConfig::parsePostgres(qEnvironmentVariable("ZORT_TEST_PG"), config, &error))
-                qFatal("%s", qPrintable(error));
-            config.schema = QStringLiteral("bench_cuotas_%1").arg(QCoreApplication::applicationPid());
-        } else {
-            config = data::DatabaseConfig::sqlite(dir.filePath("bench.sqlite"));
-        }
-        context = std::make_unique<data::Context>(config);
-        scope = std::make_unique<data::ContextScope>(*context);
-        if (postgres)
-            context->exec(QStringLiteral("DROP SCHEMA IF EXISTS ") + config.schema +
-                          QStringLiteral(" CASCADE"));
-        if (!data::createTables(*context, allTables())) qFatal("%s", qPrintable(context->errorText()));
+struct Db : zort::bench::BenchDatabase {
+    Db(bool postgres, int templateLines) : BenchDatabase(postgres, "bench_cuotas_") {
         GLO::CIAUSR = "01";
         GLO::TP_APLICACION = "2";
         TRF().clear();
@@ -80,12 +62,6 @@ struct Db {
             TRFI.file().insert();
         }
     }
-    ~Db() {
-        if (!config.schema.isEmpty())
-            context->exec(QStringLiteral("DROP SCHEMA IF EXISTS ") + config.schema +
-                          QStringLiteral(" CASCADE"));
-    }
-    bool postgres() const { return config.kind == data::DatabaseConfig::Kind::PostgreSQL; }
 };
 
 QString number(int n) {

@@ -3,6 +3,7 @@
 // PostgreSQL. Set beside the same work done straight through the database's library in the same
 // run (in one transaction: the items read, the old lines deleted, the new ones inserted, the sums
 // read, the payable line and the note updated): `ratio` is our time over that floor.
+#include "bench/bench_database.h"
 #include "frame/globals.h"
 #include "notes/lineas_plan.h"
 #include "platform/data/context.h"
@@ -36,27 +37,8 @@ namespace {
 
 constexpr int kItems = 1000;
 
-struct Db {
-    QTemporaryDir dir;
-    data::DatabaseConfig config;
-    std::unique_ptr<data::Context> context;
-    std::unique_ptr<data::ContextScope> scope;
-
-    explicit Db(bool postgres) {
-        if (postgres) {
-            QString error;
-            if (!data::DatabaseConfig::parsePostgres(qEnvironmentVariable("ZORT_TEST_PG"), config, &error))
-                qFatal("%s", qPrintable(error));
-            config.schema = QStringLiteral("bench_notes_lines_%1").arg(QCoreApplication::applicationPid());
-        } else {
-            config = data::DatabaseConfig::sqlite(dir.filePath("bench.sqlite"));
-        }
-        context = std::make_unique<data::Context>(config);
-        scope = std::make_unique<data::ContextScope>(*context);
-        if (postgres)
-            context->exec(QStringLiteral("DROP SCHEMA IF EXISTS ") + config.schema +
-                          QStringLiteral(" CASCADE"));
-        if (!data::createTables(*context, allTables())) qFatal("%s", qPrintable(context->errorText()));
+struct Db : zort::bench::BenchDatabase {
+    explicit Db(bool postgres) : BenchDatabase(postgres, "bench_notes_lines_") {
         GLO::CIAUSR = "01";
         GLO::TP_APLICACION = "1";
         VCF().clear();
@@ -110,12 +92,6 @@ struct Db {
         NDC.file().insert();
         if (postgres) context->exec(QStringLiteral("ANALYZE"));
     }
-    ~Db() {
-        if (!config.schema.isEmpty())
-            context->exec(QStringLiteral("DROP SCHEMA IF EXISTS ") + config.schema +
-                          QStringLiteral(" CASCADE"));
-    }
-    bool postgres() const { return config.kind == data::DatabaseConfig::Kind::PostgreSQL; }
 };
 
 // The note's lines as generated, as texts in column order (empty with a null mark: no value).

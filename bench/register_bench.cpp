@@ -3,6 +3,7 @@
 // timed as the user sees it through the scripted user (the first page, the locator, the search by
 // number and by name), with the plans of their statements printed once per database; and the
 // totals of one commitment with 1,000 items.
+#include "bench/bench_database.h"
 #include "frame/globals.h"
 #include "plan/totales.h"
 #include "platform/accounting/sql.h"
@@ -37,27 +38,8 @@ QString name(int party) {
     return QStringLiteral("Proveedor %1 Ltda").arg(party * 7919 % 100003);
 }
 
-struct Register {
-    QTemporaryDir dir;
-    data::DatabaseConfig config;
-    std::unique_ptr<data::Context> context;
-    std::unique_ptr<data::ContextScope> scope;
-
-    Register(bool postgres, int commitments, int itemsOfFirst) {
-        if (postgres) {
-            QString error;
-            if (!data::DatabaseConfig::parsePostgres(qEnvironmentVariable("ZORT_TEST_PG"), config, &error))
-                qFatal("%s", qPrintable(error));
-            config.schema = QStringLiteral("bench_register_%1").arg(QCoreApplication::applicationPid());
-        } else {
-            config = data::DatabaseConfig::sqlite(dir.filePath("bench.sqlite"));
-        }
-        context = std::make_unique<data::Context>(config);
-        scope = std::make_unique<data::ContextScope>(*context);
-        if (postgres)
-            context->exec(QStringLiteral("DROP SCHEMA IF EXISTS ") + config.schema +
-                          QStringLiteral(" CASCADE"));
-        if (!data::createTables(*context, allTables())) qFatal("%s", qPrintable(context->errorText()));
+struct Register : zort::bench::BenchDatabase {
+    Register(bool postgres, int commitments, int itemsOfFirst) : BenchDatabase(postgres, "bench_register_") {
         GLO::CIAUSR = "01";
         GLO::USUARIO = "ANA";
         GLO::TP_APLICACION = "2";
@@ -109,11 +91,6 @@ struct Register {
         // Statistics as an installation of this size has them (SQLite: the setup's ANALYZE when it
         // builds the search index on the filled table).
         context->exec(QStringLiteral("ANALYZE"));
-    }
-    ~Register() {
-        if (config.kind == data::DatabaseConfig::Kind::PostgreSQL)
-            context->exec(QStringLiteral("DROP SCHEMA IF EXISTS ") + config.schema +
-                          QStringLiteral(" CASCADE"));
     }
 
     // The plan of a statement, one line a step.
