@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
+#include <memory>
 #include <sqlite3.h>
 
 using namespace zort;
@@ -95,13 +96,14 @@ Lines generatedLines(const QString& cnsfct) {
     QSqlQuery q(data::ctx().db());
     q.exec(QStringLiteral("SELECT ") + FCTI.def().columnList() +
            QStringLiteral(" FROM FCTI WHERE CNSFCT = '") + cnsfct + QStringLiteral("' ORDER BY N_CUOTA"));
+    const int columns = q.record().count();
     out.cnsfct = q.record().indexOf(QStringLiteral("CNSFCT"));
     while (q.next()) {
         std::vector<QByteArray> row;
-        for (int c = 0; c < q.record().count(); ++c)
+        for (int c = 0; c < columns; ++c)
             row.push_back(q.isNull(c) ? QByteArray() : q.value(c).toString().toUtf8());
         if (out.nulls.empty())
-            for (int c = 0; c < q.record().count(); ++c)
+            for (int c = 0; c < columns; ++c)
                 out.nulls.push_back(q.isNull(c));
         out.rows.push_back(std::move(row));
     }
@@ -199,9 +201,12 @@ void generate(benchmark::State& state, bool postgres, int commitments, int insta
     }
     double ours = 0;
     double direct = 0;
+    // Made and dropped while the clock is stopped: the time is the generation's alone.
+    std::unique_ptr<Db> db;
     for (auto _ : state) {
         state.PauseTiming();
-        Db db(postgres, 10);
+        db.reset();
+        db = std::make_unique<Db>(postgres, 10);
         for (int c = 0; c < commitments; ++c)
             commitment(c, instalments);
         state.ResumeTiming();
@@ -218,7 +223,7 @@ void generate(benchmark::State& state, bool postgres, int commitments, int insta
         state.PauseTiming();
         const Lines lines = generatedLines(number(0));
         if (lines.rows.size() < size_t(instalments) * 10) qFatal("lines lost: %zu", lines.rows.size());
-        direct += db.postgres() ? directPostgres(lines, commitments) : directSqlite(lines, commitments);
+        direct += db->postgres() ? directPostgres(lines, commitments) : directSqlite(lines, commitments);
         state.ResumeTiming();
     }
     state.counters["ratio"] = ours / direct;

@@ -244,8 +244,12 @@ double Generacion::round0(double v) const {
     return std::round(v);
 }
 
+bool Generacion::tracing() const {
+    return set_.Debug != 0 && hooks_.log;
+}
+
 void Generacion::trace(const QString& line) {
-    if (set_.Debug != 0 && hooks_.log) hooks_.log->write(line);
+    if (tracing()) hooks_.log->write(line);
 }
 
 bool Generacion::send(data::FileManager& file, const QString& statement, bool codeFirst) {
@@ -289,6 +293,8 @@ bool Generacion::AgregaItemGenerado() {
 void Generacion::holdLines(std::set<int> taken) {
     held_ = std::move(taken);
     heldLines_.clear();
+    templateRows_.reset();
+    references_.clear();
 }
 
 bool Generacion::holdLine() {
@@ -307,6 +313,8 @@ bool Generacion::holdLine() {
 
 bool Generacion::writeHeldLines() {
     held_.reset();
+    templateRows_.reset();
+    references_.clear();
     std::vector<const void*> records;
     for (const FCTIRecord& line : heldLines_)
         records.push_back(&line);
@@ -336,16 +344,33 @@ QString Generacion::referencesStatement(const QString& imputation) {
 }
 
 void Generacion::TerceroReferencia() {
-    GLO::FILTRADO = referencesStatement(FCTI().IMPUTACION.str());
-    if (!IPFR.file().trySql(clip(GLO::FILTRADO.str()))) return;
-    while (IPFR.file().next()) {
-        FCTI().IDTERCERO = "";
-        if (is(IPFR().INDICE, "TERCERO")) {
-            FCTI().IDTERCERO = FCT().IDTERCERO;
-            IPFR.file().abandonReads();
+    const QString imputation = FCTI().IMPUTACION.str();
+    auto apply = [](ThirdParty outcome) {
+        if (outcome == ThirdParty::Blank) FCTI().IDTERCERO = "";
+        if (outcome == ThirdParty::Commitment) FCTI().IDTERCERO = FCT().IDTERCERO;
+    };
+    if (held_) {
+        const auto it = references_.find(imputation);
+        if (it != references_.end()) {
+            GLO::FILTRADO = it->second.statement;
+            apply(it->second.outcome);
             return;
         }
     }
+    const QString statement = referencesStatement(imputation);
+    GLO::FILTRADO = statement;
+    if (!IPFR.file().trySql(clip(GLO::FILTRADO.str()))) return;
+    ThirdParty outcome = ThirdParty::Kept;
+    while (IPFR.file().next()) {
+        outcome = ThirdParty::Blank;
+        if (is(IPFR().INDICE, "TERCERO")) {
+            outcome = ThirdParty::Commitment;
+            IPFR.file().abandonReads();
+            break;
+        }
+    }
+    apply(outcome);
+    if (held_) references_[imputation] = {statement, outcome};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -789,8 +814,8 @@ bool Generacion::kindFiltered() const {
 void Generacion::Lineas_Cuota(int k, double value) {
     FCTI().PLAZO = k * FCT().AMORTIZACION;
     FCTI().F_P_C = FCT().F_FACTURA + FCT().PLAZO;
-    trace(" FILTRADO TRFI " + templateStatement());
-    forEachTemplateRow(FCT().TRANSACCION.str(), clip(FCT().CLASE.str()), LOC.Gen.SLCIPF, LOC.Kinds, [&] {
+    if (tracing()) trace(" FILTRADO TRFI " + templateStatement());
+    const auto line = [&] {
         const bool once = is(IPF().TP_IMPT, "C") && is(TRFI().TP_GENC, "A");
         if (once) {
             LOC.UnaVez = 2;
@@ -799,7 +824,38 @@ void Generacion::Lineas_Cuota(int k, double value) {
             return;
         }
         Genera_Linea(value);
-    });
+    };
+    if (held_)
+        heldTemplateLines(line);
+    else
+        forEachTemplateRow(FCT().TRANSACCION.str(), clip(FCT().CLASE.str()), LOC.Gen.SLCIPF, LOC.Kinds, line);
+}
+
+// forEachTemplateRow on the rows read for the first instalment.
+bool Generacion::heldTemplateLines(const std::function<void()>& line) {
+    if (!templateRows_) {
+        if (!sendShowingError(TRFI.file(), templateStatement(), true)) return false;
+        const IPFRecord before = IPF();
+        std::vector<TemplateRead> rows;
+        for (const TRFIRecord& row : rowsOf(TRFI.file(), TRFI())) {
+            TRFI() = row;
+            TemplateRead read{row, {}, readImputation(TRFI().IMPUTACION)};
+            read.imputation = IPF();
+            rows.push_back(std::move(read));
+        }
+        IPF() = before;
+        templateRows_ = std::move(rows);
+    }
+    const QString clase = clip(FCT().CLASE.str());
+    for (const TemplateRead& read : *templateRows_) {
+        TRFI() = read.row;
+        if (!generatesFor(clase)) continue;
+        IPF() = read.imputation;
+        if (!read.found) continue;
+        if (LOC.Gen.SLCIPF != 0 && rowOfPickedKind(LOC.Kinds) && !rowMarked()) continue;
+        line();
+    }
+    return true;
 }
 
 void Generacion::Genera_Linea(double value) {

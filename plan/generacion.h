@@ -11,11 +11,13 @@
 #pragma once
 
 #include "plan/totales.h"
+#include "platform/data/tables/ipf.h"
 #include "platform/data/tables/pdri.h"
 #include "platform/data/tables/trfi.h"
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -92,6 +94,8 @@ private:
     bool replaceByParts();
     bool send(data::FileManager& file, const QString& statement, bool codeFirst);
     void trace(const QString& line);
+    // Whether trace lines are written: a line that costs building is built only then.
+    bool tracing() const;
     bool holdLine();
     // The item form on the FCTI buffer, with GlobalRequest at change; the response.
     int openItemForm();
@@ -110,6 +114,22 @@ private:
     std::optional<std::set<int>> held_; // the numbers taken while lines are held
     // A deque: held lines are not copied again as more come.
     std::deque<zort::tables::FCTIRecord> heldLines_;
+    // While lines are held (one generation in one transaction) the template's rows with their
+    // imputations, and what an imputation's references make of the line's third party, are read
+    // for the first instalment and reused for the others.
+    struct TemplateRead {
+        zort::tables::TRFIRecord row;
+        zort::tables::IPFRecord imputation;
+        bool found = false;
+    };
+    std::optional<std::vector<TemplateRead>> templateRows_;
+    enum class ThirdParty { Kept, Blank, Commitment };
+    struct ReferenceRead {
+        QString statement;
+        ThirdParty outcome = ThirdParty::Kept;
+    };
+    std::map<QString, ReferenceRead> references_;
+    bool heldTemplateLines(const std::function<void()>& line);
     size_t current_ = 0; // the LOC.QFCTI row in hand
     size_t costRow_ = 0; // the QCOSTO row in hand
     bool found_ = false; // Suma_Bases found a base

@@ -232,7 +232,7 @@ bool Context::beginTransaction(const QStringList& tables, int waitMs) {
         // The steps in one round trip: the server stops at the first that fails.
         const QString all = steps.join(QStringLiteral("; "));
         PGresult* r = PQexec(conn, all.toUtf8().constData());
-        if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+        if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK) {
             const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
             const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
             const QString code = state ? QString::fromLatin1(state) : QString();

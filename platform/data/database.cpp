@@ -132,7 +132,15 @@ public:
             .arg(schema);
     }
     QStringList beginTransaction(const QStringList& tables, int waitMs) const override {
-        QStringList s{QStringLiteral("BEGIN"), QStringLiteral("SET LOCAL lock_timeout = %1").arg(waitMs)};
+        // An autovacuum worker holding a table gives way only to a request that has waited
+        // deadlock_timeout; a shorter wait would fail on it. The wait outlasts that setting.
+        QStringList s{
+            QStringLiteral("BEGIN"),
+            QStringLiteral("SELECT set_config('lock_timeout', GREATEST(%1, (EXTRACT(EPOCH FROM "
+                           "current_setting('deadlock_timeout')::interval) * 1000)::int + %2)::text, "
+                           "true)")
+                .arg(waitMs)
+                .arg(AutovacuumMarginMs)};
         // EXCLUSIVE lets others read but keeps every other writer and transaction out.
         if (!tables.isEmpty())
             s << QStringLiteral("LOCK TABLE ") + tables.join(QStringLiteral(", ")) +

@@ -36,6 +36,8 @@ struct DatabaseConfig {
 // How long a plain statement waits for rows or tables that another connection holds before it
 // fails with a lock error; the same on both databases.
 inline constexpr int StatementWaitMs = 5000;
+// On PostgreSQL a transaction's lock wait is at least deadlock_timeout and this much more.
+inline constexpr int AutovacuumMarginMs = 500;
 
 // The process-wide database that new contexts connect to.
 void setDefaultDatabase(const DatabaseConfig& config);

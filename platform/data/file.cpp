@@ -57,7 +57,9 @@ struct FileManager::Native {
     sqlite3* db = nullptr;
     std::vector<std::pair<QString, sqlite3_stmt*>> statements;
     sqlite3_stmt* insert = nullptr;
-    std::string utf8; // reused for each text bound, so a row costs no allocation per field
+    // One buffer a column, reused row after row: bound without a copy, they stay valid until the
+    // next row binds them again.
+    std::vector<std::string> texts;
     ~Native() {
         for (auto& [text, st] : statements)
             sqlite3_finalize(st);
@@ -286,14 +288,14 @@ QString FileManager::marker(int field) const {
 }
 
 const QString& FileManager::insertText() {
-    if (insertText_.isEmpty()) insertText_ = insertStatement();
+    if (insertText_.isEmpty()) insertText_ = insertStatement(true);
     return insertText_;
 }
 
-QString FileManager::insertStatement() const {
+QString FileManager::insertStatement(bool qtMarks) const {
     QStringList marks;
     for (size_t i = 0; i < table_.fields().size(); ++i)
-        marks << marker(static_cast<int>(i));
+        marks << (qtMarks ? marker(static_cast<int>(i)) : QStringLiteral("?"));
     return QStringLiteral("INSERT INTO ") + tableName(table_) + QStringLiteral(" (") + table_.columnList() +
            QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
 }
@@ -315,43 +317,43 @@ bool FileManager::failFromSqlite(const QString& statement, bool report) {
                                  report ? errors_ : nullptr);
 }
 
-bool FileManager::nativeInsert(bool report, bool& handled) {
+bool FileManager::nativeInsert(bool report, bool& handled, const void* r) {
     handled = false;
     Native* n = native();
     if (!n) return false;
     if (!n->insert) {
-        n->insert = n->get(insertText());
+        // Texts are bound as text here, so the statement needs no cast of the Qt path's bytes.
+        n->insert = n->get(insertStatement(false));
         if (!n->insert) return false; // let the Qt path report it
+        n->texts.resize(table_.fields().size());
     }
     handled = true;
     sqlite3_stmt* st = n->insert;
-    const void* r = record();
     int col = 1;
     for (const FieldDef& f : table_.fields()) {
         const void* p = f.locate(const_cast<void*>(r));
+        std::string& text = n->texts[size_t(col - 1)];
         switch (f.type) {
         case FieldType::CString:
         case FieldType::String: {
             // UTF-8: bound as UTF-16, a leading U+FEFF or U+FFFE would be taken for a byte-order mark.
-            storedUtf8(static_cast<const TextBase*>(p)->str(), n->utf8);
-            if (n->utf8.empty())
-                sqlite3_bind_text(st, col, "", 0, SQLITE_STATIC);
-            else
-                sqlite3_bind_text(st, col, n->utf8.data(), int(n->utf8.size()), SQLITE_TRANSIENT);
+            storedUtf8(static_cast<const TextBase*>(p)->str(), text);
+            sqlite3_bind_text(st, col, text.empty() ? "" : text.data(), int(text.size()), SQLITE_STATIC);
             break;
         }
         case FieldType::Date: {
             const Date d = *static_cast<const std::int32_t*>(p);
-            char iso[16];
-            const int len = d == 0 ? 0 : isoDateInto(d, iso);
-            if (d == 0)
+            if (d == 0) {
                 sqlite3_bind_null(st, col);
-            else if (len > 0)
-                sqlite3_bind_text(st, col, iso, len, SQLITE_TRANSIENT);
-            else {
-                const QByteArray text = isoDate(d).toLatin1();
-                sqlite3_bind_text(st, col, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                break;
             }
+            char iso[16];
+            const int len = isoDateInto(d, iso);
+            if (len > 0)
+                text.assign(iso, size_t(len));
+            else
+                text = isoDate(d).toStdString();
+            sqlite3_bind_text(st, col, text.data(), int(text.size()), SQLITE_STATIC);
             break;
         }
         case FieldType::Byte:
@@ -370,15 +372,14 @@ bool FileManager::nativeInsert(bool report, bool& handled) {
         }
         ++col;
     }
+    // Every column is bound again for the next row, so the bindings need no clearing.
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE) {
         failFromSqlite(QString::fromUtf8(sqlite3_sql(st)), report);
         sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
         return false;
     }
     sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
     return true;
 }
 
@@ -661,7 +662,7 @@ const std::vector<int>& FileManager::allFields() {
     return allFields_;
 }
 
-bool FileManager::insertImpl(bool report) {
+bool FileManager::insertImpl(bool report, const void* from) {
     forgetKeptReads();
     if (!ensureOpen(report)) return false;
     if (table_.kind() == TableKind::Scratch) {
@@ -669,8 +670,14 @@ bool FileManager::insertImpl(bool report) {
         return false;
     }
     bool handled = false;
-    const bool done = ctx_.config().kind == DatabaseConfig::Kind::PostgreSQL ? pgInsert(report, handled)
-                                                                             : nativeInsert(report, handled);
+    const bool postgres = ctx_.config().kind == DatabaseConfig::Kind::PostgreSQL;
+    if (from && postgres) {
+        table_.copyRecord(record(), from);
+        from = nullptr;
+    }
+    const bool done =
+        postgres ? pgInsert(report, handled) : nativeInsert(report, handled, from ? from : record());
+    if (from && !handled) table_.copyRecord(record(), from); // the Qt path binds from the buffer
     if (handled) {
         if (!done) return false;
         if (!identityLater_) rememberIdentity();
@@ -1163,8 +1170,7 @@ bool FileManager::insertMany(const std::vector<const void*>& records) {
     size_t written = 0;
     identityLater_ = true;
     for (const void* r : records) {
-        table_.copyRecord(buffer, r);
-        if (!(ok = insertImpl(true))) break;
+        if (!(ok = insertImpl(true, r))) break;
         ++written;
     }
     identityLater_ = false;

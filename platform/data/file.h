@@ -99,7 +99,8 @@ private:
     // The SQLite library's side of this file manager; null on other databases.
     Native* native();
     bool failFromSqlite(const QString& statement, bool report);
-    bool nativeInsert(bool report, bool& handled);
+    // The row at `r` (the record buffer or a row of insertMany) written by the SQLite library.
+    bool nativeInsert(bool report, bool& handled, const void* r);
     bool nativeSql(Native& n, const QString& statement, bool report);
     bool nativeSqlStep();
     bool copyRows(const std::vector<const void*>& records);
@@ -107,7 +108,8 @@ private:
     // handled false when the Qt path is to do it.
     bool pgInsert(bool report, bool& handled);
     bool pgFailure(::pg_conn* conn, ::pg_result* res, const QString& statement, bool report);
-    QString insertStatement() const;
+    // `qtMarks`: the parameter marks the Qt path binds (marker); otherwise plain marks.
+    QString insertStatement(bool qtMarks) const;
     const QString& insertText();
     QString orderTerm(int field, bool descending) const;
     bool readPage(bool forward);
@@ -132,7 +134,9 @@ private:
     // Each row of the statement just sent, then the buffer as it was; false (status set) on a failure.
     bool readEveryRow(const std::function<void(const void*)>& each);
     bool keptStep();
-    bool insertImpl(bool report);
+    // `from`: the row to write when it is not the record buffer (insertMany), which it leaves as
+    // it was on SQLite.
+    bool insertImpl(bool report, const void* from = nullptr);
     bool updateImpl(bool report);
     bool removeImpl(bool report);
     bool startScan(int key, int fixed, bool fromBuffer);

@@ -588,6 +588,25 @@ TEST_P(DataLayer, ATransactionWaitsOneSecondForTablesHeldByAnotherUser) {
     EXPECT_TRUE(began);
 }
 
+// An autovacuum worker holding a table gives way only to a lock request that has waited the
+// server's deadlock_timeout: a transaction that waited less failed on it.
+TEST_P(DataLayer, OnPostgreSQLATransactionWaitsLongerThanAnAutovacuumHoldsItsTable) {
+    if (!isPostgres()) GTEST_SKIP() << "SQLite has no autovacuum worker";
+    const struct {
+        int waitMs;
+        const char* check;
+    } cases[] = {
+        {100, "SELECT current_setting('lock_timeout')::interval > "
+              "current_setting('deadlock_timeout')::interval"},
+        {60000, "SELECT current_setting('lock_timeout')::interval = interval '60 s'"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(db().beginTransaction({"FCTI"}, c.waitMs)) << db().errorText().toStdString();
+        EXPECT_EQ(scalar(c.check), "true") << c.waitMs;
+        ASSERT_TRUE(db().commit());
+    }
+}
+
 ZORT_ON_EVERY_DATABASE(DataLayer);
 
 } // namespace
