@@ -3,6 +3,7 @@
 #include "platform/data/file.h"
 
 #include "platform/data/context.h"
+#include "platform/data/sql_shape.h"
 #include "platform/data/text_safety.h"
 
 #include <QSqlDriver>
@@ -60,9 +61,48 @@ struct FileManager::Native {
     // One buffer a column, reused row after row: bound without a copy, they stay valid until the
     // next row binds them again.
     std::vector<std::string> texts;
+    // Statement text sent by sql(), prepared once per shape (its values bound as parameters): the
+    // same statement for another commitment or item is not parsed and planned again.
+    struct Shape {
+        QByteArray text;
+        sqlite3_stmt* stmt = nullptr;
+        std::vector<int> map; // result columns to fields, made on the first use
+        bool mapped = false;
+        std::uint64_t used = 0;
+    };
+    static constexpr size_t kShapes = 32;
+    std::vector<Shape> shapes;
+    std::uint64_t clock = 0;
     ~Native() {
         for (auto& [text, st] : statements)
             sqlite3_finalize(st);
+        for (Shape& shape : shapes)
+            sqlite3_finalize(shape.stmt);
+    }
+    // The prepared statement of a shape; null when it does not prepare (the text as sent is then
+    // prepared, for its own message). Only one statement of a file manager is read at a time, so
+    // the least used one can go.
+    Shape* shape(const QByteArray& text) {
+        for (Shape& s : shapes)
+            if (s.text == text) {
+                s.used = ++clock;
+                return &s;
+            }
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st,
+                               nullptr) != SQLITE_OK ||
+            !st) {
+            sqlite3_finalize(st);
+            return nullptr;
+        }
+        if (shapes.size() >= kShapes) {
+            auto oldest = std::min_element(shapes.begin(), shapes.end(),
+                                           [](const Shape& a, const Shape& b) { return a.used < b.used; });
+            sqlite3_finalize(oldest->stmt);
+            shapes.erase(oldest);
+        }
+        shapes.push_back({text, st, {}, false, ++clock});
+        return &shapes.back();
     }
     sqlite3_stmt* get(const QString& text) {
         for (auto& [t, st] : statements)
@@ -80,10 +120,19 @@ struct FileManager::Native {
 // The rows of a statement sent by sql() on SQLite.
 struct FileManager::NativeQuery {
     sqlite3_stmt* stmt = nullptr;
-    bool firstPending = false; // the first row was stepped to when the statement was sent
+    bool shaped = false;            // a statement of the shapes, given back reset, not finalized
+    std::vector<ShapeValue> values; // what is bound to it, alive while it is read
+    bool firstPending = false;      // the first row was stepped to when the statement was sent
     bool done = false;
     QString text;
-    ~NativeQuery() { sqlite3_finalize(stmt); }
+    ~NativeQuery() {
+        if (!shaped) {
+            sqlite3_finalize(stmt);
+            return;
+        }
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
 };
 
 // The rows a kept read gave: none is a fetch that found nothing.
@@ -232,7 +281,9 @@ void bindSqlite(sqlite3_stmt* st, int i, const QVariant& v) {
 FileManager::FileManager(Context& context, const TableDef& table)
     : ctx_(context), table_(table), errors_(context.errors()) {}
 
-FileManager::~FileManager() = default;
+FileManager::~FileManager() {
+    nativeQuery_.reset(); // before the statements it may read are finalized
+}
 
 void* FileManager::record() const {
     if (!record_) record_ = ctx_.buffer(table_);
@@ -1117,12 +1168,47 @@ bool FileManager::sendToDatabase(const QString& statement, bool report) {
     return true;
 }
 
+namespace {
+// Binds the values a shape took out, as the statement wrote them.
+bool bindShape(sqlite3_stmt* st, const std::vector<ShapeValue>& values) {
+    if (sqlite3_bind_parameter_count(st) != static_cast<int>(values.size())) return false;
+    int i = 1;
+    for (const ShapeValue& v : values) {
+        int rc = SQLITE_OK;
+        if (const auto* text = std::get_if<QByteArray>(&v))
+            rc = sqlite3_bind_text(st, i, text->isEmpty() ? "" : text->constData(), int(text->size()),
+                                   SQLITE_STATIC);
+        else if (const auto* whole = std::get_if<std::int64_t>(&v))
+            rc = sqlite3_bind_int64(st, i, *whole);
+        else
+            rc = sqlite3_bind_double(st, i, std::get<double>(v));
+        if (rc != SQLITE_OK) return false;
+        ++i;
+    }
+    return true;
+}
+} // namespace
+
 bool FileManager::nativeSql(Native& n, const QString& statement, bool report) {
     auto q = std::make_unique<NativeQuery>();
     q->text = statement;
     // Valid UTF-16 only reaches the library (a lone surrogate would join what follows).
     const QByteArray utf8 = mendText(statement).toUtf8();
-    if (sqlite3_prepare_v2(n.db, utf8.constData(), int(utf8.size()), &q->stmt, nullptr) != SQLITE_OK)
+    Native::Shape* shape = nullptr;
+    ShapedSql shaped;
+    if (shapeStatement(utf8, shaped)) shape = n.shape(shaped.text);
+    if (shape) {
+        q->stmt = shape->stmt;
+        q->shaped = true;
+        q->values = std::move(shaped.values);
+        if (!bindShape(q->stmt, q->values)) {
+            q.reset(new NativeQuery);
+            q->text = statement;
+            shape = nullptr;
+        }
+    }
+    if (!shape &&
+        sqlite3_prepare_v2(n.db, utf8.constData(), int(utf8.size()), &q->stmt, nullptr) != SQLITE_OK)
         return failFromSqlite(statement, report);
     if (!q->stmt) { // only blanks or a comment
         ctx_.succeed();
@@ -1133,13 +1219,22 @@ bool FileManager::nativeSql(Native& n, const QString& statement, bool report) {
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) return failFromSqlite(statement, report);
     const int columns = sqlite3_column_count(q->stmt);
     if (columns > 0) {
-        const int nf = static_cast<int>(table_.fields().size());
-        sqlMap_.assign(columns, -1);
-        for (int c = 0; c < columns; ++c) {
-            const QString name = QString::fromUtf8(sqlite3_column_name(q->stmt, c)).remove(QLatin1Char('"'));
-            int f = table_.kind() == TableKind::Scratch ? -1 : table_.fieldIndex(name);
-            if (f < 0 && c < nf) f = c;
-            sqlMap_[c] = f;
+        if (shape && shape->mapped && shape->map.size() == size_t(columns)) {
+            sqlMap_ = shape->map;
+        } else {
+            const int nf = static_cast<int>(table_.fields().size());
+            sqlMap_.assign(columns, -1);
+            for (int c = 0; c < columns; ++c) {
+                const QString name =
+                    QString::fromUtf8(sqlite3_column_name(q->stmt, c)).remove(QLatin1Char('"'));
+                int f = table_.kind() == TableKind::Scratch ? -1 : table_.fieldIndex(name);
+                if (f < 0 && c < nf) f = c;
+                sqlMap_[c] = f;
+            }
+            if (shape) {
+                shape->map = sqlMap_;
+                shape->mapped = true;
+            }
         }
         q->firstPending = rc == SQLITE_ROW;
         q->done = rc == SQLITE_DONE;

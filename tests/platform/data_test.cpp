@@ -502,6 +502,51 @@ TEST_P(DataLayer, QuotedTextGoesThroughTheLiteralFormatterUnchanged) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM FCT"), QString::number(texts.size()));
 }
 
+// Statements that differ only in their values share one prepared form on SQLite: each must still
+// read its own rows, also when another statement of the same form was left half read, and when
+// more forms came between than are kept.
+TEST_P(DataLayer, StatementsThatDifferOnlyInTheirValuesEachReadTheirOwnRows) {
+    for (int n = 1; n <= 3; ++n)
+        insertItem("A", n, n * 10.0);
+    insertItem("O'B", 1, 5.0);
+    const auto lit = [this](const QString& v) { return db().dialect().literal(v); };
+    const auto items = [&](const QString& cns, int above) {
+        return QStringLiteral("SELECT * FROM FCTI WHERE FCTI.CNSFCT = ") + lit(cns) +
+               QStringLiteral(" AND FCTI.N_CUOTA > ") + QString::number(above) +
+               QStringLiteral(" ORDER BY N_CUOTA");
+    };
+    ASSERT_TRUE(FCTI.file().sql(items("A", 0)));
+    ASSERT_TRUE(FCTI.file().next());
+    EXPECT_EQ(FCTI().N_CUOTA, 1);
+    // Half read, then the same form with other values on another file manager and on this one.
+    ASSERT_TRUE(WDUM.file().sql("SELECT COUNT(*) FROM FCTI WHERE FCTI.CNSFCT = " + lit("O'B")));
+    ASSERT_TRUE(WDUM.file().next());
+    EXPECT_EQ(WDUM().C1.str(), "1");
+    const struct {
+        QString cns;
+        int above;
+        std::vector<int> numbers;
+    } cases[] = {
+        {"A", 1, {2, 3}}, {"O'B", 0, {1}}, {"A", 3, {}}, {"?", 0, {}}, {"A", 0, {1, 2, 3}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(FCTI.file().sql(items(c.cns, c.above))) << db().errorText().toStdString();
+        std::vector<int> seen;
+        while (FCTI.file().next())
+            seen.push_back(FCTI().N_CUOTA);
+        EXPECT_EQ(seen, c.numbers) << c.cns.toStdString() << " > " << c.above;
+    }
+    for (int i = 0; i < 40; ++i) // more forms than are kept
+        ASSERT_TRUE(FCTI.file().sql(
+            QStringLiteral("SELECT * FROM FCTI WHERE FCTI.CNSFCT = 'A' AND 1 IN (%1)").arg(i)));
+    ASSERT_TRUE(
+        FCTI.file().sql("UPDATE FCTI SET VR_TOTAL = 7.25 WHERE CNSFCT = " + lit("A") + " AND N_CUOTA = 2"));
+    ASSERT_TRUE(FCTI.file().sql(items("A", 1)));
+    ASSERT_TRUE(FCTI.file().next());
+    EXPECT_EQ(FCTI().VR_TOTAL, 7.25);
+    EXPECT_EQ(scalar("SELECT SUM(VR_TOTAL) FROM FCTI WHERE CNSFCT = 'A'"), "47.25");
+}
+
 TEST_P(DataLayer, RefusedStatementsAndMissingTablesReportTheDatabasesMessage) {
     struct Sink : ErrorSink {
         std::vector<ErrorStatus> seen;
