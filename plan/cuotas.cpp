@@ -58,6 +58,11 @@ bool takenNumbers(std::set<int>& taken) {
 Cuotas::Cuotas(TotalesLOC& loc, const TotalesSettings& settings, TotalesHooks hooks)
     : LOC(loc), set_(settings), hooks_(hooks), gen_(loc, settings, hooks), totales_(loc, settings, hooks) {}
 
+bool Cuotas::sayStatus(const ErrorStatus& why) {
+    runtime::Message(QString::number(why.code) + QLatin1Char(' ') + clip(why.reason()));
+    return false;
+}
+
 void Cuotas::trace(const QString& line) {
     if (set_.Debug != 0 && hooks_.log) hooks_.log->write(line);
 }
@@ -145,11 +150,17 @@ bool Cuotas::Genera_PPc() {
     PRO().clear();
     PRO().IDTERCERO = FCT().IDTERCERO;
     if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+    // The check, the deletion and the new lines in one transaction, begun after every question and
+    // picker: nobody orders, posts or pays an item between the check and its deletion.
+    auto& c = data::ctx();
+    const bool own = !c.inTransaction();
+    if (own && !c.beginTransaction({QStringLiteral("FCTI")})) return sayStatus(c.status());
     trace(" ANTES REVISA_PPC VALOR " + decimalText(FCT().VR_FACTURA) + " CUOTA " + decimalText(FCT().CUOTA));
     // A refused check stops the rebuild: items that are ordered, posted or paid are never rebuilt.
     const bool checked = REVISA_PPC();
     trace(" DESPUES REVISA_PPC VALOR " + decimalText(FCT().VR_FACTURA) + " CUOTA " +
           decimalText(FCT().CUOTA) + " ERR# " + QString::number(LOC.ERR));
+    if (own && (!checked || LOC.ERR == 1 || LOC.ERR == 2)) c.rollback(); // before any message
     if (!checked) return false;
     const QString caption = " No se Regenera " + clipped(FCT().N_FACTURA);
     if (LOC.ERR == 1) {
@@ -163,7 +174,7 @@ bool Cuotas::Genera_PPc() {
         return false;
     }
     // A refused delete leaves the old items: generating over them would double them.
-    if (!rebuild()) return false;
+    if (!rebuild(own)) return false;
     if (!LOC.QFCTI.empty()) {
         LOC.BASERET = 0;
         gen_.QFcti_();
@@ -175,14 +186,9 @@ bool Cuotas::Genera_PPc() {
     return true;
 }
 
-bool Cuotas::rebuild() {
+bool Cuotas::rebuild(bool own) {
     auto& c = data::ctx();
-    const bool own = !c.inTransaction();
-    const auto say = [](const ErrorStatus& why) {
-        runtime::Message(QString::number(why.code) + QLatin1Char(' ') + clip(why.reason()));
-        return false;
-    };
-    if (own && !c.beginTransaction({QStringLiteral("FCTI")})) return say(c.status());
+    const auto say = sayStatus;
     bool deleted = false;
     bool generated = false;
     {
@@ -306,30 +312,39 @@ bool Cuotas::HayTipo_D() {
 }
 
 bool Cuotas::REVISA_PPC() {
+    checked_.reset();
     if (!send(itemsStatement())) return false;
-    while (FCTI.file().next()) {
-        if (clipped(FCTI().ESTADO) >= QLatin1String("1")) {
+    // Every item is kept: in a transaction, the deletion works on what was checked.
+    std::vector<FCTIRecord> rows;
+    while (FCTI.file().next())
+        rows.push_back(FCTI());
+    for (const FCTIRecord& r : rows) {
+        if (clipped(r.ESTADO) >= QLatin1String("1"))
             LOC.ERR = 1;
-            break;
-        }
-        if (FCTI().ACUM_PAG > 0) {
+        else if (r.ACUM_PAG > 0)
             LOC.ERR = 2;
-            break;
-        }
-        if (!clipped(FCTI().MCPCNS).isEmpty()) {
+        else if (!clipped(r.MCPCNS).isEmpty())
             LOC.ERR = 1;
-            break;
-        }
+        else
+            continue;
+        FCTI() = r; // the buffer on the item that stopped it, as a reading that stops there leaves it
+        break;
     }
+    if (data::ctx().inTransaction()) checked_ = std::move(rows);
     return true;
 }
 
 bool Cuotas::Borra_Items() {
     left_.reset();
-    if (!send(itemsStatement())) return false;
     std::vector<FCTIRecord> rows;
-    while (FCTI.file().next())
-        rows.push_back(FCTI());
+    if (checked_) {
+        rows = std::move(*checked_);
+        checked_.reset();
+    } else {
+        if (!send(itemsStatement())) return false;
+        while (FCTI.file().next())
+            rows.push_back(FCTI());
+    }
     left_.emplace();
     for (const FCTIRecord& r : rows) {
         if (static_cast<int>(accounting::toNumber(r.IDMANUAL.str())) == 1) {

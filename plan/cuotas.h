@@ -58,8 +58,11 @@ public:
 private:
     bool hasKind(const char* tp, const char* ntz, const char* kind) const;
     bool send(const QString& statement);
-    // Borra_Items and Genera_Cuotas in one transaction; false when anything was refused.
-    bool rebuild();
+    // Borra_Items and Genera_Cuotas in the transaction Genera_PPc began (`own`: committed or rolled
+    // back here); false when anything was refused.
+    bool rebuild(bool own);
+    // The database's refusal shown with its code; false.
+    static bool sayStatus(const ErrorStatus& why);
     // Whether a refused statement stops the generation in hand.
     bool stopped() const;
     void trace(const QString& line);
@@ -67,6 +70,8 @@ private:
     TotalesSettings set_;
     TotalesHooks hooks_;
     std::optional<std::set<int>> left_; // the numbers of the items Borra_Items left
+    // The items REVISA_PPC read in a transaction, for Borra_Items to delete from.
+    std::optional<std::vector<zort::tables::FCTIRecord>> checked_;
     Generacion gen_;
     Totales totales_;
 };

@@ -1320,35 +1320,74 @@ bool pgText(const FieldDef& fd, const void* r, QByteArray& v) {
 } // namespace
 
 namespace {
-// A value in COPY's text format: backslash, tab and line ends escaped, \N for no date.
-void copyValue(QByteArray& line, const TableDef& t, const void* r, int field) {
+// A value in COPY's text format appended to the line: backslash, tab and line ends escaped, \N
+// for no date. `text` is reused from field to field, so a row costs no allocation per field.
+void copyValue(QByteArray& line, const TableDef& t, const void* r, int field, std::string& text) {
     const FieldDef& f = t.fields()[field];
-    QByteArray v;
-    if (!pgText(f, r, v)) {
-        line += "\\N";
-        return;
-    }
-    if (!f.isText()) {
-        line += v;
-        return;
-    }
-    for (char c : v) {
-        switch (c) {
-        case '\\':
-            line += "\\\\";
-            break;
-        case '\t':
-            line += "\\t";
-            break;
-        case '\n':
-            line += "\\n";
-            break;
-        case '\r':
-            line += "\\r";
-            break;
-        default:
-            line += c;
+    const void* p = f.locate(const_cast<void*>(r));
+    char number[40];
+    const auto appendNumber = [&](auto v) {
+        const auto end = std::to_chars(number, number + sizeof number, v).ptr;
+        line.append(number, end - number);
+    };
+    switch (f.type) {
+    case FieldType::CString:
+    case FieldType::String:
+        storedUtf8(static_cast<const TextBase*>(p)->str(), text);
+        if (text.find_first_of("\\\t\n\r") == std::string::npos) {
+            line.append(text.data(), qsizetype(text.size()));
+            return;
         }
+        for (char c : text) {
+            switch (c) {
+            case '\\':
+                line += "\\\\";
+                break;
+            case '\t':
+                line += "\\t";
+                break;
+            case '\n':
+                line += "\\n";
+                break;
+            case '\r':
+                line += "\\r";
+                break;
+            default:
+                line += c;
+            }
+        }
+        return;
+    case FieldType::Date: {
+        const Date d = *static_cast<const std::int32_t*>(p);
+        if (d == 0) {
+            line += "\\N";
+            return;
+        }
+        const int len = isoDateInto(d, number);
+        if (len > 0)
+            line.append(number, len);
+        else
+            line += isoDate(d).toLatin1();
+        return;
+    }
+    case FieldType::Byte:
+        appendNumber(int(*static_cast<const std::uint8_t*>(p)));
+        return;
+    case FieldType::Short:
+        appendNumber(int(*static_cast<const std::int16_t*>(p)));
+        return;
+    case FieldType::Long:
+    case FieldType::Time:
+        appendNumber(*static_cast<const std::int32_t*>(p));
+        return;
+    case FieldType::Real: {
+        // 17 significant digits, as the other paths write a double: it reads back the same.
+        const auto end = std::to_chars(number, number + sizeof number, *static_cast<const double*>(p),
+                                       std::chars_format::general, 17)
+                             .ptr;
+        line.append(number, end - number);
+        return;
+    }
     }
 }
 } // namespace
@@ -1430,12 +1469,14 @@ bool FileManager::copyRows(const std::vector<const void*>& records) {
     }
     PQclear(res);
     QByteArray chunk;
+    chunk.reserve(1 << 16);
+    std::string text;
     const int nf = static_cast<int>(table_.fields().size());
     bool sent = true;
     for (size_t i = 0; i < records.size() && sent; ++i) {
         for (int f = 0; f < nf; ++f) {
             if (f) chunk += '\t';
-            copyValue(chunk, table_, records[i], f);
+            copyValue(chunk, table_, records[i], f, text);
         }
         chunk += '\n';
         if (chunk.size() > (1 << 20) || i + 1 == records.size()) {
