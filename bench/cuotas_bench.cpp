@@ -3,7 +3,8 @@
 // ten-line template, and 10,000 commitments of 12 instalments each, with the time per instalment.
 // Each is set beside the same writes done straight through the database's library in the same
 // run (per commitment, in one transaction: the old lines deleted, the generated ones inserted,
-// the totals updated): `ratio` is our time over that floor.
+// the totals updated), on as many other commitments without lines: `ratio` is our time over that
+// floor.
 #include "bench/bench_database.h"
 #include "frame/globals.h"
 #include "plan/cuotas.h"
@@ -24,6 +25,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <memory>
@@ -64,6 +66,11 @@ struct Db : zort::bench::BenchDatabase {
         }
     }
 };
+
+constexpr int kTurn = 1000;
+// The direct writes go to commitments of their own, from this number on, with no lines yet: the
+// same first generation ours makes, not a rewrite of rows already there.
+constexpr int kDirect = 100000;
 
 QString number(int n) {
     return QStringLiteral("K%1").arg(n, 6, 10, QLatin1Char('0'));
@@ -119,7 +126,7 @@ QByteArray insertText(const Lines& lines, bool postgres) {
 
 // The same writes straight through SQLite: per commitment one transaction deletes its lines,
 // inserts them again by a prepared statement and updates its totals.
-double directSqlite(const Lines& lines, int commitments) {
+double directSqlite(const Lines& lines, int from, int to) {
     sqlite3* db = data::sqliteHandle(data::ctx().db());
     sqlite3_stmt *del = nullptr, *ins = nullptr, *upd = nullptr;
     sqlite3_prepare_v2(db, "DELETE FROM FCTI WHERE CNSFCT = ?", -1, &del, nullptr);
@@ -128,8 +135,8 @@ double directSqlite(const Lines& lines, int commitments) {
     sqlite3_prepare_v2(db, "UPDATE FCT SET VR_TOTAL = 1, VR_FACTURA = 1 WHERE CNSFCT = ?", -1, &upd, nullptr);
     QElapsedTimer t;
     t.start();
-    for (int c = 0; c < commitments; ++c) {
-        const QByteArray cns = number(c).toUtf8();
+    for (int c = from; c < to; ++c) {
+        const QByteArray cns = number(kDirect + c).toUtf8();
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         sqlite3_bind_text(del, 1, cns.constData(), int(cns.size()), SQLITE_STATIC);
         sqlite3_step(del);
@@ -165,13 +172,13 @@ void pgRun(PGconn* conn, const char* statement) {
 
 // The same writes straight through libpq: per commitment one transaction deletes its lines,
 // copies them in again and updates its totals.
-double directPostgres(const Lines& lines, int commitments) {
+double directPostgres(const Lines& lines, int from, int to) {
     const QVariant h = data::ctx().db().driver()->handle();
     PGconn* conn = *static_cast<PGconn* const*>(h.data());
     QElapsedTimer t;
     t.start();
-    for (int c = 0; c < commitments; ++c) {
-        const QByteArray cns = number(c).toUtf8();
+    for (int c = from; c < to; ++c) {
+        const QByteArray cns = number(kDirect + c).toUtf8();
         pgRun(conn, "BEGIN");
         pgRun(conn, "DELETE FROM FCTI WHERE CNSFCT = '" + cns + "'");
         PQclear(PQexec(conn, "COPY FCTI (" + FCTI.def().columnList().toUtf8() + ") FROM STDIN"));
@@ -207,24 +214,32 @@ void generate(benchmark::State& state, bool postgres, int commitments, int insta
         state.PauseTiming();
         db.reset();
         db = std::make_unique<Db>(postgres, 10);
-        for (int c = 0; c < commitments; ++c)
-            commitment(c, instalments);
-        state.ResumeTiming();
-        QElapsedTimer t;
-        t.start();
         for (int c = 0; c < commitments; ++c) {
-            FCT().clear();
-            FCT().CNSFCT = number(c);
-            FCT.file().fetch(FCTLLAVE0);
-            plan::TotalesLOC loc;
-            plan::Cuotas(loc, plan::TotalesSettings{}).crea_PPc();
+            commitment(c, instalments);
+            commitment(kDirect + c, instalments);
         }
-        ours += double(t.nsecsElapsed()) / 1e6;
-        state.PauseTiming();
-        const Lines lines = generatedLines(number(0));
-        if (lines.rows.size() < size_t(instalments) * 10) qFatal("lines lost: %zu", lines.rows.size());
-        direct += db->postgres() ? directPostgres(lines, commitments) : directSqlite(lines, commitments);
         state.ResumeTiming();
+        // In turns of a thousand commitments, ours then the direct writes over the same ones, so
+        // that the machine's speed drifting during a long run weighs on both alike.
+        Lines lines;
+        for (int from = 0; from < commitments; from += kTurn) {
+            const int to = std::min(commitments, from + kTurn);
+            QElapsedTimer t;
+            t.start();
+            for (int c = from; c < to; ++c) {
+                FCT().clear();
+                FCT().CNSFCT = number(c);
+                FCT.file().fetch(FCTLLAVE0);
+                plan::TotalesLOC loc;
+                plan::Cuotas(loc, plan::TotalesSettings{}).crea_PPc();
+            }
+            ours += double(t.nsecsElapsed()) / 1e6;
+            state.PauseTiming();
+            if (from == 0) lines = generatedLines(number(0));
+            if (lines.rows.size() < size_t(instalments) * 10) qFatal("lines lost: %zu", lines.rows.size());
+            direct += db->postgres() ? directPostgres(lines, from, to) : directSqlite(lines, from, to);
+            state.ResumeTiming();
+        }
     }
     state.counters["ratio"] = ours / direct;
     state.counters["direct ms"] = direct / double(state.iterations());
