@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
+#include <memory>
 #include <sqlite3.h>
 
 using namespace zort;
@@ -51,9 +52,12 @@ void insertItems(int rows) {
 }
 
 void BM_InsertItemsInOneTransaction(benchmark::State& state) {
+    // Made and dropped while the clock is stopped: the time is the inserts' alone.
+    std::unique_ptr<Database> d;
     for (auto _ : state) {
         state.PauseTiming();
-        Database d;
+        d.reset();
+        d = std::make_unique<Database>();
         state.ResumeTiming();
         insertItems(kRows);
     }
