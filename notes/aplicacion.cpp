@@ -50,9 +50,7 @@ QString linesOf(const QString& key) {
 
 // The rows of a statement already sent on NDCH, read to the end before anything is written.
 std::vector<NDCHRecord> readLines() {
-    std::vector<NDCHRecord> lines;
-    while (NDCH.file().next())
-        lines.push_back(NDCH());
+    std::vector<NDCHRecord> lines = data::rowsOf(NDCH.file(), NDCH());
     NDCH.file().abandonReads();
     return lines;
 }
@@ -340,9 +338,7 @@ void AplicacionNotas::ReversaContabilizacion() {
         refused(select);
         return;
     }
-    std::vector<MCHRecord> voucher;
-    while (MCH.file().next())
-        voucher.push_back(MCH());
+    const std::vector<MCHRecord> voucher = data::rowsOf(MCH.file(), MCH());
     MCH.file().abandonReads();
     for (const MCHRecord& line : voucher) {
         MCH() = line;

@@ -34,14 +34,11 @@ void tellRefusal() {
 } // namespace
 
 std::vector<NDCHRecord> NotaPlan::lines() {
-    std::vector<NDCHRecord> out;
     if (!NDCH.file().trySql(S("SELECT * FROM NDCH WHERE  NDCH.NDCCNS = ") + FNSQLFMT(NDC().NDCCNS.clip()))) {
         tellRefusal();
-        return out;
+        return {};
     }
-    while (NDCH.file().next())
-        out.push_back(NDCH());
-    return out;
+    return data::rowsOf(NDCH.file(), NDCH());
 }
 
 bool NotaPlan::writeBack() {

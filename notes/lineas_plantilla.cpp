@@ -208,9 +208,7 @@ bool LineasPlantilla::HayTipo_O() {
 
 bool LineasPlantilla::BorraLineasNota() {
     if (!sendShowingError(NDCH.file(), linesStatement(), true)) return false;
-    std::vector<NDCHRecord> lines;
-    while (NDCH.file().next())
-        lines.push_back(NDCH());
+    const std::vector<NDCHRecord> lines = data::rowsOf(NDCH.file(), NDCH());
     for (const NDCHRecord& line : lines) {
         NDCH() = line;
         // Read again by key, so that the delete is of this line.
@@ -307,14 +305,11 @@ void LineasPlantilla::RevaluaCostos() {
         while (IPFB.file().next())
             bases.push_back(IPFB().IMPUTACION_BASE.clip());
         auto linesOf = [](const QString& imputation) {
-            std::vector<NDCHRecord> rows;
             if (!sendShowingError(
                     NDCH.file(),
                     linesStatement() + S(" AND ") + S("NDCH.IMPUTACION = ") + FNSQLFMT(imputation), true))
-                return rows;
-            while (NDCH.file().next())
-                rows.push_back(NDCH());
-            return rows;
+                return std::vector<NDCHRecord>{};
+            return data::rowsOf(NDCH.file(), NDCH());
         };
         double base = 0;
         for (const QString& b : bases)

@@ -95,11 +95,9 @@ SplitOutcome DistribuyeNotaSaldo() {
     std::vector<NDCRecord> notes;
     std::vector<NDCHRecord> lines;
     if (!NDC.file().trySql(S("SELECT * FROM NDC WHERE NDC.NDCCNS = ") + key)) return fail();
-    while (NDC.file().next())
-        notes.push_back(NDC());
+    notes = data::rowsOf(NDC.file(), NDC());
     if (!NDCH.file().trySql(S("SELECT * FROM NDCH WHERE NDCH.NDCCNS = ") + key)) return fail();
-    while (NDCH.file().next())
-        lines.push_back(NDCH());
+    lines = data::rowsOf(NDCH.file(), NDCH());
     if (notes.empty() || lines.empty()) return out;
 
     const NDCRecord& note = notes.front();

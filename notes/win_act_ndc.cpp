@@ -107,9 +107,7 @@ bool WinActNDC::actualiza() {
     const bool pay = is(LOC.TIPO.str(), "P");
     const QString key = FNSQLFMT(key_);
     if (!NDC.file().trySql(S("SELECT * FROM NDC WHERE NDC.NDCCNS = ") + key)) return false;
-    std::vector<NDCRecord> notes;
-    while (NDC.file().next())
-        notes.push_back(NDC());
+    const std::vector<NDCRecord> notes = data::rowsOf(NDC.file(), NDC());
     NDC.file().abandonReads();
     for (const NDCRecord& note : notes) {
         NDC() = note;
@@ -121,9 +119,7 @@ bool WinActNDC::actualiza() {
         if (!NDC.file().tryUpdate()) return false;
     }
     if (!NDCH.file().trySql(S("SELECT * FROM NDCH WHERE NDCH.NDCCNS = ") + key)) return false;
-    std::vector<NDCHRecord> lines;
-    while (NDCH.file().next())
-        lines.push_back(NDCH());
+    const std::vector<NDCHRecord> lines = data::rowsOf(NDCH.file(), NDCH());
     NDCH.file().abandonReads();
     for (const NDCHRecord& line : lines) {
         NDCH() = line;

@@ -188,7 +188,6 @@ bool Cuotas::Genera_PPc() {
 
 bool Cuotas::rebuild(bool own) {
     auto& c = data::ctx();
-    const auto say = sayStatus;
     bool deleted = false;
     bool generated = false;
     {
@@ -214,7 +213,7 @@ bool Cuotas::rebuild(bool own) {
                                              " AND IPFR.IMPUTACION IN (" +
                                              imputations.join(QLatin1Char(',')) + ")",
                                          QStringLiteral("IMPUTACION"), references)))
-            say(c.status());
+            sayStatus(c.status());
         else
             deleted = Borra_Items();
         if (deleted) {
@@ -222,11 +221,11 @@ bool Cuotas::rebuild(bool own) {
             generated = !c.refusedInTransaction();
         }
     }
-    if (generated) return !own || c.commit() || say(c.status());
+    if (generated) return !own || c.commit() || sayStatus(c.status());
     const ErrorStatus why = c.refusedInTransaction() ? c.firstRefusal() : c.status();
     if (own) c.rollback();
     // Borra_Items said why it stopped; a refusal in the generation is said here.
-    if (deleted) say(why);
+    if (deleted) sayStatus(why);
     return false;
 }
 
@@ -315,9 +314,7 @@ bool Cuotas::REVISA_PPC() {
     checked_.reset();
     if (!send(itemsStatement())) return false;
     // Every item is kept: in a transaction, the deletion works on what was checked.
-    std::vector<FCTIRecord> rows;
-    while (FCTI.file().next())
-        rows.push_back(FCTI());
+    std::vector<FCTIRecord> rows = data::rowsOf(FCTI.file(), FCTI());
     for (const FCTIRecord& r : rows) {
         if (clipped(r.ESTADO) >= QLatin1String("1"))
             LOC.ERR = 1;
@@ -342,8 +339,7 @@ bool Cuotas::Borra_Items() {
         checked_.reset();
     } else {
         if (!send(itemsStatement())) return false;
-        while (FCTI.file().next())
-            rows.push_back(FCTI());
+        rows = data::rowsOf(FCTI.file(), FCTI());
     }
     left_.emplace();
     for (const FCTIRecord& r : rows) {
@@ -422,8 +418,7 @@ void Cuotas::Act_Ga_In(int response, int request, double vrGasto) {
     trace(" Act_Ga_In " + statement);
     std::vector<FCTIRecord> rows;
     if (FCTI.file().trySql(statement)) {
-        while (FCTI.file().next())
-            rows.push_back(FCTI());
+        rows = data::rowsOf(FCTI.file(), FCTI());
     } else {
         runtime::Message(clip(data::ctx().status().reason()));
     }

@@ -48,15 +48,6 @@ void tellRefusal() {
     runtime::Message(clip(data::ctx().status().reason()));
 }
 
-// Reads the rows of a statement already sent into copies, so that the look-ups each row leads to
-// do not disturb the reading.
-template <class Record> std::vector<Record> rowsOf(data::FileManager& file, Record& buffer) {
-    std::vector<Record> rows;
-    while (file.next())
-        rows.push_back(buffer);
-    return rows;
-}
-
 // A normal imputation whose nature or account class spreads an instalment over several lines.
 bool splitsInstalments(const IPFRecord& ipf) {
     if (clipped(ipf.TP_IMPT) != QLatin1String("N")) return false;

@@ -93,15 +93,6 @@ void applyShare(FCTIRecord& part, const PDRIRecord& row) {
 
 namespace {
 
-// Reads the rows of a statement already sent into copies, so that the statements each row leads
-// to do not disturb the reading.
-template <class Record> std::vector<Record> rowsOf(data::FileManager& file, Record& buffer) {
-    std::vector<Record> rows;
-    while (file.next())
-        rows.push_back(buffer);
-    return rows;
-}
-
 void readConcept() {
     RET().clear();
     RET().CONCEPTO = IPF().CPTORETEN;
@@ -168,16 +159,42 @@ bool readImputation(const zort::TextBase& imputation) {
     return false;
 }
 
-bool forEachTemplateRow(const QString& transaction, const QString& clase, int slcipf, const KindFlags& kinds,
-                        const std::function<void()>& line) {
+namespace {
+
+// The rows of the transaction's template, each with its imputation; IPF is left as it was. False
+// when the select was refused (the error code and the text shown).
+bool readTemplateRows(const QString& transaction, std::vector<TemplateRead>& out) {
     if (!sendShowingError(TRFI.file(), templateRowsStatement(transaction), true)) return false;
+    const IPFRecord before = IPF();
     for (const TRFIRecord& row : rowsOf(TRFI.file(), TRFI())) {
-        TRFI() = row;
-        if (!generatesFor(clip(clase))) continue;
-        if (!readImputation(TRFI().IMPUTACION)) continue;
+        TemplateRead read{row, {}, readImputation(row.IMPUTACION)};
+        read.imputation = IPF();
+        out.push_back(std::move(read));
+    }
+    IPF() = before;
+    return true;
+}
+
+// forEachTemplateRow's choice of rows over rows already read.
+void walkTemplateRows(const std::vector<TemplateRead>& rows, const QString& clase, int slcipf,
+                      const KindFlags& kinds, const std::function<void()>& line) {
+    for (const TemplateRead& read : rows) {
+        TRFI() = read.row;
+        if (!generatesFor(clase)) continue;
+        IPF() = read.imputation;
+        if (!read.found) continue;
         if (slcipf != 0 && rowOfPickedKind(kinds) && !rowMarked()) continue;
         line();
     }
+}
+
+} // namespace
+
+bool forEachTemplateRow(const QString& transaction, const QString& clase, int slcipf, const KindFlags& kinds,
+                        const std::function<void()>& line) {
+    std::vector<TemplateRead> rows;
+    if (!readTemplateRows(transaction, rows)) return false;
+    walkTemplateRows(rows, clip(clase), slcipf, kinds, line);
     return true;
 }
 
@@ -834,27 +851,11 @@ void Generacion::Lineas_Cuota(int k, double value) {
 // forEachTemplateRow on the rows read for the first instalment.
 bool Generacion::heldTemplateLines(const std::function<void()>& line) {
     if (!templateRows_) {
-        if (!sendShowingError(TRFI.file(), templateStatement(), true)) return false;
-        const IPFRecord before = IPF();
         std::vector<TemplateRead> rows;
-        for (const TRFIRecord& row : rowsOf(TRFI.file(), TRFI())) {
-            TRFI() = row;
-            TemplateRead read{row, {}, readImputation(TRFI().IMPUTACION)};
-            read.imputation = IPF();
-            rows.push_back(std::move(read));
-        }
-        IPF() = before;
+        if (!readTemplateRows(FCT().TRANSACCION.str(), rows)) return false;
         templateRows_ = std::move(rows);
     }
-    const QString clase = clip(FCT().CLASE.str());
-    for (const TemplateRead& read : *templateRows_) {
-        TRFI() = read.row;
-        if (!generatesFor(clase)) continue;
-        IPF() = read.imputation;
-        if (!read.found) continue;
-        if (LOC.Gen.SLCIPF != 0 && rowOfPickedKind(LOC.Kinds) && !rowMarked()) continue;
-        line();
-    }
+    walkTemplateRows(*templateRows_, clip(FCT().CLASE.str()), LOC.Gen.SLCIPF, LOC.Kinds, line);
     return true;
 }
 

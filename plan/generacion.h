@@ -23,6 +23,13 @@
 
 namespace zort::plan {
 
+// A template row with its imputation as readImputation left IPF for it (`found` its answer).
+struct TemplateRead {
+    zort::tables::TRFIRecord row;
+    zort::tables::IPFRecord imputation;
+    bool found = false;
+};
+
 class Generacion {
 public:
     Generacion(TotalesLOC& loc, const TotalesSettings& settings, TotalesHooks hooks = {});
@@ -117,11 +124,6 @@ private:
     // While lines are held (one generation in one transaction) the template's rows with their
     // imputations, and what an imputation's references make of the line's third party, are read
     // for the first instalment and reused for the others.
-    struct TemplateRead {
-        zort::tables::TRFIRecord row;
-        zort::tables::IPFRecord imputation;
-        bool found = false;
-    };
     std::optional<std::vector<TemplateRead>> templateRows_;
     enum class ThirdParty { Kept, Blank, Commitment };
     struct ReferenceRead {

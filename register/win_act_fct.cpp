@@ -186,9 +186,7 @@ void WinActFCT::ActualizaFCTI() {
         RegistraError();
         return;
     }
-    std::vector<FCTIRecord> lines;
-    while (FCTI.file().next())
-        lines.push_back(FCTI());
+    const std::vector<FCTIRecord> lines = data::rowsOf(FCTI.file(), FCTI());
     FCTI.file().abandonReads();
     const Date now = today();
     const QString stem = GLO::CIAUSR.clip() + GLO::IDSEDE.clip() + QString::number(year(now)) +

@@ -65,8 +65,8 @@ struct FileManager::Native {
     // same statement for another commitment or item is not parsed and planned again.
     struct Shape {
         QByteArray text;
-        sqlite3_stmt* stmt = nullptr;
-        std::vector<int> map; // result columns to fields, made on the first use
+        sqlite3_stmt* stmt = nullptr; // null: the shape does not prepare
+        std::vector<int> map;         // result columns to fields, made on the first use
         bool mapped = false;
         std::uint64_t used = 0;
     };
@@ -80,20 +80,19 @@ struct FileManager::Native {
             sqlite3_finalize(shape.stmt);
     }
     // The prepared statement of a shape; null when it does not prepare (the text as sent is then
-    // prepared, for its own message). Only one statement of a file manager is read at a time, so
-    // the least used one can go.
+    // prepared, for its own message), which is remembered so that it is not tried again. Only one
+    // statement of a file manager is read at a time, so the least used one can go.
     Shape* shape(const QByteArray& text) {
         for (Shape& s : shapes)
             if (s.text == text) {
                 s.used = ++clock;
-                return &s;
+                return s.stmt ? &s : nullptr;
             }
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st,
-                               nullptr) != SQLITE_OK ||
-            !st) {
+                               nullptr) != SQLITE_OK) {
             sqlite3_finalize(st);
-            return nullptr;
+            st = nullptr;
         }
         if (shapes.size() >= kShapes) {
             auto oldest = std::min_element(shapes.begin(), shapes.end(),
@@ -102,7 +101,7 @@ struct FileManager::Native {
             shapes.erase(oldest);
         }
         shapes.push_back({text, st, {}, false, ++clock});
-        return &shapes.back();
+        return st ? &shapes.back() : nullptr;
     }
     sqlite3_stmt* get(const QString& text) {
         for (auto& [t, st] : statements)
@@ -1144,6 +1143,11 @@ void FileManager::forgetKeptReads() {
     kept_.clear(); // a statement being read keeps its rows
 }
 
+int FileManager::columnField(const QString& name, int column) const {
+    const int f = table_.kind() == TableKind::Scratch ? -1 : table_.fieldIndex(name);
+    return f < 0 && column < static_cast<int>(table_.fields().size()) ? column : f;
+}
+
 bool FileManager::sendToDatabase(const QString& statement, bool report) {
     abandonReads();
     sqlReport_ = report;
@@ -1155,13 +1159,9 @@ bool FileManager::sendToDatabase(const QString& statement, bool report) {
     if (!q->exec(mendText(statement))) return failFromQuery(*q, statement, report);
     if (q->isSelect()) {
         const QSqlRecord rec = q->record();
-        const int nf = static_cast<int>(table_.fields().size());
         sqlMap_.assign(rec.count(), -1);
-        for (int c = 0; c < rec.count(); ++c) {
-            int f = table_.kind() == TableKind::Scratch ? -1 : table_.fieldIndex(rec.fieldName(c));
-            if (f < 0 && c < nf) f = c;
-            sqlMap_[c] = f;
-        }
+        for (int c = 0; c < rec.count(); ++c)
+            sqlMap_[c] = columnField(rec.fieldName(c), c);
         sqlQuery_ = std::move(q);
     }
     ctx_.succeed();
@@ -1222,15 +1222,10 @@ bool FileManager::nativeSql(Native& n, const QString& statement, bool report) {
         if (shape && shape->mapped && shape->map.size() == size_t(columns)) {
             sqlMap_ = shape->map;
         } else {
-            const int nf = static_cast<int>(table_.fields().size());
             sqlMap_.assign(columns, -1);
-            for (int c = 0; c < columns; ++c) {
-                const QString name =
-                    QString::fromUtf8(sqlite3_column_name(q->stmt, c)).remove(QLatin1Char('"'));
-                int f = table_.kind() == TableKind::Scratch ? -1 : table_.fieldIndex(name);
-                if (f < 0 && c < nf) f = c;
-                sqlMap_[c] = f;
-            }
+            for (int c = 0; c < columns; ++c)
+                sqlMap_[c] = columnField(
+                    QString::fromUtf8(sqlite3_column_name(q->stmt, c)).remove(QLatin1Char('"')), c);
             if (shape) {
                 shape->map = sqlMap_;
                 shape->mapped = true;
@@ -1287,107 +1282,82 @@ bool FileManager::insertMany(const std::vector<const void*>& records) {
 }
 
 namespace {
-// A field as PostgreSQL reads a value in text; false for none (NULL: no date).
-bool pgText(const FieldDef& fd, const void* r, QByteArray& v) {
+// A field as PostgreSQL reads a value in text, appended to `out`; false, with nothing appended,
+// for none (NULL: no date). `text` is scratch, reused from field to field so that a row costs no
+// allocation per field; after a text field it holds that field's UTF-8.
+bool appendPgText(QByteArray& out, const FieldDef& fd, const void* r, std::string& text) {
     const void* p = fd.locate(const_cast<void*>(r));
+    char number[40];
+    const auto appendNumber = [&](auto v) {
+        const auto end = std::to_chars(number, number + sizeof number, v).ptr;
+        out.append(number, end - number);
+    };
     switch (fd.type) {
     case FieldType::CString:
     case FieldType::String:
-        v = storedText(static_cast<const TextBase*>(p)->str()).toUtf8();
+        storedUtf8(static_cast<const TextBase*>(p)->str(), text);
+        out.append(text.data(), qsizetype(text.size()));
         return true;
     case FieldType::Date: {
         const Date d = *static_cast<const std::int32_t*>(p);
         if (d == 0) return false;
-        v = isoDate(d).toLatin1();
-        return true;
-    }
-    case FieldType::Byte:
-        v = QByteArray::number(*static_cast<const std::uint8_t*>(p));
-        return true;
-    case FieldType::Short:
-        v = QByteArray::number(*static_cast<const std::int16_t*>(p));
-        return true;
-    case FieldType::Long:
-    case FieldType::Time:
-        v = QByteArray::number(*static_cast<const std::int32_t*>(p));
-        return true;
-    case FieldType::Real:
-        v = QByteArray::number(*static_cast<const double*>(p), 'g', 17);
-        return true;
-    }
-    return false;
-}
-} // namespace
-
-namespace {
-// A value in COPY's text format appended to the line: backslash, tab and line ends escaped, \N
-// for no date. `text` is reused from field to field, so a row costs no allocation per field.
-void copyValue(QByteArray& line, const TableDef& t, const void* r, int field, std::string& text) {
-    const FieldDef& f = t.fields()[field];
-    const void* p = f.locate(const_cast<void*>(r));
-    char number[40];
-    const auto appendNumber = [&](auto v) {
-        const auto end = std::to_chars(number, number + sizeof number, v).ptr;
-        line.append(number, end - number);
-    };
-    switch (f.type) {
-    case FieldType::CString:
-    case FieldType::String:
-        storedUtf8(static_cast<const TextBase*>(p)->str(), text);
-        if (text.find_first_of("\\\t\n\r") == std::string::npos) {
-            line.append(text.data(), qsizetype(text.size()));
-            return;
-        }
-        for (char c : text) {
-            switch (c) {
-            case '\\':
-                line += "\\\\";
-                break;
-            case '\t':
-                line += "\\t";
-                break;
-            case '\n':
-                line += "\\n";
-                break;
-            case '\r':
-                line += "\\r";
-                break;
-            default:
-                line += c;
-            }
-        }
-        return;
-    case FieldType::Date: {
-        const Date d = *static_cast<const std::int32_t*>(p);
-        if (d == 0) {
-            line += "\\N";
-            return;
-        }
         const int len = isoDateInto(d, number);
         if (len > 0)
-            line.append(number, len);
+            out.append(number, len);
         else
-            line += isoDate(d).toLatin1();
-        return;
+            out += isoDate(d).toLatin1();
+        return true;
     }
     case FieldType::Byte:
         appendNumber(int(*static_cast<const std::uint8_t*>(p)));
-        return;
+        return true;
     case FieldType::Short:
         appendNumber(int(*static_cast<const std::int16_t*>(p)));
-        return;
+        return true;
     case FieldType::Long:
     case FieldType::Time:
         appendNumber(*static_cast<const std::int32_t*>(p));
-        return;
+        return true;
     case FieldType::Real: {
-        // 17 significant digits, as the other paths write a double: it reads back the same.
+        // 17 significant digits: the text reads back as the same double.
         const auto end = std::to_chars(number, number + sizeof number, *static_cast<const double*>(p),
                                        std::chars_format::general, 17)
                              .ptr;
-        line.append(number, end - number);
+        out.append(number, end - number);
+        return true;
+    }
+    }
+    return false;
+}
+
+// A value in COPY's text format appended to the line: backslash, tab and line ends escaped, \N
+// for no date.
+void copyValue(QByteArray& line, const TableDef& t, const void* r, int field, std::string& text) {
+    const FieldDef& f = t.fields()[field];
+    const qsizetype start = line.size();
+    if (!appendPgText(line, f, r, text)) {
+        line += "\\N";
         return;
     }
+    if (!f.isText() || text.find_first_of("\\\t\n\r") == std::string::npos) return;
+    line.truncate(start);
+    for (char c : text) {
+        switch (c) {
+        case '\\':
+            line += "\\\\";
+            break;
+        case '\t':
+            line += "\\t";
+            break;
+        case '\n':
+            line += "\\n";
+            break;
+        case '\r':
+            line += "\\r";
+            break;
+        default:
+            line += c;
+        }
     }
 }
 } // namespace
@@ -1430,9 +1400,11 @@ bool FileManager::pgInsert(bool report, bool& handled) {
     handled = true;
     std::vector<QByteArray> values(static_cast<size_t>(nf));
     std::vector<const char*> params(static_cast<size_t>(nf));
+    std::string text;
     for (int f = 0; f < nf; ++f) {
         QByteArray& v = values[static_cast<size_t>(f)];
-        params[static_cast<size_t>(f)] = pgText(table_.fields()[f], record(), v) ? v.constData() : nullptr;
+        params[static_cast<size_t>(f)] =
+            appendPgText(v, table_.fields()[f], record(), text) ? v.constData() : nullptr;
     }
     PGresult* res = PQexecPrepared(conn, name.constData(), nf, params.data(), nullptr, nullptr, 0);
     if (PQresultStatus(res) != PGRES_COMMAND_OK) return pgFailure(conn, res, statement, report);

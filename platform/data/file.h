@@ -112,6 +112,9 @@ private:
     QString insertStatement(bool qtMarks) const;
     const QString& insertText();
     QString orderTerm(int field, bool descending) const;
+    // The field a statement's result column fills: the field of that name, or the one at its
+    // position when none has it (a scratch table always by position); negative for none.
+    int columnField(const QString& name, int column) const;
     bool readPage(bool forward);
     const std::vector<int>& allFields();
     // Whether texts are bound as their UTF-8 bytes, and the parameter mark of a field that says so.
@@ -173,5 +176,14 @@ private:
     std::shared_ptr<const Kept> keptRead_;                // the kept statement being read
     size_t keptAt_ = 0;
 };
+
+// The rows of the statement just sent on `file`, read to the end into copies of its buffer, so
+// that what each row leads to (look-ups, writes, other statements) does not disturb the reading.
+template <class Record> std::vector<Record> rowsOf(FileManager& file, const Record& buffer) {
+    std::vector<Record> rows;
+    while (file.next())
+        rows.push_back(buffer);
+    return rows;
+}
 
 } // namespace zort::data
