@@ -124,8 +124,8 @@ QByteArray insertText(const Lines& lines, bool postgres) {
     return "INSERT INTO FCTI (" + FCTI.def().columnList().toUtf8() + ") VALUES (" + marks + ")";
 }
 
-// The same writes straight through SQLite: per commitment one transaction deletes its lines,
-// inserts them again by a prepared statement and updates its totals.
+// The same writes straight through SQLite: per commitment one transaction deletes its lines (it
+// has none yet), inserts the generated ones by a prepared statement and updates its totals.
 double directSqlite(const Lines& lines, int from, int to) {
     sqlite3* db = data::sqliteHandle(data::ctx().db());
     sqlite3_stmt *del = nullptr, *ins = nullptr, *upd = nullptr;
@@ -170,8 +170,8 @@ void pgRun(PGconn* conn, const char* statement) {
     PQclear(r);
 }
 
-// The same writes straight through libpq: per commitment one transaction deletes its lines,
-// copies them in again and updates its totals.
+// The same writes straight through libpq: per commitment one transaction deletes its lines (it
+// has none yet), copies the generated ones in and updates its totals.
 double directPostgres(const Lines& lines, int from, int to) {
     const QVariant h = data::ctx().db().driver()->handle();
     PGconn* conn = *static_cast<PGconn* const*>(h.data());
@@ -219,8 +219,8 @@ void generate(benchmark::State& state, bool postgres, int commitments, int insta
             commitment(kDirect + c, instalments);
         }
         state.ResumeTiming();
-        // In turns of a thousand commitments, ours then the direct writes over the same ones, so
-        // that the machine's speed drifting during a long run weighs on both alike.
+        // In turns of a thousand commitments, ours then as many direct ones, so that the machine's
+        // speed drifting during a long run weighs on both alike.
         Lines lines;
         for (int from = 0; from < commitments; from += kTurn) {
             const int to = std::min(commitments, from + kTurn);
@@ -235,8 +235,11 @@ void generate(benchmark::State& state, bool postgres, int commitments, int insta
             }
             ours += double(t.nsecsElapsed()) / 1e6;
             state.PauseTiming();
-            if (from == 0) lines = generatedLines(number(0));
-            if (lines.rows.size() < size_t(instalments) * 10) qFatal("lines lost: %zu", lines.rows.size());
+            if (from == 0) {
+                lines = generatedLines(number(0));
+                if (lines.rows.size() < size_t(instalments) * 10)
+                    qFatal("lines lost: %zu", lines.rows.size());
+            }
             direct += db->postgres() ? directPostgres(lines, from, to) : directSqlite(lines, from, to);
             state.ResumeTiming();
         }
