@@ -3,6 +3,7 @@
 // against the commitment's balance, the required nature and the refusal and lock of paid lines.
 #include "fixtures/rows.h"
 #include "fixtures/session.h"
+#include "fixtures/template_rows.h"
 #include "frame/scripted_user.h"
 
 #include "catalogues/withholding_lines.h"
@@ -38,7 +39,7 @@ QString Q(const char* s) {
 
 const QString kForm = Q("zort1:FrmFCTIret");
 
-class WithholdingLineForm : public zort::testing::SignedInTest {
+class WithholdingLineForm : public zort::testing::SignedInTest, public zort::testing::TemplateRows {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
@@ -80,9 +81,6 @@ protected:
                          {"N_NOTA", "R"},
                          {"VR_TOTAL", value},
                          {"ACUM_PAG", paid}});
-    }
-    void setting(const char* name, const char* value) {
-        row(VSV.def(), {{"IDVARIABLE", name}, {"TP_VARIABLE", "Numerica"}, {"DATO", value}});
     }
     // Runs the form on the commitment (and line n); returns GlobalResponse.
     int open(int request, int n = 0, std::optional<double> balance = {}) {

@@ -4,6 +4,7 @@
 // dimensions and the clearing of a percentage row's rate, base and concept.
 #include "fixtures/rows.h"
 #include "fixtures/session.h"
+#include "fixtures/template_rows.h"
 #include "frame/scripted_user.h"
 
 #include "frame/globals.h"
@@ -42,7 +43,7 @@ QString Q(const char* s) {
 
 using zort::testing::Fields;
 
-class TemplateLines : public zort::testing::SignedInTest {
+class TemplateLines : public zort::testing::SignedInTest, public zort::testing::TemplateRows {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
@@ -87,23 +88,6 @@ protected:
     // A concept imputation of the kind with its withholding concept.
     void conceptImputation(const char* name, const char* kind, const char* retention) {
         imputation(name, {{"TP_IMPT", "C"}, {"INDCPTORET", kind}, {"CPTORETEN", retention}});
-    }
-    // No order is asked of the template rows: the imputations are named so that every database
-    // gives them in the order of their numbers.
-    void templateRow(int item, const char* imp, const Fields& more) {
-        row(TRFI.def(),
-            {{"COMPANIA", "C1"},
-             {"TRANSACCION", "T1"},
-             {"IMPUTACION", imp},
-             {"ITEM", item},
-             {"IND_GEN", 1},
-             {"APLICARA", "CXP"},
-             {"NTZ", "DB"},
-             {"TP_IMPT", "N"}},
-            more);
-    }
-    void setting(const char* id, const char* value) {
-        row(VSV.def(), {{"IDVARIABLE", id}, {"TP_VARIABLE", "Numerica"}, {"DATO", value}});
     }
     // The note's lines as "number imputation value base rate concept currency ccosto", by number.
     QStringList lines() {

@@ -4,6 +4,7 @@
 // the item, the advance line, the movement and the commitment's paid amount.
 #include "fixtures/rows.h"
 #include "fixtures/session.h"
+#include "fixtures/template_rows.h"
 #include "frame/scripted_user.h"
 
 #include "catalogues/exports.h"
@@ -41,7 +42,7 @@ QString Q(const char* s) {
 const QString kForm = Q("Zort1:FrmFCTIc");
 const QString kSelector = Q("Zort1:SlcMBC");
 
-class ItemPayments : public zort::testing::SignedInTest {
+class ItemPayments : public zort::testing::SignedInTest, public zort::testing::TemplateRows {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
@@ -70,9 +71,6 @@ protected:
                         {"VR_FACTURA", 500},
                         {"CUOTA", 500},
                         {"IND_TASA", "0"}});
-    }
-    void setting(const char* id, const char* value) {
-        row(VSV.def(), {{"IDVARIABLE", id}, {"TP_VARIABLE", "Numerica"}, {"DATO", value}});
     }
     void update(const QString& table, const char* field, const QVariant& value, const QString& where) {
         exec(Q("UPDATE ") + table + Q(" SET ") + Q(field) + Q(" = '") + value.toString() + Q("' WHERE ") +

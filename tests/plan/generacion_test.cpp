@@ -5,6 +5,7 @@
 #include "fixtures/print.h"
 #include "fixtures/rows.h"
 #include "fixtures/session.h"
+#include "fixtures/template_rows.h"
 #include "frame/scripted_user.h"
 
 #include "frame/exports.h"
@@ -48,7 +49,7 @@ QString Q(const char* s) {
     return QString::fromUtf8(s);
 }
 
-class Generation : public zort::testing::SignedInTest {
+class Generation : public zort::testing::SignedInTest, public zort::testing::TemplateRows {
 public:
     // The cases of a table set their rows up through these.
     using zort::testing::DatabaseTest::exec;
@@ -88,21 +89,6 @@ public:
     }
     void imputation(const char* name, const Fields& more = {}) {
         row(IPF.def(), {{"COMPANIA", "C1"}, {"IMPUTACION", name}, {"TP_IMPT", "N"}}, more);
-    }
-    void templateRow(int item, const char* imp, const Fields& more) {
-        row(TRFI.def(),
-            {{"COMPANIA", "C1"},
-             {"TRANSACCION", "T1"},
-             {"IMPUTACION", imp},
-             {"ITEM", item},
-             {"IND_GEN", 1},
-             {"APLICARA", "CXP"},
-             {"NTZ", "DB"},
-             {"TP_IMPT", "N"}},
-            more);
-    }
-    void setting(const char* id, const char* value) {
-        row(VSV.def(), {{"IDVARIABLE", id}, {"TP_VARIABLE", "Numerica"}, {"DATO", value}});
     }
     // One instalment as the generation driver starts it: a fresh line buffer with the key.
     void instalment(Generacion& g, int k, double value) {
