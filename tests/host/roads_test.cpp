@@ -3,6 +3,7 @@
 // its lines, its posting, its application and reversal, and the notes query. Every window on the
 // way is drawn to the artifacts folder.
 #include "fixtures/database_fixture.h"
+#include "fixtures/demo.h"
 #include "frame/scripted_user.h"
 
 #include "catalogues/exports.h"
@@ -32,9 +33,7 @@ protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(host::prepareDatabase(db(), true)) << db().errorText().toStdString();
-        QString error;
-        ASSERT_TRUE(host::signIn(Q("ADMIN"), &error)) << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(zort::testing::openDemoAsAdmin(db()));
         zort1::registerCatalogueExports();
         zort1::registerRegisterExports();
         zort1::registerPlanExports();

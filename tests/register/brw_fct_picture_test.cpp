@@ -1,6 +1,7 @@
 // The register drawn by the Qt driver offscreen on the demo data, after the demo payable's
 // instalments were generated from its template, saved to the artifacts folder.
 #include "fixtures/database_fixture.h"
+#include "fixtures/demo.h"
 
 #include "frame/globals.h"
 #include "host/demo.h"
@@ -33,9 +34,7 @@ public:
 class RegisterPicture : public zort::testing::DatabaseTest {};
 
 TEST_P(RegisterPicture, TheRegisterShowsTheDemoPayableWithItsGeneratedInstalments) {
-    ASSERT_TRUE(host::prepareDatabase(db(), true)) << db().errorText().toStdString();
-    QString error;
-    ASSERT_TRUE(host::signIn(Q("ADMIN"), &error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(zort::testing::openDemoAsAdmin(db()));
     QTemporaryDir dir;
     data::ctx().textFile(Q("RRU"), 1500).setPath(dir.filePath(Q("RRU.txt")));
     GLO::CLASE_NOM = "";

@@ -1,6 +1,7 @@
 // Posting on the host's demo data: the administrator posts the demo payable from the register
 // once its payable line is there, sees the report and is told why a second posting is refused.
 #include "fixtures/database_fixture.h"
+#include "fixtures/demo.h"
 #include "frame/scripted_user.h"
 
 #include "frame/globals.h"
@@ -30,9 +31,7 @@ protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(host::prepareDatabase(db(), true)) << db().errorText().toStdString();
-        QString error;
-        ASSERT_TRUE(host::signIn(Q("ADMIN"), &error)) << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(zort::testing::openDemoAsAdmin(db()));
         ASSERT_TRUE(dir.isValid());
         data::ctx().textFile(Q("RRU"), 1500).setPath(dir.filePath(Q("RRU.txt")));
         GLO::TP_APLICACION = "1";

@@ -2,6 +2,7 @@
 // opened as the host's menu opens it, a commitment entered with the form, changed, an item of a
 // demo commitment deleted and the new commitment deleted again, in one run of the real windows.
 #include "fixtures/database_fixture.h"
+#include "fixtures/demo.h"
 #include "frame/scripted_user.h"
 
 #include "frame/exports.h"
@@ -32,9 +33,7 @@ protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(host::prepareDatabase(db(), true)) << db().errorText().toStdString();
-        QString error;
-        ASSERT_TRUE(host::signIn(Q("ADMIN"), &error)) << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(zort::testing::openDemoAsAdmin(db()));
         zort1::registerRegisterExports();
         zort1::registerPlanExports();
     }
