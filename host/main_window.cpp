@@ -4,6 +4,7 @@
 #include "host/menus.h"
 #include "platform/data/globals.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -13,13 +14,11 @@ namespace zort::host {
 MainWindow::MainWindow(const QString& where) {
     setWindowTitle(QStringLiteral("zort1 — Compromisos Financieros"));
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Archivo"));
-    QMenu* current = nullptr;
-    QString currentName;
+    // One menu per name, in the order the names first appear, whatever the table's order.
+    QHash<QString, QMenu*> menus;
     for (const MenuEntry& e : menuEntries()) {
-        if (!current || e.menu != currentName) {
-            current = menuBar()->addMenu(e.menu);
-            currentName = e.menu;
-        }
+        QMenu*& current = menus[e.menu];
+        if (!current) current = menuBar()->addMenu(e.menu);
         QAction* a = current->addAction(e.caption);
         a->setObjectName(e.procedure);
         const auto open = e.open;

@@ -27,9 +27,15 @@ std::function<void()> ofClass(const char* name, const char* clase) {
         zort1::callExported(QString::fromLatin1(name));
     };
 }
-// The commitments register for one class.
-std::function<void()> registerOf(const char* clase) {
-    return ofClass("ZORT1:BRWFCT", clase);
+// The commitments register for one class in one mode: "N" the commitments to work on, "M"
+// modification, " " (any other) the posted ones.
+std::function<void()> registerOf(const char* clase, const char* mode) {
+    return [clase, mode] {
+        GLO::CLASE_NOM = clase;
+        data::ctx().GlobalRequest = 0;
+        QString tipo = QString::fromLatin1(mode);
+        zort1::callExported(QStringLiteral("ZORT1:BRWFCT"), tipo);
+    };
 }
 // The notes register for one class, in the mode that lists the notes still to post.
 std::function<void()> notesOf(const char* clase) {
@@ -57,61 +63,70 @@ std::function<void()> browse(void (*procedure)()) {
 } // namespace
 
 const std::vector<MenuEntry>& menuEntries() {
+    // Grouped by menu, in the order the menu bar shows them; every menu and entry has its mnemonic.
     static const std::vector<MenuEntry> entries{
-        {QStringLiteral("Compromisos"), QStringLiteral("Cuentas por &Pagar"),
-         QStringLiteral("ZORT1:BRWFCT:P"), registerOf("P")},
-        {QStringLiteral("Compromisos"), QStringLiteral("Cuentas por &Cobrar"),
-         QStringLiteral("ZORT1:BRWFCT:C"), registerOf("C")},
-        {QStringLiteral("Notas"), QStringLiteral("Notas por &Pagar"), QStringLiteral("ZORT1:BRWNDC:P"),
-         notesOf("P")},
-        {QStringLiteral("Notas"), QStringLiteral("Notas por &Cobrar"), QStringLiteral("ZORT1:BRWNDC:C"),
-         notesOf("C")},
-        {QStringLiteral("Notas"), QStringLiteral("&Aplicación de Notas por Pagar"),
-         QStringLiteral("ZORT1:SLCNDCAPL:P"), ofClass("ZORT1:SLCNDCAPL", "P")},
-        {QStringLiteral("Notas"), QStringLiteral("Aplicación de Notas por C&obrar"),
-         QStringLiteral("ZORT1:SLCNDCAPL:C"), ofClass("ZORT1:SLCNDCAPL", "C")},
-        {QStringLiteral("Notas"), QStringLiteral("Co&nsultar Notas"), QStringLiteral("ZORT1:SLCNDC"),
-         ofClass("ZORT1:SLCNDC", "")},
-        {QStringLiteral("Compromisos"), QStringLiteral("Ac&tualizar Facturas"),
+        {QStringLiteral("&Compromisos"), QStringLiteral("Cuentas por &Pagar"),
+         QStringLiteral("ZORT1:BRWFCT:P"), registerOf("P", "N")},
+        {QStringLiteral("&Compromisos"), QStringLiteral("Cuentas por &Cobrar"),
+         QStringLiteral("ZORT1:BRWFCT:C"), registerOf("C", "N")},
+        {QStringLiteral("&Compromisos"), QStringLiteral("Cuentas por Pagar Conta&bilizadas"),
+         QStringLiteral("ZORT1:BRWFCT:P:POSTED"), registerOf("P", " ")},
+        {QStringLiteral("&Compromisos"), QStringLiteral("Cuentas por Cobrar Contabili&zadas"),
+         QStringLiteral("ZORT1:BRWFCT:C:POSTED"), registerOf("C", " ")},
+        {QStringLiteral("&Compromisos"), QStringLiteral("&Modificación de Cuentas por Pagar"),
+         QStringLiteral("ZORT1:BRWFCT:P:M"), registerOf("P", "M")},
+        {QStringLiteral("&Compromisos"), QStringLiteral("Mo&dificación de Cuentas por Cobrar"),
+         QStringLiteral("ZORT1:BRWFCT:C:M"), registerOf("C", "M")},
+        {QStringLiteral("&Compromisos"), QStringLiteral("Ac&tualizar Facturas"),
          QStringLiteral("ZORT1:WINACTFCT"), exported("ZORT1:WINACTFCT")},
-        {QStringLiteral("Compromisos"), QStringLiteral("Tipos de &Amortización"),
+        {QStringLiteral("&Compromisos"), QStringLiteral("Tipos de &Amortización"),
          QStringLiteral("ZORT1:BRWTMTZ"), exported("ZORT1:BRWTMTZ")},
-        {QStringLiteral("Compromisos"), QStringLiteral("Pa&rámetros de Compromisos"),
+        {QStringLiteral("&Compromisos"), QStringLiteral("Pa&rámetros de Compromisos"),
          QStringLiteral("ZORT1:BRWVCF"), exported("ZORT1:BRWVCF")},
-        {QStringLiteral("Compromisos"), QStringLiteral("&Niveles de Clasificación"),
+        {QStringLiteral("&Compromisos"), QStringLiteral("&Niveles de Clasificación"),
          QStringLiteral("ZORT1:WINCLAFCT"), exported("ZORT1:WINCLAFCT")},
-        {QStringLiteral("Compromisos"), QStringLiteral("R&etenciones de Compromisos"),
+        {QStringLiteral("&Compromisos"), QStringLiteral("R&etenciones de Compromisos"),
          QStringLiteral("ZORT1:BRWFCTRET"), exported("ZORT1:BRWFCTRET")},
-        {QStringLiteral("Catálogos"), QStringLiteral("&Terceros"), QStringLiteral("NUBA0:BRWPRO"),
+        {QStringLiteral("&Notas"), QStringLiteral("Notas por &Pagar"), QStringLiteral("ZORT1:BRWNDC:P"),
+         notesOf("P")},
+        {QStringLiteral("&Notas"), QStringLiteral("Notas por &Cobrar"), QStringLiteral("ZORT1:BRWNDC:C"),
+         notesOf("C")},
+        {QStringLiteral("&Notas"), QStringLiteral("&Aplicación de Notas por Pagar"),
+         QStringLiteral("ZORT1:SLCNDCAPL:P"), ofClass("ZORT1:SLCNDCAPL", "P")},
+        {QStringLiteral("&Notas"), QStringLiteral("Aplicación de Notas por C&obrar"),
+         QStringLiteral("ZORT1:SLCNDCAPL:C"), ofClass("ZORT1:SLCNDCAPL", "C")},
+        {QStringLiteral("&Notas"), QStringLiteral("Co&nsultar Notas"), QStringLiteral("ZORT1:SLCNDC"),
+         ofClass("ZORT1:SLCNDC", "")},
+        {QStringLiteral("Ca&tálogos"), QStringLiteral("&Terceros"), QStringLiteral("NUBA0:BRWPRO"),
          browse(NUBA0::BRWPRO)},
-        {QStringLiteral("Catálogos"), QStringLiteral("&Ciudades"), QStringLiteral("NUBA0:BRWCIU"),
+        {QStringLiteral("Ca&tálogos"), QStringLiteral("&Ciudades"), QStringLiteral("NUBA0:BRWCIU"),
          browse(NUBA0::BRWCIU)},
-        {QStringLiteral("Catálogos"), QStringLiteral("&Monedas"), QStringLiteral("NUBA1:BRWMND"),
+        {QStringLiteral("Ca&tálogos"), QStringLiteral("&Monedas"), QStringLiteral("NUBA1:BRWMND"),
          browse(NUBA1::BRWMND)},
-        {QStringLiteral("Catálogos"), QStringLiteral("&Funcionarios"), QStringLiteral("NUBA1:SLCFUNCATG"),
+        {QStringLiteral("Ca&tálogos"), QStringLiteral("&Funcionarios"), QStringLiteral("NUBA1:SLCFUNCATG"),
          browse(NUBA1::SLCFUNCATG)},
-        {QStringLiteral("Catálogos"), QStringLiteral("Tipos de &Documento"), QStringLiteral("NUBAC:BRWCFTP"),
+        {QStringLiteral("Ca&tálogos"), QStringLiteral("Tipos de &Documento"), QStringLiteral("NUBAC:BRWCFTP"),
          browse(NUBAC::BRWCFTP)},
-        {QStringLiteral("Catálogos"), QStringLiteral("&Subtipos de Documento"),
+        {QStringLiteral("Ca&tálogos"), QStringLiteral("&Subtipos de Documento"),
          QStringLiteral("NUBAC:BRWCFTS"), browse(NUBAC::BRWCFTS)},
-        {QStringLiteral("Catálogos"), QStringLiteral("T&ransacciones"), QStringLiteral("NUBAC:SLCTRF"),
+        {QStringLiteral("Ca&tálogos"), QStringLiteral("T&ransacciones"), QStringLiteral("NUBAC:SLCTRF"),
          browse(NUBAC::SLCTRF)},
-        {QStringLiteral("Catálogos"), QStringLiteral("Con&venios"), QStringLiteral("NUBA2:SLCCNV"),
+        {QStringLiteral("Ca&tálogos"), QStringLiteral("Con&venios"), QStringLiteral("NUBA2:SLCCNV"),
          browse(NUBA2::SLCCNV)},
-        {QStringLiteral("Catálogos"), QStringLiteral("Co&nceptos de Convenios"),
+        {QStringLiteral("Ca&tálogos"), QStringLiteral("Co&nceptos de Convenios"),
          QStringLiteral("NUBA2:SLCCPTVCNV"), browse(NUBA2::SLCCPTVCNV)},
-        {QStringLiteral("Catálogos"), QStringLiteral("&Imputaciones"), QStringLiteral("NUBAC:SLCIPF"),
+        {QStringLiteral("Ca&tálogos"), QStringLiteral("&Imputaciones"), QStringLiteral("NUBAC:SLCIPF"),
          ofCompany(NUBAC::SLCIPF, [] { tables::IPF().COMPANIA = GLO::CIAUSR.str(); })},
-        {QStringLiteral("Catálogos"), QStringLiteral("Conceptos de &Retención"),
+        {QStringLiteral("Ca&tálogos"), QStringLiteral("Conceptos de R&etención"),
          QStringLiteral("NUBA0:BRWRET"), browse(NUBA0::BRWRET)},
-        {QStringLiteral("Catálogos"), QStringLiteral("Procesos de &Distribución"),
+        {QStringLiteral("Ca&tálogos"), QStringLiteral("Procesos de Distri&bución"),
          QStringLiteral("NUBA2:BRWPDR"), browse(NUBA2::BRWPDR)},
-        {QStringLiteral("Catálogos"), QStringLiteral("Valores de Re&ferencias"),
+        {QStringLiteral("Ca&tálogos"), QStringLiteral("Va&lores de Referencias"),
          QStringLiteral("NUBA0:BRWDTS"), browse(NUBA0::BRWDTS)},
-        {QStringLiteral("Catálogos"), QStringLiteral("Referencias por Com&pañía"),
+        {QStringLiteral("Ca&tálogos"), QStringLiteral("Referencias por Com&pañía"),
          QStringLiteral("NUBA0:BRWDTX"),
          ofCompany(NUBA0::BRWDTX, [] { tables::DTX().COMPANIA = GLO::CIAUSR.str(); })},
-        {QStringLiteral("Contabilidad"), QStringLiteral("&Periodos Contables"),
+        {QStringLiteral("C&ontabilidad"), QStringLiteral("&Periodos Contables"),
          QStringLiteral("NUBA0:SLCCPCA"), browse(NUBA0::SLCCPCA)},
     };
     return entries;

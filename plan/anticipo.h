@@ -24,6 +24,12 @@ struct AnticipoGroup {
 #pragma pack(pop)
 static_assert(sizeof(AnticipoGroup) == 58, "the group's layout is fixed");
 
+// What a caller hands FN_ANTICIPO by its exported name: the request, and the answer it gets back.
+struct AnticipoCall {
+    AnticipoGroup PTC;
+    std::uint8_t result = 0;
+};
+
 namespace AnticipoResult {
 inline constexpr std::uint8_t Done = 0;     // committed (also when there was nothing to do)
 inline constexpr std::uint8_t Failed = 1;   // a message was shown, every change rolled back

@@ -12,8 +12,18 @@ void registerRegisterExports() {
     // Opened from outside the register there is no period and no automatic date, and the
     // user's own rights on the form hold instead of the register's.
     exportProcedure(QStringLiteral("ZORT1:FRMFCT"), [] { FrmFCT::openByName(); });
-    // The host's menus open the register in its plain mode.
-    exportProcedure(QStringLiteral("ZORT1:BRWFCT"), [] { BrwFCT::open(); });
+    // The register's mode travels by reference ("N", "M" or any other); a caller that hands
+    // none opens it in the mode of a blank text.
+    exportAny(QStringLiteral("ZORT1:BRWFCT"), [](const std::any& argument) {
+        if (!argument.has_value()) {
+            BrwFCT::open();
+            return true;
+        }
+        QString* const* mode = std::any_cast<QString*>(&argument);
+        if (!mode) return false;
+        BrwFCT::open(**mode);
+        return true;
+    });
     // The commitment of GLO:CNSFCTSEL, as the register's Alt+F10 or the host's menu leave it.
     exportProcedure(QStringLiteral("ZORT1:WINACTFCT"), [] { WinActFCT::open(); });
 }

@@ -24,7 +24,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QSet>
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -267,7 +270,10 @@ TEST_F(Host, MenusOpenTheirWindowsWithTheRealWidgets) {
         {"NUBA0:BRWPRO", "Terceros", "host-terceros.png"},
         {"ZORT1:BRWTMTZ", "Tipos de Amortizaciones", "host-tipos-amortizacion.png"},
         {"ZORT1:BRWFCT:P", "Compromisos de Cuentas Por Pagar", "host-compromisos-pagar.png", "FP-0998"},
-        {"ZORT1:BRWFCT:C", "Compromisos de Cuentas Por Cobrar", "host-compromisos-cobrar.png"}};
+        {"ZORT1:BRWFCT:C", "Compromisos de Cuentas Por Cobrar", "host-compromisos-cobrar.png"},
+        {"ZORT1:BRWFCT:P:M", "Compromisos de Cuentas Por Pagar", "host-compromisos-pagar-modificacion.png"},
+        {"ZORT1:BRWFCT:C:POSTED", "Compromisos de Cuentas Por Cobrar",
+         "host-compromisos-cobrar-contabilizados.png"}};
     for (const Case& c : cases) {
         QAction* action = window.actionFor(QString::fromLatin1(c.procedure));
         ASSERT_NE(action, nullptr) << c.procedure;
@@ -300,6 +306,39 @@ TEST_F(Host, MenusOpenTheirWindowsWithTheRealWidgets) {
         EXPECT_EQ(driver.currentDialog(), nullptr) << c.procedure;
     }
     EXPECT_TRUE(runtime::saveScreenshot(window, QStringLiteral(ZORT_ARTIFACT_DIR "/host-main.png")));
+}
+
+// A person finds each menu once and reaches every menu and entry from the keyboard: one menu per
+// name, and a mnemonic on each title and entry that no other in the same menu uses.
+TEST_F(Host, EveryMenuAppearsOnceAndEveryEntryHasItsOwnMnemonic) {
+    start();
+    QString error;
+    ASSERT_TRUE(host::signIn(QStringLiteral("ADMIN"), &error)) << error.toStdString();
+    host::MainWindow window(QStringLiteral("prueba"));
+    const auto mnemonic = [](const QString& text) {
+        const qsizetype at = text.indexOf(QLatin1Char('&'));
+        return at < 0 || at + 1 >= text.size() ? QChar() : text.at(at + 1).toLower();
+    };
+    QStringList titles;
+    QSet<QChar> barKeys;
+    for (QAction* top : window.menuBar()->actions()) {
+        const QString title = top->text();
+        EXPECT_FALSE(titles.contains(QString(title).remove(QLatin1Char('&')))) << title.toStdString();
+        titles << QString(title).remove(QLatin1Char('&'));
+        const QChar key = mnemonic(title);
+        EXPECT_FALSE(key.isNull()) << title.toStdString();
+        EXPECT_FALSE(barKeys.contains(key)) << title.toStdString();
+        barKeys.insert(key);
+        QSet<QChar> keys;
+        for (QAction* entry : top->menu()->actions()) {
+            const QChar k = mnemonic(entry->text());
+            EXPECT_FALSE(k.isNull()) << title.toStdString() << " / " << entry->text().toStdString();
+            EXPECT_FALSE(keys.contains(k)) << title.toStdString() << " / " << entry->text().toStdString();
+            keys.insert(k);
+        }
+    }
+    EXPECT_TRUE(titles.contains(QStringLiteral("Compromisos")))
+        << titles.join(QLatin1Char(',')).toStdString();
 }
 
 // The note application window for each class and the notes query, each from its menu entry.

@@ -3,7 +3,9 @@
 #include "fixtures/database_fixture.h"
 #include "frame/scripted_user.h"
 
+#include "frame/exports.h"
 #include "plan/anticipo.h"
+#include "plan/exports.h"
 #include "platform/data/tables/fcti.h"
 #include "platform/data/tables/mbc.h"
 
@@ -93,6 +95,18 @@ TEST_P(Advances, EachRequestMovesTheAppliedPart) {
         EXPECT_EQ(std::memcmp(&g, &copy, sizeof g), 0); // the caller's group is never written
         EXPECT_FALSE(db().inTransaction());
     }
+}
+
+// Another module reaches the computation by its exported name and reads its answer back.
+TEST_P(Advances, ByItsExportedNameTheComputationAppliesAndAnswers) {
+    zort1::registerPlanExports();
+    item("A1", 30, 5);
+    AnticipoCall call;
+    call.PTC = group("", 1, 0);
+    call.result = 99;
+    ASSERT_TRUE(zort1::callExported(QStringLiteral("FN_ANTICIPO"), call));
+    EXPECT_EQ(call.result, AnticipoResult::Done);
+    EXPECT_DOUBLE_EQ(applied("A1"), 125);
 }
 
 TEST_P(Advances, AMissingOldMovementRollsBackTheNewApplicationToo) {
