@@ -1,9 +1,12 @@
-// Demo rows: one company with its site and city, users with and without rights,
-// third parties (one inactive), imputations with accounts, a purchase and a sales
-// template with their lines, commitment parameters for both classes, an open and
-// a closed period, numbering prefixes, a few settings and three commitments, one of them posted.
+// Demo rows: two companies, "01" of installation type "2" and "02" of type "1" (where the
+// register posts and a note is applied from its posted state) with the same catalogues, users
+// with and without rights, third parties (one inactive), imputations with their accounts, a
+// purchase and a sales template with their lines, commitment parameters for both classes, an open
+// and a closed period, numbering prefixes, a few settings and commitments (one posted, one with a
+// financial plan), notes (one applied and posted, to reverse).
 #include "host/demo.h"
 
+#include "platform/accounting/sql.h"
 #include "platform/data/rows.h"
 #include "platform/data/schema.h"
 #include "platform/data/tables/all.h"
@@ -27,11 +30,19 @@ bool put(const char* table, data::FieldValueList values) {
     return data::insertRow(table, values);
 }
 
+struct Company {
+    const char* code;
+    const char* installation; // the commitment's TP_APLICACION
+};
+constexpr Company kFirst{"01", "2"};
+constexpr Company kSecond{"02", "1"};
+
 bool addCommitment(const char* cns, const char* clase, const char* third, const char* number, Date date,
-                   int term, const std::vector<std::pair<const char*, double>>& lines, bool posted = false) {
+                   int term, const std::vector<std::pair<const char*, double>>& lines, bool posted = false,
+                   const Company& company = kFirst) {
     FCT().clear();
     FCT().CNSFCT = cns;
-    FCT().COMPANIA = "01";
+    FCT().COMPANIA = company.code;
     FCT().CLASE = clase;
     FCT().IDTERCERO = third;
     FCT().N_FACTURA = number;
@@ -51,7 +62,7 @@ bool addCommitment(const char* cns, const char* clase, const char* third, const 
     FCT().ANO = QString::number(year(date));
     FCT().MES = QStringLiteral("%1").arg(month(date), 2, 10, QLatin1Char('0'));
     FCT().DIA = QStringLiteral("%1").arg(dayOfMonth(date), 2, 10, QLatin1Char('0'));
-    FCT().TP_APLICACION = "2";
+    FCT().TP_APLICACION = company.installation;
     if (posted) {
         FCT().EST_CONTAB = "C";
         FCT().ANOCNT = FCT().ANO;
@@ -84,7 +95,9 @@ bool addCommitment(const char* cns, const char* clase, const char* third, const 
 // The chart's detail accounts, the dimensions the fees imputation requires (its cost centre
 // decides the department), their values and a distribution process over the area.
 bool fillDimensions() {
-    for (const char* account : {"510505", "240801", "236515", "220505", "413505", "130505"})
+    // Every account an imputation of the demo names.
+    for (const char* account : {"510505", "240801", "236515", "220505", "413505", "130505", "519530",
+                                "236525", "236801", "529595", "513505", "511025"})
         if (!put("CUE", {{"COMPANIA", "01"}, {"CUENTA", account}, {"TIPOCUENTA", "DETALLE"}})) return false;
     return put("CUE", {{"COMPANIA", "01"}, {"CUENTA", "5105"}, {"TIPOCUENTA", "MAYOR"}}) &&
            put("DTR", {{"INDICE", "Tercero"}, {"NOMBRE", "Tercero"}}) &&
@@ -290,6 +303,96 @@ bool fillWithholdings() {
            line(3, "236525", "CR", 10000.0, 10000.0, "SER");
 }
 
+// A receivables credit note of the distributor, posted and applied to its sale FC-2001 (its lines
+// reserved for a collection order), so that the application window's "Reversar" has a note to undo.
+bool appliedNote() {
+    const char* key = "01NOTA202611103";
+    const char* sale = "0101202611032";
+    const auto line = [&](int n, const char* account, const char* side, double value,
+                          const char* receivable) {
+        return put("NDCH", {{"NDCCNS", key},
+                            {"N_CUOTA", n},
+                            {"IMPUTACION", account},
+                            {"DB_CR", side},
+                            {"VALOR", value},
+                            {"CXP_CXC", receivable},
+                            {"IDTERCERO", "800987654"},
+                            {"CNSFCT", sale},
+                            {"N_FACTURA", "FC-2001"},
+                            {"IND_FCT", "0"},
+                            {"ESTADO", "1"},
+                            {"CNSCIG", "XXX"}});
+    };
+    return put("NDC", {{"NDCCNS", key},
+                       {"COMPANIA", "01"},
+                       {"CLASE", "C"},
+                       {"N_NOTA", "NC-0002"},
+                       {"CLASENOTA", "C"},
+                       {"IDTERCERO", "800987654"},
+                       {"FECHA", makeDate(2026, 11, 12)},
+                       {"ANO", "2026"},
+                       {"MES", "11"},
+                       {"DIA", "12"},
+                       {"VALORT", 100000.0},
+                       {"CUOTA", 100000.0},
+                       {"IND_TASA", "0"},
+                       {"CNSFCT", sale},
+                       {"N_FACTURA", "FC-2001"},
+                       {"EST_CONTAB", "C"},
+                       {"ANOCNT", "2026"},
+                       {"MESCNT", "11"},
+                       {"TP_APLICACION", "2"},
+                       {"USUARIO", "ADMIN"}}) &&
+           line(1, "413505", "DB", 150000.0, "0") && line(2, "130505", "CR", 50000.0, "1");
+}
+
+// The second company works on the first one's catalogues: its accounts, imputations and their
+// references, templates, voucher types, periods and dimension values, copied under its code.
+bool copyCatalogues(const char* from, const char* to) {
+    for (const char* table :
+         {"CUE", "IPF", "IPFR", "TRF", "TRFI", "TRFP", "CBT", "CPC", "DTX", "TRC", "DTUP"}) {
+        const data::TableDef* def = data::TableDef::find(QString::fromLatin1(table));
+        if (!def) return false;
+        QStringList columns, values;
+        for (const data::FieldDef& f : def->fields()) {
+            const QString name = QString::fromLatin1(f.name);
+            columns << name;
+            values << (name == QLatin1String("COMPANIA") ? accounting::FNSQLFMT(to) : name);
+        }
+        if (!data::ctx().exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE COMPANIA = %4")
+                                  .arg(QString::fromLatin1(table), columns.join(QStringLiteral(", ")),
+                                       values.join(QStringLiteral(", ")), accounting::FNSQLFMT(from))))
+            return false;
+    }
+    return true;
+}
+
+// A payable of a year with a financial plan: capital and interest every thirty days.
+bool plannedPayable() {
+    // No items yet: the plan makes them.
+    if (!addCommitment("0201202612012", "P", "900123456", "FP-3002", makeDate(2026, 12, 1), 360, {}, false,
+                       kSecond))
+        return false;
+    FCT().VR_FACTURA = 12000000.0;
+    FCT().VR_TOTAL = 12000000.0;
+    FCT().GEN_CUOTA = "1";
+    FCT().TP_AMORTIZA = "I";
+    FCT().AMORTIZACION = 30;
+    FCT().I = 1.0;
+    FCT().PER_I = 30;
+    FCT().PAG_INTERES = "S";
+    return FCT.file().update();
+}
+
+// The second company, of installation type "1": its catalogues, an open payable to post and one
+// with a financial plan.
+bool fillSecondCompany() {
+    return copyCatalogues(kFirst.code, kSecond.code) &&
+           addCommitment("0201202612011", "P", "900123456", "FP-3001", makeDate(2026, 12, 1), 30,
+                         {{"510505", 500000.0}, {"240801", 95000.0}}, false, kSecond) &&
+           plannedPayable();
+}
+
 // A payables credit note with its payable and expense lines, and a receivables debit note still
 // without lines, both of November and not posted.
 bool fillNotes() {
@@ -324,7 +427,7 @@ bool fillNotes() {
     return note("01NOTA202611101", "P", "C", "900123456", "NC-0001", 119000.0) &&
            line(1, "220505", "DB", 119000.0, "1") && line(2, "510505", "CR", 100000.0, "0") &&
            line(3, "240801", "CR", 19000.0, "0") &&
-           note("01NOTA202611102", "C", "D", "800987654", "ND-0001", 50000.0);
+           note("01NOTA202611102", "C", "D", "800987654", "ND-0001", 50000.0) && appliedNote();
 }
 
 bool fill() {
@@ -333,8 +436,15 @@ bool fill() {
     security::Rights all{1, 1, 1, 1, 0};
     security::Rights viewOnly{1, 0, 0, 0, 1};
     security::Rights enterOnly{1, 1, 1, 0, 0};
-    return put("EPR", {{"COMPANIA", "01"}, {"CIUDAD", "11001"}}) && put("CIU", {{"CIUDAD", "11001"}}) &&
-           put("CIU", {{"CIUDAD", "05001"}}) &&
+    return put("EPR", {{"COMPANIA", kFirst.code},
+                       {"CIUDAD", "11001"},
+                       {"NOMBRE", "Comercializadora Andina S.A.S."},
+                       {"TP_APLICACION", kFirst.installation}}) &&
+           put("EPR", {{"COMPANIA", kSecond.code},
+                       {"CIUDAD", "11001"},
+                       {"NOMBRE", "Industrias del Valle S.A.S."},
+                       {"TP_APLICACION", kSecond.installation}}) &&
+           put("CIU", {{"CIUDAD", "11001"}}) && put("CIU", {{"CIUDAD", "05001"}}) &&
            put("USR", {{"USUARIO", "ADMIN"}, {"NOMBRE", "Administrador"}, {"GRUPO", "ADM"}}) &&
            put("USR", {{"USUARIO", "CONTADOR"}, {"NOMBRE", "María Pérez"}, {"GRUPO", "CONT"}}) &&
            put("USR",
@@ -501,6 +611,8 @@ bool fill() {
                {{"TP_AMORTIZA", "MENSUAL"}, {"DESCRIPCION", "Cuotas mensuales"}, {"IND_CUOTA", "C"}}) &&
            put("TMTZ",
                {{"TP_AMORTIZA", "TRIMESTRAL"}, {"DESCRIPCION", "Cuotas trimestrales"}, {"IND_CUOTA", "C"}}) &&
+           // The type that plans capital and interest ("Calcular Plan de Pago").
+           put("TMTZ", {{"TP_AMORTIZA", "I"}, {"DESCRIPCION", "Plan financiero"}, {"IND_CUOTA", "C"}}) &&
            put("CPC", {{"COMPANIA", "01"},
                        {"ANO", "2026"},
                        {"MES", "11"},
@@ -543,7 +655,8 @@ bool prepareDatabase(data::Context& c, bool withDemoData) {
     USR().clear();
     if (USR.file().setRange(USRLLAVE0, 0) && USR.file().next()) return true;
     if (!c.beginTransaction({})) return false;
-    if (!fill() || !fillDimensions() || !fillServiceTemplate() || !fillWithholdings()) {
+    if (!fill() || !fillDimensions() || !fillServiceTemplate() || !fillWithholdings() ||
+        !fillSecondCompany()) {
         const ErrorStatus failed = c.status();
         c.rollback();
         c.status() = failed;

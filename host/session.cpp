@@ -7,6 +7,7 @@
 #include "platform/data/globals.h"
 #include "platform/data/schema.h"
 #include "platform/data/tables/all.h"
+#include "platform/data/tables/epr.h"
 #include "platform/data/tables/usr.h"
 
 #include <QCommandLineParser>
@@ -93,7 +94,10 @@ bool parseArguments(const QStringList& arguments, StartOptions& out, QString* er
     const QCommandLineOption demo(
         QStringLiteral("demo"),
         QStringLiteral("Con --setup-postgres: carga también los datos de demostración."));
-    parser.addOptions({database, postgres, user, setUp, admin, demo});
+    const QCommandLineOption company({QStringLiteral("c"), QStringLiteral("company")},
+                                     QStringLiteral("Compañía en la que se trabaja (por defecto, 01)."),
+                                     QStringLiteral("compañía"));
+    parser.addOptions({database, postgres, user, company, setUp, admin, demo});
     if (!parser.parse(arguments)) return refuse(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
     if (!parser.positionalArguments().isEmpty())
@@ -102,6 +106,7 @@ bool parseArguments(const QStringList& arguments, StartOptions& out, QString* er
     out.databaseFile = parser.value(database);
     out.postgres = parser.value(postgres);
     out.user = parser.value(user);
+    out.company = parser.value(company).trimmed().toUpper();
     out.setUp = parser.isSet(setUp);
     out.admin = parser.value(admin).trimmed().toUpper();
     out.demo = parser.isSet(demo);
@@ -192,7 +197,7 @@ bool openDatabase(const StartOptions& options, data::DatabaseConfig& used, QStri
     return true;
 }
 
-bool signIn(const QString& user, QString* error) {
+bool signIn(const QString& user, QString* error, const QString& company) {
     USR().clear();
     USR().USUARIO = user.trimmed().toUpper();
     if (USR().USUARIO.isBlank() || !USR.file().tryFetch(USRLLAVE0)) {
@@ -210,15 +215,36 @@ bool signIn(const QString& user, QString* error) {
             *error = QStringLiteral("El usuario ") + USR().USUARIO.clip() + QStringLiteral(" está inactivo");
         return false;
     }
-    GLO::CIAUSR = "01";
+    EPR().clear();
+    EPR().COMPANIA =
+        company.trimmed().isEmpty() ? QLatin1String(DefaultCompany) : company.trimmed().toUpper();
+    // The first company may have no row yet (tables made without the set-up): it works with the
+    // suite's setting and no name. Any other company must be there.
+    const bool first = EPR().COMPANIA == DefaultCompany;
+    if (!EPR.file().tryFetch(EPRLLAVE) && !(first && data::ctx().status().code == RecordNotFoundError)) {
+        if (error) {
+            const ErrorStatus& s = data::ctx().status();
+            *error =
+                s.code == RecordNotFoundError
+                    ? QStringLiteral("La compañía ") + EPR().COMPANIA.clip() + QStringLiteral(" no existe")
+                    : QStringLiteral("No se pudo leer la compañía ") + EPR().COMPANIA.clip() +
+                          QStringLiteral(": ") + s.text();
+        }
+        return false;
+    }
+    GLO::CIAUSR = EPR().COMPANIA.str();
     GLO::IDSEDE = "01";
-    GLO::EMPRESA = "Comercializadora Andina S.A.S.";
+    GLO::EMPRESA =
+        EPR().NOMBRE.isBlank() ? QStringLiteral("Compañía ") + EPR().COMPANIA.clip() : EPR().NOMBRE.str();
     GLO::USUARIO = USR().USUARIO.str();
     GLO::GRUPO = USR().GRUPO.str();
-    // The installation type is the suite's setting; concepts ("2") unless the suite says otherwise.
-    GLO::TP_APLICACION =
-        accounting::LEERVSV(QStringLiteral("GLO:TP_APLICACION"), 0, QStringLiteral("Tipo de Instalacion"),
-                            accounting::Alfanumerica, QStringLiteral("2"));
+    // The installation type is the company's own, else the suite's setting; concepts ("2") unless
+    // either says otherwise.
+    GLO::TP_APLICACION = !EPR().TP_APLICACION.isBlank()
+                             ? EPR().TP_APLICACION.str()
+                             : accounting::LEERVSV(QStringLiteral("GLO:TP_APLICACION"), 0,
+                                                   QStringLiteral("Tipo de Instalacion"),
+                                                   accounting::Alfanumerica, QStringLiteral("2"));
     WUQ::USUARIO = GLO::USUARIO.str();
     WUQ::GRUPO = GLO::GRUPO.str();
     WUQ::APLICACION = Application;

@@ -18,6 +18,7 @@ struct StartOptions {
     QString databaseFile; // empty: the demo database in the user's data folder
     QString postgres;     // a libpq connection text; empty: SQLite
     QString user;         // empty: ask
+    QString company;      // empty: the first company, "01"
     QString dataFolder;   // empty: the user's data folder (tests give their own)
     bool setUp = false;   // set up `postgres` (tables, indexes, administrator) and end
     QString admin;        // the administrator the set-up makes
@@ -39,8 +40,12 @@ bool openDatabase(const StartOptions& options, data::DatabaseConfig& used, QStri
 // what to do about it ("|" starts a line).
 QString cannotOpen(const data::DatabaseConfig& config, const ErrorStatus& status);
 
-// Signs `user` in: it must exist and be active. Sets the company, site, user, group and
-// installation type globals. False with `error` set otherwise; the globals stay as they were.
-bool signIn(const QString& user, QString* error);
+// The company a sign-in works on when none is named.
+inline constexpr char DefaultCompany[] = "01";
+
+// Signs `user` in to `company`: the user must exist and be active, the company must exist. Sets
+// the company (its name and its installation type, or the suite's setting when it names none),
+// site, user and group globals. False with `error` set otherwise; the globals stay as they were.
+bool signIn(const QString& user, QString* error, const QString& company = QLatin1String(DefaultCompany));
 
 } // namespace zort::host

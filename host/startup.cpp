@@ -58,8 +58,8 @@ Started startUp(const QStringList& arguments, const StartPlace& place) {
     Started s;
     if (!openDatabase(options, s.database, &error)) return failed(1, error, place);
     if (options.user.isEmpty()) {
-        if (!askSignIn(QStringLiteral("ADMIN"))) return {};
-    } else if (!signIn(options.user, &error)) {
+        if (!askSignIn(QStringLiteral("ADMIN"), options.company)) return {};
+    } else if (!signIn(options.user, &error, options.company)) {
         return failed(
             1,
             error + QStringLiteral("|Ingrese con un usuario activo de la tabla USR; en una base PostgreSQL "

@@ -251,6 +251,49 @@ TEST_F(Host, OnlyAKnownActiveUserSignsIn) {
     }
 }
 
+// The demo's two companies: each signs in with its own name and installation type (the second
+// one posts from the register); a company that does not exist is refused and changes nothing.
+TEST_F(Host, EachCompanySignsInWithItsOwnInstallationType) {
+    start();
+    struct Case {
+        const char* company;
+        bool signs;
+        const char* installation;
+        const char* name;
+    } const cases[] = {{"01", true, "2", "Comercializadora Andina S.A.S."},
+                       {"02", true, "1", "Industrias del Valle S.A.S."},
+                       {" 02 ", true, "1", "Industrias del Valle S.A.S."},
+                       {"09", false, "", "La compañía 09 no existe"}};
+    for (const Case& c : cases) {
+        GLO::CIAUSR = "XX";
+        GLO::USUARIO = "BEFORE";
+        QString error;
+        EXPECT_EQ(host::signIn(QStringLiteral("ADMIN"), &error, QString::fromLatin1(c.company)), c.signs)
+            << c.company;
+        if (c.signs) {
+            EXPECT_EQ(GLO::CIAUSR.str(), QString::fromLatin1(c.company).trimmed());
+            EXPECT_EQ(GLO::TP_APLICACION.str(), QString::fromLatin1(c.installation)) << c.company;
+            EXPECT_EQ(GLO::EMPRESA.str(), QString::fromUtf8(c.name)) << c.company;
+        } else {
+            EXPECT_EQ(GLO::CIAUSR.str(), "XX");
+            EXPECT_EQ(GLO::USUARIO.str(), "BEFORE");
+            EXPECT_EQ(error, QString::fromUtf8(c.name));
+        }
+    }
+    // The second company has the first one's catalogues and its own payable.
+    EXPECT_EQ(count(QStringLiteral("IPF WHERE COMPANIA = '02'")),
+              count(QStringLiteral("IPF WHERE COMPANIA = '01'")));
+    EXPECT_EQ(count(QStringLiteral("TRFI WHERE COMPANIA = '02'")),
+              count(QStringLiteral("TRFI WHERE COMPANIA = '01'")));
+    EXPECT_EQ(count(QStringLiteral("FCT WHERE COMPANIA = '02'")), 2);
+    host::StartOptions parsed;
+    QString error;
+    ASSERT_TRUE(host::parseArguments(
+        {QStringLiteral("zort1"), QStringLiteral("--company"), QStringLiteral("02")}, parsed, &error))
+        << error.toStdString();
+    EXPECT_EQ(parsed.company, QStringLiteral("02"));
+}
+
 TEST_F(Host, MenusOpenTheirWindowsWithTheRealWidgets) {
     start();
     QString error;

@@ -283,6 +283,63 @@ TEST_P(Roads, ACreditNoteForPartOfAPayableIsReservedThenReversed) {
     EXPECT_EQ(toApplyAgain, 1);
 }
 
+// The demo's receivables note NC-0002, posted and reserved for a collection order of its sale
+// FC-2001: the application window offers it for reversal, and the reversal frees its lines.
+TEST_P(Roads, TheDemosAppliedNoteIsReversedFromTheApplicationWindow) {
+    HeadlessDriver& d = scripted.driver;
+    const QString states = Q("SELECT MIN(ESTADO) || '/' || MIN(CNSCIG) || '/' || MAX(CNSCIG) FROM NDCH WHERE "
+                             "NDCCNS = '01NOTA202611103'");
+    const QString before = scalar(states);
+    QStringList offered;
+    d.opens(Q("Zort1:SlcNDCapl"))
+        .type(Q("?GLO:TPAPLNDC"), Q("Reversar"))
+        .inspect([&](const Window& w) {
+            for (const ListRow& r : w.find(Q("?BROWSE:1"))->rows)
+                offered << r[0].text.trimmed();
+            picture(Q("e1-reversar-demo"))(w);
+        })
+        .select(Q("?BROWSE:1"), 1)
+        .press(Q("?Change"))
+        .opens(Q("Zort1:FrmNDCapl"))
+        .inspect(picture(Q("e2-reversar-nota-demo")))
+        .press(Q("?OK"))
+        .press(Q("?Close"));
+    menu("ZORT1:SLCNDCAPL:C");
+    EXPECT_TRUE(d.clean()) << d.report().toStdString();
+    EXPECT_EQ(before, Q("1/XXX/XXX"));
+    EXPECT_EQ(offered, QStringList{Q("NC-0002")});
+    EXPECT_EQ(scalar(states), Q("//"));
+    EXPECT_EQ(scalar(Q("SELECT ACUM_PAG FROM FCT WHERE CNSFCT = '0101202611032'")).toDouble(), 0.0);
+}
+
+// In the second company (installation type "1") the payable FP-3002 of amortisation type "I" gets
+// its financial plan from the register's "Calcular Plan de Pago": capital and interest items.
+TEST_P(Roads, TheSecondCompanysPlannedPayableGetsItsFinancialPlan) {
+    QString error;
+    ASSERT_TRUE(host::signIn(Q("ADMIN"), &error, Q("02"))) << error.toStdString();
+    HeadlessDriver& d = scripted.driver;
+    QStringList listed;
+    d.opens(Q("Zort1:BrwFCT"))
+        // The open period of December 2026, the second of the company's two.
+        .press(Q("?CallLookup"))
+        .opens(Q("Nuba0:SlcCPCA"))
+        .select(Q("?Browse:1"), 2)
+        .press(Q("?Select"))
+        .inspect([&](const Window& w) {
+            for (const ListRow& r : w.find(Q("?BROWSE:1"))->rows)
+                listed << r[2].text.trimmed();
+            picture(Q("f1-compania-02"))(w);
+        })
+        .select(Q("?BROWSE:1"), 2)
+        .press(Q("?Button7"))
+        .inspect(picture(Q("f2-plan-financiero")))
+        .press(Q("?Close"));
+    menu("ZORT1:BRWFCT:P");
+    EXPECT_TRUE(d.clean()) << d.report().toStdString();
+    EXPECT_EQ(listed, (QStringList{Q("FP-3001"), Q("FP-3002")}));
+    EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM FCTI WHERE CNSFCT = '0201202612012'")).toInt(), 24);
+}
+
 } // namespace
 
 ZORT_ON_EVERY_DATABASE(Roads);

@@ -128,7 +128,8 @@ TEST_P(Newcomer, TheAdministratorEntersChangesAndDeletesOnTheDemoData) {
     EXPECT_EQ(afterItemDelete, Q("1"));
     EXPECT_FALSE(second.isEmpty());
     EXPECT_EQ(afterDelete, number + Q(",FP-0998,FP-1001"));
-    EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM FCT WHERE IDTERCERO = '900123456'")), Q("1"));
+    EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM FCT WHERE IDTERCERO = '900123456' AND COMPANIA = '01'")),
+              Q("1"));
 }
 
 } // namespace
