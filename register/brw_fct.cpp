@@ -185,7 +185,7 @@ void BrwFCT::buildWindow() {
 
     const QString agreement = S("del Convenio");
     items = &addList(kItems, FCTI.def());
-    items->column(S("N_CUOTA"), S("Item"), S("@n2"))
+    items->column(S("N_CUOTA"), S("Item"), S("@n6"))
         .column(S("IMPUTACION"), S("Imputacion"), {})
         .column([] { return QVariant(IPF().DESCRIPCION.str()); }, S("Descripcion"), S("@s60"))
         .column(S("VR_TOTAL"), S("Valor Total"), S("@n17.2"))

@@ -160,6 +160,31 @@ TEST_P(WithholdingCommitments, AnOverdueCommitmentShowsItsDaysRedOnYellow) {
     EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
 }
 
+// Values the module makes itself fit their columns: a commitment due decades ahead shows its days
+// and a line numbered past 99 its number, not a row of "#".
+TEST_P(WithholdingCommitments, DaysDecadesAheadAndLineNumbersPastNinetyNineShowWhole) {
+    commitment("K6", "T3", "F-6", kMarch31 + 12000);
+    row(FCTI.def(), {{"CNSFCT", "K6"},
+                     {"N_CUOTA", 721},
+                     {"IMPUTACION", "RETE"},
+                     {"DB_CR", "CR"},
+                     {"NTZ", "CR"},
+                     {"CPTORETEN", "RF"},
+                     {"N_NOTA", "R"},
+                     {"VR_TOTAL", 10},
+                     {"F_P_C", kMarch31 + 12000}});
+    QStringList ahead, numbers;
+    scripted.driver.opens(kBrowse)
+        .inspect([&](const Window& w) { ahead = column(w, kCommitments, "+"); })
+        .select(kCommitments, 4)
+        .inspect([&](const Window& w) { numbers = column(w, Q("?LIST"), "Cuota Número :"); })
+        .press(Q("?CLOSE"));
+    open();
+    EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+    EXPECT_EQ(ahead.value(3), Q("12,000"));
+    EXPECT_EQ(numbers, QStringList{Q("721")});
+}
+
 TEST_P(WithholdingCommitments, TheButtonsAreForReceivablesAndTheirWithholdingLines) {
     scripted.driver.opens(kBrowse)
         .select(Q("?LIST"), 1)
