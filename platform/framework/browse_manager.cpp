@@ -405,7 +405,10 @@ bool BrowseList::locate(const QString& value) {
         bound = column + QStringLiteral(" >= ") + FNSQLFMT(lowestReaching(wanted));
     else if (fd.type != FieldType::Date)
         bound = column + QStringLiteral(" >= ") + FNSQLFMT(number);
-    QVariantList from = fromStart_ ? last_ : QVariantList();
+    // A bound is sought from itself: starting after the last row loaded as well would make the index
+    // scan from that row up to the bound. The rows between the bound and the last row loaded were
+    // all looked at above and none reaches, so the first row found is the same.
+    QVariantList from = fromStart_ && bound.isEmpty() ? last_ : QVariantList();
     for (;;) {
         std::vector<Record> page;
         const int got = readRows(statement(from, true, false, bound, pageRows), page, &from);

@@ -652,4 +652,77 @@ TEST_P(Skeleton, TheLocatorChoosesTheFirstRowAtOrAfterTheTypedTextIgnoringCase) 
     w.Kill();
 }
 
+// The locator after any amount of the list was read (nothing beyond the first page, some pages,
+// all of them, or a list already begun at a located row): the row it selects is the first in the
+// list's order that reaches the typed text, also when the rows past the typed text's lowest bound
+// are lower-case ones that sort after every upper-case row and do not reach it.
+TEST_P(Skeleton, TheLocatorFindsTheSameRowWhateverTheListHasRead) {
+    QStringList thirds;
+    for (int i = 1; i <= 40; ++i)
+        thirds << QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0'));
+    thirds << QStringLiteral("Zeta") << QStringLiteral("_x") << QStringLiteral("b5") << QStringLiteral("zzz");
+    for (int i = 1; i <= 15; ++i)
+        thirds << QStringLiteral("a%1").arg(i, 2, 10, QLatin1Char('0'));
+    std::vector<FCTRecord> many(static_cast<size_t>(thirds.size()));
+    std::vector<const void*> records;
+    for (int i = 0; i < thirds.size(); ++i) {
+        FCTRecord& r = many[static_cast<size_t>(i)];
+        r.clear();
+        r.CNSFCT = QStringLiteral("M%1").arg(i + 1, 3, 10, QLatin1Char('0'));
+        r.COMPANIA = "C1";
+        r.CLASE = "P";
+        r.IDTERCERO = thirds[i];
+        r.N_FACTURA = QStringLiteral("N-%1").arg(i + 1);
+        records.push_back(&r);
+    }
+    ASSERT_TRUE(FCT.file().insertMany(records)) << db().errorText().toStdString();
+    // The list's order: by third party in code-point order (the fixture's T1, T2, T3 among them).
+    thirds << QStringLiteral("T1") << QStringLiteral("T2") << QStringLiteral("T3");
+    std::sort(thirds.begin(), thirds.end());
+    auto expected = [&](const QString& typed) {
+        for (const QString& t : thirds)
+            if (QString::compare(t, typed, Qt::CaseInsensitive) >= 0) return t;
+        return thirds.back();
+    };
+    // Pages of 10 rows: 7 ends read the whole list of 63.
+    const char* const typed[] = {"r005", "R035", "t2", "zeta", "zz", "a07", "b", "~"};
+    const struct {
+        int ends;
+        const char* before; // located first, so that the list begins at that row
+    } reads[] = {{0, ""}, {2, ""}, {5, ""}, {7, ""}, {0, "R020"}, {1, "_"}};
+    for (const auto& r : reads) {
+        for (const char* t : typed) {
+            const QString label = QStringLiteral("%1 ends, located %2, typed %3")
+                                      .arg(r.ends)
+                                      .arg(QString::fromLatin1(r.before), QString::fromLatin1(t));
+            Calls calls;
+            BrwPrueba w(calls);
+            w.commitments->pageRows = 10;
+            ASSERT_EQ(w.Init(), Level::Benign) << label.toStdString();
+            driver.reset();
+            driver.onFailure([&](const QString& text) {
+                ADD_FAILURE() << label.toStdString() << ": " << text.toStdString();
+            });
+            driver.opens(Browse);
+            for (int i = 0; i < r.ends; ++i)
+                driver.scrollToEnd(QStringLiteral("?Browse:1"));
+            if (*r.before) driver.type(QStringLiteral("?LOC:Tercero"), QString::fromLatin1(r.before));
+            driver.type(QStringLiteral("?LOC:Tercero"), QString::fromLatin1(t));
+            QString selected;
+            driver.inspect([&](const Window& win) {
+                const Control& list = *win.find(QStringLiteral("?Browse:1"));
+                if (list.selected >= 1)
+                    selected = list.rows.at(static_cast<size_t>(list.selected - 1)).at(0).text.trimmed();
+            });
+            driver.press(QStringLiteral("?Close"));
+            w.Ask();
+            const QString wanted = expected(QString::fromLatin1(t));
+            EXPECT_EQ(selected, wanted) << label.toStdString();
+            EXPECT_EQ(clip(FCT().IDTERCERO.str()), wanted) << label.toStdString();
+            EXPECT_TRUE(driver.clean()) << driver.report().toStdString();
+            w.Kill();
+        }
+    }
+}
+
 } // namespace
