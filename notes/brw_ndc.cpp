@@ -287,13 +287,16 @@ void BrwNDC::ArmaFiltroNotas() {
     const QString year = FNSQLFMT(LOC.ANO1.clip());
     const QString month = FNSQLFMT(LOC.MES1.clip());
     const QString a = S(" AND ");
+    // "No line of its own" as a correlated NOT EXISTS: it keeps its meaning when a line's key is
+    // NULL (where NOT IN would list nothing) and lets PostgreSQL plan it as an anti-join.
+    const QString noLines = S("NOT EXISTS(SELECT 1 FROM NDCH WHERE NDCH.NDCCNS = A.NDCCNS)");
     QString f;
     if (one && is(mode_, "N"))
         f = S("A.COMPANIA = ") + company + a + S("A.CLASE = ") + FNSQLFMT(LOC.ClaseFiltro.str()) + a +
             S("A.ESTADO <> ") + FNSQLFMT("A") + a + S("A.CLASE = ") + FNSQLFMT(GLO::CLASE.str()) + a +
             S("A.EST_CONTAB <> ") + FNSQLFMT("C") + a + S("A.ANO = ") + year + a + S("A.MES = ") + month +
-            S(" OR  ") + S("A.NDCCNS NOT IN(SELECT NDCH.NDCCNS FROM NDCH)") + a + S("A.EST_CONTAB <> ") +
-            FNSQLFMT("C") + a + S("A.ANO = ") + year + a + S("A.MES = ") + month;
+            S(" OR  ") + noLines + a + S("A.EST_CONTAB <> ") + FNSQLFMT("C") + a + S("A.ANO = ") + year + a +
+            S("A.MES = ") + month;
     else if (one)
         f = S("A.COMPANIA = ") + company + a + S("A.CLASE = ") + FNSQLFMT(LOC.ClaseFiltro.str()) + a +
             S("A.ESTADO <> ") + FNSQLFMT("A") + a + S("A.ANO = ") + year + a + S("A.MES = ") + month + a +
@@ -302,8 +305,7 @@ void BrwNDC::ArmaFiltroNotas() {
         f = S("A.CLASE = ") + FNSQLFMT(GLO::CLASE.str()) + a + S("A.COMPANIA = ") + company + a +
             S("A.CLASE = ") + FNSQLFMT(LOC.ClaseFiltro.str()) + a + S("A.ESTADO <> ") + FNSQLFMT("A") + a +
             S("A.NDCCNS IN(SELECT NDCH.NDCCNS ") + S("FROM NDCH WHERE MCPCNS = ") + FNSQLFMT(" ") +
-            S(") OR ") + S("A.CLASE = ") + FNSQLFMT(GLO::CLASE.str()) + a +
-            S("A.NDCCNS NOT IN(SELECT NDCH.NDCCNS FROM NDCH)");
+            S(") OR ") + S("A.CLASE = ") + FNSQLFMT(GLO::CLASE.str()) + a + noLines;
     LOC.FILTRO = f;
     // A refused filter leaves the list without rows; the user is told why.
     if (!notes->setFilter(LOC.FILTRO.clip())) framework::tell(Tell::Message, LOC.FILTRO.clip());

@@ -116,7 +116,10 @@ public:
         // for a table another connection holds.
         QStringList s{QStringLiteral("SET standard_conforming_strings = on"),
                       QStringLiteral("SET client_min_messages = warning"),
-                      QStringLiteral("SET lock_timeout = %1").arg(StatementWaitMs)};
+                      QStringLiteral("SET lock_timeout = %1").arg(StatementWaitMs),
+                      // The module's statements are short and interactive: compiling a plan costs far
+                      // more than it saves, and a costly-looking filter would pass the thresholds.
+                      QStringLiteral("SET jit = off")};
         // The schema is created with the tables (createTables), not here: a user that may only
         // read and write rows may not create it.
         if (!c.schema.isEmpty()) s << QStringLiteral("SET search_path TO ") + c.schemaIdentifier();

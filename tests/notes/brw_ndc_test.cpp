@@ -131,14 +131,15 @@ TEST_P(NotesBrowse, TheNoteKeysAreUniqueAndNumbersMayRepeat) {
 }
 
 TEST_P(NotesBrowse, TheFilterFollowsInstallationModeAndPeriodWithinCompanyAndClass) {
-    const QString branchA =
-        Q("A.COMPANIA = 'C1' AND A.CLASE = 'P' AND A.ESTADO <> 'A' AND A.CLASE = 'P' AND A.EST_CONTAB <> 'C' "
-          "AND A.ANO = '2024' AND A.MES = '03' OR  A.NDCCNS NOT IN(SELECT NDCH.NDCCNS FROM NDCH) AND "
-          "A.EST_CONTAB <> 'C' AND A.ANO = '2024' AND A.MES = '03'");
+    const QString branchA = Q(
+        "A.COMPANIA = 'C1' AND A.CLASE = 'P' AND A.ESTADO <> 'A' AND A.CLASE = 'P' AND A.EST_CONTAB <> 'C' "
+        "AND A.ANO = '2024' AND A.MES = '03' OR  NOT EXISTS(SELECT 1 FROM NDCH WHERE NDCH.NDCCNS = A.NDCCNS) "
+        "AND "
+        "A.EST_CONTAB <> 'C' AND A.ANO = '2024' AND A.MES = '03'");
     const QString branchC =
         Q("A.CLASE = 'P' AND A.COMPANIA = 'C1' AND A.CLASE = 'P' AND A.ESTADO <> 'A' AND A.NDCCNS "
-          "IN(SELECT NDCH.NDCCNS FROM NDCH WHERE MCPCNS = '') OR A.CLASE = 'P' AND A.NDCCNS NOT IN(SELECT "
-          "NDCH.NDCCNS FROM NDCH)");
+          "IN(SELECT NDCH.NDCCNS FROM NDCH WHERE MCPCNS = '') OR A.CLASE = 'P' AND NOT EXISTS(SELECT 1 FROM "
+          "NDCH WHERE NDCH.NDCCNS = A.NDCCNS)");
     struct Case {
         const char* name;
         const char* installation;
@@ -150,7 +151,8 @@ TEST_P(NotesBrowse, TheFilterFollowsInstallationModeAndPeriodWithinCompanyAndCla
     const Case cases[] = {
         {"type 1, mode N, at opening", "1", "N", false,
          Q("A.COMPANIA = 'C1' AND A.CLASE = '' AND A.ESTADO <> 'A' AND A.CLASE = 'P' AND A.EST_CONTAB <> 'C' "
-           "AND A.ANO = '' AND A.MES = '' OR  A.NDCCNS NOT IN(SELECT NDCH.NDCCNS FROM NDCH) AND "
+           "AND A.ANO = '' AND A.MES = '' OR  NOT EXISTS(SELECT 1 FROM NDCH WHERE NDCH.NDCCNS = A.NDCCNS) "
+           "AND "
            "A.EST_CONTAB <> 'C' AND A.ANO = '' AND A.MES = ''"),
          ""},
         // N-3 has no lines: listed through the second branch; N-6 and N-7 are kept out by the range.
@@ -176,6 +178,13 @@ TEST_P(NotesBrowse, TheFilterFollowsInstallationModeAndPeriodWithinCompanyAndCla
         EXPECT_EQ(w.notes->filter(), c.filter);
         EXPECT_EQ(numbers(w), Q(c.rows));
         EXPECT_EQ(w.LOC.ClaseFiltro.str(), Q("P"));
+        // The notes without lines were once asked for with NOT IN over every line's key: that form
+        // lists the same notes.
+        QString notIn = c.filter;
+        notIn.replace(Q("NOT EXISTS(SELECT 1 FROM NDCH WHERE NDCH.NDCCNS = A.NDCCNS)"),
+                      Q("A.NDCCNS NOT IN(SELECT NDCH.NDCCNS FROM NDCH)"));
+        ASSERT_TRUE(w.notes->setFilter(notIn)) << db().errorText().toStdString();
+        EXPECT_EQ(numbers(w), Q(c.rows));
         w.Kill();
     }
 }
