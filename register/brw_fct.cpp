@@ -164,10 +164,18 @@ void BrwFCT::buildWindow() {
                            })
         .buttons(kInsert3, kChange3, kDelete3, 2)
         .locator(kThirdParty);
-    commitments->prepareRow = [] {
+    // The rows come in third-party order: a redraw looks each run of one third party's rows up
+    // once, not once a row (a round trip each on a server).
+    commitments->beforeRows = [this] { partyOfRows_.reset(); };
+    commitments->prepareRow = [this] {
+        if (partyOfRows_ && partyOfRows_->first == FCT().IDTERCERO.str()) {
+            PRO() = partyOfRows_->second;
+            return;
+        }
         PRO().clear();
         PRO().IDTERCERO = FCT().IDTERCERO;
         if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+        partyOfRows_.emplace(FCT().IDTERCERO.str(), PRO());
     };
     // Only the first column takes the posted colours; the others keep the list's own.
     commitments->colours = [](runtime::ListRow& row) {

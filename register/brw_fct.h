@@ -17,11 +17,14 @@
 #include "platform/accounting/posting.h"
 #include "platform/core/text.h"
 #include "platform/data/tables/fcti.h"
+#include "platform/data/tables/pro.h"
 #include "platform/deferrals/deferrals.h"
 #include "platform/framework/browse_manager.h"
 
 #include <QString>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 namespace zort1 {
 
@@ -191,6 +194,9 @@ private:
 
     QString tipo_;
     ProcessLog log_;
+    // The third party of the rows prepared last in the list's redraw, and its record (blank when
+    // it was not found).
+    std::optional<std::pair<QString, zort::tables::PRORecord>> partyOfRows_;
 };
 
 } // namespace zort1

@@ -260,6 +260,7 @@ void BrowseList::show() {
     const int at = list.selected;
     list.rows.clear();
     void* buffer = data::ctx().buffer(table_);
+    if (beforeRows) beforeRows();
     for (const Record& r : rows_) {
         table_.copyRecord(buffer, r.data.get());
         if (prepareRow) prepareRow();

@@ -78,6 +78,7 @@ public:
     // Overridable per list. The record of the row is in the table's buffer for each.
     std::function<bool()> validate;                 // row filter: false leaves the row out
     std::function<void()> prepareRow;               // look-ups and computed values, before the cells
+    std::function<void()> beforeRows;               // once before the rows of each redraw are prepared
     std::function<void(runtime::ListRow&)> colours; // the four colours of each cell
     int pageRows = 100;
 

@@ -431,6 +431,13 @@ TEST_P(CommitmentsBrowse, RowsShowTheNameThePostedColourAndTheItemsTheRegisterMa
             EXPECT_EQ(list.rows[0][0].colours, CellColours{});
             for (size_t col = 1; col < list.rows[2].size(); ++col)
                 EXPECT_EQ(list.rows[2][col].colours, CellColours{}) << col;
+            // Rows of one third party share its look-up within a redraw, never from one redraw
+            // to the next: a name changed in between shows.
+            ASSERT_TRUE(w.commitments->setFilter(Q("A.IDTERCERO = 'T1'")));
+            EXPECT_EQ(cells(list, 1), Q("Uno S.A.,Uno S.A."));
+            exec(Q("UPDATE PRO SET RAZONSOCIAL = 'Uno Nuevo' WHERE IDTERCERO = 'T1'"));
+            w.commitments->resetFromFile();
+            EXPECT_EQ(cells(list, 1), Q("Uno Nuevo,Uno Nuevo"));
         }
         w.Kill();
     }
