@@ -1,5 +1,8 @@
-// A throwaway database for one benchmark: SQLite in a temporary folder, or a schema of its own on
-// the PostgreSQL server ZORT_TEST_PG names, with every table created and dropped again at the end.
+// The database of one benchmark, on SQLite or on the PostgreSQL server ZORT_TEST_PG names, with
+// every table created: a throwaway one (SQLite in a temporary folder, a schema of its own dropped
+// again at the end), or one kept between runs for the large data sets, filled once when it does not
+// hold them yet and left in place for the next run. `--prepare` fills the kept ones and exits
+// (bench_main.cpp), so that a run of the benchmarks never waits for them.
 #pragma once
 
 #include "platform/data/context.h"
@@ -7,8 +10,19 @@
 #include "platform/data/tables/all.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdio>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace zort::bench {
 
@@ -18,26 +32,50 @@ struct BenchDatabase {
     std::unique_ptr<data::Context> context;
     std::unique_ptr<data::ContextScope> scope;
 
-    // `schemaPrefix` names the PostgreSQL schema, with the process id after it so that runs side
-    // by side do not meet.
+    // Throwaway: `schemaPrefix` names the PostgreSQL schema, with the process id after it so that
+    // runs side by side do not meet.
     BenchDatabase(bool postgres, const char* schemaPrefix) {
-        if (postgres) {
-            QString error;
-            if (!data::DatabaseConfig::parsePostgres(qEnvironmentVariable("ZORT_TEST_PG"), config, &error))
-                qFatal("%s", qPrintable(error));
-            config.schema =
-                QString::fromLatin1(schemaPrefix) + QString::number(QCoreApplication::applicationPid());
-        } else {
-            config = data::DatabaseConfig::sqlite(dir.filePath("bench.sqlite"));
-        }
-        context = std::make_unique<data::Context>(config);
-        scope = std::make_unique<data::ContextScope>(*context);
+        configure(postgres,
+                  QString::fromLatin1(schemaPrefix) + QString::number(QCoreApplication::applicationPid()));
+        if (!postgres) config = data::DatabaseConfig::sqlite(dir.filePath("bench.sqlite"));
+        connect();
         if (postgres) dropSchema();
-        if (!data::createTables(*context, tables::allTables()))
-            qFatal("%s", qPrintable(context->errorText()));
+        createTables();
+        keep_ = false;
+    }
+    // Kept under `name` (the SQLite file in ZORT_BENCH_DATA, else the build's bench-data folder;
+    // the PostgreSQL schema of that name). When `holds` says the database lacks its data set, the
+    // database is made again from nothing and `fill` writes the set.
+    BenchDatabase(bool postgres, const char* name, const std::function<bool()>& holds,
+                  const std::function<void()>& fill) {
+        configure(postgres, QString::fromLatin1(name));
+        if (!postgres) {
+            QString folder = qEnvironmentVariable("ZORT_BENCH_DATA");
+            if (folder.isEmpty()) folder = QStringLiteral(ZORT_BENCH_DATA_DIR);
+            QDir().mkpath(folder);
+            config = data::DatabaseConfig::sqlite(
+                QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".sqlite")));
+        }
+        connect();
+        createTables();
+        if (holds()) return;
+        std::fprintf(stderr, "filling %s on %s...\n", name, postgres ? "PostgreSQL" : "SQLite");
+        QElapsedTimer clock;
+        clock.start();
+        if (postgres) {
+            dropSchema();
+        } else {
+            scope.reset();
+            context.reset();
+            QFile::remove(config.path);
+            connect();
+        }
+        createTables();
+        fill();
+        std::fprintf(stderr, "filled %s in %.0f s\n", name, double(clock.elapsed()) / 1000);
     }
     ~BenchDatabase() {
-        if (!config.schema.isEmpty()) dropSchema();
+        if (!keep_ && !config.schema.isEmpty()) dropSchema();
     }
     BenchDatabase(const BenchDatabase&) = delete;
     BenchDatabase& operator=(const BenchDatabase&) = delete;
@@ -45,8 +83,70 @@ struct BenchDatabase {
     bool postgres() const { return config.kind == data::DatabaseConfig::Kind::PostgreSQL; }
 
 private:
+    bool keep_ = true;
+
+    void configure(bool postgres, const QString& schema) {
+        if (!postgres) return;
+        QString error;
+        if (!data::DatabaseConfig::parsePostgres(qEnvironmentVariable("ZORT_TEST_PG"), config, &error))
+            qFatal("%s", qPrintable(error));
+        config.schema = schema;
+    }
+    void connect() {
+        context = std::make_unique<data::Context>(config);
+        scope = std::make_unique<data::ContextScope>(*context);
+    }
+    void createTables() {
+        if (!data::createTables(*context, tables::allTables()))
+            qFatal("%s", qPrintable(context->errorText()));
+    }
     void dropSchema() {
         context->exec(QStringLiteral("DROP SCHEMA IF EXISTS ") + config.schema + QStringLiteral(" CASCADE"));
+    }
+};
+
+// The first column of a one-row statement on the current context's database as a number (-1 when
+// it fails).
+inline long long scalar(const QString& statement) {
+    QSqlQuery q(data::ctx().db());
+    if (!q.exec(statement) || !q.next()) return -1;
+    return q.value(0).toLongLong();
+}
+
+// What `--prepare` fills: each kept database of the program, called once for SQLite and once for
+// PostgreSQL (true) when a server is given.
+inline std::vector<std::function<void(bool postgres)>>& preparers() {
+    static std::vector<std::function<void(bool)>> all;
+    return all;
+}
+struct Prepares {
+    explicit Prepares(std::function<void(bool)> prepare) { preparers().push_back(std::move(prepare)); }
+};
+
+inline bool skipWithoutServer(benchmark::State& state, bool postgres) {
+    if (!postgres || !qEnvironmentVariableIsEmpty("ZORT_TEST_PG")) return false;
+    state.SkipWithError("no PostgreSQL server given: set ZORT_TEST_PG");
+    return true;
+}
+
+// The tries of one step, in milliseconds, and the counters that tell them: the median, the 95th
+// percentile (interpolated between the two nearest tries) and the slowest.
+struct Tries {
+    std::vector<double> ms;
+
+    double percentile(double p) const {
+        if (ms.empty()) return 0;
+        std::vector<double> s = ms;
+        std::sort(s.begin(), s.end());
+        const double at = p * double(s.size() - 1);
+        const size_t low = static_cast<size_t>(std::floor(at));
+        const size_t high = std::min(low + 1, s.size() - 1);
+        return s[low] + (s[high] - s[low]) * (at - double(low));
+    }
+    void report(benchmark::State& state, const std::string& step) const {
+        state.counters[step + " p50 ms"] = percentile(0.5);
+        state.counters[step + " p95 ms"] = percentile(0.95);
+        state.counters[step + " max ms"] = percentile(1);
     }
 };
 

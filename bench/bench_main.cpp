@@ -1,9 +1,22 @@
 // The one main of the benchmark programs: Qt's SQL drivers want an application object.
+// `--prepare` fills the program's kept databases (SQLite, and PostgreSQL when ZORT_TEST_PG names a
+// server) and runs nothing else.
+#include "bench/bench_database.h"
+
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <cstring>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--prepare") != 0) continue;
+        for (const auto& prepare : zort::bench::preparers()) {
+            prepare(false);
+            if (!qEnvironmentVariableIsEmpty("ZORT_TEST_PG")) prepare(true);
+        }
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
