@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/data/context.h"
+#include "platform/data/globals.h"
 #include "platform/data/schema.h"
 #include "platform/data/tables/all.h"
 
@@ -104,6 +105,17 @@ private:
         context->exec(QStringLiteral("DROP SCHEMA IF EXISTS ") + config.schema + QStringLiteral(" CASCADE"));
     }
 };
+
+// The user ANA of company "01" signed in on installation type `installation`, the class "P" fixed
+// by the host's menu.
+inline void signIn(const char* installation) {
+    GLO::CIAUSR = "01";
+    GLO::USUARIO = "ANA";
+    GLO::TP_APLICACION = installation;
+    GLO::CLASE_NOM = "P";
+    WUQ::USUARIO = "ANA";
+    WUQ::APLICACION = "ZORT1";
+}
 
 // The first column of a one-row statement on the current context's database as a number (-1 when
 // it fails).

@@ -78,12 +78,7 @@ struct Notes : zort::bench::BenchDatabase {
 };
 
 void firstPage(benchmark::State& state) {
-    GLO::CIAUSR = "01";
-    GLO::USUARIO = "ANA";
-    GLO::TP_APLICACION = "1";
-    GLO::CLASE_NOM = "P";
-    WUQ::USUARIO = "ANA";
-    WUQ::APLICACION = "ZORT1";
+    zort::bench::signIn("1");
     runtime::HeadlessDriver driver;
     runtime::ScopedDriver use(driver);
     zort1::BrwNDC w(QStringLiteral("N"));

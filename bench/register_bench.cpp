@@ -41,15 +41,6 @@ QString name(int party) {
     return QStringLiteral("Proveedor %1 Ltda").arg(party * 7919 % 100003);
 }
 
-void signIn() {
-    GLO::CIAUSR = "01";
-    GLO::USUARIO = "ANA";
-    GLO::TP_APLICACION = "2";
-    GLO::CLASE_NOM = "P";
-    WUQ::USUARIO = "ANA";
-    WUQ::APLICACION = "ZORT1";
-}
-
 // The user, the third parties and `commitments` commitments spread over them, both classes and
 // every month; `itemsOfFirst` items on the first.
 void fill(int commitments, int itemsOfFirst) {
@@ -116,13 +107,13 @@ struct Register : zort::bench::BenchDatabase {
     // Throwaway, made for the run.
     Register(bool postgres, int commitments, int itemsOfFirst) : BenchDatabase(postgres, "bench_register_") {
         fill(commitments, itemsOfFirst);
-        signIn();
+        zort::bench::signIn("2");
     }
     // A million commitments, kept between runs.
     explicit Register(bool postgres)
         : BenchDatabase(
               postgres, "bench_register_million", [] { return holds(kMillion); }, [] { fill(kMillion, 0); }) {
-        signIn();
+        zort::bench::signIn("2");
     }
 
     // The plan of a statement, one line a step.
