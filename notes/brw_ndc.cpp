@@ -469,7 +469,9 @@ void BrwNDC::BorraNota() {
 }
 
 void BrwNDC::PurgaLineasHuerfanas() {
-    if (!send(S(" DELETE FROM NDCH WHERE  NDCH.NDCCNS NOT IN(SELECT NDC.NDCCNS FROM NDC)")))
+    // Asked as NOT EXISTS: the same lines, planned as an anti-join instead of a re-scan of the
+    // notes for every line, which never ends at a million notes on PostgreSQL.
+    if (!send(S(" DELETE FROM NDCH WHERE NOT EXISTS(SELECT 1 FROM NDC WHERE NDC.NDCCNS = NDCH.NDCCNS)")))
         framework::tell(Tell::Message);
 }
 
