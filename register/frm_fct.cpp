@@ -912,6 +912,15 @@ int FrmFCT::TakeCompleted() {
         }
     }
     if (request() == Request::View || request() == Request::Delete) return FormManager::TakeCompleted();
+    // A payable or receivable of nobody could never be paid, ordered or reviewed.
+    if (FCT().IDTERCERO.isBlank()) {
+        inform(S("Indique el Tercero del compromiso"), S("Verifique"));
+        window().setFocus(kIdTercero);
+        return Level::Notify;
+    }
+    // Saved without passing through the term, the due date follows the date and the term, so that
+    // the reviews by due date find it.
+    if (FCT().F_VENCE <= 0) FCT().F_VENCE = FCT().F_FACTURA + FCT().PLAZO;
     if (!deferralAccepted()) return Level::Notify;
     if (request() == Request::Insert) {
         for (int (FrmFCT::*step)() :

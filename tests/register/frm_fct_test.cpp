@@ -759,6 +759,35 @@ TEST_P(CommitmentForm, APrefixWithoutConsecutiveStopsTheSave) {
     EXPECT_EQ(user.driver.messages().back().box.caption, Q(" Revise GCSP"));
 }
 
+// Enter in a field completes the form as OK does, through the same checks: a commitment of nobody
+// is refused, naming the field, and one saved without passing through the term still gets its due
+// date from its date and term.
+TEST_P(CommitmentForm, EnterSavesAsOkDoesAndNeverACommitmentWithoutThirdPartyOrDueDate) {
+    QString focused;
+    const int response = run(Request::Insert, {}, [&](HeadlessDriver& d) {
+        d.type(Q("?FCT:N_FACTURA"), Q("F-700"))
+            .type(Q("?FCT:VR_FACTURA"), Q("1000"))
+            .key(Key::Enter)
+            .answer(Q("Indique el Tercero del compromiso"), Button::OK)
+            .inspect([&](const Window& w) { focused = w.focus(); })
+            .type(Q("?FCT:IDTERCERO"), Q("T1"))
+            .inspect([](const Window&) { FCT().F_VENCE = 0; })
+            .key(Key::Enter);
+    });
+    EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+    EXPECT_EQ(response, Response::Completed);
+    EXPECT_EQ(focused, Q("?FCT:IDTERCERO"));
+    EXPECT_EQ(column(Q("IDTERCERO"), Q("N_FACTURA = 'F-700'")), Q("T1"));
+    EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM FCT WHERE N_FACTURA = 'F-700' AND F_VENCE IS NOT NULL")),
+              Q("1"));
+    const QString due = Q("SELECT F_VENCE FROM FCT WHERE N_FACTURA = 'F-700'");
+    const QString expected = Q("SELECT F_FACTURA FROM FCT WHERE N_FACTURA = 'F-700'");
+    const int term = scalar(Q("SELECT PLAZO FROM FCT WHERE N_FACTURA = 'F-700'")).toInt();
+    EXPECT_GT(term, 0);
+    EXPECT_EQ(QDate::fromString(scalar(due).left(10), Qt::ISODate),
+              QDate::fromString(scalar(expected).left(10), Qt::ISODate).addDays(term));
+}
+
 TEST_P(CommitmentForm, ANumberIsUsedOncePerCompanyAndClass) {
     stored("CNS1", "P", "T4", "F-100");
     // Same company and class, another third party: refused, the form keeps what was typed.

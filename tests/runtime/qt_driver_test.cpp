@@ -353,8 +353,8 @@ TEST_F(QtDriverTest, TypingThenEnterAcceptsTheEntryThenPressesOk) {
         QTest::keyClick(number, Qt::Key_Return);
     });
     driver.run(w, events);
-    EXPECT_EQ(events.events,
-              (QStringList{QStringLiteral("Accepted ") + Number, QStringLiteral("Accepted ?OK")}));
+    EXPECT_EQ(events.events, (QStringList{QStringLiteral("Accepted ") + Number,
+                                          QStringLiteral("Selected ?OK"), QStringLiteral("Accepted ?OK")}));
     EXPECT_EQ(w.control(Number).value, QStringLiteral("F-77"));
     EXPECT_TRUE(closedOnOk);
     EXPECT_EQ(driver.currentDialog(), nullptr);
@@ -960,7 +960,12 @@ TEST_F(QtDriverTest, KeysTheWindowAlertsAndEnterAndEscape) {
          Qt::NoModifier,
          {Key::Escape},
          {QStringLiteral("AlertKey ") + Number + QStringLiteral(" 1bh"), QStringLiteral("CloseWindow")}},
-        {"Enter", Qt::Key_Return, Qt::NoModifier, {}, {QStringLiteral("Accepted ?OK")}},
+        // As a click on OK: the button takes the focus, then it is pressed.
+        {"Enter",
+         Qt::Key_Return,
+         Qt::NoModifier,
+         {},
+         {QStringLiteral("Selected ?OK"), QStringLiteral("Accepted ?OK")}},
         {"Enter alerted",
          Qt::Key_Return,
          Qt::NoModifier,

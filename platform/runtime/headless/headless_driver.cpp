@@ -412,10 +412,21 @@ void HeadlessDriver::run(Window& window, WindowEvents& events) {
         script_.pop_front();
 }
 
+namespace {
+// The button Enter presses when the window does not take the key itself: its shown, enabled OK.
+const Control* defaultButton(const Window& w, int key) {
+    if (key != Key::Enter) return nullptr;
+    const Control* ok = w.find(QStringLiteral("?OK"));
+    return ok && ok->kind == ControlKind::Button && w.isShown(*ok) && w.isEnabled(*ok) ? ok : nullptr;
+}
+} // namespace
+
 QString HeadlessDriver::refusal(const Window& w, const Step& s) {
     switch (s.kind) {
     case Step::Kind::Key:
-        return w.alerts(s.reply) ? QString() : QStringLiteral("does not take key %1h").arg(s.reply, 0, 16);
+        return w.alerts(s.reply) || defaultButton(w, s.reply)
+                   ? QString()
+                   : QStringLiteral("does not take key %1h").arg(s.reply, 0, 16);
     case Step::Kind::Tick:
         return w.timer() > 0 ? QString() : QStringLiteral("has no timer");
     case Step::Kind::Close:
@@ -486,7 +497,13 @@ void HeadlessDriver::perform(Window& w, WindowEvents& events, const Step& s) {
     };
     switch (s.kind) {
     case Step::Kind::Key:
-        send(EventKind::AlertKey, w.focus(), s.reply);
+        if (w.alerts(s.reply)) {
+            send(EventKind::AlertKey, w.focus(), s.reply);
+        } else if (const Control* ok = defaultButton(w, s.reply)) {
+            // Enter that the window does not take presses its default button, as a click does.
+            const QString name = ok->name;
+            if (focus(name)) send(EventKind::Accepted, name);
+        }
         return;
     case Step::Kind::Tick:
         send(EventKind::Timer, {});

@@ -842,7 +842,12 @@ void WindowDialog::commit(int index) {
 
 void WindowDialog::pressDefault() {
     const Control* ok = window_.find(OkButton);
-    if (ok && ok->kind == ControlKind::Button && window_.isEnabled(*ok)) send(EventKind::Accepted, ok->name);
+    if (!ok || ok->kind != ControlKind::Button || !window_.isEnabled(*ok) || busy_) return;
+    // As a click: the field being typed in is taken first, then the button gets the focus.
+    for (int i = 0; i < static_cast<int>(views_.size()); ++i)
+        if (views_[i].dirty) commit(i);
+    const QString name = ok->name;
+    if (reach(name)) send(EventKind::Accepted, name);
 }
 
 void WindowDialog::finish() {
