@@ -195,7 +195,7 @@ public:
         setProcedure(Imputations, [] { NUBAC::SLCIPF(); });
         setProcedure(Advances, [] {
             QString beneficiary = clip(FCT().IDTERCERO.str());
-            if (!callExported(S("ZORT1:SLCMBC"), beneficiary))
+            if (!callWithinModule(S("ZORT1:SLCMBC"), beneficiary))
                 zort::data::ctx().GlobalResponse = Response::Cancelled;
         });
         setProcedure(Withholdings, [] { NUBA0::BRWRET(); });

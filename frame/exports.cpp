@@ -1,9 +1,11 @@
 // The exported procedure table, one for the process.
 #include "frame/exports.h"
 
+#include "platform/data/context.h"
 #include "platform/runtime/runtime.h"
 
 #include <QMutex>
+#include <utility>
 #include <vector>
 
 namespace zort1 {
@@ -50,18 +52,28 @@ void withdrawProcedure(const QString& name) {
 }
 
 bool callExported(const QString& name) {
-    return callAny(name, std::any());
+    return callAny(name, std::any(), true);
 }
 
-bool callAny(const QString& name, const std::any& argument) {
+bool callWithinModule(const QString& name) {
+    return callAny(name, std::any(), false);
+}
+
+bool callAny(const QString& name, const std::any& argument, bool fromOutside) {
     ExportedProcedure procedure;
     {
         QMutexLocker l(&g_lock);
         auto it = findEntry(name);
         if (it != table().end()) procedure = it->procedure;
     }
+    // The mark lasts for this call alone: the first window it opens takes it, and a procedure
+    // that opens none leaves nothing behind for the next.
+    bool& mark = zort::data::ctx().CalledFromOutside;
+    const bool before = std::exchange(mark, fromOutside);
     // Run outside the lock: the procedure may open windows that call others.
-    if (!procedure || !procedure(argument)) {
+    const bool ran = procedure && procedure(argument);
+    mark = before;
+    if (!ran) {
         zort::runtime::Message(QStringLiteral("Procedimiento no disponible: ") + name.trimmed());
         return false;
     }

@@ -17,12 +17,18 @@ void exportProcedure(const QString& name, std::function<void()> procedure);
 template <class T> void exportProcedure(const QString& name, std::function<void(T&)> procedure);
 // Removes it; nothing happens when there is none.
 void withdrawProcedure(const QString& name);
-// Runs the procedure exported under `name`. When there is none, says so in a message
+// Runs the procedure exported under `name`, called from outside the module (the host's menus,
+// another module): a form it opens runs on the user's own rights on that form, whatever
+// GlobalRequest asks (framework::requestByOwnRights). When there is none, says so in a message
 // ("Procedimiento no disponible: " and the name) and returns false.
 bool callExported(const QString& name);
 // Runs it with `argument`. A procedure exported without an argument, or for another type,
 // counts as not available (the same message, false).
 template <class T> bool callExported(const QString& name, T& argument);
+// The same calls from a window of the module: the caller's request stands, as its own rights
+// gave it.
+bool callWithinModule(const QString& name);
+template <class T> bool callWithinModule(const QString& name, T& argument);
 bool isExported(const QString& name);
 // The exported names, in the order they were registered.
 QStringList exportedProcedures();
@@ -31,7 +37,7 @@ QStringList exportedProcedures();
 // there is none.
 using ExportedProcedure = std::function<bool(const std::any& argument)>;
 void exportAny(const QString& name, ExportedProcedure procedure);
-bool callAny(const QString& name, const std::any& argument);
+bool callAny(const QString& name, const std::any& argument, bool fromOutside);
 
 template <class T> void exportProcedure(const QString& name, std::function<void(T&)> procedure) {
     exportAny(name, [procedure = std::move(procedure)](const std::any& argument) {
@@ -43,7 +49,11 @@ template <class T> void exportProcedure(const QString& name, std::function<void(
 }
 
 template <class T> bool callExported(const QString& name, T& argument) {
-    return callAny(name, std::any(&argument));
+    return callAny(name, std::any(&argument), true);
+}
+
+template <class T> bool callWithinModule(const QString& name, T& argument) {
+    return callAny(name, std::any(&argument), false);
 }
 
 } // namespace zort1

@@ -393,8 +393,9 @@ bool fillSecondCompany() {
            plannedPayable();
 }
 
-// A payables credit note with its payable and expense lines, and a receivables debit note still
-// without lines, both of November and not posted.
+// A payables credit note with its fees and VAT lines and a receivables debit note with its sales
+// line, both of November and not posted. Under concepts a note is worth its debit lines less its
+// credit lines, as the notes register totals them.
 bool fillNotes() {
     const Date nov = makeDate(2026, 11, 10);
     const auto note = [&](const char* key, const char* clase, const char* kind, const char* third,
@@ -414,20 +415,21 @@ bool fillNotes() {
                            {"IND_TASA", "0"},
                            {"USUARIO", "ADMIN"}});
     };
-    const auto line = [](int n, const char* account, const char* side, double value, const char* payable) {
-        return put("NDCH", {{"NDCCNS", "01NOTA202611101"},
+    const auto line = [](const char* key, int n, const char* account, double value, const char* third) {
+        return put("NDCH", {{"NDCCNS", key},
                             {"N_CUOTA", n},
                             {"IMPUTACION", account},
-                            {"DB_CR", side},
+                            {"DB_CR", "DB"},
                             {"VALOR", value},
-                            {"CXP_CXC", payable},
-                            {"IDTERCERO", "900123456"},
+                            {"CXP_CXC", "0"},
+                            {"IDTERCERO", third},
                             {"IND_FCT", "0"}});
     };
     return note("01NOTA202611101", "P", "C", "900123456", "NC-0001", 119000.0) &&
-           line(1, "220505", "DB", 119000.0, "1") && line(2, "510505", "CR", 100000.0, "0") &&
-           line(3, "240801", "CR", 19000.0, "0") &&
-           note("01NOTA202611102", "C", "D", "800987654", "ND-0001", 50000.0) && appliedNote();
+           line("01NOTA202611101", 1, "510505", 100000.0, "900123456") &&
+           line("01NOTA202611101", 2, "240801", 19000.0, "900123456") &&
+           note("01NOTA202611102", "C", "D", "800987654", "ND-0001", 50000.0) &&
+           line("01NOTA202611102", 1, "413505", 50000.0, "800987654") && appliedNote();
 }
 
 bool fill() {
@@ -453,8 +455,13 @@ bool fill() {
            // One row gives the administrator every window of the module, present and to come.
            security::setRights("ADMIN", app, security::AllProcedures, all) &&
            security::setRights("ADMIN", app, security::RuleDefinition, all) &&
+           // The same rights on each register: the commitments, the notes and their application.
            security::setRights("CONSULTA", app, "Zort1:BrwFCT", viewOnly) &&
            security::setRights("AUXILIAR", app, "Zort1:BrwFCT", enterOnly) &&
+           security::setRights("CONSULTA", app, "Zort1:BrwNDC", viewOnly) &&
+           security::setRights("AUXILIAR", app, "Zort1:BrwNDC", enterOnly) &&
+           security::setRights("CONSULTA", app, "Zort1:SlcNDCapl", viewOnly) &&
+           security::setRights("AUXILIAR", app, "Zort1:SlcNDCapl", enterOnly) &&
            put("PRO", {{"IDTERCERO", "900123456"},
                        {"RAZONSOCIAL", "Ferretería El Tornillo Ltda."},
                        {"NIT", "900123456-7"},

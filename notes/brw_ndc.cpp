@@ -360,7 +360,7 @@ int BrwNDC::TakeWindowEvent() {
     if (level != Level::Benign || event().kind != runtime::EventKind::AlertKey) return level;
     if (event().key == runtime::Key::AltF10) {
         QString key = NDC().NDCCNS.str();
-        if (callExported(S("ZORT1:WINACTNDC"), key) && data::ctx().GlobalResponse == Response::Completed)
+        if (callWithinModule(S("ZORT1:WINACTNDC"), key) && data::ctx().GlobalResponse == Response::Completed)
             notes->resetFromFile();
         return Level::Notify;
     }

@@ -26,12 +26,12 @@ void registerNotesExports() {
     // The period group may be left out, as the host's menu does.
     exportAny(QStringLiteral("ZORT1:FRMNDC"), [](const std::any& argument) {
         if (!argument.has_value()) {
-            FrmNDCByName(nullptr);
+            FrmNDC::open();
             return true;
         }
         FrmNDCGroup* const* group = std::any_cast<FrmNDCGroup*>(&argument);
         if (!group) return false;
-        FrmNDCByName(*group);
+        FrmNDCProcedure(**group);
         return true;
     });
     exportProcedure(QStringLiteral("ZORT1:WINFCT_NDC"), [] { WinFCT_NDC::open(); });

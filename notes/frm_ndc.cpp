@@ -90,14 +90,6 @@ void FrmNDCProcedure(FrmNDCGroup& group) {
     FrmNDC::open(group.ANO.str(), group.MES.str(), group.FECHAAUTO);
 }
 
-void FrmNDCByName(const FrmNDCGroup* group) {
-    data::ctx().GlobalRequest = framework::requestByOwnRights(S("Zort1:FrmNDC"), data::ctx().GlobalRequest);
-    if (group)
-        FrmNDC::open(group->ANO.str(), group->MES.str(), group->FECHAAUTO);
-    else
-        FrmNDC::open();
-}
-
 void FrmNDC::declareWindow() {
     setProcedure(Parties, [] { NUBA1::SLCPRO(); });
     setProcedure(Templates, [] { NUBAC::SLCTRF(); });

@@ -120,8 +120,5 @@ private:
 
 // The browse's form with the group's period and setting, on the browse's request.
 void FrmNDCProcedure(FrmNDCGroup& group);
-// The form opened by its exported name: the user's own rights on it decide the request (view
-// without them), and the group, when one is handed, gives the period.
-void FrmNDCByName(const FrmNDCGroup* group);
 
 } // namespace zort1

@@ -69,14 +69,19 @@ void NotaLineas::EditaLineasForma() {
         return;
     }
     NoteLinesAccumulated = 0;
+    // The totals rewrite the note: only after a line was saved, never after a form opened to view
+    // or left without saving.
+    bool saved = false;
     if (is(GLO::TP_APLICACION.str(), "2") || LOC.REQUEST != Request::Insert) {
         g.GlobalRequest = LOC.REQUEST;
         if (hooks_.lineForm) hooks_.lineForm();
+        saved = g.GlobalResponse == Response::Completed;
     } else {
         for (;;) {
             g.GlobalRequest = Request::Insert;
             if (hooks_.lineForm) hooks_.lineForm();
             if (g.GlobalResponse != Response::Completed) break;
+            saved = true;
             // The line's own amount; a distribution below adds its further lines to it.
             if (is(NDC().IND_TASA.str(), "1") || is(NDC().IND_TASA.str(), "2"))
                 accumulated = NoteLinesAccumulated = amountOf(NDCH());
@@ -84,7 +89,7 @@ void NotaLineas::EditaLineasForma() {
         }
     }
     NoteLinesAccumulated = 0;
-    totales_.TotalesNota();
+    if (saved) totales_.TotalesNota();
 }
 
 void NotaLineas::DistribuyeLinea() {

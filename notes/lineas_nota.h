@@ -1,7 +1,7 @@
 // The lines of a note kept by hand from the notes browse's lines list, through the free line form:
 // an insert run that keeps offering new lines, the distribution of a new line on a marked
 // imputation over further lines until they make 100 % (percentages) or the note's base value
-// (defined value), the delete of one line number or of every line, and the totals after each.
+// (defined value), the delete of one line number or of every line, and the totals after each change.
 #pragma once
 
 #include "notes/totales_nota.h"
@@ -18,7 +18,7 @@ public:
     void EditaLineas();
     // A delete asks (BorraLineas); installation type "2" or a change opens the form once; an
     // insert runs forms until one is cancelled, each saved line offered for distribution. Then
-    // the totals.
+    // the totals, when a form saved a line: a form opened to view, or left, writes nothing.
     void EditaLineasForma();
     // "&Si" deletes every line of the note with the selected line's number, "&Borrar Todo" every
     // line of the note, then the totals; "&No" leaves GlobalResponse cancelled.

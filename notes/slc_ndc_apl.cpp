@@ -172,7 +172,7 @@ int SlcNDCapl::Run(int number, int request) {
 
 void SlcNDCapl::FrmNDCapl() {
     data::ctx().GlobalResponse = Response::Cancelled;
-    callExported(S("ZORT1:FRMNDCAPL"));
+    callWithinModule(S("ZORT1:FRMNDCAPL"));
 }
 
 } // namespace zort1

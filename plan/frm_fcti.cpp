@@ -191,7 +191,7 @@ FrmFCTIcWindow::FrmFCTIcWindow(const GFCTIGroup& group)
     // The advance selector is a later window: reached by its exported name, with the beneficiary.
     setProcedure(Advances, [] {
         QString beneficiary = clip(FCTI().IDTERCERO.str());
-        if (!zort1::callExported(S("ZORT1:SLCMBC"), beneficiary))
+        if (!zort1::callWithinModule(S("ZORT1:SLCMBC"), beneficiary))
             data::ctx().GlobalResponse = Response::Cancelled;
     });
     setProcedure(Withholdings, [] { NUBA0::BRWRET(); });

@@ -145,7 +145,7 @@ QString balancingLineUpdate(const BalancingTable& t, const BalancingDocument& d,
 }
 
 void FrmFCTIc(GFCTIGroup& group) {
-    if (!zort1::callExported(kItemForm, group)) data::ctx().GlobalResponse = 2;
+    if (!zort1::callWithinModule(kItemForm, group)) data::ctx().GlobalResponse = 2;
 }
 
 bool Totales::query(const QString& statement) {

@@ -294,11 +294,12 @@ void BrwFCT::declareActions() {
     onAccepted(kPeriodLookup, done([this] { periodLookup(); }));
     onAccepted(kPending, done([] { NUBA2::WINSLCFCTPEND(FCT().IDTERCERO.str()); }));
     onAccepted(kAttachments, done([this] {
-                   NUBA2::BRWFCTA();
+                   // The files are the commitment's: adding or removing one is a change of it.
+                   NUBA2::BRWFCTA(holds(SEC.A_MOD));
                    Display();
                }));
     onAccepted(kPlan, done([this] {
-                   callExported(S("OPLANPAG"));
+                   callWithinModule(S("OPLANPAG"));
                    commitments->resetFromFile();
                    items->resetFromFile();
                    Display();
@@ -613,7 +614,7 @@ int BrwFCT::TakeWindowEvent() {
     const int level = BrowseManager::TakeWindowEvent();
     if (level != Level::Benign || event().kind != runtime::EventKind::AlertKey) return level;
     if (event().key == runtime::Key::AltF10 && LOC.ACTFCT != 0) {
-        callExported(S("ZORT1:WINACTFCT"));
+        callWithinModule(S("ZORT1:WINACTFCT"));
         return Level::Notify;
     }
     if (event().key == runtime::Key::F5 && installationOne()) {

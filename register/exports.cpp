@@ -9,9 +9,8 @@
 namespace zort1 {
 
 void registerRegisterExports() {
-    // Opened from outside the register there is no period and no automatic date, and the
-    // user's own rights on the form hold instead of the register's.
-    exportProcedure(QStringLiteral("ZORT1:FRMFCT"), [] { FrmFCT::openByName(); });
+    // Opened by name there is no period and no automatic date.
+    exportProcedure(QStringLiteral("ZORT1:FRMFCT"), [] { FrmFCT::open(); });
     // The register's mode travels by reference ("N", "M" or any other); a caller that hands
     // none opens it in the mode of a blank text.
     exportAny(QStringLiteral("ZORT1:BRWFCT"), [](const std::any& argument) {

@@ -173,11 +173,6 @@ void FrmFCT::open(const QString& year, const QString& month, std::uint8_t autoDa
     form.Run();
 }
 
-void FrmFCT::openByName() {
-    data::ctx().GlobalRequest = framework::requestByOwnRights(S("zort1:FrmFCT"), data::ctx().GlobalRequest);
-    open();
-}
-
 std::optional<bool> FrmFCT::hasLines(const QString& cns) {
     WDUM().clear();
     data::FileManager& file = WDUM.file();
@@ -200,7 +195,7 @@ void FrmFCT::declareWindow() {
     setProcedure(Cities, [] { NUBA0::BRWCIU(); });
     // The amortisation types belong to a later part of the module: reached by their exported name.
     setProcedure(AmortisationTypes, [] {
-        if (!callExported(S("ZORT1:BRWTMTZ"))) data::ctx().GlobalResponse = Response::Cancelled;
+        if (!callWithinModule(S("ZORT1:BRWTMTZ"))) data::ctx().GlobalResponse = Response::Cancelled;
     });
     setProcedure(Agreements, [] { NUBA2::SLCCNV(); });
     setProcedure(AgreementConcepts, [] { NUBA2::SLCCPTVCNV(); });

@@ -48,9 +48,6 @@ public:
     // Runs the form on GlobalRequest; GlobalResponse then holds the outcome.
     static void open(const QString& year = {}, const QString& month = {}, std::uint8_t autoDate = 0,
                      FormSwitches switches = {});
-    // Opened by name (the exported procedure table) rather than by the register: the user's own
-    // rights on the form decide the request (a missing right gives view).
-    static void openByName();
     // Whether the commitment has any line in FCTI, also those the register's list leaves out.
     // Empty when the lines could not be read (the status holds the database's reason).
     static std::optional<bool> hasLines(const QString& cns);

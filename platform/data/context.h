@@ -93,6 +93,9 @@ public:
 
     int GlobalRequest = 0;
     int GlobalResponse = 0;
+    // Set while a procedure runs that was called by name from outside the module (the host's
+    // menus, another module); the next window to open takes it (framework::SecuredWindow).
+    bool CalledFromOutside = false;
 
 private:
     void restoreWait();

@@ -51,6 +51,7 @@ protected:
     // The defaults of a new record, after the buffer is cleared and the caller's primes are in.
     virtual void PrimeFields() {}
 
+    bool updatesByRequest() const override { return true; }
     std::vector<const data::TableDef*> usedTables() const override { return {&table()}; }
     // Field rules are read for this table whenever the form lists field controls.
     QString fieldRuleTable() const override;

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace zort::framework {
 
@@ -242,6 +243,11 @@ void SecuredWindow::Ask() {
 }
 
 int SecuredWindow::Run() {
+    // Only the first window a call from outside opens was called from outside: the windows it
+    // opens in turn are the module's own callers. The request is settled before any step of the
+    // window (its own checks of the request included) reads it.
+    if (std::exchange(data::ctx().CalledFromOutside, false) && updatesByRequest())
+        data::ctx().GlobalRequest = requestByOwnRights(securityName(), data::ctx().GlobalRequest);
     const int response = WindowManager::Run();
     data::ctx().GlobalResponse = response;
     return response;

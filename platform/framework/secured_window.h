@@ -35,11 +35,11 @@ using FieldValues = std::vector<std::pair<int, QVariant>>;
 void primeNewRecord(const data::TableDef& table, FieldValues values);
 FieldValues takeNewRecordPrimes(const data::TableDef& table);
 
-// The request a form opened by name (not by a browse of its own) may run with: the user's own
-// rights on `securityName` decide, as a browse's rights decide for the forms it opens. Insert,
-// change and delete need their right; with no right recorded, or that right missing, the request
-// becomes view. Other requests come back as they are. A user refused the procedure keeps the
-// request: the form's own set-up refuses it.
+// The request a form opened from outside the module (not by a window of the module) may run
+// with: the user's own rights on `securityName` decide, as a browse's rights decide for the forms
+// it opens. Insert, change and delete need their right; with no right recorded, or that right
+// missing, the request becomes view. Other requests come back as they are. A user refused the
+// procedure keeps the request: the form's own set-up refuses it.
 int requestByOwnRights(const QString& securityName, int request);
 
 class SecuredWindow : public WindowManager {
@@ -64,7 +64,9 @@ public:
     int TakeAccepted(runtime::Control& control) override;
 
     // Init, the event loop and Kill, as the window manager runs them; GlobalResponse then holds
-    // the response returned (Cancelled for a window that did not open).
+    // the response returned (Cancelled for a window that did not open). The window first takes
+    // the thread's CalledFromOutside mark: a window that updates by request (a form) so marked
+    // runs on requestByOwnRights, whatever the caller asked.
     int Run() override;
     // Calls update procedure `number` with `request`: view when the user has no right recorded;
     // Cancelled, calling nothing, when this window was itself opened to view; otherwise
@@ -125,6 +127,9 @@ public:
 
 protected:
     // Declarations of the concrete window.
+    // Whether GlobalRequest asks this window to insert, change or delete (forms): opened from
+    // outside the module, the user's own rights on it then decide the request.
+    virtual bool updatesByRequest() const { return false; }
     virtual std::vector<const data::TableDef*> usedTables() const { return {}; }
     virtual QString fieldRuleTable() const { return {}; }
     void setProcedure(int number, std::function<void()> procedure);

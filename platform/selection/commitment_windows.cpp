@@ -63,7 +63,9 @@ private:
 
 class Attachments final : public BrowseManager {
 public:
-    Attachments() : BrowseManager(QStringLiteral("Nuba2:BrwFCTA"), QStringLiteral("Anexos del Compromisos")) {
+    explicit Attachments(bool mayChange)
+        : BrowseManager(QStringLiteral("Nuba2:BrwFCTA"), QStringLiteral("Anexos del Compromisos")),
+          mayChange_(mayChange) {
         cns_ = FCT().CNSFCT.clip();
         list_ = &addList(kList, FCTA.def());
         list_->column(QStringLiteral("ITEM"), QStringLiteral("Item"), QStringLiteral("@n3"))
@@ -86,6 +88,14 @@ public:
         window().setStatusText(QStringLiteral("Compromiso ") + FCT().N_FACTURA.clip());
     }
 
+protected:
+    int SetUp() override {
+        // Reading the files needs no right; adding or removing one changes the commitment.
+        for (const QString& c : {Description, Path, Add, Remove})
+            showControl(c, mayChange_);
+        return Level::Benign;
+    }
+
 private:
     int open() {
         if (!list_->selectRow(list_->selected())) return Level::Notify;
@@ -96,6 +106,7 @@ private:
         return Level::Notify;
     }
     int add() {
+        if (!mayChange_) return Level::Notify;
         if (cns_.isEmpty()) {
             runtime::Message(QStringLiteral("Seleccione primero un compromiso"), QStringLiteral("Anexos"),
                              runtime::Icon::Information);
@@ -135,6 +146,7 @@ private:
         return 1;
     }
     int removeSelected() {
+        if (!mayChange_) return Level::Notify;
         if (!list_->selectRow(list_->selected())) return Level::Notify;
         if (runtime::Message(QStringLiteral("Desea borrar el registro ?"), QStringLiteral("Confirma Borrado"),
                              runtime::Icon::Warning, runtime::Button::Yes + runtime::Button::No,
@@ -145,6 +157,7 @@ private:
         return Level::Notify;
     }
 
+    bool mayChange_;
     QString cns_;
     QString description_;
     QString path_;
@@ -158,8 +171,8 @@ void NUBA2::WINSLCFCTPEND(const QString& thirdParty) {
     PendingInvoices(thirdParty).Run();
 }
 
-void NUBA2::BRWFCTA() {
+void NUBA2::BRWFCTA(bool mayChange) {
     selection::BufferKeeper callerCommitment(FCT.def());
     selection::BufferKeeper callerAttachment(FCTA.def());
-    Attachments().Run();
+    Attachments(mayChange).Run();
 }

@@ -65,8 +65,10 @@ void SLCCNV();     // supply agreements (CNV)
 void SLCCPTVCNV(); // concepts of agreements (CPTV)
 // The third party's commitments with a balance, of every class.
 void WINSLCFCTPEND(const QString& thirdParty);
-// The files attached to the commitment in this thread's FCT buffer: open, add, remove.
-void BRWFCTA();
+// The files attached to the commitment in this thread's FCT buffer: open, and, when the caller
+// says the user may change the commitment (`mayChange`), add and remove. Without it the add and
+// remove buttons are hidden and write nothing.
+void BRWFCTA(bool mayChange);
 } // namespace NUBA2
 namespace HOSK {
 // Templates of the template library (PLT), as FIRV:BRWPLT offers them; the caller primes the

@@ -185,7 +185,7 @@ TEST_P(CommitmentWindows, AttachmentsAreAddedOpenedAndRemovedForTheCommitmentInT
         .press(QStringLiteral("?Borrar"))
         .answer(QStringLiteral("Desea borrar el registro ?"), Button::Yes)
         .press(QStringLiteral("?Close"));
-    NUBA2::BRWFCTA();
+    NUBA2::BRWFCTA(true);
     EXPECT_TRUE(driver.clean()) << driver.report().toStdString();
     ASSERT_EQ(driver.shellCalls().size(), 1u);
     EXPECT_EQ(driver.shellCalls()[0].file, QStringLiteral("/tmp/factura k1.pdf"));
