@@ -1,0 +1,356 @@
+// Who may change what on the demo database, on every path that writes: each update form opened by
+// name from outside the module (the host's menus, another module) with insert, change and delete,
+// the notes register's buttons on both its lists, the commitment's attachments and the note
+// application window, for the demo's user with no right recorded (CONTADOR), its view-only user
+// (CONSULTA), its user without the delete right (AUXILIAR) and its administrator (ADMIN). Every
+// table is compared before and after each path: without the right nothing changes, with it the
+// path writes. The register's own item actions still open the item form to change for a user with
+// rights on the register alone.
+#include "fixtures/database_fixture.h"
+#include "fixtures/demo.h"
+#include "fixtures/rows.h"
+#include "frame/scripted_user.h"
+
+#include "catalogues/exports.h"
+#include "catalogues/withholding_lines.h"
+#include "frame/exports.h"
+#include "frame/globals.h"
+#include "host/session.h"
+#include "notes/exports.h"
+#include "plan/exports.h"
+#include "plan/totales.h"
+#include "platform/data/globals.h"
+#include "platform/data/tables/all.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/fcti.h"
+#include "platform/data/tables/ndc.h"
+#include "platform/data/tables/ndch.h"
+#include "platform/data/tables/tmtz.h"
+#include "platform/data/tables/vcf.h"
+#include "platform/framework/window_conventions.h"
+#include "platform/framework/window_manager.h"
+#include "platform/security/rights.h"
+#include "register/exports.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <functional>
+
+using namespace zort;
+using namespace zort::framework;
+using namespace zort::runtime;
+using namespace zort::tables;
+
+namespace {
+
+QString Q(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// The demo's users, by what they may do.
+enum Who { NoRow, ViewOnly, NoDelete, Everything };
+const char* const kUsers[] = {"CONTADOR", "CONSULTA", "AUXILIAR", "ADMIN"};
+
+// What a path shows the user: the form it opens saves (Writes), the form opens only to be looked
+// at (Views), or the control that starts it is not there (Hidden).
+enum Outcome { Writes, Views, Hidden };
+
+// The demo's rows the paths work on.
+const char* const kPayable = "0101202611031";      // FP-1001, two items
+const char* const kWithholdings = "0101202610151"; // FC-1950 with its withholding lines
+const char* const kNote = "01NOTA202611101";       // NC-0001, two lines
+
+class DemoRights : public zort::testing::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_NO_FATAL_FAILURE(zort::testing::openDemoAsAdmin(db()));
+        zort1::registerCatalogueExports();
+        zort1::registerRegisterExports();
+        zort1::registerPlanExports();
+        zort1::registerNotesExports();
+        using zort::testing::row;
+        // A commitment and a note without lines: the ones a delete may take.
+        row(FCT.def(), {{"CNSFCT", "CNS-SOLO"},
+                        {"COMPANIA", "01"},
+                        {"CLASE", "P"},
+                        {"IDTERCERO", "900123456"},
+                        {"N_FACTURA", "FP-SOLA"},
+                        {"ANO", "2026"},
+                        {"MES", "12"}});
+        row(NDC.def(), {{"NDCCNS", "NOTA-SOLA"},
+                        {"COMPANIA", "01"},
+                        {"CLASE", "P"},
+                        {"N_NOTA", "NC-0002"},
+                        {"CLASENOTA", "C"},
+                        {"IDTERCERO", "900123456"},
+                        {"ANO", "2026"},
+                        {"MES", "11"}});
+        row(NDC.def(), {{"NDCCNS", "NOTA-OTRA"},
+                        {"COMPANIA", "01"},
+                        {"CLASE", "P"},
+                        {"N_NOTA", "NC-0003"},
+                        {"CLASENOTA", "C"},
+                        {"IDTERCERO", "900123456"},
+                        {"ANO", "2026"},
+                        {"MES", "11"}});
+        // A third line of the note, on an account that asks for no dimension.
+        row(NDCH.def(), {{"NDCCNS", kNote},
+                         {"N_CUOTA", 3},
+                         {"IMPUTACION", "240801"},
+                         {"DB_CR", "DB"},
+                         {"VALOR", 1000.0},
+                         {"IDTERCERO", "900123456"}});
+        // A second withholding line still open, for the delete.
+        row(FCTI.def(), {{"CNSFCT", kWithholdings},
+                         {"N_CUOTA", 4},
+                         {"IMPUTACION", "236525"},
+                         {"DB_CR", "CR"},
+                         {"NTZ", "CR"},
+                         {"VR_TOTAL", 5000.0},
+                         {"CPTORETEN", "SER"},
+                         {"N_NOTA", "R"}});
+        // A class without parameters, for the insert.
+        exec(Q("DELETE FROM VCF WHERE CLASE = 'A'"));
+        // The note posted and bound to the payable: the application window lists it.
+        exec(Q("UPDATE NDC SET EST_CONTAB = 'C', CNSFCT = '") + Q(kPayable) +
+             Q("', N_FACTURA = 'FP-1001' WHERE NDCCNS = '") + Q(kNote) + Q("'"));
+        // The payables class, as the notes register leaves it.
+        GLO::CLASE = "P";
+        // On each form the same rights as the demo records on the registers.
+        for (const char* form :
+             {"zort1:FrmFCT", "Zort1:FrmFCTIc", "zort1:FrmFCTIret", "Zort1:FrmNDC", "Zort1:FrmNDCH",
+              "Zort1:FrmNDCHc", "Zort1:FrmNDCapl", "Zort1:FrmTMTZ", "Zort1:FrmVCF"}) {
+            ASSERT_TRUE(security::setRights("CONSULTA", "ZORT1", Q(form), {.viewOnly = true}));
+            ASSERT_TRUE(security::setRights("AUXILIAR", "ZORT1", Q(form), {.insert = true, .change = true}));
+        }
+    }
+    void TearDown() override {
+        GLO::CLASE_NOM = "";
+        DatabaseTest::TearDown();
+    }
+
+    void as(Who who) {
+        QString error;
+        ASSERT_TRUE(host::signIn(Q(kUsers[who]), &error)) << error.toStdString();
+    }
+
+    // Every row of every table, each as its table's name and its values, in one sorted list.
+    QStringList snapshot() {
+        QStringList rows;
+        for (const data::TableDef* t : allTables()) {
+            QSqlQuery q(db().db());
+            if (!q.exec(Q("SELECT * FROM ") + QLatin1String(t->name()))) continue;
+            while (q.next()) {
+                QString line = QLatin1String(t->name());
+                for (int i = 0; i < q.record().count(); ++i)
+                    line += QLatin1Char('|') + q.value(i).toString();
+                rows << line;
+            }
+        }
+        rows.sort();
+        return rows;
+    }
+    // The rows one snapshot has and the other lacks, "-" for the gone and "+" for the new.
+    static std::string changes(const QStringList& before, const QStringList& after) {
+        QString out;
+        for (const QString& r : before)
+            if (!after.contains(r)) out += Q("- ") + r + QLatin1Char('\n');
+        for (const QString& r : after)
+            if (!before.contains(r)) out += Q("+ ") + r + QLatin1Char('\n');
+        return out.toStdString();
+    }
+
+    void formsByName(Who who);
+
+    zort::testing::ScriptedUser scripted;
+};
+
+// The record a request works on, made the buffer's.
+void fetch(const data::TableDef& table, data::KeyRef key, std::function<void()> prime) {
+    table.clearRecord(data::ctx().buffer(table));
+    prime();
+    ASSERT_TRUE(data::ctx().file(table).tryFetch(key));
+}
+
+void commitment(const char* cns) {
+    fetch(FCT.def(), FCTLLAVE0, [cns] { FCT().CNSFCT = cns; });
+}
+void item(const char* cns, int n) {
+    commitment(cns);
+    fetch(FCTI.def(), FCTILLAVE, [cns, n] {
+        FCTI().CNSFCT = cns;
+        FCTI().N_CUOTA = static_cast<std::int16_t>(n);
+    });
+}
+void note(const char* key) {
+    fetch(NDC.def(), NDCLLAVE0, [key] { NDC().NDCCNS = key; });
+}
+void line(int n) {
+    note(kNote);
+    fetch(NDCH.def(), NDCHLLAVE, [n] {
+        NDCH().NDCCNS = kNote;
+        NDCH().N_CUOTA = static_cast<std::int16_t>(n);
+    });
+}
+
+// A form opened by its exported name, as the host or another module opens it.
+struct Opened {
+    const char* name;
+    int request;
+    const char* form;                            // the window that opens
+    std::function<void()> prime;                 // the caller's buffers
+    std::function<void(HeadlessDriver&)> writes; // what the user does on the form, ending in a save
+    std::function<bool()> call;                  // the call by name
+};
+
+bool byName(const char* name) {
+    return zort1::callExported(Q(name));
+}
+
+// The form opened to view offers no save and nothing to type.
+void onlyLooks(HeadlessDriver& d, const char* form) {
+    d.opens(Q(form))
+        .inspect([form](const Window& w) {
+            EXPECT_EQ(w.statusText(), Q("View Record")) << form;
+            const Control* ok = w.find(Q("?OK"));
+            EXPECT_TRUE(!ok || !w.isShown(*ok)) << form;
+        })
+        .press(Q("?Cancel"));
+}
+
+// Each form opened by name with each request: the user's own right on the form decides.
+void DemoRights::formsByName(Who who) {
+    zort::plan::GFCTIGroup itemGroup{Q("N"), Q("0"), 0};
+    zort1::SaldoFCTIret balance{true, 1000000.0};
+    const auto ok = [](HeadlessDriver& d) { d.press(Q("?OK")); };
+    const Opened forms[] = {
+        {"commitment change", Request::Change, "zort1:FrmFCT", [] { commitment(kPayable); },
+         [](HeadlessDriver& d) { d.type(Q("?FCT:PLAZO"), Q("45")).press(Q("?OK")); },
+         [] { return byName("ZORT1:FRMFCT"); }},
+        {"commitment delete", Request::Delete, "zort1:FrmFCT", [] { commitment("CNS-SOLO"); }, ok,
+         [] { return byName("ZORT1:FRMFCT"); }},
+        {"item insert", Request::Insert, "Zort1:FrmFCTIc", [] { commitment(kPayable); },
+         [](HeadlessDriver& d) {
+             d.type(Q("?FCTI:IMPUTACION"), Q("240801")).type(Q("?FCTI:VR_TOTAL"), Q("80")).press(Q("?OK"));
+         },
+         [&] { return zort1::callExported(zort::plan::kItemForm, itemGroup); }},
+        {"item change", Request::Change, "Zort1:FrmFCTIc", [] { item(kPayable, 2); },
+         [](HeadlessDriver& d) { d.type(Q("?FCTI:VR_TOTAL"), Q("230000")).press(Q("?OK")); },
+         [&] { return zort1::callExported(zort::plan::kItemForm, itemGroup); }},
+        {"item delete", Request::Delete, "Zort1:FrmFCTIc", [] { item(kPayable, 2); }, ok,
+         [&] { return zort1::callExported(zort::plan::kItemForm, itemGroup); }},
+        {"withholding insert", Request::Insert, "zort1:FrmFCTIret", [] { commitment(kWithholdings); },
+         [](HeadlessDriver& d) {
+             d.type(Q("?FCTI:IMPUTACION"), Q("236515"))
+                 .type(Q("?FCTI:BASE"), Q("100000"))
+                 .type(Q("?FCTI:NTZ"), Q("CR"))
+                 .press(Q("?OK"));
+         },
+         [&] { return zort1::callExported(Q("ZORT1:FRMFCTIRET"), balance); }},
+        {"withholding change", Request::Change, "zort1:FrmFCTIret", [] { item(kWithholdings, 2); },
+         [](HeadlessDriver& d) { d.type(Q("?FCTI:BASE"), Q("500000")).press(Q("?OK")); },
+         [&] { return zort1::callExported(Q("ZORT1:FRMFCTIRET"), balance); }},
+        {"withholding delete", Request::Delete, "zort1:FrmFCTIret", [] { item(kWithholdings, 4); }, ok,
+         [&] { return zort1::callExported(Q("ZORT1:FRMFCTIRET"), balance); }},
+        {"note insert", Request::Insert, "Zort1:FrmNDC", [] { NDC().clear(); },
+         [](HeadlessDriver& d) {
+             d.type(Q("?NDC:N_NOTA"), Q("NC-0100")).type(Q("?NDC:IDTERCERO"), Q("900123456")).press(Q("?OK"));
+         },
+         [] { return byName("ZORT1:FRMNDC"); }},
+        {"note change", Request::Change, "Zort1:FrmNDC", [] { note("NOTA-SOLA"); },
+         [](HeadlessDriver& d) { d.type(Q("?NDC:IDTERCERO"), Q("830555111")).press(Q("?OK")); },
+         [] { return byName("ZORT1:FRMNDC"); }},
+        {"note delete", Request::Delete, "Zort1:FrmNDC", [] { note("NOTA-SOLA"); }, ok,
+         [] { return byName("ZORT1:FRMNDC"); }},
+        {"bound line insert", Request::Insert, "Zort1:FrmNDCH", [] { note(kNote); },
+         [](HeadlessDriver& d) {
+             d.type(Q("?NDCH:IMPUTACION"), Q("519530")).type(Q("?NDCH:VALOR"), Q("10")).press(Q("?OK"));
+         },
+         [] { return byName("ZORT1:FRMNDCH"); }},
+        {"bound line change", Request::Change, "Zort1:FrmNDCH", [] { line(2); },
+         [](HeadlessDriver& d) { d.type(Q("?NDCH:VALOR"), Q("19500")).press(Q("?OK")); },
+         [] { return byName("ZORT1:FRMNDCH"); }},
+        {"bound line delete", Request::Delete, "Zort1:FrmNDCH", [] { line(2); }, ok,
+         [] { return byName("ZORT1:FRMNDCH"); }},
+        {"free line insert", Request::Insert, "Zort1:FrmNDCHc", [] { note(kNote); },
+         [](HeadlessDriver& d) {
+             d.type(Q("?NDCH:IMPUTACION"), Q("240801")).type(Q("?NDCH:VALOR"), Q("10")).press(Q("?OK"));
+         },
+         [] { return byName("ZORT1:FRMNDCHC"); }},
+        {"free line change", Request::Change, "Zort1:FrmNDCHc", [] { line(3); },
+         [](HeadlessDriver& d) { d.type(Q("?NDCH:VALOR"), Q("1500")).press(Q("?OK")); },
+         [] { return byName("ZORT1:FRMNDCHC"); }},
+        {"free line delete", Request::Delete, "Zort1:FrmNDCHc", [] { line(3); }, ok,
+         [] { return byName("ZORT1:FRMNDCHC"); }},
+        {"application change", Request::Change, "Zort1:FrmNDCapl", [] { note(kNote); },
+         [](HeadlessDriver& d) { d.type(Q("?NDC:N_NOTA"), Q("NC-0001A")).press(Q("?OK")); },
+         [] { return byName("ZORT1:FRMNDCAPL"); }},
+        {"application delete", Request::Delete, "Zort1:FrmNDCapl", [] { note("NOTA-OTRA"); }, ok,
+         [] { return byName("ZORT1:FRMNDCAPL"); }},
+        {"amortisation type insert", Request::Insert, "Zort1:FrmTMTZ", [] { TMTZ().clear(); },
+         [](HeadlessDriver& d) { d.type(Q("?TMTZ:TP_AMORTIZA"), Q("DIARIO")).press(Q("?OK")); },
+         [] { return byName("ZORT1:FRMTMTZ"); }},
+        {"amortisation type change", Request::Change, "Zort1:FrmTMTZ",
+         [] { fetch(TMTZ.def(), TMTZLLAVE, [] { TMTZ().TP_AMORTIZA = "MENSUAL"; }); },
+         [](HeadlessDriver& d) { d.type(Q("?TMTZ:DESCRIPCION"), Q("Cada mes")).press(Q("?OK")); },
+         [] { return byName("ZORT1:FRMTMTZ"); }},
+        {"amortisation type delete", Request::Delete, "Zort1:FrmTMTZ",
+         [] { fetch(TMTZ.def(), TMTZLLAVE, [] { TMTZ().TP_AMORTIZA = "TRIMESTRAL"; }); }, ok,
+         [] { return byName("ZORT1:FRMTMTZ"); }},
+        {"parameters delete", Request::Delete, "Zort1:FrmVCF",
+         [] { fetch(VCF.def(), VCFLLAVE, [] { VCF().CLASE = "D"; }); }, ok,
+         [] { return byName("ZORT1:FRMVCF"); }},
+        {"parameters insert", Request::Insert, "Zort1:FrmVCF", [] { VCF().clear(); },
+         [](HeadlessDriver& d) { d.type(Q("?VCF:CLASE"), Q("Ajustes")).press(Q("?OK")); },
+         [] { return byName("ZORT1:FRMVCF"); }},
+        {"parameters change", Request::Change, "Zort1:FrmVCF",
+         [] { fetch(VCF.def(), VCFLLAVE, [] { VCF().CLASE = "P"; }); },
+         [](HeadlessDriver& d) { d.type(Q("?VCF:PLAZO"), Q("45")).press(Q("?OK")); },
+         [] { return byName("ZORT1:FRMVCF"); }},
+    };
+    as(who);
+    if (HasFatalFailure()) return;
+    {
+        for (const Opened& f : forms) {
+            SCOPED_TRACE(std::string(kUsers[who]) + ", " + f.name);
+            const bool writes = who == Everything || (who == NoDelete && f.request != Request::Delete);
+            f.prime();
+            if (HasFatalFailure()) return;
+            scripted.driver.reset();
+            if (writes) {
+                scripted.driver.opens(Q(f.form));
+                f.writes(scripted.driver);
+            } else {
+                onlyLooks(scripted.driver, f.form);
+            }
+            const QStringList before = snapshot();
+            data::ctx().GlobalRequest = f.request;
+            EXPECT_TRUE(f.call());
+            EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+            EXPECT_EQ(data::ctx().GlobalResponse, writes ? Response::Completed : Response::Cancelled);
+            if (writes)
+                EXPECT_NE(changes(before, snapshot()), "");
+            else
+                EXPECT_EQ(changes(before, snapshot()), "");
+        }
+    }
+}
+
+TEST_P(DemoRights, WithNoRightRecordedAFormOpenedByNameOnlyShowsItsRecord) {
+    formsByName(NoRow);
+}
+TEST_P(DemoRights, AViewOnlyUserOnlySeesTheFormsOpenedByName) {
+    formsByName(ViewOnly);
+}
+TEST_P(DemoRights, AUserWithoutTheDeleteRightAddsAndChangesButDeletesNothingByName) {
+    formsByName(NoDelete);
+}
+TEST_P(DemoRights, WithEveryRightEachFormOpenedByNameWrites) {
+    formsByName(Everything);
+}
+
+} // namespace
+
+ZORT_ON_EVERY_DATABASE(DemoRights);
