@@ -22,6 +22,7 @@
 #include "platform/data/globals.h"
 #include "platform/data/tables/all.h"
 #include "platform/data/tables/fct.h"
+#include "platform/data/tables/fcta.h"
 #include "platform/data/tables/fcti.h"
 #include "platform/data/tables/ndc.h"
 #include "platform/data/tables/ndch.h"
@@ -52,8 +53,9 @@ enum Who { NoRow, ViewOnly, NoDelete, Everything };
 const char* const kUsers[] = {"CONTADOR", "CONSULTA", "AUXILIAR", "ADMIN"};
 
 // What a path shows the user: the form it opens saves (Writes), the form opens only to be looked
-// at (Views), or the control that starts it is not there (Hidden).
-enum Outcome { Writes, Views, Hidden };
+// at (Views), the control that starts it is not there (Hidden) or is there and does nothing
+// (Nothing).
+enum Outcome { Writes, Views, Hidden, Nothing };
 
 // The demo's rows the paths work on.
 const char* const kPayable = "0101202611031";      // FP-1001, two items
@@ -82,7 +84,7 @@ protected:
         row(NDC.def(), {{"NDCCNS", "NOTA-SOLA"},
                         {"COMPANIA", "01"},
                         {"CLASE", "P"},
-                        {"N_NOTA", "NC-0002"},
+                        {"N_NOTA", "NC-0102"},
                         {"CLASENOTA", "C"},
                         {"IDTERCERO", "900123456"},
                         {"ANO", "2026"},
@@ -90,11 +92,33 @@ protected:
         row(NDC.def(), {{"NDCCNS", "NOTA-OTRA"},
                         {"COMPANIA", "01"},
                         {"CLASE", "P"},
-                        {"N_NOTA", "NC-0003"},
+                        {"N_NOTA", "NC-0103"},
                         {"CLASENOTA", "C"},
                         {"IDTERCERO", "900123456"},
                         {"ANO", "2026"},
                         {"MES", "11"}});
+        // A second note posted and bound to the payable, with a line: the application window lists
+        // both, one for each way of applying.
+        row(NDC.def(), {{"NDCCNS", "NOTA-APL"},
+                        {"COMPANIA", "01"},
+                        {"CLASE", "P"},
+                        {"N_NOTA", "NC-0104"},
+                        {"CLASENOTA", "C"},
+                        {"IDTERCERO", "900123456"},
+                        {"VALORT", 500.0},
+                        {"EST_CONTAB", "C"},
+                        {"CNSFCT", kPayable},
+                        {"N_FACTURA", "FP-1001"},
+                        {"ANO", "2026"},
+                        {"MES", "11"}});
+        row(NDCH.def(), {{"NDCCNS", "NOTA-APL"},
+                         {"CNSFCT", kPayable},
+                         {"N_FACTURA", "FP-1001"},
+                         {"N_CUOTA", 1},
+                         {"IMPUTACION", "240801"},
+                         {"DB_CR", "DB"},
+                         {"VALOR", 500.0},
+                         {"IDTERCERO", "900123456"}});
         // A third line of the note, on an account that asks for no dimension.
         row(NDCH.def(), {{"NDCCNS", kNote},
                          {"N_CUOTA", 3},
@@ -118,13 +142,11 @@ protected:
              Q("', N_FACTURA = 'FP-1001' WHERE NDCCNS = '") + Q(kNote) + Q("'"));
         // The payables class, as the notes register leaves it.
         GLO::CLASE = "P";
-        // On each form the same rights as the demo records on the registers.
-        for (const char* form :
-             {"zort1:FrmFCT", "Zort1:FrmFCTIc", "zort1:FrmFCTIret", "Zort1:FrmNDC", "Zort1:FrmNDCH",
-              "Zort1:FrmNDCHc", "Zort1:FrmNDCapl", "Zort1:FrmTMTZ", "Zort1:FrmVCF"}) {
-            ASSERT_TRUE(security::setRights("CONSULTA", "ZORT1", Q(form), {.viewOnly = true}));
-            ASSERT_TRUE(security::setRights("AUXILIAR", "ZORT1", Q(form), {.insert = true, .change = true}));
-        }
+        // Attachments on the first commitment each user's register lists; AUXILIAR lists only its own.
+        exec(Q("UPDATE FCT SET USUARIO = 'AUXILIAR' WHERE CNSFCT = '") + Q(kPayable) + Q("'"));
+        for (const char* cns : {kPayable, "0101202611033"})
+            row(FCTA.def(),
+                {{"CNSFCT", cns}, {"ITEM", 1}, {"DESCRIPCION", "Factura"}, {"ARCHIVO", "/tmp/f.pdf"}});
     }
     void TearDown() override {
         GLO::CLASE_NOM = "";
@@ -163,6 +185,7 @@ protected:
     }
 
     void formsByName(Who who);
+    void windowButtons(Who who);
 
     zort::testing::ScriptedUser scripted;
 };
@@ -310,6 +333,13 @@ void DemoRights::formsByName(Who who) {
          [](HeadlessDriver& d) { d.type(Q("?VCF:PLAZO"), Q("45")).press(Q("?OK")); },
          [] { return byName("ZORT1:FRMVCF"); }},
     };
+    // On each form the same rights as the demo records on the registers.
+    for (const char* form :
+         {"zort1:FrmFCT", "Zort1:FrmFCTIc", "zort1:FrmFCTIret", "Zort1:FrmNDC", "Zort1:FrmNDCH",
+          "Zort1:FrmNDCHc", "Zort1:FrmNDCapl", "Zort1:FrmTMTZ", "Zort1:FrmVCF"}) {
+        ASSERT_TRUE(security::setRights("CONSULTA", "ZORT1", Q(form), {.viewOnly = true}));
+        ASSERT_TRUE(security::setRights("AUXILIAR", "ZORT1", Q(form), {.insert = true, .change = true}));
+    }
     as(who);
     if (HasFatalFailure()) return;
     {
@@ -338,6 +368,171 @@ void DemoRights::formsByName(Who who) {
     }
 }
 
+// A path through a window the host's menus open: what the user does between the window's opening
+// and its closing, for the outcome the user meets.
+struct Through {
+    const char* name;
+    const char* window;
+    std::function<void()> menu;
+    std::function<void(HeadlessDriver&, Outcome)> steps;
+    Outcome outcomes[4]; // for NoRow, ViewOnly, NoDelete, Everything
+};
+
+void openMenu(const char* procedure) {
+    GLO::CLASE_NOM = "P";
+    data::ctx().GlobalRequest = 0;
+    if (QString::fromLatin1(procedure) == Q("ZORT1:BRWNDC")) {
+        QString mode = Q("N");
+        EXPECT_TRUE(zort1::callExported(Q(procedure), mode));
+    } else {
+        EXPECT_TRUE(zort1::callExported(Q(procedure)));
+    }
+}
+
+// The button pressed opens `form`: to save (the user's steps), to view, or the button is hidden.
+std::function<void(HeadlessDriver&, Outcome)> button(std::function<void(HeadlessDriver&)> select,
+                                                     const char* control, const char* form,
+                                                     std::function<void(HeadlessDriver&)> writes) {
+    return [=](HeadlessDriver& d, Outcome o) {
+        select(d);
+        if (o == Hidden) {
+            d.inspect([control](const Window& w) {
+                const Control* c = w.find(Q(control));
+                EXPECT_TRUE(c && !w.isShown(*c)) << control;
+            });
+            return;
+        }
+        d.press(Q(control));
+        if (o == Views) return onlyLooks(d, form);
+        if (o == Writes) writes(d);
+    };
+}
+
+const auto none = [](HeadlessDriver&) {};
+
+// Each button of the notes register, the commitment's attachments and the note application
+// window: the user's rights on the window decide.
+void DemoRights::windowButtons(Who who) {
+    const auto notes = [] { openMenu("ZORT1:BRWNDC"); };
+    const auto lines = [](int n) {
+        return [n](HeadlessDriver& d) { d.select(Q("?BROWSE:1"), 1).select(Q("?LIST"), n); };
+    };
+    const auto noteRow = [](int n) { return [n](HeadlessDriver& d) { d.select(Q("?BROWSE:1"), n); }; };
+    const auto attachments = [](const char* control, std::function<void(HeadlessDriver&)> writes) {
+        return [=](HeadlessDriver& d, Outcome o) {
+            d.select(Q("?BROWSE:1"), 1).press(Q("?Button10")).opens(Q("Nuba2:BrwFCTA"));
+            if (o == Hidden)
+                d.inspect([control](const Window& w) { EXPECT_FALSE(w.isShown(*w.find(Q(control)))); });
+            else
+                writes(d);
+            d.press(Q("?Close"));
+        };
+    };
+    const Through paths[] = {
+        {"note insert",
+         "Zort1:BrwNDC",
+         notes,
+         button(none, "?Insert:3", "Zort1:FrmNDC",
+                [](HeadlessDriver& d) {
+                    d.opens(Q("Zort1:FrmNDC"))
+                        .type(Q("?NDC:N_NOTA"), Q("NC-0200"))
+                        .type(Q("?NDC:IDTERCERO"), Q("900123456"))
+                        .press(Q("?OK"));
+                }),
+         {Views, Hidden, Writes, Writes}},
+        {"note change",
+         "Zort1:BrwNDC",
+         notes,
+         button(noteRow(2), "?Change:3", "Zort1:FrmNDC",
+                [](HeadlessDriver& d) {
+                    d.opens(Q("Zort1:FrmNDC")).type(Q("?NDC:IDTERCERO"), Q("830555111")).press(Q("?OK"));
+                }),
+         {Views, Hidden, Writes, Writes}},
+        {"note delete",
+         "Zort1:BrwNDC",
+         notes,
+         button(noteRow(3), "?Delete:3", "Zort1:FrmNDC",
+                [](HeadlessDriver& d) { d.answer(Q("Desea borrar el registro ?"), Button::Yes); }),
+         {Views, Hidden, Hidden, Writes}},
+        {"line insert",
+         "Zort1:BrwNDC",
+         notes,
+         button(lines(1), "?Insert", "Zort1:FrmNDCHc",
+                [](HeadlessDriver& d) {
+                    d.opens(Q("Zort1:FrmNDCHc"))
+                        .type(Q("?NDCH:IMPUTACION"), Q("240801"))
+                        .type(Q("?NDCH:VALOR"), Q("10"))
+                        .press(Q("?OK"));
+                }),
+         {Views, Hidden, Writes, Writes}},
+        {"line change",
+         "Zort1:BrwNDC",
+         notes,
+         button(lines(3), "?Change", "Zort1:FrmNDCHc",
+                [](HeadlessDriver& d) {
+                    d.opens(Q("Zort1:FrmNDCHc")).type(Q("?NDCH:VALOR"), Q("1500")).press(Q("?OK"));
+                }),
+         {Views, Hidden, Writes, Writes}},
+        {"line delete",
+         "Zort1:BrwNDC",
+         notes,
+         button(lines(3), "?Delete", "Zort1:FrmNDCHc",
+                [](HeadlessDriver& d) { d.answer(Q("Desea borrar el registro ?"), 1); }),
+         {Views, Hidden, Hidden, Writes}},
+        {"attachment added",
+         "Zort1:BrwFCT",
+         [] { openMenu("ZORT1:BRWFCT"); },
+         attachments("?Agregar",
+                     [](HeadlessDriver& d) {
+                         d.type(Q("?DESCRIPCION"), Q("Contrato"))
+                             .type(Q("?ARCHIVO"), Q("/tmp/contrato.pdf"))
+                             .press(Q("?Agregar"));
+                     }),
+         {Hidden, Hidden, Writes, Writes}},
+        {"attachment removed",
+         "Zort1:BrwFCT",
+         [] { openMenu("ZORT1:BRWFCT"); },
+         attachments("?Borrar",
+                     [](HeadlessDriver& d) {
+                         d.select(Q("?Browse:1"), 1)
+                             .press(Q("?Borrar"))
+                             .answer(Q("Desea borrar el registro ?"), Button::Yes);
+                     }),
+         {Hidden, Hidden, Writes, Writes}},
+        // The application form is the window's own caller: its request stands as the window's
+        // rights gave it, whatever the user's rights on the form.
+        {"application through its form",
+         "Zort1:SlcNDCapl",
+         [] { openMenu("ZORT1:SLCNDCAPL"); },
+         button(noteRow(1), "?Change", "Zort1:FrmNDCapl",
+                [](HeadlessDriver& d) { d.opens(Q("Zort1:FrmNDCapl")).press(Q("?OK")); }),
+         {Views, Hidden, Writes, Writes}},
+        // Not a list's button: shown to all, it applies only with the change right.
+        {"application started directly",
+         "Zort1:SlcNDCapl",
+         [] { openMenu("ZORT1:SLCNDCAPL"); },
+         [](HeadlessDriver& d, Outcome) { d.select(Q("?BROWSE:1"), 1).press(Q("?BUTTON4")); },
+         {Nothing, Nothing, Writes, Writes}},
+    };
+    as(who);
+    if (HasFatalFailure()) return;
+    for (const Through& p : paths) {
+        SCOPED_TRACE(std::string(kUsers[who]) + ", " + p.name);
+        const Outcome o = p.outcomes[who];
+        scripted.driver.reset();
+        scripted.driver.opens(Q(p.window));
+        p.steps(scripted.driver, o);
+        scripted.driver.press(Q("?Close"));
+        const QStringList before = snapshot();
+        p.menu();
+        EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+        if (o == Writes)
+            EXPECT_NE(changes(before, snapshot()), "");
+        else
+            EXPECT_EQ(changes(before, snapshot()), "");
+    }
+}
+
 TEST_P(DemoRights, WithNoRightRecordedAFormOpenedByNameOnlyShowsItsRecord) {
     formsByName(NoRow);
 }
@@ -349,6 +544,39 @@ TEST_P(DemoRights, AUserWithoutTheDeleteRightAddsAndChangesButDeletesNothingByNa
 }
 TEST_P(DemoRights, WithEveryRightEachFormOpenedByNameWrites) {
     formsByName(Everything);
+}
+
+TEST_P(DemoRights, WithNoRightRecordedTheWindowsButtonsOnlyShow) {
+    windowButtons(NoRow);
+}
+TEST_P(DemoRights, AViewOnlyUserFindsNoButtonThatWrites) {
+    windowButtons(ViewOnly);
+}
+TEST_P(DemoRights, AUserWithoutTheDeleteRightAddsAndChangesThroughTheWindowsButtons) {
+    windowButtons(NoDelete);
+}
+TEST_P(DemoRights, WithEveryRightEachButtonOfTheWindowsWrites) {
+    windowButtons(Everything);
+}
+
+// The register's item actions open the item form as the register's rights give them: a user with
+// rights on the register and none recorded on the form changes an item.
+TEST_P(DemoRights, TheRegistersItemChangeWorksWithRightsOnTheRegisterAlone) {
+    as(NoDelete);
+    scripted.driver.opens(Q("Zort1:BrwFCT"))
+        .select(Q("?BROWSE:1"), 1)
+        .select(Q("?LIST"), 2)
+        .press(Q("?Change"))
+        .opens(Q("Zort1:FrmFCTIc"))
+        .inspect([](const Window& w) { EXPECT_NE(w.statusText(), Q("View Record")); })
+        .type(Q("?FCTI:VR_TOTAL"), Q("230000"))
+        .press(Q("?OK"))
+        .press(Q("?Close"));
+    openMenu("ZORT1:BRWFCT");
+    EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+    EXPECT_EQ(scalar(Q("SELECT VR_TOTAL FROM FCTI WHERE CNSFCT = '") + Q(kPayable) + Q("' AND N_CUOTA = 2"))
+                  .toDouble(),
+              230000.0);
 }
 
 } // namespace

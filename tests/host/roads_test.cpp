@@ -340,6 +340,31 @@ TEST_P(Roads, TheSecondCompanysPlannedPayableGetsItsFinancialPlan) {
     EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM FCTI WHERE CNSFCT = '0201202612012'")).toInt(), 24);
 }
 
+// A line of each demo note saved again as it stands: the totals the register recomputes from the
+// lines give each note the value the demo shows.
+TEST_P(Roads, TheDemoNotesAreWorthWhatTheirLinesAddUpTo) {
+    struct Case {
+        const char* menu;
+        const char* note;
+        int line;
+        double worth;
+    } const cases[] = {{"ZORT1:BRWNDC:P", "NC-0001", 2, 119000.0}, {"ZORT1:BRWNDC:C", "ND-0001", 1, 50000.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        scripted.driver.reset();
+        scripted.driver.opens(Q("Zort1:BrwNDC"))
+            .select(Q("?BROWSE:1"), 1)
+            .select(Q("?LIST"), c.line)
+            .press(Q("?Change"))
+            .opens(Q("Zort1:FrmNDCHc"))
+            .press(Q("?OK"))
+            .press(Q("?Close"));
+        menu(c.menu);
+        EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+        EXPECT_DOUBLE_EQ(number(Q("SELECT VALORT FROM NDC WHERE N_NOTA = '") + Q(c.note) + Q("'")), c.worth);
+    }
+}
+
 } // namespace
 
 ZORT_ON_EVERY_DATABASE(Roads);
