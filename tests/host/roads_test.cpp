@@ -346,14 +346,16 @@ TEST_P(Roads, TheDemoNotesAreWorthWhatTheirLinesAddUpTo) {
     struct Case {
         const char* menu;
         const char* note;
+        int row; // in the notes list; the posted NC-0002 comes first among the receivables
         int line;
         double worth;
-    } const cases[] = {{"ZORT1:BRWNDC:P", "NC-0001", 2, 119000.0}, {"ZORT1:BRWNDC:C", "ND-0001", 1, 50000.0}};
+    } const cases[] = {{"ZORT1:BRWNDC:P", "NC-0001", 1, 2, 119000.0},
+                       {"ZORT1:BRWNDC:C", "ND-0001", 2, 1, 50000.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
         scripted.driver.reset();
         scripted.driver.opens(Q("Zort1:BrwNDC"))
-            .select(Q("?BROWSE:1"), 1)
+            .select(Q("?BROWSE:1"), c.row)
             .select(Q("?LIST"), c.line)
             .press(Q("?Change"))
             .opens(Q("Zort1:FrmNDCHc"))
