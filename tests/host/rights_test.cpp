@@ -6,18 +6,14 @@
 // table is compared before and after each path: without the right nothing changes, with it the
 // path writes. The register's own item actions still open the item form to change for a user with
 // rights on the register alone.
-#include "fixtures/database_fixture.h"
-#include "fixtures/demo.h"
 #include "fixtures/rows.h"
 #include "frame/scripted_user.h"
+#include "host/demo_windows.h"
 
-#include "catalogues/exports.h"
 #include "catalogues/withholding_lines.h"
 #include "frame/exports.h"
 #include "frame/globals.h"
 #include "host/session.h"
-#include "notes/exports.h"
-#include "plan/exports.h"
 #include "plan/totales.h"
 #include "platform/data/globals.h"
 #include "platform/data/tables/all.h"
@@ -31,7 +27,6 @@
 #include "platform/framework/window_conventions.h"
 #include "platform/framework/window_manager.h"
 #include "platform/security/rights.h"
-#include "register/exports.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -62,16 +57,11 @@ const char* const kPayable = "0101202611031";      // FP-1001, two items
 const char* const kWithholdings = "0101202610151"; // FC-1950 with its withholding lines
 const char* const kNote = "01NOTA202611101";       // NC-0001, two lines
 
-class DemoRights : public zort::testing::DatabaseTest {
+class DemoRights : public zort::testing::DemoWindowsTest {
 protected:
     void SetUp() override {
-        DatabaseTest::SetUp();
+        DemoWindowsTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_NO_FATAL_FAILURE(zort::testing::openDemoAsAdmin(db()));
-        zort1::registerCatalogueExports();
-        zort1::registerRegisterExports();
-        zort1::registerPlanExports();
-        zort1::registerNotesExports();
         using zort::testing::row;
         // A commitment and a note without lines: the ones a delete may take.
         row(FCT.def(), {{"CNSFCT", "CNS-SOLO"},
@@ -148,11 +138,6 @@ protected:
             row(FCTA.def(),
                 {{"CNSFCT", cns}, {"ITEM", 1}, {"DESCRIPCION", "Factura"}, {"ARCHIVO", "/tmp/f.pdf"}});
     }
-    void TearDown() override {
-        GLO::CLASE_NOM = "";
-        DatabaseTest::TearDown();
-    }
-
     void as(Who who) {
         QString error;
         ASSERT_TRUE(host::signIn(Q(kUsers[who]), &error)) << error.toStdString();

@@ -2,20 +2,15 @@
 // the scripted user: a payable with its instalments, a credit note bound to a posted commitment,
 // its lines, its posting, its application and reversal, and the notes query. Every window on the
 // way is drawn to the artifacts folder.
-#include "fixtures/database_fixture.h"
-#include "fixtures/demo.h"
 #include "frame/scripted_user.h"
+#include "host/demo_windows.h"
 
-#include "catalogues/exports.h"
 #include "frame/globals.h"
 #include "host/demo.h"
 #include "host/main_window.h"
 #include "host/session.h"
-#include "notes/exports.h"
-#include "plan/exports.h"
 #include "platform/data/globals.h"
 #include "platform/runtime/qt/qt_driver.h"
-#include "register/exports.h"
 
 #include <QAction>
 
@@ -28,21 +23,8 @@ QString Q(const char* s) {
     return QString::fromUtf8(s);
 }
 
-class Roads : public zort::testing::DatabaseTest {
+class Roads : public zort::testing::DemoWindowsTest {
 protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_NO_FATAL_FAILURE(zort::testing::openDemoAsAdmin(db()));
-        zort1::registerCatalogueExports();
-        zort1::registerRegisterExports();
-        zort1::registerPlanExports();
-        zort1::registerNotesExports();
-    }
-    void TearDown() override {
-        GLO::CLASE_NOM = "";
-        DatabaseTest::TearDown();
-    }
     // Picks the menu entry of the main window, as the accountant does.
     void menu(const char* procedure) {
         host::MainWindow window(Q("prueba"));
