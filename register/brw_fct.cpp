@@ -630,6 +630,18 @@ void BrwFCT::reread(const QString& cns) {
     if (!FCT.file().tryFetch(FCTLLAVE0)) FCT().clear();
 }
 
+void BrwFCT::tellNewValue(double typed) {
+    // The totals follow the lines, hand-entered ones included: a person who typed another value
+    // is told what the commitment is worth now.
+    const QString key = FCT().CNSFCT.str();
+    reread(key);
+    if (FCT().CNSFCT.isBlank() || std::round(FCT().VR_FACTURA * 100) == std::round(typed * 100)) return;
+    runtime::Message(S("El valor del compromiso ") + FCT().N_FACTURA.clip() + S(" pasa de ") +
+                         format(typed, S("@n-19.2")).trimmed() + S(" a ") +
+                         format(FCT().VR_FACTURA, S("@n-19.2")).trimmed() + S(", la suma de sus items"),
+                     S("Valor del Compromiso"), runtime::Icon::Information, runtime::Button::OK);
+}
+
 void BrwFCT::deferralDates() {
     if (FCT().F_INICIAL > FCT().F_VIGENCIA) {
         runtime::Message(S("Fecha de Inicial del Diferido (") + format(FCT().F_INICIAL, S("@d6.")) + S(")") +
@@ -675,7 +687,9 @@ int BrwFCT::Run(int number, int request) {
                 FCT().TRANSACCION.clip() != LOC.TRANSACCION_ANT.clip() ||
                 FCT().IND_TASA.clip() != LOC.IND_TASA_ANT.clip()) {
                 ItemLinesAccumulated = 0;
+                const double typed = FCT().VR_FACTURA;
                 crea_PPc();
+                tellNewValue(typed);
                 ItemLinesAccumulated = 0;
                 GLO::TREG = 0;
             } else if (FCT().PLAZO != LOC.PLAZO_ANT) {
@@ -740,8 +754,10 @@ void BrwFCT::FrmFCT_() {
     if (g.GlobalResponse != Response::Completed) return;
     const auto firstItems = [&](const char* tag) {
         LOC.Request = Request::Insert;
+        const double typed = FCT().VR_FACTURA;
         FrmFCTi_();
         crea_PPc();
+        tellNewValue(typed);
         trace(S(tag) + QString::number(LOC.Number));
         // The insert's after-steps are done here: Run skips its own.
         g.GlobalResponse = Response::Cancelled;
@@ -754,7 +770,11 @@ void BrwFCT::FrmFCT_() {
         } else {
             trace(S(" LOC:VR_GASTO ") + QString::number(LOC.VR_GASTO) + S(" FCT:CUOTA ") +
                   QString::number(FCT().CUOTA));
-            if (FCT().CUOTA != LOC.VR_GASTO) crea_PPc();
+            if (FCT().CUOTA != LOC.VR_GASTO) {
+                const double typed = FCT().VR_FACTURA;
+                crea_PPc();
+                tellNewValue(typed);
+            }
         }
     }
 }

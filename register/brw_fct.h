@@ -188,6 +188,9 @@ private:
     zort::plan::TotalesHooks itemHooks();
     // The commitment read again by its key; cleared when it is gone.
     void reread(const QString& cns);
+    // After a rebuild: reads the commitment again and, when its value is no longer `typed`, says
+    // what it is now.
+    void tellNewValue(double typed);
     void deferralDates();
     // "...": the selector on the whole period, then its closed check or the filter again.
     void periodLookup();

@@ -135,6 +135,9 @@ TEST_P(Roads, APayableOfTwelveThousandOverAYearGetsTwelveMonthlyInstalments) {
         .opens(Q("Zort1:FrmFCTIc"))
         .inspect(picture(Q("a3-item")))
         .press(Q("?Cancel"))
+        // Twelve VAT lines raise the value typed: the register says what it is now.
+        .answer(Q("El valor del compromiso 00001001 pasa de 12,000.00 a 14,280.00, la suma de sus items"),
+                Button::OK)
         // The new payable, between the posted one and the demo's open one.
         .select(Q("?BROWSE:1"), 2)
         .inspect([&](const Window& w) {

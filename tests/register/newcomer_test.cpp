@@ -72,6 +72,9 @@ TEST_P(Newcomer, TheAdministratorEntersChangesAndDeletesOnTheDemoData) {
         // The first item is offered before the template's lines are generated.
         .opens(Q("Zort1:FrmFCTIc"))
         .press(Q("?Cancel"))
+        // The template's VAT line raises the value typed: the register says so.
+        .answer(Q("El valor del compromiso 00001001 pasa de 750,000.00 a 892,500.00, la suma de sus items"),
+                Button::OK)
         .inspect([&](const Window& w) {
             afterInsert = numbers(w);
             number = scalar(newOf.arg(Q("830555111")));
