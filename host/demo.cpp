@@ -76,15 +76,23 @@ bool addCommitment(const char* cns, const char* clase, const char* third, const 
     FCT().TOTALDEBITO = total;
     FCT().TOTALCREDITO = total;
     if (!FCT.file().insert()) return false;
+    // Under installation type "1" a commitment carries its payable or receivable line, balancing the
+    // others, as the register's totals keep it.
+    std::vector<std::pair<const char*, double>> all = lines;
+    const bool payable = QString::fromLatin1(clase) == QLatin1String("P");
+    if (QLatin1String(company.installation) == QLatin1String("1") && total != 0)
+        all.emplace_back(payable ? "220505" : "130505", total);
     std::int16_t n = 0;
-    for (const auto& [imp, value] : lines) {
+    for (const auto& [imp, value] : all) {
         FCTI().clear();
         FCTI().CNSFCT = cns;
         FCTI().N_CUOTA = ++n;
         FCTI().IMPUTACION = imp;
         FCTI().F_P_C = date + term;
         FCTI().VR_TOTAL = value;
-        FCTI().DB_CR = QString::fromLatin1(clase) == QLatin1String("P") ? "DB" : "CR";
+        const bool balancing = n > static_cast<std::int16_t>(lines.size());
+        FCTI().DB_CR = payable != balancing ? "DB" : "CR";
+        FCTI().CXP_CXC = balancing ? "1" : "";
         FCTI().IDTERCERO = third;
         FCTI().REFERENCIA1 = number;
         if (!FCTI.file().insert()) return false;

@@ -352,6 +352,31 @@ TEST_P(Roads, TheDemoNotesAreWorthWhatTheirLinesAddUpTo) {
     }
 }
 
+// In the second company (installation type "1") the register shows "Contabilizar": its payable
+// FP-3001, with the supplier's payable line, posts with a balanced voucher.
+TEST_P(Roads, TheSecondCompanysPayablePostsFromTheRegister) {
+    QString error;
+    ASSERT_TRUE(host::signIn(Q("ADMIN"), &error, Q("02"))) << error.toStdString();
+    HeadlessDriver& d = scripted.driver;
+    bool postShown = false;
+    d.opens(Q("Zort1:BrwFCT"))
+        .press(Q("?CallLookup"))
+        .opens(Q("Nuba0:SlcCPCA"))
+        .select(Q("?Browse:1"), 2)
+        .press(Q("?Select"))
+        .select(Q("?BROWSE:1"), 1)
+        .inspect([&](const Window& w) { postShown = w.isShown(*w.find(Q("?Button14"))); })
+        .press(Q("?Button14"))
+        .inspect(picture(Q("g1-contabilizado")))
+        .press(Q("?Close"));
+    menu("ZORT1:BRWFCT:P");
+    EXPECT_TRUE(d.clean()) << d.report().toStdString();
+    EXPECT_TRUE(postShown);
+    EXPECT_EQ(scalar(Q("SELECT EST_CONTAB FROM FCT WHERE CNSFCT = '0201202612011'")), Q("C"));
+    EXPECT_DOUBLE_EQ(number(Q("SELECT SUM(VALOR) FROM MCH WHERE TIPO = 'DB'")), 595000.0);
+    EXPECT_DOUBLE_EQ(number(Q("SELECT SUM(VALOR) FROM MCH WHERE TIPO = 'CR'")), 595000.0);
+}
+
 } // namespace
 
 ZORT_ON_EVERY_DATABASE(Roads);
