@@ -1168,27 +1168,6 @@ bool FileManager::sendToDatabase(const QString& statement, bool report) {
     return true;
 }
 
-namespace {
-// Binds the values a shape took out, as the statement wrote them.
-bool bindShape(sqlite3_stmt* st, const std::vector<ShapeValue>& values) {
-    if (sqlite3_bind_parameter_count(st) != static_cast<int>(values.size())) return false;
-    int i = 1;
-    for (const ShapeValue& v : values) {
-        int rc = SQLITE_OK;
-        if (const auto* text = std::get_if<QByteArray>(&v))
-            rc = sqlite3_bind_text(st, i, text->isEmpty() ? "" : text->constData(), int(text->size()),
-                                   SQLITE_STATIC);
-        else if (const auto* whole = std::get_if<std::int64_t>(&v))
-            rc = sqlite3_bind_int64(st, i, *whole);
-        else
-            rc = sqlite3_bind_double(st, i, std::get<double>(v));
-        if (rc != SQLITE_OK) return false;
-        ++i;
-    }
-    return true;
-}
-} // namespace
-
 bool FileManager::nativeSql(Native& n, const QString& statement, bool report) {
     auto q = std::make_unique<NativeQuery>();
     q->text = statement;
