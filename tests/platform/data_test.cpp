@@ -529,13 +529,31 @@ TEST_P(DataLayer, StatementsThatDifferOnlyInTheirValuesEachReadTheirOwnRows) {
     } cases[] = {
         {"A", 1, {2, 3}}, {"O'B", 0, {1}}, {"A", 3, {}}, {"?", 0, {}}, {"A", 0, {1, 2, 3}},
     };
-    for (const auto& c : cases) {
-        ASSERT_TRUE(FCTI.file().sql(items(c.cns, c.above))) << db().errorText().toStdString();
+    // The item numbers a statement reads; none when it is refused.
+    const auto numbersOf = [this](const QString& statement) {
         std::vector<int> seen;
+        EXPECT_TRUE(FCTI.file().sql(statement)) << statement.toStdString() << db().errorText().toStdString();
         while (FCTI.file().next())
             seen.push_back(FCTI().N_CUOTA);
-        EXPECT_EQ(seen, c.numbers) << c.cns.toStdString() << " > " << c.above;
-    }
+        return seen;
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(numbersOf(items(c.cns, c.above)), c.numbers) << c.cns.toStdString() << " > " << c.above;
+    // Numbers past 64 bits or past a double find what they find as written, not what a 0 would.
+    const struct {
+        const char* condition;
+        std::vector<int> numbers;
+    } edges[] = {
+        {"N_CUOTA > 9223372036854775808", {}},
+        {"N_CUOTA < 9223372036854775808", {1, 2, 3}},
+        {"N_CUOTA < 1e400", {1, 2, 3}},
+        {"N_CUOTA > 1e400", {}},
+    };
+    for (const auto& e : edges)
+        EXPECT_EQ(numbersOf(QStringLiteral("SELECT * FROM FCTI WHERE CNSFCT = 'A' AND ") +
+                            QLatin1String(e.condition) + QStringLiteral(" ORDER BY N_CUOTA")),
+                  e.numbers)
+            << e.condition;
     for (int i = 0; i < 40; ++i) // more forms than are kept
         ASSERT_TRUE(FCTI.file().sql(
             QStringLiteral("SELECT * FROM FCTI WHERE FCTI.CNSFCT = 'A' AND 1 IN (%1)").arg(i)));
