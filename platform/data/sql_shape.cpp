@@ -9,7 +9,8 @@ namespace zort::data {
 namespace {
 
 // Character classes as SQLite's tokenizer has them, whatever the process's locale: its blanks are
-// these five (a vertical tab is no blank to it), and every byte from 0x80 belongs to a name.
+// these five (a vertical tab is one only after another blank, so it is left as any other sign),
+// and every byte from 0x80 belongs to a name.
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }

@@ -77,7 +77,8 @@ TEST(SqlShape, StatementsBestLeftAsTheyAreAreNotShaped) {
         "SELECT * FROM T WHERE A = :a",                  //
         "SELECT * FROM T WHERE A = #a",                  //
         "SELECT * FROM T WHERE A = 'x'; DELETE FROM T",  // a second statement
-        "SELECT * FROM T WHERE A = 'x';\v",              // a vertical tab is no blank to SQLite
+        "SELECT * FROM T WHERE A = 'x';\v",              // blanks as SQLite has them
+        "SELECT * FROM T WHERE A = 'x';\xC2\xA0",        //
         "SELECT * FROM T WHERE A = 'open",               // a text that does not end
         "SELECT * FROM \"T WHERE A = 1",                 // nor a name
         "SELECT * FROM T /* open",                       // nor a comment
@@ -124,6 +125,9 @@ TEST(SqlShape, AShapeSelectsWhatTheStatementAsWrittenSelects) {
         {"SELECT k FROM T WHERE t = 'a'1", {}, true}, // a mark before digits would be "?1"
         {"SELECT k FROM T WHERE t = 'b' \0 OR i = 1"s, {"inf"}},
         {"SELECT k FROM T WHERE t = 'a' AND i = #p", {}},
+        // A vertical tab is a blank to SQLite only after another blank.
+        {"SELECT k FROM T \vWHERE i =\f1", {"one"}},
+        {"SELECT k FROM T\vWHERE i = 1", {}, true},
         // A write: what it gives back and the rows it leaves.
         {"UPDATE T SET i = 9223372036854775808, r = 2.91370285873357736e-306 WHERE k = 'one' RETURNING k",
          {"one"}},
