@@ -8,6 +8,8 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <sqlite3.h>
 #include <string>
@@ -16,8 +18,8 @@
 namespace zort::shape_runs {
 
 // The table the statements run on: a column of each affinity, and rows that tell the edges of
-// numbers and texts apart. `r` holds SQLite's reading of a long decimal in `lit`, and in `near` the
-// nearest double to it, one unit in the last place away.
+// numbers and texts apart. `r` holds SQLite's reading of a long decimal in `big`, and one unit in
+// the last place above it in `near`.
 inline const char* const kFixture = R"(
 CREATE TABLE T (k TEXT PRIMARY KEY, i INTEGER, r REAL, t TEXT COLLATE RTRIM, n NUMERIC, v);
 INSERT INTO T VALUES ('zero', 0, 0.0, '', 0, x'');
@@ -55,10 +57,16 @@ inline sqlite3* openFixture() {
         sqlite3_close(db);
         return nullptr;
     }
-    // The nearest double to the long decimal, bound as the bits it is.
+    // One unit in the last place above SQLite's reading of the long decimal (where SQLite reads it
+    // a unit below the nearest double, as it does here, that is the nearest one).
     sqlite3_stmt* st = nullptr;
+    double read = 0;
+    if (sqlite3_prepare_v2(db, "SELECT r FROM T WHERE k = 'big'", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        read = sqlite3_column_double(st, 0);
+    sqlite3_finalize(st);
     sqlite3_prepare_v2(db, "UPDATE T SET r = ? WHERE k = 'near'", -1, &st, nullptr);
-    sqlite3_bind_double(st, 1, 2.9137028587335777e-306);
+    sqlite3_bind_double(st, 1, std::nextafter(read, 1.0));
     sqlite3_step(st);
     sqlite3_finalize(st);
     sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 1 << 20);

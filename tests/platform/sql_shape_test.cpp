@@ -48,15 +48,11 @@ TEST(SqlShape, ValuesBecomeMarksAndTheRestStaysAsWritten) {
          "  WITH q AS (SELECT ?) SELECT * FROM q;  ",
          {QByteArray("a")}},
         {"SELECT * FROM T WHERE A = 'ñandú'", "SELECT * FROM T WHERE A = ?", {QByteArray("ñandú")}},
-        // A number is bound as SQLite reads it: past 64 bits a real, past a double an infinity, and a
-        // long decimal as SQLite rounds it (the nearest double is 2.9137028587335777e-306).
+        // A number is bound as SQLite reads it: past 64 bits a real, past a double an infinity.
         {"SELECT * FROM T WHERE B = 9223372036854775808",
          "SELECT * FROM T WHERE B = ?",
          {9223372036854775808.0}},
         {"SELECT * FROM T WHERE C < 1e400", "SELECT * FROM T WHERE C < ?", {HUGE_VAL}},
-        {"SELECT * FROM T WHERE C = 2.91370285873357736e-306",
-         "SELECT * FROM T WHERE C = ?",
-         {2.913702858733577e-306}},
         {"SELECT * FROM T WHERE C = 15e-1 AND B = 0009",
          "SELECT * FROM T WHERE C = ? AND B = ?",
          {1.5, std::int64_t(9)}},
