@@ -10,6 +10,9 @@
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcti.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
 namespace zort::accounting {
 
 using namespace zort::tables;
@@ -59,8 +62,11 @@ QString voucherType(const DTOGroup& DTO, QString& refusal) {
 // The voucher lines of the commitment's items, in item order; false when the statement is refused.
 bool buildLines(MCHQueue& lines) {
     const QString key = FCT().CNSFCT.clip();
-    if (!FCTI.file().trySql(S("SELECT * FROM FCTI WHERE FCTI.CNSFCT = ") + FNSQLFMT(key) +
-                            S(" ORDER BY FCTI.N_CUOTA, FCTI.IMPUTACION")))
+    // Only the columns a voucher line takes: the other fields of the buffer are restored after.
+    if (!FCTI.file().trySql(S("SELECT FCTI.N_CUOTA, FCTI.IMPUTACION, FCTI.VR_TOTAL, FCTI.DB_CR, FCTI.BASE, "
+                              "FCTI.TASA, FCTI.CCOSTO, FCTI.IDTERCERO, FCTI.DETALLE FROM FCTI WHERE "
+                              "FCTI.CNSFCT = ") +
+                            FNSQLFMT(key) + S(" ORDER BY FCTI.N_CUOTA, FCTI.IMPUTACION")))
         return false;
     while (FCTI.file().next()) {
         if (cents(FCTI().VR_TOTAL) == 0) continue;
@@ -99,6 +105,27 @@ bool buildLines(MCHQueue& lines) {
 
 QString twoDigits(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// A write prepared once on the connection, run with `values`; false with the reason in the
+// context's status, told to no one.
+bool write(const char* table, const char* statement, const QVariantList& values) {
+    data::Context& c = data::ctx();
+    const QString text = S(statement);
+    bool ok = false;
+    QSqlQuery& q = c.prepared(text, ok);
+    for (int i = 0; ok && i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    if (ok && q.exec()) {
+        q.finish();
+        c.succeed();
+        return true;
+    }
+    const QSqlError e = q.lastError();
+    c.failFromDatabase(e.nativeErrorCode(), e.databaseText().isEmpty() ? e.text() : e.databaseText(),
+                       S(table), text, nullptr);
+    if (ok) c.forgetPrepared(text);
+    return false;
 }
 
 } // namespace
@@ -191,8 +218,9 @@ void CONT_FCT(DTOGroup& DTO, MCHQueue& QMCH) {
         refuse(WriteFailed, failed + c.status().reason());
         return;
     }
-    if (!c.exec(S("UPDATE FCTI SET MCPCNS = ") + FNSQLFMT(header.MCPCNS.clip()) + S(" WHERE FCTI.CNSFCT = ") +
-                FNSQLFMT(FCT().CNSFCT.clip()))) {
+    const QString cns = data::keyText(FCT().CNSFCT.str());
+    if (!write("FCTI", "UPDATE FCTI SET MCPCNS = ? WHERE CNSFCT = ?",
+               {data::keyText(header.MCPCNS.str()), cns})) {
         refuse(WriteFailed, failed + c.status().reason());
         return;
     }
@@ -201,7 +229,14 @@ void CONT_FCT(DTOGroup& DTO, MCHQueue& QMCH) {
     FCT().MESCNT = mes;
     FCT().COMPROBANTEI = type;
     FCT().DOCUMENTOI = n;
-    if (!FCT.file().tryUpdate() || !c.commit()) {
+    // The five fields alone: the row's other columns and their indexes are left as they are.
+    if (!write("FCT",
+               "UPDATE FCT SET EST_CONTAB = ?, ANOCNT = ?, MESCNT = ?, COMPROBANTEI = ?, DOCUMENTOI = ? "
+               "WHERE CNSFCT = ?",
+               {data::keyText(FCT().EST_CONTAB.str()), data::keyText(FCT().ANOCNT.str()),
+                data::keyText(FCT().MESCNT.str()), data::keyText(FCT().COMPROBANTEI.str()),
+                data::keyText(FCT().DOCUMENTOI.str()), cns}) ||
+        !c.commit()) {
         refuse(WriteFailed, failed + c.status().reason());
         return;
     }

@@ -7,6 +7,9 @@
 #include "platform/data/file.h"
 #include "platform/data/lookup.h"
 
+#include <QRandomGenerator>
+#include <QSet>
+#include <QStringList>
 #include <cmath>
 
 namespace zort::accounting {
@@ -25,17 +28,59 @@ QString money(long long c) {
 
 } // namespace
 
+VoucherKeyDraw::VoucherKeyDraw(const QString& mark) : mark_(mark) {}
+
+QString VoucherKeyDraw::next(const QString& stem, Time now) {
+    constexpr int kCounts = 36 * 36;
+    const std::lock_guard<std::mutex> hold(lock_);
+    Time t = now;
+    int count = 0;
+    if (stem == lastStem_ && t <= lastTime_) {
+        t = lastTime_;
+        count = count_ + 1;
+        if (count == kCounts) {
+            ++t;
+            count = 0;
+        }
+    }
+    const QString time = QString::number(t);
+    if (stem.size() + time.size() + mark_.size() + 2 > decltype(MCPRecord::MCPCNS)::capacity) {
+        // No room for the mark: the hundredths alone keep the keys apart.
+        if (stem == lastStem_ && now <= lastTime_) t = lastTime_ + 1;
+        lastStem_ = stem;
+        lastTime_ = t;
+        count_ = kCounts - 1;
+        return stem + QString::number(t);
+    }
+    lastStem_ = stem;
+    lastTime_ = t;
+    count_ = count;
+    const QString digits = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    return stem + time + mark_ + digits[count / 36] + digits[count % 36];
+}
+
+QString freeVoucherKey(VoucherKeyDraw& draw, const QString& company, const QString& stem, Time now) {
+    for (;;) {
+        const QString key = draw.next(stem, now);
+        // Through the unique key, so that the look-up costs the same however full MCP is.
+        const data::RowAnswer taken = data::firstValue(
+            QStringLiteral("MCP"), QStringLiteral("SELECT MCPCNS FROM MCP WHERE COMPANIA = ? AND MCPCNS = ?"),
+            {data::keyText(company), data::keyText(key)});
+        if (!taken.ok || !taken.found) return key;
+    }
+}
+
 QString newVoucherKey(const QString& company, const QString& site) {
+    // Two processes posting at once draw different marks but for one chance in 676; then the
+    // look-up keeps them apart.
+    static VoucherKeyDraw draw([] {
+        const quint32 n = QRandomGenerator::system()->bounded(26u * 26u);
+        return QString(QChar(u'A' + n / 26)) + QChar(u'A' + n % 26);
+    }());
     const Date now = today();
     const QString stem = clip(company) + clip(site) + QString::number(year(now)) + twoDigits(month(now)) +
                          twoDigits(dayOfMonth(now));
-    for (Time t = clockNow();; ++t) {
-        const QString key = stem + QString::number(t);
-        const data::RowAnswer taken =
-            data::firstValue(QStringLiteral("MCP"), QStringLiteral("SELECT MCPCNS FROM MCP WHERE MCPCNS = ?"),
-                             {data::keyText(key)});
-        if (!taken.ok || !taken.found) return key;
-    }
+    return freeVoucherKey(draw, clip(company), stem, clockNow());
 }
 
 long long cents(double amount) {
@@ -43,6 +88,26 @@ long long cents(double amount) {
 }
 
 QString voucherRefusal(const QString& company, const std::vector<MCHRecord>& lines, const QString& document) {
+    // The chart is read once for every account of the lines, not once a line.
+    QStringList accounts;
+    for (const MCHRecord& line : lines)
+        if (cents(line.VALOR) != 0 && !line.CUENTA.isBlank() && !accounts.contains(line.CUENTA.clip()))
+            accounts.append(line.CUENTA.clip());
+    QSet<QString> chart;
+    if (!accounts.isEmpty()) {
+        QVariantList values{data::keyText(company)};
+        QStringList marks;
+        for (const QString& account : accounts) {
+            values.append(data::keyText(account));
+            marks.append(QStringLiteral("?"));
+        }
+        data::eachPair(QStringLiteral("CUE"),
+                       QStringLiteral("SELECT CUENTA, CUENTA FROM CUE WHERE COMPANIA = ? AND CUENTA IN (") +
+                           marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
+                       values, [&](const QVariant& account, const QVariant&) {
+                           chart.insert(clip(account.toString()));
+                       });
+    }
     long long debit = 0, credit = 0;
     for (const MCHRecord& line : lines) {
         const long long value = cents(line.VALOR);
@@ -51,10 +116,7 @@ QString voucherRefusal(const QString& company, const std::vector<MCHRecord>& lin
         if (account.isEmpty())
             return QStringLiteral("CUENTA NO DEFINIDA PARA LA IMPUTACION ") + line.IMPUTACION.clip() +
                    QStringLiteral(" DEL DOCUMENTO ") + document;
-        const data::RowAnswer found = data::firstValue(
-            QStringLiteral("CUE"), QStringLiteral("SELECT CUENTA FROM CUE WHERE COMPANIA = ? AND CUENTA = ?"),
-            {data::keyText(company), data::keyText(account)});
-        if (!found.ok || !found.found)
+        if (!chart.contains(account))
             return QStringLiteral("CUENTA ") + account +
                    QStringLiteral(" NO EXISTE EN EL PLAN DE CUENTAS, DOCUMENTO ") + document;
         const QString side = line.TIPO.clip().toUpper();

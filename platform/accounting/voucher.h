@@ -8,12 +8,39 @@
 #include "platform/data/tables/mcp.h"
 
 #include <QString>
+#include <mutex>
 #include <vector>
 
 namespace zort::accounting {
 
-// A new voucher key: company, site, today (yyyymmdd) and the time of day in hundredths; when
-// that key is taken in MCP, the next free hundredth.
+// The voucher keys one process draws: the stem (company, site, yyyymmdd), the time of day in
+// hundredths and, where the key's 40 characters leave room, the process's mark (two letters) and a
+// count of the keys drawn within that hundredth (two characters of 0-9A-Z). Draws never repeat
+// within the process: one in the same hundredth as the last, or with the clock set back behind
+// it, takes the next count of the last key's hundredth; past 1,296 the next hundredth. A stem too
+// long for the mark moves the time part past the last key instead. Safe from several threads.
+class VoucherKeyDraw {
+public:
+    explicit VoucherKeyDraw(const QString& mark);
+    QString next(const QString& stem, Time now);
+
+private:
+    std::mutex lock_;
+    QString mark_;
+    QString lastStem_;
+    Time lastTime_ = 0;
+    int count_ = 0;
+};
+
+// The first key of `draw` from `now` on that MCP does not hold for `company`: a key taken by another process
+// (or left there) costs one look-up and the next draw. Called inside the transaction that holds
+// MCP, so the key stays free until the voucher is written; the unique key of MCP refuses the
+// voucher should it not. When the look-up is refused the key is answered unchecked.
+QString freeVoucherKey(VoucherKeyDraw& draw, const QString& company, const QString& stem, Time now);
+
+// A new voucher key for `company` and `site` at this moment, from the process's own draw (its
+// mark drawn at random when the process first posts). The cost is the same however many keys
+// the day already holds.
 QString newVoucherKey(const QString& company, const QString& site);
 
 // Amount in cents, rounded half away from zero.
