@@ -10,6 +10,7 @@
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcti.h"
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -59,21 +60,52 @@ QString voucherType(const DTOGroup& DTO, QString& refusal) {
     return type;
 }
 
-// The voucher lines of the commitment's items, in item order; false when the statement is refused.
-bool buildLines(MCHQueue& lines) {
+// A statement prepared once on the connection (a run posts commitment after commitment), run with
+// `values`; null with the reason in the context's status, told to no one.
+QSqlQuery* run(const char* table, const char* statement, const QVariantList& values) {
+    data::Context& c = data::ctx();
+    const QString text = S(statement);
+    bool ok = false;
+    QSqlQuery& q = c.prepared(text, ok);
+    for (int i = 0; ok && i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    if (ok && q.exec()) {
+        c.succeed();
+        return &q;
+    }
+    const QSqlError e = q.lastError();
+    c.failFromDatabase(e.nativeErrorCode(), e.databaseText().isEmpty() ? e.text() : e.databaseText(),
+                       S(table), text, nullptr);
+    if (ok) c.forgetPrepared(text);
+    return nullptr;
+}
+
+bool write(const char* table, const char* statement, const QVariantList& values) {
+    QSqlQuery* q = run(table, statement, values);
+    if (q) q->finish();
+    return q;
+}
+
+// The voucher lines of the commitment's items, in item order, and which of their accounts the
+// company's chart holds (read in the same statement); false when the statement is refused.
+bool buildLines(MCHQueue& lines, QSet<QString>& chart) {
     const QString key = FCT().CNSFCT.clip();
-    // Only the columns a voucher line takes: the other fields of the buffer are restored after.
-    if (!FCTI.file().trySql(S("SELECT FCTI.N_CUOTA, FCTI.IMPUTACION, FCTI.VR_TOTAL, FCTI.DB_CR, FCTI.BASE, "
-                              "FCTI.TASA, FCTI.CCOSTO, FCTI.IDTERCERO, FCTI.DETALLE FROM FCTI WHERE "
-                              "FCTI.CNSFCT = ") +
-                            FNSQLFMT(key) + S(" ORDER BY FCTI.N_CUOTA, FCTI.IMPUTACION")))
-        return false;
-    while (FCTI.file().next()) {
-        if (cents(FCTI().VR_TOTAL) == 0) continue;
+    QSqlQuery* q =
+        run("FCTI",
+            "SELECT FCTI.N_CUOTA, FCTI.IMPUTACION, FCTI.VR_TOTAL, FCTI.DB_CR, FCTI.BASE, FCTI.TASA, "
+            "FCTI.CCOSTO, FCTI.IDTERCERO, FCTI.DETALLE, CUE.CUENTA FROM FCTI LEFT JOIN CUE ON "
+            "CUE.COMPANIA = ? AND CUE.CUENTA = FCTI.IMPUTACION WHERE FCTI.CNSFCT = ? "
+            "ORDER BY FCTI.N_CUOTA, FCTI.IMPUTACION",
+            {data::keyText(FCT().COMPANIA.str()), data::keyText(key)});
+    if (!q) return false;
+    while (q->next()) {
+        if (!q->isNull(9)) chart.insert(clip(q->value(9).toString()));
+        const double total = q->value(2).toDouble();
+        if (cents(total) == 0) continue;
         MCHRecord line;
         line.clear();
-        QString side = FCTI().DB_CR.clip().toUpper();
-        double value = FCTI().VR_TOTAL;
+        QString side = clip(q->value(3).toString()).toUpper();
+        double value = total;
         // A negative amount on one side is a positive one on the other.
         if (value < 0) {
             value = -value;
@@ -82,24 +114,34 @@ bool buildLines(MCHQueue& lines) {
             else if (side == QLatin1String("CR"))
                 side = S("DB");
         }
-        line.CUENTA = FCTI().IMPUTACION.clip();
-        line.IMPUTACION = FCTI().IMPUTACION.clip();
+        const QString imputation = clip(q->value(1).toString());
+        const QString party = clip(q->value(7).toString());
+        const QString detail = clip(q->value(8).toString());
+        line.CUENTA = imputation;
+        line.IMPUTACION = imputation;
         line.VALOR = value;
         line.TIPO = side;
-        line.VALORBASE = FCTI().BASE;
-        line.PORCENTAJE = FCTI().TASA;
-        line.CCOSTO = FCTI().CCOSTO.clip();
+        line.VALORBASE = q->value(4).toDouble();
+        line.PORCENTAJE = q->value(5).toDouble();
+        line.CCOSTO = clip(q->value(6).toString());
         line.CONVENIO = FCT().CONVENIO.clip();
         line.CPTCONVENIO = FCT().CPTCONVENIO.clip();
         line.REFERENCIA1 = FCT().N_FACTURA.clip();
         line.REFERENCIA2 = FCT().REFERENCIA2.clip();
-        line.IDTERCERO = FCTI().IDTERCERO.isBlank() ? FCT().IDTERCERO.clip() : FCTI().IDTERCERO.clip();
-        line.DETALLE = FCTI().DETALLE.isBlank() ? FCT().N_FACTURA.clip() : FCTI().DETALLE.clip();
+        line.IDTERCERO = party.isEmpty() ? FCT().IDTERCERO.clip() : party;
+        line.DETALLE = detail.isEmpty() ? FCT().N_FACTURA.clip() : detail;
         line.TABLA = S("FCT");
         line.CNSTABLA = key;
-        line.N_CUOTA = FCTI().N_CUOTA;
+        line.N_CUOTA = static_cast<std::int16_t>(q->value(0).toInt());
         lines.push_back(line);
     }
+    if (q->lastError().isValid()) {
+        const QSqlError e = q->lastError();
+        data::ctx().failFromDatabase(e.nativeErrorCode(), e.databaseText(), S("FCTI"), q->lastQuery(),
+                                     nullptr);
+        return false;
+    }
+    q->finish();
     return true;
 }
 
@@ -107,42 +149,24 @@ QString twoDigits(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
-// A write prepared once on the connection, run with `values`; false with the reason in the
-// context's status, told to no one.
-bool write(const char* table, const char* statement, const QVariantList& values) {
-    data::Context& c = data::ctx();
-    const QString text = S(statement);
-    bool ok = false;
-    QSqlQuery& q = c.prepared(text, ok);
-    for (int i = 0; ok && i < values.size(); ++i)
-        q.bindValue(i, values[i]);
-    if (ok && q.exec()) {
-        q.finish();
-        c.succeed();
-        return true;
-    }
-    const QSqlError e = q.lastError();
-    c.failFromDatabase(e.nativeErrorCode(), e.databaseText().isEmpty() ? e.text() : e.databaseText(),
-                       S(table), text, nullptr);
-    if (ok) c.forgetPrepared(text);
-    return false;
-}
-
 } // namespace
 
-void CONT_FCT(DTOGroup& DTO, MCHQueue& QMCH) {
+namespace {
+
+// One posting of the commitment in the buffer, as CONT_FCT; false, with everything rolled back,
+// the buffers as the caller left them and nothing logged, when `mayRetry` and the voucher's key
+// was taken meanwhile by another process.
+bool postOnce(DTOGroup& DTO, MCHQueue& QMCH, bool mayRetry) {
     data::Context& c = data::ctx();
     QMCH.clear();
     DTO.COMPROBANTE = QString();
     DTO.DOCUMENTO = QString();
     DTO.ERROR = Posted;
     const FCTRecord callerFCT = FCT();
-    const FCTIRecord callerFCTI = FCTI();
     const MCPRecord callerMCP = MCP();
     const MCHRecord callerMCH = MCH();
     const auto restore = [&] {
         FCT() = callerFCT;
-        FCTI() = callerFCTI;
         MCP() = callerMCP;
         MCH() = callerMCH;
     };
@@ -154,46 +178,29 @@ void CONT_FCT(DTOGroup& DTO, MCHQueue& QMCH) {
         DTO.DOCUMENTO = QString();
         DTO.ERROR = error;
         logLine(why);
+        return true;
     };
     const QString number = FCT().N_FACTURA.clip();
     // The state is read again inside the transaction, so that two postings cannot both pass.
-    if (!c.beginTransaction({S("FCT"), S("FCTI"), S("MCP"), S("MCH")}, 1000)) {
-        refuse(TablesBusy, S("LAS TABLAS PARA CONTABILIZAR ESTAN SIENDO USADAS, COMPROMISO ") + number);
-        return;
-    }
-    if (!FCT.file().tryFetch(FCTLLAVE0)) {
-        refuse(Refused, S("COMPROMISO NO ENCONTRADO ") + number);
-        return;
-    }
+    if (!c.beginTransaction({S("FCT"), S("FCTI"), S("MCP"), S("MCH")}, 1000))
+        return refuse(TablesBusy,
+                      S("LAS TABLAS PARA CONTABILIZAR ESTAN SIENDO USADAS, COMPROMISO ") + number);
+    if (!FCT.file().tryFetch(FCTLLAVE0)) return refuse(Refused, S("COMPROMISO NO ENCONTRADO ") + number);
     const QString n = FCT().N_FACTURA.clip();
-    if (FCT().EST_CONTAB.clip() == QLatin1String("C")) {
-        refuse(Refused, S("EL COMPROMISO ") + n + S(" YA ESTA CONTABILIZADO"));
-        return;
-    }
-    if (!FCT().ESTADO.isBlank()) {
-        refuse(Refused, S("EL COMPROMISO ") + n + S(" ESTA ANULADO"));
-        return;
-    }
+    if (FCT().EST_CONTAB.clip() == QLatin1String("C"))
+        return refuse(Refused, S("EL COMPROMISO ") + n + S(" YA ESTA CONTABILIZADO"));
+    if (!FCT().ESTADO.isBlank()) return refuse(Refused, S("EL COMPROMISO ") + n + S(" ESTA ANULADO"));
     QString why;
     const QString type = voucherType(DTO, why);
-    if (!why.isEmpty()) {
-        refuse(Refused, why);
-        return;
-    }
+    if (!why.isEmpty()) return refuse(Refused, why);
     MCHQueue lines;
-    if (!buildLines(lines)) {
-        refuse(WriteFailed, S("ERROR EN SENTENCIA SQL ") + c.status().reason());
-        return;
-    }
-    if (lines.empty()) {
-        refuse(Refused, S("EL COMPROMISO ") + n + S(" NO TIENE LINEAS PARA CONTABILIZAR"));
-        return;
-    }
-    why = voucherRefusal(FCT().COMPANIA.clip(), lines, n);
-    if (!why.isEmpty()) {
-        refuse(Refused, why);
-        return;
-    }
+    QSet<QString> chart;
+    if (!buildLines(lines, chart))
+        return refuse(WriteFailed, S("ERROR EN SENTENCIA SQL ") + c.status().reason());
+    if (lines.empty())
+        return refuse(Refused, S("EL COMPROMISO ") + n + S(" NO TIENE LINEAS PARA CONTABILIZAR"));
+    why = voucherRefusal(lines, n, chart);
+    if (!why.isEmpty()) return refuse(Refused, why);
     QString ano = FCT().ANO.clip(), mes = FCT().MES.clip();
     if (ano.isEmpty() || mes.isEmpty()) {
         ano = QString::number(year(FCT().F_FACTURA));
@@ -215,14 +222,17 @@ void CONT_FCT(DTOGroup& DTO, MCHQueue& QMCH) {
     header.USUARIO = GLO::USUARIO.clip();
     const QString failed = S("ERROR AL CONTABILIZAR COMPROMISO ") + n + S(" ");
     if (!writeVoucher(header, lines)) {
-        refuse(WriteFailed, failed + c.status().reason());
-        return;
+        if (mayRetry && c.errorCode() == DuplicateKeyError) {
+            c.rollback();
+            restore();
+            return false;
+        }
+        return refuse(WriteFailed, failed + c.status().reason());
     }
     const QString cns = data::keyText(FCT().CNSFCT.str());
     if (!write("FCTI", "UPDATE FCTI SET MCPCNS = ? WHERE CNSFCT = ?",
                {data::keyText(header.MCPCNS.str()), cns})) {
-        refuse(WriteFailed, failed + c.status().reason());
-        return;
+        return refuse(WriteFailed, failed + c.status().reason());
     }
     FCT().EST_CONTAB = "C";
     FCT().ANOCNT = ano;
@@ -237,8 +247,7 @@ void CONT_FCT(DTOGroup& DTO, MCHQueue& QMCH) {
                 data::keyText(FCT().MESCNT.str()), data::keyText(FCT().COMPROBANTEI.str()),
                 data::keyText(FCT().DOCUMENTOI.str()), cns}) ||
         !c.commit()) {
-        refuse(WriteFailed, failed + c.status().reason());
-        return;
+        return refuse(WriteFailed, failed + c.status().reason());
     }
     const FCTRecord posted = FCT();
     restore();
@@ -246,6 +255,17 @@ void CONT_FCT(DTOGroup& DTO, MCHQueue& QMCH) {
     QMCH = lines;
     DTO.COMPROBANTE = type;
     DTO.DOCUMENTO = n;
+    return true;
+}
+
+} // namespace
+
+void CONT_FCT(DTOGroup& DTO, MCHQueue& QMCH) {
+    // A key another process took meanwhile is refused by MCP's unique key: the posting runs again
+    // under the next key of the draw.
+    constexpr int kTries = 8;
+    for (int tries = 1; !postOnce(DTO, QMCH, tries < kTries); ++tries) {
+    }
 }
 
 } // namespace zort::accounting

@@ -30,38 +30,48 @@ QString money(long long c) {
 
 VoucherKeyDraw::VoucherKeyDraw(const QString& mark) : mark_(mark) {}
 
-QString VoucherKeyDraw::next(const QString& stem, Time now) {
+QString VoucherKeyDraw::next(const QString& stem, Time now, bool* marked) {
     constexpr int kCounts = 36 * 36;
     const std::lock_guard<std::mutex> hold(lock_);
-    Time t = now;
-    int count = 0;
-    if (stem == lastStem_ && t <= lastTime_) {
-        t = lastTime_;
-        count = count_ + 1;
-        if (count == kCounts) {
-            ++t;
-            count = 0;
-        }
+    const bool after = stem == lastStem_ && now <= lastTime_;
+    Time t = after ? lastTime_ : now;
+    int count = after ? count_ + 1 : 0;
+    if (count == kCounts) {
+        ++t;
+        count = 0;
     }
     const QString time = QString::number(t);
-    if (stem.size() + time.size() + mark_.size() + 2 > decltype(MCPRecord::MCPCNS)::capacity) {
-        // No room for the mark: the hundredths alone keep the keys apart.
-        if (stem == lastStem_ && now <= lastTime_) t = lastTime_ + 1;
-        lastStem_ = stem;
-        lastTime_ = t;
-        count_ = kCounts - 1;
-        return stem + QString::number(t);
-    }
+    const bool room = stem.size() + time.size() + mark_.size() + 2 <= decltype(MCPRecord::MCPCNS)::capacity;
+    if (marked) *marked = room;
     lastStem_ = stem;
+    if (!room) {
+        // The hundredths alone keep the keys apart.
+        lastTime_ = after ? lastTime_ + 1 : now;
+        count_ = kCounts - 1;
+        return stem + QString::number(lastTime_);
+    }
     lastTime_ = t;
     count_ = count;
-    const QString digits = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    static const QString digits = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     return stem + time + mark_ + digits[count / 36] + digits[count % 36];
 }
 
-QString freeVoucherKey(VoucherKeyDraw& draw, const QString& company, const QString& stem, Time now) {
+VoucherKeyDraw& processVoucherKeys() {
+    static VoucherKeyDraw draw([] {
+        const quint32 n = QRandomGenerator::system()->bounded(26u * 26u);
+        return QString(QChar(u'A' + n / 26)) + QChar(u'A' + n % 26);
+    }());
+    return draw;
+}
+
+QString newVoucherKey(const QString& company, const QString& site) {
+    const Date now = today();
+    const QString stem = clip(company) + clip(site) + QString::number(year(now)) + twoDigits(month(now)) +
+                         twoDigits(dayOfMonth(now));
     for (;;) {
-        const QString key = draw.next(stem, now);
+        bool marked = false;
+        const QString key = processVoucherKeys().next(stem, clockNow(), &marked);
+        if (marked) return key;
         // Through the unique key, so that the look-up costs the same however full MCP is.
         const data::RowAnswer taken = data::firstValue(
             QStringLiteral("MCP"), QStringLiteral("SELECT MCPCNS FROM MCP WHERE COMPANIA = ? AND MCPCNS = ?"),
@@ -70,25 +80,11 @@ QString freeVoucherKey(VoucherKeyDraw& draw, const QString& company, const QStri
     }
 }
 
-QString newVoucherKey(const QString& company, const QString& site) {
-    // Two processes posting at once draw different marks but for one chance in 676; then the
-    // look-up keeps them apart.
-    static VoucherKeyDraw draw([] {
-        const quint32 n = QRandomGenerator::system()->bounded(26u * 26u);
-        return QString(QChar(u'A' + n / 26)) + QChar(u'A' + n % 26);
-    }());
-    const Date now = today();
-    const QString stem = clip(company) + clip(site) + QString::number(year(now)) + twoDigits(month(now)) +
-                         twoDigits(dayOfMonth(now));
-    return freeVoucherKey(draw, clip(company), stem, clockNow());
-}
-
 long long cents(double amount) {
     return std::llround(amount * 100.0);
 }
 
 QString voucherRefusal(const QString& company, const std::vector<MCHRecord>& lines, const QString& document) {
-    // The chart is read once for every account of the lines, not once a line.
     QStringList accounts;
     for (const MCHRecord& line : lines)
         if (cents(line.VALOR) != 0 && !line.CUENTA.isBlank() && !accounts.contains(line.CUENTA.clip()))
@@ -108,6 +104,11 @@ QString voucherRefusal(const QString& company, const std::vector<MCHRecord>& lin
                            chart.insert(clip(account.toString()));
                        });
     }
+    return voucherRefusal(lines, document, chart);
+}
+
+QString voucherRefusal(const std::vector<MCHRecord>& lines, const QString& document,
+                       const QSet<QString>& chart) {
     long long debit = 0, credit = 0;
     for (const MCHRecord& line : lines) {
         const long long value = cents(line.VALOR);

@@ -7,6 +7,7 @@
 #include "platform/data/tables/mch.h"
 #include "platform/data/tables/mcp.h"
 
+#include <QSet>
 #include <QString>
 #include <mutex>
 #include <vector>
@@ -18,29 +19,30 @@ namespace zort::accounting {
 // count of the keys drawn within that hundredth (two characters of 0-9A-Z). Draws never repeat
 // within the process: one in the same hundredth as the last, or with the clock set back behind
 // it, takes the next count of the last key's hundredth; past 1,296 the next hundredth. A stem too
-// long for the mark moves the time part past the last key instead. Safe from several threads.
+// long for the mark moves the time part past the last key instead, and `marked` says which.
+// Safe from several threads.
 class VoucherKeyDraw {
 public:
     explicit VoucherKeyDraw(const QString& mark);
-    QString next(const QString& stem, Time now);
+    QString next(const QString& stem, Time now, bool* marked = nullptr);
+    const QString& mark() const { return mark_; }
 
 private:
     std::mutex lock_;
-    QString mark_;
+    const QString mark_;
     QString lastStem_;
     Time lastTime_ = 0;
     int count_ = 0;
 };
 
-// The first key of `draw` from `now` on that MCP does not hold for `company`: a key taken by another process
-// (or left there) costs one look-up and the next draw. Called inside the transaction that holds
-// MCP, so the key stays free until the voucher is written; the unique key of MCP refuses the
-// voucher should it not. When the look-up is refused the key is answered unchecked.
-QString freeVoucherKey(VoucherKeyDraw& draw, const QString& company, const QString& stem, Time now);
+// The draw of this process, its mark drawn at random when it is first used.
+VoucherKeyDraw& processVoucherKeys();
 
-// A new voucher key for `company` and `site` at this moment, from the process's own draw (its
-// mark drawn at random when the process first posts). The cost is the same however many keys
-// the day already holds.
+// A new voucher key of `company` and `site` at this moment, from the process's draw, at the same
+// cost however many vouchers the day already holds. A key with the process's mark is new unless
+// another process drew the same mark (one chance in 676) in the same hundredth: MCP's unique key
+// refuses it then, and the posting runs again under the next key. A key without the mark is looked
+// up in MCP within the posting's transaction, and passed over while taken.
 QString newVoucherKey(const QString& company, const QString& site);
 
 // Amount in cents, rounded half away from zero.
@@ -49,9 +51,12 @@ long long cents(double amount);
 // The reason the lines cannot make a voucher of `company`, empty when they can: a line without
 // an account, an account that the company's chart does not hold, a side other than "DB" and
 // "CR", or debits and credits that differ by a cent or more. Lines of value 0 are not checked.
-// `document` names the document in the reason.
+// `document` names the document in the reason. The chart is read once for all the lines.
 QString voucherRefusal(const QString& company, const std::vector<tables::MCHRecord>& lines,
                        const QString& document);
+// The same, with `chart` the lines' accounts that the company's chart holds, read by the caller.
+QString voucherRefusal(const std::vector<tables::MCHRecord>& lines, const QString& document,
+                       const QSet<QString>& chart);
 
 // Writes `header` and `lines` (the lines numbered 1, 2, ... in NROASIENTO, with the header's
 // company, key, voucher type and number, period and date, and their values rounded to cents; the

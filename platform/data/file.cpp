@@ -1348,15 +1348,14 @@ bool FileManager::pgInsert(bool report, bool& handled) {
     const int nf = static_cast<int>(table_.fields().size());
     // One name per table: every file manager of the table on the connection prepares the same text.
     const QByteArray name = QByteArray("zort_insert_") + table_.name();
-    const QString statement = QStringLiteral("INSERT INTO ") + tableName(table_) + QStringLiteral(" (") +
-                              table_.columnList() + QStringLiteral(") VALUES (") +
-                              [nf] {
-                                  QStringList marks;
-                                  for (int i = 1; i <= nf; ++i)
-                                      marks << QStringLiteral("$%1").arg(i);
-                                  return marks.join(QStringLiteral(", "));
-                              }() +
-                              QLatin1Char(')');
+    // Built only to prepare it or to name it in a failure: every row of a voucher comes here.
+    const auto statement = [&] {
+        QString marks;
+        for (int i = 1; i <= nf; ++i)
+            marks += (i > 1 ? QStringLiteral(", $") : QStringLiteral("$")) + QString::number(i);
+        return QStringLiteral("INSERT INTO ") + tableName(table_) + QStringLiteral(" (") +
+               table_.columnList() + QStringLiteral(") VALUES (") + marks + QLatin1Char(')');
+    };
     if (pgPreparedOn_ != conn) {
         // Another file manager of the table may have prepared it on this connection; asking the
         // catalogue fails nothing, where a second PREPARE would spoil an open transaction.
@@ -1366,11 +1365,11 @@ bool FileManager::pgInsert(bool report, bool& handled) {
         const bool there = PQresultStatus(d) == PGRES_TUPLES_OK && PQntuples(d) > 0;
         PQclear(d);
         if (!there) {
-            PGresult* r = PQprepare(conn, name.constData(), statement.toUtf8().constData(), 0, nullptr);
+            PGresult* r = PQprepare(conn, name.constData(), statement().toUtf8().constData(), 0, nullptr);
             if (PQresultStatus(r) != PGRES_COMMAND_OK) {
                 // Said here: the Qt path would wait for the same lock a second time.
                 handled = true;
-                return pgFailure(conn, r, statement, report);
+                return pgFailure(conn, r, statement(), report);
             }
             PQclear(r);
         }
@@ -1386,7 +1385,7 @@ bool FileManager::pgInsert(bool report, bool& handled) {
             appendPgText(v, table_.fields()[f], record(), text) ? v.constData() : nullptr;
     }
     PGresult* res = PQexecPrepared(conn, name.constData(), nf, params.data(), nullptr, nullptr, 0);
-    if (PQresultStatus(res) != PGRES_COMMAND_OK) return pgFailure(conn, res, statement, report);
+    if (PQresultStatus(res) != PGRES_COMMAND_OK) return pgFailure(conn, res, statement(), report);
     PQclear(res);
     return true;
 }
