@@ -13,7 +13,13 @@
 #include "platform/data/tables/fcti.h"
 #include "platform/data/tables/vcf.h"
 
+#include "platform/data/globals.h"
+#include "platform/data/tables/mcp.h"
+
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <future>
 #include <thread>
@@ -217,6 +223,193 @@ TEST_P(Posting, TablesHeldByAnotherConnectionRefuseThePostingAfterTheWait) {
     EXPECT_FALSE(open);
     EXPECT_EQ(count(Q("MCH")), Q("0"));
     EXPECT_EQ(scalar(Q("SELECT EST_CONTAB FROM FCT")), Q(""));
+}
+
+TEST_P(Posting, TwoProcessesPostingAtOnceGiveEveryCommitmentOneVoucherUnderItsOwnKey) {
+    // Both post the same commitments, one from the first and the other from the last, so that
+    // they meet half way and each also meets commitments the other has just posted.
+    constexpr int kCommitments = 150;
+    QStringList keys;
+    ASSERT_TRUE(db().beginTransaction({Q("FCT"), Q("FCTI")}));
+    for (int i = 0; i < kCommitments; ++i) {
+        const QByteArray cns = "P" + QByteArray::number(i);
+        const double value = 10.0 + i;
+        commitment(cns.constData(), {{"5105", value, "DB"}, {"2205", value, "CR"}});
+        keys << QString::fromLatin1(cns);
+    }
+    ASSERT_TRUE(db().commit());
+    const DatabaseConfig& c = config();
+    const QString database = isPostgres()
+                                 ? Q("pg:host='%1' port=%2 dbname='%3' user='%4' password='%5' schema='%6'")
+                                       .arg(c.host)
+                                       .arg(c.port)
+                                       .arg(c.name, c.user, c.password, c.schema)
+                                 : Q("sqlite:") + c.path;
+    QStringList reversed(keys.rbegin(), keys.rend());
+    QProcess first, second;
+    for (auto [process, order] : {std::pair{&first, keys}, std::pair{&second, reversed}}) {
+        process->start(Q(ZORT_POSTING_WORKER), order);
+        ASSERT_TRUE(process->waitForStarted(10000));
+        process->write((database + Q("\n")).toUtf8());
+    }
+    // Both connected before either posts.
+    for (QProcess* process : {&first, &second}) {
+        while (!process->canReadLine())
+            ASSERT_TRUE(process->waitForReadyRead(30000)) << process->readAllStandardError().toStdString();
+        ASSERT_EQ(process->readLine().trimmed(), "ready");
+    }
+    // Written out now: a QProcess otherwise sends only while it is waited on.
+    for (QProcess* process : {&first, &second}) {
+        process->write("go\n");
+        ASSERT_TRUE(process->waitForBytesWritten(10000));
+    }
+    int posted = 0;
+    for (QProcess* process : {&first, &second}) {
+        ASSERT_TRUE(process->waitForFinished(120000));
+        EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+        const int own = process->readAll().trimmed().toInt();
+        EXPECT_GT(own, 0) << "one process posted everything before the other began";
+        posted += own;
+    }
+    EXPECT_EQ(posted, kCommitments);
+    const QString n = QString::number(kCommitments);
+    EXPECT_EQ(count(Q("FCT WHERE EST_CONTAB = 'C'")), n);
+    EXPECT_EQ(count(Q("MCP")), n);
+    EXPECT_EQ(scalar(Q("SELECT COUNT(DISTINCT MCPCNS) FROM MCP")), n);
+    EXPECT_EQ(scalar(Q("SELECT COUNT(DISTINCT CNSTABLA) FROM MCP")), n);
+    // Each line carries the voucher of its own commitment, and each voucher has its two lines.
+    EXPECT_EQ(count(Q("FCTI WHERE NOT EXISTS (SELECT 1 FROM MCP WHERE MCP.MCPCNS = FCTI.MCPCNS AND "
+                      "MCP.CNSTABLA = FCTI.CNSFCT)")),
+              Q("0"));
+    EXPECT_EQ(count(Q("MCH")), QString::number(2 * kCommitments));
+    EXPECT_EQ(count(Q("MCH WHERE NOT EXISTS (SELECT 1 FROM MCP WHERE MCP.MCPCNS = MCH.MCPCNS AND "
+                      "MCP.CNSTABLA = MCH.CNSTABLA)")),
+              Q("0"));
+    // Company, site, today, the time of day in hundredths, the process's mark and a count.
+    const Date now = today();
+    const QRegularExpression form(Q("^C11%1%2%3[0-9]{1,7}[A-Z]{2}[0-9A-Z]{2}$")
+                                      .arg(year(now))
+                                      .arg(month(now), 2, 10, QLatin1Char('0'))
+                                      .arg(dayOfMonth(now), 2, 10, QLatin1Char('0')));
+    QSqlQuery q(db().db());
+    ASSERT_TRUE(q.exec(Q("SELECT MCPCNS FROM MCP ORDER BY MCPCNS")));
+    while (q.next())
+        EXPECT_TRUE(form.match(q.value(0).toString()).hasMatch()) << q.value(0).toString().toStdString();
+}
+
+TEST_P(Posting, AVoucherKeyTakenInMcpIsPassedOverAndThePostingGoesThrough) {
+    struct Case {
+        const char* name;
+        const char* company;
+        const char* site;
+        bool marked; // the key has room for the process's mark
+    } const cases[] = {
+        {"a key with the process's mark: the unique key refuses it and the posting runs again", "C1", "1",
+         true},
+        {"a company and site too long for the mark: the key is looked up", "C2345678901234567890", "SEDE5",
+         false},
+    };
+    const QString site = GLO::IDSEDE.str();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(Q("DELETE FROM FCT"));
+        exec(Q("DELETE FROM FCTI"));
+        exec(Q("DELETE FROM MCP"));
+        GLO::IDSEDE = c.site;
+        commitment("K1", {{"5105", 10, "DB"}, {"2205", 10, "CR"}});
+        exec(Q("UPDATE FCT SET COMPANIA = ") + FNSQLFMT(Q(c.company)));
+        for (const char* account : {"5105", "2205"})
+            if (Q(c.company) != Q("C1"))
+                row(CUE.def(), {{"COMPANIA", c.company}, {"CUENTA", account}, {"TIPOCUENTA", "DETALLE"}});
+        // Every key the posting could draw in the next three seconds is taken already.
+        const Date now = today();
+        const QString stem = Q(c.company) + Q(c.site) + QString::number(year(now)) +
+                             Q("%1").arg(month(now), 2, 10, QLatin1Char('0')) +
+                             Q("%1").arg(dayOfMonth(now), 2, 10, QLatin1Char('0'));
+        const QString suffix = c.marked ? processVoucherKeys().mark() + Q("00") : QString();
+        const Time from = clockNow();
+        constexpr int kTaken = 300;
+        ASSERT_TRUE(db().beginTransaction({Q("MCP")}));
+        for (int t = from; t < from + kTaken; ++t)
+            row(MCP.def(), {{"COMPANIA", c.company}, {"MCPCNS", stem + QString::number(t) + suffix}});
+        ASSERT_TRUE(db().commit());
+        MCHQueue lines;
+        const DTOGroup dto = post("K1", lines);
+        ASSERT_EQ(dto.ERROR, 0) << logLines().join(Q("\n")).toStdString();
+        const QString key = scalar(Q("SELECT MCPCNS FROM MCP WHERE CNSTABLA = 'K1'"));
+        EXPECT_EQ(count(Q("MCP")), QString::number(kTaken + 1));
+        EXPECT_EQ(count(Q("FCTI WHERE MCPCNS = ") + FNSQLFMT(key)), Q("2"));
+        EXPECT_LE(key.size(), 40);
+        if (c.marked) {
+            // The same hundredth under the next count.
+            const QRegularExpressionMatch m =
+                QRegularExpression(Q("^") + stem + Q("([0-9]+)") + processVoucherKeys().mark() + Q("(..)$"))
+                    .match(key);
+            ASSERT_TRUE(m.hasMatch()) << key.toStdString();
+            EXPECT_LT(m.captured(1).toInt(), from + kTaken);
+            EXPECT_NE(m.captured(2), Q("00"));
+        } else {
+            // Past every taken hundredth, one look-up each.
+            EXPECT_EQ(key, stem + QString::number(from + kTaken));
+        }
+    }
+    GLO::IDSEDE = site;
+}
+
+// The draws of one process, step by step: each a key no earlier draw gave.
+TEST(VoucherKeys, EachDrawOfAProcessIsNew) {
+    const QString day = Q("C1120261227");
+    const QString room33 = Q("C2345678901234567890SEDE520261227"); // 33: the mark just fits at 3 digits
+    const QString room34 = room33 + Q("X");                        // 34: it does not
+    struct Step {
+        const char* what;
+        QString stem;
+        Time now;
+        QString key;
+        bool marked;
+    } const steps[] = {
+        {"the first key of the hundredth", day, 500, day + Q("500QX00"), true},
+        {"the same hundredth: the next count", day, 500, day + Q("500QX01"), true},
+        {"the clock set back: still the last hundredth", day, 499, day + Q("500QX02"), true},
+        {"the next hundredth counts from 0", day, 501, day + Q("501QX00"), true},
+        {"a new day at an earlier time", Q("C1120261228"), 100, Q("C1120261228100QX00"), true},
+        {"no room for the mark: the time alone", room34, 700, room34 + Q("700"), false},
+        {"no room, the same hundredth: the next one", room34, 700, room34 + Q("701"), false},
+        {"no room, the clock set back: past the last", room34, 650, room34 + Q("702"), false},
+        {"forty characters exactly", room33, 700, room33 + Q("700QX00"), true},
+    };
+    VoucherKeyDraw draw(Q("QX"));
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        bool marked = !s.marked;
+        EXPECT_EQ(draw.next(s.stem, s.now, &marked), s.key);
+        EXPECT_EQ(marked, s.marked);
+    }
+    // 1,296 counts to a hundredth, then the next hundredth.
+    QString last;
+    for (int i = 0; i < 36 * 36; ++i)
+        last = draw.next(day, 900);
+    EXPECT_EQ(last, day + Q("900QXZZ"));
+    EXPECT_EQ(draw.next(day, 900), day + Q("901QX00"));
+}
+
+TEST(VoucherKeys, ThreadsDrawingFromOneProcessNeverMeet) {
+    VoucherKeyDraw draw(Q("QX"));
+    constexpr int kThreads = 4, kDraws = 5000;
+    std::vector<QStringList> drawn(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&, i] {
+            for (int n = 0; n < kDraws; ++n)
+                drawn[size_t(i)] << draw.next(Q("C1120261227"), clockNow());
+        });
+    for (std::thread& t : threads)
+        t.join();
+    QSet<QString> all;
+    for (const QStringList& keys : drawn)
+        for (const QString& key : keys)
+            all.insert(key);
+    EXPECT_EQ(all.size(), kThreads * kDraws);
 }
 
 } // namespace
