@@ -122,6 +122,7 @@ void AplicacionNotas::enTransaccion(const std::function<void()>& work) {
     log_.ReiniciaLog();
     log_.markSize();
     LOC.Error = 0;
+    done_ = Done{};
     data::Context& c = data::ctx();
     if (!c.beginTransaction({S("NDC"), S("NDCH"), S("FCT"), S("FCTI")}, 1000)) {
         if (c.inTransaction()) c.rollback();
@@ -134,7 +135,26 @@ void AplicacionNotas::enTransaccion(const std::function<void()>& work) {
     work();
     if (LOC.Error == 0 && !c.commit()) falla(S("ERROR AL CONFIRMAR LA APLICACION ") + reason());
     if (LOC.Error != 0 && c.inTransaction()) c.rollback();
+    if (LOC.Error == 0 && done_.marked) cuentaLoHecho();
     log_.MuestraLog();
+}
+
+void AplicacionNotas::cuentaLoHecho() {
+    const bool apply = aplicar();
+    const QString state = apply ? S("aplicada") : S("liberada");
+    const QString lines = done_.lines == 0   ? S("ninguna linea ") + state
+                          : done_.lines == 1 ? S("1 linea ") + state
+                                             : QString::number(done_.lines) + S(" lineas ") + state + S("s");
+    if (apply) {
+        QString text = S("Nota ") + done_.note + S(" aplicada");
+        if (!done_.invoice.isEmpty()) text += S(" a la factura ") + done_.invoice;
+        if (LOC.Total == 1) text += S(", pagada en su totalidad");
+        inform(text + S(": ") + lines, S("Aplicación Realizada"));
+    } else {
+        QString text = S("Aplicacion de la nota ") + done_.note + S(" reversada: ") + lines;
+        if (done_.voucherDeleted) text += S(", comprobante contable borrado");
+        inform(text, S("Reversión Realizada"));
+    }
 }
 
 void AplicacionNotas::TransaccionAplicacion() {
@@ -274,6 +294,7 @@ void AplicacionNotas::AplicaLineas() {
             changed = false;
             if (!apply && applied(line)) keptPaid = true;
         }
+        if (changed) ++done_.lines;
         if (changed && !writeLine(line)) {
             falla(S("ERROR AL ACTUALIZAR ITEM DE NOTA ") + NDC().N_NOTA.clip() + S(" (NDCH)"));
             return;
@@ -299,6 +320,10 @@ void AplicacionNotas::AplicaLineas() {
         return;
     }
     ReversaContabilizacion();
+    if (LOC.Error != 0) return;
+    done_.marked = true;
+    done_.note = NDC().N_NOTA.clip();
+    done_.invoice = NDC().N_FACTURA.clip();
 }
 
 void AplicacionNotas::AplicaTotal() {
@@ -360,6 +385,7 @@ void AplicacionNotas::ReversaContabilizacion() {
             return;
         }
     }
+    done_.voucherDeleted = true;
 }
 
 void AplicacionNotas::AplicaSinFactura() {

@@ -35,6 +35,8 @@ public:
     // After the note form ended completed, with the note in the NDC buffer and its key in
     // LOC.NDCCNS: the log emptied, the transaction, ProcesaAplicacion, commit or rollback, the log
     // shown. Tables held elsewhere for more than a second: the module's message, nothing written.
+    // An application or reversal that went through and was committed is told in a message that
+    // names the note and the number of lines it changed (before the log, when that has lines).
     void TransaccionAplicacion();
     // The window's direct start on the note in the NDC buffer, in the same frame but without the
     // lines' rebinding and the split: AplicaNota (no form answer asked for) or AplicaSinFactura.
@@ -63,8 +65,18 @@ private:
     // Sends `statement` on the scratch table; a refusal logs it with the database's text.
     bool envia(const QString& statement);
 
+    // The message of a committed application or reversal.
+    void cuentaLoHecho();
+
     ProcessLog log_;
     bool askAnswer_ = true; // the steps follow a form whose answer they check
+    // What the last run did, for its message: set when the lines were marked.
+    struct Done {
+        bool marked = false;
+        int lines = 0;
+        bool voucherDeleted = false;
+        QString note, invoice;
+    } done_;
 };
 
 } // namespace zort1

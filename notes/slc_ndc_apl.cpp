@@ -82,8 +82,6 @@ SlcNDCapl::SlcNDCapl() : NotasPorClase(S("Zort1:SlcNDCapl"), S("Aplicacion de No
         return Level::Benign;
     });
     onAccepted(kStart, [this](Control&) {
-        // The highlighted note, as the list shows it now.
-        if (notes->selected() > 0) notes->selectRow(notes->selected());
         InicioDirecto();
         return Level::Benign;
     });
@@ -131,8 +129,16 @@ void SlcNDCapl::FiltroAplicacion() {
 
 int SlcNDCapl::TakeEvent() {
     const int level = NotasPorClase::TakeEvent();
-    enableControl(kStart, !NDC().N_NOTA.isBlank());
+    // Only a note the list shows and the user chose: the buffer may still hold another one, left
+    // by the last window that read a note.
+    const bool chosen = rowChosen();
+    enableControl(kStart, chosen);
+    enableControl(kChange, chosen);
     return level;
+}
+
+bool SlcNDCapl::rowChosen() const {
+    return notes->selected() >= 1 && notes->selected() <= notes->rowCount();
 }
 
 bool SlcNDCapl::mayApply() const {
@@ -150,9 +156,11 @@ int SlcNDCapl::TakeWindowEvent() {
 }
 
 void SlcNDCapl::InicioDirecto() {
-    // The key applies only what the button could: a note there and the right to change it.
+    // The key applies only what the button could: a listed note chosen and the right to change it.
     const Control* start = window().find(kStart);
-    if (!mayApply() || NDC().N_NOTA.isBlank() || !start || start->hidden) return;
+    if (!mayApply() || !rowChosen() || !start || start->hidden || start->disabled) return;
+    // The chosen row's note, as the list shows it now, never what the buffer was left holding.
+    notes->selectRow(notes->selected());
     APL.InicioDirecto();
     // What the list shows is what the transaction left, committed or rolled back.
     notes->resetFromFile();

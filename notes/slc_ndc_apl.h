@@ -3,7 +3,8 @@
 // with the lines of the highlighted note; the change action opens the note in the application
 // form and, when the form completes, applies or reverses it in one transaction. F5 and "Aplicar"
 // start the same steps at once on the highlighted note. Every path that applies needs the change
-// right.
+// right and a listed note chosen: without a row both buttons are disabled and F5 does nothing,
+// whatever note the buffer holds.
 #pragma once
 
 #include "notes/aplicacion.h"
@@ -20,7 +21,8 @@ public:
     void TituloNotas() override;
     // The notes list's filter for the mode and the class shown, installed and shown at once.
     void FiltroAplicacion();
-    // The framework's event handling, then "Aplicar" enabled only while the buffer holds a note.
+    // The framework's event handling, then both "Aplicar" buttons enabled only while a listed note
+    // is chosen.
     int TakeEvent() override;
     // The change action: split consent cleared, the form, its note remembered, and on completion
     // the application; the consent cleared again.
@@ -37,11 +39,12 @@ protected:
     void classChanged() override { FiltroAplicacion(); }
     // The application form on the note in the buffer, by its exported name.
     virtual void FrmNDCapl();
-    // The direct start on the note in the buffer.
+    // The direct start on the chosen row's note, read into the buffer first.
     void InicioDirecto();
 
 private:
     bool mayApply() const;
+    bool rowChosen() const;
 };
 
 } // namespace zort1

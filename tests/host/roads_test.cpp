@@ -186,6 +186,8 @@ TEST_P(Roads, ACreditNoteThatCancelsAPostedPayableIsAppliedInFullAndListed) {
         .opens(Q("Zort1:FrmNDCapl"))
         .inspect(picture(Q("b10-aplicar")))
         .press(Q("?OK"))
+        .answer(Q("Nota NC-0100 aplicada a la factura FP-0998, pagada en su totalidad: 2 lineas aplicadas"),
+                Button::OK)
         .inspect([&](const Window& w) {
             paidAfter = number(paid);
             picture(Q("b11-aplicada"))(w);
@@ -236,6 +238,7 @@ TEST_P(Roads, ACreditNoteForPartOfAPayableIsReservedThenReversed) {
         .press(Q("?Change"))
         .opens(Q("Zort1:FrmNDCapl"))
         .press(Q("?OK"))
+        .answer(Button::OK)
         .inspect([&](const Window&) {
             reserved = scalar(states);
             paidReserved = number(paid);
@@ -250,6 +253,7 @@ TEST_P(Roads, ACreditNoteForPartOfAPayableIsReservedThenReversed) {
         .opens(Q("Zort1:FrmNDCapl"))
         .inspect(picture(Q("d10-reversar-nota")))
         .press(Q("?OK"))
+        .answer(Button::OK)
         .inspect([&](const Window& w) {
             freed = scalar(states);
             paidFreed = number(paid);

@@ -135,6 +135,22 @@ protected:
         tables::NDC().NDCCNS = key;
         EXPECT_TRUE(tables::NDC.file().fetch(tables::NDCLLAVE0));
     }
+    // The note `key` and its lines as stored, one text, to compare before and after.
+    QString snapshotOf(const char* key) {
+        QStringList out;
+        const QString k = accounting::FNSQLFMT(Q(key));
+        for (const QString& q :
+             {Q("SELECT VALORT, ACUMPAG, EST_CONTAB FROM NDC WHERE NDCCNS = ") + k,
+              Q("SELECT N_CUOTA, ESTADO, CNSCIG, ACUMPAG, FECHAAPL FROM NDCH WHERE NDCCNS = ") + k +
+                  Q(" ORDER BY N_CUOTA")}) {
+            QSqlQuery query(db().db());
+            EXPECT_TRUE(query.exec(q)) << q.toStdString();
+            while (query.next())
+                for (int i = 0; i < query.record().count(); ++i)
+                    out << query.value(i).toString();
+        }
+        return out.join(QLatin1Char('|'));
+    }
     // Every row of the tables the application writes, one text, to compare before and after.
     QString snapshot() {
         QStringList out;

@@ -36,12 +36,15 @@ protected:
             return 42;
         });
     }
-    // The user opens the first note listed in the form, which completes.
-    void applyFirst(ScriptedApplication& w) {
-        user.driver.opens(kApplicationWindow)
-            .select(Q("?BROWSE:1"), 1)
-            .press(Q("?Change"))
-            .press(Q("?Close"));
+    // The user opens the first note listed in the form, which completes; `told`: the message that
+    // says what the application did (none when null, any text when empty).
+    void applyFirst(ScriptedApplication& w, const char* told = nullptr) {
+        user.driver.opens(kApplicationWindow).select(Q("?BROWSE:1"), 1).press(Q("?Change"));
+        if (told && *told)
+            user.driver.answer(Q(told), Button::OK);
+        else if (told)
+            user.driver.answer(Button::OK);
+        user.driver.press(Q("?Close"));
         w.Run();
         EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
     }
@@ -114,7 +117,9 @@ TEST_P(NoteApplication, TheOpenBalanceInWholeUnitsDecidesAFullOrAPartialApplicat
         note("N1", "NC-1", c.value);
         line("N1", 1, c.value);
         ScriptedApplication w;
-        applyFirst(w);
+        applyFirst(w, c.full
+                          ? "Nota NC-1 aplicada a la factura FAC-1, pagada en su totalidad: 1 linea aplicada"
+                          : "Nota NC-1 aplicada a la factura FAC-1: 1 linea aplicada");
         EXPECT_EQ(w.forms, 1);
         EXPECT_EQ(shows, 0) << shown.toStdString();
         const NDCHRecord l = storedLine("N1", 1);
@@ -145,7 +150,7 @@ TEST_P(NoteApplication, InstallationTypeTwoGivesTheNoteTheSignedSumsOfItsLines) 
         line("N1", 1, c.debit, "GTO", "", c.debitPaid, "");
         line("N1", 2, c.credit, "CXP", "", c.creditPaid);
         ScriptedApplication w;
-        applyFirst(w);
+        applyFirst(w, "");
         EXPECT_DOUBLE_EQ(number(Q("SELECT VALORT FROM NDC WHERE NDCCNS = 'N1'")), c.value);
         EXPECT_DOUBLE_EQ(number(Q("SELECT ACUMPAG FROM NDC WHERE NDCCNS = 'N1'")), c.paid);
     }
@@ -161,6 +166,8 @@ TEST_P(NoteApplication, AReversalClearsTheLinesAndDeletesThePostedNotesVoucher) 
         .inspect([&](const Window& win) { before = static_cast<int>(win.find(Q("?BROWSE:1"))->rows.size()); })
         .select(Q("?BROWSE:1"), 1)
         .press(Q("?Change"))
+        .answer(Q("Aplicacion de la nota NC-9 reversada: 1 linea liberada, comprobante contable borrado"),
+                Button::OK)
         .inspect([&](const Window& win) { after = static_cast<int>(win.find(Q("?BROWSE:1"))->rows.size()); })
         .type(Q("?GLO:TPAPLNDC"), Q("Aplicar"))
         .inspect(
@@ -206,6 +213,7 @@ TEST_P(NoteApplication, AReversalOfANoteThatMatchesTheOpenBalancePaysNothing) {
         .type(Q("?GLO:TPAPLNDC"), Q("Reversar"))
         .select(Q("?BROWSE:1"), 1)
         .press(Q("?Change"))
+        .answer(Q("Aplicacion de la nota NC-1 reversada: 1 linea liberada"), Button::OK)
         .press(Q("?Close"));
     w.Run();
     EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
@@ -310,8 +318,10 @@ TEST_P(NoteApplication, ALineAnOrderTookKeepsItsStateAndPaymentInBothModes) {
     struct Case {
         const char* mode;
         const char* newState; // CNSCIG of line 2 afterwards
+        const char* told;     // only line 2 counts as changed
     };
-    for (const Case& c : {Case{"Aplicar", "XXX"}, Case{"Reversar", ""}}) {
+    for (const Case& c : {Case{"Aplicar", "XXX", "Nota NC-1 aplicada a la factura FAC-1: 1 linea aplicada"},
+                          Case{"Reversar", "", "Aplicacion de la nota NC-1 reversada: 1 linea liberada"}}) {
         SCOPED_TRACE(c.mode);
         user.driver.reset();
         ScriptedApplication w;
@@ -319,6 +329,7 @@ TEST_P(NoteApplication, ALineAnOrderTookKeepsItsStateAndPaymentInBothModes) {
             .type(Q("?GLO:TPAPLNDC"), Q(c.mode))
             .select(Q("?BROWSE:1"), 1)
             .press(Q("?Change"))
+            .answer(Q(c.told), Button::OK)
             .press(Q("?Close"));
         w.Run();
         EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
@@ -339,7 +350,8 @@ TEST_P(NoteApplication, AFullApplicationPaysTheReservedLinesAndLeavesAnOrdersLin
     line("N1", 2, 200, "GTO", "XXX", 0, "");
     line("N1", 3, 300, "GTO", "", 0, "");
     ScriptedApplication w;
-    applyFirst(w);
+    // The order's line is not counted: it was left as it was.
+    applyFirst(w, "Nota NC-1 aplicada a la factura FAC-1, pagada en su totalidad: 2 lineas aplicadas");
     EXPECT_EQ(storedLine("N1", 1).CNSCIG.str(), Q("ORD-1"));
     for (int n : {2, 3}) {
         const NDCHRecord l = storedLine("N1", n);
@@ -385,6 +397,7 @@ TEST_P(NoteApplication, AnAcceptedSplitAppliesTheBoundShareAndLeavesTheRestFree)
             .opens(Q("Zort1:FrmNDCapl"))
             .press(Q("?OK"))
             .answer(1)
+            .answer(Button::OK)
             .press(Q("?Close"));
         w.Run();
         EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
@@ -425,10 +438,11 @@ TEST_P(NoteApplication, ANoteWithoutCommitmentAppliesItsLinesAndTellsOfALineWith
         .select(Q("?BROWSE:1"), 1)
         .key(Key::F5)
         .answer(Q("Factura no Especificada para la Imputación GTO"), Button::OK)
+        .answer(Q("Nota NC-0 aplicada: 2 lineas aplicadas"), Button::OK)
         .press(Q("?Close"));
     w.Run();
     EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
-    ASSERT_EQ(user.driver.messages().size(), 1u);
+    ASSERT_EQ(user.driver.messages().size(), 2u);
     EXPECT_EQ(user.driver.messages()[0].box.caption, Q("Aplicación No Realizada"));
     for (int n : {1, 2})
         EXPECT_EQ(storedLine("N0", n).CNSCIG.str(), Q("XXX")) << n;

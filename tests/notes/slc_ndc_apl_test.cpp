@@ -151,7 +151,10 @@ TEST_P(ApplicationWindow, TheDirectStartNeedsTheChangeRight) {
         exec(Q("UPDATE NDCH SET ESTADO = '', CNSCIG = '', N_FACTURA = 'OTRA' WHERE NDCCNS = 'NEW'"));
         user.driver.reset();
         zort1::SlcNDCapl w;
-        user.driver.opens(kApplicationWindow).select(Q("?BROWSE:1"), 2).key(Key::F5).press(Q("?Close"));
+        user.driver.opens(kApplicationWindow).select(Q("?BROWSE:1"), 2).key(Key::F5);
+        if (c.applied)
+            user.driver.answer(Q("Nota N-NEW aplicada a la factura FAC-1: 1 linea aplicada"), Button::OK);
+        user.driver.press(Q("?Close"));
         tables::NDC().clear();
         w.Run();
         EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
@@ -161,6 +164,76 @@ TEST_P(ApplicationWindow, TheDirectStartNeedsTheChangeRight) {
     }
 }
 
+// The buffer may hold a note the list does not show (the last one another window read): neither
+// button nor F5 touches it. Without a listed note both buttons are disabled and F5 does nothing; with
+// one chosen, the chosen note is the one applied.
+class ApplicationOnTheChosenRow : public ApplicationTest {
+protected:
+    void SetUp() override {
+        ApplicationTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        GLO::TP_APLICACION = "2";
+        // Not posted, so listed in neither mode: one line to apply, one reserved to free.
+        note("OLD", "N-OLD", 50000, 0, false);
+        line("OLD", 1, 20000, "GTO", "", 0, "", "");
+        line("OLD", 2, 70000, "CXP", "XXX", 0, "1", "");
+        exec(Q("UPDATE NDC SET EST_CONTAB = '' WHERE NDCCNS = 'OLD'"));
+    }
+};
+
+TEST_P(ApplicationOnTheChosenRow, TheButtonsAndF5ActOnlyOnAListedChosenNote) {
+    struct Case {
+        const char* name;
+        const char* mode;
+        const char* start; // "?BUTTON4" or "F5"
+        bool listed;       // a note the list shows, N-NEW
+    } const cases[] = {
+        {"an empty list, the button", "Aplicar", "?BUTTON4", false},
+        {"an empty list, F5", "Aplicar", "F5", false},
+        {"an empty list in Reversar, F5", "Reversar", "F5", false},
+        {"a listed note chosen, the button", "Aplicar", "?BUTTON4", true},
+        {"a listed note chosen, F5", "Aplicar", "F5", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(Q("DELETE FROM NDC WHERE NDCCNS = 'NEW'"));
+        exec(Q("DELETE FROM NDCH WHERE NDCCNS = 'NEW'"));
+        if (c.listed) {
+            note("NEW", "N-NEW", 100, 0, false);
+            line("NEW", 1, 100, "CXP", "", 0, "1", "");
+        }
+        const QString old = snapshotOf("OLD");
+        user.driver.reset();
+        bool startEnabled = !c.listed, changeEnabled = !c.listed;
+        int rows = -1;
+        zort1::SlcNDCapl w;
+        user.driver.opens(kApplicationWindow).type(Q("?GLO:TPAPLNDC"), Q(c.mode));
+        if (c.listed) user.driver.select(Q("?BROWSE:1"), 1);
+        user.driver.inspect([&](const Window& win) {
+            rows = int(win.find(Q("?BROWSE:1"))->rows.size());
+            startEnabled = !win.find(Q("?BUTTON4"))->disabled;
+            changeEnabled = !win.find(Q("?Change"))->disabled;
+            load("OLD"); // what another window left in the buffer
+        });
+        if (Q(c.start) == Q("F5"))
+            user.driver.key(Key::F5);
+        else if (c.listed)
+            user.driver.press(Q(c.start));
+        if (c.listed) user.driver.answer(Q("Nota N-NEW aplicada: 1 linea aplicada"), Button::OK);
+        user.driver.press(Q("?Close"));
+        w.Run();
+        EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+        EXPECT_EQ(rows, c.listed ? 1 : 0);
+        EXPECT_EQ(startEnabled, c.listed);
+        EXPECT_EQ(changeEnabled, c.listed);
+        EXPECT_EQ(snapshotOf("OLD"), old);
+        if (c.listed) {
+            EXPECT_EQ(storedLine("NEW", 1).CNSCIG.str(), Q("XXX"));
+        }
+    }
+}
+
 } // namespace
 
 ZORT_ON_EVERY_DATABASE(ApplicationWindow);
+ZORT_ON_EVERY_DATABASE(ApplicationOnTheChosenRow);
