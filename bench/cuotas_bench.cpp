@@ -6,6 +6,7 @@
 // the totals updated), on as many other commitments without lines: `ratio` is our time over that
 // floor.
 #include "bench/bench_database.h"
+#include "bench/text_rows.h"
 #include "frame/globals.h"
 #include "plan/cuotas.h"
 #include "platform/data/context.h"
@@ -22,8 +23,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlDriver>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -90,47 +89,20 @@ void commitment(int n, int instalments) {
     if (!FCT.file().insert()) qFatal("%s", qPrintable(data::ctx().errorText()));
 }
 
-// The lines generated for a commitment, as texts in column order (null: no value), and where
-// their commitment number stands.
-struct Lines {
-    std::vector<std::vector<QByteArray>> rows;
-    std::vector<bool> nulls;
-    int cnsfct = 0;
-};
-
-Lines generatedLines(const QString& cnsfct) {
-    Lines out;
-    QSqlQuery q(data::ctx().db());
-    q.exec(QStringLiteral("SELECT ") + FCTI.def().columnList() +
-           QStringLiteral(" FROM FCTI WHERE CNSFCT = '") + cnsfct + QStringLiteral("' ORDER BY N_CUOTA"));
-    const int columns = q.record().count();
-    out.cnsfct = q.record().indexOf(QStringLiteral("CNSFCT"));
-    while (q.next()) {
-        std::vector<QByteArray> row;
-        for (int c = 0; c < columns; ++c)
-            row.push_back(q.isNull(c) ? QByteArray() : q.value(c).toString().toUtf8());
-        if (out.nulls.empty())
-            for (int c = 0; c < columns; ++c)
-                out.nulls.push_back(q.isNull(c));
-        out.rows.push_back(std::move(row));
-    }
-    return out;
-}
-
-QByteArray insertText(const Lines& lines, bool postgres) {
-    QByteArray marks;
-    for (size_t c = 0; c < lines.nulls.size(); ++c)
-        marks += (c ? ", " : "") + (postgres ? "$" + QByteArray::number(qulonglong(c + 1)) : QByteArray("?"));
-    return "INSERT INTO FCTI (" + FCTI.def().columnList().toUtf8() + ") VALUES (" + marks + ")";
+// The lines generated for a commitment, as texts in column order.
+bench::TextRows generatedLines(const QString& cnsfct) {
+    return bench::textRows(FCTI.def(),
+                           QStringLiteral("CNSFCT = '") + cnsfct + QStringLiteral("' ORDER BY N_CUOTA"));
 }
 
 // The same writes straight through SQLite: per commitment one transaction deletes its lines (it
 // has none yet), inserts the generated ones by a prepared statement and updates its totals.
-double directSqlite(const Lines& lines, int from, int to) {
+double directSqlite(const bench::TextRows& lines, int from, int to) {
+    const int cnsfct = lines.indexOf("CNSFCT");
     sqlite3* db = data::sqliteHandle(data::ctx().db());
     sqlite3_stmt *del = nullptr, *ins = nullptr, *upd = nullptr;
     sqlite3_prepare_v2(db, "DELETE FROM FCTI WHERE CNSFCT = ?", -1, &del, nullptr);
-    const QByteArray text = insertText(lines, false);
+    const QByteArray text = bench::insertText(FCTI.def(), false);
     sqlite3_prepare_v2(db, text.constData(), -1, &ins, nullptr);
     sqlite3_prepare_v2(db, "UPDATE FCT SET VR_TOTAL = 1, VR_FACTURA = 1 WHERE CNSFCT = ?", -1, &upd, nullptr);
     QElapsedTimer t;
@@ -143,7 +115,7 @@ double directSqlite(const Lines& lines, int from, int to) {
         sqlite3_reset(del);
         for (const auto& row : lines.rows) {
             for (size_t i = 0; i < row.size(); ++i) {
-                const QByteArray& v = int(i) == lines.cnsfct ? cns : row[i];
+                const QByteArray& v = int(i) == cnsfct ? cns : row[i];
                 if (lines.nulls[i])
                     sqlite3_bind_null(ins, int(i + 1));
                 else
@@ -172,7 +144,8 @@ void pgRun(PGconn* conn, const char* statement) {
 
 // The same writes straight through libpq: per commitment one transaction deletes its lines (it
 // has none yet), copies the generated ones in and updates its totals.
-double directPostgres(const Lines& lines, int from, int to) {
+double directPostgres(const bench::TextRows& lines, int from, int to) {
+    const int cnsfct = lines.indexOf("CNSFCT");
     const QVariant h = data::ctx().db().driver()->handle();
     PGconn* conn = *static_cast<PGconn* const*>(h.data());
     QElapsedTimer t;
@@ -186,7 +159,7 @@ double directPostgres(const Lines& lines, int from, int to) {
         for (const auto& row : lines.rows) {
             for (size_t i = 0; i < row.size(); ++i) {
                 if (i) data += '\t';
-                data += lines.nulls[i] ? QByteArray("\\N") : int(i) == lines.cnsfct ? cns : row[i];
+                data += lines.nulls[i] ? QByteArray("\\N") : int(i) == cnsfct ? cns : row[i];
             }
             data += '\n';
         }
@@ -221,7 +194,7 @@ void generate(benchmark::State& state, bool postgres, int commitments, int insta
         state.ResumeTiming();
         // In turns of a thousand commitments, ours then as many direct ones, so that the machine's
         // speed drifting during a long run weighs on both alike.
-        Lines lines;
+        bench::TextRows lines;
         for (int from = 0; from < commitments; from += kTurn) {
             const int to = std::min(commitments, from + kTurn);
             QElapsedTimer t;

@@ -6,6 +6,7 @@
 // voucher key and the commitment's posted state updated), on as many other commitments: `ratio`
 // is our time over that floor.
 #include "bench/bench_database.h"
+#include "bench/text_rows.h"
 #include "platform/accounting/posting.h"
 #include "platform/data/context.h"
 #include "platform/data/globals.h"
@@ -19,8 +20,6 @@
 
 #include <QElapsedTimer>
 #include <QSqlDriver>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -102,53 +101,17 @@ struct Db : zort::bench::BenchDatabase {
     }
 };
 
-// The rows of a table as texts in column order (null: no value), and where two columns stand.
-struct Rows {
-    QString columns;
-    std::vector<std::vector<QByteArray>> rows;
-    std::vector<bool> nulls;
-    int key = 0;      // MCPCNS
-    int document = 0; // CNSTABLA
-};
-
-Rows rowsOf(const data::TableDef& table, const QString& where) {
-    Rows out;
-    out.columns = table.columnList();
-    QSqlQuery q(data::ctx().db());
-    q.exec(QStringLiteral("SELECT ") + out.columns + QStringLiteral(" FROM ") +
-           QString::fromLatin1(table.name()) + QStringLiteral(" WHERE ") + where);
-    const int columns = q.record().count();
-    out.key = q.record().indexOf(QStringLiteral("MCPCNS"));
-    out.document = q.record().indexOf(QStringLiteral("CNSTABLA"));
-    while (q.next()) {
-        std::vector<QByteArray> row;
-        for (int c = 0; c < columns; ++c)
-            row.push_back(q.isNull(c) ? QByteArray() : q.value(c).toString().toUtf8());
-        if (out.nulls.empty())
-            for (int c = 0; c < columns; ++c)
-                out.nulls.push_back(q.isNull(c));
-        out.rows.push_back(std::move(row));
-    }
-    return out;
-}
-
-// One posted voucher, copied for the direct writes.
+// One posted voucher, copied for the direct writes, and where its key and its document stand.
 struct Voucher {
-    Rows header, lines;
+    bench::TextRows header, lines;
+    int headerKey = 0, headerDocument = 0, lineKey = 0, lineDocument = 0;
 };
-
-QByteArray insertText(const QString& table, const Rows& rows, bool postgres) {
-    QByteArray marks;
-    for (size_t c = 0; c < rows.nulls.size(); ++c)
-        marks += (c ? ", " : "") + (postgres ? "$" + QByteArray::number(qulonglong(c + 1)) : QByteArray("?"));
-    return "INSERT INTO " + table.toUtf8() + " (" + rows.columns.toUtf8() + ") VALUES (" + marks + ")";
-}
 
 // The value of column `i` of `row` for the voucher `key` of commitment `cns`.
-const QByteArray& value(const Rows& rows, const std::vector<QByteArray>& row, size_t i, const QByteArray& key,
-                        const QByteArray& cns) {
-    if (int(i) == rows.key) return key;
-    if (int(i) == rows.document) return cns;
+const QByteArray& value(const std::vector<QByteArray>& row, size_t i, int keyAt, int documentAt,
+                        const QByteArray& key, const QByteArray& cns) {
+    if (int(i) == keyAt) return key;
+    if (int(i) == documentAt) return cns;
     return row[i];
 }
 
@@ -161,15 +124,14 @@ constexpr const char* kUpdateHead =
 double directSqlite(const Voucher& v, int from, int to) {
     sqlite3* db = data::sqliteHandle(data::ctx().db());
     sqlite3_stmt *head = nullptr, *line = nullptr, *lines = nullptr, *posted = nullptr;
-    sqlite3_prepare_v2(db, insertText(QStringLiteral("MCP"), v.header, false).constData(), -1, &head,
-                       nullptr);
-    sqlite3_prepare_v2(db, insertText(QStringLiteral("MCH"), v.lines, false).constData(), -1, &line, nullptr);
+    sqlite3_prepare_v2(db, bench::insertText(MCP.def(), false).constData(), -1, &head, nullptr);
+    sqlite3_prepare_v2(db, bench::insertText(MCH.def(), false).constData(), -1, &line, nullptr);
     sqlite3_prepare_v2(db, kUpdateLines, -1, &lines, nullptr);
     sqlite3_prepare_v2(db, kUpdateHead, -1, &posted, nullptr);
-    const auto insert = [&](sqlite3_stmt* st, const Rows& rows, const std::vector<QByteArray>& row,
-                            const QByteArray& key, const QByteArray& cns) {
+    const auto insert = [&](sqlite3_stmt* st, const bench::TextRows& rows, const std::vector<QByteArray>& row,
+                            int keyAt, int documentAt, const QByteArray& key, const QByteArray& cns) {
         for (size_t i = 0; i < row.size(); ++i) {
-            const QByteArray& text = value(rows, row, i, key, cns);
+            const QByteArray& text = value(row, i, keyAt, documentAt, key, cns);
             if (rows.nulls[i])
                 sqlite3_bind_null(st, int(i + 1));
             else
@@ -190,9 +152,9 @@ double directSqlite(const Voucher& v, int from, int to) {
         const QByteArray cns = number(kDirect + c).toUtf8();
         const QByteArray key = "D" + cns;
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        insert(head, v.header, v.header.rows[0], key, cns);
+        insert(head, v.header, v.header.rows[0], v.headerKey, v.headerDocument, key, cns);
         for (const auto& row : v.lines.rows)
-            insert(line, v.lines, row, key, cns);
+            insert(line, v.lines, row, v.lineKey, v.lineDocument, key, cns);
         update(lines, key, cns);
         update(posted, cns, cns);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
@@ -225,15 +187,16 @@ double directPostgres(const Voucher& v, int from, int to) {
     const QByteArray tag = QByteArray::number(++run);
     const QByteArray head = "bench_head" + tag, line = "bench_line" + tag, lines = "bench_lines" + tag,
                      posted = "bench_posted" + tag;
-    pgRun(conn, PQprepare(conn, head, insertText(QStringLiteral("MCP"), v.header, true), 0, nullptr));
-    pgRun(conn, PQprepare(conn, line, insertText(QStringLiteral("MCH"), v.lines, true), 0, nullptr));
+    pgRun(conn, PQprepare(conn, head, bench::insertText(MCP.def(), true), 0, nullptr));
+    pgRun(conn, PQprepare(conn, line, bench::insertText(MCH.def(), true), 0, nullptr));
     pgRun(conn, PQprepare(conn, lines, pgMarks(kUpdateLines), 0, nullptr));
     pgRun(conn, PQprepare(conn, posted, pgMarks(kUpdateHead), 0, nullptr));
-    const auto insert = [&](const QByteArray& name, const Rows& rows, const std::vector<QByteArray>& row,
+    const auto insert = [&](const QByteArray& name, const bench::TextRows& rows,
+                            const std::vector<QByteArray>& row, int keyAt, int documentAt,
                             const QByteArray& key, const QByteArray& cns) {
         std::vector<const char*> values(row.size());
         for (size_t i = 0; i < row.size(); ++i)
-            values[i] = rows.nulls[i] ? nullptr : value(rows, row, i, key, cns).constData();
+            values[i] = rows.nulls[i] ? nullptr : value(row, i, keyAt, documentAt, key, cns).constData();
         pgRun(conn, PQexecPrepared(conn, name, int(values.size()), values.data(), nullptr, nullptr, 0));
     };
     const auto update = [&](const QByteArray& name, const QByteArray& first, const QByteArray& cns) {
@@ -246,9 +209,9 @@ double directPostgres(const Voucher& v, int from, int to) {
         const QByteArray cns = number(kDirect + c).toUtf8();
         const QByteArray key = "D" + cns;
         pgRun(conn, PQexec(conn, "BEGIN"));
-        insert(head, v.header, v.header.rows[0], key, cns);
+        insert(head, v.header, v.header.rows[0], v.headerKey, v.headerDocument, key, cns);
         for (const auto& row : v.lines.rows)
-            insert(line, v.lines, row, key, cns);
+            insert(line, v.lines, row, v.lineKey, v.lineDocument, key, cns);
         update(lines, key, cns);
         update(posted, cns, cns);
         pgRun(conn, PQexec(conn, "COMMIT"));
@@ -299,8 +262,12 @@ void posting(benchmark::State& state, bool postgres) {
             if (from == 0) {
                 firstTurn = turn / (to - from);
                 const QString where = QStringLiteral("CNSTABLA = '") + number(0) + QStringLiteral("'");
-                voucher.header = rowsOf(MCP.def(), where);
-                voucher.lines = rowsOf(MCH.def(), where + QStringLiteral(" ORDER BY NROASIENTO"));
+                voucher.header = bench::textRows(MCP.def(), where);
+                voucher.lines = bench::textRows(MCH.def(), where + QStringLiteral(" ORDER BY NROASIENTO"));
+                voucher.headerKey = voucher.header.indexOf("MCPCNS");
+                voucher.headerDocument = voucher.header.indexOf("CNSTABLA");
+                voucher.lineKey = voucher.lines.indexOf("MCPCNS");
+                voucher.lineDocument = voucher.lines.indexOf("CNSTABLA");
                 if (voucher.header.rows.size() != 1 || voucher.lines.rows.size() != size_t(kLines))
                     qFatal("the first voucher was not written whole");
             }
