@@ -292,6 +292,7 @@ TEST_P(Roads, TheDemosAppliedNoteIsReversedFromTheApplicationWindow) {
         .opens(Q("Zort1:FrmNDCapl"))
         .inspect(picture(Q("e2-reversar-nota-demo")))
         .press(Q("?OK"))
+        .answer(Q("Aplicacion de la nota NC-0002 reversada: 2 lineas liberadas"), Button::OK)
         .press(Q("?Close"));
     menu("ZORT1:SLCNDCAPL:C");
     EXPECT_TRUE(d.clean()) << d.report().toStdString();
