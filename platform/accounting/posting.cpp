@@ -135,13 +135,13 @@ bool buildLines(MCHQueue& lines, QSet<QString>& chart) {
         line.N_CUOTA = static_cast<std::int16_t>(q->value(0).toInt());
         lines.push_back(line);
     }
-    if (q->lastError().isValid()) {
-        const QSqlError e = q->lastError();
+    const QSqlError e = q->lastError();
+    q->finish();
+    if (e.isValid()) {
         data::ctx().failFromDatabase(e.nativeErrorCode(), e.databaseText(), S("FCTI"), q->lastQuery(),
                                      nullptr);
         return false;
     }
-    q->finish();
     return true;
 }
 
