@@ -42,6 +42,8 @@ using MCHQueue = std::vector<tables::MCHRecord>;
 // voucher type, with a line whose account is missing or with lines that do not balance to the
 // cent is refused: ERROR not 0, nothing written, QMCH empty, the reason added as a line to the
 // thread's process log (RRU), and the FCT, FCTI, MCP and MCH buffers as the caller left them.
+// A voucher key that another process took meanwhile (MCP's unique key refuses the header) rolls
+// the posting back and runs it again under the next key, up to eight times in all.
 void CONT_FCT(DTOGroup& DTO, MCHQueue& QMCH);
 
 } // namespace zort::accounting
