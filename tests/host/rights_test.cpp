@@ -490,13 +490,19 @@ void DemoRights::windowButtons(Who who) {
          "Zort1:SlcNDCapl",
          [] { openMenu("ZORT1:SLCNDCAPL"); },
          button(noteRow(1), "?Change", "Zort1:FrmNDCapl",
-                [](HeadlessDriver& d) { d.opens(Q("Zort1:FrmNDCapl")).press(Q("?OK")); }),
+                [](HeadlessDriver& d) {
+                    // The window then says what the application did.
+                    d.opens(Q("Zort1:FrmNDCapl")).press(Q("?OK")).answer(Button::OK);
+                }),
          {Views, Hidden, Writes, Writes}},
         // Not a list's button: shown to all, it applies only with the change right.
         {"application started directly",
          "Zort1:SlcNDCapl",
          [] { openMenu("ZORT1:SLCNDCAPL"); },
-         [](HeadlessDriver& d, Outcome) { d.select(Q("?BROWSE:1"), 1).press(Q("?BUTTON4")); },
+         [](HeadlessDriver& d, Outcome o) {
+             d.select(Q("?BROWSE:1"), 1).press(Q("?BUTTON4"));
+             if (o == Writes) d.answer(Button::OK);
+         },
          {Nothing, Nothing, Writes, Writes}},
     };
     as(who);
