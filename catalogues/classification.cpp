@@ -11,6 +11,7 @@
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fun.h"
 #include "platform/data/tables/pro.h"
+#include "platform/framework/memory_list.h"
 #include "platform/framework/secured_window.h"
 #include "platform/framework/suite_queues.h"
 #include "platform/security/windows/calendar_window.h"
@@ -24,7 +25,6 @@ namespace zort1 {
 
 using namespace zort::framework;
 using zort::runtime::Control;
-using zort::runtime::ListColumn;
 using namespace zort::tables;
 
 namespace {
@@ -261,23 +261,19 @@ private:
 
 const QString Levels = QStringLiteral("?LIST1");
 
-class WinClaFCTWindow final : public SecuredWindow {
+class WinClaFCTWindow final : public BrowseManager {
 public:
     WinClaFCTWindow()
-        : SecuredWindow(QStringLiteral("Zort1:winclaFCT"),
+        : BrowseManager(QStringLiteral("Zort1:winclaFCT"),
                         QStringLiteral("Seleccion de Campos de Clasificacion")) {
         tab(QStringLiteral("?TAB1"), QStringLiteral("Indicar Forma de Clasificacion"));
-        auto column = [](const char* header, const char* picture) {
-            ListColumn c;
-            c.header = QString::fromLatin1(header);
-            c.picture = QString::fromLatin1(picture);
-            return c;
-        };
-        Control list =
-            Control::list(Levels, {column("Prioridad", "@n3"), column("Clasificacion", "@s60"),
-                                   column("Desde", "@s20"), column("Hasta", "@s20"), column("", "@s40")});
-        list.tab = QStringLiteral("?TAB1");
-        window().add(std::move(list));
+        levels_ = &addList(Levels, GLO::QCL);
+        levels_->column(&GLO::QCLRow::CNS, QStringLiteral("Prioridad"), QStringLiteral("@n3"))
+            .column(&GLO::QCLRow::CLASIFICA, QStringLiteral("Clasificacion"), QStringLiteral("@s60"))
+            .column(&GLO::QCLRow::DESDE, QStringLiteral("Desde"), QStringLiteral("@s20"))
+            .column(&GLO::QCLRow::HASTA, QStringLiteral("Hasta"), QStringLiteral("@s20"))
+            .column(&GLO::QCLRow::CAMPO, {}, QStringLiteral("@s40"));
+        window().control(Levels).tab = QStringLiteral("?TAB1");
         outsideTabs();
         button(QStringLiteral("?BUTTON2"), QStringLiteral("Indicar Clasificacion"));
         button(QStringLiteral("?BUTTON3"), QStringLiteral("Aceptar"));
@@ -285,11 +281,11 @@ public:
         setCancelControl(QStringLiteral("?CANCEL"));
 
         onAccepted(QStringLiteral("?BUTTON2"), [this](Control&) {
-            if (!GLO::QCL.get(window().control(Levels).selected)) return Level::Benign;
+            if (!GLO::QCL.get(levels_->selected())) return Level::Benign;
             zort::data::ctx().GlobalRequest = 0;
             FrmQCLFCT();
             GLO::QCL.sort(&GLO::QCLRow::ORDEN_CNS);
-            showLevels();
+            levels_->resetFromFile();
             return Level::Benign;
         });
         onAccepted(QStringLiteral("?BUTTON3"), [this](Control&) {
@@ -317,22 +313,14 @@ protected:
 
     int SetUp() override {
         if (GLO::QCL.count() == 0) fillStandardLevels();
-        showLevels();
-        window().control(Levels).selected = GLO::QCL.count() > 0 ? 1 : 0;
+        levels_->resetFromFile();
+        levels_->selectRow(1);
         window().setFocus(window().control(Levels).name);
         return Level::Benign;
     }
 
 private:
-    void showLevels() {
-        Control& list = window().control(Levels);
-        const int selected = list.selected;
-        list.rows.clear();
-        for (const GLO::QCLRow& level : GLO::QCL)
-            list.addRow({zort::format(level.CNS, QStringLiteral("@n3")), level.CLASIFICA.str(),
-                         level.DESDE.str(), level.HASTA.str(), level.CAMPO.str()});
-        list.selected = std::min(selected, static_cast<int>(list.rows.size()));
-    }
+    MemoryList<GLO::QCLRow>* levels_ = nullptr;
 };
 
 } // namespace

@@ -68,6 +68,12 @@ public:
         return likeOperand(column) + QStringLiteral(" LIKE ") + pattern;
     }
     QString likeOperand(const QString& column) const override { return column; }
+    QString upper(const QString& text) const override {
+        return QStringLiteral("upper(") + text + QLatin1Char(')');
+    }
+    QString lower(const QString& text) const override {
+        return QStringLiteral("lower(") + text + QLatin1Char(')');
+    }
     QString searchCondition(const QString& table, const QString& column, const QString& text) const override {
         const QString plain = Dialect::searchCondition(table, column, text);
         const qsizetype dot = column.lastIndexOf(QLatin1Char('.'));
@@ -178,6 +184,14 @@ public:
     }
     QString likeOperand(const QString& column) const override {
         return QStringLiteral("lower(") + column + QStringLiteral(" COLLATE \"und-x-icu\")");
+    }
+    // Under "C" the case functions change ASCII letters only and the result sorts by byte,
+    // which for UTF-8 is code point order: SQLite's upper() and lower() and its BINARY order.
+    QString upper(const QString& text) const override {
+        return QStringLiteral("upper((") + text + QStringLiteral(") COLLATE \"C\")");
+    }
+    QString lower(const QString& text) const override {
+        return QStringLiteral("lower((") + text + QStringLiteral(") COLLATE \"C\")");
     }
 };
 } // namespace

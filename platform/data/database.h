@@ -65,6 +65,10 @@ public:
     // The trigram index table SQLite keeps for a column, holding fold_text() of it by the table's
     // rowid (text_safety.h); empty when the column has none.
     static QString searchIndexTable(const QString& table, const QString& column);
+    // UPPER and LOWER of a text expression with one meaning on both databases: ASCII letters
+    // changed only, and a result that sorts by code point (as SQLite's own functions do).
+    virtual QString upper(const QString& text) const = 0;
+    virtual QString lower(const QString& text) const = 0;
     // The string-concatenation operator, whole.
     QString concat() const { return QStringLiteral("||"); }
     // Column type, default and null rule for a field in CREATE TABLE.

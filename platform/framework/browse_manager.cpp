@@ -1,6 +1,8 @@
-// Browse lists and the browse skeleton: loading pages of a table in key order within a range and
-// a filter, the display rows, the locators, the update actions, and the binding of those actions
-// by the request, the rights and the control rules.
+// Lists and the browse skeleton: what every list does whatever its rows (cells, marks, totals,
+// the refresh after each event, the update actions), the table list's pages in the order of a key
+// or an expression within a range and a filter (over one table or two joined by key), its
+// locator and its export, and the binding of the actions by the request, the rights and the
+// control rules.
 #include "platform/framework/browse_manager.h"
 
 #include "platform/accounting/sql.h"
@@ -9,6 +11,10 @@
 #include "platform/core/text.h"
 #include "platform/runtime/runtime.h"
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <map>
 #include <stdexcept>
 
 namespace zort::framework {
@@ -45,31 +51,280 @@ bool sameControl(const QString& a, const QString& b) {
 }
 } // namespace
 
-BrowseList::BrowseList(BrowseManager& window, const QString& listControl, const data::TableDef& table,
-                       const QString& alias)
-    : window_(window), control_(listControl), table_(table), alias_(alias) {}
+// ---- Every list ----
 
-BrowseList::ColumnValue BrowseList::fieldValue(const QString& field) const {
-    const int f = table_.fieldIndex(field);
-    if (f < 0)
-        throw std::invalid_argument((QStringLiteral("table ") + QString::fromLatin1(table_.name()) +
-                                     QStringLiteral(" has no field ") +
-                                     (field.isEmpty() ? QStringLiteral("(none)") : field))
-                                        .toStdString());
-    const data::TableDef* t = &table_;
-    return [t, f] { return t->value(data::ctx().buffer(*t), f); };
-}
+ListDeclaration::ListDeclaration(BrowseManager& window, const QString& listControl)
+    : window_(window), control_(listControl) {}
 
-void BrowseList::addColumn(ColumnValue value, runtime::ListColumn column) {
+ListDeclaration::~ListDeclaration() = default;
+
+void ListDeclaration::addColumn(ColumnValue value, runtime::ListColumn column,
+                                std::function<double(size_t)> number) {
     runtime::Window& w = window_.window();
     if (!w.find(control_)) w.add(Control::list(control_, {}));
     w.control(control_).columns.push_back(std::move(column));
     columns_.push_back(std::move(value));
+    numbers_.push_back(std::move(number));
+}
+
+void ListDeclaration::addMarkColumn(const QString& header) {
+    if (markColumn_ >= 0)
+        throw std::invalid_argument((window_.window().name() + QStringLiteral(": list ") + control_ +
+                                     QStringLiteral(" has two marks"))
+                                        .toStdString());
+    markColumn_ = static_cast<int>(columns_.size());
+    runtime::ListColumn c;
+    c.header = header;
+    c.mark = true;
+    const size_t column = columns_.size();
+    addColumn([] { return QVariant(); }, std::move(c),
+              [this](size_t row) { return markAt(row) ? 1.0 : 0.0; });
+    (void)column;
+}
+
+void ListDeclaration::addTotal(double* into, Over over) {
+    if (columns_.empty())
+        throw std::invalid_argument((window_.window().name() + QStringLiteral(": list ") + control_ +
+                                     QStringLiteral(" totals a column before any"))
+                                        .toStdString());
+    totals_.push_back({columns_.size() - 1, into, over});
+}
+
+void ListDeclaration::setButtons(const QString& insert, const QString& change, const QString& remove,
+                                 int procedure) {
+    insertButton_ = insert;
+    changeButton_ = change;
+    deleteButton_ = remove;
+    procedure_ = procedure;
+}
+
+void ListDeclaration::setLocator(const QString& control, LocatorKind kind) {
+    locatorControl_ = control;
+    locatorKind_ = kind;
+}
+
+void ListDeclaration::setMarkButtons(const QString& clear, const QString& invert) {
+    clearButton_ = clear;
+    invertButton_ = invert;
+}
+
+runtime::ListRow ListDeclaration::cellsOf(size_t row) {
+    const Control& list = window_.window().control(control_);
+    present(row);
+    if (prepareRow) prepareRow();
+    runtime::ListRow cells;
+    cells.reserve(columns_.size());
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        if (static_cast<int>(i) == markColumn_) {
+            cells.push_back({markAt(row) ? QStringLiteral("1") : QStringLiteral("0"), {}});
+            continue;
+        }
+        const QString picture = i < list.columns.size() ? list.columns[i].picture : QString();
+        cells.push_back({cellText(columns_[i](), picture), {}});
+    }
+    if (colours) colours(cells);
+    return cells;
+}
+
+void ListDeclaration::show() {
+    Control& list = window_.window().control(control_);
+    const int at = list.selected;
+    const size_t n = shownRows();
+    list.rows.clear();
+    list.rows.reserve(n);
+    if (beforeRows) beforeRows();
+    for (size_t i = 0; i < n; ++i)
+        list.rows.push_back(cellsOf(i));
+    list.selected = at;
+    toBuffer(at);
+}
+
+void ListDeclaration::showRow(size_t row) {
+    Control& list = window_.window().control(control_);
+    if (row >= list.rows.size()) return;
+    if (beforeRows) beforeRows();
+    list.rows[row] = cellsOf(row);
+    toBuffer(list.selected);
+}
+
+void ListDeclaration::toBuffer(int row) {
+    if (row < 1 || row > rowCount()) return;
+    place(static_cast<size_t>(row - 1));
+}
+
+int ListDeclaration::selected() const {
+    const Control* c = window_.window().find(control_);
+    return c ? c->selected : 0;
+}
+
+bool ListDeclaration::selectRow(int row) {
+    if (row < 1 || row > rowCount()) return false;
+    window_.window().control(control_).selected = row;
+    toBuffer(row);
+    return true;
+}
+
+bool ListDeclaration::marked(int row) const {
+    return hasMarks() && row >= 1 && row <= allRows() && markAt(static_cast<size_t>(row - 1));
+}
+
+bool ListDeclaration::toggle(int row) {
+    if (!hasMarks() || row < 1 || row > allRows()) return false;
+    const size_t i = static_cast<size_t>(row - 1);
+    setMarkAt(i, !markAt(i));
+    showRow(i);
+    computeTotals();
+    return true;
+}
+
+void ListDeclaration::clearMarks() {
+    if (!hasMarks()) return;
+    for (size_t i = 0, n = sourceRows(); i < n; ++i)
+        setMarkAt(i, false);
+    show();
+    computeTotals();
+}
+
+void ListDeclaration::invertMarks() {
+    if (!hasMarks()) return;
+    for (size_t i = 0, n = sourceRows(); i < n; ++i)
+        setMarkAt(i, !markAt(i));
+    show();
+    computeTotals();
+}
+
+int ListDeclaration::markedCount() const {
+    if (!hasMarks()) return 0;
+    int n = 0;
+    for (size_t i = 0, rows = sourceRows(); i < rows; ++i)
+        n += markAt(i) ? 1 : 0;
+    return n;
+}
+
+void ListDeclaration::computeTotals() {
+    if (totals_.empty()) return;
+    Control& list = window_.window().control(control_);
+    list.totals.assign(list.columns.size(), QString());
+    const size_t rows = sourceRows();
+    for (const Total& t : totals_) {
+        const auto& number = numbers_[t.column];
+        const bool marksOnly = t.over == Over::Marked && hasMarks();
+        double sum = 0;
+        for (size_t i = 0; i < rows; ++i) {
+            if (marksOnly && !markAt(i)) continue;
+            if (number) {
+                sum += number(i);
+            } else {
+                present(i);
+                sum += columns_[t.column]().toDouble();
+            }
+        }
+        if (t.into) *t.into = sum;
+        list.totals[t.column] = format(sum, list.columns[t.column].picture);
+    }
+    // The columns were read row by row: the selected row goes back in place.
+    toBuffer(list.selected);
+}
+
+void ListDeclaration::afterEvent() {
+    if (!refresh && totals_.empty()) return;
+    if (refresh) {
+        refresh();
+        show();
+    }
+    computeTotals();
+}
+
+void ListDeclaration::afterUpdate(int) {
+    resetFromFile();
+}
+
+void ListDeclaration::insert() {
+    if (!insertBound) return;
+    primeNew();
+    const int response = window_.Run(procedure_, Request::Insert);
+    afterInsert();
+    afterUpdate(response);
+}
+
+void ListDeclaration::change() {
+    if (!changeBound || selected() < 1) return;
+    if (!prepareAction()) {
+        resetFromFile();
+        return;
+    }
+    afterUpdate(window_.Run(procedure_, Request::Change));
+}
+
+void ListDeclaration::remove() {
+    if (!deleteBound || selected() < 1) return;
+    if (!prepareAction()) {
+        resetFromFile();
+        return;
+    }
+    afterUpdate(window_.Run(procedure_, Request::Delete));
+}
+
+void ListDeclaration::popupMenu() {
+    if (!hasPopup) return;
+    QStringList items;
+    std::vector<void (ListDeclaration::*)()> actions;
+    if (insertBound) items << QStringLiteral("Insertar"), actions.push_back(&ListDeclaration::insert);
+    if (changeBound) items << QStringLiteral("Cambiar"), actions.push_back(&ListDeclaration::change);
+    if (deleteBound) items << QStringLiteral("Borrar"), actions.push_back(&ListDeclaration::remove);
+    if (items.isEmpty()) return;
+    const int chosen = runtime::Popup(items.join(QLatin1Char('|')));
+    if (chosen >= 1 && chosen <= static_cast<int>(actions.size()))
+        (this->*actions[static_cast<size_t>(chosen - 1)])();
+}
+
+// ---- Table lists ----
+
+BrowseList::BrowseList(BrowseManager& window, const QString& listControl, const data::TableDef& table,
+                       const QString& alias)
+    : ListDeclaration(window, listControl), table_(table), alias_(alias) {}
+
+namespace {
+[[noreturn]] void noSuchField(const data::TableDef& table, const QString& field) {
+    throw std::invalid_argument((QStringLiteral("table ") + QString::fromLatin1(table.name()) +
+                                 QStringLiteral(" has no field ") +
+                                 (field.isEmpty() ? QStringLiteral("(none)") : field))
+                                    .toStdString());
+}
+} // namespace
+
+std::pair<int, int> BrowseList::fieldOf(const QString& field) const {
+    // "T:F" names the joined table's field when T is that table.
+    const qsizetype colon = field.indexOf(QLatin1Char(':'));
+    if (joined_ && colon > 0 &&
+        QString::compare(field.left(colon), QString::fromLatin1(joined_->name()), Qt::CaseInsensitive) == 0) {
+        const int f = joined_->fieldIndex(field.mid(colon + 1));
+        if (f < 0) noSuchField(*joined_, field);
+        return {1, f};
+    }
+    const int f = table_.fieldIndex(field);
+    if (f < 0) noSuchField(table_, field);
+    return {0, f};
+}
+
+BrowseList::ColumnValue BrowseList::fieldValue(const QString& field,
+                                               std::function<double(size_t)>* number) const {
+    const auto [t, f] = fieldOf(field);
+    const data::TableDef* def = &tableOf(t);
+    if (number && def->fields()[static_cast<size_t>(f)].type != FieldType::CString &&
+        def->fields()[static_cast<size_t>(f)].type != FieldType::String)
+        *number = [this, def, t, f](size_t row) {
+            const Record& r = rows_[row];
+            return def->value(t == 0 ? r.data.get() : r.joined.get(), f).toDouble();
+        };
+    return [def, f] { return def->value(data::ctx().buffer(*def), f); };
 }
 
 BrowseList& BrowseList::column(const QString& field, const QString& header, const QString& picture,
                                const QString& group) {
-    addColumn(fieldValue(field), {header, picture, group});
+    std::function<double(size_t)> number;
+    ColumnValue value = fieldValue(field, &number);
+    addColumn(std::move(value), {header, picture, group}, std::move(number));
     return *this;
 }
 
@@ -87,118 +342,276 @@ BrowseList& BrowseList::hiddenColumn(const QString& field) {
     runtime::ListColumn c;
     c.header = field;
     c.hidden = true;
-    addColumn(fieldValue(field), std::move(c));
+    std::function<double(size_t)> number;
+    ColumnValue value = fieldValue(field, &number);
+    addColumn(std::move(value), std::move(c), std::move(number));
+    return *this;
+}
+
+BrowseList& BrowseList::marks(const QString& header) {
+    addMarkColumn(header);
+    return *this;
+}
+
+BrowseList& BrowseList::total(double& into, Over over) {
+    addTotal(&into, over);
+    return *this;
+}
+
+BrowseList& BrowseList::markButtons(const QString& clear, const QString& invert) {
+    setMarkButtons(clear, invert);
+    return *this;
+}
+
+BrowseList& BrowseList::join(data::KeyRef key, const QStringList& on, const QString& alias) {
+    joined_ = &key.table();
+    joinedKey_ = key;
+    joinedAlias_ = alias;
+    for (const QString& f : on) {
+        if (table_.fieldIndex(f) < 0) noSuchField(table_, f);
+        if (joined_->fieldIndex(f) < 0) noSuchField(*joined_, f);
+    }
+    joinOn_ = on;
     return *this;
 }
 
 BrowseList& BrowseList::sortOrder(data::KeyRef key, int rangeFields, const QString& tab,
                                   std::function<QVariantList()> rangeValues) {
-    orders_.push_back({key, rangeFields, tab, std::move(rangeValues)});
+    if (!tableFn_) tableFn_ = key.table;
+    orders_.push_back({key, rangeFields, tab, std::move(rangeValues), {}});
+    return *this;
+}
+
+BrowseList& BrowseList::sortOrder(const QString& expression, const QString& tab) {
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*(?:(UPPER|LOWER)\\s*\\(\\s*([A-Za-z0-9_]+[:.][A-Za-z0-9_]+)\\s*\\)|([A-Za-z0-9_]"
+                       "+[:.][A-Za-z0-9_]+))\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = form.match(expression);
+    if (!m.hasMatch())
+        throw std::invalid_argument((window_.window().name() + QStringLiteral(": list ") + control_ +
+                                     QStringLiteral(" cannot sort by ") + expression)
+                                        .toStdString());
+    QString field = m.captured(2).isEmpty() ? m.captured(3) : m.captured(2);
+    field.replace(QLatin1Char('.'), QLatin1Char(':'));
+    // The first table's own name prefixes its fields too.
+    const qsizetype colon = field.indexOf(QLatin1Char(':'));
+    const bool joinedField =
+        joined_ &&
+        QString::compare(field.left(colon), QString::fromLatin1(joined_->name()), Qt::CaseInsensitive) == 0;
+    if (!joinedField &&
+        QString::compare(field.left(colon), QString::fromLatin1(table_.name()), Qt::CaseInsensitive) != 0)
+        noSuchField(table_, field);
+    const auto [t, f] = fieldOf(field);
+    const QString function = m.captured(1).toUpper();
+    if (!function.isEmpty() && !tableOf(t).fields()[static_cast<size_t>(f)].isText())
+        throw std::invalid_argument((window_.window().name() + QStringLiteral(": list ") + control_ +
+                                     QStringLiteral(" sorts by ") + function +
+                                     QStringLiteral(" of a field that is not a text"))
+                                        .toStdString());
+    Order o{data::KeyRef{nullptr, -1}, 0, tab, {}, {Term{t, f, function}}};
+    orders_.push_back(std::move(o));
     return *this;
 }
 
 BrowseList& BrowseList::buttons(const QString& insert, const QString& change, const QString& remove,
                                 int procedure) {
-    insertButton_ = insert;
-    changeButton_ = change;
-    deleteButton_ = remove;
-    procedure_ = procedure;
+    setButtons(insert, change, remove, procedure);
     return *this;
 }
 
 BrowseList& BrowseList::locator(const QString& control, LocatorKind kind) {
-    locatorControl_ = control;
-    locatorKind_ = kind;
+    setLocator(control, kind);
     return *this;
 }
 
-BrowseList& BrowseList::refreshes(BrowseList& child) {
-    children_.push_back(&child);
+BrowseList& BrowseList::refreshes(ListDeclaration& child) {
+    addChild(child);
     return *this;
 }
 
-QVariantList BrowseList::identityOf(const void* record) const {
+QVariantList BrowseList::identityOf(const void* record, const void* joined) const {
     QVariantList id;
-    if (table_.primaryKey() < 0) return id;
-    for (int f : table_.keys()[static_cast<size_t>(table_.primaryKey())].fields)
-        id << table_.value(record, f);
+    if (table_.primaryKey() >= 0)
+        for (int f : table_.keys()[static_cast<size_t>(table_.primaryKey())].fields)
+            id << table_.value(record, f);
+    if (joined_ && joined)
+        for (int f : joined_->keys()[static_cast<size_t>(joinedKey_.index)].fields)
+            id << joined_->value(joined, f);
     return id;
 }
 
-std::vector<int> BrowseList::orderFields() const {
-    // The key's fields, then the primary key's, so that every row has its own place.
-    std::vector<int> order = table_.keys()[static_cast<size_t>(this->order().key.index)].fields;
-    if (table_.primaryKey() >= 0)
-        for (int f : table_.keys()[static_cast<size_t>(table_.primaryKey())].fields)
-            if (std::find(order.begin(), order.end(), f) == order.end()) order.push_back(f);
-    return order;
+QString BrowseList::identityText(const QVariantList& identity) {
+    QStringList parts;
+    for (const QVariant& v : identity)
+        parts << v.toString();
+    return parts.join(QChar(0x1F));
 }
 
-QVariantList BrowseList::orderValues(const void* record) const {
+std::vector<BrowseList::Term> BrowseList::orderTerms() const {
+    // The order's own terms, then the primary keys, so that every row has its own place.
+    std::vector<Term> terms = order().terms;
+    if (terms.empty())
+        for (int f : table_.keys()[static_cast<size_t>(order().key.index)].fields)
+            terms.push_back({0, f, {}});
+    auto add = [&terms](int t, int f) {
+        for (const Term& have : terms)
+            if (have.table == t && have.field == f && have.expression.isEmpty()) return;
+        terms.push_back({t, f, {}});
+    };
+    if (table_.primaryKey() >= 0)
+        for (int f : table_.keys()[static_cast<size_t>(table_.primaryKey())].fields)
+            add(0, f);
+    if (joined_)
+        for (int f : joined_->keys()[static_cast<size_t>(joinedKey_.index)].fields)
+            add(1, f);
+    return terms;
+}
+
+QString BrowseList::termColumn(const Term& t) const {
+    const QString column = (t.table == 0 ? alias_ : joinedAlias_) + QLatin1Char('.') +
+                           QString::fromLatin1(tableOf(t.table).fields()[static_cast<size_t>(t.field)].name);
+    if (t.expression == QLatin1String("UPPER")) return data::ctx().dialect().upper(column);
+    if (t.expression == QLatin1String("LOWER")) return data::ctx().dialect().lower(column);
+    return column;
+}
+
+QVariantList BrowseList::orderValues(const void* record, const void* joined) const {
     QVariantList v;
-    for (int f : orderFields())
-        v << table_.value(record, f);
+    for (const Term& t : orderTerms())
+        v << tableOf(t.table).value(t.table == 0 ? record : joined, t.field);
     return v;
 }
 
 QString BrowseList::statement(const QVariantList& after, bool forward, bool inclusive, const QString& extra,
                               int limit) const {
-    const QString a = alias_ + QLatin1Char('.');
-    auto column = [&](int f) {
-        return a + QString::fromLatin1(table_.fields()[static_cast<size_t>(f)].name);
-    };
+    const data::Dialect& dialect = data::ctx().dialect();
     QStringList where;
-    const std::vector<int> fields = orderFields();
-    const int range =
-        std::min(order().rangeFields,
-                 static_cast<int>(table_.keys()[static_cast<size_t>(order().key.index)].fields.size()));
-    for (int i = 0; i < range; ++i) {
-        const data::FieldDef& f = table_.fields()[static_cast<size_t>(fields[static_cast<size_t>(i)])];
-        where << column(fields[static_cast<size_t>(i)]) + QStringLiteral(" = ") +
-                     literalOf(f, i < rangeNow_.size() ? rangeNow_[i] : QVariant());
+    const std::vector<Term> terms = orderTerms();
+    if (joined_)
+        for (const QString& f : joinOn_)
+            where << alias_ + QLatin1Char('.') + f + QStringLiteral(" = ") + joinedAlias_ + QLatin1Char('.') +
+                         f;
+    int range = 0;
+    if (order().terms.empty()) {
+        range =
+            std::min(order().rangeFields,
+                     static_cast<int>(table_.keys()[static_cast<size_t>(order().key.index)].fields.size()));
+        for (int i = 0; i < range; ++i) {
+            const Term& t = terms[static_cast<size_t>(i)];
+            where << termColumn(t) + QStringLiteral(" = ") +
+                         literalOf(tableOf(t.table).fields()[static_cast<size_t>(t.field)],
+                                   i < rangeNow_.size() ? rangeNow_[i] : QVariant());
+        }
     }
     if (!clip(filter_).isEmpty()) where << QLatin1Char('(') + clip(filter_) + QLatin1Char(')');
     if (!after.isEmpty()) {
-        // Pages follow each other by key, never by OFFSET: each one seeks its first row in the index.
+        // Pages follow each other by key, never by OFFSET: each one seeks its first row in the
+        // index. An expression's position is the same expression over the row's value.
         std::vector<data::Dialect::SeekField> seek;
-        for (size_t i = static_cast<size_t>(range);
-             i < fields.size() && i < static_cast<size_t>(after.size()); ++i) {
-            const data::FieldDef& f = table_.fields()[static_cast<size_t>(fields[i])];
+        for (size_t i = static_cast<size_t>(range); i < terms.size() && i < static_cast<size_t>(after.size());
+             ++i) {
+            const Term& t = terms[i];
+            const data::FieldDef& f = tableOf(t.table).fields()[static_cast<size_t>(t.field)];
             const QVariant& v = after[static_cast<int>(i)];
             const bool noDate = f.type == FieldType::Date && v.toLongLong() == 0;
-            seek.push_back({column(fields[i]), noDate ? QString() : literalOf(f, v), noDate, f.nullable()});
+            QString value = noDate ? QString() : literalOf(f, v);
+            if (t.expression == QLatin1String("UPPER")) value = dialect.upper(value);
+            if (t.expression == QLatin1String("LOWER")) value = dialect.lower(value);
+            seek.push_back({termColumn(t), value, noDate, f.nullable()});
         }
         where << data::Dialect::seekCondition(seek, forward, inclusive, nullptr);
     }
     if (!extra.isEmpty()) where << extra;
-    QStringList terms;
-    for (int f : fields)
-        terms << data::ctx().dialect().orderTerm(column(f), !forward,
-                                                 table_.fields()[static_cast<size_t>(f)].nullable());
-    QString s = QStringLiteral("SELECT ") + a + QStringLiteral("* FROM ") +
+    QStringList order;
+    for (const Term& t : terms)
+        order << dialect.orderTerm(termColumn(t), !forward,
+                                   tableOf(t.table).fields()[static_cast<size_t>(t.field)].nullable());
+    // A joined list reads the second table's rows; the first table's follow by their key.
+    const data::TableDef& read = joined_ ? *joined_ : table_;
+    const QString& readAlias = joined_ ? joinedAlias_ : alias_;
+    QString s = QStringLiteral("SELECT ") + readAlias + QStringLiteral(".* FROM ") +
                 QString::fromLatin1(table_.name()) + QLatin1Char(' ') + alias_;
+    if (joined_)
+        s += QStringLiteral(", ") + QString::fromLatin1(read.name()) + QLatin1Char(' ') + joinedAlias_;
     if (!where.isEmpty()) s += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    s += QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
+    s += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     s += QStringLiteral(" LIMIT %1").arg(limit);
     return s;
 }
 
+BrowseList::Record BrowseList::copyOf(const void* record, const void* joined) const {
+    auto copy = [](const data::TableDef* t, const void* from) {
+        std::shared_ptr<void> p(t->createRecord(), [t](void* r) { t->destroyRecord(r); });
+        if (from) t->copyRecord(p.get(), from);
+        return p;
+    };
+    Record r{copy(&table_, record), joined_ ? copy(joined_, joined) : nullptr, {}};
+    r.identity = identityOf(r.data.get(), r.joined.get());
+    return r;
+}
+
 int BrowseList::readRows(const QString& text, std::vector<Record>& into, QVariantList* last) {
-    data::FileManager& file = data::ctx().file(table_);
-    if (!file.sql(text)) return -1;
-    int got = 0;
     void* buffer = data::ctx().buffer(table_);
-    while (file.next()) {
-        ++got;
-        if (last) *last = orderValues(buffer);
+    if (!joined_) {
+        data::FileManager& file = data::ctx().file(table_);
+        if (!file.sql(text)) return -1;
+        int got = 0;
+        while (file.next()) {
+            ++got;
+            if (last) *last = orderValues(buffer, nullptr);
+            if (validate && !validate()) continue;
+            into.push_back(copyOf(buffer, nullptr));
+        }
+        return got;
+    }
+    // The second table's rows of the page, then their first-table rows in one statement by the
+    // join's fields.
+    data::FileManager& lines = data::ctx().file(*joined_);
+    if (!lines.sql(text)) return -1;
+    void* line = data::ctx().buffer(*joined_);
+    std::vector<Record> page;
+    while (lines.next())
+        page.push_back(copyOf(nullptr, line));
+    if (page.empty()) return 0;
+    auto joinText = [this](const data::TableDef& t, const void* r) {
+        QStringList parts;
+        for (const QString& f : joinOn_)
+            parts << t.value(r, t.fieldIndex(f)).toString();
+        return parts.join(QChar(0x1F));
+    };
+    QStringList any;
+    std::set<QString> asked;
+    for (const Record& r : page) {
+        if (!asked.insert(joinText(*joined_, r.joined.get())).second) continue;
+        QStringList equal;
+        for (const QString& f : joinOn_) {
+            const int jf = joined_->fieldIndex(f);
+            equal << alias_ + QLatin1Char('.') + f + QStringLiteral(" = ") +
+                         literalOf(joined_->fields()[static_cast<size_t>(jf)],
+                                   joined_->value(r.joined.get(), jf));
+        }
+        any << QLatin1Char('(') + equal.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    }
+    data::FileManager& heads = data::ctx().file(table_);
+    if (!heads.sql(QStringLiteral("SELECT ") + alias_ + QStringLiteral(".* FROM ") +
+                   QString::fromLatin1(table_.name()) + QLatin1Char(' ') + alias_ +
+                   QStringLiteral(" WHERE ") + any.join(QStringLiteral(" OR "))))
+        return -1;
+    std::map<QString, Record> headOf;
+    while (heads.next())
+        headOf.emplace(joinText(table_, buffer), copyOf(buffer, nullptr));
+    for (Record& r : page) {
+        const auto h = headOf.find(joinText(*joined_, r.joined.get()));
+        if (h != headOf.end()) r.data = h->second.data; // a header deleted meanwhile stays blank
+        r.identity = identityOf(r.data.get(), r.joined.get());
+        table_.copyRecord(buffer, r.data.get());
+        joined_->copyRecord(line, r.joined.get());
+        if (last) *last = orderValues(r.data.get(), r.joined.get());
         if (validate && !validate()) continue;
-        const data::TableDef* t = &table_;
-        Record r{std::shared_ptr<void>(t->createRecord(), [t](void* p) { t->destroyRecord(p); }), {}};
-        t->copyRecord(r.data.get(), buffer);
-        r.identity = identityOf(buffer);
         into.push_back(std::move(r));
     }
-    return got;
+    return static_cast<int>(page.size());
 }
 
 bool BrowseList::readPage() {
@@ -217,11 +630,11 @@ bool BrowseList::readPage() {
 
 bool BrowseList::load(const QVariantList& keep) {
     if (orders_.empty()) return false;
-    const data::KeyDef& key = table_.keys()[static_cast<size_t>(order().key.index)];
     rangeNow_.clear();
     if (order().rangeValues) {
         rangeNow_ = order().rangeValues();
-    } else {
+    } else if (order().terms.empty()) {
+        const data::KeyDef& key = table_.keys()[static_cast<size_t>(order().key.index)];
         const void* buffer = data::ctx().buffer(table_);
         for (int i = 0; i < order().rangeFields && i < static_cast<int>(key.fields.size()); ++i)
             rangeNow_ << table_.value(buffer, key.fields[static_cast<size_t>(i)]);
@@ -248,49 +661,11 @@ bool BrowseList::load(const QVariantList& keep) {
     if (!at && !rows_.empty()) at = 1;
     window_.window().control(control_).selected = at;
     show();
-    for (BrowseList* child : children_)
-        child->load({});
+    computeTotals();
+    loadChildren();
     // The children's reads must not hide why this list could not be read.
     if (!ok) data::ctx().status() = failure;
     return ok;
-}
-
-void BrowseList::show() {
-    Control& list = window_.window().control(control_);
-    const int at = list.selected;
-    list.rows.clear();
-    void* buffer = data::ctx().buffer(table_);
-    if (beforeRows) beforeRows();
-    for (const Record& r : rows_) {
-        table_.copyRecord(buffer, r.data.get());
-        if (prepareRow) prepareRow();
-        runtime::ListRow row;
-        for (size_t i = 0; i < columns_.size(); ++i) {
-            const QString picture = i < list.columns.size() ? list.columns[i].picture : QString();
-            row.push_back({cellText(columns_[i](), picture), {}});
-        }
-        if (colours) colours(row);
-        list.rows.push_back(std::move(row));
-    }
-    list.selected = at;
-    toBuffer(at);
-}
-
-void BrowseList::toBuffer(int row) {
-    if (row < 1 || row > rowCount()) return;
-    table_.copyRecord(data::ctx().buffer(table_), rows_[static_cast<size_t>(row - 1)].data.get());
-}
-
-int BrowseList::selected() const {
-    const Control* c = window_.window().find(control_);
-    return c ? c->selected : 0;
-}
-
-bool BrowseList::selectRow(int row) {
-    if (row < 1 || row > rowCount()) return false;
-    window_.window().control(control_).selected = row;
-    toBuffer(row);
-    return true;
 }
 
 bool BrowseList::setFilter(const QString& condition) {
@@ -309,8 +684,8 @@ bool BrowseList::setFilter(const QString& condition) {
     exhausted_ = true;
     window_.window().control(control_).selected = 0;
     show();
-    for (BrowseList* child : children_)
-        child->load({});
+    computeTotals();
+    loadChildren();
     data::ctx().status() = refused;
     return false;
 }
@@ -321,12 +696,31 @@ bool BrowseList::resetFromFile() {
 }
 
 bool BrowseList::resetFromBuffer() {
-    return load(identityOf(data::ctx().buffer(table_)));
+    return load(identityOf(data::ctx().buffer(table_), joined_ ? data::ctx().buffer(*joined_) : nullptr));
+}
+
+void BrowseList::present(size_t row) {
+    const Record& r = rows_[row];
+    table_.copyRecord(data::ctx().buffer(table_), r.data.get());
+    if (joined_) joined_->copyRecord(data::ctx().buffer(*joined_), r.joined.get());
+}
+
+bool BrowseList::markAt(size_t row) const {
+    return marks_.count(identityText(rows_[row].identity)) != 0;
+}
+
+void BrowseList::setMarkAt(size_t row, bool on) {
+    const QString id = identityText(rows_[row].identity);
+    if (on)
+        marks_.insert(id);
+    else
+        marks_.erase(id);
 }
 
 bool BrowseList::fetchMore() {
     if (!readPage()) return false;
     show();
+    computeTotals();
     return true;
 }
 
@@ -342,6 +736,7 @@ bool BrowseList::fetchBefore() {
     if (list.selected >= 1) list.selected += static_cast<int>(page.size());
     rows_.insert(rows_.begin(), std::make_move_iterator(page.rbegin()), std::make_move_iterator(page.rend()));
     show();
+    computeTotals();
     return true;
 }
 
@@ -381,30 +776,40 @@ QString lowestReaching(const QString& wanted) {
 
 bool BrowseList::locate(const QString& value) {
     if (orders_.empty()) return false;
-    const data::KeyDef& key = table_.keys()[static_cast<size_t>(order().key.index)];
-    if (order().rangeFields >= static_cast<int>(key.fields.size())) return false;
-    const int field = key.fields[static_cast<size_t>(order().rangeFields)];
-    const data::FieldDef& fd = table_.fields()[static_cast<size_t>(field)];
+    const std::vector<Term> terms = orderTerms();
+    size_t at = 0;
+    if (order().terms.empty()) {
+        const data::KeyDef& key = table_.keys()[static_cast<size_t>(order().key.index)];
+        if (order().rangeFields >= static_cast<int>(key.fields.size())) return false;
+        at = static_cast<size_t>(order().rangeFields);
+    }
+    const Term& term = terms[at];
+    const data::TableDef& def = tableOf(term.table);
+    const int field = term.field;
+    const data::FieldDef& fd = def.fields()[static_cast<size_t>(field)];
     const bool text = fd.isText();
     const QString wanted = locatorKind_ == LocatorKind::Step ? clip(value).left(1) : clip(value);
     const double number = text ? 0 : deformatNumber(wanted, QString());
-    auto reached = [&](const void* record) {
-        const QVariant v = table_.value(record, field);
+    auto reached = [&](const Record& r) {
+        const QVariant v = def.value(term.table == 0 ? r.data.get() : r.joined.get(), field);
         return text ? QString::compare(clip(v.toString()), wanted, Qt::CaseInsensitive) >= 0
                     : v.toDouble() >= number;
     };
     if (fromStart_) {
         for (size_t i = 0; i < rows_.size(); ++i)
-            if (reached(rows_[i].data.get())) return selectRow(static_cast<int>(i) + 1);
+            if (reached(rows_[i])) return selectRow(static_cast<int>(i) + 1);
         if (exhausted_) return selectRow(rowCount());
     }
     // Past the rows loaded: keyed statements from the lowest value that can reach, then one redraw
     // of the list from the row found.
-    const QString column = alias_ + QLatin1Char('.') + QString::fromLatin1(fd.name);
+    const QString column = termColumn(term);
     QString bound;
-    if (text)
+    if (text && term.expression.isEmpty())
         bound = column + QStringLiteral(" >= ") + FNSQLFMT(lowestReaching(wanted));
-    else if (fd.type != FieldType::Date)
+    else if (text && term.expression == QLatin1String("UPPER"))
+        bound =
+            column + QStringLiteral(" >= ") + data::ctx().dialect().upper(FNSQLFMT(lowestReaching(wanted)));
+    else if (!text && fd.type != FieldType::Date)
         bound = column + QStringLiteral(" >= ") + FNSQLFMT(number);
     // A bound is sought from itself: starting after the last row loaded as well would make the index
     // scan from that row up to the bound. The rows between the bound and the last row loaded were
@@ -415,16 +820,17 @@ bool BrowseList::locate(const QString& value) {
         const int got = readRows(statement(from, true, false, bound, pageRows), page, &from);
         if (got < 0) return false;
         for (Record& r : page) {
-            if (!reached(r.data.get())) continue;
+            if (!reached(r)) continue;
             rows_.clear();
             rows_.push_back(std::move(r));
-            last_ = orderValues(rows_.front().data.get());
+            last_ = orderValues(rows_.front().data.get(), rows_.front().joined.get());
             first_ = last_;
             fromStart_ = false;
             exhausted_ = false;
             readPage();
             window_.window().control(control_).selected = 1;
             show();
+            computeTotals();
             return true;
         }
         if (got < pageRows) break;
@@ -439,13 +845,14 @@ bool BrowseList::locate(const QString& value) {
     exhausted_ = true;
     window_.window().control(control_).selected = rowCount();
     show();
+    computeTotals();
     return true;
 }
 
 void BrowseList::primeRange() {
     void* buffer = data::ctx().buffer(table_);
     table_.clearRecord(buffer);
-    if (orders_.empty()) return;
+    if (orders_.empty() || !order().terms.empty()) return;
     const data::KeyDef& key = table_.keys()[static_cast<size_t>(order().key.index)];
     FieldValues values;
     for (int i = 0; i < rangeNow_.size() && i < static_cast<int>(key.fields.size()); ++i) {
@@ -460,8 +867,21 @@ bool BrowseList::refetchSelected() {
     if (selected() < 1) return false;
     toBuffer(selected());
     // The row as stored now, read so that the file manager can change or delete it.
-    if (table_.primaryKey() < 0 || orders_.empty()) return true;
-    return data::ctx().file(table_).tryFetch(data::KeyRef{order().key.table, table_.primaryKey()});
+    if (joined_ && !data::ctx().file(*joined_).tryFetch(joinedKey_)) return false;
+    if (table_.primaryKey() < 0 || !tableFn_) return true;
+    return data::ctx().file(table_).tryFetch(data::KeyRef{tableFn_, table_.primaryKey()});
+}
+
+bool BrowseList::prepareAction() {
+    return refetchSelected();
+}
+
+void BrowseList::primeNew() {
+    primeRange();
+}
+
+void BrowseList::afterInsert() {
+    takeNewRecordPrimes(table_);
 }
 
 void BrowseList::afterUpdate(int response) {
@@ -471,59 +891,57 @@ void BrowseList::afterUpdate(int response) {
         resetFromFile();
 }
 
-void BrowseList::insert() {
-    if (!insertBound) return;
-    primeRange();
-    const int response = window_.Run(procedure_, Request::Insert);
-    takeNewRecordPrimes(table_);
-    afterUpdate(response);
-}
-
-void BrowseList::change() {
-    if (!changeBound || selected() < 1) return;
-    if (!refetchSelected()) {
-        resetFromFile();
-        return;
+bool BrowseList::exportRows(const QString& path) {
+    // Every row, not only the pages read so far.
+    while (readPage()) {
     }
-    afterUpdate(window_.Run(procedure_, Request::Change));
-}
-
-void BrowseList::remove() {
-    if (!deleteBound || selected() < 1) return;
-    if (!refetchSelected()) {
-        resetFromFile();
-        return;
+    show();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const Control& list = window_.window().control(control_);
+    auto field = [](QString text) {
+        // A value that holds the separator, a quote or a line break is quoted, its quotes doubled.
+        text = text.trimmed();
+        if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
+            text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
+            return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                   QLatin1Char('"');
+        return text;
+    };
+    QTextStream out(&file);
+    out.setEncoding(QStringConverter::Utf8);
+    QStringList line;
+    for (const runtime::ListColumn& c : list.columns)
+        if (!c.hidden) line << field(c.header);
+    out << line.join(QLatin1Char(',')) << "\r\n";
+    for (const runtime::ListRow& row : list.rows) {
+        line.clear();
+        for (size_t i = 0; i < list.columns.size() && i < row.size(); ++i)
+            if (!list.columns[i].hidden) line << field(row[i].text);
+        out << line.join(QLatin1Char(',')) << "\r\n";
     }
-    afterUpdate(window_.Run(procedure_, Request::Delete));
-}
-
-void BrowseList::popupMenu() {
-    if (!hasPopup) return;
-    QStringList items;
-    std::vector<void (BrowseList::*)()> actions;
-    if (insertBound) items << QStringLiteral("Insertar"), actions.push_back(&BrowseList::insert);
-    if (changeBound) items << QStringLiteral("Cambiar"), actions.push_back(&BrowseList::change);
-    if (deleteBound) items << QStringLiteral("Borrar"), actions.push_back(&BrowseList::remove);
-    if (items.isEmpty()) return;
-    const int chosen = runtime::Popup(items.join(QLatin1Char('|')));
-    if (chosen >= 1 && chosen <= static_cast<int>(actions.size()))
-        (this->*actions[static_cast<size_t>(chosen - 1)])();
+    out.flush();
+    if (file.error() != QFileDevice::NoError) return false;
+    file.close();
+    return runtime::ShellOpen(runtime::CurrentWindow(), path) > 32;
 }
 
 BrowseList& BrowseManager::addList(const QString& listControl, const data::TableDef& table,
                                    const QString& alias) {
-    lists_.push_back(std::make_unique<BrowseList>(*this, listControl, table, alias));
-    return *lists_.back();
+    auto list = std::make_unique<BrowseList>(*this, listControl, table, alias);
+    BrowseList& l = *list;
+    lists_.push_back(std::move(list));
+    return l;
 }
 
-BrowseList* BrowseManager::listOf(const QString& control) {
+ListDeclaration* BrowseManager::listOf(const QString& control) {
     for (auto& l : lists_)
         if (sameControl(l->control(), control)) return l.get();
     return nullptr;
 }
 
-BrowseList* BrowseManager::currentList() {
-    if (BrowseList* l = listOf(window().focus())) return l;
+ListDeclaration* BrowseManager::currentList() {
+    if (ListDeclaration* l = listOf(window().focus())) return l;
     return lists_.empty() ? nullptr : lists_.front().get();
 }
 
@@ -546,9 +964,19 @@ int BrowseManager::Init() {
     }
     const int level = SecuredWindow::Init();
     if (level != Level::Benign) return level;
-    for (auto& l : lists_)
+    for (auto& l : lists_) {
         if (!l->loaded_) l->load({});
+        l->afterEvent();
+    }
     return Level::Benign;
+}
+
+int BrowseManager::TakeEvent() {
+    const int level = SecuredWindow::TakeEvent();
+    if (!window().closeRequested())
+        for (auto& l : lists_)
+            l->afterEvent();
+    return level;
 }
 
 void BrowseManager::BindLists() {
@@ -611,6 +1039,8 @@ int BrowseManager::TakeAccepted(Control& control) {
         if (sameControl(l->changeButton(), control.name)) return l->change(), Level::Benign;
         if (sameControl(l->deleteButton(), control.name)) return l->remove(), Level::Benign;
         if (sameControl(l->locatorControl_, control.name)) return l->locate(control.value), Level::Benign;
+        if (sameControl(l->clearButton_, control.name)) return l->clearMarks(), Level::Benign;
+        if (sameControl(l->invertButton_, control.name)) return l->invertMarks(), Level::Benign;
     }
     return SecuredWindow::TakeAccepted(control);
 }
@@ -622,16 +1052,20 @@ int BrowseManager::TakeSelected(Control& control) {
 }
 
 int BrowseManager::TakeNewSelection(Control& control) {
-    if (BrowseList* l = listOf(control.name)) {
+    if (ListDeclaration* l = listOf(control.name)) {
         l->toBuffer(l->selected());
-        for (BrowseList* child : l->children_)
+        for (ListDeclaration* child : l->children_)
             child->load({});
     }
     return SecuredWindow::TakeNewSelection(control);
 }
 
 int BrowseManager::TakeDoubleClick(Control& control) {
-    if (BrowseList* l = listOf(control.name)) {
+    if (ListDeclaration* l = listOf(control.name)) {
+        if (l->hasMarks() && request() != Request::Select && !l->changeBound) {
+            l->toggle(l->selected());
+            return Level::Benign;
+        }
         if (request() == Request::Select) {
             l->toBuffer(l->selected());
             close(Response::Completed);
@@ -645,8 +1079,12 @@ int BrowseManager::TakeDoubleClick(Control& control) {
 
 int BrowseManager::TakeFieldEvent() {
     const runtime::EventKind kind = event().kind;
+    if (kind == runtime::EventKind::Toggle) {
+        if (ListDeclaration* l = listOf(event().control)) l->toggle(l->selected());
+        return Level::Benign;
+    }
     if (kind == runtime::EventKind::ListEnd || kind == runtime::EventKind::ListStart) {
-        if (BrowseList* l = listOf(event().control)) {
+        if (ListDeclaration* l = listOf(event().control)) {
             if (kind == runtime::EventKind::ListEnd)
                 l->fetchMore();
             else
@@ -660,7 +1098,7 @@ int BrowseManager::TakeFieldEvent() {
 int BrowseManager::TakeWindowEvent() {
     if (int level = SecuredWindow::TakeWindowEvent(); level != Level::Benign) return level;
     if (event().kind != runtime::EventKind::AlertKey) return Level::Benign;
-    BrowseList* l = currentList();
+    ListDeclaration* l = currentList();
     if (!l) return Level::Benign;
     switch (event().key) {
     case ListKey::Insert:

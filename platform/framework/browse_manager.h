@@ -23,15 +23,18 @@
 #include "platform/data/context.h"
 #include "platform/data/file.h"
 #include "platform/framework/secured_window.h"
+#include "platform/runtime/queue.h"
 
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace zort::framework {
 
 class BrowseManager;
+template <class Row> class MemoryList;
 
 // Key codes of the list actions.
 namespace ListKey {
@@ -41,70 +44,60 @@ inline constexpr int Delete = 0x2E;
 inline constexpr int CtrlEnter = runtime::Key::Ctrl + runtime::Key::Enter; // change
 } // namespace ListKey
 
-class BrowseList {
+// What a list is, whatever its rows come from: its columns with their pictures and groups, the
+// colours of its cells, its mark column, the totals under it, its locator, its buttons and the
+// refresh after each event of its window. A table list (BrowseList) reads its rows by pages from
+// the database; a memory list (MemoryList, memory_list.h) shows rows a window holds (a queue, a
+// vector of records). Positions are 1 = first.
+class ListDeclaration {
 public:
-    // A value shown in a column: a field of the table, or one the window computes.
+    // A value shown in a column: a field of a table, a field of a row, or one the window computes.
     using ColumnValue = std::function<QVariant()>;
     enum class LocatorKind { Entry, Step };
+    // The rows a total adds: the marked ones, or every row.
+    enum class Over { Marked, All };
 
-    BrowseList(BrowseManager& window, const QString& listControl, const data::TableDef& table,
-               const QString& alias = QStringLiteral("A"));
-    BrowseList(const BrowseList&) = delete;
-    BrowseList& operator=(const BrowseList&) = delete;
+    ListDeclaration(BrowseManager& window, const QString& listControl);
+    virtual ~ListDeclaration();
+    ListDeclaration(const ListDeclaration&) = delete;
+    ListDeclaration& operator=(const ListDeclaration&) = delete;
 
-    // Declarations. A column is one row: the field it shows (or the value the window computes),
-    // its header, picture and group; the list control gets the column. Throws
-    // std::invalid_argument naming the table and the field for a field the table does not have,
-    // and for a column with neither a field nor a value.
-    BrowseList& column(const QString& field, const QString& header, const QString& picture,
-                       const QString& group = {});
-    BrowseList& column(ColumnValue value, const QString& header, const QString& picture,
-                       const QString& group = {});
-    // A column of zero width: the value is kept in the row, not shown.
-    BrowseList& hiddenColumn(const QString& field);
-    // A sort order: the key, how many of its leading fields hold the range (their values are the
-    // buffer's when the list is loaded, or rangeValues' when given), and the tab that chooses it
-    // (empty: the first order, chosen at start).
-    BrowseList& sortOrder(data::KeyRef key, int rangeFields = 0, const QString& tab = {},
-                          std::function<QVariantList()> rangeValues = {});
-    // The buttons of the actions (empty: none) and the update procedure they call.
-    BrowseList& buttons(const QString& insert, const QString& change, const QString& remove, int procedure);
-    // A locator on the sort order's first field after the range: an entry locator reads the whole
-    // text of `control` when it is accepted, a step locator its first character.
-    BrowseList& locator(const QString& control, LocatorKind kind = LocatorKind::Entry);
-    // A list reloaded (from its first row) each time the selection of this one changes.
-    BrowseList& refreshes(BrowseList& child);
-
-    // Overridable per list. The record of the row is in the table's buffer for each.
-    std::function<bool()> validate;                 // row filter: false leaves the row out
+    // Overridable per list, run for each row shown with the row in place (its record in the
+    // table's buffer, or the current row of a memory list).
     std::function<void()> prepareRow;               // look-ups and computed values, before the cells
     std::function<void()> beforeRows;               // once before the rows of each redraw are prepared
     std::function<void(runtime::ListRow&)> colours; // the four colours of each cell
+    // Run after each event of the window, before the totals and the rows are shown again: the
+    // rows' own recomputation, and whatever the window shows beside them.
+    std::function<void()> refresh;
     int pageRows = 100;
 
-    // The SQL condition over the table (known by its alias) that narrows the list, and a reload
-    // from the first row. Values in it must come through FNSQLFMT. When the database refuses it,
-    // false is answered, the status carries the database's message, and the list shows no rows
-    // (never the rows the filter was to keep out) until a filter is taken.
-    bool setFilter(const QString& condition);
-    const QString& filter() const { return filter_; }
-    // Reloads, keeping the selected row when it is still there (else the first).
-    bool resetFromFile();
-    // Reloads and selects the row of the buffer's primary key (else the first).
-    bool resetFromBuffer();
-    // Reads the next page; false when no row is left.
-    bool fetchMore();
-    // Reads the page before the first row loaded (a list that begins at a located row), shown
-    // above it in order with the selection kept on its row; false when the list already begins
-    // at its first row.
-    bool fetchBefore();
-    // The rows loaded and shown.
-    int rowCount() const { return static_cast<int>(rows_.size()); }
-    // Selects a row (1 = first) and puts its record in the buffer; false outside the list.
+    // The rows shown (a table list: those read so far; a memory list: those scrolled to).
+    int rowCount() const { return static_cast<int>(shownRows()); }
+    // Selects a row and puts it in place; false outside the rows shown.
     bool selectRow(int row);
     int selected() const;
+    // Reloads, keeping the selected row when it is still there (else the first).
+    virtual bool resetFromFile() = 0;
+    // Shows the next page; false when no row is left.
+    virtual bool fetchMore() = 0;
+    // Shows the page before the first row shown; false when the list already begins there.
+    virtual bool fetchBefore() { return false; }
     // Chooses the sort order of a tab (and reloads); false when none names it.
-    bool chooseTab(const QString& tab);
+    virtual bool chooseTab(const QString&) { return false; }
+
+    // Marks, over every row of the list (not only those shown). Each shows the rows again.
+    bool hasMarks() const { return markColumn_ >= 0; }
+    bool marked(int row) const;
+    // Toggles the row's mark; false outside the list or in a list without marks.
+    bool toggle(int row);
+    void clearMarks();
+    void invertMarks();
+    int markedCount() const;
+    // Every row of the list, shown or not.
+    int allRows() const { return static_cast<int>(sourceRows()); }
+    // The totals computed again into their variables and under the list.
+    void computeTotals();
 
     // The actions; each does nothing while unbound or, for change and delete, without a row.
     void insert();
@@ -119,60 +112,218 @@ public:
     bool insertBound = false, changeBound = false, deleteBound = false;
     bool hasPopup = true;
 
-private:
+protected:
     friend class BrowseManager;
+    template <class Row> class MemoryList;
+    // The source's side: how many rows it has and shows, and where the columns read row i
+    // (0-based) from.
+    virtual size_t sourceRows() const = 0;
+    virtual size_t shownRows() const = 0;
+    virtual void present(size_t row) = 0;
+    // The selected row in place for the window's code (a queue's current row too).
+    virtual void place(size_t row) { present(row); }
+    virtual bool markAt(size_t row) const = 0;
+    virtual void setMarkAt(size_t row, bool on) = 0;
+    // Loads from the first row, or keeping the row of that identity selected.
+    virtual bool load(const QVariantList& keepIdentity) = 0;
+    virtual bool locate(const QString& value) = 0;
+    // Before an action on the selected row: the row in place for the update procedure; false
+    // when it is gone (the list is then reloaded).
+    virtual bool prepareAction() { return true; }
+    virtual void primeNew() {}
+    virtual void afterInsert() {}
+    virtual void afterUpdate(int response);
+
+    // Declarations shared by the sources. `number` gives row i's value for a total (empty: the
+    // column's shown value read as a number).
+    void addColumn(ColumnValue value, runtime::ListColumn column, std::function<double(size_t)> number = {});
+    void addMarkColumn(const QString& header);
+    void addTotal(double* into, Over over);
+    void setButtons(const QString& insert, const QString& change, const QString& remove, int procedure);
+    void setLocator(const QString& control, LocatorKind kind);
+    void setMarkButtons(const QString& clear, const QString& invert);
+    void addChild(ListDeclaration& child) { children_.push_back(&child); }
+    // The lists this one refreshes, each loaded from its first row.
+    void loadChildren() {
+        for (ListDeclaration* child : children_)
+            child->load({});
+    }
+
+    // The cells of every row shown (or of one row), the selection kept.
+    void show();
+    void showRow(size_t row);
+    // Refresh, totals and rows, after an event of the window.
+    void afterEvent();
+    void toBuffer(int row);
+    runtime::ListRow cellsOf(size_t row);
+
+    BrowseManager& window_;
+    QString control_;
+    std::vector<ColumnValue> columns_;
+    std::vector<std::function<double(size_t)>> numbers_;
+    int markColumn_ = -1;
+    struct Total {
+        size_t column;
+        double* into;
+        Over over;
+    };
+    std::vector<Total> totals_;
+    QString insertButton_, changeButton_, deleteButton_;
+    int procedure_ = 0;
+    QString clearButton_, invertButton_;
+    QString locatorControl_;
+    LocatorKind locatorKind_ = LocatorKind::Entry;
+    std::vector<ListDeclaration*> children_;
+    bool loaded_ = false;
+};
+
+// A list over a table (or two joined by key), read a page at a time in the order of a key or an
+// expression, within a range of the key's leading fields, narrowed by an SQL filter and by a
+// row filter.
+class BrowseList : public ListDeclaration {
+public:
+    using LocatorKind = ListDeclaration::LocatorKind;
+
+    BrowseList(BrowseManager& window, const QString& listControl, const data::TableDef& table,
+               const QString& alias = QStringLiteral("A"));
+
+    // Declarations. A column is one row: the field it shows (or the value the window computes),
+    // its header, picture and group; the list control gets the column. A field of the joined
+    // table is written "T:F" with T its name. Throws std::invalid_argument naming the table and
+    // the field for a field the table does not have, and for a column with neither a field nor
+    // a value.
+    BrowseList& column(const QString& field, const QString& header, const QString& picture,
+                       const QString& group = {});
+    BrowseList& column(ColumnValue value, const QString& header, const QString& picture,
+                       const QString& group = {});
+    // A column of zero width: the value is kept in the row, not shown.
+    BrowseList& hiddenColumn(const QString& field);
+    // The mark column, here in the column order: rows are marked by their primary key and keep
+    // their marks across reloads.
+    BrowseList& marks(const QString& header = {});
+    // A total of the column declared last, kept in `into` and shown under it, over the rows read.
+    BrowseList& total(double& into, Over over = Over::Marked);
+    // Buttons that clear and invert every mark.
+    BrowseList& markButtons(const QString& clear, const QString& invert);
+    // Each row of the list is a row of this table joined with a row of the table of `key` (its
+    // alias `alias` in filters) whose fields `on` equal the same-named fields of the first table;
+    // its record is in the second table's buffer beside the first's. Rows follow the order, then
+    // the primary key of the first table, then `key` (the second table's unique key). Throws
+    // std::invalid_argument for a field of `on` that either table lacks.
+    BrowseList& join(data::KeyRef key, const QStringList& on, const QString& alias = QStringLiteral("B"));
+    // A sort order: the key, how many of its leading fields hold the range (their values are the
+    // buffer's when the list is loaded, or rangeValues' when given), and the tab that chooses it
+    // (empty: the first order, chosen at start).
+    BrowseList& sortOrder(data::KeyRef key, int rangeFields = 0, const QString& tab = {},
+                          std::function<QVariantList()> rangeValues = {});
+    // A sort order by an expression over one field, "UPPER(T:F)", "LOWER(T:F)" or "T:F" (T the
+    // first or the joined table), then the primary keys. The database's own function is the
+    // dialect's, so that both databases give the same order. Throws std::invalid_argument for
+    // another form.
+    BrowseList& sortOrder(const QString& expression, const QString& tab = {});
+    // The buttons of the actions (empty: none) and the update procedure they call.
+    BrowseList& buttons(const QString& insert, const QString& change, const QString& remove, int procedure);
+    // A locator on the sort order's first field after the range: an entry locator reads the whole
+    // text of `control` when it is accepted, a step locator its first character.
+    BrowseList& locator(const QString& control, LocatorKind kind = LocatorKind::Entry);
+    // A list reloaded (from its first row) each time the selection of this one changes.
+    BrowseList& refreshes(ListDeclaration& child);
+
+    // Row filter, with the record of the row in the table's buffer: false leaves the row out.
+    std::function<bool()> validate;
+
+    // The SQL condition over the table (known by its alias) that narrows the list, and a reload
+    // from the first row. Values in it must come through FNSQLFMT. When the database refuses it,
+    // false is answered, the status carries the database's message, and the list shows no rows
+    // (never the rows the filter was to keep out) until a filter is taken.
+    bool setFilter(const QString& condition);
+    const QString& filter() const { return filter_; }
+    bool resetFromFile() override;
+    // Reloads and selects the row of the buffer's primary key (else the first).
+    bool resetFromBuffer();
+    bool fetchMore() override;
+    // Reads the page before the first row loaded (a list that begins at a located row), shown
+    // above it in order with the selection kept on its row; false when the list already begins
+    // at its first row.
+    bool fetchBefore() override;
+    bool chooseTab(const QString& tab) override;
+    // Writes every row of the list, read to its end, to `file` as comma-separated values (a line
+    // of headers, then a line per row with the texts its shown columns show; hidden columns left
+    // out) and opens it with the desktop's program through the shell. False with nothing opened
+    // when the file cannot be written; otherwise the shell's answer decides.
+    bool exportRows(const QString& file);
+
+protected:
+    size_t sourceRows() const override { return rows_.size(); }
+    size_t shownRows() const override { return rows_.size(); }
+    void present(size_t row) override;
+    bool markAt(size_t row) const override;
+    void setMarkAt(size_t row, bool on) override;
+    bool load(const QVariantList& keepIdentity) override;
+    bool locate(const QString& value) override;
+    bool prepareAction() override;
+    void primeNew() override;
+    void afterInsert() override;
+    void afterUpdate(int response) override;
+
+private:
+    // A term of the order: a field of the first (0) or joined (1) table, under an expression
+    // ("%1" the column) or plain.
+    struct Term {
+        int table = 0;
+        int field = 0;
+        QString expression;
+    };
     struct Order {
         data::KeyRef key;
         int rangeFields = 0;
         QString tab;
         std::function<QVariantList()> rangeValues;
+        std::vector<Term> terms; // empty: the key's fields
     };
     struct Record {
         std::shared_ptr<void> data;
+        std::shared_ptr<void> joined;
         QVariantList identity;
     };
-    bool load(const QVariantList& keepIdentity);
-    ColumnValue fieldValue(const QString& field) const;
-    void addColumn(ColumnValue value, runtime::ListColumn column);
+    const data::TableDef& tableOf(int t) const { return t == 0 ? table_ : *joined_; }
+    ColumnValue fieldValue(const QString& field, std::function<double(size_t)>* number = nullptr) const;
+    std::pair<int, int> fieldOf(const QString& field) const;
     bool readPage();
     // The list's statement: its range and filter, rows after `after` (the order's values of a row;
     // none: from the first), `extra` besides, in the order (reversed when !forward), `limit` rows.
     QString statement(const QVariantList& after, bool forward, bool inclusive, const QString& extra,
                       int limit) const;
-    std::vector<int> orderFields() const;
-    QVariantList orderValues(const void* record) const;
+    std::vector<Term> orderTerms() const;
+    QString termColumn(const Term& t) const;
+    QVariantList orderValues(const void* record, const void* joined) const;
     // Reads rows of a statement into records, those the row filter leaves out skipped; `last` gets
-    // the order's values of the last row read. Returns how many rows were read.
+    // the order's values of the last row read. Returns how many rows were read, -1 on failure.
     int readRows(const QString& statement, std::vector<Record>& into, QVariantList* last);
-    QVariantList identityOf(const void* record) const;
-    void show();
-    void toBuffer(int row);
-    bool locate(const QString& value);
+    QVariantList identityOf(const void* record, const void* joined) const;
+    static QString identityText(const QVariantList& identity);
+    Record copyOf(const void* record, const void* joined) const;
     bool refetchSelected();
-    void afterUpdate(int response);
     void primeRange();
     const Order& order() const { return orders_.at(static_cast<size_t>(order_)); }
 
-    BrowseManager& window_;
-    QString control_;
     const data::TableDef& table_;
     QString alias_;
-    std::vector<ColumnValue> columns_;
+    const data::TableDef* joined_ = nullptr;
+    data::KeyRef joinedKey_{nullptr, -1};
+    const data::TableDef& (*tableFn_)() = nullptr; // the first table's, from its first key order
+    QString joinedAlias_;
+    QStringList joinOn_;
     std::vector<Order> orders_;
     int order_ = 0;
-    QString insertButton_, changeButton_, deleteButton_;
-    int procedure_ = 0;
-    QString locatorControl_;
-    LocatorKind locatorKind_ = LocatorKind::Entry;
-    std::vector<BrowseList*> children_;
     QString filter_;
     QVariantList rangeNow_;
     std::vector<Record> rows_;
-    bool fromStart_ = true; // the rows loaded begin at the list's first row (else at a located one)
-    QVariantList last_;     // the order's values of the last row read, those the row filter left out included
-    QVariantList first_;    // likewise of the earliest row read, while !fromStart_
+    std::set<QString> marks_; // identities of the marked rows
+    bool fromStart_ = true;   // the rows loaded begin at the list's first row (else at a located one)
+    QVariantList last_;  // the order's values of the last row read, those the row filter left out included
+    QVariantList first_; // likewise of the earliest row read, while !fromStart_
     bool exhausted_ = false;
-    bool loaded_ = false;
 };
 
 class BrowseManager : public SecuredWindow {
@@ -189,23 +340,30 @@ public:
     // A list scrolled to its end reads its next page; to its start, the page before it.
     int TakeFieldEvent() override;
 
+    // Toggles, clears and inverts marks; each list's refresh and totals after every event.
+    int TakeEvent() override;
+
     // Every list reloaded, keeping its selection.
     void resetLists();
-    const std::vector<std::unique_ptr<BrowseList>>& lists() const { return lists_; }
+    const std::vector<std::unique_ptr<ListDeclaration>>& lists() const { return lists_; }
 
 protected:
     BrowseList& addList(const QString& listControl, const data::TableDef& table,
                         const QString& alias = QStringLiteral("A"));
+    // A list over rows the window holds: a queue, or a vector of records (memory_list.h). The
+    // rows stay the caller's; the list reads and marks them where they are.
+    template <class Row> MemoryList<Row>& addList(const QString& listControl, runtime::Queue<Row>& queue);
+    template <class Row> MemoryList<Row>& addList(const QString& listControl, std::vector<Row>& rows);
     // The list the user works on: the one with the focus, else the first; null when none.
-    BrowseList* currentList();
+    ListDeclaration* currentList();
 
     void BindLists() override;
     void ButtonsByRights() override;
     void CleanUpActions() override;
 
 private:
-    BrowseList* listOf(const QString& control);
-    std::vector<std::unique_ptr<BrowseList>> lists_;
+    ListDeclaration* listOf(const QString& control);
+    std::vector<std::unique_ptr<ListDeclaration>> lists_;
 };
 
 } // namespace zort::framework

@@ -84,6 +84,8 @@ public:
     int pointer() const { return current_; }
     // The row at `position` without touching the buffer; `position` must be 1..count().
     const Row& at(int position) const { return rows_.at(position - 1); }
+    // The rows themselves, for a list that shows and marks them where they are.
+    std::vector<Row>& rows() { return rows_; }
     auto begin() const { return rows_.begin(); }
     auto end() const { return rows_.end(); }
 

@@ -51,6 +51,7 @@ struct ListColumn {
     QString picture;
     QString group;       // a header over several columns ("Fechas"); empty: none
     bool hidden = false; // a column of zero width: its cells are kept, not shown
+    bool mark = false;   // the row's mark: its cells hold "1" for a marked row, "0" otherwise
 };
 
 struct ListCell {
@@ -93,6 +94,9 @@ struct Control {
     std::vector<ListColumn> columns; // lists
     std::vector<ListRow> rows;
     int selected = 0; // the selected row, 1 = first; 0: none
+    // The line of totals under the list, a text per column (empty: none in that column); no
+    // line when empty.
+    std::vector<QString> totals;
 
     static Control entry(const QString& name, const QString& prompt, const QString& picture);
     static Control text(const QString& name, const QString& picture);
@@ -158,6 +162,7 @@ enum class EventKind {
     Timer,        // the window's timer ran out
     ListEnd,      // a list was scrolled to its last row: it may have more to show
     ListStart,    // a list was scrolled to its first row: it may have rows before it
+    Toggle,       // the mark of a list's selected row: a click on its mark, Space or Enter
 };
 
 struct Event {

@@ -3,6 +3,7 @@
 
 #include "platform/core/text.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace zort::runtime {
@@ -68,6 +69,10 @@ HeadlessDriver& HeadlessDriver::select(const QString& list, int row) {
 
 HeadlessDriver& HeadlessDriver::doubleClick(const QString& list, int row) {
     return push({Step::Kind::DoubleClick, std::nullopt, row, StopChoice::GoOn, list, {}, {}});
+}
+
+HeadlessDriver& HeadlessDriver::toggle(const QString& list, int row) {
+    return push({Step::Kind::Toggle, std::nullopt, row, StopChoice::GoOn, list, {}, {}});
 }
 
 HeadlessDriver& HeadlessDriver::scrollToEnd(const QString& list) {
@@ -230,6 +235,8 @@ QString HeadlessDriver::describe(const Step& s) {
         return QStringLiteral("selecting row %1 of ").arg(s.reply) + s.target;
     case Step::Kind::DoubleClick:
         return QStringLiteral("double-clicking row %1 of ").arg(s.reply) + s.target;
+    case Step::Kind::Toggle:
+        return QStringLiteral("toggling the mark of row %1 of ").arg(s.reply) + s.target;
     case Step::Kind::ScrollEnd:
         return QStringLiteral("scrolling to the end of ") + s.target;
     case Step::Kind::ScrollStart:
@@ -468,12 +475,16 @@ QString HeadlessDriver::refusal(const Window& w, const Step& s) {
         return c->kind == ControlKind::Button || c->kind == ControlKind::Check ? QString() : wrongKind;
     case Step::Kind::Select:
     case Step::Kind::DoubleClick:
+    case Step::Kind::Toggle:
         if (c->kind != ControlKind::List) return wrongKind;
         if (s.reply < 1 || s.reply > static_cast<int>(c->rows.size()))
             return QStringLiteral("list ") + c->name +
                    QStringLiteral(" has %1 rows, so no ").arg(c->rows.size()) + describe(s);
         if (s.kind == Step::Kind::DoubleClick && !w.alerts(Key::DoubleClick))
             return QStringLiteral("does not take double-clicks, so no ") + describe(s);
+        if (s.kind == Step::Kind::Toggle && std::none_of(c->columns.begin(), c->columns.end(),
+                                                         [](const ListColumn& col) { return col.mark; }))
+            return QStringLiteral("list ") + c->name + QStringLiteral(" has no marks, so no ") + describe(s);
         return {};
     case Step::Kind::ScrollEnd:
     case Step::Kind::ScrollStart:
@@ -543,11 +554,13 @@ void HeadlessDriver::perform(Window& w, WindowEvents& events, const Step& s) {
         send(EventKind::Accepted, name);
         return;
     case Step::Kind::Select:
-    case Step::Kind::DoubleClick: {
+    case Step::Kind::DoubleClick:
+    case Step::Kind::Toggle: {
         const bool changed = c->selected != s.reply;
         c->selected = s.reply;
         if (changed && !send(EventKind::NewSelection, name)) return;
         if (s.kind == Step::Kind::DoubleClick) send(EventKind::DoubleClick, name);
+        if (s.kind == Step::Kind::Toggle) send(EventKind::Toggle, name);
         return;
     }
     default:

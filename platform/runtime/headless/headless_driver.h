@@ -68,6 +68,9 @@ public:
     HeadlessDriver& select(const QString& list, int row);
     // Selects the row and double-clicks it; the window must alert Key::DoubleClick.
     HeadlessDriver& doubleClick(const QString& list, int row);
+    // Selects the row and toggles its mark (a click on the mark, Space or Enter); the list must
+    // have a mark column.
+    HeadlessDriver& toggle(const QString& list, int row);
     // Scrolls the list to its last row or to its first (the scroll bar, not the focus): the
     // window hears ListEnd or ListStart.
     HeadlessDriver& scrollToEnd(const QString& list);
@@ -136,6 +139,7 @@ private:
             Key,
             Select,
             DoubleClick,
+            Toggle,
             ScrollEnd,
             ScrollStart,
             Close,
