@@ -60,7 +60,8 @@ protected:
 
 bool sameColumns(const std::vector<ListColumn>& a, const std::vector<ListColumn>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ListColumn& x, const ListColumn& y) {
-        return x.header == y.header && x.group == y.group && x.picture == y.picture && x.hidden == y.hidden;
+        return x.header == y.header && x.group == y.group && x.picture == y.picture && x.hidden == y.hidden &&
+               x.mark == y.mark;
     });
 }
 
@@ -80,21 +81,66 @@ bool isNumberPicture(const QString& picture) {
 
 // A list asks for room for every column it shows, at the widths its contents need, and for a
 // page of rows; the window caps that at the screen.
+// A list of totals has them on a line of its own under its rows, each under its column and
+// moving with the columns.
 class ListTable : public QTableWidget {
 public:
     using QTableWidget::QTableWidget;
     std::vector<int> fitted; // each column's width for its header and widest cell; 0: hidden
+    QTableWidget* totals = nullptr;
 
     QSize sizeHint() const override {
         int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
         for (int col = 0; col < columnCount(); ++col)
             if (!isColumnHidden(col))
                 width += col < static_cast<int>(fitted.size()) ? fitted[col] : columnWidth(col);
-        const int rows = std::clamp(rowCount(), 6, 15);
+        const int rows = std::clamp(rowCount(), 6, 15) + (totals ? 1 : 0);
         const int height = 2 * frameWidth() + horizontalHeader()->sizeHint().height() +
                            horizontalScrollBar()->sizeHint().height() +
                            rows * verticalHeader()->defaultSectionSize();
         return {width, height};
+    }
+
+    // The line of totals, made on first use.
+    QTableWidget& totalsLine() {
+        if (totals) return *totals;
+        totals = new QTableWidget(1, columnCount(), this);
+        totals->setObjectName(QStringLiteral("totals"));
+        totals->horizontalHeader()->hide();
+        totals->verticalHeader()->hide();
+        totals->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        totals->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        totals->setFrameShape(QFrame::NoFrame);
+        totals->setFocusPolicy(Qt::NoFocus);
+        totals->setSelectionMode(QAbstractItemView::NoSelection);
+        totals->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        QFont bold = totals->font();
+        bold.setBold(true);
+        totals->setFont(bold);
+        connect(horizontalHeader(), &QHeaderView::sectionResized, totals,
+                [this](int col, int, int size) { totals->setColumnWidth(col, size); });
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, totals->horizontalScrollBar(),
+                &QScrollBar::setValue);
+        setViewportMargins(0, 0, 0, verticalHeader()->defaultSectionSize());
+        totals->show();
+        placeTotals();
+        return *totals;
+    }
+    void placeTotals() {
+        if (!totals) return;
+        const QRect v = viewport()->geometry();
+        totals->setGeometry(v.left(), v.bottom() + 1, v.width(), verticalHeader()->defaultSectionSize());
+        totals->setRowHeight(0, verticalHeader()->defaultSectionSize());
+        for (int col = 0; col < columnCount(); ++col) {
+            totals->setColumnWidth(col, columnWidth(col));
+            totals->setColumnHidden(col, isColumnHidden(col));
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QTableWidget::resizeEvent(event);
+        placeTotals();
     }
 };
 
@@ -357,6 +403,17 @@ QWidget* WindowDialog::makeWidget(View& v, const Control& c, int index) {
                 c->selected = row + 1;
                 send(EventKind::NewSelection, c->name);
             }
+        });
+        connect(table, &QTableWidget::cellClicked, this, [this, index](int row, int column) {
+            Control* c = window_.find(views_[index].name);
+            if (busy_ || !c || column < 0 || column >= static_cast<int>(c->columns.size()) ||
+                !c->columns[static_cast<size_t>(column)].mark)
+                return;
+            if (c->selected != row + 1) {
+                c->selected = row + 1;
+                if (!send(EventKind::NewSelection, c->name)) return;
+            }
+            send(EventKind::Toggle, c->name);
         });
         connect(table, &QTableWidget::cellDoubleClicked, this, [this, index](int row) {
             Control* c = window_.find(views_[index].name);
@@ -711,8 +768,12 @@ void WindowDialog::refreshList(View& v, const Control& c) {
                 // Shown without the blanks the picture pads it with, numbers to the right: padded,
                 // a cell would be cut at its blanks before its last character.
                 const bool number = isNumberPicture(c.columns[col].picture);
-                const QString text = number ? cell.text.trimmed() : clip(cell.text);
+                const bool mark = c.columns[col].mark;
+                const QString text = mark ? QString() : number ? cell.text.trimmed() : clip(cell.text);
                 item->setText(text);
+                if (mark)
+                    item->setData(Qt::CheckStateRole,
+                                  cell.text.trimmed() == QLatin1String("1") ? Qt::Checked : Qt::Unchecked);
                 item->setTextAlignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
                 item->setData(Qt::ForegroundRole, colourData(cell.colours.text));
                 item->setData(Qt::BackgroundRole, colourData(cell.colours.background));
@@ -731,6 +792,29 @@ void WindowDialog::refreshList(View& v, const Control& c) {
             header->resizeSection(col, std::max(needed[col], header->sectionSize(col)));
             table->updateGeometry();
         }
+    }
+    if (!c.totals.empty() || table->totals) {
+        QTableWidget& line = table->totalsLine();
+        line.setColumnCount(columns);
+        for (int col = 0; col < columns; ++col) {
+            QTableWidgetItem* item = line.item(0, col);
+            if (!item) {
+                item = new QTableWidgetItem;
+                line.setItem(0, col, item);
+            }
+            const QString text =
+                col < static_cast<int>(c.totals.size()) ? c.totals[col].trimmed() : QString();
+            item->setText(text);
+            item->setTextAlignment(
+                (isNumberPicture(c.columns[col].picture) ? Qt::AlignRight : Qt::AlignLeft) |
+                Qt::AlignVCenter);
+            // A total wider than its column widens it, as a cell does.
+            const int needed = table->fontMetrics().horizontalAdvance(text) * 6 / 5 +
+                               2 * table->fontMetrics().averageCharWidth();
+            if (!text.isEmpty() && !c.columns[col].hidden && needed > table->columnWidth(col))
+                header->resizeSection(col, needed);
+        }
+        table->placeTotals();
     }
     const int current = c.selected >= 1 && c.selected <= table->rowCount() ? c.selected - 1 : -1;
     if (current < 0) {
@@ -882,6 +966,16 @@ void WindowDialog::keyPressEvent(QKeyEvent* event) {
 bool WindowDialog::typedOnList(QObject* watched, const QKeyEvent& key) {
     const int index = viewOf(watched);
     if (index < 0 || views_[index].kind != ControlKind::List) return false;
+    // Space and Enter on a list of marks toggle the selected row's.
+    if (const Control* marked = window_.find(views_[index].name);
+        marked && marked->selected >= 1 && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+        (key.key() == Qt::Key_Space || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
+        std::any_of(marked->columns.begin(), marked->columns.end(),
+                    [](const ListColumn& c) { return c.mark; })) {
+        if (busy_ || closing_) return true;
+        send(EventKind::Toggle, marked->name);
+        return true;
+    }
     const QString text = key.text();
     if (text.isEmpty() || !text.at(0).isPrint() ||
         (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
