@@ -179,16 +179,14 @@ bool ListDeclaration::toggle(int row) {
 
 void ListDeclaration::clearMarks() {
     if (!hasMarks()) return;
-    for (size_t i = 0, n = sourceRows(); i < n; ++i)
-        setMarkAt(i, false);
+    markAll(false);
     show();
     computeTotals();
 }
 
 void ListDeclaration::invertMarks() {
     if (!hasMarks()) return;
-    for (size_t i = 0, n = sourceRows(); i < n; ++i)
-        setMarkAt(i, !markAt(i));
+    markAll(true);
     show();
     computeTotals();
 }
@@ -205,25 +203,30 @@ void ListDeclaration::computeTotals() {
     if (totals_.empty()) return;
     Control& list = window_.window().control(control_);
     list.totals.assign(list.columns.size(), QString());
-    const size_t rows = sourceRows();
-    for (const Total& t : totals_) {
-        const auto& number = numbers_[t.column];
-        const bool marksOnly = t.over == Over::Marked && hasMarks();
-        double sum = 0;
-        for (size_t i = 0; i < rows; ++i) {
-            if (marksOnly && !markAt(i)) continue;
-            if (number) {
-                sum += number(i);
-            } else {
-                present(i);
-                sum += columns_[t.column]().toDouble();
+    std::vector<double> sums(totals_.size(), 0.0);
+    if (!sumTotals(sums)) {
+        for (size_t i = 0, rows = sourceRows(); i < rows; ++i) {
+            const bool on = hasMarks() && markAt(i);
+            bool placed = false;
+            for (size_t k = 0; k < totals_.size(); ++k) {
+                const Total& t = totals_[k];
+                if (t.over == Over::Marked && hasMarks() && !on) continue;
+                if (const auto& number = numbers_[t.column]) {
+                    sums[k] += number(i);
+                    continue;
+                }
+                if (!placed) present(i), placed = true;
+                sums[k] += columns_[t.column]().toDouble();
             }
         }
-        if (t.into) *t.into = sum;
-        list.totals[t.column] = format(sum, list.columns[t.column].picture);
+        // The columns were read row by row: the selected row goes back in place.
+        toBuffer(list.selected);
     }
-    // The columns were read row by row: the selected row goes back in place.
-    toBuffer(list.selected);
+    for (size_t k = 0; k < totals_.size(); ++k) {
+        const Total& t = totals_[k];
+        if (t.into) *t.into = sums[k];
+        list.totals[t.column] = format(sums[k], list.columns[t.column].picture);
+    }
 }
 
 void ListDeclaration::afterEvent() {

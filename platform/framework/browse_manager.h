@@ -124,6 +124,14 @@ protected:
     virtual void place(size_t row) { present(row); }
     virtual bool markAt(size_t row) const = 0;
     virtual void setMarkAt(size_t row, bool on) = 0;
+    // Every mark cleared (invert false) or inverted; a source may do it without a call per row.
+    virtual void markAll(bool invert) {
+        for (size_t i = 0, n = sourceRows(); i < n; ++i)
+            setMarkAt(i, invert && !markAt(i));
+    }
+    // The sums of the totals, in their order, when the source can take them in one pass of its
+    // own; false to have them taken row by row.
+    virtual bool sumTotals(std::vector<double>&) const { return false; }
     // Loads from the first row, or keeping the row of that identity selected.
     virtual bool load(const QVariantList& keepIdentity) = 0;
     virtual bool locate(const QString& value) = 0;

@@ -46,6 +46,7 @@ public:
     // A column the window computes from the row.
     MemoryList& column(std::function<QVariant(const Row&)> value, const QString& header,
                        const QString& picture, const QString& group = {}) {
+        lastMoney_ = nullptr;
         addColumn([this, value = std::move(value)] { return value(current()); }, {header, picture, group});
         return *this;
     }
@@ -54,6 +55,7 @@ public:
         runtime::ListColumn c;
         c.header = name;
         c.hidden = true;
+        lastMoney_ = nullptr;
         addColumn([this, field] { return valueOf(current().*field); }, std::move(c));
         return *this;
     }
@@ -62,6 +64,10 @@ public:
     // the marks itself, lost when the rows are loaded again.
     template <class Mark, class Icon = std::int32_t>
     MemoryList& marks(Mark Row::*mark, Icon Row::*icon = nullptr, const QString& header = {}) {
+        if constexpr (std::is_same_v<Mark, std::uint8_t> && std::is_same_v<Icon, std::int32_t>) {
+            byteMark_ = mark;
+            longIcon_ = icon;
+        }
         markOf_ = [mark](const Row& r) { return r.*mark > 0; };
         setMark_ = [mark, icon](Row& r, bool on) {
             r.*mark = static_cast<Mark>(on ? 1 : 0);
@@ -72,11 +78,13 @@ public:
     }
     MemoryList& marks(const QString& header = {}) {
         addMarkColumn(header);
+        lastMoney_ = nullptr;
         return *this;
     }
     // A total of the column declared last, kept in `into` and shown under it.
     MemoryList& total(double& into, Over over = Over::Marked) {
         addTotal(&into, over);
+        money_.push_back(lastMoney_);
         return *this;
     }
     MemoryList& markButtons(const QString& clear, const QString& invert) {
@@ -136,6 +144,26 @@ protected:
         if (ownMarks_.size() < rows_.size()) ownMarks_.resize(rows_.size(), 0);
         ownMarks_[row] = on ? 1 : 0;
     }
+    // A byte mark and money fields, the rows of marking windows, are marked and summed in a loop
+    // of their own: no call per row.
+    void markAll(bool invert) override {
+        if (!byteMark_) return ListDeclaration::markAll(invert);
+        for (Row& r : rows_) {
+            const bool on = invert && !(r.*byteMark_ > 0);
+            r.*byteMark_ = on ? 1 : 0;
+            if (longIcon_) r.*longIcon_ = on ? 1 : 2;
+        }
+    }
+    bool sumTotals(std::vector<double>& sums) const override {
+        if (hasMarks() && !byteMark_) return false;
+        if (std::find(money_.begin(), money_.end(), nullptr) != money_.end()) return false;
+        for (const Row& r : rows_) {
+            const bool on = byteMark_ && r.*byteMark_ > 0;
+            for (size_t k = 0; k < money_.size(); ++k)
+                if (on || !hasMarks() || totals_[k].over == Over::All) sums[k] += r.*money_[k];
+        }
+        return true;
+    }
     bool load(const QVariantList&) override {
         loaded_ = true;
         Control& list = window_.window().control(control_);
@@ -183,6 +211,10 @@ private:
     runtime::Queue<Row>* queue_ = nullptr;
     size_t shown_ = 0;
     size_t at_ = 0;
+    std::uint8_t Row::*byteMark_ = nullptr;
+    std::int32_t Row::*longIcon_ = nullptr;
+    double Row::*lastMoney_ = nullptr; // the column declared last, when a money field
+    std::vector<double Row::*> money_; // each total's field, when a money field
     std::function<bool(const Row&)> markOf_;
     std::function<void(Row&, bool)> setMark_;
     std::vector<std::uint8_t> ownMarks_;
