@@ -133,7 +133,7 @@ struct Recorder : WindowEvents {
     explicit Recorder(Window& w) : window(w) {}
     void take(const Event& e) override {
         static const char* kinds[] = {"Accepted",    "Selected", "NewSelection", "DoubleClick", "AlertKey",
-                                      "CloseWindow", "Timer",    "ListEnd",      "ListStart"};
+                                      "CloseWindow", "Timer",    "ListEnd",      "ListStart",   "Toggle"};
         QString line = QString::fromLatin1(kinds[static_cast<int>(e.kind)]);
         if (!e.control.isEmpty()) line += QLatin1Char(' ') + e.control;
         if (e.kind == EventKind::NewSelection || e.kind == EventKind::DoubleClick)
@@ -823,6 +823,70 @@ TEST_F(QtDriverTest, ListShowsRowsAndColours) {
     });
     driver.run(w, events);
     EXPECT_EQ(events.events, QStringList{QStringLiteral("CloseWindow")});
+}
+
+// A list with a mark column and a line of totals: a click on a row's mark, Space and Enter toggle
+// it; a click elsewhere on the row only selects it. The handler's marks and totals are drawn.
+TEST_F(QtDriverTest, AListOfMarksTogglesByClickSpaceAndEnterAndShowsItsTotals) {
+    Window w(QStringLiteral("Test:WinMarcas"), QStringLiteral("Ordenes"));
+    ListColumn mark;
+    mark.mark = true;
+    Control& list = w.add(Control::list(Browse, {mark,
+                                                 {QStringLiteral("Factura"), QStringLiteral("@s16"), {}},
+                                                 {QStringLiteral("Saldo"), QStringLiteral("@n-15.2"), {}}}));
+    const double values[] = {100, 250, 75.5};
+    for (double v : values)
+        list.addRow({QStringLiteral("0"), QStringLiteral("F-%1").arg(list.rows.size() + 1),
+                     format(v, QStringLiteral("@n-15.2"))});
+    list.selected = 1;
+    auto retotal = [&] {
+        double sum = 0;
+        for (size_t r = 0; r < list.rows.size(); ++r)
+            if (list.rows[r][0].text == QLatin1String("1")) sum += values[r];
+        list.totals = {QString(), QString(), format(sum, QStringLiteral("@n-15.2"))};
+    };
+    retotal();
+    w.add(Control::button(QStringLiteral("?Close"), QStringLiteral("&Cerrar")));
+    Recorder events(w);
+    events.handler = [&](const Event& e) {
+        if (e.kind != EventKind::Toggle) return;
+        QString& cell = w.control(Browse).rows[static_cast<size_t>(w.control(Browse).selected - 1)][0].text;
+        cell = cell == QLatin1String("1") ? QStringLiteral("0") : QStringLiteral("1");
+        retotal();
+    };
+    whenOpen([&] {
+        QDialog* d = shown();
+        ASSERT_TRUE(d);
+        auto* table = widget<QTableWidget>(d, Browse);
+        auto* totals = widget<QTableWidget>(d, QStringLiteral("totals"));
+        ASSERT_TRUE(table && totals);
+        auto at = [&](int row, int col) { return table->visualItemRect(table->item(row, col)).center(); };
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at(0, 0));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at(1, 1));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at(2, 1));
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_Space);
+        EXPECT_EQ(table->item(0, 0)->checkState(), Qt::Checked);
+        EXPECT_EQ(table->item(1, 0)->checkState(), Qt::Unchecked);
+        EXPECT_EQ(table->item(2, 0)->checkState(), Qt::Checked);
+        EXPECT_EQ(table->item(2, 0)->text(), QString());
+        EXPECT_EQ(totals->item(0, 2)->text(), QStringLiteral("175.50"));
+        // The totals stand under the rows, each under its column.
+        EXPECT_GT(totals->geometry().top(), table->viewport()->geometry().bottom());
+        EXPECT_LE(totals->geometry().bottom(), table->height());
+        EXPECT_EQ(totals->columnWidth(2), table->columnWidth(2));
+        expectSaved(*d, QStringLiteral("qt_list_marks_totals.png"));
+        QTest::keyClick(table, Qt::Key_Return);
+        EXPECT_EQ(totals->item(0, 2)->text(), QStringLiteral("100.00"));
+        d->reject();
+    });
+    driver.run(w, events);
+    EXPECT_EQ(events.events,
+              (QStringList{QStringLiteral("Toggle ") + Browse,
+                           QStringLiteral("NewSelection ") + Browse + QStringLiteral(" 2"),
+                           QStringLiteral("NewSelection ") + Browse + QStringLiteral(" 3"),
+                           QStringLiteral("Toggle ") + Browse, QStringLiteral("Toggle ") + Browse,
+                           QStringLiteral("CloseWindow")}));
 }
 
 TEST_F(QtDriverTest, ListRowClicksAndDoubleClick) {

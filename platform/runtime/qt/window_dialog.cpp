@@ -121,9 +121,8 @@ public:
                 [this](int col, int, int size) { totals->setColumnWidth(col, size); });
         connect(horizontalScrollBar(), &QScrollBar::valueChanged, totals->horizontalScrollBar(),
                 &QScrollBar::setValue);
-        setViewportMargins(0, 0, 0, verticalHeader()->defaultSectionSize());
         totals->show();
-        placeTotals();
+        updateGeometries();
         return *totals;
     }
     void placeTotals() {
@@ -138,6 +137,16 @@ public:
     }
 
 protected:
+    // The table sets its margins for its headers each time it lays itself out: the room for the
+    // totals goes back under them.
+    void updateGeometries() override {
+        QTableWidget::updateGeometries();
+        if (!totals) return;
+        const QMargins m = viewportMargins();
+        const int room = verticalHeader()->defaultSectionSize();
+        if (m.bottom() != room) setViewportMargins(m.left(), m.top(), m.right(), room);
+        placeTotals();
+    }
     void resizeEvent(QResizeEvent* event) override {
         QTableWidget::resizeEvent(event);
         placeTotals();
