@@ -3,10 +3,10 @@
 // of every row in their bound variables and under the list, to the cent; and the refresh after
 // each event picking up a row changed in the queue by the window's own code.
 #include "fixtures/database_fixture.h"
+#include "framework/marking_list.h"
 
 #include "platform/core/picture.h"
 #include "platform/data/globals.h"
-#include "platform/framework/memory_list.h"
 #include "platform/runtime/headless/headless_driver.h"
 #include "platform/security/rights.h"
 
@@ -16,80 +16,9 @@
 using namespace zort;
 using namespace zort::framework;
 using namespace zort::runtime;
+using namespace zort::testing;
 
 namespace {
-
-const QString Marking = QStringLiteral("Zort1:WinMarcas");
-const QString List = QStringLiteral("?LIST1");
-const QString Clear = QStringLiteral("?BUTTON10");
-const QString Invert = QStringLiteral("?BUTTON11");
-const QString Locator = QStringLiteral("?LOC:FACTURA");
-const QString Change = QStringLiteral("?Cambiar");
-const QString Close = QStringLiteral("?Close");
-constexpr int Rows = 1000;
-
-struct Line {
-    CString<41> CNSFCT;
-    std::uint8_t MARCA = 0;
-    std::int32_t MARCA_ICON = 2;
-    CString<21> N_FACTURA;
-    double VALOR = 0;
-    double ACUM_PAG = 0;
-    double SALDO = 0;
-};
-
-// Row i (1 = first) is worth i tenths plus a cent, with a tenth of it paid: sums of such values
-// in floating point drift off the cent unless they are added with care.
-long long valueCents(int i) {
-    return 10LL * i + 1;
-}
-long long paidCents(int i) {
-    return i;
-}
-
-class WinMarcas final : public BrowseManager {
-public:
-    explicit WinMarcas(Queue<Line>& lines) : BrowseManager(Marking, QStringLiteral("Ordenes")) {
-        list = &addList(List, lines);
-        list->marks(&Line::MARCA, &Line::MARCA_ICON)
-            .column(&Line::N_FACTURA, QStringLiteral("Factura"), QStringLiteral("@s20"),
-                    QStringLiteral("Facturas"))
-            .column(&Line::VALOR, QStringLiteral("Valor"), QStringLiteral("@n-21.2"),
-                    QStringLiteral("Facturas"))
-            .total(total)
-            .column(&Line::SALDO, QStringLiteral("Saldo"), QStringLiteral("@n-21.2"),
-                    QStringLiteral("Facturas"))
-            .total(everyBalance, ListDeclaration::Over::All)
-            .markButtons(Clear, Invert)
-            .locator(Locator, &Line::N_FACTURA);
-        // The rows' own recomputation, as the marking windows do it after every event.
-        list->refresh = [&lines] {
-            for (Line& l : lines.rows())
-                l.SALDO = l.VALOR - l.ACUM_PAG;
-        };
-        entry(Locator, QStringLiteral("Factura :"), QStringLiteral("@s20"));
-        shows(QStringLiteral("?LOC:TOTAL"), QStringLiteral("@n-21.2"));
-        bind(QStringLiteral("?LOC:TOTAL"), total);
-        button(Clear, QStringLiteral("Desmarcar"));
-        button(Invert, QStringLiteral("Invertir Marcas"));
-        button(Change, QStringLiteral("Cambiar"));
-        button(Close, QStringLiteral("Salir"));
-        setCancelControl(Close);
-        // A row changed where it is held, as a dialog hands a partial value back.
-        onAccepted(Change, [&lines](Control&) {
-            if (lines.get(50)) {
-                lines().VALOR = 1234.56;
-                lines.put();
-            }
-            return Level::Benign;
-        });
-        secure({List, Clear, Invert, Locator, Change, Close});
-    }
-
-    MemoryList<Line>* list = nullptr;
-    double total = 0;
-    double everyBalance = 0;
-};
 
 class QueueList : public zort::testing::DatabaseTest {
 protected:
@@ -100,16 +29,7 @@ protected:
         signInUser("ANA", "VEN");
         if (HasFatalFailure()) return;
         ASSERT_TRUE(security::setRights("ANA", "ZORT1", Marking, {}));
-        lines.free();
-        for (int i = 1; i <= Rows; ++i) {
-            lines.clear();
-            lines().CNSFCT = QStringLiteral("K%1").arg(i, 4, 10, QLatin1Char('0'));
-            lines().N_FACTURA = QStringLiteral("F-%1").arg(i, 4, 10, QLatin1Char('0'));
-            lines().VALOR = static_cast<double>(valueCents(i)) / 100;
-            lines().ACUM_PAG = static_cast<double>(paidCents(i)) / 100;
-            lines().MARCA_ICON = 2;
-            lines.add();
-        }
+        fillLines(lines);
         scope_ = std::make_unique<ScopedDriver>(user);
     }
     void TearDown() override {
