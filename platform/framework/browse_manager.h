@@ -1,9 +1,12 @@
-// Browse windows: one or more lists of a window, each over a table read in the order of a key
+// Browse windows: one or more lists of a window, each declared once (columns, pictures, colours,
+// mark column, totals, locator, buttons, refresh after each event) over where its rows come from:
+// a table (or two joined by key) read a page at a time in the order of a key or an expression
 // (chosen by tab), within a range of the key's leading fields, narrowed by an SQL filter and by a
-// row filter, a page at a time; each list with its insert, change and delete actions that call
-// the window's update procedure, its popup menu and its locator. BrowseManager is the skeleton of
-// a window with such lists: it binds the actions, shows the buttons by the user's rights and
-// unbinds what the rights and rules take away.
+// row filter; or rows the window holds in memory (memory_list.h). Each list has its insert,
+// change and delete actions that call the window's update procedure, its popup menu and its
+// locator. BrowseManager is the skeleton of a window with such lists: it binds the actions, shows
+// the buttons by the user's rights and unbinds what the rights and rules take away, toggles,
+// clears and inverts marks, and after every event runs each list's refresh and its totals.
 //
 // A browse window declares its lists in its constructor, a column a row:
 //
@@ -209,7 +212,8 @@ public:
     // The mark column, here in the column order: rows are marked by their primary key and keep
     // their marks across reloads.
     BrowseList& marks(const QString& header = {});
-    // A total of the column declared last, kept in `into` and shown under it, over the rows read.
+    // A total of the column declared last, kept in `into` and shown under it, over the rows read
+    // (the marked ones, or all; a list without marks adds every row).
     BrowseList& total(double& into, Over over = Over::Marked);
     // Buttons that clear and invert every mark.
     BrowseList& markButtons(const QString& clear, const QString& invert);
