@@ -17,17 +17,7 @@ using namespace zort;
 namespace {
 
 TEST(CatalogueListPictures, TheQueueAndTheTableListsAreDrawn) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    host::StartOptions options;
-    options.dataFolder = dir.path();
-    QString error;
-    data::DatabaseConfig used;
-    ASSERT_TRUE(host::openDatabase(options, used, &error)) << error.toStdString();
-    {
-        data::Context context(used);
-        data::ContextScope scope(context);
-        ASSERT_TRUE(host::signIn(QStringLiteral("ADMIN"), &error)) << error.toStdString();
+    zort::testing::onTheDemo([&] {
         GLO::QCL.free();
         int levels = -1, types = -1;
         QString firstLevel;
@@ -50,8 +40,7 @@ TEST(CatalogueListPictures, TheQueueAndTheTableListsAreDrawn) {
         EXPECT_FALSE(firstLevel.isEmpty());
         EXPECT_GT(types, 0);
         GLO::QCL.free();
-    }
-    data::reconnectThread();
+    });
 }
 
 } // namespace

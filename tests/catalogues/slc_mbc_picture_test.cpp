@@ -1,7 +1,7 @@
 // The advance selector drawn by the Qt driver offscreen over the demo database's advances of the
 // hardware supplier, saved to the artifacts folder.
 #include "catalogues/slc_mbc.h"
-#include "host/session.h"
+#include "fixtures/pictures.h"
 #include "platform/data/context.h"
 #include "platform/data/globals.h"
 #include "platform/framework/window_manager.h"
@@ -18,17 +18,7 @@ using namespace zort;
 namespace {
 
 TEST(AdvanceSelectorPicture, TheDemoSuppliersOpenAdvancesAreListed) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    host::StartOptions options;
-    options.dataFolder = dir.path();
-    QString error;
-    data::DatabaseConfig used;
-    ASSERT_TRUE(host::openDatabase(options, used, &error)) << error.toStdString();
-    {
-        data::Context context(used);
-        data::ContextScope scope(context);
-        ASSERT_TRUE(host::signIn(QStringLiteral("ADMIN"), &error)) << error.toStdString();
+    zort::testing::onTheDemo([&] {
         runtime::QtDriver driver;
         runtime::ScopedDriver use(driver);
         bool saved = false;
@@ -49,8 +39,7 @@ TEST(AdvanceSelectorPicture, TheDemoSuppliersOpenAdvancesAreListed) {
         EXPECT_EQ(title, QStringLiteral("Anticipos"));
         // The fully applied advance is not offered.
         EXPECT_EQ(rows, 2);
-    }
-    data::reconnectThread();
+    });
 }
 
 } // namespace

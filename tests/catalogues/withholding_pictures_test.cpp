@@ -2,9 +2,9 @@
 // its withholding lines, saved to the artifacts folder.
 #include "catalogues/brw_fct_ret.h"
 #include "catalogues/withholding_lines.h"
+#include "fixtures/pictures.h"
 #include "frame/globals.h"
 #include "frame/queues.h"
-#include "host/session.h"
 #include "platform/core/dates.h"
 #include "platform/data/context.h"
 #include "platform/data/globals.h"
@@ -29,17 +29,7 @@ namespace {
 const char* const kDemoReceivable = "0101202610151";
 
 TEST(WithholdingPictures, TheThreeWindowsShowTheDemoReceivable) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    host::StartOptions options;
-    options.dataFolder = dir.path();
-    QString error;
-    data::DatabaseConfig used;
-    ASSERT_TRUE(host::openDatabase(options, used, &error)) << error.toStdString();
-    {
-        data::Context context(used);
-        data::ContextScope scope(context);
-        ASSERT_TRUE(host::signIn(QStringLiteral("ADMIN"), &error)) << error.toStdString();
+    zort::testing::onTheDemo([&] {
         runtime::QtDriver driver;
         runtime::ScopedDriver use(driver);
         const auto picture = [&](const char* file, const std::function<void(QDialog*)>& look,
@@ -108,8 +98,7 @@ TEST(WithholdingPictures, TheThreeWindowsShowTheDemoReceivable) {
                 data::ctx().GlobalRequest = framework::Request::Change;
                 zort1::FrmFCTIret({true, 950000});
             });
-    }
-    data::reconnectThread();
+    });
 }
 
 } // namespace

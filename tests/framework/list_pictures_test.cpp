@@ -16,17 +16,7 @@ using namespace zort::testing;
 namespace {
 
 TEST(QueueListPicture, MarkedRowsAndTheirTotalsAreDrawn) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    host::StartOptions options;
-    options.dataFolder = dir.path();
-    QString error;
-    data::DatabaseConfig used;
-    ASSERT_TRUE(host::openDatabase(options, used, &error)) << error.toStdString();
-    {
-        data::Context context(used);
-        data::ContextScope scope(context);
-        ASSERT_TRUE(host::signIn(QStringLiteral("ADMIN"), &error)) << error.toStdString();
+    zort::testing::onTheDemo([&] {
         Queue<Line> lines;
         fillLines(lines);
         long long cents = 0;
@@ -55,8 +45,7 @@ TEST(QueueListPicture, MarkedRowsAndTheirTotalsAreDrawn) {
         EXPECT_EQ(checks, QStringLiteral("x.xx."));
         EXPECT_EQ(total, format(static_cast<double>(cents) / 100, QStringLiteral("@n-21.2")).trimmed());
         EXPECT_EQ(bound, total);
-    }
-    data::reconnectThread();
+    });
 }
 
 } // namespace
