@@ -62,6 +62,7 @@ TEST_P(QueueList, MarksAndTheirTotalsFollowEveryWayOfMarking) {
     } const cases[] = {
         {"one row", [](HeadlessDriver& d) { d.toggle(List, 7); }, {7}},
         {"toggled twice", [](HeadlessDriver& d) { d.toggle(List, 7).toggle(List, 7); }, {}},
+        {"double-clicked", [](HeadlessDriver& d) { d.doubleClick(List, 7); }, {7}},
         {"three rows, the last one scrolled to",
          [&](HeadlessDriver& d) {
              d.toggle(List, 1).toggle(List, 2);
