@@ -164,6 +164,58 @@ TEST_P(QueueList, TheSelectedRowIsTheQueuesCurrentRow) {
     EXPECT_TRUE(user.clean()) << user.report().toStdString();
 }
 
+// Rows of a plain vector with no mark of their own: the list keeps the marks, and a reload
+// (the rows loaded again) starts them over.
+class WinVector final : public BrowseManager {
+public:
+    explicit WinVector(std::vector<Line>& rows) : BrowseManager(Marking, QStringLiteral("Ordenes")) {
+        list = &addList(List, rows);
+        list->marks()
+            .column(&Line::N_FACTURA, QStringLiteral("Factura"), QStringLiteral("@s20"))
+            .column(&Line::VALOR, QStringLiteral("Valor"), QStringLiteral("@n-21.2"))
+            .total(total)
+            .markButtons(Clear, Invert);
+        button(Clear, QStringLiteral("Desmarcar"));
+        button(Invert, QStringLiteral("Invertir Marcas"));
+        button(Change, QStringLiteral("Recargar"));
+        button(Close, QStringLiteral("Salir"));
+        setCancelControl(Close);
+        onAccepted(Change, [this](Control&) {
+            list->resetFromFile();
+            return Level::Benign;
+        });
+    }
+    MemoryList<Line>* list = nullptr;
+    double total = 0;
+};
+
+TEST_P(QueueList, AVectorsRowsAreMarkedByTheListItself) {
+    std::vector<Line> rows(lines.begin(), lines.end());
+    QStringList totals;
+    auto look = [&totals](const Window& w) { totals << w.find(List)->totals[2].trimmed(); };
+    user.opens(Marking)
+        .press(Invert)
+        .toggle(List, 2)
+        .inspect(look)
+        .press(Change)
+        .inspect(look)
+        .toggle(List, 3)
+        .inspect(look)
+        .press(Close);
+    WinVector window(rows);
+    window.Run();
+    EXPECT_TRUE(user.clean()) << user.report().toStdString();
+    long long every = 0;
+    for (int i = 1; i <= Rows; ++i)
+        every += valueCents(i);
+    EXPECT_EQ(totals, (QStringList{money(every - valueCents(2)).trimmed(), money(0).trimmed(),
+                                   money(valueCents(3)).trimmed()}));
+    EXPECT_TRUE(window.list->marked(3));
+    EXPECT_FALSE(window.list->marked(2));
+    // The rows themselves carry no mark.
+    EXPECT_EQ(rows[2].MARCA, 0);
+}
+
 ZORT_ON_EVERY_DATABASE(QueueList);
 
 } // namespace
