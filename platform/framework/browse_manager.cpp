@@ -312,7 +312,9 @@ std::pair<int, int> BrowseList::fieldOf(const QString& field) const {
 
 BrowseList::ColumnValue BrowseList::fieldValue(const QString& field,
                                                std::function<double(size_t)>* number) const {
-    const auto [t, f] = fieldOf(field);
+    // Named, not bound: a structured binding cannot be captured everywhere.
+    const std::pair<int, int> at = fieldOf(field);
+    const int t = at.first, f = at.second;
     const data::TableDef* def = &tableOf(t);
     if (number && def->fields()[static_cast<size_t>(f)].type != FieldType::CString &&
         def->fields()[static_cast<size_t>(f)].type != FieldType::String)
