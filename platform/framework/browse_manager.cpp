@@ -11,6 +11,7 @@
 #include "platform/core/text.h"
 #include "platform/runtime/runtime.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -354,6 +355,11 @@ BrowseList& BrowseList::hiddenColumn(const QString& field) {
 }
 
 BrowseList& BrowseList::marks(const QString& header) {
+    // Marks are kept by the row's key: rows without one could not be told apart.
+    if (table_.primaryKey() < 0)
+        throw std::invalid_argument((window_.window().name() + QStringLiteral(": list ") + control_ +
+                                     QStringLiteral(" marks rows of a table without a unique key"))
+                                        .toStdString());
     addMarkColumn(header);
     return *this;
 }
@@ -896,11 +902,22 @@ void BrowseList::afterUpdate(int response) {
         resetFromFile();
 }
 
-bool BrowseList::exportRows(const QString& path) {
-    // Every row, not only the pages read so far.
+void BrowseList::showEverything() {
     while (readPage()) {
     }
     show();
+    computeTotals();
+}
+
+bool ListDeclaration::exportRows() {
+    return exportRows(QDir::current().filePath(
+        QString(window_.window().name()).replace(QLatin1Char(':'), QLatin1Char('_')) +
+        QStringLiteral(".csv")));
+}
+
+bool ListDeclaration::exportRows(const QString& path) {
+    // Every row, not only the pages shown so far.
+    showEverything();
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     const Control& list = window_.window().control(control_);

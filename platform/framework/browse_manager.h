@@ -102,6 +102,16 @@ public:
     // The totals computed again into their variables and under the list.
     void computeTotals();
 
+    // Writes every row of the list (a table list read to its end) to `file` as comma-separated
+    // values, a line of headers and then a line per row with the texts its shown columns show
+    // (hidden columns left out), and opens it with the desktop's program through the shell. False
+    // with nothing opened when the file cannot be written, else the shell's answer: true when it
+    // opened the file.
+    bool exportRows(const QString& file);
+    // The same to the file the module's exports use: the security name with each ":" made "_",
+    // with ".csv", in the current folder.
+    bool exportRows();
+
     // The actions; each does nothing while unbound or, for change and delete, without a row.
     void insert();
     void change();
@@ -135,6 +145,8 @@ protected:
     // The sums of the totals, in their order, when the source can take them in one pass of its
     // own; false to have them taken row by row.
     virtual bool sumTotals(std::vector<double>&) const { return false; }
+    // Shows every row the source has (a table list reads to its end).
+    virtual void showEverything() = 0;
     // Loads from the first row, or keeping the row of that identity selected.
     virtual bool load(const QVariantList& keepIdentity) = 0;
     virtual bool locate(const QString& value) = 0;
@@ -210,7 +222,7 @@ public:
     // A column of zero width: the value is kept in the row, not shown.
     BrowseList& hiddenColumn(const QString& field);
     // The mark column, here in the column order: rows are marked by their primary key and keep
-    // their marks across reloads.
+    // their marks across reloads. Throws std::invalid_argument for a table without one.
     BrowseList& marks(const QString& header = {});
     // A total of the column declared last, kept in `into` and shown under it, over the rows read
     // (the marked ones, or all; a list without marks adds every row).
@@ -259,11 +271,6 @@ public:
     // at its first row.
     bool fetchBefore() override;
     bool chooseTab(const QString& tab) override;
-    // Writes every row of the list, read to its end, to `file` as comma-separated values (a line
-    // of headers, then a line per row with the texts its shown columns show; hidden columns left
-    // out) and opens it with the desktop's program through the shell. False with nothing opened
-    // when the file cannot be written; otherwise the shell's answer decides.
-    bool exportRows(const QString& file);
 
 protected:
     size_t sourceRows() const override { return rows_.size(); }
@@ -273,6 +280,7 @@ protected:
     void setMarkAt(size_t row, bool on) override;
     bool load(const QVariantList& keepIdentity) override;
     bool locate(const QString& value) override;
+    void showEverything() override;
     bool prepareAction() override;
     void primeNew() override;
     void afterInsert() override;

@@ -177,6 +177,10 @@ protected:
         loadChildren();
         return true;
     }
+    void showEverything() override {
+        shown_ = rows_.size();
+        show();
+    }
     bool locate(const QString& value) override {
         if (!locatorText_) return false;
         const QString wanted = locatorKind_ == LocatorKind::Step ? clip(value).left(1) : clip(value);

@@ -22,6 +22,7 @@ inline const QString Invert = QStringLiteral("?BUTTON11");
 inline const QString Locator = QStringLiteral("?LOC:FACTURA");
 inline const QString Change = QStringLiteral("?Cambiar");
 inline const QString Close = QStringLiteral("?Close");
+inline const QString Export = QStringLiteral("?EvoExportar");
 constexpr int Rows = 1000;
 
 struct Line {
@@ -69,6 +70,11 @@ public:
         button(Clear, QStringLiteral("Desmarcar"));
         button(Invert, QStringLiteral("Invertir Marcas"));
         button(Change, QStringLiteral("Cambiar"));
+        button(Export, QStringLiteral("E&xportar Facturas"));
+        onAccepted(Export, [this](Control&) {
+            exported = list->exportRows();
+            return Level::Benign;
+        });
         button(Close, QStringLiteral("Salir"));
         setCancelControl(Close);
         // A row changed where it is held, as a dialog hands a partial value back.
@@ -79,12 +85,13 @@ public:
             }
             return Level::Benign;
         });
-        secure({List, Clear, Invert, Locator, Change, Close});
+        secure({List, Clear, Invert, Locator, Change, Export, Close});
     }
 
     MemoryList<Line>* list = nullptr;
     double total = 0;
     double everyBalance = 0;
+    bool exported = false;
 };
 
 // Rows 1..count, each worth i tenths and a cent with a tenth of that paid, none marked.

@@ -10,6 +10,10 @@
 #include "platform/runtime/headless/headless_driver.h"
 #include "platform/security/rights.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <cmath>
 #include <set>
 
@@ -162,6 +166,32 @@ TEST_P(QueueList, TheSelectedRowIsTheQueuesCurrentRow) {
         .press(Close);
     WinMarcas(lines).Run();
     EXPECT_TRUE(user.clean()) << user.report().toStdString();
+}
+
+TEST_P(QueueList, TheExportWritesEveryRowUnderTheWindowsNameAndOpensIt) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString was = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    user.opens(Marking).toggle(List, 2).press(Change).press(Export).press(Close);
+    WinMarcas window(lines);
+    window.Run();
+    QDir::setCurrent(was);
+    EXPECT_TRUE(user.clean()) << user.report().toStdString();
+    EXPECT_TRUE(window.exported);
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("Zort1_WinMarcas.csv"));
+    ASSERT_EQ(user.shellCalls().size(), 1u);
+    EXPECT_EQ(QFileInfo(user.shellCalls()[0].file).canonicalFilePath(), QFileInfo(file).canonicalFilePath());
+    QFile csv(file);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QStringList rows =
+        QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), Rows + 1);
+    EXPECT_EQ(rows[0], QStringLiteral(",Factura,Valor,Saldo"));
+    EXPECT_EQ(rows[2], QStringLiteral("1,F-0002,0.21,0.19"));
+    EXPECT_EQ(rows[Rows], QStringLiteral("0,F-1000,100.01,90.01"));
+    // Amounts past a thousand hold the separator: quoted.
+    EXPECT_EQ(rows[50], QStringLiteral("0,F-0050,\"1,234.56\",\"1,234.06\""));
 }
 
 // Rows of a plain vector with no mark of their own: the list keeps the marks, and a reload
