@@ -934,12 +934,12 @@ bool ListDeclaration::exportRows(const QString& path) {
     out.setEncoding(QStringConverter::Utf8);
     QStringList line;
     for (const runtime::ListColumn& c : list.columns)
-        if (!c.hidden) line << field(c.header);
+        line << field(c.header);
     out << line.join(QLatin1Char(',')) << "\r\n";
     for (const runtime::ListRow& row : list.rows) {
         line.clear();
         for (size_t i = 0; i < list.columns.size() && i < row.size(); ++i)
-            if (!list.columns[i].hidden) line << field(row[i].text);
+            line << field(row[i].text);
         out << line.join(QLatin1Char(',')) << "\r\n";
     }
     out.flush();

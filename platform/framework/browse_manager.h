@@ -103,8 +103,8 @@ public:
     void computeTotals();
 
     // Writes every row of the list (a table list read to its end) to `file` as comma-separated
-    // values, a line of headers and then a line per row with the texts its shown columns show
-    // (hidden columns left out), and opens it with the desktop's program through the shell. False
+    // values, a line of headers and then a line per row with the texts of its columns (hidden
+    // ones, the keys, included), and opens it with the desktop's program through the shell. False
     // with nothing opened when the file cannot be written, else the shell's answer: true when it
     // opened the file.
     bool exportRows(const QString& file);

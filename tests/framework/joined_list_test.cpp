@@ -219,9 +219,10 @@ TEST_P(JoinedList, MarksStayWithTheirRowsAcrossAReloadAndTheExportOpensEveryRow)
     const QStringList lines =
         QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), all.size() + 1);
-    EXPECT_EQ(lines[0], QStringLiteral(",Factura,Item,Valor"));
-    EXPECT_EQ(lines[1], QStringLiteral("1,A-1,1,1.50"));
-    EXPECT_EQ(lines[10], QStringLiteral("0,ñ-1,1,7.00"));
+    // The hidden key column too: what the rows hand over, not only what a person sees.
+    EXPECT_EQ(lines[0], QStringLiteral(",Factura,Item,Valor,CNSFCT"));
+    EXPECT_EQ(lines[1], QStringLiteral("1,A-1,1,1.50,K2"));
+    EXPECT_EQ(lines[10], QStringLiteral("0,ñ-1,1,7.00,K7"));
 }
 
 TEST_P(JoinedList, AnExportThatCannotBeWrittenOpensNothing) {
