@@ -1,6 +1,6 @@
 // Lists over rows a window holds in memory: a queue or a vector of records of one layout, shown
 // with the same declaration as a table list (columns, pictures, colours, mark column, totals,
-// locator, buttons, refresh after each event). The rows stay where they are: the list reads them
+// locator, buttons, sort orders, refresh after each event). The rows stay where they are: the list reads them
 // in place and writes a mark into the row's own field, so that what the window hands on (a queue
 // to a generator) carries the marks.
 //
@@ -105,6 +105,29 @@ public:
         setButtons(insert, change, remove, procedure);
         return *this;
     }
+    // A sort order by a field (`descending` from the largest down), chosen by a tab (empty: the
+    // first order, taken at each load). The rows themselves are put in that order, rows equal on
+    // the field keeping theirs, so that what the window hands on is in the order shown.
+    template <class M>
+    MemoryList& sortOrder(M Row::*field, const QString& tab = {}, bool descending = false) {
+        orders_.push_back({tab, [field, descending](const Row& a, const Row& b) {
+                               const int c = runtime::detail::compareValues(a.*field, b.*field);
+                               return descending ? c > 0 : c < 0;
+                           }});
+        return *this;
+    }
+    bool chooseTab(const QString& tab) override {
+        for (size_t i = 0; i < orders_.size(); ++i) {
+            if (orders_[i].tab.isEmpty() || clip(orders_[i].tab).compare(clip(tab), Qt::CaseInsensitive) != 0)
+                continue;
+            if (i != order_) {
+                order_ = i;
+                resetFromFile();
+            }
+            return true;
+        }
+        return false;
+    }
     MemoryList& refreshes(ListDeclaration& child) {
         addChild(child);
         return *this;
@@ -166,6 +189,9 @@ protected:
     }
     bool load(const QVariantList&) override {
         loaded_ = true;
+        if (order_ < orders_.size()) {
+            std::stable_sort(rows_.begin(), rows_.end(), orders_[order_].before);
+        }
         Control& list = window_.window().control(control_);
         const int was = list.selected;
         if (!setMark_) ownMarks_.assign(rows_.size(), 0);
@@ -211,6 +237,12 @@ private:
             return QVariant::fromValue(v).toString();
     }
 
+    struct Order {
+        QString tab;
+        std::function<bool(const Row&, const Row&)> before;
+    };
+    std::vector<Order> orders_;
+    size_t order_ = 0;
     std::vector<Row>& rows_;
     runtime::Queue<Row>* queue_ = nullptr;
     size_t shown_ = 0;

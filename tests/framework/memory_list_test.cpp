@@ -246,6 +246,56 @@ TEST_P(QueueList, AVectorsRowsAreMarkedByTheListItself) {
     EXPECT_EQ(rows[2].MARCA, 0);
 }
 
+// Two sort orders over a vector, the second chosen by its tab: the rows themselves are put in
+// order, their marks with them, rows equal on the field keeping theirs.
+class WinSorted final : public BrowseManager {
+public:
+    explicit WinSorted(std::vector<Line>& rows) : BrowseManager(Marking, QStringLiteral("Ordenes")) {
+        tab(QStringLiteral("?TabNumero"), QStringLiteral("Por Numero"));
+        entry(Locator, QStringLiteral("Factura :"), QStringLiteral("@s20"));
+        tab(QStringLiteral("?TabValor"), QStringLiteral("Por Valor"));
+        entry(QStringLiteral("?LOC:Valor"), QStringLiteral("Valor :"), QStringLiteral("@n-21.2"));
+        outsideTabs();
+        list = &addList(List, rows);
+        list->marks(&Line::MARCA, &Line::MARCA_ICON)
+            .column(&Line::N_FACTURA, QStringLiteral("Factura"), QStringLiteral("@s20"))
+            .sortOrder(&Line::N_FACTURA, QStringLiteral("?TabNumero"))
+            .sortOrder(&Line::VALOR, QStringLiteral("?TabValor"), true);
+        button(Close, QStringLiteral("Salir"));
+        setCancelControl(Close);
+    }
+    MemoryList<Line>* list = nullptr;
+};
+
+TEST_P(QueueList, ATabsSortOrderPutsTheRowsInItsOrderWithTheirMarks) {
+    std::vector<Line> rows(4);
+    const std::pair<const char*, double> given[] = {{"F-3", 5}, {"F-1", 20}, {"F-2", 10}, {"F-4", 10}};
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i].N_FACTURA = given[i].first, rows[i].VALOR = given[i].second;
+    QStringList orders;
+    auto look = [&orders](const Window& w) {
+        QStringList shown;
+        for (const ListRow& r : w.find(List)->rows)
+            shown << r[1].text.trimmed() +
+                         (r[0].text == QLatin1String("1") ? QStringLiteral("*") : QString());
+        orders << shown.join(QLatin1Char(','));
+    };
+    user.opens(Marking)
+        .inspect(look)
+        .toggle(List, 3)
+        .type(QStringLiteral("?LOC:Valor"), QStringLiteral("0"))
+        .inspect(look)
+        .type(Locator, QStringLiteral("F"))
+        .inspect(look)
+        .press(Close);
+    WinSorted(rows).Run();
+    EXPECT_TRUE(user.clean()) << user.report().toStdString();
+    EXPECT_EQ(orders, (QStringList{QStringLiteral("F-1,F-2,F-3,F-4"), QStringLiteral("F-1,F-2,F-4,F-3*"),
+                                   QStringLiteral("F-1,F-2,F-3*,F-4")}));
+    EXPECT_EQ(rows[2].N_FACTURA.str(), QStringLiteral("F-3"));
+    EXPECT_EQ(rows[2].MARCA, 1);
+}
+
 ZORT_ON_EVERY_DATABASE(QueueList);
 
 } // namespace
