@@ -1,8 +1,8 @@
 // Lists over rows a window holds in memory: a queue or a vector of records of one layout, shown
 // with the same declaration as a table list (columns, pictures, colours, mark column, totals,
-// locator, buttons, sort orders, refresh after each event). The rows stay where they are: the list reads them
-// in place and writes a mark into the row's own field, so that what the window hands on (a queue
-// to a generator) carries the marks.
+// locator, buttons, sort orders, refresh after each event). The rows stay where they are: the
+// list reads them in place and writes a mark into the row's own field, so that what the window
+// hands on (a queue to a generator) carries the marks.
 //
 //     lines = &addList("?LIST1", QUFCT1);
 //     lines->marks(&QUFCT1Row::MARCA, &QUFCT1Row::MARCA_ICON)
