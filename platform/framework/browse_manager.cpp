@@ -691,14 +691,18 @@ bool BrowseList::setFilter(const QString& condition) {
     // A refused filter must not widen the list to rows it was meant to keep out (another user's,
     // another period's): the list shows none until a filter the database takes.
     const ErrorStatus refused = data::ctx().status();
+    showNone();
+    data::ctx().status() = refused;
+    return false;
+}
+
+void BrowseList::showNone() {
     rows_.clear();
     exhausted_ = true;
     window_.window().control(control_).selected = 0;
     show();
     computeTotals();
     loadChildren();
-    data::ctx().status() = refused;
-    return false;
 }
 
 bool BrowseList::resetFromFile() {
@@ -1076,8 +1080,7 @@ int BrowseManager::TakeSelected(Control& control) {
 int BrowseManager::TakeNewSelection(Control& control) {
     if (ListDeclaration* l = listOf(control.name)) {
         l->toBuffer(l->selected());
-        for (ListDeclaration* child : l->children_)
-            child->load({});
+        l->loadChildren();
     }
     return SecuredWindow::TakeNewSelection(control);
 }

@@ -166,11 +166,16 @@ protected:
     void setLocator(const QString& control, LocatorKind kind);
     void setMarkButtons(const QString& clear, const QString& invert);
     void addChild(ListDeclaration& child) { children_.push_back(&child); }
-    // The lists this one refreshes, each loaded from its first row.
+    // The lists this one refreshes, each loaded from its first row; without a row chosen here
+    // they show none, so that no action reaches the rows of a record the list does not show.
     void loadChildren() {
+        const bool chosen = selected() >= 1 && selected() <= rowCount();
         for (ListDeclaration* child : children_)
-            child->load({});
+            chosen ? static_cast<void>(child->load({})) : child->showNone();
     }
+    // No rows, the selection and the totals cleared, and so for its own children (a source that
+    // reads from the parent's record shows none; one that holds its own rows keeps them).
+    virtual void showNone() { load({}); }
 
     // The cells of every row shown (or of one row), the selection kept.
     void show();
@@ -279,6 +284,7 @@ protected:
     bool markAt(size_t row) const override;
     void setMarkAt(size_t row, bool on) override;
     bool load(const QVariantList& keepIdentity) override;
+    void showNone() override;
     bool locate(const QString& value) override;
     void showEverything() override;
     bool prepareAction() override;

@@ -211,6 +211,31 @@ TEST_P(NotesBrowse, AChangedClassListsItsOwnNotesAtOnce) {
     w.Kill();
 }
 
+// A class without notes lists none, and then no lines either: the lines of the note shown before
+// (still in the buffer) are not offered to change or delete.
+TEST_P(NotesBrowse, AnEmptyNotesListShowsNoLines) {
+    exec(Q("DELETE FROM NDC WHERE CLASE = 'C'"));
+    GLO::CLASE_NOM = "";
+    BrwNDC w;
+    ASSERT_EQ(w.Init(), Level::Benign);
+    int linesBefore = -1, linesAfter = -1;
+    QString after;
+    scripted.driver.opens(Browse)
+        .inspect([&](const Window& win) { linesBefore = int(win.find(Q("?LIST"))->rows.size()); })
+        .type(Q("?GLO:CLASE"), Q("C"))
+        .inspect([&](const Window& win) {
+            after = numbers(w);
+            linesAfter = int(win.find(Q("?LIST"))->rows.size());
+        })
+        .press(Q("?Close"));
+    w.Ask();
+    EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+    EXPECT_EQ(linesBefore, 1);
+    EXPECT_EQ(after, Q(""));
+    EXPECT_EQ(linesAfter, 0);
+    w.Kill();
+}
+
 TEST_P(NotesBrowse, EachInstallationTypeShowsItsOwnControls) {
     struct Case {
         const char* installation;
