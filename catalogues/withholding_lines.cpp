@@ -317,15 +317,14 @@ public:
         }
         // A delete gives its advance back in the same transaction as the delete.
         if (clip(PTC.cnsmbc()).isEmpty()) return FormManager::TakeCompleted();
-        if (!zort::data::ctx().beginTransaction({S("FCTI"), S("MBC")})) return Level::Notify;
-        const int level = FormManager::TakeCompleted();
-        if (level == Level::Benign && response() == Response::Completed &&
-            zort::plan::AplicaAnticipo(PTC) == zort::plan::AnticipoResult::Done && zort::data::ctx().commit())
-            return level;
-        zort::data::ctx().rollback();
-        window().clearClose();
-        setResponse(Response::Cancelled);
-        return Level::Notify;
+        TransactionalSave save{{S("FCTI"), S("MBC")}};
+        save.busy = [] {};
+        save.after = [this] {
+            if (zort::plan::AplicaAnticipo(PTC) == zort::plan::AnticipoResult::Done) return true;
+            tellAfterRollback([] {}); // it has said why
+            return false;
+        };
+        return saveInTransaction(save);
     }
 
     struct Locals {

@@ -643,22 +643,39 @@ int FrmFCTIcWindow::Guarda() {
     // The item and everything an advance changes are written together or not at all.
     const bool advance = aplicaAnticipo() || (request() == Request::Delete && !clip(PTC.cnsmbc()).isEmpty());
     if (request() != Request::Insert && !advance) return FormManager::TakeCompleted();
-    QStringList tables{S("FCTI")};
-    if (advance) tables << S("MBC") << S("FCT");
-    if (!data::ctx().beginTransaction(tables)) {
-        // A movement held by another user: the form stays open, a later OK tries again.
-        if (!advance) tell(Tell::Message);
-        return Level::Notify;
-    }
-    if (request() != Request::Insert) {
-        const int level = FormManager::TakeCompleted();
-        return finishWrite(level, advance);
-    }
+    TransactionalSave save{{S("FCTI")}};
+    if (advance) save.tables << S("MBC") << S("FCT");
+    // A movement held by another user: the form stays open, a later OK tries again.
+    if (advance) save.busy = [] {};
+    if (request() == Request::Insert) save.before = [this] { return NumeroLibre(); };
+    save.after = [this, advance] {
+        // The key as stored: an insert may have taken another number than the one shown.
+        LOC.SavedN_CUOTA = FCTI().N_CUOTA;
+        LOC.SavedCNSFCT = FCTI().CNSFCT.str();
+        if (!advance) return true;
+        if (request() == Request::Delete ? ReversaAnticipo() : AgregaAnticipo()) return true;
+        return false;
+    };
+    save.undone = [this, advance](bool written) {
+        if (!written || !advance) return;
+        // The buffer gets the item as typed back, and the file its row as still stored.
+        const FCTIRecord typed = request() == Request::Delete ? FCTI() : LOC.Guardado;
+        FCTI() = typed;
+        FCTI.file().tryFetch(FCTILLAVE);
+        FCTI() = typed;
+    };
+    const int level = saveInTransaction(save);
+    if (level == Level::Benign && advance) LOC.PendienteAnticipo = 0;
+    Display();
+    return level;
+}
+
+bool FrmFCTIcWindow::NumeroLibre() {
     const QString taken = S("SELECT FCTI.N_CUOTA FROM FCTI WHERE FCTI.CNSFCT = ") +
                           FNSQLFMT(clip(FCTI().CNSFCT.str())) + S(" ORDER BY FCTI.N_CUOTA");
     if (!WDUM.file().trySql(taken)) {
-        framework::giveUp(Tell::Message, taken);
-        return Level::Notify;
+        tellAfterRollback([taken] { tell(Tell::Message, taken); });
+        return false;
     }
     double highest = 0;
     bool used = false;
@@ -669,45 +686,7 @@ int FrmFCTIcWindow::Guarda() {
     }
     // Another user stored this number since the form opened: the next free one is taken.
     if (used) FCTI().N_CUOTA = static_cast<std::int16_t>(std::trunc(highest) + 1);
-    const int level = FormManager::TakeCompleted();
-    return finishWrite(level, advance);
-}
-
-int FrmFCTIcWindow::finishWrite(int level, bool advance) {
-    const bool stored = level == Level::Benign && response() == Response::Completed;
-    bool kept = stored;
-    if (stored) {
-        // The key as stored: an insert may have taken another number than the one shown.
-        LOC.SavedN_CUOTA = FCTI().N_CUOTA;
-        LOC.SavedCNSFCT = FCTI().CNSFCT.str();
-    }
-    if (stored && advance) {
-        kept = request() == Request::Delete ? ReversaAnticipo() : AgregaAnticipo();
-    }
-    if (kept && data::ctx().commit()) {
-        if (advance) LOC.PendienteAnticipo = 0;
-        Display();
-        return level;
-    }
-    const bool commitFailed = kept;
-    data::ctx().rollback();
-    if (!stored) {
-        Display();
-        return level;
-    }
-    // Nothing of the save stays: the form stays open with what was typed.
-    if (advance) {
-        // The buffer gets the item as typed back, and the file its row as still stored.
-        const FCTIRecord typed = request() == Request::Delete ? FCTI() : LOC.Guardado;
-        FCTI() = typed;
-        FCTI.file().tryFetch(FCTILLAVE);
-        FCTI() = typed;
-    }
-    window().clearClose();
-    setResponse(Response::Cancelled);
-    if (commitFailed) tell(Tell::Message);
-    Display();
-    return Level::Notify;
+    return true;
 }
 
 int FrmFCTIcWindow::DimensionesRequeridas() {
@@ -1181,13 +1160,14 @@ bool FrmFCTIcWindow::AgregaAnticipo() {
     // The movement is read by its key under the transaction: its balance as it stands now, and
     // the concept and dimensions the line takes.
     if (!fetchMovement(FCTI().CNSMBC.str())) {
-        inform(S("Movimiento Bancario de Anticipo no Encontrado FCTI:CNSMBC ") + clip(FCTI().CNSMBC.str()),
-               S("Anticipo"));
+        const QString text =
+            S("Movimiento Bancario de Anticipo no Encontrado FCTI:CNSMBC ") + clip(FCTI().CNSMBC.str());
+        tellAfterRollback([text] { inform(text, S("Anticipo")); });
         return false;
     }
     const double balance = MBC().VALOR - MBC().PAGO_ANTICIPO;
     if (exceeds(applied, balance)) {
-        balanceRefusal(applied, balance);
+        tellAfterRollback([applied, balance] { balanceRefusal(applied, balance); });
         return false;
     }
     const MBCRecord movement = MBC();
@@ -1198,12 +1178,15 @@ bool FrmFCTIcWindow::AgregaAnticipo() {
     FCTIRecord& line = FCTI();
     line.VR_TOTAL = applied;
     line.ACUM_PAG = 0;
-    if (AplicaAnticipo(apply) != AnticipoResult::Done) return false;
+    if (AplicaAnticipo(apply) != AnticipoResult::Done) {
+        tellAfterRollback([] {}); // it has said why
+        return false;
+    }
 
     const QString numbers = S("SELECT FCTI.N_CUOTA FROM FCTI WHERE FCTI.CNSFCT = ") +
                             FNSQLFMT(clip(LOC.Guardado.CNSFCT.str())) + S(" ORDER BY FCTI.N_CUOTA");
     if (!WDUM.file().trySql(numbers)) {
-        tell(Tell::Message, numbers);
+        tellAfterRollback([numbers] { tell(Tell::Message, numbers); });
         return false;
     }
     double highest = 0;
@@ -1228,7 +1211,7 @@ bool FrmFCTIcWindow::AgregaAnticipo() {
     line.IND_ANTICIPO = "S";
     line.CXP_CXC = "";
     if (!FCTI.file().tryInsert()) {
-        tell(Tell::Message);
+        tellAfterRollback([] { tell(Tell::Message); });
         return false;
     }
     const QString source = FNSQLFMT(clip(LOC.Guardado.CNSFCT.str()));
@@ -1238,7 +1221,7 @@ bool FrmFCTIcWindow::AgregaAnticipo() {
                            S("CNSFCT = ") + source;
     for (const QString& statement : {lowered, raised})
         if (!WDUM.file().trySql(statement)) {
-            tell(Tell::Message, statement);
+            tellAfterRollback([statement] { tell(Tell::Message, statement); });
             return false;
         }
     LOC.PendienteAnticipo = applied;
@@ -1246,7 +1229,9 @@ bool FrmFCTIcWindow::AgregaAnticipo() {
 }
 
 bool FrmFCTIcWindow::ReversaAnticipo() {
-    return AplicaAnticipo(PTC) == AnticipoResult::Done;
+    if (AplicaAnticipo(PTC) == AnticipoResult::Done) return true;
+    tellAfterRollback([] {}); // it has said why
+    return false;
 }
 
 void FrmFCTIcProcedure(GFCTIGroup& group) {

@@ -85,8 +85,9 @@ protected:
     // The framework's write, the number of a new item retaken inside the insert's transaction
     // when another user stored it meanwhile.
     int Guarda();
-    // Commits the write when it and the advance work after it held, else rolls all back.
-    int finishWrite(int level, bool advance);
+    // Inside the insert's transaction: the item's number again, the next free one when another
+    // user stored it meanwhile. False when the numbers cannot be read.
+    bool NumeroLibre();
     // An advance chosen in this form is waiting to be applied by the save.
     bool aplicaAnticipo() const;
     // The chosen movement (in MBC) linked to the item, for the smaller of its balance and the value.

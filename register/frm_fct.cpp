@@ -929,30 +929,10 @@ int FrmFCT::TakeCompleted() {
     if (request() != Request::Change) return FormManager::TakeCompleted();
 
     // The header and its items' third party are written together or not at all.
-    data::Context& c = data::ctx();
-    if (!c.beginTransaction({S("FCT"), S("FCTI")})) {
-        runtime::Message(c.errorText());
-        return Level::Notify;
-    }
-    const int level = FormManager::TakeCompleted();
-    if (level != Level::Benign || response() != Response::Completed) {
-        if (c.inTransaction()) c.rollback();
-        return level == Level::Benign ? Level::Notify : level;
-    }
-    if (!Act_TerceroFCTI()) {
-        c.rollback();
-        window().clearClose();
-        setResponse(Response::Cancelled);
-        return Level::Notify;
-    }
-    if (!c.commit()) {
-        runtime::Message(c.errorText());
-        c.rollback();
-        window().clearClose();
-        setResponse(Response::Cancelled);
-        return Level::Notify;
-    }
-    return Level::Benign;
+    TransactionalSave save{{S("FCT"), S("FCTI")}};
+    save.busy = [] { runtime::Message(data::ctx().errorText()); };
+    save.after = [this] { return Act_TerceroFCTI(); };
+    return saveInTransaction(save);
 }
 
 int FrmFCT::numberUnused() {
@@ -1033,7 +1013,7 @@ bool FrmFCT::Act_TerceroFCTI() {
                               S(" WHERE ") + S("FCTI.CNSFCT = ") + FNSQLFMT(FCT().CNSFCT.clip()) +
                               S(" AND ") + S("FCTI.IDTERCERO = ") + FNSQLFMT(LOC.TerceroAnt.clip());
     if (FCTI.file().trySql(statement)) return true;
-    framework::tell(framework::Tell::Message);
+    tellAfterRollback([] { framework::tell(framework::Tell::Message); });
     return false;
 }
 
@@ -1047,9 +1027,8 @@ bool FrmFCT::numberTaken() {
 }
 
 void FrmFCT::reportRefusal() {
-    // The header's transaction ends first: a refused statement leaves it unable to run another.
+    // Told after the save's rollback (saveInTransaction), or of a write without a transaction.
     const ErrorStatus refused = data::ctx().status();
-    if (data::ctx().inTransaction()) data::ctx().rollback();
     // A number taken meanwhile by another user, or a change to a number in use: said in the
     // form's own words; any other refusal as the framework says it.
     if (refused.code == DuplicateKeyError && numberTaken()) {

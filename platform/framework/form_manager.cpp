@@ -5,11 +5,13 @@
 #include "platform/core/text.h"
 #include "platform/data/context.h"
 #include "platform/data/file.h"
+#include "platform/framework/refusal.h"
 #include "platform/runtime/runtime.h"
 
 #include <QVariant>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace zort::framework {
 
@@ -96,37 +98,76 @@ int FormManager::Run() {
     return Response::Cancelled;
 }
 
-int FormManager::TakeCompleted() {
-    if (request() == Request::View) return Level::Notify;
+int FormManager::readyToWrite() {
     // A record being deleted goes as it is: its required fields are not asked for.
-    if (request() == Request::Delete)
-        close(Response::Completed);
-    else if (const int level = SecuredWindow::TakeCompleted(); level != Level::Benign)
-        return level;
+    if (request() != Request::Delete) return SecuredWindow::TakeCompleted();
+    close(Response::Completed);
+    return Level::Benign;
+}
+
+bool FormManager::writeRecord() {
     data::FileManager& file = data::ctx().file(table());
-    bool written = true;
     switch (request()) {
     case Request::Insert:
-        written = file.tryInsert();
-        break;
+        return file.tryInsert();
     case Request::Change:
-        written = file.tryUpdate();
-        break;
+        return file.tryUpdate();
     case Request::Delete:
-        written = file.tryRemove();
-        break;
+        return file.tryRemove();
     default:
-        break;
+        return true;
     }
-    if (!written) {
-        // The completion is taken back: the form stays open with what was typed.
-        window().clearClose();
-        setResponse(Response::Cancelled);
+}
+
+void FormManager::keepOpen() {
+    window().clearClose();
+    setResponse(Response::Cancelled);
+}
+
+int FormManager::TakeCompleted() {
+    if (request() == Request::View) return Level::Notify;
+    if (const int level = readyToWrite(); level != Level::Benign) return level;
+    if (!writeRecord()) {
+        keepOpen();
         reportRefusal();
         return Level::Notify;
     }
     if (request() != Request::Delete) rememberSaved();
     return Level::Benign;
+}
+
+int FormManager::saveInTransaction(const TransactionalSave& save) {
+    if (request() == Request::View) return Level::Notify;
+    if (const int level = readyToWrite(); level != Level::Benign) return level;
+    data::Context& c = data::ctx();
+    if (!c.beginTransaction(save.tables)) {
+        if (c.inTransaction()) c.rollback();
+        keepOpen();
+        if (save.busy)
+            save.busy();
+        else
+            tell(Tell::Message);
+        return Level::Notify;
+    }
+    pendingTell_ = {};
+    bool written = false;
+    const bool kept = (!save.before || save.before()) && (written = writeRecord()) &&
+                      (!save.after || save.after()) && c.commit();
+    if (kept) {
+        if (request() != Request::Delete) rememberSaved();
+        return Level::Benign;
+    }
+    // The refusal as the step left it: the rollback's own outcome never takes its place.
+    const ErrorStatus refused = c.status();
+    if (c.inTransaction()) c.rollback();
+    c.status() = refused;
+    keepOpen();
+    if (save.undone) save.undone(written);
+    if (const std::function<void()> told = std::exchange(pendingTell_, {}))
+        told();
+    else
+        reportRefusal();
+    return Level::Notify;
 }
 
 void FormManager::reportRefusal() {

@@ -22,6 +22,8 @@
 #include "platform/data/table.h"
 #include "platform/framework/secured_window.h"
 
+#include <QStringList>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -39,6 +41,27 @@ public:
     int TakeCompleted() override;
     // The history key on a bound field: its value as last saved.
     int TakeWindowEvent() override;
+
+    // A save that writes more than the record: one transaction over `tables` holds the record's
+    // write and the window's own writes, so they are kept together or not at all.
+    struct TransactionalSave {
+        QStringList tables;
+        // Inside the transaction, before the record's write (a number taken again); false stops.
+        std::function<bool()> before = {};
+        // The window's own writes, after the record's; false rolls the record's write back too.
+        std::function<bool()> after = {};
+        // After a rollback, before the refusal is told: `written` says the record's write had
+        // gone through (the buffer may be put back as typed).
+        std::function<void(bool written)> undone = {};
+        // The tables are held by another user; default: the refusal told as a plain message.
+        std::function<void()> busy = {};
+    };
+    // The completion as TakeCompleted does it (required fields, then the request's write), inside
+    // one transaction: begin, `before`, the write, `after`, commit. Any refusal rolls back first
+    // and then is told (the step's own words given to tellAfterRollback, else reportRefusal), so
+    // no message is up while the tables are held; the form stays open with what was typed
+    // (Notify, response Cancelled). Returns Benign with the window closing Completed when saved.
+    int saveInTransaction(const TransactionalSave& save);
 
     const data::TableDef& table() const { return key_.table(); }
 
@@ -65,9 +88,19 @@ protected:
     // Tells the user why the database refused the write (the status holds it): through the error
     // manager in use, a plain message when there is none.
     virtual void reportRefusal();
+    // A step of saveInTransaction that refuses says here what is to be told once rolled back.
+    void tellAfterRollback(std::function<void()> tell) { pendingTell_ = std::move(tell); }
 
 private:
     void rememberSaved();
+    // Required fields (not for a delete): Benign when the window is closing Completed.
+    int readyToWrite();
+    // The request's insert, change or delete through the table's file manager (quiet).
+    bool writeRecord();
+    // The completion taken back: the form stays open with what was typed.
+    void keepOpen();
+
+    std::function<void()> pendingTell_;
 
     data::KeyRef key_;
     std::map<QString, int> historyFields_; // control (upper case) -> field
