@@ -2,6 +2,7 @@
 #include "frame/exports.h"
 
 #include "platform/data/context.h"
+#include "platform/runtime/driver.h"
 #include "platform/runtime/runtime.h"
 
 #include <QMutex>
@@ -77,6 +78,21 @@ bool callAny(const QString& name, const std::any& argument, bool fromOutside) {
         zort::runtime::Message(QStringLiteral("Procedimiento no disponible: ") + name.trimmed());
         return false;
     }
+    return true;
+}
+
+bool openOnOwnThread(const QString& name) {
+    if (!isExported(name)) {
+        zort::runtime::Message(QStringLiteral("Procedimiento no disponible: ") + name.trimmed());
+        return false;
+    }
+    zort::ErrorSink* errors = zort::data::ctx().errors();
+    zort::runtime::driver().startOwnThread(name.trimmed(), [name, errors] {
+        zort::data::Context own(zort::data::defaultDatabase());
+        own.setErrors(errors);
+        zort::data::ContextScope current(own);
+        callExported(name);
+    });
     return true;
 }
 

@@ -30,6 +30,12 @@ template <class T> bool callExported(const QString& name, T& argument);
 bool callWithinModule(const QString& name);
 template <class T> bool callWithinModule(const QString& name, T& argument);
 bool isExported(const QString& name);
+// Starts the procedure exported under `name` on a thread of its own, as a launcher starts a
+// window beside itself: the call returns at once (under the scripted user the procedure follows
+// its own script) and the procedure runs with a context of its own (its own database connection,
+// record buffers, request and status; the caller's error sink), its window modeless. When there
+// is no such procedure: the message of callExported, false, nothing started.
+bool openOnOwnThread(const QString& name);
 // The exported names, in the order they were registered.
 QStringList exportedProcedures();
 

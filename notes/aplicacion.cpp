@@ -2,6 +2,8 @@
 // lines, the full payment of the commitment and the deletion of a reversed note's voucher.
 #include "notes/aplicacion.h"
 
+#include "frame/run_frame.h"
+
 #include "frame/globals.h"
 #include "frame/window_prelude.h"
 #include "notes/globals.h"
@@ -118,25 +120,16 @@ bool AplicacionNotas::envia(const QString& statement) {
     return false;
 }
 
-void AplicacionNotas::enTransaccion(const std::function<void()>& work) {
-    log_.ReiniciaLog();
-    log_.markSize();
+LongRun AplicacionNotas::corrida() {
     LOC.Error = 0;
     done_ = Done{};
-    data::Context& c = data::ctx();
-    if (!c.beginTransaction({S("NDC"), S("NDCH"), S("FCT"), S("FCTI")}, 1000)) {
-        if (c.inTransaction()) c.rollback();
-        runtime::Message(
-            S("Las tablas para este proceso estan siendo usadas, espere un momento y vuelva a generar"),
-            S("No puede realizar el proceso"), runtime::Icon::Information, runtime::Button::OK);
-        log_.MuestraLog();
-        return;
-    }
-    work();
-    if (LOC.Error == 0 && !c.commit()) falla(S("ERROR AL CONFIRMAR LA APLICACION ") + reason());
-    if (LOC.Error != 0 && c.inTransaction()) c.rollback();
-    if (LOC.Error == 0 && done_.marked) cuentaLoHecho();
-    log_.MuestraLog();
+    return {.tables = {S("NDC"), S("NDCH"), S("FCT"), S("FCTI")},
+            .log = &log_,
+            .commitRefused = [this] { falla(S("ERROR AL CONFIRMAR LA APLICACION ") + reason()); },
+            .committed =
+                [this] {
+                    if (done_.marked) cuentaLoHecho();
+                }};
 }
 
 void AplicacionNotas::cuentaLoHecho() {
@@ -159,18 +152,22 @@ void AplicacionNotas::cuentaLoHecho() {
 
 void AplicacionNotas::TransaccionAplicacion() {
     askAnswer_ = true;
-    enTransaccion([this] { ProcesaAplicacion(); });
+    RunFrame(corrida()).run([this](RunFrame&) {
+        ProcesaAplicacion();
+        return LOC.Error == 0;
+    });
 }
 
 void AplicacionNotas::InicioDirecto() {
     // No form came first: the note is the one highlighted, and no answer is asked of it.
     LOC.NDCCNS = NDC().NDCCNS.clip();
     askAnswer_ = false;
-    enTransaccion([this] {
+    RunFrame(corrida()).run([this](RunFrame&) {
         if (!NDC().N_FACTURA.isBlank())
             AplicaNota(false);
         else
             AplicaSinFactura();
+        return LOC.Error == 0;
     });
     askAnswer_ = true;
 }

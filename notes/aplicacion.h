@@ -12,6 +12,7 @@
 #pragma once
 
 #include "frame/process_log.h"
+#include "frame/run_frame.h"
 #include "platform/core/text.h"
 
 #include <cstdint>
@@ -59,8 +60,8 @@ public:
     ProcessLog& log() { return log_; }
 
 private:
-    // The frame both starts share around `work`.
-    void enTransaccion(const std::function<void()>& work);
+    // The run both starts make: its tables and log; a refused commit is the run's error.
+    LongRun corrida();
     void falla(const QString& logLine);
     // Sends `statement` on the scratch table; a refusal logs it with the database's text.
     bool envia(const QString& statement);

@@ -2,6 +2,8 @@
 // instalment loops and the commercial-calendar arithmetic.
 #include "plan/oplanpag.h"
 
+#include "frame/run_frame.h"
+
 #include "platform/accounting/sql.h"
 #include "platform/core/text.h"
 #include "platform/data/context.h"
@@ -254,23 +256,23 @@ void OPLANPAG::operator()() {
                          S("Indique Yes"), Icon::Information, Button::Yes + Button::No) != Button::Yes)
         return;
     data::Context& c = data::ctx();
-    if (!c.beginTransaction({S("FCT"), S("FCTI")}, 1000)) {
-        runtime::Message(
-            S("Las tablas para este proceso estan siendo usadas, espere un momento y vuelva a generar"),
-            S("No puede realizar el proceso"), Icon::Information, Button::OK);
-        return;
-    }
     const FCTRecord before = FCT();
-    // Another user may have put an item in an order since the question.
-    const Found now = RevisaPlan();
-    if (now == Found::InOrder || now == Found::Posted) {
-        c.rollback();
-        refused(now);
-        return;
-    }
-    if (!BorraPlan() || !GeneraPlan() || !c.commit()) {
-        const QString reason = c.status().reason();
-        c.rollback();
+    Found now = found;
+    QString reason;
+    const zort1::RunOutcome outcome =
+        zort1::RunFrame({.tables = {S("FCT"), S("FCTI")}, .commitRefused = [&] { reason = c.status().reason(); }})
+            .run([&](zort1::RunFrame&) {
+                // Another user may have put an item in an order since the question.
+                now = RevisaPlan();
+                if (now == Found::InOrder || now == Found::Posted) return false;
+                if (BorraPlan() && GeneraPlan()) return true;
+                reason = c.status().reason();
+                return false;
+            });
+    if (outcome == zort1::RunOutcome::Busy) return;
+    // Told once the tables are free again.
+    if (refused(now)) return;
+    if (outcome == zort1::RunOutcome::RolledBack) {
         FCT() = before;
         FCTI().clear();
         GLO::TREG = 0;

@@ -2,6 +2,8 @@
 // transaction.
 #include "register/win_act_fct.h"
 
+#include "frame/run_frame.h"
+
 #include "frame/globals.h"
 #include "frame/window_prelude.h"
 #include "platform/accounting/accounting.h"
@@ -103,29 +105,27 @@ void WinActFCT::ProcesoActualizacion() {
             window().setFocus(kTipo);
             return;
         }
-        log_.ReiniciaLog();
-        log_.LOC.BYTES = 0;
-        data::Context& c = data::ctx();
-        if (!c.beginTransaction({S("FCT"), S("FCTI"), S("CIGD")}, 1000)) {
-            runtime::Message(
-                S("Las tablas para este proceso estan siendo usadas, espere un momento y vuelva a generar"),
-                S("No puede realizar el proceso"), runtime::Icon::Information, runtime::Button::OK);
-            if (c.inTransaction()) c.rollback();
-        } else {
-            ActualizaFCT();
-            if (LOC.Falla == 0 && !c.commit()) {
-                LOC.Mensaje =
-                    S("ERROR AL ACTUALIZAR COMPROMISO ") + FCT().N_FACTURA.clip() + S(" ") + reason();
-                RegistraError();
-            }
-            if (LOC.Falla != 0) {
-                if (c.inTransaction()) c.rollback();
+        const zort1::RunOutcome outcome =
+            zort1::RunFrame({.tables = {S("FCT"), S("FCTI"), S("CIGD")},
+                             .log = &log_,
+                             .showLog = false,
+                             .commitRefused =
+                                 [this] {
+                                     LOC.Mensaje = S("ERROR AL ACTUALIZAR COMPROMISO ") + FCT().N_FACTURA.clip() +
+                                                   S(" ") + reason();
+                                     RegistraError();
+                                 }})
+                .run([this](zort1::RunFrame&) {
+                    ActualizaFCT();
+                    return LOC.Falla == 0;
+                });
+        if (outcome != zort1::RunOutcome::Busy) {
+            if (LOC.Falla != 0)
                 runtime::Message(S("Proceso No Realizado"), S("Actualizacion"), runtime::Icon::Question,
                                  runtime::Button::OK);
-            } else {
+            else
                 runtime::Message(S("Proceso Realizado"), S("Actualizacion"), runtime::Icon::Information,
                                  runtime::Button::OK);
-            }
             log_.MuestraLog();
         }
     }

@@ -3,9 +3,11 @@
 #include "platform/framework/window_manager.h"
 
 #include "platform/core/picture.h"
+#include "platform/data/context.h"
 #include "platform/runtime/driver.h"
 
 #include <QLocale>
+#include <optional>
 #include <stdexcept>
 
 namespace zort::framework {
@@ -45,6 +47,7 @@ WindowManager::WindowManager(const QString& securityName, const QString& caption
     : window_(securityName, caption) {}
 
 int WindowManager::Run() {
+    context_ = &data::ctx();
     response_ = Response::Cancelled;
     if (Init() != Level::Benign) return Response::Cancelled;
     Ask();
@@ -68,6 +71,8 @@ void WindowManager::Ask() {
 }
 
 void WindowManager::take(const runtime::Event& event) {
+    std::optional<data::ContextScope> own;
+    if (context_ && context_ != &data::ctx()) own.emplace(*context_);
     event_ = event;
     if (event.kind == EventKind::Accepted && !Update(event.control)) {
         Display();

@@ -19,6 +19,10 @@
 #include <type_traits>
 #include <vector>
 
+namespace zort::data {
+class Context;
+}
+
 namespace zort::framework {
 
 // What an operation reports: Benign goes on; the others stop what was in hand. Init returning any
@@ -174,6 +178,9 @@ private:
 
     runtime::Window window_;
     runtime::Event event_;
+    // The context the window was run in: its events run with it current, wherever the driver
+    // delivers them (a window beside others on the GUI thread).
+    data::Context* context_ = nullptr;
     std::vector<Binding> bindings_;
     std::map<std::pair<int, QString>, Handler> handlers_; // (event kind, control upper case)
     QString ok_;

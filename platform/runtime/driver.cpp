@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace zort::runtime {
 
@@ -38,6 +39,15 @@ int MessageBox::defaultAnswer() const {
 
 void Driver::run(Window& window, WindowEvents&) {
     std::fprintf(stderr, "%s\n", qUtf8Printable(QStringLiteral("no user to show window ") + window.name()));
+}
+
+void Driver::openModeless(Window&, WindowEvents&) {}
+void Driver::redraw(Window&) {}
+void Driver::closeModeless(Window&) {}
+
+void Driver::startOwnThread(const QString&, std::function<void()> work) {
+    std::thread own(std::move(work));
+    own.join();
 }
 
 void Driver::setClipboard(const QString& text) {

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 namespace zort::runtime {
 
@@ -90,6 +91,17 @@ public:
     // it closes. A driver that cannot run windows closes it at once without any event; this one
     // writes the window's name to the standard error.
     virtual void run(Window& window, WindowEvents& events);
+    // A window shown while a routine goes on working (a progress window): opened without an event
+    // loop of its own, drawn again at each redraw, which also hands what the user did on it since
+    // (its cancel button) to `events`; closed when the routine is done. This one shows nothing.
+    virtual void openModeless(Window& window, WindowEvents& events);
+    virtual void redraw(Window& window);
+    virtual void closeModeless(Window& window);
+    // Runs a window procedure started on a thread of its own: `work` makes its own context and
+    // runs the procedure; the call returns at once, or once `work` is done where nothing runs
+    // beside the caller. `name` is the procedure's exported name. This one runs it on a thread of
+    // its own and waits for it (its windows close at once).
+    virtual void startOwnThread(const QString& name, std::function<void()> work);
     // Shows a popup menu of the items split by "|" and returns the chosen one's position (1 =
     // first); 0 when none is chosen. This one chooses none.
     virtual int popup(const QString& items);

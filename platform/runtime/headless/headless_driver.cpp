@@ -43,7 +43,7 @@ private:
 
 HeadlessDriver& HeadlessDriver::push(Step s) {
     QMutexLocker l(&lock_);
-    script_.push_back(std::move(s));
+    building_->push_back(std::move(s));
     return *this;
 }
 
@@ -111,6 +111,141 @@ HeadlessDriver& HeadlessDriver::answer(int reply) {
 
 HeadlessDriver& HeadlessDriver::answer(const QString& text, int reply) {
     return push({Step::Kind::Message, text, reply, StopChoice::GoOn, {}, {}, {}});
+}
+
+HeadlessDriver& HeadlessDriver::answer(const QString& text, int reply, std::function<void()> meanwhile) {
+    Step s{Step::Kind::Message, text, reply, StopChoice::GoOn, {}, {}, {}};
+    s.meanwhile = std::move(meanwhile);
+    return push(std::move(s));
+}
+
+HeadlessDriver& HeadlessDriver::waits(int passes) {
+    return push({Step::Kind::Waits, std::nullopt, passes, StopChoice::GoOn, {}, {}, {}});
+}
+
+HeadlessDriver& HeadlessDriver::ownThread(const QString& name) {
+    QMutexLocker l(&lock_);
+    own_.push_back(std::make_unique<OwnScript>());
+    own_.back()->name = name;
+    building_ = &own_.back()->steps;
+    return *this;
+}
+
+HeadlessDriver& HeadlessDriver::mainThread() {
+    QMutexLocker l(&lock_);
+    building_ = &script_;
+    return *this;
+}
+
+HeadlessDriver::~HeadlessDriver() {
+    joinThreads();
+}
+
+void HeadlessDriver::joinThreads() {
+    std::vector<std::thread> threads;
+    {
+        QMutexLocker l(&lock_);
+        threads.swap(threads_);
+    }
+    for (std::thread& t : threads)
+        t.join();
+}
+
+std::deque<HeadlessDriver::Step>& HeadlessDriver::script() {
+    auto it = bound_.find(std::this_thread::get_id());
+    return it == bound_.end() ? script_ : *it->second;
+}
+
+const std::deque<HeadlessDriver::Step>& HeadlessDriver::script() const {
+    auto it = bound_.find(std::this_thread::get_id());
+    return it == bound_.end() ? script_ : *it->second;
+}
+
+void HeadlessDriver::startOwnThread(const QString& name, std::function<void()> work) {
+    QMutexLocker l(&lock_);
+    std::deque<Step>* steps = nullptr;
+    for (auto& own : own_)
+        if (!own->bound && sameName(own->name, name)) {
+            own->bound = true;
+            steps = &own->steps;
+            break;
+        }
+    if (!steps) {
+        // Nothing scripted for it: its first window is unexpected, on a script of its own.
+        own_.push_back(std::make_unique<OwnScript>());
+        own_.back()->name = name;
+        own_.back()->bound = true;
+        steps = &own_.back()->steps;
+    }
+    threads_.emplace_back([this, steps, work = std::move(work)] {
+        {
+            QMutexLocker in(&lock_);
+            bound_[std::this_thread::get_id()] = steps;
+        }
+        try {
+            work();
+        } catch (const ProgramEnded&) {
+        }
+        QMutexLocker out(&lock_);
+        bound_.erase(std::this_thread::get_id());
+    });
+}
+
+void HeadlessDriver::openModeless(Window& window, WindowEvents& events) {
+    QMutexLocker l(&lock_);
+    windows_ << window.name();
+    std::deque<Step>& steps = script();
+    if (steps.empty() || steps.front().kind != Step::Kind::Opens || !sameName(steps.front().target, window.name())) {
+        fail(QStringLiteral("unexpected window ") + quoted(window.name()) +
+             (steps.empty() ? QString() : QStringLiteral(" while expecting ") + describe(steps.front())));
+    } else {
+        steps.pop_front();
+    }
+    modeless_[&window] = &events;
+    window.clearClose();
+}
+
+void HeadlessDriver::redraw(Window& window) {
+    Step step;
+    WindowEvents* events = nullptr;
+    {
+        QMutexLocker l(&lock_);
+        ++paints_[clip(window.name()).toUpper()];
+        auto it = modeless_.find(&window);
+        if (it == modeless_.end()) return;
+        events = it->second;
+        std::deque<Step>& steps = script();
+        if (steps.empty()) return;
+        Step& next = steps.front();
+        if (next.kind == Step::Kind::Waits) {
+            if (--next.reply <= 0) steps.pop_front();
+            return;
+        }
+        switch (next.kind) {
+        case Step::Kind::Type:
+        case Step::Kind::Press:
+        case Step::Kind::Key:
+        case Step::Kind::Close:
+        case Step::Kind::Inspect:
+            break;
+        default:
+            return;
+        }
+        // A step for the window below waits until the routine is done.
+        if (next.kind != Step::Kind::Close && next.kind != Step::Kind::Inspect && !refusal(window, next).isEmpty())
+            return;
+        step = next;
+        steps.pop_front();
+    }
+    perform(window, *events, step);
+}
+
+void HeadlessDriver::closeModeless(Window& window) {
+    QMutexLocker l(&lock_);
+    modeless_.erase(&window);
+    std::deque<Step>& steps = script();
+    if (!steps.empty() && steps.front().kind == Step::Kind::Closes && sameName(steps.front().target, window.name()))
+        steps.pop_front();
 }
 
 HeadlessDriver& HeadlessDriver::goOn(const QString& text) {
@@ -183,27 +318,50 @@ QStringList HeadlessDriver::failures() const {
     return failures_;
 }
 
+std::vector<const std::deque<HeadlessDriver::Step>*> HeadlessDriver::allScripts() const {
+    std::vector<const std::deque<Step>*> all{&script_};
+    for (const auto& own : own_)
+        all.push_back(&own->steps);
+    return all;
+}
+
 int HeadlessDriver::pendingSteps() const {
     QMutexLocker l(&lock_);
-    return static_cast<int>(script_.size());
+    std::size_t n = 0;
+    for (const std::deque<Step>* script : allScripts())
+        n += script->size();
+    return static_cast<int>(n);
 }
 
 bool HeadlessDriver::clean() const {
     QMutexLocker l(&lock_);
-    return failures_.isEmpty() && script_.empty();
+    for (const std::deque<Step>* script : allScripts())
+        if (!script->empty()) return false;
+    return failures_.isEmpty();
 }
 
 QString HeadlessDriver::report() const {
     QMutexLocker l(&lock_);
     QStringList lines = failures_;
-    for (const Step& s : script_)
-        lines << QStringLiteral("never reached: ") + describe(s);
+    for (const std::deque<Step>* script : allScripts())
+        for (const Step& s : *script)
+            lines << QStringLiteral("never reached: ") + describe(s);
     return lines.join(QLatin1Char('\n'));
+}
+
+int HeadlessDriver::paintPasses(const QString& window) const {
+    QMutexLocker l(&lock_);
+    auto it = paints_.find(clip(window).toUpper());
+    return it == paints_.end() ? 0 : it->second;
 }
 
 void HeadlessDriver::reset() {
     QMutexLocker l(&lock_);
     script_.clear();
+    building_ = &script_;
+    for (auto& own : own_)
+        own->steps.clear();
+    paints_.clear();
     messages_.clear();
     stops_.clear();
     shellCalls_.clear();
@@ -249,6 +407,8 @@ QString HeadlessDriver::describe(const Step& s) {
         return QStringLiteral("window ") + quoted(s.target) + QStringLiteral(" closing");
     case Step::Kind::Inspect:
         return QStringLiteral("looking at the window");
+    case Step::Kind::Waits:
+        return QStringLiteral("%1 redraws").arg(s.reply);
     }
     return {};
 }
@@ -284,16 +444,21 @@ void HeadlessDriver::fail(const QString& text) {
 int HeadlessDriver::message(const MessageBox& box) {
     QMutexLocker l(&lock_);
     int reply = box.defaultAnswer();
-    if (script_.empty() || script_.front().kind != Step::Kind::Message) {
+    if (script().empty() || script().front().kind != Step::Kind::Message) {
         fail(QStringLiteral("unexpected message \"") + box.text + QStringLiteral("\" (caption \"") +
              box.caption + QStringLiteral("\")") + where() +
-             (script_.empty() ? QString() : QStringLiteral(" while expecting ") + describe(script_.front())));
+             (script().empty() ? QString() : QStringLiteral(" while expecting ") + describe(script().front())));
     } else {
-        const Step step = script_.front();
-        script_.pop_front();
+        const Step step = script().front();
+        script().pop_front();
         if (step.text && *step.text != box.text)
             fail(QStringLiteral("expected message \"") + *step.text + QStringLiteral("\", shown \"") +
                  box.text + QLatin1Char('"'));
+        if (step.meanwhile) {
+            lock_.unlock();
+            step.meanwhile();
+            lock_.lock();
+        }
         if (box.buttons.accepts(step.reply) || step.reply == 0)
             reply = step.reply;
         else
@@ -307,13 +472,13 @@ int HeadlessDriver::message(const MessageBox& box) {
 StopChoice HeadlessDriver::stop(const QString& text) {
     QMutexLocker l(&lock_);
     stops_ << text;
-    if (script_.empty() || script_.front().kind != Step::Kind::Stop) {
+    if (script().empty() || script().front().kind != Step::Kind::Stop) {
         fail(QStringLiteral("unexpected stop \"") + text + QLatin1Char('"') + where() +
-             (script_.empty() ? QString() : QStringLiteral(" while expecting ") + describe(script_.front())));
+             (script().empty() ? QString() : QStringLiteral(" while expecting ") + describe(script().front())));
         return StopChoice::GoOn;
     }
-    const Step step = script_.front();
-    script_.pop_front();
+    const Step step = script().front();
+    script().pop_front();
     if (step.text && *step.text != text)
         fail(QStringLiteral("expected stop \"") + *step.text + QStringLiteral("\", shown \"") + text +
              QLatin1Char('"'));
@@ -349,13 +514,13 @@ int HeadlessDriver::shellOpen(WindowHandle owner, const QString& file) {
 
 int HeadlessDriver::popup(const QString& items) {
     QMutexLocker l(&lock_);
-    if (script_.empty() || script_.front().kind != Step::Kind::Popup) {
+    if (script().empty() || script().front().kind != Step::Kind::Popup) {
         fail(QStringLiteral("unexpected popup menu ") + quoted(items) + where() +
-             (script_.empty() ? QString() : QStringLiteral(" while expecting ") + describe(script_.front())));
+             (script().empty() ? QString() : QStringLiteral(" while expecting ") + describe(script().front())));
         return 0;
     }
-    const Step step = script_.front();
-    script_.pop_front();
+    const Step step = script().front();
+    script().pop_front();
     const int count = static_cast<int>(items.split(QLatin1Char('|')).size());
     if (step.reply < 0 || step.reply > count) {
         fail(QStringLiteral("popup menu ") + quoted(items) +
@@ -371,14 +536,14 @@ void HeadlessDriver::run(Window& window, WindowEvents& events) {
     {
         QMutexLocker l(&lock_);
         if (derailed_) return;
-        if (script_.empty() || script_.front().kind != Step::Kind::Opens ||
-            !sameName(script_.front().target, window.name())) {
+        if (script().empty() || script().front().kind != Step::Kind::Opens ||
+            !sameName(script().front().target, window.name())) {
             derail(QStringLiteral("unexpected window ") + name +
-                   (script_.empty() ? QString()
-                                    : QStringLiteral(" while expecting ") + describe(script_.front())));
+                   (script().empty() ? QString()
+                                    : QStringLiteral(" while expecting ") + describe(script().front())));
             return;
         }
-        script_.pop_front();
+        script().pop_front();
     }
     window.clearClose();
     while (!window.closeRequested()) {
@@ -386,18 +551,19 @@ void HeadlessDriver::run(Window& window, WindowEvents& events) {
         {
             QMutexLocker l(&lock_);
             if (derailed_) return;
-            if (script_.empty()) {
+            if (script().empty()) {
                 derail(QStringLiteral("window ") + name +
                        QStringLiteral(" is open and the script has no step left"));
                 return;
             }
-            step = script_.front();
+            step = script().front();
             switch (step.kind) {
             case Step::Kind::Message:
             case Step::Kind::Stop:
             case Step::Kind::Popup:
             case Step::Kind::Opens:
             case Step::Kind::Closes:
+            case Step::Kind::Waits:
                 // Nothing the user does on this window brings these: what was to bring them did not.
                 derail(QStringLiteral("window ") + name +
                        QStringLiteral(" waits for the user, but the script expects ") + describe(step));
@@ -405,7 +571,7 @@ void HeadlessDriver::run(Window& window, WindowEvents& events) {
             default:
                 break;
             }
-            script_.pop_front();
+            script().pop_front();
             if (const QString why = refusal(window, step); !why.isEmpty()) {
                 derail(QStringLiteral("window ") + name + QStringLiteral(": ") + why);
                 return;
@@ -414,9 +580,9 @@ void HeadlessDriver::run(Window& window, WindowEvents& events) {
         perform(window, events, step);
     }
     QMutexLocker l(&lock_);
-    if (!derailed_ && !script_.empty() && script_.front().kind == Step::Kind::Closes &&
-        sameName(script_.front().target, window.name()))
-        script_.pop_front();
+    if (!derailed_ && !script().empty() && script().front().kind == Step::Kind::Closes &&
+        sameName(script().front().target, window.name()))
+        script().pop_front();
 }
 
 namespace {

@@ -16,8 +16,14 @@
 // at once without more events (their handlers see no completion) and the steps not taken stay
 // pending in the report; the script is followed again once the outermost window has closed.
 //
-// Each thread has its own stack of open windows, but all of them take steps from the one script:
-// a test that keeps windows of two threads open at once orders their steps itself.
+// Each thread has its own stack of open windows. The threads a test starts itself take their steps
+// from the one script, so a test that keeps windows of two such threads open at once orders their
+// steps itself; a window procedure started on a thread of its own (startOwnThread) follows a
+// script of its own (ownThread), beside the caller's.
+//
+// A modeless window (a progress window) takes no step while it opens: at each redraw it takes the
+// next step when that is a user step it can take (a press of its cancel button), after the
+// redraws a `waits` step lets go by; the redraws are counted by window (paintPasses).
 #pragma once
 
 #include "platform/runtime/driver.h"
@@ -27,6 +33,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -91,6 +98,14 @@ public:
     // without pressing any of its buttons.
     HeadlessDriver& answer(int reply);
     HeadlessDriver& answer(const QString& text, int reply);
+    // The same, running `meanwhile` while the box is up (another user at work meanwhile).
+    HeadlessDriver& answer(const QString& text, int reply, std::function<void()> meanwhile);
+    // A modeless window open now redraws `passes` times before the next step is taken on it.
+    HeadlessDriver& waits(int passes);
+    // The steps that follow, until mainThread, are the script of the next window procedure started
+    // on a thread of its own under the exported name `name` (its first step: the window opening).
+    HeadlessDriver& ownThread(const QString& name);
+    HeadlessDriver& mainThread();
     HeadlessDriver& goOn(const QString& text = {});
     HeadlessDriver& endProgramAt(const QString& text = {});
 
@@ -115,8 +130,22 @@ public:
     bool clean() const;
     // The failures and the steps not reached, one per line.
     QString report() const;
+    // How many times the windows of this name were drawn as modeless windows (each redraw).
+    int paintPasses(const QString& window) const;
+    // Waits until every procedure started on a thread of its own has ended.
+    void joinThreads();
     // Forgets the script and everything recorded.
     void reset();
+
+    HeadlessDriver() = default;
+    ~HeadlessDriver() override;
+    HeadlessDriver(const HeadlessDriver&) = delete;
+    HeadlessDriver& operator=(const HeadlessDriver&) = delete;
+
+    void openModeless(Window& window, WindowEvents& events) override;
+    void redraw(Window& window) override;
+    void closeModeless(Window& window) override;
+    void startOwnThread(const QString& name, std::function<void()> work) override;
 
     void run(Window& window, WindowEvents& events) override;
     int popup(const QString& items) override;
@@ -145,7 +174,8 @@ private:
             Close,
             Tick,
             Closes,
-            Inspect
+            Inspect,
+            Waits
         } kind = Kind::Message;
         std::optional<QString> text; // messages and stops
         int reply = 0;               // a message's answer, a key, a row, a popup item
@@ -153,6 +183,12 @@ private:
         QString target; // the window or control
         QString value;  // the typed text
         std::function<void(const Window&)> look;
+        std::function<void()> meanwhile = {}; // messages
+    };
+    struct OwnScript {
+        QString name;
+        bool bound = false;
+        std::deque<Step> steps;
     };
     class OpenWindow;
     HeadlessDriver& push(Step s);
@@ -169,8 +205,19 @@ private:
     // Takes a step on the window: the structure changes, then its events go to the window.
     void perform(Window& w, WindowEvents& events, const Step& s);
 
+    // The calling thread's script (its own, or the main one). Called with the lock held.
+    std::deque<Step>& script();
+    const std::deque<Step>& script() const;
+    std::vector<const std::deque<Step>*> allScripts() const;
+
     mutable QMutex lock_;
     std::deque<Step> script_;
+    std::deque<Step>* building_ = &script_;
+    std::vector<std::unique_ptr<OwnScript>> own_;
+    std::map<std::thread::id, std::deque<Step>*> bound_;
+    std::vector<std::thread> threads_;
+    std::map<QString, int> paints_; // by window name, upper case
+    std::map<const Window*, WindowEvents*> modeless_;
     std::vector<ShownMessage> messages_;
     QStringList stops_;
     std::vector<ShellCall> shellCalls_;

@@ -4,6 +4,7 @@
 #include "platform/runtime/qt/qt_driver.h"
 
 #include "platform/runtime/qt/window_dialog.h"
+#include "platform/core/text.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
 
 namespace zort::runtime {
@@ -132,11 +134,66 @@ void QtDriver::run(Window& window, WindowEvents& events) {
         Driver::run(window, events);
         return;
     }
+    if (ownStarts_ > 0) {
+        // The first window of a procedure started on its own: beside the others, not over them.
+        --ownStarts_;
+        qt::WindowDialog dialog(window, events, nullptr);
+        std::vector<QDialog*> below;
+        below.swap(open_);
+        open_.push_back(&dialog);
+        const auto restore = qScopeGuard([this, &below] { open_.swap(below); });
+        dialog.runModeless();
+        return;
+    }
     QWidget* parent = open_.empty() ? QApplication::activeWindow() : open_.back();
     qt::WindowDialog dialog(window, events, parent);
     open_.push_back(&dialog);
     const auto pop = qScopeGuard([this] { open_.pop_back(); });
     dialog.runModal();
+}
+
+void QtDriver::openModeless(Window& window, WindowEvents& events) {
+    if (!canShow()) return;
+    auto dialog = std::make_unique<qt::WindowDialog>(window, events, currentDialog());
+    qt::WindowDialog& d = *dialog;
+    modeless_[&window] = std::move(dialog);
+    d.openBeside();
+}
+
+void QtDriver::redraw(Window& window) {
+    auto it = modeless_.find(&window);
+    if (it == modeless_.end()) return;
+    it->second->redraw();
+}
+
+void QtDriver::closeModeless(Window& window) {
+    auto it = modeless_.find(&window);
+    if (it == modeless_.end()) return;
+    paints_[clip(window.name()).toUpper()] += it->second->paints();
+    it->second->hide();
+    modeless_.erase(it);
+}
+
+int QtDriver::paintPasses(const QString& window) const {
+    const QString name = clip(window).toUpper();
+    auto done = paints_.find(name);
+    int n = done == paints_.end() ? 0 : done->second;
+    for (const auto& [w, dialog] : modeless_)
+        if (clip(w->name()).toUpper() == name) n += dialog->paints();
+    return n;
+}
+
+void QtDriver::startOwnThread(const QString& name, std::function<void()> work) {
+    if (!canShow()) {
+        Driver::startOwnThread(name, std::move(work));
+        return;
+    }
+    QTimer::singleShot(0, QCoreApplication::instance(), [this, work = std::move(work)] {
+        ++ownStarts_;
+        work();
+        // A procedure that opened no window leaves no start waiting.
+        if (ownStarts_ > 0) --ownStarts_;
+    });
 }
 
 int QtDriver::popup(const QString& items) {

@@ -16,12 +16,17 @@
 
 #include <QColor>
 #include <QKeyEvent>
+#include <map>
+#include <memory>
 #include <vector>
 
 class QDialog;
 class QWidget;
 
 namespace zort::runtime {
+namespace qt {
+class WindowDialog;
+}
 
 // The item data roles that carry a list cell's colours while it is selected (the normal ones are
 // Qt::ForegroundRole and Qt::BackgroundRole).
@@ -61,7 +66,18 @@ public:
     void run(Window& window, WindowEvents& events) override;
     // A Qt popup menu at the mouse pointer; an item "-" is a separator line, and still counts as
     // a position.
+    // A window run by a procedure started on a thread of its own shows modeless.
     int popup(const QString& items) override;
+    // Modeless dialogs beside the routine at work; each redraw paints it and handles the user's
+    // clicks on it.
+    void openModeless(Window& window, WindowEvents& events) override;
+    void redraw(Window& window) override;
+    void closeModeless(Window& window) override;
+    // Runs `work` on the GUI thread once the caller's event is handled (the call returns at once);
+    // its first window shows modeless, and its events run with the context `work` makes current.
+    void startOwnThread(const QString& name, std::function<void()> work) override;
+    // How many times modeless windows of this name were painted.
+    int paintPasses(const QString& window) const;
     int message(const MessageBox& box) override;
     // Offers to end the program or to go on; going on is the default and what Escape chooses.
     StopChoice stop(const QString& text) override;
@@ -88,6 +104,9 @@ private:
     bool canShow() const;
 
     std::vector<QDialog*> open_; // innermost last
+    std::map<const Window*, std::unique_ptr<qt::WindowDialog>> modeless_;
+    std::map<QString, int> paints_; // by window name, upper case
+    int ownStarts_ = 0;              // own-thread procedures whose first window is still to open
     bool waiting_ = false;
 };
 

@@ -2,6 +2,9 @@
 // on them make, and the refresh that shows what the handlers changed.
 #include "platform/runtime/qt/window_dialog.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+
 #include "platform/core/text.h"
 #include "platform/runtime/qt/qt_driver.h"
 
@@ -593,6 +596,34 @@ void WindowDialog::runModal() {
     if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
+void WindowDialog::runModeless() {
+    setModal(false);
+    window_.clearClose();
+    refresh();
+    fitToLists();
+    QEventLoop loop;
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    show();
+    QTimer::singleShot(0, this, [this] { placeFocus(window_.focus()); });
+    loop.exec();
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+}
+
+void WindowDialog::openBeside() {
+    setModal(false);
+    window_.clearClose();
+    refresh();
+    show();
+    redraw();
+}
+
+void WindowDialog::redraw() {
+    refresh();
+    repaint();
+    // The user's clicks on it (its cancel button) and the paints of every window.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
 void WindowDialog::refresh() {
     const bool wasBusy = std::exchange(busy_, true);
     setWindowTitle(window_.caption());
@@ -999,6 +1030,9 @@ bool WindowDialog::typedOnList(QObject* watched, const QKeyEvent& key) {
 
 bool WindowDialog::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+    case QEvent::Paint:
+        if (watched == this) ++paints_;
+        break;
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -41,6 +41,15 @@ public:
     // Shows the structure as it stands, without running it: for a picture of a window another
     // driver runs.
     void showAsIs();
+    // Shows the dialog without blocking the other windows and runs it until the window asks to
+    // close (a procedure started on a thread of its own).
+    void runModeless();
+    // A modeless window beside a routine at work: shown, then drawn again (pending events, a
+    // press of its buttons included, are handled) at each redraw.
+    void openBeside();
+    void redraw();
+    // How many times the dialog was painted.
+    int paints() const { return paints_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -122,6 +131,7 @@ private:
     bool closing_ = false;
     QString pendingFocus_; // the control a handler sent the focus to, until it has it
     std::exception_ptr failure_;
+    int paints_ = 0;
 };
 
 } // namespace zort::runtime::qt
