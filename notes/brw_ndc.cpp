@@ -247,13 +247,20 @@ int BrwNDC::SetUp() {
     }
     LOC.ClaseFiltro = installationOne() ? QString() : GLO::CLASE.str();
     ArmaFiltroNotas();
+    // Installation "1" only: the posting and the period decide these buttons.
+    if (installationOne() && !rulesDeclared_) {
+        rulesDeclared_ = true;
+        const auto period = [this] { return !LOC.ANO1.isBlank() && !LOC.MES1.isBlank(); };
+        enableWhen(kPost, [this] { return lines->rowCount() > 0; });
+        enableWhen(kInsert3, period);
+        enableWhen(kLineInsert, [this, period] { return period() && notes->rowCount() > 0; });
+    }
     return Level::Benign;
 }
 
 void BrwNDC::BeforeAsk() {
     MuestraTotales();
     TituloNotas();
-    HabilitaBotones();
     Display();
 }
 
@@ -325,15 +332,6 @@ void BrwNDC::periodLookup() {
     ArmaFiltroNotas();
 }
 
-void BrwNDC::HabilitaBotones() {
-    if (!installationOne()) return;
-    enableControl(kPost, lines->rowCount() > 0);
-    const bool period = !LOC.ANO1.isBlank() && !LOC.MES1.isBlank();
-    enableControl(kInsert3, period);
-    enableControl(kLineInsert, period && notes->rowCount() > 0);
-    Display();
-}
-
 bool BrwNDC::PostedGuard() {
     if (LOC.ValidaCont.clip().toUpper() != QLatin1String("S")) return false;
     if (NDC().EST_CONTAB.clip() != QLatin1String("C") || NDC().ANOCNT.isBlank() || NDC().MESCNT.isBlank())
@@ -341,12 +339,6 @@ bool BrwNDC::PostedGuard() {
     runtime::Message(S("Imposible modificar la Nota seleccionado porque ya esta contabilizada."),
                      S("Acción no valida"), runtime::Icon::Warning, runtime::Button::OK);
     return true;
-}
-
-int BrwNDC::TakeEvent() {
-    const int level = BrowseManager::TakeEvent();
-    HabilitaBotones();
-    return level;
 }
 
 int BrwNDC::TakeAccepted(Control& control) {

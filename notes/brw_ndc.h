@@ -28,7 +28,6 @@ public:
     static void open(const QString& mode = {});
 
     // The framework's handling, then the enabling of the buttons.
-    int TakeEvent() override;
     // The update dispatch: the kept note values and the period globals, the procedure of that
     // number, then, unless it was cancelled, the template regeneration (a changed note, with
     // "NDC:Ind_Transaccion" 1), the orphan purge, the plan steps and the split.
@@ -78,7 +77,6 @@ public:
     void ArmaFiltroNotas();
     void MuestraPeriodo();
     void MuestraTotales();
-    void HabilitaBotones();
     // True, with the message shown, when the selected note is posted in an accounting period and
     // the posting control is on.
     bool PostedGuard();
@@ -132,6 +130,7 @@ protected:
     virtual void ContabilizaNota();
 
 private:
+    bool rulesDeclared_ = false;
     void buildWindow();
     void declareActions();
     void readSettings();

@@ -85,6 +85,10 @@ SlcNDCapl::SlcNDCapl() : NotasPorClase(S("Zort1:SlcNDCapl"), S("Aplicacion de No
         InicioDirecto();
         return Level::Benign;
     });
+    // Only a note the list shows and the user chose: the buffer may still hold another one, left
+    // by the last window that read a note.
+    enableWhen(kStart, [this] { return rowChosen(); });
+    enableWhen(kChange, [this] { return rowChosen(); });
     secure({kStart, kSelect, kChange, S("?NDC:N_NOTA"), S("?NDC:IDTERCERO"), kClose, kHelp});
     APL.refillNotes = [this] { notes->resetFromFile(); };
 }
@@ -125,16 +129,6 @@ void SlcNDCapl::FiltroAplicacion() {
     Filtro = f;
     if (!notes->setFilter(Filtro.clip())) framework::tell(Tell::Message, Filtro.clip());
     Display();
-}
-
-int SlcNDCapl::TakeEvent() {
-    const int level = NotasPorClase::TakeEvent();
-    // Only a note the list shows and the user chose: the buffer may still hold another one, left
-    // by the last window that read a note.
-    const bool chosen = rowChosen();
-    enableControl(kStart, chosen);
-    enableControl(kChange, chosen);
-    return level;
 }
 
 bool SlcNDCapl::rowChosen() const {

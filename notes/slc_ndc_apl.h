@@ -21,9 +21,6 @@ public:
     void TituloNotas() override;
     // The notes list's filter for the mode and the class shown, installed and shown at once.
     void FiltroAplicacion();
-    // The framework's event handling, then both "Aplicar" buttons enabled only while a listed note
-    // is chosen.
-    int TakeEvent() override;
     // The change action: split consent cleared, the form, its note remembered, and on completion
     // the application; the consent cleared again.
     int Run(int number, int request) override;

@@ -217,6 +217,38 @@ bool SecuredWindow::enableControl(const QString& name, bool enabled) {
     return window().disable(name, !enabled);
 }
 
+void SecuredWindow::showWhen(const QString& control, Rule shown) {
+    requireControl(control, QStringLiteral("the rule of"));
+    rules_.push_back({ControlRule::What::Shown, control, std::move(shown)});
+}
+
+void SecuredWindow::enableWhen(const QString& control, Rule enabled) {
+    requireControl(control, QStringLiteral("the rule of"));
+    rules_.push_back({ControlRule::What::Enabled, control, std::move(enabled)});
+}
+
+void SecuredWindow::requireWhen(const QString& control, Rule required) {
+    requireControl(control, QStringLiteral("the rule of"));
+    rules_.push_back({ControlRule::What::Required, control, std::move(required)});
+}
+
+void SecuredWindow::ApplyRules() {
+    for (const ControlRule& r : rules_) {
+        const bool holds = r.holds();
+        switch (r.what) {
+        case ControlRule::What::Shown:
+            showControl(r.control, holds);
+            break;
+        case ControlRule::What::Enabled:
+            enableControl(r.control, holds);
+            break;
+        case ControlRule::What::Required:
+            window().setRequired(r.control, holds);
+            break;
+        }
+    }
+}
+
 int SecuredWindow::Kill() {
     const int level = WindowManager::Kill();
     if (level != Level::Benign) return level;
@@ -267,6 +299,7 @@ void SecuredWindow::underFieldRules(const QStringList& controls) {
 
 runtime::Control& SecuredWindow::place(runtime::Control c) {
     if (c.tab.isEmpty() && c.kind != runtime::ControlKind::Tab) c.tab = currentTab_;
+    if (c.group.isEmpty() && c.kind != runtime::ControlKind::Group) c.group = currentGroup_;
     runtime::Control& placed = window().add(std::move(c));
     bindField(placed.name);
     return placed;
@@ -348,7 +381,16 @@ void SecuredWindow::bindTableField(const QString& control, const data::TableDef&
 runtime::Control& SecuredWindow::tab(const QString& name, const QString& caption) {
     runtime::Control& t = window().add(runtime::Control::tabOf(name, caption));
     currentTab_ = t.name;
+    currentGroup_.clear();
     return t;
+}
+runtime::Control& SecuredWindow::groupBox(const QString& name, const QString& caption) {
+    runtime::Control& g = place(runtime::Control::groupBox(name, caption));
+    currentGroup_ = g.name;
+    return g;
+}
+runtime::Control& SecuredWindow::prompt(const QString& name, const QString& text) {
+    return place(runtime::Control::promptOf(name, text));
 }
 runtime::Control& SecuredWindow::entry(const QString& name, const QString& prompt, const QString& picture) {
     return place(runtime::Control::entry(name, prompt, picture));
@@ -380,6 +422,7 @@ void SecuredWindow::lookUp(LookUp l) {
     if (!l.button.isEmpty()) {
         runtime::Control b = runtime::Control::button(l.button, QStringLiteral("..."));
         b.tab = window().control(l.field).tab;
+        b.group = window().control(l.field).group;
         b.beside = window().control(l.field).name;
         window().add(std::move(b));
     }

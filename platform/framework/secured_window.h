@@ -101,6 +101,17 @@ public:
     bool showControl(const QString& name, bool shown = true);
     bool enableControl(const QString& name, bool enabled = true);
 
+    // Rules declared once per control: whether it is shown, enabled or required, as a function of
+    // the record and the window's locals. They are applied after every event the window takes
+    // and before it first shows, in the order declared, in place of a TakeEvent doing it by hand;
+    // a control that a control or field rule hid (disabled) stays so. Throws
+    // std::invalid_argument naming the window and the control when there is no such control.
+    using Rule = std::function<bool()>;
+    void showWhen(const QString& control, Rule shown);
+    void enableWhen(const QString& control, Rule enabled);
+    void requireWhen(const QString& control, Rule required);
+    void ApplyRules() override;
+
     // A look-up of a field: the code typed must name a row of `key`; otherwise the selection
     // window (update procedure `procedure`, opened to select) offers one. Declared once per
     // field, with its "..." button, which the declaration adds beside the field.
@@ -146,6 +157,13 @@ protected:
     runtime::Control& tab(const QString& name, const QString& caption);
     // The rows after it stand outside the sheet of tabs.
     void outsideTabs() { currentTab_.clear(); }
+    // A frame with a caption around the rows declared after it, until endGroupBox (or the next group
+    // or tab).
+    runtime::Control& groupBox(const QString& name, const QString& caption);
+    void endGroupBox() { currentGroup_.clear(); }
+    // A label on its own row, apart from the field it describes (which is then declared with an
+    // empty prompt).
+    runtime::Control& prompt(const QString& name, const QString& text);
     runtime::Control& entry(const QString& name, const QString& prompt, const QString& picture = {});
     runtime::Control& choices(const QString& name, const QString& prompt,
                               std::vector<runtime::Choice> choices);
@@ -200,10 +218,17 @@ private:
     int acceptLookUp(const LookUp& l);
     int pressLookUp(const LookUp& l);
 
+    struct ControlRule {
+        enum class What { Shown, Enabled, Required } what;
+        QString control;
+        Rule holds;
+    };
+    std::vector<ControlRule> rules_;
     std::map<int, std::function<void()>> procedures_;
     QStringList secured_;
     QStringList fieldRules_;
     QString currentTab_;
+    QString currentGroup_;
     std::vector<LookUp> lookUps_;
     std::vector<const data::TableDef*> opened_;
     std::set<QString> ruleHidden_;

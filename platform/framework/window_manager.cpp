@@ -66,6 +66,7 @@ int WindowManager::Kill() {
 
 void WindowManager::Ask() {
     window_.clearClose();
+    ApplyRules();
     Display();
     runtime::driver().run(window_, *this);
 }
@@ -79,6 +80,7 @@ void WindowManager::take(const runtime::Event& event) {
         return;
     }
     TakeEvent();
+    if (!window_.closeRequested()) ApplyRules();
     Display();
 }
 

@@ -130,6 +130,9 @@ public:
 
     // Every bound control shows its variable again.
     void Display();
+    // The rules the window declares on its controls, applied after every event it takes and once
+    // before it first shows. The base one has none.
+    virtual void ApplyRules() {}
     // Reads the bound control's text into its variable. False when the text is not a value under
     // the picture (a word in a numeric field, a day that does not exist): the variable keeps its
     // value. So does a number out of an integer variable's range. True for a control that is not
@@ -161,9 +164,10 @@ protected:
     void bindNumber(const QString& control, std::function<double()> get, std::function<bool(double)> set);
 
     // From the driver: the accepted value reaches its variable first (a value that does not read
-    // under the picture is refused and goes no further), then TakeEvent, then the controls show
-    // the variables as the handler left them.
+    // under the picture is refused and goes no further), then TakeEvent, then the window's
+    // declared rules (ApplyRules), then the controls show the variables as the handler left them.
     void take(const runtime::Event& event) override;
+
 
 private:
     struct Binding {

@@ -81,6 +81,24 @@ Control Control::progress(const QString& name, int range) {
     return c;
 }
 
+Control Control::groupBox(const QString& name, const QString& caption) {
+    return make(name, ControlKind::Group, caption);
+}
+
+Control Control::promptOf(const QString& name, const QString& text) {
+    return make(name, ControlKind::Prompt, text);
+}
+
+Control& Control::tip(const QString& text) {
+    toolTip = text;
+    return *this;
+}
+
+Control& Control::iconNamed(const QString& themeName) {
+    icon = themeName;
+    return *this;
+}
+
 Control Control::spin(const QString& name, const QString& prompt, const QString& picture, int low, int high,
                       int step) {
     Control c = make(name, ControlKind::Spin, prompt);
@@ -193,12 +211,14 @@ const Control* Window::tabOf(const Control& c) const {
 
 bool Window::isShown(const Control& c) const {
     const Control* t = tabOf(c);
-    return !c.hidden && !(t && t->hidden);
+    const Control* g = c.group.isEmpty() ? nullptr : find(c.group);
+    return !c.hidden && !(t && t->hidden) && !(g && g->hidden);
 }
 
 bool Window::isEnabled(const Control& c) const {
     const Control* t = tabOf(c);
-    return isShown(c) && !c.disabled && !(t && t->disabled);
+    const Control* g = c.group.isEmpty() ? nullptr : find(c.group);
+    return isShown(c) && !c.disabled && !(t && t->disabled) && !(g && g->disabled);
 }
 
 } // namespace zort::runtime

@@ -28,6 +28,8 @@ enum class ControlKind {
     Tab,      // a tab of the window's sheet; other controls name the tab they sit on
     Progress, // a progress bar; the value is the number done out of the control's range
     Spin,     // a whole number under a picture, typed or stepped between its bounds
+    Group,    // a frame with a caption (its prompt) around the controls that name it as their group
+    Prompt,   // a label of its own, apart from the field it describes
 };
 
 // Colours are RGB values with red in the low byte; Default is the list's own colour.
@@ -79,6 +81,9 @@ struct Control {
     bool readOnly = false; // shown and readable, not editable (a form opened to view)
     QString tab;           // the name of the Tab control it sits on; empty: outside the sheet
     QString beside;        // a button that belongs to a field (a look-up's "..."): that field's name
+    QString group;         // the name of the Group control framing it; empty: none
+    QString toolTip;       // shown when the pointer rests on it; empty: none
+    QString icon;          // a button's icon, by its name in the desktop's icon theme; empty: none
 
     std::vector<Choice> choices;                // drop lists and option groups
     QString checkedValue = QStringLiteral("1"); // check boxes
@@ -111,10 +116,14 @@ struct Control {
     static Control progress(const QString& name, int range = 100);
     static Control spin(const QString& name, const QString& prompt, const QString& picture, int low, int high,
                         int step = 1);
+    static Control groupBox(const QString& name, const QString& caption);
+    static Control promptOf(const QString& name, const QString& text);
 
     // Chained settings for the fixed structure.
     Control& on(const QString& tabName);
     Control& mandatory(bool yes = true);
+    Control& tip(const QString& text);
+    Control& iconNamed(const QString& themeName);
 
     // The value as a number (or day number, or time) read through the picture; a text that is no
     // number under it gives 0 and *ok false.
@@ -202,8 +211,8 @@ public:
     bool setPrompt(const QString& name, const QString& prompt);
     bool setRequired(const QString& name, bool required);
 
-    // Whether the user can see and reach the control: neither it nor the tab it sits on is hidden
-    // (or disabled).
+    // Whether the user can see and reach the control: neither it nor the tab it sits on nor the
+    // group framing it is hidden (or disabled).
     bool isShown(const Control& c) const;
     bool isEnabled(const Control& c) const;
 

@@ -463,6 +463,38 @@ TEST_P(AdvanceLines, RemovingTheAdvanceOnAChangeGivesTheOldMovementItsAmountBack
     EXPECT_DOUBLE_EQ(applied(), 20);
 }
 
+TEST_P(AdvanceLines, ARefusedDeleteIsToldOnceTheTablesAreFreeAndLeavesLineAndAdvance) {
+    // The database refuses every delete of an item.
+    if (isPostgres()) {
+        exec(Q("CREATE FUNCTION no_delete() RETURNS trigger LANGUAGE plpgsql AS "
+               "$$ BEGIN RAISE EXCEPTION 'borrado no permitido'; END $$"));
+        exec(Q("CREATE TRIGGER no_delete BEFORE DELETE ON FCTI FOR EACH ROW EXECUTE FUNCTION no_delete()"));
+    } else {
+        exec(Q("CREATE TRIGGER no_delete BEFORE DELETE ON FCTI BEGIN SELECT RAISE(ABORT, 'borrado no permitido'); "
+               "END"));
+    }
+    bool otherWrote = false;
+    scripted.driver.opens(kForm)
+        .press(Q("?OK"))
+        .answer(QString(), Button::OK,
+                [&] {
+                    // Another user writes the same tables while the refusal is up.
+                    data::Context other(config());
+                    data::ContextScope in(other);
+                    otherWrote = other.exec(Q("UPDATE FCTI SET DETALLE = 'otro' WHERE N_CUOTA = 1")) &&
+                                 other.exec(Q("UPDATE MBC SET N_CHEQUE = 'CH-2' WHERE CNSMBC = 'M1'"));
+                })
+        .press(Q("?Cancel"));
+    EXPECT_EQ(open(Request::Delete, 3, 1000.0), Response::Cancelled);
+    EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+    EXPECT_TRUE(otherWrote);
+    ASSERT_EQ(scripted.driver.messages().size(), 1u);
+    EXPECT_TRUE(scripted.driver.messages()[0].box.text.contains(Q("borrado no permitido")))
+        << scripted.driver.messages()[0].box.text.toStdString();
+    EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM FCTI WHERE N_CUOTA = 3")).toInt(), 1);
+    EXPECT_DOUBLE_EQ(applied(), 50);
+}
+
 } // namespace
 
 ZORT_ON_EVERY_DATABASE(WithholdingLineForm);

@@ -267,11 +267,11 @@ TEST_P(NotesBrowse, ABlankMonthDisablesBothInsertButtons) {
     w.LOC.ANO1 = "2024";
     w.LOC.MES1 = "03";
     w.ArmaFiltroNotas();
-    w.HabilitaBotones();
+    w.ApplyRules();
     EXPECT_FALSE(w.window().find(Q("?Insert:3"))->disabled);
     EXPECT_FALSE(w.window().find(Q("?Insert"))->disabled);
     w.LOC.MES1 = "";
-    w.HabilitaBotones();
+    w.ApplyRules();
     EXPECT_TRUE(w.window().find(Q("?Insert:3"))->disabled);
     EXPECT_TRUE(w.window().find(Q("?Insert"))->disabled);
     w.Kill();

@@ -153,6 +153,32 @@ TEST_P(ItemForm, ANewItemIsStoredUnderTheNumberStillFree) {
     EXPECT_EQ(item(2, "IMPUTACION"), Q("OTRA"));
 }
 
+TEST_P(ItemForm, ARefusedInsertIsToldOnceTheItemsAreFreeAndStoresNothing) {
+    // The typed detail is already another item's, under a key of its own the database keeps.
+    item(1);
+    exec(Q("UPDATE FCTI SET DETALLE = 'Repetido' WHERE N_CUOTA = 1"));
+    exec(Q("CREATE UNIQUE INDEX FCTI_DETALLE_UNICO ON FCTI (DETALLE)"));
+    FCTI().clear();
+    FCTI().DETALLE = "Repetido";
+    bool otherWrote = false;
+    scripted.driver.opens(kForm)
+        .type(Q("?FCTI:VR_TOTAL"), Q("80"))
+        .press(Q("?OK"))
+        .answer(QString(), Button::OK,
+                [&] {
+                    // Another user stores an item while the refusal is up.
+                    data::Context other(config());
+                    data::ContextScope in(other);
+                    otherWrote = other.exec(Q("INSERT INTO FCTI (CNSFCT, N_CUOTA, DETALLE) VALUES ('K1', 9, 'Otro')"));
+                })
+        .press(Q("?Cancel"));
+    EXPECT_EQ(open(Request::Insert), Response::Cancelled);
+    EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+    EXPECT_TRUE(otherWrote);
+    EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM FCTI")), Q("2"));
+    EXPECT_EQ(item(2, "VR_TOTAL"), Q(""));
+}
+
 TEST_P(ItemForm, APostedAndPaidItemIsNotDeletedInModeN) {
     item(1, {{"MCPCNS", "M-1"}, {"ACUM_PAG", 10}});
     scripted.driver.answer(Q("Compromisos no se Borran "), Button::OK)

@@ -114,7 +114,7 @@ HeadlessDriver& HeadlessDriver::answer(const QString& text, int reply) {
 }
 
 HeadlessDriver& HeadlessDriver::answer(const QString& text, int reply, std::function<void()> meanwhile) {
-    Step s{Step::Kind::Message, text, reply, StopChoice::GoOn, {}, {}, {}};
+    Step s{Step::Kind::Message, text.isEmpty() ? std::nullopt : std::optional(text), reply, StopChoice::GoOn, {}, {}, {}};
     s.meanwhile = std::move(meanwhile);
     return push(std::move(s));
 }

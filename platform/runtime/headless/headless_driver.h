@@ -98,7 +98,8 @@ public:
     // without pressing any of its buttons.
     HeadlessDriver& answer(int reply);
     HeadlessDriver& answer(const QString& text, int reply);
-    // The same, running `meanwhile` while the box is up (another user at work meanwhile).
+    // The same, running `meanwhile` while the box is up (another user at work meanwhile); an
+    // empty text accepts any.
     HeadlessDriver& answer(const QString& text, int reply, std::function<void()> meanwhile);
     // A modeless window open now redraws `passes` times before the next step is taken on it.
     HeadlessDriver& waits(int passes);

@@ -2,19 +2,19 @@
 // on them make, and the refresh that shows what the handlers changed.
 #include "platform/runtime/qt/window_dialog.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-
 #include "platform/core/text.h"
 #include "platform/runtime/qt/qt_driver.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -258,6 +258,7 @@ void WindowDialog::build() {
         pages[clip(c.name).toUpper()] = area;
     }
     std::vector<std::pair<int, int>> besides; // a button's view, its field's
+    std::map<QString, Area> groups;           // by the group's name, clipped and in capitals
     for (std::size_t i = 0; i < views_.size(); ++i) {
         const Control& c = window_.controls()[i];
         if (c.kind == ControlKind::Tab) continue;
@@ -269,8 +270,15 @@ void WindowDialog::build() {
             continue;
         }
         auto page = c.tab.isEmpty() ? pages.end() : pages.find(clip(c.tab).toUpper());
-        // A control on a tab the window does not have stays in sight rather than lost.
-        place(v, c, page == pages.end() ? main : page->second);
+        auto group = c.group.isEmpty() ? groups.end() : groups.find(clip(c.group).toUpper());
+        // A control on a tab (or in a group) the window does not have stays in sight rather than lost.
+        Area& into = group != groups.end() ? group->second : page == pages.end() ? main : page->second;
+        place(v, c, into);
+        if (c.kind == ControlKind::Group) {
+            Area inner = makeArea(new QVBoxLayout(v.widget));
+            inner.box->addLayout(inner.buttons);
+            groups[clip(c.name).toUpper()] = inner;
+        }
     }
     for (const auto& [button, field] : besides)
         placeBeside(views_[button], views_[field]);
@@ -467,6 +475,12 @@ QWidget* WindowDialog::makeWidget(View& v, const Control& c, int index) {
     case ControlKind::Progress:
         w = new QProgressBar;
         break;
+    case ControlKind::Group:
+        w = new QGroupBox(c.prompt);
+        break;
+    case ControlKind::Prompt:
+        w = new QLabel(c.prompt);
+        break;
     case ControlKind::Tab:
         break;
     }
@@ -501,6 +515,8 @@ void WindowDialog::place(View& v, const Control& c, Area& area) {
         grow(area, row);
         return;
     case ControlKind::Option:
+    case ControlKind::Group:
+    case ControlKind::Prompt:
         area.grid->addWidget(v.widget, row, 0, 1, -1);
         return;
     case ControlKind::Check:
@@ -648,6 +664,7 @@ void WindowDialog::refresh(View& v, const Control& c) {
         return;
     }
     v.widget->setHidden(c.hidden);
+    if (v.widget->toolTip() != c.toolTip) v.widget->setToolTip(c.toolTip);
     // What cannot be made read-only and stay a control shows as disabled: still readable.
     const bool locked = c.readOnly && (c.kind == ControlKind::DropList || c.kind == ControlKind::Check ||
                                        c.kind == ControlKind::Option);
@@ -744,8 +761,18 @@ void WindowDialog::refresh(View& v, const Control& c) {
             button->setText(c.prompt);
             if (v.beside) fitToText(*button);
         }
+        if (button->property("zortIcon").toString() != c.icon) {
+            button->setProperty("zortIcon", c.icon);
+            button->setIcon(c.icon.isEmpty() ? QIcon() : QIcon::fromTheme(c.icon));
+        }
         break;
     }
+    case ControlKind::Group:
+        static_cast<QGroupBox*>(v.widget)->setTitle(c.prompt);
+        break;
+    case ControlKind::Prompt:
+        static_cast<QLabel*>(v.widget)->setText(c.prompt);
+        break;
     case ControlKind::List:
         refreshList(v, c);
         break;
@@ -871,6 +898,8 @@ QWidget* WindowDialog::focusWidget(const View& v) const {
     case ControlKind::Text:
     case ControlKind::Tab:
     case ControlKind::Progress:
+    case ControlKind::Group:
+    case ControlKind::Prompt:
         return nullptr;
     case ControlKind::Option: {
         const QList<QAbstractButton*> buttons = v.options->buttons();
