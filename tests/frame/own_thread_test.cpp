@@ -1,0 +1,104 @@
+// A window procedure started on a thread of its own: the launcher's call returns at once, the
+// procedure runs with its own context and database connection beside the launcher's window, and
+// the scripted user follows it with a script of its own.
+#include "fixtures/database_fixture.h"
+#include "scripted_user.h"
+
+#include "frame/exports.h"
+#include "platform/data/context.h"
+#include "platform/framework/window_manager.h"
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+using namespace zort;
+using framework::WindowManager;
+using runtime::Control;
+
+namespace {
+
+const QString kOwn = QStringLiteral("ZORT1:PROPIA");
+
+// A window of a button or two and a close button.
+class Plain : public WindowManager {
+public:
+    Plain(const QString& name, const QStringList& buttons) : WindowManager(name, name) {
+        for (const QString& b : buttons)
+            window().add(Control::button(b, b));
+        window().add(Control::button(QStringLiteral("?Close"), QStringLiteral("Cerrar")));
+        setCancelControl(QStringLiteral("?Close"));
+    }
+};
+
+class OwnThread : public zort::testing::DatabaseTest {
+protected:
+    void TearDown() override {
+        zort1::withdrawProcedure(kOwn);
+        DatabaseTest::TearDown();
+    }
+    zort::testing::ScriptedUser user;
+};
+
+TEST_P(OwnThread, AProcedureStartedOnItsOwnRunsBesideTheLauncherWithItsOwnContext) {
+    struct Seen {
+        data::Context* context = nullptr;
+        std::thread::id thread;
+        int request = -1;
+        bool wrote = false;
+    } seen;
+    zort1::exportProcedure(kOwn, [&] {
+        seen.context = &data::ctx();
+        seen.thread = std::this_thread::get_id();
+        seen.request = data::ctx().GlobalRequest;
+        Plain own(QStringLiteral("Propia"), {QStringLiteral("?Write")});
+        own.onAccepted(QStringLiteral("?Write"), [&](Control&) {
+            seen.wrote = data::ctx().exec(QStringLiteral("INSERT INTO FCTI (CNSFCT, N_CUOTA) VALUES ('K9', 1)"));
+            return framework::Level::Benign;
+        });
+        own.Run();
+    });
+    std::promise<void> launcherClosed;
+    std::shared_future<void> closed = launcherClosed.get_future().share();
+    bool started = false;
+    user.driver.opens(QStringLiteral("Lanzador")).press(QStringLiteral("?Start")).press(QStringLiteral("?Close"));
+    user.driver.ownThread(kOwn)
+        .opens(QStringLiteral("Propia"))
+        // The launcher goes on and closes while this window is open: it never waited for it.
+        .inspect([closed](const runtime::Window&) {
+            EXPECT_EQ(closed.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        })
+        .press(QStringLiteral("?Write"))
+        .press(QStringLiteral("?Close"))
+        .mainThread();
+
+    data::ctx().GlobalRequest = 3;
+    Plain launcher(QStringLiteral("Lanzador"), {QStringLiteral("?Start")});
+    launcher.onAccepted(QStringLiteral("?Start"), [&](Control&) {
+        started = zort1::openOnOwnThread(kOwn);
+        return framework::Level::Benign;
+    });
+    launcher.Run();
+    launcherClosed.set_value();
+    user.driver.joinThreads();
+
+    EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+    EXPECT_TRUE(started);
+    EXPECT_NE(seen.context, &db());
+    EXPECT_NE(seen.thread, std::this_thread::get_id());
+    EXPECT_EQ(seen.request, 0);
+    EXPECT_TRUE(seen.wrote);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM FCTI WHERE CNSFCT = 'K9'")), QStringLiteral("1"));
+    EXPECT_EQ(user.driver.windows(), (QStringList{QStringLiteral("Lanzador"), QStringLiteral("Propia")}));
+}
+
+TEST_P(OwnThread, AProcedureThatIsNotExportedIsSaidSoAndNothingStarts) {
+    user.driver.answer(QStringLiteral("Procedimiento no disponible: ZORT1:NINGUNA"), runtime::Button::OK);
+    EXPECT_FALSE(zort1::openOnOwnThread(QStringLiteral("ZORT1:NINGUNA")));
+    user.driver.joinThreads();
+    EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+}
+
+} // namespace
+
+ZORT_ON_EVERY_DATABASE(OwnThread);
