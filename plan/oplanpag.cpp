@@ -260,7 +260,8 @@ void OPLANPAG::operator()() {
     Found now = found;
     QString reason;
     const zort1::RunOutcome outcome =
-        zort1::RunFrame({.tables = {S("FCT"), S("FCTI")}, .commitRefused = [&] { reason = c.status().reason(); }})
+        zort1::RunFrame(
+            {.tables = {S("FCT"), S("FCTI")}, .commitRefused = [&] { reason = c.status().reason(); }})
             .run([&](zort1::RunFrame&) {
                 // Another user may have put an item in an order since the question.
                 now = RevisaPlan();

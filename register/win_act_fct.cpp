@@ -111,8 +111,8 @@ void WinActFCT::ProcesoActualizacion() {
                              .showLog = false,
                              .commitRefused =
                                  [this] {
-                                     LOC.Mensaje = S("ERROR AL ACTUALIZAR COMPROMISO ") + FCT().N_FACTURA.clip() +
-                                                   S(" ") + reason();
+                                     LOC.Mensaje = S("ERROR AL ACTUALIZAR COMPROMISO ") +
+                                                   FCT().N_FACTURA.clip() + S(" ") + reason();
                                      RegistraError();
                                  }})
                 .run([this](zort1::RunFrame&) {

@@ -44,8 +44,7 @@ void ProgressWindow::show(const QString& text) {
     window_.control(kThermometer).value = QString::number(std::min(done_, std::max(total_, 1)));
     window_.control(kUserString).value = text;
     window_.control(kPctText).value =
-        total_ > 0 ? QString::number(std::min(100, done_ * 100 / total_)) + QLatin1Char('%')
-                   : QString();
+        total_ > 0 ? QString::number(std::min(100, done_ * 100 / total_)) + QLatin1Char('%') : QString();
 }
 
 bool ProgressWindow::step(const QString& text) {

@@ -168,7 +168,6 @@ protected:
     // declared rules (ApplyRules), then the controls show the variables as the handler left them.
     void take(const runtime::Event& event) override;
 
-
 private:
     struct Binding {
         QString control;

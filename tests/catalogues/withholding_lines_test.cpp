@@ -470,7 +470,8 @@ TEST_P(AdvanceLines, ARefusedDeleteIsToldOnceTheTablesAreFreeAndLeavesLineAndAdv
                "$$ BEGIN RAISE EXCEPTION 'borrado no permitido'; END $$"));
         exec(Q("CREATE TRIGGER no_delete BEFORE DELETE ON FCTI FOR EACH ROW EXECUTE FUNCTION no_delete()"));
     } else {
-        exec(Q("CREATE TRIGGER no_delete BEFORE DELETE ON FCTI BEGIN SELECT RAISE(ABORT, 'borrado no permitido'); "
+        exec(Q("CREATE TRIGGER no_delete BEFORE DELETE ON FCTI BEGIN SELECT RAISE(ABORT, 'borrado no "
+               "permitido'); "
                "END"));
     }
     bool otherWrote = false;

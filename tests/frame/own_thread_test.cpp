@@ -53,7 +53,8 @@ TEST_P(OwnThread, AProcedureStartedOnItsOwnRunsBesideTheLauncherWithItsOwnContex
         seen.request = data::ctx().GlobalRequest;
         Plain own(QStringLiteral("Propia"), {QStringLiteral("?Write")});
         own.onAccepted(QStringLiteral("?Write"), [&](Control&) {
-            seen.wrote = data::ctx().exec(QStringLiteral("INSERT INTO FCTI (CNSFCT, N_CUOTA) VALUES ('K9', 1)"));
+            seen.wrote =
+                data::ctx().exec(QStringLiteral("INSERT INTO FCTI (CNSFCT, N_CUOTA) VALUES ('K9', 1)"));
             return framework::Level::Benign;
         });
         own.Run();
@@ -61,7 +62,9 @@ TEST_P(OwnThread, AProcedureStartedOnItsOwnRunsBesideTheLauncherWithItsOwnContex
     std::promise<void> launcherClosed;
     std::shared_future<void> closed = launcherClosed.get_future().share();
     bool started = false;
-    user.driver.opens(QStringLiteral("Lanzador")).press(QStringLiteral("?Start")).press(QStringLiteral("?Close"));
+    user.driver.opens(QStringLiteral("Lanzador"))
+        .press(QStringLiteral("?Start"))
+        .press(QStringLiteral("?Close"));
     user.driver.ownThread(kOwn)
         .opens(QStringLiteral("Propia"))
         // The launcher goes on and closes while this window is open: it never waited for it.

@@ -121,7 +121,8 @@ TEST_P(RunFrameTest, TablesHeldByAnotherUserAreRefusedWithTheMessageAndNothingRu
     ASSERT_TRUE(other.beginTransaction({QStringLiteral("FCTI")}));
     user.driver.answer(kBusy, runtime::Button::OK);
     bool ran = false;
-    zort1::RunFrame run({.tables = {QStringLiteral("FCTI")}, .log = &log, .progress = QStringLiteral("Procesando ...")});
+    zort1::RunFrame run(
+        {.tables = {QStringLiteral("FCTI")}, .log = &log, .progress = QStringLiteral("Procesando ...")});
     EXPECT_EQ(run.run([&](zort1::RunFrame&) { return ran = true; }), zort1::RunOutcome::Busy);
     other.rollback();
     EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
@@ -135,7 +136,8 @@ TEST_P(RunFrameTest, TablesHeldByAnotherUserAreRefusedWithTheMessageAndNothingRu
 TEST_P(RunFrameTest, AReportRunCancelledKeepsThePagesMadeSoFarAndWritesNothing) {
     user.driver.opens(ProgressWindow::name()).waits(2).press(kCancel);
     QStringList pages;
-    zort1::RunFrame run({.progress = QStringLiteral("Generando Reporte ..."), .total = 100, .redrawEvery = 10});
+    zort1::RunFrame run(
+        {.progress = QStringLiteral("Generando Reporte ..."), .total = 100, .redrawEvery = 10});
     const zort1::RunOutcome outcome = run.run([&](zort1::RunFrame& f) {
         for (int page = 1; page <= 100 && f.step(); ++page)
             pages << QString::number(page);

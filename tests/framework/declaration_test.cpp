@@ -54,9 +54,18 @@ public:
         secure({Q("?FCT:N_FACTURA"), Party, PartyLookUp, Q("?OK")});
         if (mistake) mistake(*this);
     }
+    using FormManager::button;
+    using FormManager::enableWhen;
+    using FormManager::endGroupBox;
+    using FormManager::entry;
+    using FormManager::groupBox;
     using FormManager::lookUp;
     using FormManager::onAccepted;
+    using FormManager::prompt;
+    using FormManager::requireWhen;
+    using FormManager::ruleHide;
     using FormManager::secure;
+    using FormManager::showWhen;
     using FormManager::underFieldRules;
 
     bool choose = false;
@@ -215,6 +224,82 @@ TEST_P(Declarations, TheLookUpProtocolRunsForTheFieldAndItsButton) {
         EXPECT_EQ(FCT().IDTERCERO.clip(), Q(c.stored));
         EXPECT_EQ(d.after.join(Q(",")), Q(c.after));
     }
+}
+
+TEST_P(Declarations, DeclaredRulesFollowTheRecordAfterEveryEvent) {
+    // OK once there is a number, the name shown once there is a third party, and the third party
+    // required for number "R"; the rule that hides the help keeps it hidden whatever.
+    Declared d([](Declared& d) {
+        d.button(Q("?Help"), Q("Ayuda"));
+        d.enableWhen(Q("?OK"), [] { return !FCT().N_FACTURA.isBlank(); });
+        d.showWhen(Name, [] { return !FCT().IDTERCERO.isBlank(); });
+        d.requireWhen(Party, [] { return FCT().N_FACTURA.clip() == Q("R"); });
+        d.showWhen(Q("?Help"), [] { return true; });
+    });
+    data::ctx().GlobalRequest = Request::Insert;
+    ASSERT_EQ(d.Init(), Level::Benign);
+    d.ruleHide(Q("?Help"));
+    struct Seen {
+        bool okEnabled, nameShown, partyRequired;
+    };
+    std::vector<Seen> seen;
+    const auto look = [&](const Window& w) {
+        seen.push_back({w.isEnabled(*w.find(Q("?OK"))), w.isShown(*w.find(Name)), w.find(Party)->required});
+        EXPECT_TRUE(w.find(Q("?Help"))->hidden);
+    };
+    user.driver.opens(Form)
+        .inspect(look)
+        .type(Q("?FCT:N_FACTURA"), Q("R"))
+        .inspect(look)
+        .type(Party, Q("T1"))
+        .inspect(look)
+        .type(Q("?FCT:N_FACTURA"), Q(""))
+        .inspect(look)
+        .press(Q("?Cancel"));
+    d.Ask();
+    d.Kill();
+    EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+    ASSERT_EQ(seen.size(), 4u);
+    const Seen expected[] = {
+        {false, false, false}, {true, false, true}, {true, true, true}, {false, true, false}};
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].okEnabled, expected[i].okEnabled);
+        EXPECT_EQ(seen[i].nameShown, expected[i].nameShown);
+        EXPECT_EQ(seen[i].partyRequired, expected[i].partyRequired);
+    }
+}
+
+TEST_P(Declarations, AGroupBoxFramesItsRowsAndAPromptStandsApart) {
+    Declared d([](Declared& d) {
+        d.groupBox(Q("?Group:1"), Q("Valores"));
+        d.prompt(Q("?Prompt:Valor"), Q("Valor total :"));
+        d.entry(Q("?FCT:VR_TOTAL"), Q(""), Q("@n-15.2")).tip(Q("Valor con impuestos"));
+        d.button(Q("?Recalcular"), Q("Recalcular")).iconNamed(Q("view-refresh"));
+        d.endGroupBox();
+        d.entry(Q("?FCT:VR_FACTURA"), Q("Valor :"), Q("@n-15.2"));
+    });
+    Window& w = d.window();
+    for (const char* inside : {"?Prompt:Valor", "?FCT:VR_TOTAL", "?Recalcular"})
+        EXPECT_EQ(w.control(Q(inside)).group, Q("?Group:1")) << inside;
+    EXPECT_TRUE(w.control(Q("?FCT:VR_FACTURA")).group.isEmpty());
+    EXPECT_EQ(w.control(Q("?Group:1")).kind, ControlKind::Group);
+    EXPECT_EQ(w.control(Q("?Prompt:Valor")).kind, ControlKind::Prompt);
+    EXPECT_EQ(w.control(Q("?FCT:VR_TOTAL")).toolTip, Q("Valor con impuestos"));
+    EXPECT_EQ(w.control(Q("?Recalcular")).icon, Q("view-refresh"));
+    // A hidden group hides what it frames, and nothing can be typed into it.
+    w.hide(Q("?Group:1"));
+    EXPECT_FALSE(w.isShown(w.control(Q("?FCT:VR_TOTAL"))));
+    EXPECT_TRUE(w.isShown(w.control(Q("?FCT:VR_FACTURA"))));
+    data::ctx().GlobalRequest = Request::Insert;
+    ASSERT_EQ(d.Init(), Level::Benign);
+    d.window().hide(Q("?Group:1"));
+    user.driver.opens(Form).type(Q("?FCT:VR_TOTAL"), Q("5"));
+    user.driver.onFailure({});
+    d.Ask();
+    d.Kill();
+    EXPECT_TRUE(user.driver.failures().join(Q("\n")).contains(Q("hidden")))
+        << user.driver.report().toStdString();
 }
 
 } // namespace

@@ -169,7 +169,8 @@ TEST_P(ItemForm, ARefusedInsertIsToldOnceTheItemsAreFreeAndStoresNothing) {
                     // Another user stores an item while the refusal is up.
                     data::Context other(config());
                     data::ContextScope in(other);
-                    otherWrote = other.exec(Q("INSERT INTO FCTI (CNSFCT, N_CUOTA, DETALLE) VALUES ('K1', 9, 'Otro')"));
+                    otherWrote =
+                        other.exec(Q("INSERT INTO FCTI (CNSFCT, N_CUOTA, DETALLE) VALUES ('K1', 9, 'Otro')"));
                 })
         .press(Q("?Cancel"));
     EXPECT_EQ(open(Request::Insert), Response::Cancelled);

@@ -781,6 +781,71 @@ TEST_F(QtDriverTest, TimerEventsUntilTheWindowCloses) {
     EXPECT_EQ(events.events, (QStringList{QStringLiteral("Timer"), QStringLiteral("Timer")}));
 }
 
+TEST_F(QtDriverTest, AModelessWindowIsPaintedAtEachRedrawAndTakesItsCancel) {
+    Window w(QStringLiteral("ProgressWindow"), QStringLiteral("Procesando ..."));
+    w.add(Control::progress(Progress, 100));
+    w.add(Control::button(QStringLiteral("?Progress:Cancel"), QStringLiteral("Cancel")));
+    Recorder events(w);
+    driver.openModeless(w, events);
+    QWidget* dialog = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == w.name() && top->isVisible()) dialog = top;
+    ASSERT_NE(dialog, nullptr);
+    // The routine goes on working: nothing waits for the user between redraws.
+    for (int done = 10; done <= 100; done += 10) {
+        w.control(Progress).value = QString::number(done);
+        driver.redraw(w);
+    }
+    EXPECT_EQ(widget<QProgressBar>(dialog, Progress)->value(), 100);
+    // A click between two redraws is handed to the window at the next one.
+    QPushButton* cancel = widget<QPushButton>(dialog, QStringLiteral("?Progress:Cancel"));
+    ASSERT_NE(cancel, nullptr);
+    QTimer::singleShot(0, cancel, [cancel] { cancel->click(); });
+    driver.redraw(w);
+    EXPECT_TRUE(events.events.contains(QStringLiteral("Accepted ?Progress:Cancel")))
+        << events.events.join(QStringLiteral(", ")).toStdString();
+    expectSaved(*dialog, QStringLiteral("progress_window.png"));
+    driver.closeModeless(w);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_GE(driver.paintPasses(w.name()), 11);
+}
+
+TEST_F(QtDriverTest, GroupBoxesPromptsTipsAndIconsAreDrawn) {
+    Window w(QStringLiteral("Test:FrmGrupo"), QStringLiteral("Grupos"));
+    w.add(Control::groupBox(QStringLiteral("?Group:1"), QStringLiteral("Valores")));
+    Control prompt = Control::promptOf(QStringLiteral("?Prompt:Valor"), QStringLiteral("Valor total :"));
+    prompt.group = QStringLiteral("?Group:1");
+    w.add(prompt);
+    Control amount = Control::entry(Amount, QString(), QStringLiteral("@n-15.2"));
+    amount.group = QStringLiteral("?Group:1");
+    amount.tip(QStringLiteral("Valor con impuestos"));
+    w.add(amount);
+    w.add(Control::entry(Number, QStringLiteral("Número :"), QStringLiteral("@s16")));
+    w.add(Control::button(QStringLiteral("?OK"), QStringLiteral("&Aceptar"))
+              .iconNamed(QStringLiteral("dialog-ok")));
+    Recorder events(w);
+    whenOpen([&] {
+        QDialog* d = shown();
+        auto* box = widget<QGroupBox>(d, QStringLiteral("?Group:1"));
+        auto* field = widget<QLineEdit>(d, Amount);
+        auto* label = widget<QLabel>(d, QStringLiteral("?Prompt:Valor"));
+        if (box && field && label) {
+            EXPECT_EQ(box->title(), QStringLiteral("Valores"));
+            EXPECT_TRUE(box->isAncestorOf(field));
+            EXPECT_TRUE(box->isAncestorOf(label));
+            EXPECT_FALSE(box->isAncestorOf(widget<QLineEdit>(d, Number)));
+            EXPECT_EQ(label->text(), QStringLiteral("Valor total :"));
+            EXPECT_EQ(field->toolTip(), QStringLiteral("Valor con impuestos"));
+            EXPECT_EQ(widget<QPushButton>(d, QStringLiteral("?OK"))->property("zortIcon").toString(),
+                      QStringLiteral("dialog-ok"));
+            expectSaved(*d, QStringLiteral("group_box.png"));
+        }
+        widget<QPushButton>(d, QStringLiteral("?OK"))->click();
+    });
+    driver.run(w, events);
+    EXPECT_EQ(events.events.last(), QStringLiteral("Accepted ?OK"));
+}
+
 TEST_F(QtDriverTest, ListShowsRowsAndColours) {
     Window w(QStringLiteral("Test:BrwQt"), QStringLiteral("Compromisos"));
     buildList(w);

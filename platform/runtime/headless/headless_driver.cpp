@@ -114,7 +114,13 @@ HeadlessDriver& HeadlessDriver::answer(const QString& text, int reply) {
 }
 
 HeadlessDriver& HeadlessDriver::answer(const QString& text, int reply, std::function<void()> meanwhile) {
-    Step s{Step::Kind::Message, text.isEmpty() ? std::nullopt : std::optional(text), reply, StopChoice::GoOn, {}, {}, {}};
+    Step s{Step::Kind::Message,
+           text.isEmpty() ? std::nullopt : std::optional(text),
+           reply,
+           StopChoice::GoOn,
+           {},
+           {},
+           {}};
     s.meanwhile = std::move(meanwhile);
     return push(std::move(s));
 }
@@ -195,7 +201,8 @@ void HeadlessDriver::openModeless(Window& window, WindowEvents& events) {
     QMutexLocker l(&lock_);
     windows_ << window.name();
     std::deque<Step>& steps = script();
-    if (steps.empty() || steps.front().kind != Step::Kind::Opens || !sameName(steps.front().target, window.name())) {
+    if (steps.empty() || steps.front().kind != Step::Kind::Opens ||
+        !sameName(steps.front().target, window.name())) {
         fail(QStringLiteral("unexpected window ") + quoted(window.name()) +
              (steps.empty() ? QString() : QStringLiteral(" while expecting ") + describe(steps.front())));
     } else {
@@ -232,7 +239,8 @@ void HeadlessDriver::redraw(Window& window) {
             return;
         }
         // A step for the window below waits until the routine is done.
-        if (next.kind != Step::Kind::Close && next.kind != Step::Kind::Inspect && !refusal(window, next).isEmpty())
+        if (next.kind != Step::Kind::Close && next.kind != Step::Kind::Inspect &&
+            !refusal(window, next).isEmpty())
             return;
         step = next;
         steps.pop_front();
@@ -244,7 +252,8 @@ void HeadlessDriver::closeModeless(Window& window) {
     QMutexLocker l(&lock_);
     modeless_.erase(&window);
     std::deque<Step>& steps = script();
-    if (!steps.empty() && steps.front().kind == Step::Kind::Closes && sameName(steps.front().target, window.name()))
+    if (!steps.empty() && steps.front().kind == Step::Kind::Closes &&
+        sameName(steps.front().target, window.name()))
         steps.pop_front();
 }
 
@@ -447,7 +456,8 @@ int HeadlessDriver::message(const MessageBox& box) {
     if (script().empty() || script().front().kind != Step::Kind::Message) {
         fail(QStringLiteral("unexpected message \"") + box.text + QStringLiteral("\" (caption \"") +
              box.caption + QStringLiteral("\")") + where() +
-             (script().empty() ? QString() : QStringLiteral(" while expecting ") + describe(script().front())));
+             (script().empty() ? QString()
+                               : QStringLiteral(" while expecting ") + describe(script().front())));
     } else {
         const Step step = script().front();
         script().pop_front();
@@ -474,7 +484,8 @@ StopChoice HeadlessDriver::stop(const QString& text) {
     stops_ << text;
     if (script().empty() || script().front().kind != Step::Kind::Stop) {
         fail(QStringLiteral("unexpected stop \"") + text + QLatin1Char('"') + where() +
-             (script().empty() ? QString() : QStringLiteral(" while expecting ") + describe(script().front())));
+             (script().empty() ? QString()
+                               : QStringLiteral(" while expecting ") + describe(script().front())));
         return StopChoice::GoOn;
     }
     const Step step = script().front();
@@ -516,7 +527,8 @@ int HeadlessDriver::popup(const QString& items) {
     QMutexLocker l(&lock_);
     if (script().empty() || script().front().kind != Step::Kind::Popup) {
         fail(QStringLiteral("unexpected popup menu ") + quoted(items) + where() +
-             (script().empty() ? QString() : QStringLiteral(" while expecting ") + describe(script().front())));
+             (script().empty() ? QString()
+                               : QStringLiteral(" while expecting ") + describe(script().front())));
         return 0;
     }
     const Step step = script().front();
@@ -540,7 +552,7 @@ void HeadlessDriver::run(Window& window, WindowEvents& events) {
             !sameName(script().front().target, window.name())) {
             derail(QStringLiteral("unexpected window ") + name +
                    (script().empty() ? QString()
-                                    : QStringLiteral(" while expecting ") + describe(script().front())));
+                                     : QStringLiteral(" while expecting ") + describe(script().front())));
             return;
         }
         script().pop_front();

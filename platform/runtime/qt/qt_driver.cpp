@@ -3,8 +3,8 @@
 // and Qt.
 #include "platform/runtime/qt/qt_driver.h"
 
-#include "platform/runtime/qt/window_dialog.h"
 #include "platform/core/text.h"
+#include "platform/runtime/qt/window_dialog.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -106,7 +106,7 @@ private:
     std::vector<QDialog*> open_; // innermost last
     std::map<const Window*, std::unique_ptr<qt::WindowDialog>> modeless_;
     std::map<QString, int> paints_; // by window name, upper case
-    int ownStarts_ = 0;              // own-thread procedures whose first window is still to open
+    int ownStarts_ = 0;             // own-thread procedures whose first window is still to open
     bool waiting_ = false;
 };
 
