@@ -810,6 +810,42 @@ TEST_F(QtDriverTest, AModelessWindowIsPaintedAtEachRedrawAndTakesItsCancel) {
     EXPECT_GE(driver.paintPasses(w.name()), 11);
 }
 
+TEST_F(QtDriverTest, AProcedureStartedOnItsOwnOpensBesideTheWindowThatStartedIt) {
+    Window launcher(QStringLiteral("Test:Lanzador"), QStringLiteral("Lanzador"));
+    launcher.add(Control::button(QStringLiteral("?Close"), QStringLiteral("&Cerrar")));
+    Window own(QStringLiteral("Test:Propia"), QStringLiteral("Propia"));
+    own.add(Control::button(QStringLiteral("?Close"), QStringLiteral("&Cerrar")));
+    Recorder launcherEvents(launcher), ownEvents(own);
+    bool ran = false;
+    driver.startOwnThread(QStringLiteral("TEST:PROPIA"), [&] {
+        ran = true;
+        driver.run(own, ownEvents);
+    });
+    // The call returns at once: the procedure runs once the caller's event is over.
+    EXPECT_FALSE(ran);
+    auto topLevel = [](const QString& name) -> QDialog* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == name && w->isVisible()) return qobject_cast<QDialog*>(w);
+        return nullptr;
+    };
+    QTimer::singleShot(50, qApp, [&] {
+        QDialog* ownDialog = topLevel(own.name());
+        QDialog* launcherDialog = topLevel(launcher.name());
+        ASSERT_NE(ownDialog, nullptr);
+        ASSERT_NE(launcherDialog, nullptr);
+        EXPECT_FALSE(ownDialog->isModal());
+        expectSaved(*ownDialog, QStringLiteral("own_thread_window.png"));
+        widget<QPushButton>(ownDialog, QStringLiteral("?Close"))->click();
+        QTimer::singleShot(0, qApp, [&, launcherDialog] {
+            widget<QPushButton>(launcherDialog, QStringLiteral("?Close"))->click();
+        });
+    });
+    driver.run(launcher, launcherEvents);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(ownEvents.events, QStringList{QStringLiteral("Accepted ?Close")});
+    EXPECT_EQ(launcherEvents.events, QStringList{QStringLiteral("Accepted ?Close")});
+}
+
 TEST_F(QtDriverTest, GroupBoxesPromptsTipsAndIconsAreDrawn) {
     Window w(QStringLiteral("Test:FrmGrupo"), QStringLiteral("Grupos"));
     w.add(Control::groupBox(QStringLiteral("?Group:1"), QStringLiteral("Valores")));

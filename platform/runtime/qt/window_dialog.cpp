@@ -592,6 +592,15 @@ void WindowDialog::showAsIs() {
 }
 
 void WindowDialog::runModal() {
+    run(true);
+}
+
+void WindowDialog::runModeless() {
+    run(false);
+}
+
+void WindowDialog::run(bool modal) {
+    setModal(modal);
     window_.clearClose();
     refresh();
     fitToLists();
@@ -608,20 +617,15 @@ void WindowDialog::runModal() {
     window_.setFocus(start ? start->name : QString());
     // Once shown: showing lets the sheet give the focus to its tab bar.
     QTimer::singleShot(0, this, [this] { placeFocus(window_.focus()); });
-    exec();
-    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
-}
-
-void WindowDialog::runModeless() {
-    setModal(false);
-    window_.clearClose();
-    refresh();
-    fitToLists();
-    QEventLoop loop;
-    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
-    show();
-    QTimer::singleShot(0, this, [this] { placeFocus(window_.focus()); });
-    loop.exec();
+    if (modal) {
+        exec();
+    } else {
+        // The other windows go on taking their events while this one is open.
+        QEventLoop loop;
+        connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+        show();
+        loop.exec();
+    }
     if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 

@@ -85,6 +85,7 @@ private:
         bool grows = false;            // it has a list or a text area
     };
 
+    void run(bool modal);
     void build();
     QWidget* makeWidget(View& v, const Control& c, int index);
     void place(View& v, const Control& c, Area& area);
