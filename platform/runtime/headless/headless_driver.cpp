@@ -228,20 +228,11 @@ void HeadlessDriver::redraw(Window& window) {
             if (--next.reply <= 0) steps.pop_front();
             return;
         }
-        switch (next.kind) {
-        case Step::Kind::Type:
-        case Step::Kind::Press:
-        case Step::Kind::Key:
-        case Step::Kind::Close:
-        case Step::Kind::Inspect:
-            break;
-        default:
-            return;
-        }
-        // A step for the window below waits until the routine is done.
-        if (next.kind != Step::Kind::Close && next.kind != Step::Kind::Inspect &&
-            !refusal(window, next).isEmpty())
-            return;
+        // Only what the user can do on this window; a step for the window below waits until the
+        // routine is done.
+        const bool onIt =
+            next.kind == Step::Kind::Type || next.kind == Step::Kind::Press || next.kind == Step::Kind::Key;
+        if (!onIt || !refusal(window, next).isEmpty()) return;
         step = next;
         steps.pop_front();
     }
