@@ -41,7 +41,9 @@ public:
     QString catalogueQuery(const DatabaseConfig&) const override {
         return QStringLiteral(
             "SELECT 's', 'main' UNION ALL SELECT CASE type WHEN 'index' THEN 'i' ELSE 't' END, name "
-            "FROM sqlite_master WHERE type IN ('table', 'index')");
+            "FROM sqlite_master WHERE type IN ('table', 'index') "
+            "UNION ALL SELECT 'c', m.name || '.' || p.name FROM sqlite_master m, pragma_table_info(m.name) p "
+            "WHERE m.type = 'table'");
     }
     QStringList beginTransaction(const QStringList&, int waitMs) const override {
         // SQLite holds the whole file: an immediate transaction takes the write lock now or not at all.
@@ -137,7 +139,11 @@ public:
                    "SELECT 's', nspname FROM pg_catalog.pg_namespace WHERE nspname = %1 "
                    "UNION ALL SELECT CASE WHEN c.relkind = 'i' THEN 'i' ELSE 't' END, c.relname "
                    "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-                   "WHERE n.nspname = %1 AND c.relkind IN ('r', 'p', 'i')")
+                   "WHERE n.nspname = %1 AND c.relkind IN ('r', 'p', 'i') "
+                   "UNION ALL SELECT 'c', c.relname || '.' || a.attname FROM pg_catalog.pg_attribute a "
+                   "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+                   "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                   "WHERE n.nspname = %1 AND c.relkind IN ('r', 'p') AND a.attnum > 0 AND NOT a.attisdropped")
             .arg(schema);
     }
     QStringList beginTransaction(const QStringList& tables, int waitMs) const override {

@@ -28,6 +28,7 @@ struct Catalogue {
     bool schema = false;
     QSet<QString> tables;
     QSet<QString> indexes;
+    QSet<QString> columns; // "TABLE.COLUMN"
 };
 
 bool readCatalogue(Context& c, Catalogue& out) {
@@ -45,6 +46,8 @@ bool readCatalogue(Context& c, Catalogue& out) {
         const QString name = q.value(1).toString().toUpper();
         if (kind == QLatin1String("s"))
             out.schema = true;
+        else if (kind == QLatin1String("c"))
+            out.columns.insert(name);
         else if (kind == QLatin1String("i"))
             out.indexes.insert(name);
         else
@@ -206,12 +209,23 @@ bool createTables(Context& c, const std::vector<const TableDef*>& tables) {
     for (const TableDef* t : tables) {
         if (t->kind() != TableKind::Stored) continue;
         QStringList statements;
-        if (!held.tables.contains(QString::fromLatin1(t->name()).toUpper()))
+        const QString name = QString::fromLatin1(t->name()).toUpper();
+        if (!held.tables.contains(name)) {
             statements = tableDdl(c.dialect(), *t);
-        else
+        } else {
+            // A table made by an earlier version gets the fields added since, with their defaults,
+            // before any index that may name them.
+            for (const FieldDef& f : t->fields()) {
+                const QString column = QString::fromLatin1(f.name);
+                if (!held.columns.contains(name + QLatin1Char('.') + column.toUpper()))
+                    statements << QStringLiteral("ALTER TABLE ") + QString::fromLatin1(t->name()) +
+                                      QStringLiteral(" ADD COLUMN ") + column + QLatin1Char(' ') +
+                                      c.dialect().columnDefinition(f);
+            }
             for (const KeyDef& k : t->keys())
                 if (!held.indexes.contains(QString::fromLatin1(k.name).toUpper()))
                     statements << indexDdl(c.dialect(), *t, k);
+        }
         for (const QString& s : statements)
             if (!c.exec(s)) return false;
     }

@@ -9,7 +9,8 @@
 namespace zort::data {
 
 // Creates what is missing: the schema the configuration names, each stored table with its key
-// indexes, and the key indexes of tables that are there; scratch tables have none. Sends no
+// indexes, and, on tables that are there, the columns a later definition added (with their
+// defaults, rows kept) and the key indexes; scratch tables have none. Sends no
 // statement at all when everything is there. Stops at the first refused statement with the
 // context's status set.
 bool createTables(Context& c, const std::vector<const TableDef*>& tables);

@@ -1,6 +1,9 @@
 // Record access, statements and transactions on the real databases.
 #include "fixtures/database_fixture.h"
 
+#include "platform/data/schema.h"
+#include "platform/data/tables/all.h"
+#include "platform/data/tables/epr.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcti.h"
 #include "platform/data/tables/wdum.h"
@@ -61,6 +64,28 @@ void fillEveryField(const TableDef& t, void* r, int seed) {
 void expectSameRecord(const TableDef& t, const void* a, const void* b) {
     for (size_t i = 0; i < t.fields().size(); ++i)
         EXPECT_EQ(t.value(a, static_cast<int>(i)), t.value(b, static_cast<int>(i))) << t.fields()[i].name;
+}
+
+// A database made by an earlier version, whose table lacks fields added since: the start's table
+// creation adds them with their defaults and keeps the rows, and a second run sends nothing new.
+TEST_P(DataLayer, ATableOfAnEarlierVersionGetsTheFieldsAddedSince) {
+    exec(QStringLiteral("DROP TABLE EPR"));
+    exec(QStringLiteral("CREATE TABLE EPR (COMPANIA ") +
+         db().dialect().columnDefinition(EPR.def().fields()[0]) + QStringLiteral(", CIUDAD ") +
+         db().dialect().columnDefinition(EPR.def().fields()[1]) + QStringLiteral(")"));
+    exec(QStringLiteral("INSERT INTO EPR (COMPANIA, CIUDAD) VALUES ('07', '11001')"));
+    ASSERT_TRUE(createTables(db(), tables::allTables())) << db().errorText().toStdString();
+    EPR().clear();
+    EPR().COMPANIA = "07";
+    ASSERT_TRUE(EPR.file().tryFetch(EPRLLAVE)) << db().errorText().toStdString();
+    EXPECT_EQ(EPR().CIUDAD.str(), QStringLiteral("11001"));
+    EXPECT_TRUE(EPR().NOMBRE.isBlank());
+    EXPECT_TRUE(EPR().TP_APLICACION.isBlank());
+    EPR().NOMBRE = "Nueva";
+    EXPECT_TRUE(EPR.file().tryUpdate()) << db().errorText().toStdString();
+    EXPECT_TRUE(createTables(db(), tables::allTables())) << db().errorText().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NOMBRE FROM EPR WHERE COMPANIA = '07'")),
+              QStringLiteral("Nueva"));
 }
 
 TEST_P(DataLayer, EveryFieldOfACommitmentAndItemRoundTrips) {
