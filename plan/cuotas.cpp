@@ -152,9 +152,17 @@ bool Cuotas::Genera_PPc() {
     if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
     // The check, the deletion and the new lines in one transaction, begun after every question and
     // picker: nobody orders, posts or pays an item between the check and its deletion.
+    // The header is taken with its lines: its total is written with them, before the commit.
     auto& c = data::ctx();
     const bool own = !c.inTransaction();
-    if (own && !c.beginTransaction({QStringLiteral("FCTI")})) return sayStatus(c.status());
+    if (own && !c.beginTransaction({QStringLiteral("FCT"), QStringLiteral("FCTI")})) {
+        if (c.errorCode() != LockedError) return sayStatus(c.status());
+        runtime::Message(
+            QStringLiteral(
+                "Las tablas para este proceso estan siendo usadas, espere un momento y vuelva a generar"),
+            QStringLiteral("No puede realizar el proceso"), runtime::Icon::Information, runtime::Button::OK);
+        return false;
+    }
     trace(" ANTES REVISA_PPC VALOR " + decimalText(FCT().VR_FACTURA) + " CUOTA " + decimalText(FCT().CUOTA));
     // A refused check stops the rebuild: items that are ordered, posted or paid are never rebuilt.
     const bool checked = REVISA_PPC();
@@ -221,7 +229,21 @@ bool Cuotas::rebuild(bool own) {
             generated = !c.refusedInTransaction();
         }
     }
-    if (generated) return !own || c.commit() || sayStatus(c.status());
+    if (generated) {
+        // The totals of the new lines in the same transaction: a rebuild that stops anywhere
+        // leaves the old lines with their total or the new ones with theirs. Their refusals are
+        // told after the rollback, and the balancing line's form opens after the commit.
+        const QuietRefusals quiet;
+        totales_.holdItemForm();
+        totales_.Actu_FCT();
+        generated = !c.refusedInTransaction();
+    }
+    if (generated) {
+        const bool done = !own || c.commit() || sayStatus(c.status());
+        totales_.releaseItemForm(done);
+        return done;
+    }
+    totales_.releaseItemForm(false); // the line it held is rolled back
     const ErrorStatus why = c.refusedInTransaction() ? c.firstRefusal() : c.status();
     if (own) c.rollback();
     // Borra_Items said why it stopped; a refusal in the generation is said here.

@@ -3,10 +3,11 @@
 // generated items, the split of the value into instalments and the one-time pass.
 //
 // Like Generacion, these are routines over the commitments browse's working state (TotalesLOC)
-// and the calling thread's buffers: FCT holds the commitment. The deletion of the generated items
-// and the generation of the new ones are written in one transaction, all or nothing, after every
-// question to the user and before the item forms; a statement the database refuses in it stops
-// the generation and undoes the whole rebuild.
+// and the calling thread's buffers: FCT holds the commitment. The deletion of the generated items,
+// the generation of the new ones and the header's totals are written in one transaction over FCT
+// and FCTI, all or nothing, after every question to the user and before the item forms; a
+// statement the database refuses in it stops the generation and undoes the whole rebuild. When
+// the tables are held by another user the rebuild says so in the module's words and does nothing.
 #pragma once
 
 #include "plan/generacion.h"

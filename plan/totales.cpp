@@ -30,15 +30,24 @@ double twoDecimals(double v) {
     return std::round(v * 100.0) / 100.0;
 }
 
+thread_local bool quiet = false;
+
 // Sends a statement on another table's file manager; false after the database's message, which
 // is shown here and only here.
 bool send(data::FileManager& file, const QString& statement) {
     if (file.trySql(statement)) return true;
-    runtime::Message(clip(data::ctx().errorText()));
+    if (!quiet) runtime::Message(clip(data::ctx().errorText()));
     return false;
 }
 
 } // namespace
+
+QuietRefusals::QuietRefusals() : before_(quiet) {
+    quiet = true;
+}
+QuietRefusals::~QuietRefusals() {
+    quiet = before_;
+}
 
 QString decimalText(double v) {
     if (!std::isfinite(v)) return QStringLiteral("0");
@@ -181,35 +190,46 @@ void Totales::Actu_FCT() {
 }
 
 void Totales::Act_1() {
+    // The sums and the header in one statement: what is compared was read at one moment, so a
+    // total another user wrote with his own lines meanwhile is never overwritten from an older
+    // reading, and an unchanged total is not written again.
     const QString key = FNSQLFMT(FCT().CNSFCT.str());
-    int total = 0;
-    const QString count =
-        "SELECT SUM(VR_TOTAL),DB_CR FROM FCTI WHERE  FCTI.CNSFCT = " + key + " GROUP BY DB_CR";
-    trace(" Act_1 CR " + count);
-    if (query(count))
-        while (WDUM.file().next())
-            ++total;
-
-    LOC.VALORN = 0;
-    int done = 0;
-    const QString sums = "SELECT SUM(VR_TOTAL),DB_CR FROM FCTI WHERE  FCTI.CNSFCT = " + key + " AND " +
-                         " FCTI.CXP_CXC <> " + FNSQLFMT("1") + " GROUP BY DB_CR";
+    const QString sums =
+        "SELECT SUM(FCTI.VR_TOTAL),FCTI.DB_CR,FCTI.CXP_CXC,FCT.VR_FACTURA,FCT.VR_TOTAL FROM FCT "
+        "LEFT JOIN FCTI ON FCTI.CNSFCT = FCT.CNSFCT WHERE FCT.CNSFCT = " +
+        key + " GROUP BY FCTI.DB_CR,FCTI.CXP_CXC,FCT.VR_FACTURA,FCT.VR_TOTAL";
     trace(" Act_1 CR " + sums);
+    struct Sum {
+        double value;
+        bool debit;
+    };
+    std::vector<Sum> net;
+    QStringList sides;
+    bool header = false;
+    QString before[2];
     if (query(sums)) {
         while (WDUM.file().next()) {
-            ++done;
-            // A row the count did not see (lines added meanwhile) must not divide by zero.
-            GLO::TREG = total > 0 ? done * 100 / total : 100;
-            if (hooks_.refresh) hooks_.refresh();
-            const double sum = WDUM().C1.str().toDouble();
-            if (clip(WDUM().C2.str()) == QLatin1String("DB"))
-                LOC.VALORN += sum;
-            else
-                LOC.VALORN -= sum;
+            header = true;
+            before[0] = decimalText(WDUM().C4.str().toDouble());
+            before[1] = decimalText(WDUM().C5.str().toDouble());
+            if (WDUM().C1.str().isEmpty()) continue; // no lines
+            const QString side = clip(WDUM().C2.str());
+            if (!sides.contains(side)) sides << side;
+            if (clip(WDUM().C3.str()) != QLatin1String("1"))
+                net.push_back({WDUM().C1.str().toDouble(), side == QLatin1String("DB")});
         }
+    }
+    LOC.VALORN = 0;
+    int done = 0;
+    for (const Sum& sum : net) {
+        ++done;
+        GLO::TREG = done * 100 / int(sides.size());
+        if (hooks_.refresh) hooks_.refresh();
+        LOC.VALORN += sum.debit ? sum.value : -sum.value;
     }
     LOC.VALORN = std::fabs(rounded(LOC.VALORN));
     const QString value = decimalText(LOC.VALORN);
+    if (!header || (before[0] == value && before[1] == value)) return;
     const QString update = "UPDATE FCT SET VR_FACTURA  = " + value + "," + "VR_TOTAL  = " + value +
                            " WHERE " + "FCT.CNSFCT = " + key;
     trace(" Act_1 UPDATE " + update);
@@ -253,12 +273,21 @@ void Totales::Act_CCP() {
     LOC.TOTALDEBITO = 0;
     LOC.TOTALCREDITO = 0;
     LOC.VALORN = 0;
+    // The header read with the sums, at the same moment: an unchanged header is not written again.
     const QString totals =
-        "SELECT SUM(VR_TOTAL),DB_CR,CXP_CXC FROM FCTI WHERE  FCTI.CNSCIG =  " + FNSQLFMT(" ") + " AND " +
-        " FCTI.CNSFCT = " + key + " GROUP BY DB_CR,CXP_CXC";
+        "SELECT SUM(FCTI.VR_TOTAL),FCTI.DB_CR,FCTI.CXP_CXC,FCT.VR_FACTURA,FCT.VR_TOTAL,FCT.TOTALDEBITO,"
+        "FCT.TOTALCREDITO FROM FCT LEFT JOIN FCTI ON FCTI.CNSFCT = FCT.CNSFCT AND FCTI.CNSCIG =  " +
+        FNSQLFMT(" ") + " WHERE FCT.CNSFCT = " + key +
+        " GROUP BY FCTI.DB_CR,FCTI.CXP_CXC,FCT.VR_FACTURA,FCT.VR_TOTAL,FCT.TOTALDEBITO,FCT.TOTALCREDITO";
     trace(" ENTRAR DEBITOS Y CRETIDOS " + totals);
+    bool header = false;
+    QStringList before;
     if (query(totals)) {
         while (WDUM.file().next()) {
+            header = true;
+            before = {decimalText(WDUM().C4.str().toDouble()), decimalText(WDUM().C5.str().toDouble()),
+                      decimalText(WDUM().C6.str().toDouble()), decimalText(WDUM().C7.str().toDouble())};
+            if (WDUM().C1.str().isEmpty()) continue; // no lines
             const double sum = WDUM().C1.str().toDouble();
             if (clip(WDUM().C2.str()) == QLatin1String("DB"))
                 LOC.TOTALDEBITO = twoDecimals(LOC.TOTALDEBITO + sum);
@@ -268,6 +297,9 @@ void Totales::Act_CCP() {
         }
     }
     LOC.VALORN = rounded(LOC.VALORN);
+    const QStringList after = {decimalText(LOC.VALORN), decimalText(LOC.VALORN), decimalText(LOC.TOTALDEBITO),
+                               decimalText(LOC.TOTALCREDITO)};
+    if (!header || before == after) return;
     const QString update =
         "UPDATE FCT SET VR_FACTURA  = " + decimalText(LOC.VALORN) + "," +
         "VR_TOTAL  = " + decimalText(LOC.VALORN) + "," + "TOTALDEBITO = " + decimalText(LOC.TOTALDEBITO) +
@@ -312,6 +344,20 @@ void Totales::Add_CCP() {
     }
     Asigna_Convenio();
     if (!FCTI.file().tryInsert()) return;
+    if (holdForm_)
+        heldForm_ = number;
+    else
+        openAddedLine(number);
+}
+
+void Totales::releaseItemForm(bool open) {
+    holdForm_ = false;
+    const std::optional<std::int16_t> number = heldForm_;
+    heldForm_.reset();
+    if (open && number) openAddedLine(*number);
+}
+
+void Totales::openAddedLine(std::int16_t number) {
     FCTI().CNSFCT = clip(FCT().CNSFCT.str());
     FCTI().N_CUOTA = number;
     FCTI.file().fetch(FCTILLAVE);

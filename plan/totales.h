@@ -15,6 +15,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace zort1 {
@@ -187,6 +188,19 @@ QString balancingLineUpdate(const BalancingTable& t, const BalancingDocument& d,
 // Sends a statement on WDUM; false, after the database's message in a plain box, when refused.
 bool sendScratch(const QString& statement);
 
+// While one lives on this thread, a statement the routines here send and the database refuses is
+// not shown: inside a transaction the refusal is told after the rollback, by whoever rolls back.
+class QuietRefusals {
+public:
+    QuietRefusals();
+    ~QuietRefusals();
+    QuietRefusals(const QuietRefusals&) = delete;
+    QuietRefusals& operator=(const QuietRefusals&) = delete;
+
+private:
+    bool before_;
+};
+
 // The totals of a commitment, as free routines over the browse's state.
 class Totales {
 public:
@@ -205,9 +219,16 @@ public:
     void Find_CCP();
     // Sets the existing balancing line (LOC.N_CUOTA) to LOC.VALORN on side LOC.DB_CR_CCP.
     void Upd_CCP();
-    // Adds the balancing line after LOC.N_CUOTA and opens the item form on it. A failed add
-    // shows nothing and leaves the FCTI buffer holding the unsaved line.
+    // Adds the balancing line after LOC.N_CUOTA and opens the item form on it (or, while the form
+    // is held, leaves it to showHeldItemForm). A failed add shows nothing and leaves the FCTI
+    // buffer holding the unsaved line.
     void Add_CCP();
+    // From here on Add_CCP opens no item form: for totals written inside a transaction, which no
+    // form may keep open while a person types.
+    void holdItemForm() { holdForm_ = true; }
+    // Ends the holding; when `open`, opens the form on the balancing line Add_CCP added meanwhile,
+    // if any.
+    void releaseItemForm(bool open);
     // Sets the supply-agreement fields of the line in the FCTI buffer.
     void Asigna_Convenio();
     // Renumbers the lines of the commitment 1, 2, ... in their number order. A failed write is
@@ -225,8 +246,13 @@ private:
     void trace(const QString& line);
     QString headerTrace() const;
 
+    // The item form on the balancing line `number` just added.
+    void openAddedLine(std::int16_t number);
+
     TotalesSettings set_;
     TotalesHooks hooks_;
+    bool holdForm_ = false;
+    std::optional<std::int16_t> heldForm_; // the balancing line added while the form was held
 };
 
 // A REAL as the plain decimal text placed in statements: at least two decimals, no exponent;

@@ -594,7 +594,8 @@ TEST_P(TotalsTest, TheDebugSwitchWritesTheSumModelsStatementsToTheLog) {
     zort1::ProcessLog log;
     log.file().setPath(dir.filePath("RRU.txt"));
     log.ReiniciaLog();
-    for (int debug : {0, 1}) {
+    // On, off, then on again over a header already right, which is not written again.
+    for (int debug : {1, 0, 1}) {
         TotalesLOC loc;
         TotalesSettings settings;
         settings.Debug = debug;
@@ -608,15 +609,17 @@ TEST_P(TotalsTest, TheDebugSwitchWritesTheSumModelsStatementsToTheLog) {
     const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const QString key = QStringLiteral("'C1'");
     // The switch off wrote nothing; the header's value is the buffer's, which the routines leave as it was.
-    ASSERT_EQ(lines.size(), 4) << lines.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(lines.size(), 5) << lines.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(lines[0], QStringLiteral(" Actu_FCT VALOR 1.00 CUOTA 0.00 GLO:TP_APLICACION 2"));
-    EXPECT_EQ(lines[1], " Act_1 CR SELECT SUM(VR_TOTAL),DB_CR FROM FCTI WHERE  FCTI.CNSFCT = " + key +
-                            " GROUP BY DB_CR");
-    EXPECT_EQ(lines[2], " Act_1 CR SELECT SUM(VR_TOTAL),DB_CR FROM FCTI WHERE  FCTI.CNSFCT = " + key +
-                            " AND  FCTI.CXP_CXC <> '1' GROUP BY DB_CR");
-    EXPECT_EQ(lines[3],
+    EXPECT_EQ(lines[1],
+              " Act_1 CR SELECT SUM(FCTI.VR_TOTAL),FCTI.DB_CR,FCTI.CXP_CXC,FCT.VR_FACTURA,FCT.VR_TOTAL "
+              "FROM FCT LEFT JOIN FCTI ON FCTI.CNSFCT = FCT.CNSFCT WHERE FCT.CNSFCT = " +
+                  key + " GROUP BY FCTI.DB_CR,FCTI.CXP_CXC,FCT.VR_FACTURA,FCT.VR_TOTAL");
+    EXPECT_EQ(lines[2],
               " Act_1 UPDATE UPDATE FCT SET VR_FACTURA  = 100.00,VR_TOTAL  = 100.00 WHERE FCT.CNSFCT = " +
                   key);
+    EXPECT_EQ(lines[3], lines[0]);
+    EXPECT_EQ(lines[4], lines[1]);
     log.file().setPath({});
 }
 
