@@ -39,8 +39,11 @@ QString clipped(const zort::TextBase& t) {
     return clip(t.str());
 }
 
+// What the check and the deletion read of the commitment's items, and no more.
 QString itemsStatement() {
-    return "SELECT * FROM FCTI  WHERE FCTI.CNSFCT = " + FNSQLFMT(FCT().CNSFCT.str());
+    return "SELECT FCTI.ESTADO,FCTI.ACUM_PAG,FCTI.MCPCNS,FCTI.IDMANUAL,FCTI.N_CUOTA FROM FCTI WHERE "
+           "FCTI.CNSFCT = " +
+           FNSQLFMT(FCT().CNSFCT.str());
 }
 
 // The numbers of the commitment's items; false when the statement is refused.
@@ -346,7 +349,12 @@ bool Cuotas::REVISA_PPC() {
             LOC.ERR = 1;
         else
             continue;
-        FCTI() = r; // the buffer on the item that stopped it, as a reading that stops there leaves it
+        // The buffer on the whole item that stopped it, as a reading that stops there leaves it:
+        // the totals computed after a refusal read the item in hand.
+        FCTI().clear();
+        FCTI().CNSFCT = FCT().CNSFCT;
+        FCTI().N_CUOTA = r.N_CUOTA;
+        if (!FCTI.file().tryFetch(FCTILLAVE)) FCTI() = r;
         break;
     }
     if (data::ctx().inTransaction()) checked_ = std::move(rows);
@@ -364,18 +372,19 @@ bool Cuotas::Borra_Items() {
         rows = data::rowsOf(FCTI.file(), FCTI());
     }
     left_.emplace();
+    QStringList gone;
     for (const FCTIRecord& r : rows) {
-        if (static_cast<int>(accounting::toNumber(r.IDMANUAL.str())) == 1) {
+        if (static_cast<int>(accounting::toNumber(r.IDMANUAL.str())) == 1)
             left_->insert(r.N_CUOTA);
-            continue;
-        }
-        // By its key: the buffer's read identity is that of the last row read, not of this one.
-        // A line that cannot go would be generated over: the rebuild stops.
-        if (!send("DELETE FROM FCTI WHERE FCTI.CNSFCT = " + FNSQLFMT(r.CNSFCT.str()) +
-                  " AND FCTI.N_CUOTA = " + QString::number(r.N_CUOTA))) {
-            left_.reset();
-            return false;
-        }
+        else
+            gone << QString::number(r.N_CUOTA);
+    }
+    // Every item read goes by its key in one statement. One that cannot go would be generated
+    // over: the rebuild stops.
+    if (!gone.isEmpty() && !send("DELETE FROM FCTI WHERE FCTI.CNSFCT = " + FNSQLFMT(FCT().CNSFCT.str()) +
+                                 " AND FCTI.N_CUOTA IN (" + gone.join(QLatin1Char(',')) + ")")) {
+        left_.reset();
+        return false;
     }
     return true;
 }

@@ -13,6 +13,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -1339,6 +1340,31 @@ void copyValue(QByteArray& line, const TableDef& t, const void* r, int field, st
         }
     }
 }
+// Whether the field of the record holds what its column takes when left out of an insert: an
+// empty text, a zero (a negative zero is not the column's), no date.
+bool holdsColumnDefault(const FieldDef& f, const void* r) {
+    const void* p = f.locate(const_cast<void*>(r));
+    switch (f.type) {
+    case FieldType::CString:
+    case FieldType::String: {
+        const QString& s = static_cast<const TextBase*>(p)->str();
+        return std::all_of(s.begin(), s.end(), [](QChar c) { return c == QLatin1Char(' '); });
+    }
+    case FieldType::Date:
+    case FieldType::Long:
+    case FieldType::Time:
+        return *static_cast<const std::int32_t*>(p) == 0;
+    case FieldType::Byte:
+        return *static_cast<const std::uint8_t*>(p) == 0;
+    case FieldType::Short:
+        return *static_cast<const std::int16_t*>(p) == 0;
+    case FieldType::Real: {
+        const double v = *static_cast<const double*>(p);
+        return v == 0 && !std::signbit(v);
+    }
+    }
+    return false;
+}
 } // namespace
 
 bool FileManager::pgInsert(bool report, bool& handled) {
@@ -1404,8 +1430,25 @@ bool FileManager::pgFailure(PGconn* conn, PGresult* res, const QString& statemen
 
 bool FileManager::copyRows(const std::vector<const void*>& records) {
     PGconn* conn = pgConnection(ctx_.db());
+    // Only the columns some row holds beside its default travel: the others take it all the same,
+    // and most of a generated line is blank.
+    std::vector<int> sent;
+    QStringList names;
+    const int nf = static_cast<int>(table_.fields().size());
+    for (int f = 0; f < nf; ++f) {
+        const FieldDef& fd = table_.fields()[f];
+        if (std::all_of(records.begin(), records.end(),
+                        [&](const void* r) { return holdsColumnDefault(fd, r); }))
+            continue;
+        sent.push_back(f);
+        names << QString::fromLatin1(fd.name);
+    }
+    if (sent.empty()) { // a row of defaults alone: one column named, as COPY needs one
+        sent.push_back(0);
+        names << QString::fromLatin1(table_.fields()[0].name);
+    }
     const QString statement = QStringLiteral("COPY ") + tableName(table_) + QStringLiteral(" (") +
-                              table_.columnList() + QStringLiteral(") FROM STDIN");
+                              names.join(QStringLiteral(", ")) + QStringLiteral(") FROM STDIN");
     auto failWith = [&](const QString& code, const QString& message) {
         return ctx_.failFromDatabase(code, message, tableName(table_), statement, errors_);
     };
@@ -1421,20 +1464,19 @@ bool FileManager::copyRows(const std::vector<const void*>& records) {
     QByteArray chunk;
     chunk.reserve(1 << 16);
     std::string text;
-    const int nf = static_cast<int>(table_.fields().size());
-    bool sent = true;
-    for (size_t i = 0; i < records.size() && sent; ++i) {
-        for (int f = 0; f < nf; ++f) {
-            if (f) chunk += '\t';
-            copyValue(chunk, table_, records[i], f, text);
+    bool put = true;
+    for (size_t i = 0; i < records.size() && put; ++i) {
+        for (size_t c = 0; c < sent.size(); ++c) {
+            if (c) chunk += '\t';
+            copyValue(chunk, table_, records[i], sent[c], text);
         }
         chunk += '\n';
         if (chunk.size() > (1 << 20) || i + 1 == records.size()) {
-            sent = PQputCopyData(conn, chunk.constData(), int(chunk.size())) == 1;
+            put = PQputCopyData(conn, chunk.constData(), int(chunk.size())) == 1;
             chunk.clear();
         }
     }
-    PQputCopyEnd(conn, sent ? nullptr : "aborted");
+    PQputCopyEnd(conn, put ? nullptr : "aborted");
     bool ok = true;
     QString code, msg;
     while ((res = PQgetResult(conn))) {

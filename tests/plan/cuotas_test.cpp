@@ -11,16 +11,22 @@
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcti.h"
 #include "platform/data/tables/ipf.h"
+#include "platform/data/tables/pro.h"
+#include "platform/data/tables/ret.h"
 #include "platform/data/tables/trf.h"
 #include "platform/data/tables/trfi.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QThread>
 #include <cmath>
 #include <memory>
 
 using namespace zort;
 using namespace zort::tables;
+using zort::testing::Fields;
 using zort::testing::row;
 using zort::testing::Worker;
 
@@ -185,6 +191,132 @@ TEST_P(Rebuild, TablesHeldByAnotherUserAreToldInTheModulesWordsAndNothingChanges
         EXPECT_DOUBLE_EQ(after.debits, before.debits);
         EXPECT_DOUBLE_EQ(after.total, before.total);
         EXPECT_FALSE(data::ctx().inTransaction());
+    }
+}
+
+// Every column of the commitment's lines, by number.
+QStringList linesOf(const char* commitment) {
+    QSqlQuery q(data::ctx().db());
+    EXPECT_TRUE(q.exec("SELECT " + FCTI.def().columnList() + " FROM FCTI WHERE CNSFCT = '" + Q(commitment) +
+                       "' ORDER BY N_CUOTA"));
+    QStringList out;
+    while (q.next()) {
+        QStringList cells;
+        for (int c = 0; c < q.record().count(); ++c)
+            cells << (q.isNull(c) ? Q("<null>") : q.value(c).toString());
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+TEST_P(Rebuild, ARebuildOverExistingLinesWritesTheRowsTheLinesWrittenOneByOneHave) {
+    row(PRO.def(), {{"IDTERCERO", "T1"}, {"RAZONSOCIAL", "Tercero Uno"}});
+    row(IPF.def(), {{"COMPANIA", "C1"}, {"IMPUTACION", "GASTO"}, {"TP_IMPT", "N"}});
+    row(IPF.def(), {{"COMPANIA", "C1"}, {"IMPUTACION", "IVA"}, {"TP_IMPT", "N"}, {"CPTORETEN", "IVA"}});
+    row(IPF.def(), {{"COMPANIA", "C1"},
+                    {"IMPUTACION", "RTE"},
+                    {"TP_IMPT", "C"},
+                    {"INDCPTORET", "R"},
+                    {"CPTORETEN", "HON"}});
+    row(IPF.def(), {{"COMPANIA", "C1"}, {"IMPUTACION", "UNAVEZ"}, {"TP_IMPT", "C"}, {"INDCPTORET", "O"}});
+    row(RET.def(), {{"CONCEPTO", "HON"}, {"PORCENTAJE", 11.0}, {"MINIMO", 0.0}});
+    struct Case {
+        const char* name;
+        const char* transaction; // T1: the ten lines of the fixture
+        std::vector<Fields> rows;
+        bool handEntered; // an item entered by hand, number 2, stays
+    } const cases[] = {
+        {"a debit of the instalment and fixed credits", "T1", {}, false},
+        {"percentages and a withholding around an item entered by hand",
+         "T2",
+         {{{"IMPUTACION", "GASTO"}, {"ITEM", 1}, {"TP_FCT", "N"}},
+          {{"IMPUTACION", "IVA"}, {"ITEM", 2}, {"TP_FCT", "P"}, {"FACTOR", 19.0}},
+          {{"IMPUTACION", "RTE"},
+           {"ITEM", 3},
+           {"TP_FCT", "P"},
+           {"FACTOR", 10.0},
+           {"NTZ", "CR"},
+           {"TP_IMPT", "C"}}},
+         true},
+        {"own references with a backslash and a tab, marked for distribution",
+         "T3",
+         {{{"IMPUTACION", "GASTO"},
+           {"ITEM", 1},
+           {"TP_FCT", "N"},
+           {"INDREF", "1"},
+           {"CCOSTO", "ADM\\1"},
+           {"AREA", "NOR\tTE"},
+           {"IDTERCERO", "X9"},
+           {"IND_DIST", "1"}}},
+         false},
+        {"a row made once for the whole value",
+         "T4",
+         {{{"IMPUTACION", "GASTO"}, {"ITEM", 1}, {"TP_FCT", "N"}},
+          {{"IMPUTACION", "UNAVEZ"},
+           {"ITEM", 2},
+           {"TP_FCT", "P"},
+           {"FACTOR", 5.0},
+           {"TP_IMPT", "C"},
+           {"TP_GENC", "A"},
+           {"NTZ", "CR"}}},
+         false},
+    };
+    commitment(3);
+    exec(Q("UPDATE FCT SET IDTERCERO = 'T1', F_FACTURA = '2024-03-01'"));
+    // Another commitment's line, which no rebuild of K1 touches.
+    row(FCTI.def(), {{"CNSFCT", "K2"}, {"N_CUOTA", 1}, {"IMPUTACION", "GASTO"}, {"VR_TOTAL", 5.0}});
+    const QStringList other = linesOf("K2");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (QLatin1String(c.transaction) != QLatin1String("T1")) {
+            row(TRF.def(), {{"COMPANIA", "C1"}, {"TRANSACCION", c.transaction}});
+            for (const Fields& r : c.rows)
+                row(TRFI.def(),
+                    {{"COMPANIA", "C1"},
+                     {"TRANSACCION", c.transaction},
+                     {"IND_GEN", 1},
+                     {"APLICARA", "CXP"},
+                     {"NTZ", "DB"},
+                     {"TP_IMPT", "N"}},
+                    r);
+        }
+        exec(Q("DELETE FROM FCTI WHERE CNSFCT = 'K1'"));
+        exec(Q("UPDATE FCT SET TRANSACCION = '") + Q(c.transaction) + Q("' WHERE CNSFCT = 'K1'"));
+        if (c.handEntered)
+            row(FCTI.def(), {{"CNSFCT", "K1"},
+                             {"N_CUOTA", 2},
+                             {"IMPUTACION", "GASTO"},
+                             {"IDMANUAL", "1"},
+                             {"VR_TOTAL", 7.0}});
+        const auto read = [] {
+            FCT().clear();
+            FCT().CNSFCT = "K1";
+            ASSERT_TRUE(FCT.file().tryFetch(FCTLLAVE0));
+            FCT().VR_FACTURA = 1000; // the sum model's totals rewrote the stored value
+            PRO().clear();
+            PRO().IDTERCERO = FCT().IDTERCERO;
+            ASSERT_TRUE(PRO.file().tryFetch(PROLLAVE));
+        };
+        // The lines as written one by one, each row with every column, outside any transaction.
+        read();
+        {
+            plan::TotalesLOC loc;
+            plan::Cuotas one(loc, plan::TotalesSettings{});
+            one.Lee_Variables();
+            one.Carga_QTRFI();
+            one.Genera_Cuotas();
+        }
+        const QStringList written = linesOf("K1");
+        ASSERT_GT(written.size(), c.handEntered ? 1 : 0);
+        // Rebuilt over them, twice: the same rows each time.
+        for (int rebuild = 1; rebuild <= 2; ++rebuild) {
+            SCOPED_TRACE(rebuild);
+            read();
+            plan::TotalesLOC loc;
+            plan::Cuotas(loc, plan::TotalesSettings{}).crea_PPc();
+            EXPECT_EQ(linesOf("K1"), written);
+        }
+        EXPECT_EQ(linesOf("K2"), other);
     }
 }
 
