@@ -1,29 +1,28 @@
-// A commitment's instalments generated from its transaction template, on the embedded database
-// and (when ZORT_TEST_PG names a server) on PostgreSQL: one plan of 360 instalments with a
-// ten-line template, and 10,000 commitments of 12 instalments each, with the time per instalment.
-// Each is set beside the same writes done straight through the database's library in the same
-// run (per commitment, in one transaction: the old lines deleted, the generated ones inserted,
-// the totals updated), on as many other commitments without lines: `ratio` is our time over that
-// floor.
+// A commitment's instalments generated from its ten-line transaction template, on the embedded
+// database and (when ZORT_TEST_PG names a server) on PostgreSQL: one plan of 360 instalments, and
+// 1,000 commitments of 12 instalments each, both as a first generation and as a rebuild over the
+// lines a commitment already has. Each is set beside the same statements sent straight through
+// the database's library in the same run, on as many commitments of their own in the same state,
+// in turns of ours and theirs (the first of a turn changing from turn to turn): `ratio` is the
+// median over the turns of our time over theirs.
 #include "bench/bench_database.h"
 #include "bench/text_rows.h"
 #include "frame/globals.h"
 #include "plan/cuotas.h"
+#include "platform/accounting/sql.h"
 #include "platform/data/context.h"
 #include "platform/data/globals.h"
-#include "platform/data/schema.h"
 #include "platform/data/tables/all.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcti.h"
 #include "platform/data/tables/ipf.h"
+#include "platform/data/tables/pro.h"
 #include "platform/data/tables/trf.h"
 #include "platform/data/tables/trfi.h"
 #include "platform/data/text_safety.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlDriver>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -36,14 +35,14 @@ using namespace zort::tables;
 namespace {
 
 struct Db : zort::bench::BenchDatabase {
-    Db(bool postgres, int templateLines) : BenchDatabase(postgres, "bench_cuotas_") {
+    explicit Db(bool postgres) : BenchDatabase(postgres, "bench_cuotas_") {
         GLO::CIAUSR = "01";
         GLO::TP_APLICACION = "2";
         TRF().clear();
         TRF().COMPANIA = "01";
         TRF().TRANSACCION = "COMPRAS";
         TRF.file().insert();
-        for (int i = 1; i <= templateLines; ++i) {
+        for (int i = 1; i <= 10; ++i) {
             const QString imputation = QStringLiteral("5105%1").arg(i, 2, 10, QLatin1Char('0'));
             IPF().clear();
             IPF().COMPANIA = "01";
@@ -66,16 +65,14 @@ struct Db : zort::bench::BenchDatabase {
     }
 };
 
-constexpr int kTurn = 1000;
-// The direct writes go to commitments of their own, from this number on, with no lines yet: the
-// same first generation ours makes, not a rewrite of rows already there.
+// Theirs are commitments of their own, from this number on.
 constexpr int kDirect = 100000;
 
 QString number(int n) {
     return QStringLiteral("K%1").arg(n, 6, 10, QLatin1Char('0'));
 }
 
-void commitment(int n, int instalments) {
+FCTRecord commitment(int n, int instalments) {
     FCT().clear();
     FCT().CNSFCT = number(n);
     FCT().COMPANIA = "01";
@@ -87,157 +84,356 @@ void commitment(int n, int instalments) {
     FCT().AMORTIZACION = 30;
     FCT().PLAZO = 30 * instalments;
     if (!FCT.file().insert()) qFatal("%s", qPrintable(data::ctx().errorText()));
+    return FCT();
 }
 
-// The lines generated for a commitment, as texts in column order.
-bench::TextRows generatedLines(const QString& cnsfct) {
-    return bench::textRows(FCTI.def(),
-                           QStringLiteral("CNSFCT = '") + cnsfct + QStringLiteral("' ORDER BY N_CUOTA"));
+// Our rebuild of the commitment, from the browse's record of it.
+void ours(const FCTRecord& record) {
+    FCT() = record;
+    plan::TotalesLOC loc;
+    plan::Cuotas(loc, plan::TotalesSettings{}).crea_PPc();
 }
 
-// The same writes straight through SQLite: per commitment one transaction deletes its lines (it
-// has none yet), inserts the generated ones by a prepared statement and updates its totals.
-double directSqlite(const bench::TextRows& lines, int from, int to) {
-    const int cnsfct = lines.indexOf("CNSFCT");
-    sqlite3* db = data::sqliteHandle(data::ctx().db());
-    sqlite3_stmt *del = nullptr, *ins = nullptr, *upd = nullptr;
-    sqlite3_prepare_v2(db, "DELETE FROM FCTI WHERE CNSFCT = ?", -1, &del, nullptr);
-    const QByteArray text = bench::insertText(FCTI.def(), false);
-    sqlite3_prepare_v2(db, text.constData(), -1, &ins, nullptr);
-    sqlite3_prepare_v2(db, "UPDATE FCT SET VR_TOTAL = 1, VR_FACTURA = 1 WHERE CNSFCT = ?", -1, &upd, nullptr);
-    QElapsedTimer t;
-    t.start();
-    for (int c = from; c < to; ++c) {
-        const QByteArray cns = number(kDirect + c).toUtf8();
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_bind_text(del, 1, cns.constData(), int(cns.size()), SQLITE_STATIC);
-        sqlite3_step(del);
-        sqlite3_reset(del);
-        for (const auto& row : lines.rows) {
+// The lines we generated for a commitment, read back as texts, with each column's type as SQLite
+// binds it and the columns COPY sends: those some row holds beside the column's default.
+struct Lines : bench::TextRows {
+    std::vector<int> types; // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_NULL
+    std::vector<int> copied;
+    int cnsfct = 0;
+};
+
+Lines generatedLines(const QString& cnsfct) {
+    Lines out;
+    static_cast<bench::TextRows&>(out) = bench::textRows(
+        FCTI.def(), QStringLiteral("CNSFCT = '") + cnsfct + QStringLiteral("' ORDER BY N_CUOTA"));
+    out.cnsfct = out.indexOf("CNSFCT");
+    for (size_t c = 0; c < size_t(out.columns.size()); ++c) {
+        const data::FieldDef& f = FCTI.def().fields()[c];
+        out.types.push_back(out.nulls.empty() || out.nulls[c]               ? SQLITE_NULL
+                            : f.isText() || f.type == data::FieldType::Date ? SQLITE_TEXT
+                            : f.type == data::FieldType::Real               ? SQLITE_FLOAT
+                                                                            : SQLITE_INTEGER);
+        const bool beside = std::any_of(out.rows.begin(), out.rows.end(), [&](const auto& row) {
+            return !row[c].isNull() && (f.isText() ? !row[c].isEmpty() : row[c].toDouble() != 0);
+        });
+        if (beside) out.copied.push_back(int(c));
+    }
+    return out;
+}
+
+// The statements our rebuild sends, in its order, with the commitment's key `?` where ours
+// writes it: the template, its rows with their kinds, the settings and the third party before
+// the transaction; in it the check of the items, the imputations and their references, the
+// deletion of the items, the template rows, the lines, the sums and the header; after it the
+// sums again.
+struct Statements {
+    QString trf, kinds, settings, pro, check, imputations, references, remove, templateRows, sums, header;
+};
+
+Statements statements(const Lines& lines) {
+    const QString company = accounting::FNSQLFMT(QStringLiteral("01"));
+    const QString transaction = accounting::FNSQLFMT(QStringLiteral("COMPRAS"));
+    Statements s;
+    s.trf = "SELECT " + TRF.def().columnList() + " FROM TRF WHERE COMPANIA = " + company +
+            " AND TRANSACCION = " + transaction + " ORDER BY COMPANIA, TRANSACCION LIMIT 1";
+    s.kinds = "SELECT TRFI.COMPANIA,TRFI.TRANSACCION,TRFI.IMPUTACION,TRFI.TP_IMPT,TRFI.NTZ,IPF.INDCPTORET "
+              "FROM TRFI "
+              "INNER JOIN IPF ON TRFI.COMPANIA = IPF.COMPANIA AND TRFI.IMPUTACION = IPF.IMPUTACION AND "
+              "TRFI.COMPANIA = " +
+              company + " AND TRFI.TRANSACCION = " + transaction;
+    s.settings =
+        "SELECT IDVARIABLE, DATO FROM VSV WHERE IDVARIABLE IN ('FCTI:GeneraFCTI','RoundBase','SLCIPF',"
+        "'SLCIPFN','TRFI:TerceroNoREQ','SlcTASA','FCTI:TasaFCTI','ZORT1:Valida_REF')";
+    s.pro = "SELECT " + PRO.def().columnList() + " FROM PRO WHERE IDTERCERO = '' ORDER BY IDTERCERO LIMIT 1";
+    s.check = "SELECT FCTI.ESTADO,FCTI.ACUM_PAG,FCTI.MCPCNS,FCTI.IDMANUAL,FCTI.N_CUOTA FROM FCTI WHERE "
+              "FCTI.CNSFCT = ?";
+    s.imputations =
+        "SELECT IPF.* FROM IPF WHERE IPF.COMPANIA = " + company +
+        " AND IPF.IMPUTACION IN (SELECT TRFI.IMPUTACION FROM TRFI WHERE TRFI.COMPANIA = " + company +
+        " AND TRFI.TRANSACCION = " + transaction + ")";
+    QStringList imputations, numbers;
+    for (int i = 1; i <= 10; ++i)
+        imputations << QStringLiteral("'5105%1'").arg(i, 2, 10, QLatin1Char('0'));
+    s.references = "SELECT IPFR.* FROM IPFR WHERE IPFR.COMPANIA = " + company + " AND IPFR.IMPUTACION IN (" +
+                   imputations.join(QLatin1Char(',')) + ")";
+    for (size_t n = 1; n <= lines.rows.size(); ++n)
+        numbers << QString::number(n);
+    s.remove =
+        "DELETE FROM FCTI WHERE FCTI.CNSFCT = ? AND FCTI.N_CUOTA IN (" + numbers.join(QLatin1Char(',')) + ")";
+    s.templateRows =
+        "SELECT * FROM TRFI WHERE TRFI.COMPANIA = " + company + " AND TRFI.TRANSACCION = " + transaction;
+    s.sums = "SELECT SUM(FCTI.VR_TOTAL),FCTI.DB_CR,FCTI.CXP_CXC,FCT.VR_FACTURA,FCT.VR_TOTAL FROM FCT LEFT "
+             "JOIN FCTI "
+             "ON FCTI.CNSFCT = FCT.CNSFCT WHERE FCT.CNSFCT = ? GROUP BY "
+             "FCTI.DB_CR,FCTI.CXP_CXC,FCT.VR_FACTURA,FCT.VR_TOTAL";
+    s.header = "UPDATE FCT SET VR_FACTURA  = 1.00,VR_TOTAL  = 1.00 WHERE FCT.CNSFCT = ?";
+    return s;
+}
+
+// The same statements straight through SQLite, each prepared once, every row read to its last
+// column, the lines inserted by a prepared statement bound by their types.
+class DirectSqlite {
+public:
+    explicit DirectSqlite(const Lines& lines) : lines_(lines), db_(data::sqliteHandle(data::ctx().db())) {
+        const Statements s = statements(lines);
+        for (const QString& text :
+             {s.trf, s.kinds, s.settings, s.pro, s.check, s.imputations, s.references, s.remove,
+              s.templateRows, s.sums, s.header, QString::fromUtf8(bench::insertText(FCTI.def(), false)),
+              QStringLiteral("PRAGMA busy_timeout=1000"), QStringLiteral("BEGIN IMMEDIATE"),
+              QStringLiteral("COMMIT"), QStringLiteral("PRAGMA busy_timeout=5000")}) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db_, text.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+                qFatal("%s", sqlite3_errmsg(db_));
+            st_.push_back(st);
+        }
+    }
+    ~DirectSqlite() {
+        for (sqlite3_stmt* st : st_)
+            sqlite3_finalize(st);
+    }
+    // One commitment's rebuild; `over`: it has lines, which go.
+    void run(const QByteArray& cns, bool over) {
+        enum {
+            Trf,
+            Kinds,
+            Settings,
+            Pro,
+            Check,
+            Imputations,
+            References,
+            Remove,
+            Template,
+            Sums,
+            Header,
+            Insert
+        };
+        enum { Wait = Insert + 1, Begin, Commit, Rewait };
+        for (int s : {Trf, Kinds, Settings, Pro})
+            step(s);
+        step(Wait);
+        step(Begin);
+        step(Check, &cns);
+        step(Imputations);
+        step(References);
+        if (over) step(Remove, &cns);
+        step(Template);
+        sqlite3_stmt* ins = st_[Insert];
+        for (const auto& row : lines_.rows) {
             for (size_t i = 0; i < row.size(); ++i) {
-                const QByteArray& v = int(i) == cnsfct ? cns : row[i];
-                if (lines.nulls[i])
-                    sqlite3_bind_null(ins, int(i + 1));
-                else
-                    sqlite3_bind_text(ins, int(i + 1), v.constData(), int(v.size()), SQLITE_STATIC);
+                const QByteArray& v = int(i) == lines_.cnsfct ? cns : row[i];
+                const int col = int(i + 1);
+                switch (lines_.types[i]) {
+                case SQLITE_NULL:
+                    sqlite3_bind_null(ins, col);
+                    break;
+                case SQLITE_INTEGER:
+                    sqlite3_bind_int(ins, col, v.toInt());
+                    break;
+                case SQLITE_FLOAT:
+                    sqlite3_bind_double(ins, col, v.toDouble());
+                    break;
+                default:
+                    sqlite3_bind_text(ins, col, v.constData(), int(v.size()), SQLITE_STATIC);
+                }
             }
-            if (sqlite3_step(ins) != SQLITE_DONE) qFatal("%s", sqlite3_errmsg(db));
+            if (sqlite3_step(ins) != SQLITE_DONE) qFatal("%s", sqlite3_errmsg(db_));
             sqlite3_reset(ins);
         }
-        sqlite3_bind_text(upd, 1, cns.constData(), int(cns.size()), SQLITE_STATIC);
-        sqlite3_step(upd);
-        sqlite3_reset(upd);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        step(Sums, &cns);
+        step(Header, &cns);
+        step(Commit);
+        step(Rewait);
+        step(Sums, &cns);
     }
-    const double ms = double(t.nsecsElapsed()) / 1e6;
-    sqlite3_finalize(del);
-    sqlite3_finalize(ins);
-    sqlite3_finalize(upd);
-    return ms;
-}
 
-void pgRun(PGconn* conn, const char* statement) {
-    PGresult* r = PQexec(conn, statement);
-    if (PQresultStatus(r) != PGRES_COMMAND_OK) qFatal("%s", PQerrorMessage(conn));
-    PQclear(r);
-}
+private:
+    void step(int s, const QByteArray* key = nullptr) {
+        sqlite3_stmt* st = st_[size_t(s)];
+        if (key) sqlite3_bind_text(st, 1, key->constData(), int(key->size()), SQLITE_STATIC);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            for (int c = 0, n = sqlite3_column_count(st); c < n; ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+        if (rc != SQLITE_DONE) qFatal("%s", sqlite3_errmsg(db_));
+        sqlite3_reset(st);
+    }
 
-// The same writes straight through libpq: per commitment one transaction deletes its lines (it
-// has none yet), copies the generated ones in and updates its totals.
-double directPostgres(const bench::TextRows& lines, int from, int to) {
-    const int cnsfct = lines.indexOf("CNSFCT");
-    const QVariant h = data::ctx().db().driver()->handle();
-    PGconn* conn = *static_cast<PGconn* const*>(h.data());
-    QElapsedTimer t;
-    t.start();
-    for (int c = from; c < to; ++c) {
-        const QByteArray cns = number(kDirect + c).toUtf8();
-        pgRun(conn, "BEGIN");
-        pgRun(conn, "DELETE FROM FCTI WHERE CNSFCT = '" + cns + "'");
-        PQclear(PQexec(conn, "COPY FCTI (" + FCTI.def().columnList().toUtf8() + ") FROM STDIN"));
+    const Lines& lines_;
+    sqlite3* db_;
+    std::vector<sqlite3_stmt*> st_;
+};
+
+// The same statements straight through libpq as text, every row read to its last column, the
+// lines copied in with the columns ours sends.
+class DirectPostgres {
+public:
+    explicit DirectPostgres(const Lines& lines) : lines_(lines), s_(statements(lines)) {
+        const QVariant h = data::ctx().db().driver()->handle();
+        conn_ = *static_cast<PGconn* const*>(h.data());
+        begin_ = data::ctx()
+                     .dialect()
+                     .beginTransaction({QStringLiteral("FCT"), QStringLiteral("FCTI")}, 1000)
+                     .join(QStringLiteral("; "));
+        QStringList names;
+        for (int c : lines.copied)
+            names << QString::fromLatin1(FCTI.def().fields()[size_t(c)].name);
+        copy_ = "COPY FCTI (" + names.join(QStringLiteral(", ")).toUtf8() + ") FROM STDIN";
+    }
+    void run(const QByteArray& cns, bool over) {
+        const QString key = QLatin1Char('\'') + QString::fromLatin1(cns) + QLatin1Char('\'');
+        const auto keyed = [&](const QString& text) { return QString(text).replace(QLatin1Char('?'), key); };
+        for (const QString* s : {&s_.trf, &s_.kinds, &s_.settings, &s_.pro})
+            exec(*s);
+        exec(begin_);
+        exec(keyed(s_.check));
+        exec(s_.imputations);
+        exec(s_.references);
+        if (over) exec(keyed(s_.remove));
+        exec(s_.templateRows);
+        PGresult* r = PQexec(conn_, copy_.constData());
+        if (PQresultStatus(r) != PGRES_COPY_IN) qFatal("%s", PQerrorMessage(conn_));
+        PQclear(r);
         QByteArray data;
-        for (const auto& row : lines.rows) {
-            for (size_t i = 0; i < row.size(); ++i) {
+        for (const auto& row : lines_.rows) {
+            for (size_t i = 0; i < lines_.copied.size(); ++i) {
+                const int c = lines_.copied[i];
                 if (i) data += '\t';
-                data += lines.nulls[i] ? QByteArray("\\N") : int(i) == cnsfct ? cns : row[i];
+                data += lines_.nulls[size_t(c)] ? QByteArray("\\N")
+                        : c == lines_.cnsfct    ? cns
+                                                : row[size_t(c)];
             }
             data += '\n';
         }
-        PQputCopyData(conn, data.constData(), int(data.size()));
-        PQputCopyEnd(conn, nullptr);
-        PGresult* r = PQgetResult(conn);
-        if (PQresultStatus(r) != PGRES_COMMAND_OK) qFatal("%s", PQerrorMessage(conn));
+        PQputCopyData(conn_, data.constData(), int(data.size()));
+        PQputCopyEnd(conn_, nullptr);
+        r = PQgetResult(conn_);
+        if (PQresultStatus(r) != PGRES_COMMAND_OK) qFatal("%s", PQerrorMessage(conn_));
         PQclear(r);
-        pgRun(conn, "UPDATE FCT SET VR_TOTAL = 1, VR_FACTURA = 1 WHERE CNSFCT = '" + cns + "'");
-        pgRun(conn, "COMMIT");
+        while ((r = PQgetResult(conn_)))
+            PQclear(r);
+        exec(keyed(s_.sums));
+        exec(keyed(s_.header));
+        exec(QStringLiteral("COMMIT"));
+        exec(keyed(s_.sums));
     }
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
-void generate(benchmark::State& state, bool postgres, int commitments, int instalments) {
+private:
+    void exec(const QString& text) {
+        PGresult* r = PQexec(conn_, text.toUtf8().constData());
+        const ExecStatusType st = PQresultStatus(r);
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) qFatal("%s", PQerrorMessage(conn_));
+        for (int row = 0, n = PQntuples(r); row < n; ++row)
+            for (int c = 0, m = PQnfields(r); c < m; ++c)
+                benchmark::DoNotOptimize(PQgetvalue(r, row, c));
+        PQclear(r);
+    }
+
+    const Lines& lines_;
+    Statements s_;
+    PGconn* conn_ = nullptr;
+    QString begin_;
+    QByteArray copy_;
+};
+
+// `over`: each timed pass rebuilds commitments that have their lines; otherwise every line is
+// deleted before it, so the pass is a first generation.
+void generate(benchmark::State& state, bool postgres, int commitments, int instalments, bool over) {
     if (postgres && qEnvironmentVariableIsEmpty("ZORT_TEST_PG")) {
         state.SkipWithError("ZORT_TEST_PG is not set");
         return;
     }
-    double ours = 0;
-    double direct = 0;
-    // Made and dropped while the clock is stopped: the time is the generation's alone.
-    std::unique_ptr<Db> db;
+    // Made, filled once by both sides and read back while the clock is stopped.
+    Db db(postgres);
+    std::vector<FCTRecord> records;
+    std::vector<QByteArray> theirs;
+    for (int c = 0; c < commitments; ++c) {
+        records.push_back(commitment(c, instalments));
+        commitment(kDirect + c, instalments);
+        theirs.push_back(number(kDirect + c).toUtf8());
+    }
+    for (const FCTRecord& r : records)
+        ours(r);
+    const Lines lines = generatedLines(number(0));
+    if (lines.rows.size() != size_t(instalments) * 10) qFatal("lines lost: %zu", lines.rows.size());
+    std::unique_ptr<DirectSqlite> sqlite;
+    std::unique_ptr<DirectPostgres> pg;
+    if (postgres)
+        pg = std::make_unique<DirectPostgres>(lines);
+    else
+        sqlite = std::make_unique<DirectSqlite>(lines);
+    const auto direct = [&](int c, bool withLines) {
+        if (pg)
+            pg->run(theirs[size_t(c)], withLines);
+        else
+            sqlite->run(theirs[size_t(c)], withLines);
+    };
+    for (int c = 0; c < commitments; ++c)
+        direct(c, false);
+    // In turns of fifty commitments, ours and theirs, so that the machine's speed drifting during
+    // a run weighs on both alike; the ratio is the median of the turns', which a burst of other
+    // work on a shared machine moves little.
+    constexpr int kTurn = 50;
+    double oursMs = 0;
+    double directMs = 0;
+    int turn = 0;
+    std::vector<double> ratios;
     for (auto _ : state) {
-        state.PauseTiming();
-        db.reset();
-        db = std::make_unique<Db>(postgres, 10);
-        for (int c = 0; c < commitments; ++c) {
-            commitment(c, instalments);
-            commitment(kDirect + c, instalments);
-        }
-        state.ResumeTiming();
-        // In turns of a thousand commitments, ours then as many direct ones, so that the machine's
-        // speed drifting during a long run weighs on both alike.
-        bench::TextRows lines;
-        for (int from = 0; from < commitments; from += kTurn) {
-            const int to = std::min(commitments, from + kTurn);
-            QElapsedTimer t;
-            t.start();
-            for (int c = from; c < to; ++c) {
-                FCT().clear();
-                FCT().CNSFCT = number(c);
-                FCT.file().fetch(FCTLLAVE0);
-                plan::TotalesLOC loc;
-                plan::Cuotas(loc, plan::TotalesSettings{}).crea_PPc();
-            }
-            ours += double(t.nsecsElapsed()) / 1e6;
+        if (!over) {
             state.PauseTiming();
-            if (from == 0) {
-                lines = generatedLines(number(0));
-                if (lines.rows.size() < size_t(instalments) * 10)
-                    qFatal("lines lost: %zu", lines.rows.size());
-            }
-            direct += db->postgres() ? directPostgres(lines, from, to) : directSqlite(lines, from, to);
+            data::ctx().exec(QStringLiteral("DELETE FROM FCTI"));
             state.ResumeTiming();
         }
+        for (int from = 0; from < commitments; from += kTurn, ++turn) {
+            const int to = std::min(commitments, from + kTurn);
+            double ms[2] = {0, 0};
+            for (int side = 0; side < 2; ++side) {
+                QElapsedTimer t;
+                t.start();
+                const bool isOurs = (side + turn) % 2 == 0;
+                if (isOurs)
+                    for (int c = from; c < to; ++c)
+                        ours(records[size_t(c)]);
+                else
+                    for (int c = from; c < to; ++c)
+                        direct(c, over);
+                ms[isOurs ? 0 : 1] = double(t.nsecsElapsed()) / 1e6;
+            }
+            oursMs += ms[0];
+            directMs += ms[1];
+            ratios.push_back(ms[0] / ms[1]);
+        }
     }
-    state.counters["ratio"] = ours / direct;
-    state.counters["direct ms"] = direct / double(state.iterations());
-    state.counters["ms/instalment"] = ours / double(state.iterations()) / (double(commitments) * instalments);
+    if (generatedLines(number(0)).rows != lines.rows) qFatal("our lines changed");
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio"] = ratios[ratios.size() / 2];
+    state.counters["ours ms"] = oursMs / double(state.iterations());
+    state.counters["direct ms"] = directMs / double(state.iterations());
 }
 
 void BM_Plan360_SQLite(benchmark::State& s) {
-    generate(s, false, 1, 360);
+    generate(s, false, 1, 360, false);
 }
 void BM_Plan360_PostgreSQL(benchmark::State& s) {
-    generate(s, true, 1, 360);
+    generate(s, true, 1, 360, false);
 }
-void BM_Commitments10000x12_SQLite(benchmark::State& s) {
-    generate(s, false, 10000, 12);
+void BM_FirstGeneration1000x12_SQLite(benchmark::State& s) {
+    generate(s, false, 1000, 12, false);
 }
-void BM_Commitments10000x12_PostgreSQL(benchmark::State& s) {
-    generate(s, true, 10000, 12);
+void BM_FirstGeneration1000x12_PostgreSQL(benchmark::State& s) {
+    generate(s, true, 1000, 12, false);
+}
+void BM_Rebuild1000x12_SQLite(benchmark::State& s) {
+    generate(s, false, 1000, 12, true);
+}
+void BM_Rebuild1000x12_PostgreSQL(benchmark::State& s) {
+    generate(s, true, 1000, 12, true);
 }
 
 } // namespace
 
-BENCHMARK(BM_Plan360_SQLite)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Plan360_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Commitments10000x12_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Commitments10000x12_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Plan360_SQLite)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Plan360_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_FirstGeneration1000x12_SQLite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstGeneration1000x12_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Rebuild1000x12_SQLite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Rebuild1000x12_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(3);

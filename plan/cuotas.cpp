@@ -335,17 +335,25 @@ bool Cuotas::HayTipo_D() {
     return LOC.Kinds.D = hasKind(nullptr, nullptr, "D");
 }
 
+std::vector<Cuotas::CheckedItem> Cuotas::checkedItems() {
+    std::vector<CheckedItem> rows;
+    while (FCTI.file().next())
+        rows.push_back({clipped(FCTI().ESTADO), FCTI().ACUM_PAG, clipped(FCTI().MCPCNS),
+                        static_cast<int>(accounting::toNumber(FCTI().IDMANUAL.str())), FCTI().N_CUOTA});
+    return rows;
+}
+
 bool Cuotas::REVISA_PPC() {
     checked_.reset();
     if (!send(itemsStatement())) return false;
     // Every item is kept: in a transaction, the deletion works on what was checked.
-    std::vector<FCTIRecord> rows = data::rowsOf(FCTI.file(), FCTI());
-    for (const FCTIRecord& r : rows) {
-        if (clipped(r.ESTADO) >= QLatin1String("1"))
+    std::vector<CheckedItem> rows = checkedItems();
+    for (const CheckedItem& r : rows) {
+        if (r.ESTADO >= QLatin1String("1"))
             LOC.ERR = 1;
         else if (r.ACUM_PAG > 0)
             LOC.ERR = 2;
-        else if (!clipped(r.MCPCNS).isEmpty())
+        else if (!r.MCPCNS.isEmpty())
             LOC.ERR = 1;
         else
             continue;
@@ -354,7 +362,7 @@ bool Cuotas::REVISA_PPC() {
         FCTI().clear();
         FCTI().CNSFCT = FCT().CNSFCT;
         FCTI().N_CUOTA = r.N_CUOTA;
-        if (!FCTI.file().tryFetch(FCTILLAVE)) FCTI() = r;
+        FCTI.file().tryFetch(FCTILLAVE);
         break;
     }
     if (data::ctx().inTransaction()) checked_ = std::move(rows);
@@ -363,18 +371,18 @@ bool Cuotas::REVISA_PPC() {
 
 bool Cuotas::Borra_Items() {
     left_.reset();
-    std::vector<FCTIRecord> rows;
+    std::vector<CheckedItem> rows;
     if (checked_) {
         rows = std::move(*checked_);
         checked_.reset();
     } else {
         if (!send(itemsStatement())) return false;
-        rows = data::rowsOf(FCTI.file(), FCTI());
+        rows = checkedItems();
     }
     left_.emplace();
     QStringList gone;
-    for (const FCTIRecord& r : rows) {
-        if (static_cast<int>(accounting::toNumber(r.IDMANUAL.str())) == 1)
+    for (const CheckedItem& r : rows) {
+        if (r.IDMANUAL == 1)
             left_->insert(r.N_CUOTA);
         else
             gone << QString::number(r.N_CUOTA);

@@ -71,8 +71,18 @@ private:
     TotalesSettings set_;
     TotalesHooks hooks_;
     std::optional<std::set<int>> left_; // the numbers of the items Borra_Items left
+    // What the check and the deletion read of an item.
+    struct CheckedItem {
+        QString ESTADO;
+        double ACUM_PAG = 0;
+        QString MCPCNS;
+        int IDMANUAL = 0; // read as a number
+        std::int16_t N_CUOTA = 0;
+    };
+    // The rows of the items statement just sent.
+    static std::vector<CheckedItem> checkedItems();
     // The items REVISA_PPC read in a transaction, for Borra_Items to delete from.
-    std::optional<std::vector<zort::tables::FCTIRecord>> checked_;
+    std::optional<std::vector<CheckedItem>> checked_;
     Generacion gen_;
     Totales totales_;
 };

@@ -321,10 +321,11 @@ bool Generacion::holdLine() {
         runtime::Message(QStringLiteral("Registro duplicado: la llave ya existe"));
         return false;
     }
-    FCTI().N_CUOTA = LOC.N_CUOTA;
+    FCTIRecord& line = FCTI();
+    line.N_CUOTA = LOC.N_CUOTA;
     totales_.Asigna_Convenio();
     held_->insert(LOC.N_CUOTA);
-    heldLines_.push_back(FCTI());
+    heldLines_.push_back(line);
     return true;
 }
 
@@ -860,23 +861,27 @@ bool Generacion::heldTemplateLines(const std::function<void()>& line) {
 }
 
 void Generacion::Genera_Linea(double value) {
+    // The buffers once, not through the context at every field of every line.
+    FCTIRecord& line = FCTI();
+    const IPFRecord& ipf = IPF();
+    const TRFIRecord& row = TRFI();
     // A line starts fresh from the instalment's fields: nothing of the previous row carries over.
     {
-        const auto cns = FCTI().CNSFCT;
-        const auto plazo = FCTI().PLAZO;
-        const auto due = FCTI().F_P_C;
-        FCTI().clear();
-        FCTI().CNSFCT = cns;
-        FCTI().PLAZO = plazo;
-        FCTI().F_P_C = due;
+        const auto cns = line.CNSFCT;
+        const auto plazo = line.PLAZO;
+        const auto due = line.F_P_C;
+        line.clear();
+        line.CNSFCT = cns;
+        line.PLAZO = plazo;
+        line.F_P_C = due;
     }
     LOC.Salta = 0;
-    FCTI().TP_IMPT = IPF().TP_IMPT;
-    FCTI().DB_CR = TRFI().NTZ;
-    FCTI().IMPUTACION = TRFI().IMPUTACION;
-    FCTI().IND_DISTRIBUIR = TRFI().IND_DIST;
-    const QString kind = upper(IPF().INDCPTORET);
-    const QString factor = upper(TRFI().TP_FCT);
+    line.TP_IMPT = ipf.TP_IMPT;
+    line.DB_CR = row.NTZ;
+    line.IMPUTACION = row.IMPUTACION;
+    line.IND_DISTRIBUIR = row.IND_DIST;
+    const QString kind = upper(ipf.INDCPTORET);
+    const QString factor = upper(row.TP_FCT);
     auto wholeOrPercentage = [&] {
         if (LOC.Gen.GeneraFCTI == 0)
             Calcula_Porcentaje(value);
@@ -884,7 +889,7 @@ void Generacion::Genera_Linea(double value) {
             FCTI().VR_TOTAL = FCT().VR_FACTURA;
         if (LOC.Salta == 0) Graba_Linea();
     };
-    if (is(IPF().TP_IMPT, "C")) {
+    if (is(ipf.TP_IMPT, "C")) {
         if (factor == QLatin1String("P") && conceptAppliesTo(FCT().IDTERCERO)) wholeOrPercentage();
         if (kind == QLatin1String("I") && is(PRO().RETENEDORICA, "1")) {
             LOC.Salta = 0;
@@ -909,12 +914,12 @@ void Generacion::Genera_Linea(double value) {
             }
         }
     } else if (factor == QLatin1String("N")) {
-        FCTI().VR_TOTAL = value;
+        line.VR_TOTAL = value;
         if (LOC.Gen.SlcTASA != 0)
             FCTI().BASE = installationOne() ? round0(FCT().CUOTA) : round0(FCT().VR_FACTURA);
         Graba_Linea();
     } else if (factor == QLatin1String("V")) {
-        FCTI().VR_TOTAL = TRFI().FACTOR;
+        line.VR_TOTAL = row.FACTOR;
         Graba_Linea();
     } else if (factor == QLatin1String("P")) {
         Calcula_Porcentaje(value);
@@ -937,19 +942,21 @@ void Generacion::Calcula_Porcentaje(double value) {
 }
 
 void Generacion::Graba_Linea() {
-    if (LOC.Gen.GeneraFCTI == 0 && FCTI().VR_TOTAL <= 0) return;
-    if (is(TRFI().INDREF, "1")) {
-        copyRowDimensions(FCTI());
-        FCTI().IDTERCERO = TRFI().IDTERCERO;
+    FCTIRecord& line = FCTI();
+    const TRFIRecord& row = TRFI();
+    if (LOC.Gen.GeneraFCTI == 0 && line.VR_TOTAL <= 0) return;
+    if (is(row.INDREF, "1")) {
+        copyRowDimensions(line);
+        line.IDTERCERO = row.IDTERCERO;
         if (LOC.Gen.TerceroNoREQ == 1) TerceroReferencia();
     } else {
         TerceroReferencia();
     }
-    if (set_.RoundFCT == 1) FCTI().VR_TOTAL = round0(FCTI().VR_TOTAL);
+    if (set_.RoundFCT == 1) line.VR_TOTAL = round0(line.VR_TOTAL);
     if (!AgregaItemGenerado()) return;
     if (accounting::toNumber(IPF().IND_REF.str()) == 0) return;
-    LOC.NUMDIST = std::max<std::int32_t>(LOC.NUMDIST, FCTI().N_CUOTA);
-    LOC.QFCTI.push_back(completionEntry(FCTI().N_CUOTA));
+    LOC.NUMDIST = std::max<std::int32_t>(LOC.NUMDIST, line.N_CUOTA);
+    LOC.QFCTI.push_back(completionEntry(line.N_CUOTA));
 }
 
 void Generacion::Carga_QCOSTO() {

@@ -372,11 +372,12 @@ void Totales::openAddedLine(std::int16_t number) {
 }
 
 void Totales::Asigna_Convenio() {
-    FCTI().MNJ_CONVENIO = "N";
-    FCTI().CONVENIO = "";
-    FCTI().CPTCONVENIO = "";
+    FCTIRecord& line = FCTI(); // once: every generated line comes here
+    line.MNJ_CONVENIO = "N";
+    line.CONVENIO = "";
+    line.CPTCONVENIO = "";
     if (set_.MNJ_Convenio != 1 || clip(FCT().IND_CONVENIO.str()) != QLatin1String("F") ||
-        clip(FCTI().CXP_CXC.str()) == QLatin1String("1"))
+        clip(line.CXP_CXC.str()) == QLatin1String("1"))
         return;
     const QString company = clip(GLO::CIAUSR.str()).toUpper();
     const QString account = clip(FCTI().IMPUTACION.str()).toUpper();

@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <string>
@@ -244,9 +245,19 @@ void storedUtf8(const QString& s, std::string& out) {
 
 // A day as isoDate writes it, into `out`; 0 where the year needs isoDate's own rules.
 int isoDateInto(Date day, char* out) {
-    const QDate d = calendarDate(day);
-    if (!d.isValid() || d.year() < 1 || d.year() > 9999) return 0;
-    return std::snprintf(out, 16, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+    // Rows written together mostly share their days: the last one is kept written.
+    thread_local Date lastDay = 0;
+    thread_local char last[16];
+    thread_local int lastLen = 0;
+    if (day != lastDay || day == 0) {
+        const QDate d = calendarDate(day);
+        lastLen = (!d.isValid() || d.year() < 1 || d.year() > 9999)
+                      ? 0
+                      : std::snprintf(last, sizeof last, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+        lastDay = day;
+    }
+    std::memcpy(out, last, size_t(lastLen));
+    return lastLen;
 }
 
 // Binds a value as the file manager makes them (bindValue): texts as their UTF-8.
