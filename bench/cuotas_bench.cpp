@@ -140,7 +140,7 @@ Statements statements(const Lines& lines) {
               "FROM TRFI "
               "INNER JOIN IPF ON TRFI.COMPANIA = IPF.COMPANIA AND TRFI.IMPUTACION = IPF.IMPUTACION AND "
               "TRFI.COMPANIA = " +
-              company + " AND TRFI.TRANSACCION = " + transaction;
+              company + " AND TRFI.TRANSACCION = " + transaction + plan::templateRowsOrder();
     s.settings =
         "SELECT IDVARIABLE, DATO FROM VSV WHERE IDVARIABLE IN ('FCTI:GeneraFCTI','RoundBase','SLCIPF',"
         "'SLCIPFN','TRFI:TerceroNoREQ','SlcTASA','FCTI:TasaFCTI','ZORT1:Valida_REF')";
@@ -160,8 +160,8 @@ Statements statements(const Lines& lines) {
         numbers << QString::number(n);
     s.remove =
         "DELETE FROM FCTI WHERE FCTI.CNSFCT = ? AND FCTI.N_CUOTA IN (" + numbers.join(QLatin1Char(',')) + ")";
-    s.templateRows =
-        "SELECT * FROM TRFI WHERE TRFI.COMPANIA = " + company + " AND TRFI.TRANSACCION = " + transaction;
+    s.templateRows = "SELECT * FROM TRFI WHERE TRFI.COMPANIA = " + company +
+                     " AND TRFI.TRANSACCION = " + transaction + plan::templateRowsOrder();
     s.sums = "SELECT SUM(FCTI.VR_TOTAL),FCTI.DB_CR,FCTI.CXP_CXC,FCT.VR_FACTURA,FCT.VR_TOTAL FROM FCT LEFT "
              "JOIN FCTI "
              "ON FCTI.CNSFCT = FCT.CNSFCT WHERE FCT.CNSFCT = ? GROUP BY "

@@ -265,7 +265,8 @@ void Cuotas::Carga_QTRFI() {
         "TRFI "
         "INNER JOIN IPF ON TRFI.COMPANIA = IPF.COMPANIA AND TRFI.IMPUTACION = IPF.IMPUTACION AND "
         "TRFI.COMPANIA = " +
-        FNSQLFMT(GLO::CIAUSR.str()) + " AND " + "TRFI.TRANSACCION = " + FNSQLFMT(FCT().TRANSACCION.str());
+        FNSQLFMT(GLO::CIAUSR.str()) + " AND " + "TRFI.TRANSACCION = " + FNSQLFMT(FCT().TRANSACCION.str()) +
+        templateRowsOrder();
     if (!WDUM.file().trySql(clip(statement.left(10039)))) {
         runtime::Message(clip(data::ctx().status().reason()));
         return;

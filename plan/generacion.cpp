@@ -145,9 +145,13 @@ bool sendShowingError(data::FileManager& file, const QString& statement, bool co
     return false;
 }
 
+QString templateRowsOrder() {
+    return QStringLiteral(" ORDER BY TRFI.COMPANIA,TRFI.TRANSACCION,TRFI.IMPUTACION,TRFI.ITEM");
+}
+
 QString templateRowsStatement(const QString& transaction) {
     return "SELECT * FROM TRFI WHERE TRFI.COMPANIA = " + FNSQLFMT(GLO::CIAUSR.str()) + " AND " +
-           "TRFI.TRANSACCION = " + FNSQLFMT(transaction);
+           "TRFI.TRANSACCION = " + FNSQLFMT(transaction) + templateRowsOrder();
 }
 
 bool readImputation(const zort::TextBase& imputation) {
@@ -513,7 +517,7 @@ void Generacion::Dist_Manual() {
         return;
     const QString statement = "SELECT * FROM TRFI WHERE TRFI.COMPANIA = " + FNSQLFMT(FCT().COMPANIA.str()) +
                               " AND " + "TRFI.TRANSACCION = " + FNSQLFMT(FCT().TRANSACCION.str()) + " AND " +
-                              "TRFI.IMPUTACION = " + FNSQLFMT(FCTI().IMPUTACION.str());
+                              "TRFI.IMPUTACION = " + FNSQLFMT(FCTI().IMPUTACION.str()) + templateRowsOrder();
     if (send(TRFI.file(), statement, false)) {
         // Each further template row splits the line then in the buffer: the last part written.
         for (const TRFIRecord& row : rowsOf(TRFI.file(), TRFI())) {

@@ -152,7 +152,10 @@ double dividedBy(double a, double b);
 // Sends the statement on the file; a refusal shows the database's text (after the error code and
 // a blank when `codeFirst`) in a plain message box and answers false.
 bool sendShowingError(data::FileManager& file, const QString& statement, bool codeFirst);
-// The rows of the company's template of that transaction, in no requested order.
+// The order every read of a template's rows asks for: their key, so that both databases give
+// the lines of a template in the same order and number them alike.
+QString templateRowsOrder();
+// The rows of the company's template of that transaction, in their key order.
 QString templateRowsStatement(const QString& transaction);
 // The row's imputation of the user's company into IPF; false, with IPF cleared, when none.
 bool readImputation(const zort::TextBase& imputation);

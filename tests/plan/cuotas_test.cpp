@@ -320,6 +320,33 @@ TEST_P(Rebuild, ARebuildOverExistingLinesWritesTheRowsTheLinesWrittenOneByOneHav
     }
 }
 
+TEST_P(Rebuild, ATemplatesLinesComeInTheOrderOfItsKeyOnEveryDatabase) {
+    row(IPF.def(), {{"COMPANIA", "C1"}, {"IMPUTACION", "Honorarios"}, {"TP_IMPT", "N"}});
+    row(IPF.def(), {{"COMPANIA", "C1"}, {"IMPUTACION", "IVA"}, {"TP_IMPT", "N"}, {"CPTORETEN", "IVA"}});
+    row(TRF.def(), {{"COMPANIA", "C1"}, {"TRANSACCION", "T5"}});
+    // Written out of their key order (imputation, then number), as a template is kept over time.
+    const Fields base{{"COMPANIA", "C1"},  {"TRANSACCION", "T5"}, {"IND_GEN", 1},
+                      {"APLICARA", "CXP"}, {"NTZ", "DB"},         {"TP_IMPT", "N"}};
+    row(TRFI.def(), base, {{"IMPUTACION", "IVA"}, {"ITEM", 1}, {"TP_FCT", "P"}, {"FACTOR", 19.0}});
+    row(TRFI.def(), base, {{"IMPUTACION", "Honorarios"}, {"ITEM", 2}, {"TP_FCT", "V"}, {"FACTOR", 50.0}});
+    row(TRFI.def(), base, {{"IMPUTACION", "Honorarios"}, {"ITEM", 1}, {"TP_FCT", "N"}});
+    commitment(2);
+    exec(Q("UPDATE FCT SET TRANSACCION = 'T5'"));
+    FCT().clear();
+    FCT().CNSFCT = "K1";
+    ASSERT_TRUE(FCT.file().tryFetch(FCTLLAVE0));
+    plan::TotalesLOC loc;
+    plan::Cuotas(loc, plan::TotalesSettings{}).crea_PPc();
+    QSqlQuery q(db().db());
+    ASSERT_TRUE(q.exec(Q("SELECT N_CUOTA, IMPUTACION, VR_TOTAL, PLAZO FROM FCTI ORDER BY N_CUOTA")));
+    QStringList got;
+    while (q.next())
+        got << q.value(0).toString() + Q(" ") + q.value(1).toString().trimmed() + Q(" ") +
+                   QString::number(q.value(2).toDouble()) + Q("@") + q.value(3).toString();
+    EXPECT_EQ(got, QStringList({Q("1 Honorarios 500@30"), Q("2 Honorarios 50@30"), Q("3 IVA 95@30"),
+                                Q("4 Honorarios 500@60"), Q("5 Honorarios 50@60"), Q("6 IVA 95@60")}));
+}
+
 ZORT_ON_EVERY_DATABASE(Rebuild);
 
 } // namespace

@@ -247,7 +247,7 @@ TEST_P(Generation, EachKindOfTemplateRowGivesItsLines) {
         loc = TotalesLOC{};
         Generacion g(loc, settings);
         instalment(g, 1, c.value);
-        // The rows come in the order the database returns them.
+        // What each case makes, whatever the order of its template rows.
         QStringList got = lines(), expected = c.expected;
         got.sort();
         expected.sort();
