@@ -311,9 +311,15 @@ void Totales::Act_CCP() {
 void Totales::Upd_CCP() {
     const double quantity = FCTI().CANTIDAD > 0 ? FCTI().CANTIDAD : 1.0;
     const double unit = LOC.VALORN / quantity;
-    const QString update = balancingLineUpdate(
-        commitmentLines(), document(), LOC.N_CUOTA, LOC.VALORN, LOC.DB_CR_CCP,
-        "CANTIDAD   = " + decimalText(quantity) + "," + "VR_UNITARIO = " + decimalText(unit) + ",");
+    // A line that already holds these values is not written again: after a rebuild, whose own
+    // transaction balanced it, the later totals change nothing.
+    const QString update =
+        balancingLineUpdate(commitmentLines(), document(), LOC.N_CUOTA, LOC.VALORN, LOC.DB_CR_CCP,
+                            "CANTIDAD   = " + decimalText(quantity) + "," +
+                                "VR_UNITARIO = " + decimalText(unit) + ",") +
+        " AND NOT (FCTI.VR_TOTAL = " + decimalText(LOC.VALORN) +
+        " AND FCTI.CANTIDAD = " + decimalText(quantity) + " AND FCTI.VR_UNITARIO = " + decimalText(unit) +
+        " AND FCTI.DB_CR = " + FNSQLFMT(LOC.DB_CR_CCP) + ")";
     trace("UPDATE FCTI " + update);
     query(update);
 }
