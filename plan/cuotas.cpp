@@ -194,6 +194,8 @@ bool Cuotas::Genera_PPc() {
         zort1::QIVA.free();
         LOC.QTRFI.clear();
     }
+    // The balancing line the rebuild added is shown once the lines are complete, as it then stands.
+    totales_.releaseItemForm(true);
     return true;
 }
 
@@ -235,7 +237,7 @@ bool Cuotas::rebuild(bool own) {
     if (generated) {
         // The totals of the new lines in the same transaction: a rebuild that stops anywhere
         // leaves the old lines with their total or the new ones with theirs. Their refusals are
-        // told after the rollback, and the balancing line's form opens after the commit.
+        // told after the rollback, and the balancing line's form opens after the completions.
         const QuietRefusals quiet;
         totales_.holdItemForm();
         totales_.Actu_FCT();
@@ -243,7 +245,7 @@ bool Cuotas::rebuild(bool own) {
     }
     if (generated) {
         const bool done = !own || c.commit() || sayStatus(c.status());
-        totales_.releaseItemForm(done);
+        if (!done) totales_.releaseItemForm(false);
         return done;
     }
     totales_.releaseItemForm(false); // the line it held is rolled back
