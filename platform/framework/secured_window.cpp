@@ -440,6 +440,9 @@ int SecuredWindow::TakeAccepted(runtime::Control& control) {
 
 int SecuredWindow::acceptLookUp(const LookUp& l) {
     const runtime::Control& field = window().control(l.field);
+    // The code is what reached the field, not what was typed: text cut to the field's size can
+    // leave it blank ("   ab" in a field of three).
+    Display();
     if (!clip(field.value).isEmpty() || field.required || l.evenBlank) {
         l.prime();
         if (!data::ctx().file(l.key.table()).tryFetch(l.key)) {

@@ -191,7 +191,7 @@ TEST_P(Declarations, TheLookUpProtocolRunsForTheFieldAndItsButton) {
         const char* name;
         const char* typed;  // null: the button is pressed instead
         bool choose;        // the selection window hands back T2
-        const char* opened; // the codes the selection window was primed with
+        const char* opened; // the codes the selection window was primed with; null: it never opened
         const char* stored; // the field afterwards
         const char* after;  // the codes the after-step saw
     };
@@ -202,6 +202,8 @@ TEST_P(Declarations, TheLookUpProtocolRunsForTheFieldAndItsButton) {
         {"an unknown code, cancelled", "T9", false, "T9", "T9", ""},
         {"the button, a row chosen", nullptr, true, "T1", "T2", "T2"},
         {"the button, cancelled", nullptr, false, "T1", "T1", "T1"},
+        // The field keeps twenty characters: the code after the blanks is cut away.
+        {"blanks filling the field before a code", "                    T9", false, nullptr, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,7 +222,10 @@ TEST_P(Declarations, TheLookUpProtocolRunsForTheFieldAndItsButton) {
         d.Ask();
         d.Kill();
         EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
-        EXPECT_EQ(d.opened.join(Q(",")), Q(c.opened));
+        if (c.opened)
+            EXPECT_EQ(d.opened.join(Q(",")), Q(c.opened));
+        else
+            EXPECT_TRUE(d.opened.isEmpty()) << d.opened.size();
         EXPECT_EQ(FCT().IDTERCERO.clip(), Q(c.stored));
         EXPECT_EQ(d.after.join(Q(",")), Q(c.after));
     }

@@ -441,6 +441,20 @@ TEST_P(NoteLineForms, AViewedLineOpensNoPickerAndAnswersCancelled) {
     }
 }
 
+TEST_P(NoteLineForms, ACurrencyCutToBlanksOpensNoPicker) {
+    // Three characters reach the field: the blanks, and nothing of the code typed after them.
+    for (Form form : {Bound, Free}) {
+        SCOPED_TRACE(nameOf(form).toStdString());
+        onlyLine({{"MONEDA", "COP"}});
+        scripted.driver.opens(nameOf(form))
+            .type(Q("?NDCH:MONEDA"), Q("   ab"))
+            .inspect([](const Window& w) { EXPECT_EQ(shown(w, "?NDCH:MONEDA"), Q("")); })
+            .press(Q("?Cancel"));
+        EXPECT_EQ(open(form, Request::Change, 1), Response::Cancelled);
+        expectClean();
+    }
+}
+
 TEST_P(NoteLineForms, AThirdPartyThatIsNoWithholdingAgentIsWarnedOnlyUnderTypeOne) {
     exec(Q("DELETE FROM PRO"));
     row(PRO.def(), {{"IDTERCERO", "T1"},

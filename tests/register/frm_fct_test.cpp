@@ -512,6 +512,18 @@ TEST_P(CommitmentForm, EachLookUpFillsItsFieldOrKeepsItWhenClosed) {
     EXPECT_EQ(GLO::STRING.str(), Q("Vendedor"));
 }
 
+TEST_P(CommitmentForm, ACurrencyCutToBlanksOpensNoPicker) {
+    // Three characters reach the field: the blanks, and nothing of the code typed after them.
+    QString value = Q("?");
+    run(Request::Insert, {}, [&](HeadlessDriver& d) {
+        d.type(Q("?FCT:MONEDA"), Q("   ab"))
+            .inspect([&](const Window& w) { value = at(w, Q("?FCT:MONEDA")).value.trimmed(); })
+            .press(Cancel);
+    });
+    EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+    EXPECT_EQ(value, Q(""));
+}
+
 TEST_P(CommitmentForm, AReceivablesPeriodAndCollectorAreLookedUp) {
     useClass("C");
     setting("FCT:Val_Fecha", "2");
