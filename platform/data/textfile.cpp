@@ -1,6 +1,8 @@
 // Append-only line files.
 #include "platform/data/textfile.h"
 
+#include "platform/core/text.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -68,7 +70,8 @@ bool TextFile::remove() {
 
 bool TextFile::append(const QString& text) {
     if (!open()) return false;
-    QString line = text.left(recordChars_);
+    // Never between the halves of a pair: a lone half would reach the file as garbage.
+    QString line = cutText(text, recordChars_);
     line.remove(QLatin1Char('\n'));
     const QByteArray bytes = line.toUtf8() + '\n';
     if (file_.write(bytes) != bytes.size()) return false;

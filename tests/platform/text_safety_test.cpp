@@ -9,9 +9,11 @@
 #include "platform/data/tables/all.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/wdum.h"
+#include "platform/data/textfile.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <gmock/gmock.h>
 
 using namespace zort;
@@ -280,6 +282,34 @@ TEST_P(TextSafety, AConnectionWithoutTheFoldFunctionCannotWriteTheSearchedTable)
     EXPECT_EQ(keysOf(q("SELECT A.* FROM FCT A WHERE ") +
                      db().dialect().searchCondition(q("FCT"), q("A.N_FACTURA"), q("F-1"))),
               QStringList{});
+}
+
+// A line file's record is cut to its size, never between the halves of a pair: the half left
+// alone would reach the file as a replacement character.
+TEST(LineFile, ARecordIsCutBeforeAPairItWouldSplit) {
+    const QString face = QString::fromUcs4(U"\U0001F600");
+    struct Case {
+        const char* name;
+        QString text;
+        QString line;
+    } const cases[] = {
+        {"a pair across the cut", q("ab") + face, q("ab")},
+        {"a pair that ends at the cut", q("a") + face + q("b"), q("a") + face},
+        {"a pair before a cut text", face + q("bcd"), face + q("b")},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    data::TextFile file(q("CUT"), 3);
+    file.setPath(dir.filePath(q("cut.txt")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(file.create());
+        ASSERT_TRUE(file.append(c.text));
+        file.close();
+        QFile f(file.path());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), (c.line + QLatin1Char('\n')).toUtf8());
+    }
 }
 
 ZORT_ON_EVERY_DATABASE(TextSafety);
