@@ -158,8 +158,7 @@ void printPlans(Register& r) {
                      QLatin1Char(')'))},
         {"search by name",
          page(d, QStringLiteral(" AND (A.IDTERCERO IN(SELECT PRO.IDTERCERO FROM PRO WHERE ") +
-                     d.like(QStringLiteral("PRO.RAZONSOCIAL"),
-                            FNSQLFMT(QStringLiteral("%") + name(500) + QStringLiteral("%"))) +
+                     d.searchCondition(QStringLiteral("PRO"), QStringLiteral("PRO.RAZONSOCIAL"), name(500)) +
                      QStringLiteral("))"))},
     };
     std::printf("== plans on %s\n",

@@ -510,16 +510,16 @@ void BrwFCT::ArmaFiltro() {
 
 void BrwFCT::BuscaCompromiso() {
     LOC.FILTRO_BUSCA = LOC.FILTRO.clip();
-    const QString pattern = FNSQLFMT(S("%") + LOC.N_FACTURA.clip() + S("%"));
     const QString kind = LOC.BUSCAR_POR.clip();
     if (kind == QLatin1String("1"))
         LOC.FILTRO_BUSCA =
             LOC.FILTRO_BUSCA.str() + S(" AND ") +
             data::ctx().dialect().searchCondition(S("FCT"), S("A.N_FACTURA"), LOC.N_FACTURA.clip());
     else if (kind == QLatin1String("2"))
-        LOC.FILTRO_BUSCA = LOC.FILTRO_BUSCA.str() + S(" AND ") +
-                           S("A.IDTERCERO IN(SELECT PRO.IDTERCERO FROM PRO WHERE ") +
-                           data::ctx().dialect().like(S("PRO.RAZONSOCIAL"), pattern) + S(")");
+        LOC.FILTRO_BUSCA =
+            LOC.FILTRO_BUSCA.str() + S(" AND ") + S("A.IDTERCERO IN(SELECT PRO.IDTERCERO FROM PRO WHERE ") +
+            data::ctx().dialect().searchCondition(S("PRO"), S("PRO.RAZONSOCIAL"), LOC.N_FACTURA.clip()) +
+            S(")");
     else
         return;
     trace(S(" Apl_Filtro ") + LOC.FILTRO_BUSCA.clip());

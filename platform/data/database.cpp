@@ -69,6 +69,9 @@ public:
         // Each connection's like() is our own (text_safety.h): no escape character, every letter folded.
         return likeOperand(column) + QStringLiteral(" LIKE ") + pattern;
     }
+    QString likeWithEscape(const QString& column, const QString& pattern) const override {
+        return like(column, pattern) + QStringLiteral(" ESCAPE '\\'");
+    }
     QString likeOperand(const QString& column) const override { return column; }
     QString upper(const QString& text) const override {
         return QStringLiteral("upper(") + text + QLatin1Char(')');
@@ -80,12 +83,9 @@ public:
         const QString plain = Dialect::searchCondition(table, column, text);
         const qsizetype dot = column.lastIndexOf(QLatin1Char('.'));
         const QString index = searchIndexTable(table, column.mid(dot + 1));
-        // The index holds the folded text's trigrams: a shorter text has none, and a wildcard
-        // has no FTS form.
+        // The index holds the folded text's trigrams: a shorter text has none.
         const QString folded = foldedText(zort::storedText(text));
-        if (index.isEmpty() || folded.contains(QLatin1Char('%')) || folded.contains(QLatin1Char('_')) ||
-            folded.toUcs4().size() < 3)
-            return plain;
+        if (index.isEmpty() || folded.toUcs4().size() < 3) return plain;
         // An FTS5 string, then an SQL literal. The LIKE stays: the index only narrows.
         const QString phrase = QLatin1Char('"') +
                                QString(folded).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
@@ -188,6 +188,11 @@ public:
         return likeOperand(column) + QStringLiteral(" LIKE lower(") + pattern +
                QStringLiteral(" COLLATE \"und-x-icu\") ESCAPE ''");
     }
+    QString likeWithEscape(const QString& column, const QString& pattern) const override {
+        // The same left side: the trigram index serves it as it serves like().
+        return likeOperand(column) + QStringLiteral(" LIKE lower(") + pattern +
+               QStringLiteral(" COLLATE \"und-x-icu\") ESCAPE '\\'");
+    }
     QString likeOperand(const QString& column) const override {
         return QStringLiteral("lower(") + column + QStringLiteral(" COLLATE \"und-x-icu\")");
     }
@@ -270,8 +275,23 @@ QString Dialect::literal(const QString& value) const {
     return QLatin1Char('\'') + v + QLatin1Char('\'');
 }
 
+QString Dialect::likeEscaped(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+QString Dialect::searchLike(const QString& column, const QString& text) const {
+    return likeWithEscape(column, literal(QLatin1Char('%') + likeEscaped(text) + QLatin1Char('%')));
+}
+
 QString Dialect::searchCondition(const QString&, const QString& column, const QString& text) const {
-    return like(column, literal(QLatin1Char('%') + text + QLatin1Char('%')));
+    return searchLike(column, text);
 }
 
 QString Dialect::searchIndexTable(const QString& table, const QString& column) {

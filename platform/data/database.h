@@ -56,11 +56,19 @@ public:
     // backslash is a plain character, and case is ignored for every letter, accented ones included,
     // whatever the server's locale. `pattern` is a literal as literal() writes it.
     virtual QString like(const QString& column, const QString& pattern) const = 0;
+    // like() whose pattern marks a `%`, `_` or backslash meant as itself with a backslash before it
+    // (likeEscaped()).
+    virtual QString likeWithEscape(const QString& column, const QString& pattern) const = 0;
     // The left side of like(): what an index must hold for the database to serve the search with it.
     virtual QString likeOperand(const QString& column) const = 0;
-    // The search "`column` holds `text`": like() with the pattern '%text%', `text` as typed (its `%`
-    // and `_` wildcards too). `column` (bare or qualified) is of `table`. SQLite narrows it with the
-    // column's trigram index when there is one and the text can use it; the rows are the same.
+    // `text` with a backslash before each `%`, `_` and backslash: matched as itself by likeWithEscape().
+    static QString likeEscaped(const QString& text);
+    // "`column` holds `text`" as a plain likeWithEscape() with the pattern '%text%': `text` matched
+    // as typed, its `%` and `_` plain characters like any other.
+    QString searchLike(const QString& column, const QString& text) const;
+    // The search "`column` holds `text`": searchLike(). `column` (bare or qualified) is of `table`.
+    // SQLite narrows it with the column's trigram index when there is one and the text can use it;
+    // the rows are the same.
     virtual QString searchCondition(const QString& table, const QString& column, const QString& text) const;
     // The trigram index table SQLite keeps for a column, holding fold_text() of it by the table's
     // rowid (text_safety.h); empty when the column has none.

@@ -34,14 +34,37 @@ void fold(const unsigned char* text, int bytes, std::u32string& out) {
         out.push_back(c);
 }
 
-// `%` and `_` only; a `%` remembers where to resume, so the work stays near linear.
+// A folded pattern with its wildcards as code points no text holds, so that an escaped `%` or `_`
+// is an ordinary character to the matcher.
+constexpr char32_t kAny = 0x110000;
+constexpr char32_t kOne = 0x110001;
+constexpr char32_t kNoEscape = 0x110002;
+
+std::u32string compiled(const std::u32string& folded, char32_t escape) {
+    std::u32string out;
+    out.reserve(folded.size());
+    for (size_t i = 0; i < folded.size(); ++i) {
+        const char32_t c = folded[i];
+        if (c == escape && i + 1 < folded.size())
+            out.push_back(folded[++i]);
+        else if (c == U'%')
+            out.push_back(kAny);
+        else if (c == U'_')
+            out.push_back(kOne);
+        else
+            out.push_back(c);
+    }
+    return out;
+}
+
+// A `%` remembers where to resume, so the work stays near linear.
 bool matches(const std::u32string& p, const std::u32string& s) {
     size_t pi = 0, si = 0, resumeP = std::u32string::npos, resumeS = 0;
     while (si < s.size()) {
-        if (pi < p.size() && p[pi] == U'%') {
+        if (pi < p.size() && p[pi] == kAny) {
             resumeP = ++pi;
             resumeS = si;
-        } else if (pi < p.size() && (p[pi] == U'_' || p[pi] == s[si])) {
+        } else if (pi < p.size() && (p[pi] == kOne || p[pi] == s[si])) {
             ++pi;
             ++si;
         } else if (resumeP != std::u32string::npos) {
@@ -51,14 +74,16 @@ bool matches(const std::u32string& p, const std::u32string& s) {
             return false;
         }
     }
-    while (pi < p.size() && p[pi] == U'%')
+    while (pi < p.size() && p[pi] == kAny)
         ++pi;
     return pi == p.size();
 }
 
-// like(pattern, value): what `value LIKE pattern` calls. NULL on either side gives NULL.
-void likeFunction(sqlite3_context* c, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) return;
+// like(pattern, value[, escape]): what `value LIKE pattern [ESCAPE escape]` calls. NULL on any side
+// gives NULL; an escape of other than one character is an error, as SQLite's own LIKE has it.
+void likeFunction(sqlite3_context* c, int argc, sqlite3_value** argv) {
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return;
     const unsigned char* p = sqlite3_value_text(argv[0]);
     const int pn = sqlite3_value_bytes(argv[0]);
     const unsigned char* v = sqlite3_value_text(argv[1]);
@@ -67,12 +92,23 @@ void likeFunction(sqlite3_context* c, int, sqlite3_value** argv) {
         sqlite3_result_error_nomem(c);
         return;
     }
-    // The pattern is the same for every row a statement scans: folded once and kept with the
+    // The pattern is the same for every row a statement scans: compiled once and kept with the
     // statement, and each value folded into one buffer, so that a scan allocates nothing per row.
     const auto* pattern = static_cast<const std::u32string*>(sqlite3_get_auxdata(c, 0));
     std::u32string local;
     if (!pattern) {
+        char32_t escape = kNoEscape;
+        if (argc == 3) {
+            std::u32string e;
+            fold(sqlite3_value_text(argv[2]), sqlite3_value_bytes(argv[2]), e);
+            if (e.size() != 1) {
+                sqlite3_result_error(c, "ESCAPE expression must be a single character", -1);
+                return;
+            }
+            escape = e[0];
+        }
         fold(p, pn, local);
+        local = compiled(local, escape);
         pattern = &local;
         sqlite3_set_auxdata(c, 0, new std::u32string(local),
                             [](void* kept) { delete static_cast<std::u32string*>(kept); });
@@ -115,6 +151,9 @@ bool registerTextFunctions(const QSqlDatabase& db, QString* error) {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     int rc =
         sqlite3_create_function_v2(h, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc =
+            sqlite3_create_function_v2(h, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(h, "fold_text", 1, flags, nullptr, foldFunction, nullptr, nullptr,
                                         nullptr);

@@ -16,9 +16,10 @@ namespace zort::data {
 sqlite3* sqliteHandle(const QSqlDatabase& db);
 
 // Replaces the connection's like(pattern, value), which LIKE calls, by one that treats no character
-// as an escape and ignores case for every letter (Unicode case folding, not ASCII only), and adds
-// fold_text(value), the text as like() compares it, which the trigram search index holds. Returns
-// false with `error` set when the connection is not SQLite or refuses a function.
+// as an escape (like(pattern, value, escape), which LIKE … ESCAPE calls, the one given) and ignores case for
+// every letter (Unicode case folding, not ASCII only), and adds fold_text(value), the text as like() compares
+// it, which the trigram search index holds. Returns false with `error` set when the connection is not SQLite
+// or refuses a function.
 bool registerTextFunctions(const QSqlDatabase& db, QString* error);
 
 // A text as like() and fold_text() fold it.

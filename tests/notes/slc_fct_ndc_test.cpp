@@ -146,8 +146,9 @@ TEST_P(CommitmentPicker, TheSearchFindsPartOfTheNumberAndTheRefreshListsAllAgain
             EXPECT_NE(rowOf(w, "A23B"), nullptr);
             EXPECT_EQ(at(w, "?LOC:TOTAL").value.trimmed(), Q("2"));
         })
+        // A percent typed is looked for as itself: no number holds one.
         .type(Q("?LOC:FACTURA"), Q("%"))
-        .inspect([](const Window& w) { EXPECT_EQ(at(w, "?BROWSE:1").rows.size(), 3u); })
+        .inspect([](const Window& w) { EXPECT_EQ(at(w, "?BROWSE:1").rows.size(), 0u); })
         .press(Q("?BUTTON5"))
         .inspect([](const Window& w) {
             EXPECT_EQ(at(w, "?BROWSE:1").rows.size(), 3u);

@@ -169,7 +169,8 @@ TEST_P(TextSafety, TheSearchLikeAnswersTheSameOnEveryDatabase) {
 }
 
 // The search condition only narrows the plain LIKE (SQLite's trigram index): the same rows for
-// every text, through inserts, changes of the number, deletes and an index built afresh.
+// every text, through inserts, changes of the number, deletes and an index built afresh. The text
+// is matched as typed: its `%`, `_` and backslash are characters like any other.
 TEST_P(TextSafety, TheSearchConditionFindsWhatThePlainLikeFinds) {
     const char* numbers[] = {"A\\B7", "a\\b", "5\\%",   "5%x",    "o'b", "ÑANDÚ",
                              "x_y",   "xzy",  "F-1234", "Ab\"Cd", "ǅemo"};
@@ -190,13 +191,16 @@ TEST_P(TextSafety, TheSearchConditionFindsWhatThePlainLikeFinds) {
         {"\\", false, "R01,R02,R03", "R01,R02,R03"},
         {"a\\b", true, "R01,R02", "R01,R02"},
         {"a\\b7", true, "R01", "R01"},
-        {"5\\%", false, "R03", "R03"},
+        {"5\\%", true, "R03", "R03"},
+        {"\\%", false, "R03", "R03"},
+        {"5%", false, "R04", "R04"},
         {"o'b", true, "R05", "R05"},
         {"ñandú", true, "R06", ""},
         {"andú", true, "R06", ""},
-        {"%", false, every, everyLater},
-        {"_", false, every, everyLater},
-        {"x_y", false, "R07,R08", "R07,R08"},
+        {"%", false, "R03,R04", "R03,R04"},
+        {"_", false, "R07", "R07"},
+        {"x_y", true, "R07", "R07"},
+        {"", false, every, everyLater},
         {"F-", false, "R09", ""},
         {"f-123", true, "R09", ""},
         {"-1234", true, "R09", "R06"},
@@ -210,12 +214,27 @@ TEST_P(TextSafety, TheSearchConditionFindsWhatThePlainLikeFinds) {
         const QString condition = d.searchCondition(q("FCT"), q("A.N_FACTURA"), q(c.typed));
         EXPECT_EQ(condition.contains(q(" MATCH ")), sqlite && c.indexed) << condition.toStdString();
         const QString select = q("SELECT A.* FROM FCT A WHERE ");
-        const QString plain = d.like(q("A.N_FACTURA"), FNSQLFMT(q("%") + q(c.typed) + q("%")));
+        const QString plain = d.searchLike(q("A.N_FACTURA"), q(c.typed));
         EXPECT_EQ(keysOf(select + plain + q(" ORDER BY A.CNSFCT")).join(QLatin1Char(',')), q(expected));
         EXPECT_EQ(keysOf(select + condition + q(" ORDER BY A.CNSFCT")).join(QLatin1Char(',')), q(expected));
     };
     for (const Case& c : cases)
         search(c, c.keys);
+    if (!sqlite) {
+        // PostgreSQL serves the escaped search from the trigram index too.
+        ASSERT_TRUE(db().exec(q("SET enable_seqscan = off")));
+        for (const char* typed : {"5\\%", "x_y", "-1234"}) {
+            SCOPED_TRACE(typed);
+            QSqlQuery plan(db().db());
+            ASSERT_TRUE(plan.exec(q("EXPLAIN SELECT A.* FROM FCT A WHERE ") +
+                                  d.searchCondition(q("FCT"), q("A.N_FACTURA"), q(typed))));
+            QString text;
+            while (plan.next())
+                text += plan.value(0).toString() + QLatin1Char('\n');
+            EXPECT_THAT(text.toStdString(), ::testing::HasSubstr("fct_n_factura_trg"));
+        }
+        ASSERT_TRUE(db().exec(q("SET enable_seqscan = on")));
+    }
     // A change of the number, by the data layer and by a statement, a change of another column and
     // a delete.
     FCT().clear();

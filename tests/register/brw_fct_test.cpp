@@ -274,6 +274,9 @@ TEST_P(CommitmentsBrowse, TheSearchNarrowsTheFilterByNumberOrName) {
         {"a quote in the name", "2", "O'Brien", 0, "F-200",
          " AND A.IDTERCERO IN(SELECT PRO.IDTERCERO FROM PRO WHERE PRO.RAZONSOCIAL LIKE '%O''Brien%')"},
         {"a quote in the number", "1", "F-1' OR '1'='1", 0, "", nullptr},
+        // What is typed is looked for as typed, wildcards of LIKE included.
+        {"a percent in the number", "1", "F-%", 0, "", nullptr},
+        {"an underscore in the name", "2", "_no", 0, "", nullptr},
         {"the restriction stays", "2", "Uno", 1, "F-100", nullptr},
     };
     parameters("P", "A");
@@ -290,13 +293,15 @@ TEST_P(CommitmentsBrowse, TheSearchNarrowsTheFilterByNumberOrName) {
         w.Ask();
         EXPECT_EQ(numbers(w), Q(c.rows));
         if (c.added) {
-            // The table writes the search's LIKE as SQLite's; each database has its dialect's.
-            static const QRegularExpression like(Q(R"(([\w.]+) LIKE ('(?:[^']|'')*'))"));
+            // The table writes the search as a plain LIKE of the typed text; each database has its
+            // dialect's.
+            static const QRegularExpression like(Q(R"(([\w.]+) LIKE '%((?:[^']|'')*)%')"));
             QString added = Q(c.added);
             const QRegularExpressionMatch m = like.match(added);
             if (m.hasMatch())
-                added.replace(m.capturedStart(), m.capturedLength(),
-                              db().dialect().like(m.captured(1), m.captured(2)));
+                added.replace(
+                    m.capturedStart(), m.capturedLength(),
+                    db().dialect().searchLike(m.captured(1), m.captured(2).replace(Q("''"), Q("'"))));
             EXPECT_EQ(w.LOC.FILTRO_BUSCA.str(), w.LOC.FILTRO.str() + added);
         }
         EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
