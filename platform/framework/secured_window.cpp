@@ -306,16 +306,18 @@ runtime::Control& SecuredWindow::place(runtime::Control c) {
 }
 
 namespace {
-// The table and field a control's name gives ("?FCT:N_FACTURA", "?FCT:CUOTA:2"); null when none.
+// The table and field a control's name gives ("?FCT:N_FACTURA", "?FCT:CUOTA:2"); null when it
+// names no table. `field` is -1 when the table has no such field.
 const data::TableDef* fieldOf(const QString& control, int& field) {
     const QString name = clip(control).mid(1);
     const QString table = name.section(QLatin1Char(':'), 0, 0);
     const QString column = name.section(QLatin1Char(':'), 1, 1);
+    field = -1;
     if (column.isEmpty()) return nullptr;
     for (const data::TableDef* t : tables::allTables()) {
         if (table.compare(QLatin1String(t->name()), Qt::CaseInsensitive) != 0) continue;
         field = t->fieldIndex(table + QLatin1Char(':') + column);
-        return field < 0 ? nullptr : t;
+        return t;
     }
     return nullptr;
 }
@@ -325,6 +327,11 @@ void SecuredWindow::bindField(const QString& control) {
     int f = -1;
     const data::TableDef* t = fieldOf(control, f);
     if (!t) return;
+    // A row bound to nothing would take what the user types and keep it from every field.
+    if (f < 0)
+        throw std::invalid_argument((securityName() + QStringLiteral(": the row ") + control +
+                                     QStringLiteral(" names no field of ") + QLatin1String(t->name()))
+                                        .toStdString());
     runtime::Control& c = window().control(control);
     const data::FieldDef& def = t->fields()[static_cast<size_t>(f)];
     if (c.picture.isEmpty() && def.isText() && c.kind != runtime::ControlKind::TextArea &&

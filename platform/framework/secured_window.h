@@ -153,7 +153,8 @@ protected:
     // Layout rows: each declares a control once, on the tab last declared (tab()), bound to the
     // field its name gives when it names one ("?FCT:N_FACTURA", "?FCT:CUOTA:2": the field of that
     // table's buffer in this thread). A text field declared without a picture shows "@s" and its
-    // size. Throws std::invalid_argument when the name is taken.
+    // size. Throws std::invalid_argument when the name is taken, and, naming the window and the
+    // name, when it names a table but none of its fields ("?FCT:N_FACTRA").
     runtime::Control& tab(const QString& name, const QString& caption);
     // The rows after it stand outside the sheet of tabs.
     void outsideTabs() { currentTab_.clear(); }

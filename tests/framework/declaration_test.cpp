@@ -65,6 +65,7 @@ public:
     using FormManager::requireWhen;
     using FormManager::ruleHide;
     using FormManager::secure;
+    using FormManager::shows;
     using FormManager::showWhen;
     using FormManager::underFieldRules;
 
@@ -109,6 +110,10 @@ TEST_P(Declarations, ANameThatIsNotThereStopsTheConstructionWithTheName) {
          "?Borrar"},
         {"an unknown control under field rules", [](Declared& d) { d.underFieldRules({Q("?FCT:VR_TOTAL")}); },
          "?FCT:VR_TOTAL"},
+        {"an entry of a field its table lacks", [](Declared& d) { d.entry(Q("?FCT:N_FACTRA"), Q("Número")); },
+         "?FCT:N_FACTRA"},
+        {"a shown field its table lacks", [](Declared& d) { d.shows(Q("?PRO:RAZON_SOCIAL")); },
+         "?PRO:RAZON_SOCIAL"},
         {"a look-up of an unknown field",
          [](Declared& d) {
              d.lookUp({Q("?FCT:MONEDA"), Q("?CallLookup:2"), 1, PROLLAVE, [] {}, [] {}});
