@@ -11,18 +11,17 @@
 
 namespace zort::host {
 
-MainWindow::MainWindow(const QString& where) {
+MainWindow::MainWindow(const QString& where, const std::vector<MenuEntry>& entries) {
     setWindowTitle(QStringLiteral("zort1 — Compromisos Financieros"));
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Archivo"));
     // One menu per name, in the order the names first appear, whatever the table's order.
     QHash<QString, QMenu*> menus;
-    for (const MenuEntry& e : menuEntries()) {
+    for (const MenuEntry& e : entries) {
         QMenu*& current = menus[e.menu];
         if (!current) current = menuBar()->addMenu(e.menu);
         QAction* a = current->addAction(e.caption);
         a->setObjectName(e.procedure);
-        const auto open = e.open;
-        connect(a, &QAction::triggered, this, [open] { open(); });
+        connect(a, &QAction::triggered, this, [e] { openEntry(e); });
     }
     file->addAction(QStringLiteral("&Salir"), this, &QWidget::close);
 

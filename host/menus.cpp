@@ -6,8 +6,12 @@
 #include "platform/data/globals.h"
 #include "platform/data/tables/dtx.h"
 #include "platform/data/tables/ipf.h"
+#include "platform/runtime/runtime.h"
 #include "platform/selection/item_pickers.h"
 #include "platform/selection/picker.h"
+
+#include <cstdio>
+#include <exception>
 
 namespace zort::host {
 
@@ -130,6 +134,25 @@ const std::vector<MenuEntry>& menuEntries() {
          QStringLiteral("NUBA0:SLCCPCA"), browse(NUBA0::SLCCPCA)},
     };
     return entries;
+}
+
+void openEntry(const MenuEntry& entry) {
+    QString error;
+    try {
+        entry.open();
+        return;
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    } catch (...) {
+        error = QStringLiteral("error desconocido");
+    }
+    const QString text = QStringLiteral("No se pudo abrir ") +
+                         QString(entry.caption).remove(QLatin1Char('&')) + QStringLiteral(" (") +
+                         entry.procedure + QStringLiteral("):|") + error;
+    std::fprintf(stderr, "zort1: %s\n",
+                 qUtf8Printable(QString(text).replace(QLatin1Char('|'), QLatin1Char(' '))));
+    runtime::Message(text, QStringLiteral("zort1"), runtime::Icon::Warning, runtime::Button::OK,
+                     runtime::Button::OK, runtime::MessageStyle::Copyable);
 }
 
 } // namespace zort::host

@@ -17,4 +17,9 @@ struct MenuEntry {
 // In menu order; the entries of one menu stand together.
 const std::vector<MenuEntry>& menuEntries();
 
+// Opens the entry's procedure. An exception out of it (a window whose declaration is wrong is
+// found only when it is first opened) is shown to the person with the procedure's name and the
+// error, and the program goes on.
+void openEntry(const MenuEntry& entry);
+
 } // namespace zort::host

@@ -15,6 +15,7 @@
 #include "platform/data/tables/pro.h"
 #include "platform/data/tables/usr.h"
 #include "platform/data/tables/vcf.h"
+#include "platform/framework/form_manager.h"
 #include "platform/runtime/headless/headless_driver.h"
 #include "platform/runtime/qt/qt_driver.h"
 #include "register/exports.h"
@@ -349,6 +350,40 @@ TEST_F(Host, MenusOpenTheirWindowsWithTheRealWidgets) {
         EXPECT_EQ(driver.currentDialog(), nullptr) << c.procedure;
     }
     EXPECT_TRUE(runtime::saveScreenshot(window, QStringLiteral(ZORT_ARTIFACT_DIR "/host-main.png")));
+}
+
+// A window whose declaration is wrong throws when it is first opened: the menu shows its name and
+// the error, and the program goes on to the next entry.
+TEST_F(Host, AWindowThatCannotBeBuiltIsToldAndTheProgramGoesOn) {
+    struct Misdeclared : framework::FormManager {
+        Misdeclared()
+            : FormManager(QStringLiteral("zort1:FrmMal"), QStringLiteral("Mal"), tables::FCTLLAVE0) {
+            entry(QStringLiteral("?FCT:N_FACTRA"), QStringLiteral("Número :"));
+        }
+    };
+    bool nextOpened = false;
+    const std::vector<host::MenuEntry> entries{
+        {QStringLiteral("&Pruebas"), QStringLiteral("&Mal Declarada"), QStringLiteral("ZORT1:FRMMAL"),
+         [] { Misdeclared{}.Run(); }},
+        {QStringLiteral("&Pruebas"), QStringLiteral("&Siguiente"), QStringLiteral("ZORT1:SIGUIENTE"),
+         [&nextOpened] { nextOpened = true; }},
+    };
+    runtime::HeadlessDriver driver;
+    runtime::ScopedDriver use(driver);
+    driver.answer(runtime::Button::OK);
+    host::MainWindow window(QStringLiteral("prueba"), entries);
+    ::testing::internal::CaptureStderr();
+    window.actionFor(QStringLiteral("ZORT1:FRMMAL"))->trigger();
+    const QString printed = QString::fromStdString(::testing::internal::GetCapturedStderr());
+    window.actionFor(QStringLiteral("ZORT1:SIGUIENTE"))->trigger();
+    EXPECT_TRUE(nextOpened);
+    ASSERT_EQ(driver.messages().size(), 1u);
+    const QString text = driver.messages().front().box.text;
+    for (const char* part : {"Mal Declarada", "ZORT1:FRMMAL", "zort1:FrmMal", "?FCT:N_FACTRA"}) {
+        EXPECT_TRUE(text.contains(QString::fromLatin1(part))) << part << ": " << text.toStdString();
+        EXPECT_TRUE(printed.contains(QString::fromLatin1(part))) << part << ": " << printed.toStdString();
+    }
+    EXPECT_TRUE(driver.failures().isEmpty()) << driver.report().toStdString();
 }
 
 // A person finds each menu once and reaches every menu and entry from the keyboard: one menu per
