@@ -61,7 +61,6 @@ const QString kTasa = S("?FCTI:TASA");
 const QString kVrTotal = S("?FCTI:VR_TOTAL");
 const QString kDbCr = S("?FCTI:DB_CR");
 const QString kNtz = S("?FCTI:NTZ");
-const QString kSheet = S("?CURRENTTAB");
 const QString kTab2 = S("?TAB2");
 const QString kOk = S("?OK");
 const QString kButton16 = S("?Button16");
@@ -384,7 +383,7 @@ protected:
         PTC.SALDO_ANT = LOC.Abierto;
         if (FCTI().ACUM_PAG > 0 && request() != Request::Insert) {
             LOC.MENSAJE = S("Compromisos no se Modifican, Con Pagos Efectuados");
-            enableControl(kSheet, false);
+            // The sheet is its two tabs.
             enableControl(kTab2, false);
             enableControl(S("?TAB1"), false);
             showControl(kOk, false);

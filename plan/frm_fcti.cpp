@@ -81,7 +81,6 @@ const QString kDocumentoEq = S("?FCTI:DOCUMENTOEQ");
 const QString kNCuota = S("?FCTI:N_CUOTA");
 const QString kTab1 = S("?TAB1");
 const QString kTab3 = S("?TAB3");
-const QString kGrpConvenio = S("?GRPCONVENIO");
 const QString kOk = S("?OK");
 const QString kCancel = S("?Cancel");
 const QString kHelp = S("?Help");
@@ -403,8 +402,9 @@ int FrmFCTIcWindow::Kill() {
 }
 
 void FrmFCTIcWindow::LeeVariables() {
-    for (const QString& c : {kGrpConvenio, kMnjConvenio, kConvenio, kCptConvenio, kConvenioLookup,
-                             kCptConvenioLookup, kReferencia2, kDocumentoEq})
+    // The agreement's group is its controls.
+    for (const QString& c : {kMnjConvenio, kConvenio, kCptConvenio, kConvenioLookup, kCptConvenioLookup,
+                             kReferencia2, kDocumentoEq})
         showControl(c, false);
     if (isAnyCase(FCT().CLASE.str(), "P")) {
         showControl(kReferencia2);
@@ -432,7 +432,7 @@ void FrmFCTIcWindow::LeeVariables() {
     LOC.Convenio =
         LOC.MNJ_Convenio == 1 || is(FCT().IND_CONVENIO.str(), "F") || is(FCT().IND_CONVENIO.str(), "1");
     if (LOC.Convenio == 1) {
-        for (const QString& c : {kMnjConvenio, kConvenio, kCptConvenio, kGrpConvenio})
+        for (const QString& c : {kMnjConvenio, kConvenio, kCptConvenio})
             showControl(c);
         if (request() == Request::Insert) FCTI().MNJ_CONVENIO = "F";
         CNV().CONVENIO = FCTI().CONVENIO.str();

@@ -50,6 +50,12 @@ void Driver::startOwnThread(const QString&, std::function<void()> work) {
     own.join();
 }
 
+void Driver::unknownControl(const QString& window, const QString& call, const QString& control) {
+    std::fprintf(stderr, "%s\n",
+                 qUtf8Printable(QStringLiteral("zort1: ") + window + QStringLiteral(": ") + call +
+                                QStringLiteral(" de un control que la ventana no tiene: ") + control));
+}
+
 void Driver::setClipboard(const QString& text) {
     clipboard_ = text;
 }

@@ -118,6 +118,9 @@ public:
     // shell's result: above 32 on success, otherwise the error code (2 file not found,
     // 3 path not found, 31 no associated program, ...).
     virtual int shellOpen(WindowHandle owner, const QString& file) = 0;
+    // A window's code named a control the window does not have (to show, enable, require or
+    // focus it): a mistake in the window. This one writes it to the standard error and goes on.
+    virtual void unknownControl(const QString& window, const QString& call, const QString& control);
     // Puts text on the clipboard / reads it back. This one keeps it inside the program.
     virtual void setClipboard(const QString& text);
     virtual QString clipboard();

@@ -4,6 +4,7 @@
 
 #include "platform/core/picture.h"
 #include "platform/core/text.h"
+#include "platform/runtime/driver.h"
 
 #include <stdexcept>
 
@@ -181,16 +182,26 @@ Control& Window::control(const QString& name) {
         (QStringLiteral("window ") + name_ + QStringLiteral(" has no control ") + name).toStdString());
 }
 
-bool Window::hide(const QString& name, bool hidden) {
+Control* Window::findFor(const char* call, const QString& name) {
     Control* c = find(name);
+    if (!c) driver().unknownControl(name_, QString::fromLatin1(call), name);
+    return c;
+}
+
+bool Window::hide(const QString& name, bool hidden) {
+    Control* c = findFor("hide", name);
     if (c) c->hidden = hidden;
     return c != nullptr;
 }
 
 bool Window::disable(const QString& name, bool disabled) {
-    Control* c = find(name);
+    Control* c = findFor("disable", name);
     if (c) c->disabled = disabled;
     return c != nullptr;
+}
+
+void Window::setFocus(const QString& name) {
+    if (name.isEmpty() || findFor("setFocus", name)) focus_ = name;
 }
 
 bool Window::setPrompt(const QString& name, const QString& prompt) {
@@ -200,7 +211,7 @@ bool Window::setPrompt(const QString& name, const QString& prompt) {
 }
 
 bool Window::setRequired(const QString& name, bool required) {
-    Control* c = find(name);
+    Control* c = findFor("setRequired", name);
     if (c) c->required = required;
     return c != nullptr;
 }

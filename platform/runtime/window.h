@@ -205,7 +205,8 @@ public:
     std::deque<Control>& controls() { return controls_; }
 
     // The changes rules make at run time, by name. Each returns false, changing nothing, when the
-    // window has no such control.
+    // window has no such control; hide, disable and setRequired tell the driver so as well
+    // (Driver::unknownControl).
     bool hide(const QString& name, bool hidden = true);
     bool disable(const QString& name, bool disabled = true);
     bool setPrompt(const QString& name, const QString& prompt);
@@ -227,9 +228,10 @@ public:
     // The timer in hundredths of a second; 0: none.
     int timer() const { return timer_; }
     void setTimer(int hundredths) { timer_ = hundredths; }
-    // The control that has the focus; empty: none.
+    // The control that has the focus; empty: none. A name the window does not have is told to the
+    // driver (Driver::unknownControl) and the focus stays where it was.
     const QString& focus() const { return focus_; }
-    void setFocus(const QString& name) { focus_ = name; }
+    void setFocus(const QString& name);
 
     // Asks the driver to end the window's event loop once the event in hand is handled.
     void postClose() { closing_ = true; }
@@ -238,6 +240,8 @@ public:
 
 private:
     const Control* tabOf(const Control& c) const;
+    // find(), telling the driver when there is no such control.
+    Control* findFor(const char* call, const QString& name);
 
     QString name_;
     QString caption_;

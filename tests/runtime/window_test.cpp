@@ -1,6 +1,9 @@
 // Window structures on their own: look-up by name, the run-time changes rules make, what the user
 // can reach, and values under pictures.
+#include "platform/runtime/headless/headless_driver.h"
 #include "platform/runtime/window.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -39,9 +42,45 @@ TEST(WindowStructure, RulesChangeControlsByNameAndReportNamesTheWindowLacks) {
     EXPECT_TRUE(w.setRequired(QStringLiteral("?FCT:VR_FACTURA"), true));
     EXPECT_EQ(w.control(QStringLiteral("?FCT:VR_FACTURA")).prompt, QStringLiteral("Valor Neto :"));
     EXPECT_TRUE(w.control(QStringLiteral("?FCT:VR_FACTURA")).required);
-    EXPECT_FALSE(w.hide(QStringLiteral("?Insert:3")));
-    EXPECT_FALSE(w.disable(QStringLiteral("?Insert:3")));
     EXPECT_FALSE(w.setPrompt(QStringLiteral("?Insert:3"), QStringLiteral("x")));
+}
+
+// A window's own code naming a control it lacks is a mistake in the window: the scripted user fails
+// the test with the window, the call and the name; the host's driver writes it to the standard
+// error. Nothing changes either way.
+TEST(WindowStructure, AnUnknownControlToShowEnableRequireOrFocusIsTold) {
+    struct Case {
+        const char* call;
+        std::function<bool(Window&)> run; // false: nothing was changed
+    } const cases[] = {
+        {"hide", [](Window& w) { return w.hide(QStringLiteral("?Insert:3")); }},
+        {"disable", [](Window& w) { return w.disable(QStringLiteral("?Insert:3"), false); }},
+        {"setRequired", [](Window& w) { return w.setRequired(QStringLiteral("?Insert:3"), true); }},
+        {"setFocus",
+         [](Window& w) {
+             w.setFocus(QStringLiteral("?Insert:3"));
+             return w.focus() != QStringLiteral("?FCT:N_FACTURA");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        Window w = sample();
+        w.setFocus(QStringLiteral("?FCT:N_FACTURA"));
+        {
+            HeadlessDriver scripted;
+            ScopedDriver use(scripted);
+            EXPECT_FALSE(c.run(w));
+            ASSERT_EQ(scripted.failures().size(), 1);
+            for (const char* part : {"Test:Sample", c.call, "?Insert:3"})
+                EXPECT_TRUE(scripted.failures().front().contains(QString::fromLatin1(part)))
+                    << scripted.failures().front().toStdString();
+        }
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(c.run(w));
+        const std::string printed = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(printed.find("Test:Sample"), std::string::npos) << printed;
+        EXPECT_NE(printed.find("?Insert:3"), std::string::npos) << printed;
+    }
 }
 
 TEST(WindowStructure, AControlOnAHiddenOrDisabledTabCannotBeReached) {

@@ -441,6 +441,12 @@ void HeadlessDriver::fail(const QString& text) {
     }
 }
 
+void HeadlessDriver::unknownControl(const QString& window, const QString& call, const QString& control) {
+    QMutexLocker l(&lock_);
+    fail(window + QStringLiteral(": ") + call + QStringLiteral(" of ") + control +
+         QStringLiteral(", which is not a control of the window"));
+}
+
 int HeadlessDriver::message(const MessageBox& box) {
     QMutexLocker l(&lock_);
     int reply = box.defaultAnswer();

@@ -156,6 +156,8 @@ public:
     void setMousePointer(MousePointer pointer) override;
     WindowHandle currentWindow() override;
     int shellOpen(WindowHandle owner, const QString& file) override;
+    // Fails the test with the window, the call and the name.
+    void unknownControl(const QString& window, const QString& call, const QString& control) override;
 
 private:
     struct Step {
