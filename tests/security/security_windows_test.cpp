@@ -340,7 +340,9 @@ TEST_F(Calendar, ShowsTheDaysOfTheChosenMonth) {
     EXPECT_TRUE(followed());
     const Control& days = w.window().control("?Dias");
     ASSERT_EQ(days.rows.size(), 29u);
-    EXPECT_EQ(str(days.rows[0][0].text), "01/02/2024");
+    // Under the forms' picture, as the field it fills shows its date.
+    EXPECT_EQ(str(days.rows[0][0].text), "01.02.2024");
+    EXPECT_EQ(str(w.window().control("?Fecha").value), "29.02.2024");
     EXPECT_EQ(str(clip(days.rows[0][1].text)), "jueves");
     EXPECT_EQ(days.selected, 29); // 30 January is past February's end
     EXPECT_EQ(str(clip(w.window().control("?Mes").value)), "Febrero 2024");

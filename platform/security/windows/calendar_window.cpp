@@ -25,7 +25,6 @@ const QString NextYear = QStringLiteral("?AnoSiguiente");
 const QString TodayControl = QStringLiteral("?Hoy");
 const QString OkControl = QStringLiteral("?OK");
 const QString CancelControl = QStringLiteral("?Cancel");
-const QString DatePicture = QStringLiteral("@d6");
 
 const QLocale& spanish() {
     static const QLocale l(QLocale::Spanish, QLocale::Spain);
@@ -41,15 +40,16 @@ bool isCalendarDay(Date day) {
 }
 } // namespace
 
-CalendarWindow::CalendarWindow(Date date)
-    : WindowManager(QStringLiteral("Wuq55:O_CALENDAR"), QStringLiteral("Calendario")), given_(date) {
-    window().add(Control::entry(DateControl, QStringLiteral("Fecha :"), DatePicture));
+CalendarWindow::CalendarWindow(Date date, const QString& picture)
+    : WindowManager(QStringLiteral("Wuq55:O_CALENDAR"), QStringLiteral("Calendario")), given_(date),
+      picture_(picture) {
+    window().add(Control::entry(DateControl, QStringLiteral("Fecha :"), picture_));
     window().add(Control::button(PreviousYear, QStringLiteral("<<")));
     window().add(Control::button(PreviousMonth, QStringLiteral("<")));
     window().add(Control::text(MonthControl, QStringLiteral("@s20")));
     window().add(Control::button(NextMonth, QStringLiteral(">")));
     window().add(Control::button(NextYear, QStringLiteral(">>")));
-    window().add(Control::list(DaysControl, {{QStringLiteral("Fecha"), DatePicture, {}},
+    window().add(Control::list(DaysControl, {{QStringLiteral("Fecha"), picture_, {}},
                                              {QStringLiteral("Día"), QStringLiteral("@s10"), {}}}));
     window().add(Control::button(TodayControl, QStringLiteral("&Hoy")));
     window().add(Control::button(OkControl, QStringLiteral("&Aceptar")));
@@ -116,7 +116,7 @@ void CalendarWindow::showMonth() {
     const Date first = firstOfMonth(LOC.Fecha);
     for (int d = 0; d < shown.daysInMonth(); ++d) {
         const QDate day = shown.addDays(d - shown.day() + 1);
-        days.addRow({format(first + d, DatePicture), spanish().dayName(day.dayOfWeek())});
+        days.addRow({format(first + d, picture_), spanish().dayName(day.dayOfWeek())});
     }
     days.selected = shown.day();
 }
@@ -125,8 +125,8 @@ void CalendarWindow::chooseRow(const Control& days) {
     if (days.selected >= 1) LOC.Fecha = firstOfMonth(LOC.Fecha) + days.selected - 1;
 }
 
-Date O_CALENDAR(Date date) {
-    CalendarWindow w(date);
+Date O_CALENDAR(Date date, const QString& picture) {
+    CalendarWindow w(date, picture);
     w.Run();
     return w.result();
 }

@@ -11,8 +11,8 @@ namespace zort::security {
 class CalendarWindow : public framework::WindowManager {
 public:
     // Opens on the month of `date`; on today's when `date` is no date (0) or not a day of the
-    // calendar.
-    explicit CalendarWindow(Date date);
+    // calendar. Dates show under `picture`, the one of the forms' date fields unless told.
+    explicit CalendarWindow(Date date, const QString& picture = QStringLiteral("@d6."));
 
     int Init() override;
 
@@ -35,12 +35,13 @@ private:
         Date Fecha = 0;
     } LOC;
     Date given_;
+    QString picture_;
     Date shown_ = 0; // the day the list shows as chosen
 };
 
 // The date the user chooses, starting from `date`: the chosen day when the user confirms, `date`
 // unchanged when the user cancels or closes the window. Nothing here fails: a move past the
 // calendar's years is ignored, and a typed text that is no date leaves the chosen day as it was.
-Date O_CALENDAR(Date date);
+Date O_CALENDAR(Date date, const QString& picture = QStringLiteral("@d6."));
 
 } // namespace zort::security
