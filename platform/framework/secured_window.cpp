@@ -442,6 +442,13 @@ int SecuredWindow::TakeAccepted(runtime::Control& control) {
         if (!l.button.isEmpty() && control.name.compare(l.button, Qt::CaseInsensitive) == 0)
             return pressLookUp(l);
     }
+    if (control.kind == runtime::ControlKind::Button &&
+        clip(control.name).compare(QLatin1String("?Help"), Qt::CaseInsensitive) == 0) {
+        // No help is installed: the button says so rather than doing nothing.
+        runtime::Message(QStringLiteral("No hay ayuda instalada para ") + securityName(),
+                         QStringLiteral("Ayuda"), runtime::Icon::Information);
+        return Level::Notify;
+    }
     return WindowManager::TakeAccepted(control);
 }
 

@@ -60,7 +60,8 @@ public:
     void Ask() override;
     // The window manager's own handling first; then Alt+F11 and Alt+F12, each handled (Notify).
     int TakeWindowEvent() override;
-    // The look-ups' fields and buttons, then the window manager's own handling.
+    // The look-ups' fields and buttons; the help button ("?Help") says that no help is installed;
+    // then the window manager's own handling.
     int TakeAccepted(runtime::Control& control) override;
 
     // Init, the event loop and Kill, as the window manager runs them; GlobalResponse then holds

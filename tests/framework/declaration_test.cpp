@@ -42,6 +42,7 @@ public:
         outsideTabs();
         button(Q("?OK"), Q("&Aceptar"));
         button(Q("?Cancel"), Q("&Cancelar"));
+        button(Q("?HELP"), Q("A&yuda"));
         setOkControl(Q("?OK"));
         setCancelControl(Q("?Cancel"));
         setProcedure(1, [this] {
@@ -310,6 +311,21 @@ TEST_P(Declarations, AGroupBoxFramesItsRowsAndAPromptStandsApart) {
     d.Kill();
     EXPECT_TRUE(user.driver.failures().join(Q("\n")).contains(Q("hidden")))
         << user.driver.report().toStdString();
+}
+
+TEST_P(Declarations, TheHelpButtonSaysThatNoHelpIsInstalled) {
+    Declared d;
+    data::ctx().GlobalRequest = Request::Insert;
+    ASSERT_EQ(d.Init(), Level::Benign);
+    user.driver.reset();
+    user.driver.opens(Form)
+        .press(Q("?Help"))
+        .answer(Q("No hay ayuda instalada para ") + Form, Button::OK)
+        .press(Q("?Cancel"));
+    d.Ask();
+    d.Kill();
+    EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+    EXPECT_EQ(d.response(), Response::Cancelled);
 }
 
 } // namespace
