@@ -265,7 +265,7 @@ int QtDriver::message(const MessageBox& box) {
         };
         static const Standard standard[] = {
             {Button::OK, QMessageBox::Ok, "&Aceptar"},
-            {Button::Yes, QMessageBox::Yes, "&Sí"},
+            {Button::Yes, QMessageBox::Yes, "&Si"},
             {Button::No, QMessageBox::No, "&No"},
             {Button::Cancel, QMessageBox::Cancel, "&Cancelar"},
         };
