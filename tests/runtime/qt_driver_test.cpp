@@ -882,6 +882,25 @@ TEST_F(QtDriverTest, GroupBoxesPromptsTipsAndIconsAreDrawn) {
     EXPECT_EQ(events.events.last(), QStringLiteral("Accepted ?OK"));
 }
 
+TEST_F(QtDriverTest, AStatusTextLongerThanTheWindowIsShownWhole) {
+    Window w(QStringLiteral("Test:SlcQt"), QStringLiteral("Monedas"));
+    w.add(Control::button(QStringLiteral("?Close"), QStringLiteral("&Cerrar")));
+    w.setStatusText(QStringLiteral("No existe el registro buscado; se muestra el más cercano"));
+    Recorder events(w);
+    whenOpen([&] {
+        QDialog* d = shown();
+        ASSERT_TRUE(d);
+        auto* status = widget<QStatusBar>(d, QStringLiteral("status"));
+        ASSERT_TRUE(status);
+        EXPECT_EQ(status->currentMessage(), w.statusText());
+        // The bar draws its message inside its margins, a few pixels in.
+        EXPECT_GT(status->width(), status->fontMetrics().horizontalAdvance(w.statusText()) + 20);
+        expectSaved(*d, QStringLiteral("qt_status_whole.png"));
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    driver.run(w, events);
+}
+
 TEST_F(QtDriverTest, ListShowsRowsAndColours) {
     Window w(QStringLiteral("Test:BrwQt"), QStringLiteral("Compromisos"));
     buildList(w);

@@ -650,7 +650,15 @@ void WindowDialog::refresh() {
     for (std::size_t i = 0; i < views_.size(); ++i)
         // Looked up by name: a handler may have changed the window's controls.
         if (const Control* c = window_.find(views_[i].name)) refresh(views_[i], *c);
-    status_->showMessage(window_.statusText());
+    if (status_->currentMessage() != window_.statusText()) {
+        status_->showMessage(window_.statusText());
+        // The status bar cuts a message it has no room for: the window grows to show it whole.
+        const QMargins m = status_->contentsMargins();
+        status_->setMinimumWidth(window_.statusText().isEmpty()
+                                     ? 0
+                                     : status_->fontMetrics().horizontalAdvance(window_.statusText()) +
+                                           m.left() + m.right() + 32);
+    }
     if (window_.timer() > 0) {
         if (!timer_.isActive() || timer_.interval() != window_.timer() * 10)
             timer_.start(window_.timer() * 10);
