@@ -2,9 +2,10 @@
 // current class, narrowed by an SQL filter built from the installation type, the browse's mode
 // and the period, with the lines of the selected note below them.
 //
-// The note form and the line maintenance are reached through the named virtual steps below
-// (FrmNDC, EditaLineas, ContabilizaNota); here they do nothing, so that the work that fills them
-// changes no caller.
+// The note form, the line maintenance, the plan and template lines and the posting are the named
+// virtual steps below (FrmNDC, EditaLineas, GeneraLineasPlan, ContabilizaNota, ...), each done
+// here by the routine of its own file (lineas_nota, lineas_plan, lineas_plantilla), so that a
+// caller or a test can put a step of its own in its place.
 #pragma once
 
 #include "frame/process_log.h"
@@ -113,9 +114,11 @@ protected:
     // The split of the note just saved, after procedure 2 only.
     void DistribuyeNota();
 
-    // Steps that later work fills. FrmNDC and EditaLineas start with GlobalResponse at Cancelled.
-    // FrmNDC opens the note form with the browse's period and "FCT:Auto_Fecha"; FN_DISTNDC splits
-    // the saved note in a transaction of its own when the form accepted the split.
+    // The update steps. FrmNDC opens the note form with the browse's period and "FCT:Auto_Fecha",
+    // GlobalResponse at Cancelled until it answers; EditaLineas is the line maintenance
+    // (NotaLineas); FN_DISTNDC splits the saved note in a transaction of its own when the form
+    // accepted the split; GeneraLineasPlan, ActualizaLineasNota and AjustaLineasValor are the
+    // lines from the commitment's plan and their following of the note (NotaPlan).
     virtual void FrmNDC();
     virtual void EditaLineas();
     virtual void FN_DISTNDC();
