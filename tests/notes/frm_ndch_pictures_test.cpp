@@ -95,12 +95,14 @@ protected:
         GLO::F_D = 0;
         SignedInTest::TearDown();
     }
-    QString shoot(const char* name, const std::function<void()>& open) {
+    // Saves the window `open` shows and answers its title; `look` reads the dialog first.
+    QString shoot(const char* name, const std::function<void()>& open,
+                  const std::function<void(QDialog*)>& look = {}) {
         return zort::testing::shootDialog(QStringLiteral("%1-%2.png")
                                               .arg(QString::fromLatin1(name), isPostgres()
                                                                                   ? QStringLiteral("pg")
                                                                                   : QStringLiteral("sqlite")),
-                                          open);
+                                          open, look);
     }
     // The line of the note, opened for change as its callers open it.
     static void openLine(bool free) {
@@ -120,25 +122,63 @@ protected:
 };
 
 TEST_P(NoteLinePictures, TheBoundLineFormShowsTheNoteAndItsWithholding) {
-    EXPECT_EQ(shoot("frmndch", [] { openLine(false); }),
-              QStringLiteral("Registro Facuras de Notas para Compromiso por Pagar"));
+    QMap<QString, QString> seen;
+    EXPECT_EQ(
+        shoot(
+            "frmndch", [] { openLine(false); },
+            zort::testing::reading(seen, {"?NDC:N_NOTA", "?PRO:RAZONSOCIAL", "?NDC:FECHA", "?NDCH:N_FACTURA",
+                                          "?NDCH:VALOR", "?NDCH:CPTORETEN", "?RET:NOMCONCEPTO", "?NDCH:TASA",
+                                          "?NDCH:BASE", "?RET:MINIMO"})),
+        QStringLiteral("Registro Facuras de Notas para Compromiso por Pagar"));
+    const QMap<QString, QString> expected{{"?NDC:N_NOTA", "NC-0001"},
+                                          {"?PRO:RAZONSOCIAL", "Ferretería El Tornillo Ltda."},
+                                          {"?NDC:FECHA", "03.11.2026"},
+                                          {"?NDCH:N_FACTURA", "FE-2291"},
+                                          {"?NDCH:VALOR", "50,000.00"},
+                                          {"?NDCH:CPTORETEN", "RF25"},
+                                          {"?RET:NOMCONCEPTO", "Compras generales declarantes"},
+                                          {"?NDCH:TASA", "2.5000"},
+                                          {"?NDCH:BASE", "2,000,000.00"},
+                                          {"?RET:MINIMO", "1,344,000.00"}};
+    EXPECT_EQ(seen, expected);
 }
 
 TEST_P(NoteLinePictures, TheFreeLineFormShowsItsOwnNatureAndMark) {
-    EXPECT_EQ(shoot("frmndchc", [] { openLine(true); }),
+    QMap<QString, QString> seen;
+    EXPECT_EQ(shoot(
+                  "frmndchc", [] { openLine(true); },
+                  zort::testing::reading(
+                      seen, {"?NDCH:IMPUTACION", "?NDCH:DB_CR", "?NDCH:CXP_CXC", "?NDCH:VALOR"})),
               QStringLiteral("Registro Facuras de Notas para Compromiso por Pagar"));
+    const QMap<QString, QString> expected{{"?NDCH:IMPUTACION", "236540"},
+                                          {"?NDCH:DB_CR", "CR"},
+                                          {"?NDCH:CXP_CXC", "CxP"},
+                                          {"?NDCH:VALOR", "50,000.00"}};
+    EXPECT_EQ(seen, expected);
 }
 
 TEST_P(NoteLinePictures, ThePickerShowsTheOpenCommitmentsWithTheirDays) {
     using zort::accounting::FNSQLFMT;
     GLO::FILTRADO = QStringLiteral("COMPANIA = ") + FNSQLFMT(QStringLiteral("C1")) +
                     QStringLiteral(" AND IDTERCERO = ") + FNSQLFMT(QStringLiteral("900123456"));
-    EXPECT_EQ(shoot("slcfctndc",
-                    [] {
-                        data::ctx().GlobalRequest = framework::Request::Select;
-                        zort1::SlcFCTNDC();
-                    }),
+    QMap<QString, QString> seen;
+    EXPECT_EQ(shoot(
+                  "slcfctndc",
+                  [] {
+                      data::ctx().GlobalRequest = framework::Request::Select;
+                      zort1::SlcFCTNDC();
+                  },
+                  zort::testing::reading(seen, {"?BROWSE:1", "?LOC:TOTAL"})),
               QStringLiteral("Estado de Cuentas Por Pagar"));
+    EXPECT_EQ(seen["?LOC:TOTAL"], QStringLiteral("2"));
+    // Each open commitment with its balance; the first nine days past due on 10 December.
+    const QStringList rows = seen["?BROWSE:1"].split(QLatin1Char('\n'));
+    ASSERT_EQ(rows.size(), 2) << seen["?BROWSE:1"].toStdString();
+    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("900123456|FE-2291|01.11.26|01.12.26|2,380,000.00|")))
+        << rows[0].toStdString();
+    EXPECT_TRUE(rows[0].contains(QStringLiteral("|9|"))) << rows[0].toStdString();
+    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("900123456|FE-2310|"))) << rows[1].toStdString();
+    EXPECT_TRUE(rows[1].contains(QStringLiteral("|1,000,000.00|"))) << rows[1].toStdString();
 }
 
 ZORT_ON_EVERY_DATABASE(NoteLinePictures);

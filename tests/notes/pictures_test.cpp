@@ -58,23 +58,44 @@ protected:
                          {"VALOR", 238000.0},
                          {"CXP_CXC", "1"}});
     }
-    QString shoot(const char* name, const std::function<void()>& open) {
+    // Saves the window `open` shows and answers its title; `look` reads the dialog first.
+    QString shoot(const char* name, const std::function<void()>& open,
+                  const std::function<void(QDialog*)>& look = {}) {
         return zort::testing::shootDialog(QStringLiteral("%1-%2.png")
                                               .arg(QString::fromLatin1(name), isPostgres()
                                                                                   ? QStringLiteral("pg")
                                                                                   : QStringLiteral("sqlite")),
-                                          open);
+                                          open, look);
     }
 };
 
 TEST_P(NotesPictures, TheBrowseShowsTheNoteWithItsLine) {
-    EXPECT_EQ(shoot("brwndc", [] { zort1::BrwNDC::open(); }),
-              QStringLiteral("Notas de Compromisos de Cuentas Por Pagar"));
+    QMap<QString, QString> seen;
+    EXPECT_EQ(
+        shoot(
+            "brwndc", [] { zort1::BrwNDC::open(); }, zort::testing::reading(seen, {"?BROWSE:1", "?LIST"})),
+        QStringLiteral("Notas de Compromisos de Cuentas Por Pagar"));
+    // The note with its third party's name, value, applied part and balance; its one line below.
+    EXPECT_TRUE(seen["?BROWSE:1"].startsWith(QStringLiteral(
+        "NC-0001|C|900123456|Ferretería El Tornillo Ltda.|238,000.00|38,000.00|200,000.00|03.11.2026|")))
+        << seen["?BROWSE:1"].toStdString();
+    EXPECT_FALSE(seen["?BROWSE:1"].contains(QLatin1Char('\n')));
+    EXPECT_TRUE(seen["?LIST"].startsWith(QStringLiteral("|238,000.00|0.00|238,000.00|2205||DB|")))
+        << seen["?LIST"].toStdString();
 }
 
 TEST_P(NotesPictures, TheUpdateShowsTheNoteAndItsTwoTypes) {
-    EXPECT_EQ(shoot("winactndc", [] { zort1::WinActNDC::open(QStringLiteral("K1")); }),
+    QMap<QString, QString> seen;
+    EXPECT_EQ(shoot(
+                  "winactndc", [] { zort1::WinActNDC::open(QStringLiteral("K1")); },
+                  zort::testing::reading(seen, {"?NDC:N_NOTA", "?PRO:RAZONSOCIAL", "?NDC:VALORT",
+                                                "?LOC:TIPO:1", "?LOC:TIPO:2"})),
               QStringLiteral("Actualizar Notas Financieras"));
+    EXPECT_EQ(seen["?NDC:N_NOTA"], QStringLiteral("NC-0001"));
+    EXPECT_EQ(seen["?PRO:RAZONSOCIAL"], QStringLiteral("Ferretería El Tornillo Ltda."));
+    EXPECT_EQ(seen["?NDC:VALORT"], QStringLiteral("238,000.00"));
+    EXPECT_EQ(QString(seen["?LOC:TIPO:1"]).remove(QStringLiteral("[x] ")), QStringLiteral("Pagar"));
+    EXPECT_EQ(QString(seen["?LOC:TIPO:2"]).remove(QStringLiteral("[x] ")), QStringLiteral("Autorizar"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT EST_CONTAB FROM NDC")), QString());
 }
 
@@ -95,8 +116,18 @@ TEST_P(NotesPictures, TheNoteFormAndTheInvoicePicker) {
     NDC().clear();
     NDC().NDCCNS = "K1";
     data::ctx().GlobalRequest = 2;
-    EXPECT_EQ(shoot("frmndc", [] { zort1::FrmNDC::open(); }),
+    QMap<QString, QString> form;
+    EXPECT_EQ(shoot(
+                  "frmndc", [] { zort1::FrmNDC::open(); },
+                  zort::testing::reading(form, {"?NDC:N_NOTA", "?NDC:CLASENOTA", "?NDC:N_FACTURA",
+                                                "?NDC:VALORT", "?PRO:RAZONSOCIAL"})),
               QStringLiteral("Registro de Notas para Compromiso por Pagar"));
+    const QMap<QString, QString> note{{"?NDC:N_NOTA", "NC-0001"},
+                                      {"?NDC:CLASENOTA", "Credito"},
+                                      {"?NDC:N_FACTURA", "FAC-00F1"},
+                                      {"?NDC:VALORT", "238,000.00"},
+                                      {"?PRO:RAZONSOCIAL", "Ferretería El Tornillo Ltda."}};
+    EXPECT_EQ(form, note);
     NDC().clear();
     NDC().NDCCNS = "K2";
     NDC().COMPANIA = "C1";
@@ -104,8 +135,20 @@ TEST_P(NotesPictures, TheNoteFormAndTheInvoicePicker) {
     NDC().IDTERCERO = "900123456";
     NDC().CNSFCT = "F1";
     data::ctx().GlobalRequest = 4;
-    EXPECT_EQ(shoot("winfct_ndc", [] { zort1::WinFCT_NDC::open(); }),
-              QStringLiteral("Seleccion de Facturas para Notas Financieras"));
+    QMap<QString, QString> picker;
+    EXPECT_EQ(
+        shoot(
+            "winfct_ndc", [] { zort1::WinFCT_NDC::open(); }, zort::testing::reading(picker, {"?LIST1"})),
+        QStringLiteral("Seleccion de Facturas para Notas Financieras"));
+    // The third party's two commitments with their value, paid part and balance.
+    const QStringList invoices = picker["?LIST1"].split(QLatin1Char('\n'));
+    ASSERT_EQ(invoices.size(), 2) << picker["?LIST1"].toStdString();
+    for (int i = 0; i < 2; ++i) {
+        const QString key = QStringLiteral("F%1").arg(i + 1);
+        EXPECT_TRUE(invoices[i].startsWith(key + QLatin1Char('|') + key + QStringLiteral("|FAC-00") + key +
+                                           QStringLiteral("|1,250,000.00|250,000.00|1,000,000.00|")))
+            << invoices[i].toStdString();
+    }
 }
 
 TEST_P(NotesPictures, TheApplicationWindowTheApplicationFormAndTheQueryShowTheNote) {
@@ -114,15 +157,37 @@ TEST_P(NotesPictures, TheApplicationWindowTheApplicationFormAndTheQueryShowTheNo
     // Posted, bound to a commitment, its line not applied: listed for application.
     exec(QStringLiteral("UPDATE NDC SET EST_CONTAB = 'C', CNSFCT = 'F1', N_FACTURA = 'FP-0101'"));
     exec(QStringLiteral("UPDATE NDCH SET N_FACTURA = 'FP-0101', CNSFCT = 'F1', MONEDA = 'COP'"));
-    EXPECT_EQ(shoot("slcndcapl", [] { zort1::SlcNDCapl::open(); }),
+    // Each window shows the note with its balance, and its line on the commitment.
+    QMap<QString, QString> application, query, applied;
+    EXPECT_EQ(shoot(
+                  "slcndcapl", [] { zort1::SlcNDCapl::open(); },
+                  zort::testing::reading(application, {"?BROWSE:1", "?LIST"})),
               QStringLiteral("Consultar Notas de Compromisos de Cuentas Por Pagar"));
-    EXPECT_EQ(shoot("slcndc", [] { zort1::SlcNDC::open(); }),
-              QStringLiteral("Consultar Notas de Compromisos de Cuentas Por Pagar"));
+    EXPECT_TRUE(application["?BROWSE:1"].startsWith(
+        QStringLiteral("NC-0001|C|900123456|03.11.2026|238,000.00|38,000.00|200,000.00|F1|FP-0101|")))
+        << application["?BROWSE:1"].toStdString();
+    EXPECT_TRUE(
+        application["?LIST"].startsWith(QStringLiteral("FP-0101|238,000.00|0.00|238,000.00|COP|2205|")))
+        << application["?LIST"].toStdString();
+    EXPECT_EQ(
+        shoot(
+            "slcndc", [] { zort1::SlcNDC::open(); }, zort::testing::reading(query, {"?BROWSE:1", "?LIST"})),
+        QStringLiteral("Consultar Notas de Compromisos de Cuentas Por Pagar"));
+    EXPECT_TRUE(query["?BROWSE:1"].startsWith(
+        QStringLiteral("NC-0001|C|900123456|03.11.2026|238,000.00|38,000.00|200,000.00|")))
+        << query["?BROWSE:1"].toStdString();
+    EXPECT_TRUE(query["?LIST"].startsWith(QStringLiteral("FP-0101|2205||DB|238,000.00|")))
+        << query["?LIST"].toStdString();
     NDC().NDCCNS = "K1";
     ASSERT_TRUE(NDC.file().fetch(NDCLLAVE0));
     data::ctx().GlobalRequest = framework::Request::Change;
-    EXPECT_EQ(shoot("frmndcapl", [] { zort1::FrmNDCapl::open(); }),
+    EXPECT_EQ(shoot(
+                  "frmndcapl", [] { zort1::FrmNDCapl::open(); },
+                  zort::testing::reading(applied, {"?NDC:N_NOTA", "?NDC:N_FACTURA", "?NDC:VALORT"})),
               QStringLiteral("Registro de Notas para Compromiso por Pagar"));
+    const QMap<QString, QString> note{
+        {"?NDC:N_NOTA", "NC-0001"}, {"?NDC:N_FACTURA", "FP-0101"}, {"?NDC:VALORT", "238,000.00"}};
+    EXPECT_EQ(applied, note);
 }
 
 ZORT_ON_EVERY_DATABASE(NotesPictures);
