@@ -5,6 +5,7 @@
 #include "platform/accounting/settings.h"
 #include "platform/data/context.h"
 #include "platform/data/globals.h"
+#include "platform/data/lookup.h"
 #include "platform/data/schema.h"
 #include "platform/data/tables/all.h"
 #include "platform/data/tables/epr.h"
@@ -12,6 +13,7 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace zort::host {
@@ -54,7 +56,73 @@ QString forPerson(const QString& what, const QString& todo) {
     return what + QLatin1Char('|') + todo;
 }
 
+// A role's name as an SQL identifier: plain when PostgreSQL would read it unchanged.
+QString roleIdentifier(const QString& role) {
+    static const QRegularExpression plain(QStringLiteral("^[a-z_][a-z0-9_$]*$"));
+    if (plain.match(role).hasMatch()) return role;
+    return QLatin1Char('"') + QString(role).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+           QLatin1Char('"');
+}
+
+// "A, B y C"; beyond `most` names, the first ones and how many more.
+QString listed(const QStringList& names, int most = 6) {
+    if (names.size() == 1) return names.front();
+    if (names.size() > most)
+        return names.mid(0, most).join(QStringLiteral(", ")) +
+               QStringLiteral(" y %1 más").arg(names.size() - most);
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" y ") + names.back();
+}
+
+// What a user of a PostgreSQL installation may not do, and the one GRANT that mends it; empty when
+// nothing is missing. False with the context's status set when the database cannot be asked.
+bool grantsRefusal(data::Context& c, QString& text) {
+    text.clear();
+    data::MissingGrants missing;
+    if (!data::missingGrants(c, allTables(), missing)) return false;
+    if (!missing.any()) return true;
+    QStringList parts;
+    if (missing.schemaUsage) parts << QStringLiteral("USAGE sobre el esquema ") + missing.schema;
+    for (const auto& [privileges, tables] : missing.grants)
+        parts << listed(privileges, 4) +
+                     (tables.size() == 1 ? QStringLiteral(" sobre la tabla ")
+                                         : QStringLiteral(" sobre las tablas ")) +
+                     listed(tables);
+    const data::DatabaseConfig& config = c.config();
+    const data::RowAnswer current = data::firstValue({}, QStringLiteral("SELECT current_user"), {});
+    const QString user = current.found ? current.value.toString() : config.user;
+    const QString group = usersGroup(config);
+    const bool groupExists =
+        data::firstValue({}, QStringLiteral("SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = ?"), {group})
+            .found;
+    c.succeed();
+    const QString grant = QStringLiteral("GRANT ") + roleIdentifier(group) + QStringLiteral(" TO ") +
+                          roleIdentifier(user) + QLatin1Char(';');
+    text = forPerson(
+        QStringLiteral("El usuario %1 no tiene en %2 los permisos que zort1 necesita: falta %3.")
+            .arg(user, config.describe(), parts.join(QStringLiteral("; falta "))),
+        groupExists ? QStringLiteral("El dueño de la base de datos lo añade al grupo de usuarios de zort1, "
+                                     "que tiene esos permisos: ") +
+                          grant
+                    : QStringLiteral("El grupo de usuarios de zort1 (%1) aún no existe: el dueño de la base "
+                                     "de datos lo crea con la preparación (zort1 --setup-postgres) y luego "
+                                     "añade al usuario: ")
+                              .arg(group) +
+                          grant);
+    return true;
+}
+
 } // namespace
+
+QString usersGroup(const data::DatabaseConfig& config) {
+    QString name = QStringLiteral("zort1_") + config.name;
+    if (!config.schema.isEmpty()) name += QLatin1Char('_') + config.schema;
+    name = name.toLower();
+    for (QChar& ch : name)
+        if (!((ch >= QLatin1Char('a') && ch <= QLatin1Char('z')) ||
+              (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))))
+            ch = QLatin1Char('_');
+    return name.left(63);
+}
 
 QString cannotOpen(const data::DatabaseConfig& config, const ErrorStatus& status) {
     return forPerson(status.text(), config.kind == data::DatabaseConfig::Kind::PostgreSQL
@@ -84,7 +152,8 @@ bool parseArguments(const QStringList& arguments, StartOptions& out, QString* er
     const QCommandLineOption setUp(
         QStringLiteral("setup-postgres"),
         QStringLiteral("Prepara una base PostgreSQL vacía (la ejecuta su dueño): crea las "
-                       "tablas, sus índices y el primer administrador (--admin), y termina."),
+                       "tablas, sus índices, el grupo de usuarios con sus permisos y el primer "
+                       "administrador (--admin), y termina."),
         QStringLiteral("conexión"));
     const QCommandLineOption admin(
         QStringLiteral("admin"),
@@ -188,6 +257,12 @@ bool openDatabase(const StartOptions& options, data::DatabaseConfig& used, QStri
                     .arg(config.host)
                     .arg(config.port)
                     .arg(config.name)));
+        QString refusal;
+        if (!grantsRefusal(c, refusal))
+            return refuse(forPerson(QStringLiteral("No se pudieron leer los permisos del usuario en ") +
+                                        config.describe() + QStringLiteral(": ") + c.status().reason(),
+                                    serverAdvice(config)));
+        if (!refusal.isEmpty()) return refuse(refusal);
     } else if (!prepareDatabase(c, demo)) {
         return refuse(forPerson(QStringLiteral("No se pudo preparar la base de datos ") + config.describe() +
                                     QStringLiteral(": ") + c.errorText(),

@@ -31,14 +31,20 @@ bool parseArguments(const QStringList& arguments, StartOptions& out, QString* er
 // Connects the process to its database and checks it before anyone works on it. An SQLite file
 // must take writes; its missing tables are made (and the demo rows on first use of the demo
 // file). A PostgreSQL database gets no statement that creates anything, so a user that may only
-// read and write rows can start: every table must be there. False with `error` set, for a person
-// (what failed, the database's message, what to do), when the database cannot be opened, refuses,
-// is read-only or lacks tables.
+// read and write rows can start: every table must be there and the user must be able to read and
+// write their rows. False with `error` set, for a person (what failed, the database's message,
+// what to do), when the database cannot be opened, refuses, is read-only, lacks tables or denies
+// the user a privilege on them (the one GRANT that makes the user a member of usersGroup()).
 bool openDatabase(const StartOptions& options, data::DatabaseConfig& used, QString* error);
 
 // What a person reads when the database cannot be opened: our text, the database's message and
 // what to do about it ("|" starts a line).
 QString cannotOpen(const data::DatabaseConfig& config, const ErrorStatus& status);
+
+// The group role of a PostgreSQL installation (its database and schema): the set-up gives it
+// SELECT, INSERT, UPDATE and DELETE on the tables, and a person's role works once it is a member
+// ("GRANT group TO role"). Lower case letters, digits and "_" only, at most 63 characters.
+QString usersGroup(const data::DatabaseConfig& config);
 
 // The company a sign-in works on when none is named.
 inline constexpr char DefaultCompany[] = "01";

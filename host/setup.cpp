@@ -3,6 +3,7 @@
 
 #include "host/demo.h"
 #include "platform/data/context.h"
+#include "platform/data/lookup.h"
 #include "platform/data/schema.h"
 #include "platform/data/tables/all.h"
 #include "platform/data/tables/epr.h"
@@ -74,6 +75,35 @@ bool makeAdministrator(const QString& name, QStringList& done) {
     return c.commit();
 }
 
+// The installation's group role (usersGroup), made when missing, with what its members need on
+// the schema's tables and sequences, given again on every run so that new tables are covered.
+bool grantToUsers(const data::DatabaseConfig& config, QStringList& done) {
+    data::Context& c = data::ctx();
+    const QString group = usersGroup(config);
+    QString schema = config.schemaIdentifier();
+    if (schema.isEmpty()) {
+        const data::RowAnswer current =
+            data::firstValue({}, QStringLiteral("SELECT quote_ident(current_schema())"), {});
+        if (!current.ok) return false;
+        schema = current.value.toString();
+    }
+    const data::RowAnswer role =
+        data::firstValue({}, QStringLiteral("SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = ?"), {group});
+    if (!role.ok) return false;
+    const bool made = !role.found;
+    // The name is ours (letters, digits and "_"): it needs no quoting.
+    if (made && !c.exec(QStringLiteral("CREATE ROLE ") + group + QStringLiteral(" NOLOGIN"))) return false;
+    for (const QString& grant :
+         {QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2"),
+          QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO %2"),
+          QStringLiteral("GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA %1 TO %2")})
+        if (!c.exec(grant.arg(schema, group))) return false;
+    done << QStringLiteral("Grupo de usuarios %1 %2: SELECT, INSERT, UPDATE y DELETE sobre las tablas del "
+                           "esquema %3; cada usuario entra en él con: GRANT %1 TO usuario;")
+                .arg(group, made ? QStringLiteral("creado") : QStringLiteral("al día"), schema);
+    return true;
+}
+
 } // namespace
 
 bool setUpDatabase(const StartOptions& options, QStringList& done, QString* error) {
@@ -84,8 +114,8 @@ bool setUpDatabase(const StartOptions& options, QStringList& done, QString* erro
     data::Context& c = data::ctx();
     const QString ownerAdvice =
         QStringLiteral("La preparación la ejecuta el dueño de la base de datos (o un usuario que "
-                       "pueda crear tablas en ella); los demás usuarios solo necesitan SELECT, "
-                       "INSERT, UPDATE y DELETE sobre las tablas.");
+                       "pueda crear tablas y roles en ella); los demás usuarios solo necesitan entrar "
+                       "en el grupo de usuarios que la preparación crea.");
     auto refuse = [&](const QString& what, const QString& todo) {
         if (error) *error = what + QStringLiteral(": ") + c.errorText() + QLatin1Char('|') + todo;
         return false;
@@ -104,6 +134,14 @@ bool setUpDatabase(const StartOptions& options, QStringList& done, QString* erro
                  : QStringLiteral("%1 tablas creadas en %2, con sus índices: %3")
                        .arg(missing.size())
                        .arg(config.describe(), missing.join(QStringLiteral(", "))));
+    if (!grantToUsers(config, done))
+        return refuse(
+            QStringLiteral("No se pudo preparar el grupo de usuarios ") + usersGroup(config),
+            QStringLiteral("La preparación crea ese grupo y le da los permisos sobre las tablas: "
+                           "la ejecuta el dueño de la base de datos con el atributo CREATEROLE, o un "
+                           "administrador del servidor crea antes el grupo y deja al dueño añadirle "
+                           "usuarios: CREATE ROLE %1 NOLOGIN; GRANT %1 TO dueño WITH ADMIN OPTION;")
+                .arg(usersGroup(config)));
     if (options.demo) {
         bool any = false;
         if (!hasUsers(any)) return refuse(QStringLiteral("No se pudo leer la tabla USR"), ownerAdvice);

@@ -1,6 +1,7 @@
 // The set-up of a shared PostgreSQL installation, run once by the database's owner: every table
-// and key index that is missing, the demo rows when asked for, and a first administrator with
-// every right. The people who then work on it need only read and write rows.
+// and key index that is missing, the group role of its users (usersGroup) with SELECT, INSERT,
+// UPDATE and DELETE on the tables, the demo rows when asked for, and a first administrator with
+// every right. The people who then work on it need only be members of the group.
 #pragma once
 
 #include "host/session.h"

@@ -31,15 +31,19 @@ struct Catalogue {
     QSet<QString> columns; // "TABLE.COLUMN"
 };
 
+// A refused query: the context's status says so with the database's words. False.
+bool refused(Context& c, const QSqlQuery& q, const QString& statement) {
+    const QSqlError e = q.lastError();
+    return c.failFromDatabase(e.nativeErrorCode(), e.databaseText().isEmpty() ? e.text() : e.databaseText(),
+                              {}, statement, nullptr);
+}
+
 bool readCatalogue(Context& c, Catalogue& out) {
     if (!c.isOpen()) return false;
     const QString statement = c.dialect().catalogueQuery(c.config());
     QSqlQuery q(c.db());
     if (!q.exec(statement)) {
-        const QSqlError e = q.lastError();
-        return c.failFromDatabase(e.nativeErrorCode(),
-                                  e.databaseText().isEmpty() ? e.text() : e.databaseText(), {}, statement,
-                                  nullptr);
+        return refused(c, q, statement);
     }
     while (q.next()) {
         const QString kind = q.value(0).toString();
@@ -247,6 +251,54 @@ bool missingTables(Context& c, const std::vector<const TableDef*>& tables, QStri
     return true;
 }
 
+bool missingGrants(Context& c, const std::vector<const TableDef*>& tables, MissingGrants& out) {
+    out = {};
+    if (!c.isOpen()) return false;
+    if (c.config().kind != DatabaseConfig::Kind::PostgreSQL) {
+        c.succeed();
+        return true;
+    }
+    const QString schema = c.config().schema.isEmpty() ? QStringLiteral("current_schema()")
+                                                       : c.dialect().literal(c.config().schema);
+    const QString statement =
+        QStringLiteral("SELECT %1, has_schema_privilege(%1, 'USAGE'), NULL, false, false, false, false "
+                       "UNION ALL SELECT NULL, true, c.relname, has_table_privilege(c.oid, 'SELECT'), "
+                       "has_table_privilege(c.oid, 'INSERT'), has_table_privilege(c.oid, 'UPDATE'), "
+                       "has_table_privilege(c.oid, 'DELETE') FROM pg_catalog.pg_class c JOIN "
+                       "pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = %1 AND "
+                       "c.relkind IN ('r', 'p') ORDER BY 3 NULLS FIRST")
+            .arg(schema);
+    QSet<QString> wanted;
+    for (const TableDef* t : tables)
+        if (t->kind() == TableKind::Stored) wanted.insert(QString::fromLatin1(t->name()).toUpper());
+    QSqlQuery q(c.db());
+    if (!q.exec(statement)) {
+        return refused(c, q, statement);
+    }
+    static const char* const privileges[] = {"SELECT", "INSERT", "UPDATE", "DELETE"};
+    while (q.next()) {
+        if (q.value(2).isNull()) {
+            out.schema = q.value(0).toString();
+            out.schemaUsage = !q.value(1).toBool();
+            continue;
+        }
+        const QString table = q.value(2).toString().toUpper();
+        if (!wanted.contains(table)) continue;
+        QStringList lacking;
+        for (int i = 0; i < 4; ++i)
+            if (!q.value(3 + i).toBool()) lacking << QString::fromLatin1(privileges[i]);
+        if (lacking.isEmpty()) continue;
+        auto same = std::find_if(out.grants.begin(), out.grants.end(),
+                                 [&lacking](const auto& g) { return g.first == lacking; });
+        if (same == out.grants.end())
+            out.grants.emplace_back(lacking, QStringList{table});
+        else
+            same->second << table;
+    }
+    c.succeed();
+    return true;
+}
+
 bool takesWrites(Context& c) {
     if (!c.isOpen()) return false;
     const QString readOnly = QStringLiteral("La base de datos es de solo lectura");
@@ -274,10 +326,7 @@ bool takesWrites(Context& c) {
     }
     const QString statement = QStringLiteral("SHOW transaction_read_only");
     if (!q.exec(statement) || !q.next()) {
-        const QSqlError e = q.lastError();
-        return c.failFromDatabase(e.nativeErrorCode(),
-                                  e.databaseText().isEmpty() ? e.text() : e.databaseText(), {}, statement,
-                                  nullptr);
+        return refused(c, q, statement);
     }
     if (q.value(0).toString() == QLatin1String("on")) {
         c.fail(FileNotOpenError, readOnly, {}, {}, QStringLiteral("transaction_read_only = on"), statement,

@@ -4,6 +4,8 @@
 
 #include "platform/data/context.h"
 
+#include <QStringList>
+#include <utility>
 #include <vector>
 
 namespace zort::data {
@@ -20,6 +22,18 @@ QStringList tableDdl(const Dialect& d, const TableDef& t);
 // The names of the stored tables among `tables` that the database lacks, in the order given.
 // False with the context's status set when the database cannot be read.
 bool missingTables(Context& c, const std::vector<const TableDef*>& tables, QStringList& missing);
+
+// What a PostgreSQL connection's user may not do on the stored tables among `tables`: use their
+// schema, or read, add, change or delete their rows. `grants` holds each set of privileges that
+// some tables lack ("SELECT, INSERT, UPDATE, DELETE") with those tables, in name order. Nothing
+// is ever missing on SQLite. False with the context's status set when the database cannot be asked.
+struct MissingGrants {
+    QString schema;                                          // the schema of the tables
+    bool schemaUsage = false;                                // USAGE on it is missing
+    std::vector<std::pair<QStringList, QStringList>> grants; // privileges, tables lacking them
+    bool any() const { return schemaUsage || !grants.empty(); }
+};
+bool missingGrants(Context& c, const std::vector<const TableDef*>& tables, MissingGrants& out);
 
 // Whether the database takes writes. False for an SQLite file opened read-only (the file may not
 // be written) and for a PostgreSQL connection whose transactions are read-only (a standby), with

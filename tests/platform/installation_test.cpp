@@ -249,6 +249,9 @@ TEST_F(SharedInstallation, TheSetUpMakesAnAdministratorWithEveryRightAndCanRunAg
     for (const Case& k : cases) {
         const QString database = QStringLiteral("zort_setup_%1_").arg(k.demo ? 1 : 2) + suffix;
         cleanUp << QStringLiteral("DROP DATABASE IF EXISTS ") + database + QStringLiteral(" WITH (FORCE)");
+        DatabaseConfig made = superConfig;
+        made.name = database;
+        cleanUp << QStringLiteral("DROP ROLE IF EXISTS ") + host::usersGroup(made);
         asSuper(QStringLiteral("CREATE DATABASE ") + database);
         const QString target = connection(QStringLiteral("dbname=") + database);
         QStringList setUp{QStringLiteral("--setup-postgres"), target, QStringLiteral("--admin"),
@@ -280,6 +283,75 @@ TEST_F(SharedInstallation, TheSetUpMakesAnAdministratorWithEveryRightAndCanRunAg
             EXPECT_EQ(int(WUQ::A_ADI) + int(WUQ::A_MOD) + int(WUQ::A_BOR), 3) << k.name << " " << procedure;
             EXPECT_EQ(int(WUQ::A_VERONLY), 0) << k.name << " " << procedure;
         }
+        data::reconnectThread();
+    }
+}
+
+// The set-up makes the installation's group with what its users need; a role that is no member
+// is told, in Spanish, which privileges it lacks and the one GRANT that mends it, and starts once
+// that GRANT is given.
+TEST_F(SharedInstallation, ARoleOutsideTheUsersGroupIsToldTheGrantThatLetsItWork) {
+    const QString schema = QStringLiteral("zort_grp_") + suffix;
+    cleanUp.prepend(QStringLiteral("DROP SCHEMA IF EXISTS ") + schema + QStringLiteral(" CASCADE"));
+    asSuper(QStringLiteral("CREATE SCHEMA ") + schema);
+    DatabaseConfig installed = superConfig;
+    installed.schema = schema;
+    const QString group = host::usersGroup(installed);
+    cleanUp << QStringLiteral("DROP ROLE IF EXISTS ") + group;
+    const host::Started done =
+        start({QStringLiteral("--setup-postgres"), connection(QStringLiteral("schema=") + schema),
+               QStringLiteral("--admin"), QStringLiteral("jefe")});
+    ASSERT_EQ(done.exitCode, 0) << shown.join(QLatin1Char('\n')).toStdString();
+    data::reconnectThread();
+    struct Case {
+        const char* name;
+        const char* granted; // what the role holds of its own besides logging in
+        QStringList says;
+    } const cases[] = {
+        {"nothing",
+         "",
+         {QStringLiteral("falta USAGE sobre el esquema ") + schema,
+          QStringLiteral("SELECT, INSERT, UPDATE y DELETE sobre las tablas ")}},
+        {"reading only", "SELECT", {QStringLiteral("falta INSERT, UPDATE y DELETE sobre las tablas ")}},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString role = QStringLiteral("zort_sin%1_").arg(++n) + suffix;
+        cleanUp << QStringLiteral("DROP OWNED BY ") + role << QStringLiteral("DROP ROLE IF EXISTS ") + role;
+        asSuper(QStringLiteral("CREATE ROLE ") + role + QStringLiteral(" LOGIN"));
+        if (*k.granted) {
+            asSuper(QStringLiteral("GRANT USAGE ON SCHEMA ") + schema + QStringLiteral(" TO ") + role);
+            asSuper(QStringLiteral("GRANT ") + QString::fromLatin1(k.granted) +
+                    QStringLiteral(" ON ALL TABLES IN SCHEMA ") + schema + QStringLiteral(" TO ") + role);
+        }
+        const QStringList asRole{QStringLiteral("--postgres"),
+                                 connection(QStringLiteral("user=%1 schema=%2").arg(role, schema)),
+                                 QStringLiteral("--user"), QStringLiteral("jefe")};
+        shown.clear();
+        const host::Started refused = start(asRole);
+        EXPECT_FALSE(refused.runModule);
+        EXPECT_EQ(refused.exitCode, 1);
+        ASSERT_EQ(shown.size(), 1);
+        const QString& text = shown.front();
+        for (const QString& part : k.says)
+            EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("El usuario ") + role)) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("GRANT ") + group + QStringLiteral(" TO ") + role +
+                                  QLatin1Char(';')))
+            << text.toStdString();
+        // Neither the server's own words nor the set-up, which would not mend it.
+        EXPECT_FALSE(text.contains(QStringLiteral("permission denied"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("--setup-postgres"))) << text.toStdString();
+        data::reconnectThread();
+
+        asSuper(QStringLiteral("GRANT ") + group + QStringLiteral(" TO ") + role);
+        shown.clear();
+        const host::Started started = start(asRole);
+        ASSERT_TRUE(started.runModule) << shown.join(QLatin1Char('\n')).toStdString();
+        PRO().clear();
+        PRO().IDTERCERO = QStringLiteral("T%1").arg(n);
+        EXPECT_TRUE(PRO.file().tryInsert()) << data::ctx().errorText().toStdString();
         data::reconnectThread();
     }
 }
