@@ -241,7 +241,6 @@ TEST_P(Declarations, DeclaredRulesFollowTheRecordAfterEveryEvent) {
     // OK once there is a number, the name shown once there is a third party, and the third party
     // required for number "R"; the rule that hides the help keeps it hidden whatever.
     Declared d([](Declared& d) {
-        d.button(Q("?Help"), Q("Ayuda"));
         d.enableWhen(Q("?OK"), [] { return !FCT().N_FACTURA.isBlank(); });
         d.showWhen(Name, [] { return !FCT().IDTERCERO.isBlank(); });
         d.requireWhen(Party, [] { return FCT().N_FACTURA.clip() == Q("R"); });
