@@ -10,6 +10,7 @@
 #include "plan/exports.h"
 #include "platform/runtime/qt/qt_driver.h"
 #include "register/exports.h"
+#include "variants/brw_fct_xx.h"
 
 #include <QApplication>
 
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     zort1::registerPlanExports();
     zort1::registerCatalogueExports();
     zort1::registerNotesExports();
+    zort1::registerVariantsExports();
     ZORT1_INIT(nullptr, nullptr);
     int status = 0;
     {

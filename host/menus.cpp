@@ -41,6 +41,15 @@ std::function<void()> registerOf(const char* clase, const char* mode) {
         zort1::callExported(QStringLiteral("ZORT1:BRWFCT"), tipo);
     };
 }
+// The second commitments register for one class, on the commitments to work on.
+std::function<void()> secondRegisterOf(const char* clase) {
+    return [clase] {
+        GLO::CLASE_NOM = clase;
+        data::ctx().GlobalRequest = 0;
+        QString tipo = QStringLiteral("N");
+        zort1::callExported(QStringLiteral("ZORT1:BRWFCTXX"), tipo);
+    };
+}
 // The notes register for one class, in the mode that lists the notes still to post.
 std::function<void()> notesOf(const char* clase) {
     return [clase] {
@@ -81,6 +90,10 @@ const std::vector<MenuEntry>& menuEntries() {
          QStringLiteral("ZORT1:BRWFCT:P:M"), registerOf("P", "M")},
         {QStringLiteral("&Compromisos"), QStringLiteral("Mo&dificación de Cuentas por Cobrar"),
          QStringLiteral("ZORT1:BRWFCT:C:M"), registerOf("C", "M")},
+        {QStringLiteral("&Compromisos"), QStringLiteral("Cuentas por Pagar &sin Control Contable"),
+         QStringLiteral("ZORT1:BRWFCTXX:P"), secondRegisterOf("P")},
+        {QStringLiteral("&Compromisos"), QStringLiteral("Cuentas por Cobrar sin Contro&l Contable"),
+         QStringLiteral("ZORT1:BRWFCTXX:C"), secondRegisterOf("C")},
         {QStringLiteral("&Compromisos"), QStringLiteral("Ac&tualizar Facturas"),
          QStringLiteral("ZORT1:WINACTFCT"), exported("ZORT1:WINACTFCT")},
         {QStringLiteral("&Compromisos"), QStringLiteral("Tipos de &Amortización"),

@@ -93,10 +93,11 @@ void Cuotas::Gen_FCTI_(int rows, int number, const std::function<void()>& frmFCT
         return " GlobalResponse " + QString::number(ctx.GlobalResponse) + " RequestCancelled " +
                QString::number(Response::Cancelled) + " Loc:Number " + QString::number(number);
     };
+    const auto goesOn = [&] { return set_.GeneraTrasCancelar || ctx.GlobalResponse != Response::Cancelled; };
     if (LOC.Request == kInsert && rows == 0) {
         frmFCTi();
         trace(" ANTES crea_PPc" + response());
-        if (ctx.GlobalResponse != Response::Cancelled) {
+        if (goesOn()) {
             crea_PPc();
             if (number == 3) totales_.Actu_FCT();
             ctx.GlobalResponse = Response::Cancelled;
@@ -104,10 +105,10 @@ void Cuotas::Gen_FCTI_(int rows, int number, const std::function<void()>& frmFCT
     } else if (LOC.Request == kInsert || LOC.Request == kChange) {
         frmFCTi();
         trace(" ANTES Actu_FCT" + response());
-        if (ctx.GlobalResponse != Response::Cancelled && number == 3) totales_.Actu_FCT();
+        if (goesOn() && number == 3) totales_.Actu_FCT();
     } else if (LOC.Request == kDelete) {
         frmFCTi();
-        if (ctx.GlobalResponse != Response::Cancelled && number == 3) totales_.Actu_FCT();
+        if (goesOn() && number == 3) totales_.Actu_FCT();
     }
 }
 

@@ -31,6 +31,8 @@ struct TotalesSettings {
     int MNJ_Convenio = 0;   // "MCH:MNJ_Convenio": 1 copies supply agreements to lines
     int Vr_Unitario = 0;    // "FCTI:Vr_Unitario": handed to the item form
     int Debug = 0;          // "Zort1:BrwFctGenDebug": not 0 writes trace lines to the log
+    // The item driver generates and totals also when the item form was cancelled.
+    bool GeneraTrasCancelar = false;
 };
 
 // The item form's parameter: the browse's mode letter, the unit-value digit, and 1 in CANCELAR

@@ -94,11 +94,30 @@ const SystemVariable kRptRRU{"MCH:Rpt_RRU", "Reporte de Contabilización", accou
 const SystemVariable kAutoFecha{"FCT:Auto_Fecha", "Fecha Automatica en CxC", accounting::Numerica, "0"};
 const SystemVariable kMnjConvenio{"MCH:MNJ_Convenio", "Manejo de Suministros por Convenio",
                                   accounting::Numerica, "0"};
+const SystemVariable kAgcSuministro{"AGC:Suministro", "Agrupacion de suministros sin Convenios",
+                                    accounting::Alfanumerica, "AGC:Suministro"};
+
+// A column of a list: a field of the list's table, its header, picture and group header.
+struct Column {
+    const char* field;
+    const char* header;
+    const char* picture;
+    const char* group = nullptr;
+};
+void addColumns(framework::BrowseList& list, std::initializer_list<Column> columns,
+                const QString& group = {}) {
+    for (const Column& c : columns)
+        list.column(S(c.field), S(c.header), S(c.picture), c.group ? group : QString());
+}
+const char kGroup[] = "group";
 
 } // namespace
 
-BrwFCT::BrwFCT(const QString& tipo)
-    : BrowseManager(S("Zort1:BrwFCT"), S("Compromisos Financieros")), tipo_(tipo) {
+BrwFCT::BrwFCT(const QString& tipo) : BrwFCT(tipo, RegisterSwitches{}) {}
+
+BrwFCT::BrwFCT(const QString& tipo, RegisterSwitches switches)
+    : BrowseManager(switches.security, S("Compromisos Financieros")), switches_(std::move(switches)),
+      tipo_(tipo) {
     LOC.InTipo = tipo;
     buildWindow();
     declareActions();
@@ -151,9 +170,10 @@ void BrwFCT::buildWindow() {
         .column(S("DOCUMENTOEQ"), S("Documento Equivalente"), S("@s20"))
         .column(S("REFERENCIA1"), S("Referencia 1"), S("@s20"))
         // The detail the item buffer holds when the row is loaded: not a column of the commitment.
-        .column([] { return QVariant(FCTI().DETALLE.str()); }, S("Detalle"), S("@s255"))
-        .column(S("ANOCNT"), S("Año de Contalización"), S("@s4"))
-        .column(S("MESCNT"), S("Mes de Contabilización"), S("@s2"));
+        .column([] { return QVariant(FCTI().DETALLE.str()); }, S("Detalle"), S("@s255"));
+    if (switches_.postingColumns)
+        addColumns(*commitments,
+                   {{"ANOCNT", "Año de Contalización", "@s4"}, {"MESCNT", "Mes de Contabilización", "@s2"}});
     for (const char* field : {"USUARIO", "TP_APLICACION", "TIPO", "ANO", "MES", "DIA", "DIFERIDO", "CNSDFR",
                               "IND_CONVENIO", "CONVENIO", "CPTCONVENIO", "CNSFCT", "COMPANIA", "CLASE"})
         commitments->hiddenColumn(S(field));
@@ -191,7 +211,6 @@ void BrwFCT::buildWindow() {
     button(kRefresh, S("&Refrescar"));
     button(kHelp, S("A&yuda"));
 
-    const QString agreement = S("del Convenio");
     items = &addList(kItems, FCTI.def());
     items->column(S("N_CUOTA"), S("Item"), S("@n6"))
         .column(S("IMPUTACION"), S("Imputacion"), {})
@@ -201,11 +220,14 @@ void BrwFCT::buildWindow() {
         .column([this] { return QVariant(LOC.SALDOPPC); }, S("Saldo"), S("@n-17.2"))
         .column(S("DB_CR"), S("Tipo"), S("@s2"))
         // Retitled by class when the window opens.
-        .column(S("CXP_CXC"), S("CxP ó CxC"), S("@s1"))
-        .column(S("IDTERCERO"), S("Tercero"), S("@s21"))
-        .column(S("CONVENIO"), S("Convenio"), S("@s20"), agreement)
-        .column(S("CPTCONVENIO"), S("Concepto"), S("@s30"), agreement)
-        .column(S("CCOSTO"), S("CCosto"), S("@s20"))
+        .column(S("CXP_CXC"), S("CxP ó CxC"), S("@s1"));
+    const Column party{"IDTERCERO", "Tercero", "@s21"};
+    const std::initializer_list<Column> agreement{{"CONVENIO", "Convenio", "@s20", kGroup},
+                                                  {"CPTCONVENIO", "Concepto", "@s30", kGroup}};
+    if (switches_.partyBeforeAgreement) addColumns(*items, {party});
+    addColumns(*items, agreement, switches_.agreementGroup);
+    if (!switches_.partyBeforeAgreement) addColumns(*items, {party});
+    items->column(S("CCOSTO"), S("CCosto"), S("@s20"))
         .column(S("UBICACION"), S("Ubicación"), S("@s16"))
         .column(S("SUCURSAL"), S("Sucursal"), S("@s4"))
         .column(S("AREA"), S("Area"), S("@s20"))
@@ -308,7 +330,7 @@ void BrwFCT::declareActions() {
     onAccepted(kDefer, done([this] { CreaDiferido(); }));
     onAccepted(kItemDelete, [this](Control&) {
         if (!mayDeleteItems()) return Level::Notify;
-        if (!PostedGuard()) BorraItem();
+        if (!switches_.postingControl || !PostedGuard()) BorraItem();
         return Level::Benign;
     });
 }
@@ -342,7 +364,9 @@ int BrwFCT::SetUp() {
 }
 
 void BrwFCT::readSettings() {
+    if (switches_.readsSupplyGrouping) LOC.AgcSuministro = readSystemVariable(kAgcSuministro).text;
     LOC.GenDebug = byteOf(kGenDebug);
+    if (!switches_.postingControl) return;
     const PostingControl posting = readPostingControl();
     LOC.CtrolFCTCont = posting.CtrolFCTCont;
     LOC.ContCero = readSystemVariable(kContCero).text;
@@ -410,7 +434,7 @@ void BrwFCT::LeeParametros() {
     CPC().COMPANIA = GLO::CIAUSR.clip();
     CPC().ANO = LOC.ANO1.str();
     CPC().MES = LOC.MES1.str();
-    if (CPC.file().tryFetch(CPCLLAVE) && CPC().CERRADO == 1) {
+    if (switches_.closedPeriodChecks && CPC.file().tryFetch(CPCLLAVE) && CPC().CERRADO == 1) {
         runtime::Message(S("Periodo Cerrado"), S("Revise"), runtime::Icon::None, runtime::Button::OK);
         return;
     }
@@ -591,8 +615,9 @@ int BrwFCT::TakeFieldEvent() {
 }
 
 int BrwFCT::TakeAccepted(Control& control) {
-    for (const Guard& g : kGuards)
-        if (window().find(g.control) == &control && (this->*g.refuses)()) return Level::Notify;
+    if (switches_.postingControl)
+        for (const Guard& g : kGuards)
+            if (window().find(g.control) == &control && (this->*g.refuses)()) return Level::Notify;
     return BrowseManager::TakeAccepted(control);
 }
 
@@ -603,7 +628,7 @@ void BrwFCT::periodLookup() {
     if (Run(1, Request::Select) == Response::Completed) LOC.ANO1 = CPC().ANO.str();
     LOC.MES1 = CPC().MES.str();
     Display();
-    if (CPC().CERRADO == 1) {
+    if (switches_.closedPeriodChecks && CPC().CERRADO == 1) {
         runtime::Message(S("Periodo Cerrado "), S("Revise"), runtime::Icon::None, runtime::Button::OK);
         return;
     }
@@ -899,13 +924,15 @@ void BrwFCT::BorraItem() {
     Actu_FCT();
     reread(cns);
     items->resetFromFile();
-    commitments->resetFromFile();
+    if (switches_.itemDeleteReadsCommitments) commitments->resetFromFile();
 }
 
 plan::Totales BrwFCT::totales() {
     plan::TotalesSettings settings;
     settings.RoundFCT = LOC.RoundFCT;
-    settings.ContCero = LOC.ContCero.clip();
+    // Without the posting switches a zero balancing line stays at zero.
+    settings.ContCero = switches_.postingControl ? LOC.ContCero.clip() : S("S");
+    settings.GeneraTrasCancelar = switches_.generatesAfterCancelledForm;
     settings.MNJ_Convenio = LOC.MNJ_Convenio;
     settings.Vr_Unitario = LOC.Vr_Unitario;
     settings.Debug = LOC.GenDebug;
@@ -940,11 +967,15 @@ void BrwFCT::Gen_FCTI_() {
     cuotas().Gen_FCTI_(items->rowCount(), LOC.Number, [this] { FrmFCTi_(); });
 }
 
+bool BrwFCT::paidInModification() const {
+    return is(tipo_, "M") && FCT().ACUM_PAG > 0;
+}
+
 // The delete of an item from the item driver: in mode "M" nothing once the commitment has
 // payments; confirmed, the advance's undo and the delete go together or not at all.
 void BrwFCT::deleteItem() {
     auto& g = data::ctx();
-    if (is(tipo_, "M") && FCT().ACUM_PAG > 0) {
+    if (paidInModification()) {
         g.GlobalResponse = Response::Cancelled;
         return;
     }
@@ -1002,7 +1033,7 @@ void BrwFCT::FrmFCTi_() {
         return;
     }
     // In modification a paid commitment takes no item and no change.
-    const bool paid = is(tipo_, "M") && FCT().ACUM_PAG > 0;
+    const bool paid = paidInModification();
     const auto recorded = [this] {
         return S(" USUARIO ") + GLO::USUARIO.str() + S(" Loc:Request ") + QString::number(LOC.Request) +
                S(" RecordFCTI:DETALLE ") + LOC.RecordFCTI.DETALLE.clip() + S(" RecordFCTI:REFERENCIA1 ") +
@@ -1033,7 +1064,7 @@ void BrwFCT::FrmFCTi_() {
         trace(S(" Loc:Request <> 1 ") + request + S(" Loc:Request ") + request + S(" GLO:TP_APLICACION ") +
               GLO::TP_APLICACION.str() + S(" In:Tipo ") + tipo_ + S(" FCT:ACUM_PAG ") +
               QString::number(FCT().ACUM_PAG));
-        if (paid) {
+        if (paid && switches_.paidRefusesItemChange) {
             g.GlobalResponse = Response::Cancelled;
             trace(S(" GlobalResponse ") + QString::number(g.GlobalResponse) + S(" RequestCancelled ") +
                   QString::number(Response::Cancelled));
@@ -1076,7 +1107,8 @@ bool BrwFCT::mayChangeThrough(const QString& control) {
 void BrwFCT::ContabilizaFCT() {
     if (!mayChangeThrough(kPost)) return;
     log_.ReiniciaLog();
-    log_.markSize();
+    // Without it the log is compared with the size the last update or deferral noted.
+    if (switches_.postingBaseline) log_.markSize();
     DTO = {};
     DTO.TIPO = tipo_.left(1);
     DTO.CONT_TIPO = LOC.Cont_Tipo;

@@ -28,6 +28,35 @@
 
 namespace zort1 {
 
+// The points where a variant of the register differs from it, each a named choice; the defaults
+// are the register's own.
+struct RegisterSwitches {
+    // Security, error-manager and rule name.
+    QString security = QStringLiteral("Zort1:BrwFCT");
+    // The posted-document switches ("FCT:CtrolFCTCont" with the user's own, "FCT:ContCero") are
+    // read at opening and a posted commitment is refused its changes. Without them the totals keep
+    // a zero balancing line at zero.
+    bool postingControl = true;
+    // "AGC:Suministro" read at opening (kept, used by nothing).
+    bool readsSupplyGrouping = false;
+    // A closed period is said at opening (the groupings then not reloaded) and from "...",
+    // which keeps the filter it had.
+    bool closedPeriodChecks = true;
+    // The commitments list ends with the posting year and month.
+    bool postingColumns = true;
+    // Items list: the third party before the agreement pair, and the pair's group header.
+    bool partyBeforeAgreement = true;
+    QString agreementGroup = QStringLiteral("del Convenio");
+    // "Borrar" reads both lists again (false: the items list only).
+    bool itemDeleteReadsCommitments = true;
+    // A posting notes the log's size after emptying it: a posting that writes nothing shows nothing.
+    bool postingBaseline = true;
+    // Mode "M": an item of a commitment with payments cannot be changed either.
+    bool paidRefusesItemChange = true;
+    // The item driver generates and totals also after a cancelled item form.
+    bool generatesAfterCancelledForm = false;
+};
+
 class BrwFCT : public zort::framework::BrowseManager {
 public:
     // `tipo` is the browse's mode: "N" (installation "1": the visible commitments of the period),
@@ -67,6 +96,7 @@ public:
         zort::String<5> CtrolFCTCont;
         zort::String<5> ContCero;
         zort::String<5> ValidaCont;
+        zort::CString<255> AgcSuministro;
         std::uint8_t ACTFCT = 0;
         std::uint8_t RoundFCT = 0;
         std::uint8_t Cont_Tipo = 0;
@@ -125,7 +155,12 @@ public:
     zort::framework::BrowseList* commitments = nullptr;
     zort::framework::BrowseList* items = nullptr;
 
+    const RegisterSwitches& switches() const { return switches_; }
+
 protected:
+    // A variant: the register's code under `switches`.
+    BrwFCT(const QString& tipo, RegisterSwitches switches);
+
     std::vector<const zort::data::TableDef*> usedTables() const override;
     int SetUp() override;
     void BeforeAsk() override;
@@ -194,7 +229,10 @@ private:
     void deferralDates();
     // "...": the selector on the whole period, then its closed check or the filter again.
     void periodLookup();
+    // Mode "M" on a commitment with payments: its items are not inserted or deleted.
+    bool paidInModification() const;
 
+    RegisterSwitches switches_;
     QString tipo_;
     ProcessLog log_;
     // The third party of the rows prepared last in the list's redraw, and its record (blank when

@@ -1,0 +1,384 @@
+// The second commitments register against the first on the real databases, each case under both:
+// a posted commitment, a closed period at opening and from the period look-up, the settings each
+// reads and the lists' columns, a paid commitment in modification, and the first item of an empty
+// commitment left unsaved.
+#include "fixtures/rows.h"
+#include "fixtures/session.h"
+#include "frame/scripted_user.h"
+
+#include "frame/exports.h"
+#include "frame/globals.h"
+#include "frame/queues.h"
+#include "plan/totales.h"
+#include "platform/accounting/sql.h"
+#include "platform/core/dates.h"
+#include "platform/core/picture.h"
+#include "platform/data/globals.h"
+#include "platform/data/tables/cpc.h"
+#include "platform/data/tables/cugh.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/fcti.h"
+#include "platform/data/tables/ipf.h"
+#include "platform/data/tables/pro.h"
+#include "platform/data/tables/trf.h"
+#include "platform/data/tables/trfi.h"
+#include "platform/data/tables/vcf.h"
+#include "platform/data/tables/vsv.h"
+#include "platform/framework/window_conventions.h"
+#include "register/brw_fct.h"
+#include "variants/brw_fct_xx.h"
+
+#include <memory>
+
+using namespace zort;
+using namespace zort::framework;
+using namespace zort::runtime;
+using namespace zort::tables;
+using zort::testing::row;
+
+namespace {
+
+QString Q(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+const QString Base = Q("Zort1:BrwFCT");
+const QString XX = Q("Zort1:BrwFCTXX");
+const bool kRegisters[] = {false, true}; // the base, then XX
+
+class Registers : public zort::testing::SignedInTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        signIn({.hostUser = true,
+                .installation = "2",
+                .clase = "P",
+                .classShown = "",
+                .windows = {Base, XX},
+                .clearRequest = true});
+        if (HasFatalFailure()) return;
+        zort1::QCUGH.free();
+        zort1::QIVA.free();
+        zort1::ItemLinesAccumulated = 0;
+        row(PRO.def(), {{"IDTERCERO", "T1"}, {"RAZONSOCIAL", "Tercero Uno"}, {"CUENTACXP", "2205"}});
+        row(IPF.def(), {{"COMPANIA", "C1"}, {"IMPUTACION", "2205"}, {"TP_IMPT", "N"}});
+        row(IPF.def(), {{"COMPANIA", "C1"}, {"IMPUTACION", "GASTO"}, {"TP_IMPT", "N"}});
+        // The item form records its request and leaves without saving.
+        zort1::exportProcedure<zort::plan::GFCTIGroup>(zort::plan::kItemForm,
+                                                       [this](zort::plan::GFCTIGroup&) {
+                                                           forms << data::ctx().GlobalRequest;
+                                                           data::ctx().GlobalResponse = Response::Cancelled;
+                                                       });
+    }
+    void TearDown() override {
+        zort1::withdrawProcedure(zort::plan::kItemForm);
+        zort1::QCUGH.free();
+        zort1::QIVA.free();
+        SignedInTest::TearDown();
+    }
+
+    static std::unique_ptr<zort1::BrwFCT> open(bool xx, const char* tipo) {
+        if (xx) return std::make_unique<zort1::BrwFCTXX>(Q(tipo));
+        return std::make_unique<zort1::BrwFCT>(Q(tipo));
+    }
+    void setting(const char* id, const char* value) { row(VSV.def(), {{"IDVARIABLE", id}, {"DATO", value}}); }
+    void commitment(const char* cns, const char* number, const char* month, const char* posted = "",
+                    double paid = 0, const char* third = "T1") {
+        row(FCT.def(), {{"CNSFCT", cns},
+                        {"COMPANIA", "C1"},
+                        {"CLASE", "P"},
+                        {"IDTERCERO", third},
+                        {"N_FACTURA", number},
+                        {"TRANSACCION", "T1"},
+                        {"EST_CONTAB", posted},
+                        {"ANOCNT", *posted ? "2024" : ""},
+                        {"ACUM_PAG", paid},
+                        {"ANO", "2024"},
+                        {"MES", month},
+                        {"VR_FACTURA", 1000.0},
+                        {"CUOTA", 1000.0},
+                        {"PLAZO", 30},
+                        {"AMORTIZACION", 30}});
+    }
+    void item(const char* cns, int n) {
+        row(FCTI.def(),
+            {{"CNSFCT", cns}, {"N_CUOTA", n}, {"IMPUTACION", "GASTO"}, {"DB_CR", "DB"}, {"VR_TOTAL", 100.0}});
+    }
+    void period(const QString& year, const QString& month, int closed) {
+        row(CPC.def(), {{"COMPANIA", "C1"}, {"ANO", year}, {"MES", month}, {"CERRADO", closed}});
+    }
+    // The buffers on commitment `cns` and its item `n`, as the lists leave them.
+    void select(const char* cns, int n) {
+        FCT().clear();
+        FCT().CNSFCT = cns;
+        ASSERT_TRUE(FCT.file().tryFetch(FCTLLAVE0));
+        FCTI().clear();
+        FCTI().CNSFCT = cns;
+        FCTI().N_CUOTA = static_cast<std::int16_t>(n);
+        if (n && !FCTI.file().tryFetch(FCTILLAVE)) FCTI().clear();
+    }
+    QString count(const char* query) { return scalar(Q(query)); }
+    // The shown columns of a list: "group/header".
+    static QStringList headers(const Control& list) {
+        QStringList out;
+        for (const ListColumn& c : list.columns)
+            if (!c.hidden) out << (c.group.isEmpty() ? c.header : c.group + Q("/") + c.header);
+        return out;
+    }
+
+    QList<int> forms; // the requests the item form was opened with
+    zort::testing::ScriptedUser scripted;
+};
+
+TEST_P(Registers, APostedCommitmentIsRefusedItsChangesByTheBaseOnlyEvenWithTheControlOn) {
+    const QString refusal = Q("Imposible modificar la factura seleccionado porque ya esta contabilizada.");
+    setting("FCT:CtrolFCTCont", "S");
+    setting("FCT:ValidaContANA", "S");
+    // The class parameters list posted commitments too.
+    row(VCF.def(), {{"CLASE", "P"}, {"DESFCT", "A"}});
+    commitment("K1", "F-1", "03", "C");
+    item("K1", 1);
+    item("K1", 2);
+    for (const bool xx : kRegisters) {
+        SCOPED_TRACE(xx ? "XX" : "base");
+        forms.clear();
+        auto w = open(xx, "N");
+        ASSERT_EQ(w->Init(), Level::Benign);
+        scripted.driver.reset();
+        scripted.driver.opens(xx ? XX : Base).select(Q("?BROWSE:1"), 1);
+        if (!xx) {
+            for (const char* control : {"?Change:3", "?Delete:3", "?Insert", "?Change", "?Borrar"})
+                scripted.driver.press(Q(control)).answer(refusal, Button::OK);
+        } else {
+            scripted.driver.press(Q("?Change:3"))
+                .opens(Q("zort1:FrmFCT"))
+                .press(Q("?Cancel"))
+                // The delete is reached: it keeps a commitment with items for its own reason.
+                .press(Q("?Delete:3"))
+                .answer(Q("Registro con items no se puede borrar"), Button::OK)
+                .press(Q("?Insert"))
+                .select(Q("?LIST"), 1)
+                .press(Q("?Change"))
+                .select(Q("?LIST"), 1)
+                .press(Q("?Borrar"))
+                .answer(Q("Desea realmente eliminar el registro actual?"), Button::Yes);
+        }
+        scripted.driver.press(Q("?Close"));
+        w->Ask();
+        EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+        w->Kill();
+        if (!xx) {
+            EXPECT_EQ(scripted.driver.messages().size(), 5u);
+            EXPECT_TRUE(forms.isEmpty());
+            EXPECT_EQ(count("SELECT COUNT(*) FROM FCTI WHERE CNSFCT = 'K1'"), Q("2"));
+        } else {
+            EXPECT_EQ(forms, (QList<int>{Request::Insert, Request::Change}));
+            EXPECT_EQ(count("SELECT COUNT(*) FROM FCTI WHERE CNSFCT = 'K1' AND N_CUOTA = 1"), Q("0"));
+        }
+    }
+}
+
+TEST_P(Registers, AClosedDefaultPeriodIsSaidAndKeepsTheGroupingsUnderTheBaseOnly) {
+    GLO::TP_APLICACION = "1";
+    GLO::CLASE_NOM = "C";
+    setting("FCT:Auto_Fecha", "1");
+    setting("MCH:MNJ_Convenio", "1");
+    row(CUGH.def(), {{"COMPANIA", "C1"}, {"AGRUPACION", "AGC:Suministro"}, {"REFERENCIA", "ref1"}});
+    const Date now = today();
+    period(QString::number(zort::year(now)), format(zort::month(now), Q("@N02")), 1);
+    for (const bool xx : kRegisters) {
+        SCOPED_TRACE(xx ? "XX" : "base");
+        zort1::QCUGH.free();
+        zort1::QCUGH.clear();
+        zort1::QCUGH().REFERENCIA = "KEPT";
+        zort1::QCUGH.add();
+        auto w = open(xx, "N");
+        scripted.driver.reset();
+        if (!xx) scripted.driver.answer(Q("Periodo Cerrado"), Button::OK);
+        ASSERT_EQ(w->Init(), Level::Benign);
+        EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+        EXPECT_EQ(scripted.driver.messages().size(), xx ? 0u : 1u);
+        ASSERT_EQ(zort1::QCUGH.count(), 1);
+        EXPECT_EQ(zort1::QCUGH.at(1).REFERENCIA.clip(), xx ? Q("REF1") : Q("KEPT"));
+        w->Kill();
+    }
+}
+
+TEST_P(Registers, AClosedPeriodFromTheLookUpKeepsTheOldFilterUnderTheBaseAndListsThePeriodUnderXX) {
+    GLO::TP_APLICACION = "1";
+    period(Q("2024"), Q("03"), 0);
+    period(Q("2024"), Q("04"), 1);
+    commitment("K1", "F-1", "03");
+    commitment("K2", "F-2", "04");
+    for (const bool xx : kRegisters) {
+        SCOPED_TRACE(xx ? "XX" : "base");
+        auto w = open(xx, "N");
+        ASSERT_EQ(w->Init(), Level::Benign);
+        w->LOC.ANO1 = "2024";
+        w->LOC.MES1 = "03";
+        w->ArmaFiltro();
+        QString listed;
+        scripted.driver.reset();
+        scripted.driver.opens(xx ? XX : Base)
+            .press(Q("?CallLookup"))
+            .opens(Q("Nuba0:SlcCPCA"))
+            .select(Q("?Browse:1"), 2)
+            .press(Q("?Select"));
+        if (!xx) scripted.driver.answer(Q("Periodo Cerrado "), Button::OK);
+        scripted.driver.inspect([&](const Window& win) {
+            const Control& list = *win.find(Q("?BROWSE:1"));
+            for (const ListRow& r : list.rows)
+                listed += r[2].text.trimmed() + Q(",");
+        });
+        scripted.driver.press(Q("?Close"));
+        w->Ask();
+        EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+        EXPECT_EQ(listed, xx ? Q("F-2,") : Q("F-1,"));
+        EXPECT_TRUE(w->LOC.FILTRO.str().endsWith(xx ? Q("A.MES = '04'") : Q("A.MES = '03'")))
+            << w->LOC.FILTRO.str().toStdString();
+        w->Kill();
+    }
+}
+
+TEST_P(Registers, EachReadsItsOwnSettingsAndShowsItsOwnColumns) {
+    setting("FCT:CtrolFCTCont", "S");
+    setting("FCT:ValidaContANA", "S");
+    setting("FCT:ContCero", "S");
+    setting("AGC:Suministro", "GRUPO1");
+    const QStringList base = {Q("Tercero"),
+                              Q("Razón Social"),
+                              Q("Factura"),
+                              Q("Fechas/Emision"),
+                              Q("Fechas/Vencimiento"),
+                              Q("Valor Total"),
+                              Q("Valor"),
+                              Q("Acumulado"),
+                              Q("Transacción"),
+                              Q("Tipo de Calendario"),
+                              Q("Estado"),
+                              Q("Estado Contabilización"),
+                              Q("Cbte Contable"),
+                              Q("Docto Contable"),
+                              Q("Total Debito"),
+                              Q("Total Credito"),
+                              Q("Rmr"),
+                              Q("Orden de Compra"),
+                              Q("Documento Equivalente"),
+                              Q("Referencia 1"),
+                              Q("Detalle")};
+    const QStringList itemsHead = {Q("Item"),   Q("Imputacion"), Q("Descripcion"), Q("Valor Total"),
+                                   Q("Pagado"), Q("Saldo"),      Q("Tipo"),        Q("CxC")};
+    const QStringList itemsTail = {
+        Q("CCosto"),      Q("Ubicación"),       Q("Sucursal"),      Q("Area"),     Q("Departamento"),
+        Q("Grupo"),       Q("SubGrupo"),        Q("Producto"),      Q("Seccion"),  Q("Proyecto"),
+        Q("NroContable"), Q("Aplica Convenio"), Q("Convenio"),      Q("Concepto"), Q("Documento Equivalente"),
+        Q("CNSFCT"),      Q("CNSMBC"),          Q("Con Anticipo ?")};
+    struct Case {
+        bool xx;
+        const char* postingSwitch; // what CtrolFCTCont, ValidaCont and ContCero hold
+        const char* grouping;
+        QStringList commitmentColumns;
+        QStringList itemColumns;
+    };
+    const Case cases[] = {
+        {false, "S", "", base + QStringList{Q("Año de Contalización"), Q("Mes de Contabilización")},
+         itemsHead + QStringList{Q("Tercero"), Q("del Convenio/Convenio"), Q("del Convenio/Concepto")} +
+             itemsTail},
+        {true, "", "GRUPO1", base,
+         itemsHead +
+             QStringList{Q("Información del Convenio/Convenio"), Q("Información del Convenio/Concepto"),
+                         Q("Tercero")} +
+             itemsTail},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xx ? "XX" : "base");
+        auto w = open(c.xx, "N");
+        ASSERT_EQ(w->Init(), Level::Benign);
+        EXPECT_EQ(w->LOC.CtrolFCTCont.clip(), Q(c.postingSwitch));
+        EXPECT_EQ(w->LOC.ValidaCont.clip(), Q(c.postingSwitch));
+        EXPECT_EQ(w->LOC.ContCero.clip(), Q(c.postingSwitch));
+        EXPECT_EQ(w->LOC.AgcSuministro.clip(), Q(c.grouping));
+        EXPECT_EQ(headers(w->window().control(Q("?BROWSE:1"))), c.commitmentColumns);
+        EXPECT_EQ(headers(w->window().control(Q("?LIST"))), c.itemColumns);
+        w->Kill();
+    }
+}
+
+TEST_P(Registers, APaidCommitmentInModificationTakesNoNewItemUnderEitherAndAChangedOneUnderXX) {
+    GLO::TP_APLICACION = "1";
+    // No payable account: the totals add no balancing line to open.
+    row(PRO.def(), {{"IDTERCERO", "T2"}, {"RAZONSOCIAL", "Tercero Dos"}});
+    commitment("K1", "F-1", "03", "", 0.01, "T2");
+    item("K1", 1);
+    struct Case {
+        bool xx;
+        int request;
+        QList<int> opened;
+    };
+    const Case cases[] = {
+        {false, Request::Change, {}},
+        {true, Request::Change, {Request::Change}},
+        {false, Request::Insert, {}},
+        {true, Request::Insert, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.xx ? "XX " : "base ") + std::to_string(c.request));
+        forms.clear();
+        auto w = open(c.xx, "M");
+        ASSERT_EQ(w->Init(), Level::Benign);
+        select("K1", c.request == Request::Change ? 1 : 0);
+        scripted.driver.reset();
+        w->Run(3, c.request);
+        EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+        EXPECT_EQ(forms, c.opened);
+        w->Kill();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FCTI"), Q("1"));
+}
+
+TEST_P(Registers, AnUnsavedFirstItemLeavesAnEmptyCommitmentEmptyUnderTheBaseAndGeneratesUnderXX) {
+    GLO::TP_APLICACION = "3";
+    row(TRF.def(), {{"COMPANIA", "C1"}, {"TRANSACCION", "T1"}});
+    row(TRFI.def(), {{"COMPANIA", "C1"},
+                     {"TRANSACCION", "T1"},
+                     {"IMPUTACION", "GASTO"},
+                     {"ITEM", 1},
+                     {"IND_GEN", 1},
+                     {"APLICARA", "CXP"},
+                     {"NTZ", "DB"},
+                     {"TP_IMPT", "N"},
+                     {"TP_FCT", "N"},
+                     {"FACTOR", 0.0}});
+    for (const bool xx : kRegisters) {
+        SCOPED_TRACE(xx ? "XX" : "base");
+        exec(Q("DELETE FROM FCTI"));
+        exec(Q("DELETE FROM FCT"));
+        commitment("K1", "F-1", "03");
+        forms.clear();
+        auto w = open(xx, "N");
+        ASSERT_EQ(w->Init(), Level::Benign);
+        ASSERT_EQ(w->items->rowCount(), 0);
+        select("K1", 0);
+        scripted.driver.reset();
+        w->Run(3, Request::Insert);
+        EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+        // Under XX the totals then open the new balancing line.
+        EXPECT_EQ(forms, xx ? (QList<int>{Request::Insert, Request::Change}) : QList<int>{Request::Insert});
+        if (!xx) {
+            EXPECT_EQ(count("SELECT COUNT(*) FROM FCTI"), Q("0"));
+            EXPECT_DOUBLE_EQ(scalar(Q("SELECT TOTALDEBITO FROM FCT")).toDouble(), 0.0);
+        } else {
+            // The template's instalment line and its balancing line, with the header's totals.
+            EXPECT_EQ(count("SELECT COUNT(*) FROM FCTI WHERE IMPUTACION = 'GASTO' AND DB_CR = 'DB'"), Q("1"));
+            EXPECT_EQ(count("SELECT COUNT(*) FROM FCTI WHERE IMPUTACION = '2205' AND DB_CR = 'CR'"), Q("1"));
+            EXPECT_DOUBLE_EQ(scalar(Q("SELECT TOTALDEBITO FROM FCT")).toDouble(), 1000.0);
+            EXPECT_DOUBLE_EQ(scalar(Q("SELECT TOTALCREDITO FROM FCT")).toDouble(), 1000.0);
+        }
+        w->Kill();
+    }
+}
+
+} // namespace
+
+ZORT_ON_EVERY_DATABASE(Registers);

@@ -1,0 +1,41 @@
+// The second commitments register: the switches that make it, and its exported name.
+#include "variants/brw_fct_xx.h"
+
+#include "frame/exports.h"
+
+namespace zort1 {
+
+RegisterSwitches BrwFCTXX::switchesXX() {
+    RegisterSwitches s;
+    s.security = QStringLiteral("Zort1:BrwFCTXX");
+    s.postingControl = false;
+    s.readsSupplyGrouping = true;
+    s.closedPeriodChecks = false;
+    s.postingColumns = false;
+    s.partyBeforeAgreement = false;
+    s.agreementGroup = QStringLiteral("Información del Convenio");
+    s.itemDeleteReadsCommitments = false;
+    s.postingBaseline = false;
+    s.paidRefusesItemChange = false;
+    s.generatesAfterCancelledForm = true;
+    return s;
+}
+
+BrwFCTXX::BrwFCTXX(const QString& tipo) : BrwFCT(tipo, switchesXX()) {}
+
+void BrwFCTXX::open(const QString& tipo) {
+    BrwFCTXX window(tipo);
+    window.Run();
+}
+
+void BrwFCTXX::searchBy(const char* kind) {
+    LOC.BUSCAR_POR = kind;
+    BuscaCompromiso();
+}
+
+void registerVariantsExports() {
+    // The mode travels by reference, as the host's menus hand it.
+    exportProcedure<QString>(QStringLiteral("ZORT1:BRWFCTXX"), [](QString& mode) { BrwFCTXX::open(mode); });
+}
+
+} // namespace zort1
