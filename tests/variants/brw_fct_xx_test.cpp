@@ -15,6 +15,7 @@
 #include "platform/core/picture.h"
 #include "platform/data/globals.h"
 #include "platform/data/tables/cpc.h"
+#include "platform/data/tables/cue.h"
 #include "platform/data/tables/cugh.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcti.h"
@@ -28,6 +29,7 @@
 #include "register/brw_fct.h"
 #include "variants/brw_fct_xx.h"
 
+#include <QTemporaryDir>
 #include <memory>
 
 using namespace zort;
@@ -377,6 +379,56 @@ TEST_P(Registers, AnUnsavedFirstItemLeavesAnEmptyCommitmentEmptyUnderTheBaseAndG
         }
         w->Kill();
     }
+}
+
+TEST_P(Registers, AfterAnUpdateAPostingThatWritesNothingShowsTheEmptyLogUnderXXOnly) {
+    GLO::TP_APLICACION = "1";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    data::ctx().textFile(Q("RRU"), 1500).setPath(dir.filePath(Q("RRU.txt")));
+    int logsShown = 0;
+    scripted.driver.setShellHandler([&](WindowHandle, const QString&) {
+        ++logsShown;
+        return 33;
+    });
+    setting("MCH:Rpt_RRU", "0");
+    for (const char* account : {"5105", "22050501"})
+        row(CUE.def(), {{"COMPANIA", "C1"}, {"CUENTA", account}, {"TIPOCUENTA", "DETALLE"}});
+    row(VCF.def(), {{"CLASE", "P"}, {"COMPROBANTE", "CXP"}, {"DESFCT", "A"}});
+    row(PRO.def(), {{"IDTERCERO", "T2"}, {"RAZONSOCIAL", "Tercero Dos"}});
+    for (const bool xx : kRegisters) {
+        SCOPED_TRACE(xx ? "XX" : "base");
+        exec(Q("DELETE FROM FCT"));
+        exec(Q("DELETE FROM FCTI"));
+        commitment("K1", "F-1", "03", "", 0, "T2");
+        row(FCTI.def(),
+            {{"CNSFCT", "K1"}, {"N_CUOTA", 1}, {"IMPUTACION", "5105"}, {"VR_TOTAL", 100.0}, {"DB_CR", "DB"}});
+        row(FCTI.def(), {{"CNSFCT", "K1"},
+                         {"N_CUOTA", 2},
+                         {"IMPUTACION", "22050501"},
+                         {"VR_TOTAL", 100.0},
+                         {"DB_CR", "CR"}});
+        logsShown = 0;
+        auto w = open(xx, "N");
+        ASSERT_EQ(w->Init(), Level::Benign);
+        w->LOC.ANO1 = "2024";
+        w->LOC.MES1 = "03";
+        w->ArmaFiltro();
+        scripted.driver.reset();
+        // An item change left unsaved heads the log; the posting then writes no report.
+        scripted.driver.opens(xx ? XX : Base)
+            .select(Q("?BROWSE:1"), 1)
+            .select(Q("?LIST"), 1)
+            .press(Q("?Change"))
+            .press(Q("?Button14"))
+            .press(Q("?Close"));
+        w->Ask();
+        EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+        w->Kill();
+        EXPECT_EQ(scalar(Q("SELECT EST_CONTAB FROM FCT")), Q("C"));
+        EXPECT_EQ(logsShown, xx ? 1 : 0);
+    }
+    data::ctx().textFile(Q("RRU"), 1500).close();
 }
 
 } // namespace
