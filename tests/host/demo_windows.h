@@ -10,6 +10,7 @@
 #include "notes/exports.h"
 #include "plan/exports.h"
 #include "register/exports.h"
+#include "variants/brw_fct_xx.h"
 
 namespace zort::testing {
 
@@ -23,6 +24,7 @@ protected:
         zort1::registerRegisterExports();
         zort1::registerPlanExports();
         zort1::registerNotesExports();
+        zort1::registerVariantsExports();
     }
     // The class a menu fixed is the process's: the next suite starts without it.
     void TearDown() override {

@@ -20,6 +20,7 @@
 #include "platform/runtime/qt/qt_driver.h"
 #include "register/exports.h"
 #include "register/frm_fct.h"
+#include "variants/brw_fct_xx.h"
 
 #include <QAction>
 #include <QApplication>
@@ -301,6 +302,7 @@ TEST_F(Host, MenusOpenTheirWindowsWithTheRealWidgets) {
     ASSERT_TRUE(host::signIn(QStringLiteral("ADMIN"), &error)) << error.toStdString();
     zort1::registerCatalogueExports();
     zort1::registerRegisterExports();
+    zort1::registerVariantsExports();
     runtime::QtDriver driver;
     runtime::ScopedDriver use(driver);
     host::MainWindow window(QStringLiteral("prueba"));
@@ -317,7 +319,9 @@ TEST_F(Host, MenusOpenTheirWindowsWithTheRealWidgets) {
         {"ZORT1:BRWFCT:C", "Compromisos de Cuentas Por Cobrar", "host-compromisos-cobrar.png"},
         {"ZORT1:BRWFCT:P:M", "Compromisos de Cuentas Por Pagar", "host-compromisos-pagar-modificacion.png"},
         {"ZORT1:BRWFCT:C:POSTED", "Compromisos de Cuentas Por Cobrar",
-         "host-compromisos-cobrar-contabilizados.png"}};
+         "host-compromisos-cobrar-contabilizados.png"},
+        {"ZORT1:BRWFCTXX:P", "Compromisos de Cuentas Por Pagar", "host-compromisos-xx-pagar.png", "FP-0998"},
+        {"ZORT1:BRWFCTXX:C", "Compromisos de Cuentas Por Cobrar", "host-compromisos-xx-cobrar.png"}};
     for (const Case& c : cases) {
         QAction* action = window.actionFor(QString::fromLatin1(c.procedure));
         ASSERT_NE(action, nullptr) << c.procedure;
