@@ -31,33 +31,27 @@ std::function<void()> ofClass(const char* name, const char* clase) {
         zort1::callExported(QString::fromLatin1(name));
     };
 }
-// The commitments register for one class in one mode: "N" the commitments to work on, "M"
-// modification, " " (any other) the posted ones.
-std::function<void()> registerOf(const char* clase, const char* mode) {
-    return [clase, mode] {
+// A register of the module for one class, its mode handed by reference.
+std::function<void()> inMode(const char* procedure, const char* clase, const char* mode) {
+    return [procedure, clase, mode] {
         GLO::CLASE_NOM = clase;
         data::ctx().GlobalRequest = 0;
         QString tipo = QString::fromLatin1(mode);
-        zort1::callExported(QStringLiteral("ZORT1:BRWFCT"), tipo);
+        zort1::callExported(QString::fromLatin1(procedure), tipo);
     };
+}
+// The commitments register for one class in one mode: "N" the commitments to work on, "M"
+// modification, " " (any other) the posted ones.
+std::function<void()> registerOf(const char* clase, const char* mode) {
+    return inMode("ZORT1:BRWFCT", clase, mode);
 }
 // The second commitments register for one class, on the commitments to work on.
 std::function<void()> secondRegisterOf(const char* clase) {
-    return [clase] {
-        GLO::CLASE_NOM = clase;
-        data::ctx().GlobalRequest = 0;
-        QString tipo = QStringLiteral("N");
-        zort1::callExported(QStringLiteral("ZORT1:BRWFCTXX"), tipo);
-    };
+    return inMode("ZORT1:BRWFCTXX", clase, "N");
 }
 // The notes register for one class, in the mode that lists the notes still to post.
 std::function<void()> notesOf(const char* clase) {
-    return [clase] {
-        GLO::CLASE_NOM = clase;
-        data::ctx().GlobalRequest = 0;
-        QString mode = QStringLiteral("N");
-        zort1::callExported(QStringLiteral("ZORT1:BRWNDC"), mode);
-    };
+    return inMode("ZORT1:BRWNDC", clase, "N");
 }
 // A catalogue listed for the company signed in.
 std::function<void()> ofCompany(void (*procedure)(), void (*prime)()) {
