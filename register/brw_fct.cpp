@@ -97,19 +97,19 @@ const SystemVariable kMnjConvenio{"MCH:MNJ_Convenio", "Manejo de Suministros por
 const SystemVariable kAgcSuministro{"AGC:Suministro", "Agrupacion de suministros sin Convenios",
                                     accounting::Alfanumerica, "AGC:Suministro"};
 
-// A column of a list: a field of the list's table, its header, picture and group header.
+// A column of a list: a field of the list's table, its header and picture, and whether it stands
+// under the group header its list is given.
 struct Column {
     const char* field;
     const char* header;
     const char* picture;
-    const char* group = nullptr;
+    bool grouped = false;
 };
 void addColumns(framework::BrowseList& list, std::initializer_list<Column> columns,
                 const QString& group = {}) {
     for (const Column& c : columns)
-        list.column(S(c.field), S(c.header), S(c.picture), c.group ? group : QString());
+        list.column(S(c.field), S(c.header), S(c.picture), c.grouped ? group : QString());
 }
-const char kGroup[] = "group";
 
 } // namespace
 
@@ -222,8 +222,8 @@ void BrwFCT::buildWindow() {
         // Retitled by class when the window opens.
         .column(S("CXP_CXC"), S("CxP ó CxC"), S("@s1"));
     const Column party{"IDTERCERO", "Tercero", "@s21"};
-    const std::initializer_list<Column> agreement{{"CONVENIO", "Convenio", "@s20", kGroup},
-                                                  {"CPTCONVENIO", "Concepto", "@s30", kGroup}};
+    const std::initializer_list<Column> agreement{{"CONVENIO", "Convenio", "@s20", true},
+                                                  {"CPTCONVENIO", "Concepto", "@s30", true}};
     if (switches_.partyBeforeAgreement) addColumns(*items, {party});
     addColumns(*items, agreement, switches_.agreementGroup);
     if (!switches_.partyBeforeAgreement) addColumns(*items, {party});
@@ -1032,7 +1032,7 @@ void BrwFCT::FrmFCTi_() {
         ItemLinesAccumulated = 0;
         return;
     }
-    // In modification a paid commitment takes no item and no change.
+    // In modification a paid commitment takes no item, and under the register's switches no change.
     const bool paid = paidInModification();
     const auto recorded = [this] {
         return S(" USUARIO ") + GLO::USUARIO.str() + S(" Loc:Request ") + QString::number(LOC.Request) +
