@@ -381,6 +381,37 @@ TEST_P(Registers, AnUnsavedFirstItemLeavesAnEmptyCommitmentEmptyUnderTheBaseAndG
     }
 }
 
+TEST_P(Registers, AnItemDeletedWithBorrarReadsTheCommitmentsAgainUnderTheBaseOnly) {
+    for (const bool xx : kRegisters) {
+        SCOPED_TRACE(xx ? "XX" : "base");
+        exec(Q("DELETE FROM FCT"));
+        exec(Q("DELETE FROM FCTI"));
+        commitment("K1", "F-1", "03", "", 50);
+        item("K1", 1);
+        item("K1", 2);
+        exec(Q("UPDATE FCTI SET PAGO_ANTICIPO = 30 WHERE N_CUOTA = 2"));
+        auto w = open(xx, "N");
+        ASSERT_EQ(w->Init(), Level::Benign);
+        QString paidShown;
+        scripted.driver.reset();
+        scripted.driver.opens(xx ? XX : Base)
+            .select(Q("?BROWSE:1"), 1)
+            .select(Q("?LIST"), 2)
+            .press(Q("?Borrar"))
+            .answer(Q("Desea realmente eliminar el registro actual?"), Button::Yes)
+            .inspect([&](const Window& win) {
+                paidShown = win.find(Q("?BROWSE:1"))->rows.at(0)[7].text.trimmed();
+            })
+            .press(Q("?Close"));
+        w->Ask();
+        EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+        w->Kill();
+        // Both lower the commitment by the line's advance payment.
+        EXPECT_DOUBLE_EQ(scalar(Q("SELECT ACUM_PAG FROM FCT")).toDouble(), 20.0);
+        EXPECT_EQ(paidShown, xx ? Q("50.00") : Q("20.00"));
+    }
+}
+
 TEST_P(Registers, AfterAnUpdateAPostingThatWritesNothingShowsTheEmptyLogUnderXXOnly) {
     GLO::TP_APLICACION = "1";
     QTemporaryDir dir;
