@@ -5,9 +5,31 @@
 #include "platform/core/text.h"
 #include "platform/data/globals.h"
 
+#include <cstdint>
+
 namespace GLO {
 inline zort::CString<2> CLASE;      // the class the windows work on: "P" payables, "C" receivables
 inline zort::CString<41> CNSFCTSEL; // key of the commitment last touched in the commitments list
+
+// The payment specification: filled before an order generation and copied into the order's
+// header and lines.
+inline zort::CString<17> N_CBTE; // voucher number
+inline zort::CString<3> TPRERC;  // collection or payment type
+inline zort::CString<17> FPF;    // payment form
+inline zort::CString<3> BANCO;   // the company's bank, branch and account
+inline zort::CString<3> SUCURSAL;
+inline zort::CString<21> CTA_BCO;
+inline zort::CString<3> BANCOT; // the transfer bank, branch and account
+inline zort::CString<3> SUCURSALT;
+inline zort::CString<21> CTA_BCOT;
+inline zort::CString<17> N_CHEQUE; // cheque or document
+inline zort::Date F_CHEQUE = 0;
+inline double PLAZO = 0; // term and instalment period, days
+inline double AMORTIZACION = 0;
+inline zort::String<20> INDBENEF;     // "1" when another beneficiary is named
+inline zort::CString<151> BENEFIARIO; // that beneficiary's name
+inline zort::String<255> OBSERVACION; // remarks
+inline std::uint8_t PAGPARCIAL = 0;   // 1: partial values asked per commitment
 } // namespace GLO
 
 namespace zort1 {

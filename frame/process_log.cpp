@@ -106,4 +106,12 @@ void EjecutaArchivo(zort::runtime::WindowHandle handle, const QString& fileName)
     zort::runtime::Message(text + QStringLiteral("\r\n") + name);
 }
 
+QString databaseReason() {
+    return zort::clip(zort::data::ctx().status().reason());
+}
+
+QString sqlErrorLine(const QString& statement) {
+    return QStringLiteral("ERROR EN SENTENCIA SQL ") + statement + QStringLiteral(" ") + databaseReason();
+}
+
 } // namespace zort1

@@ -44,6 +44,12 @@ public:
     } LOC;
 };
 
+// The database's message for the last refusal in this thread, without trailing blanks.
+QString databaseReason();
+// The log line of a statement the database refused: "ERROR EN SENTENCIA SQL ", the statement, a
+// blank and the database's message.
+QString sqlErrorLine(const QString& statement);
+
 // Opens `fileName` (trailing blanks removed) with its associated program, owned by the window
 // `handle`. When the shell refuses with one of its known error codes, shows a plain message of
 // the code's text, a carriage return and line feed, and the file name; other failures show

@@ -2,6 +2,7 @@
 // initialises the module, offers its procedures from the menus and terminates
 // the module on exit. With --setup-postgres it prepares a new PostgreSQL
 // installation instead and ends, without a screen.
+#include "authorisation/exports.h"
 #include "catalogues/exports.h"
 #include "frame/module.h"
 #include "host/main_window.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     zort1::registerPlanExports();
     zort1::registerCatalogueExports();
     zort1::registerNotesExports();
+    zort1::registerAuthorisationExports();
     zort1::registerVariantsExports();
     ZORT1_INIT(nullptr, nullptr);
     int status = 0;

@@ -5,6 +5,7 @@
 #include "frame/run_frame.h"
 
 #include "frame/globals.h"
+#include "frame/process_log.h"
 #include "frame/window_prelude.h"
 #include "notes/globals.h"
 #include "notes/saldo_ndc.h"
@@ -37,14 +38,6 @@ using zort::accounting::FNSQLFMT;
 namespace Response = zort::framework::Response;
 
 namespace {
-
-QString reason() {
-    return clip(data::ctx().status().reason());
-}
-
-QString sqlError(const QString& statement) {
-    return S("ERROR EN SENTENCIA SQL ") + statement + S(" ") + reason();
-}
 
 QString linesOf(const QString& key) {
     return S("SELECT *  FROM NDCH WHERE NDCH.NDCCNS = ") + FNSQLFMT(key);
@@ -116,7 +109,7 @@ void AplicacionNotas::falla(const QString& logLine) {
 bool AplicacionNotas::envia(const QString& statement) {
     WDUM().clear();
     if (WDUM.file().trySql(statement)) return true;
-    falla(sqlError(statement));
+    falla(sqlErrorLine(statement));
     return false;
 }
 
@@ -125,7 +118,7 @@ LongRun AplicacionNotas::corrida() {
     done_ = Done{};
     return {.tables = {S("NDC"), S("NDCH"), S("FCT"), S("FCTI")},
             .log = &log_,
-            .commitRefused = [this] { falla(S("ERROR AL CONFIRMAR LA APLICACION ") + reason()); },
+            .commitRefused = [this] { falla(S("ERROR AL CONFIRMAR LA APLICACION ") + databaseReason()); },
             .committed =
                 [this] {
                     if (done_.marked) cuentaLoHecho();
@@ -235,17 +228,18 @@ void AplicacionNotas::AplicaNota(bool askAnswer) {
 void AplicacionNotas::AplicaParcial() {
     const QString statement = linesOf(NDC().NDCCNS.clip());
     if (!NDCH.file().trySql(statement)) {
-        falla(sqlError(statement));
+        falla(sqlErrorLine(statement));
         return;
     }
     for (const NDCHRecord& line : readLines()) {
         if (!fetchNote(line.NDCCNS.clip())) {
-            falla(S("ERROR NOTA NO ENCONTRADA PARA CONSECUTIVO ") + line.NDCCNS.clip() + S(" ") + reason());
+            falla(S("ERROR NOTA NO ENCONTRADA PARA CONSECUTIVO ") + line.NDCCNS.clip() + S(" ") +
+                  databaseReason());
             return;
         }
         if (!fetchCommitment(line.CNSFCT.clip())) {
             falla(S("ERROR FACTURA NO ENCONTRADA PARA CONSECUTIVO ") + line.CNSFCT.clip() + S(" ") +
-                  reason());
+                  databaseReason());
             return;
         }
         if (!fetchThirdParty(NDC().IDTERCERO.clip())) {
@@ -266,7 +260,7 @@ void AplicacionNotas::AplicaLineas() {
     const QString key = NDC().NDCCNS.clip();
     const QString statement = linesOf(key);
     if (!NDCH.file().trySql(statement)) {
-        falla(sqlError(statement));
+        falla(sqlErrorLine(statement));
         return;
     }
     const bool apply = aplicar();
@@ -335,7 +329,7 @@ void AplicacionNotas::AplicaTotal() {
     };
     for (const auto& [table, statement] : statements) {
         if (!data::ctx().file(*table).trySql(statement)) {
-            falla(sqlError(statement));
+            falla(sqlErrorLine(statement));
             return;
         }
     }
@@ -351,8 +345,8 @@ void AplicacionNotas::ReversaContabilizacion() {
     if (!MCP.file().tryFetch(MCPLLAVE)) return;
     // A refusal is told at once and rolls the whole application back: never half a voucher.
     const auto refused = [this](const QString& statement) {
-        runtime::Message(reason());
-        falla(sqlError(statement));
+        runtime::Message(databaseReason());
+        falla(sqlErrorLine(statement));
     };
     const QString select = S("SELECT * FROM MCH WHERE MCH.COMPANIA = ") + FNSQLFMT(company) + S(" AND ") +
                            S("MCH.MCPCNS = ") + FNSQLFMT(key);
@@ -392,7 +386,7 @@ void AplicacionNotas::AplicaSinFactura() {
 
 void AplicacionNotas::LineasSinFactura() {
     if (!NDCH.file().trySql(linesOf(NDC().NDCCNS.clip())))
-        runtime::Message(QString::number(data::ctx().errorCode()) + S(" ") + reason());
+        runtime::Message(QString::number(data::ctx().errorCode()) + S(" ") + databaseReason());
     const NDCRecord note = NDC();
     for (const NDCHRecord& line : readLines()) {
         NDCH() = line;

@@ -8,6 +8,7 @@
 #include "platform/data/tables/cig.h"
 #include "platform/data/tables/cigd.h"
 #include "platform/data/tables/cigh.h"
+#include "platform/data/tables/cign.h"
 #include "platform/data/tables/ciu.h"
 #include "platform/data/tables/cnv.h"
 #include "platform/data/tables/cpb.h"
@@ -79,7 +80,7 @@ const std::vector<const data::TableDef*>& allTables() {
         &MNDRecord::def(),  &EMPRecord::def(),  &EPRRecord::def(),  &PRODRecord::def(), &PRORRecord::def(),
         &WDUMRecord::def(), &PLTRecord::def(),  &DTRRecord::def(),  &DTSRecord::def(),  &DTXRecord::def(),
         &TRCPRecord::def(), &CPBRecord::def(),  &FPFRecord::def(),  &CBTRecord::def(),  &NDCRecord::def(),
-        &NDCHRecord::def(),
+        &NDCHRecord::def(), &CIGNRecord::def(),
     };
     return tables;
 }

@@ -1,0 +1,501 @@
+// The order generator: the entry, the invoice path and the writing of the order.
+#include "authorisation/crear_orden.h"
+
+#include "frame/globals.h"
+#include "frame/queues.h"
+#include "notes/totales_nota.h"
+#include "platform/accounting/cheques.h"
+#include "platform/accounting/numbering.h"
+#include "platform/accounting/settings.h"
+#include "platform/accounting/sql.h"
+#include "platform/core/dates.h"
+#include "platform/data/context.h"
+#include "platform/data/file.h"
+#include "platform/data/globals.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/fcti.h"
+#include "platform/data/tables/ipf.h"
+#include "platform/data/tables/mbc.h"
+#include "platform/data/tables/ndc.h"
+#include "platform/data/tables/ndch.h"
+#include "platform/data/tables/pro.h"
+#include "platform/data/tables/vgsd.h"
+#include "platform/runtime/runtime.h"
+
+#include <cmath>
+
+namespace zort1::authorisation {
+
+using namespace zort;
+using namespace zort::tables;
+
+namespace {
+
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// A value as the statements take it: trailing blanks removed, then quoted for the database.
+QString literal(const QString& v) {
+    return accounting::FNSQLFMT(clip(v));
+}
+
+void reached(const char* write) {
+    if (orderWriteHook) orderWriteHook(write);
+}
+
+QString two(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString orderRunKey() {
+    const Time now = clockNow();
+    const Date day = today();
+    return QStringLiteral("%1").arg(year(day), 4, 10, QLatin1Char('0')) + two(month(day)) +
+           two(dayOfMonth(day)) + QString::number(now);
+}
+
+std::uint8_t CREAR_ORDEN(const InvoiceList& invoices, const InvoiceList& crossings, const NoteList& notes,
+                         const QString& thirdParty) {
+    GeneradorOrden g;
+    return g.run(invoices, crossings, notes, thirdParty);
+}
+
+void GeneradorOrden::falla(const QString& line) {
+    LOC.Error = 1;
+    log_.write(line);
+}
+
+double GeneradorOrden::redondea(double v) const {
+    return LOC.Redondeo ? toUnits(v) : v;
+}
+
+bool GeneradorOrden::sendSql(data::FileManager& file, const QString& statement) {
+    if (file.trySql(statement)) return true;
+    falla(sqlErrorLine(statement));
+    return false;
+}
+
+void GeneradorOrden::emptyLists() {
+    QLCIG.clear();
+    QLCIGD.clear();
+    QLCIGH.clear();
+    lineIndex_.clear();
+    detailIndex_.clear();
+}
+
+std::uint8_t GeneradorOrden::run(const InvoiceList& invoices, const InvoiceList& crossings,
+                                 const NoteList& notes, const QString& thirdParty) {
+    LOC.Menu = accounting::LEERVSV(S("SYS:MENU"), 0, S("Menu"), S(accounting::Numerica), S("0")).left(1);
+    emptyLists();
+    if (invoices.count() == 0) return 0;
+    Facturas.assign(invoices.begin(), invoices.end());
+    LOC.Error = 0;
+    IniciaOrden(thirdParty);
+    ProcesaNotas(notes);
+    ProcesaFacturasCruce(crossings);
+    emptyLists();
+    if (LOC.Menu == QLatin1String("0") && LOC.Clase == QLatin1String("P"))
+        accounting::O_GENCHQT(S("CIG"), {}, {}, {}, {}, {}, {}, 0, {}, 0, LOC.Grabada, 0);
+    return LOC.Error;
+}
+
+void GeneradorOrden::IniciaOrden(const QString& thirdParty) {
+    GLO::DESDE = "";
+    GLO::HASTA = "";
+    LOC.Tercero = clip(thirdParty);
+    LOC.Clase = GLO::CLASE_NOM.clip();
+    LOC.Llave = orderRunKey();
+    LOC.Redondeo =
+        accounting::toNumber(accounting::LEERVSV(
+            S("CIG:RoundCIG"), 0, S("Redondear Valor STOP 20/01/2005 en Ordenes de Ingreso/Egreso"),
+            S(accounting::Numerica), S("0"))) == 1;
+    ValidaCuentaTercero();
+}
+
+void GeneradorOrden::CuentaTercero() {
+    LOC.Cuenta.clear();
+    PRO().clear();
+    PRO().IDTERCERO = LOC.Tercero;
+    if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+    // The note statements compare the third party's NIT, read here once for the run.
+    LOC.Nit = PRO().NIT.clip();
+    const bool payable = LOC.Clase == QLatin1String("P");
+    LOC.Cuenta = payable ? PRO().CUENTACXP.clip() : PRO().CUENTACXC.clip();
+    if (!LOC.Cuenta.isEmpty()) return;
+    const QString statement = S("SELECT * FROM VGSD WHERE VGSD.USO = ") + literal(S("Tercero")) + S(" AND ") +
+                              S("VGSD.IDENTIFICADOR = ") + literal(LOC.Tercero) + S(" AND ") +
+                              S("VGSD.IDVARIABLE = ") + literal(payable ? S("PRO:CXP") : S("PRO:CXC"));
+    if (!sendSql(VGSD.file(), statement)) return;
+    for (const VGSDRecord& v : data::rowsOf(VGSD.file(), VGSD()))
+        LOC.Cuenta = v.DATO.clip();
+}
+
+void GeneradorOrden::ValidaCuentaTercero() {
+    CuentaTercero();
+    IPF().COMPANIA = GLO::CIAUSR.clip();
+    IPF().IMPUTACION = LOC.Cuenta;
+    if (!IPF.file().tryFetch(IPFLLAVE)) {
+        LOC.Error = 1;
+        runtime::Message(LOC.Clase == QLatin1String("P") ? S("Cuenta por Pagar del Tercero no Encontrada")
+                                                         : S("Cuenta por Cobrar del Tercero no Encontrada"),
+                         S("Revise"), runtime::Icon::Information, runtime::Button::OK);
+        return;
+    }
+    for (size_t i = 0; i < Facturas.size(); ++i) {
+        if (Facturas[i].MARCA == 0) continue;
+        LOC.Fila = static_cast<int>(i);
+        ProcesaFactura();
+    }
+    GrabaOrdenes();
+}
+
+void GeneradorOrden::ProcesaFactura() {
+    const QUFCT1Row& row = Facturas[LOC.Fila];
+    const QString statement = S("SELECT * FROM FCT WHERE FCT.CNSFCT = ") + literal(row.CNSFCT) + S(" AND ") +
+                              S("FCT.CLASE = ") + literal(LOC.Clase) + S(" AND ") + S("FCT.ESTADO = ") +
+                              literal(S(" "));
+    if (!sendSql(FCT.file(), statement)) return;
+    for (const FCTRecord& fct : data::rowsOf(FCT.file(), FCT())) {
+        if (GLO::F_D > 0 && fct.F_VENCE > GLO::F_D) continue;
+        if (fct.VR_TOTAL < fct.ACUM_PAG) continue;
+        FCT() = fct;
+        QFCTI.free();
+        LOC.MaxItem = 0;
+        LOC.RetPendiente = 0;
+        LOC.NotasPendientes = 0;
+        RepartePago();
+        NotasDeFactura();
+    }
+}
+
+void GeneradorOrden::RepartePago() {
+    const QUFCT1Row& row = Facturas[LOC.Fila];
+    const QString key = row.CNSFCT.clip();
+    const QString withholding = S("SELECT * FROM FCTI WHERE FCTI.CNSFCT = ") + literal(key) + S(" AND ") +
+                                S("FCTI.N_NOTA = ") + literal(S("R"));
+    if (!sendSql(FCTI.file(), withholding)) return;
+    for (const FCTIRecord& w : data::rowsOf(FCTI.file(), FCTI()))
+        LOC.RetPendiente += (w.DB_CR == "DB" ? 1 : -1) * (w.VR_TOTAL - w.ACUM_PAG);
+    LOC.NotasPendientes = row.VR_NOTAS - row.PAG_NOTAS;
+    FCT().CNSFCT = key;
+    if (!FCT.file().tryFetch(FCTLLAVE0)) {
+        falla(S("ERROR FACTURA PARA CONSECUTIVO ") + key + S(" NO ENCONTRADA"));
+        return;
+    }
+    const QString items = S("SELECT * FROM FCTI WHERE FCTI.CNSFCT = ") + literal(key);
+    if (!sendSql(FCTI.file(), items)) return;
+    const std::vector<FCTIRecord> read = data::rowsOf(FCTI.file(), FCTI());
+    const double balance = FCT().VR_TOTAL - FCT().ACUM_PAG;
+    if (!read.empty() && balance == 0) {
+        // Paid in full since it was listed: there is nothing to spread the value over.
+        falla(S("ERROR FACTURA PARA CONSECUTIVO ") + key + S(" SIN SALDO POR PAGAR"));
+        return;
+    }
+    double gross = row.VR_PARCIAL + LOC.NotasPendientes;
+    if (LOC.RetPendiente < 0) gross += std::fabs(LOC.RetPendiente);
+    const double factor = gross / balance;
+    for (const FCTIRecord& item : read) {
+        LOC.MaxItem = std::max(LOC.MaxItem, item.N_CUOTA);
+        const double itemBalance = item.VR_TOTAL - item.ACUM_PAG;
+        double value = itemBalance * factor;
+        if (item.CXP_CXC == "1") {
+            AgregaItemOrden(value, S("DB"));
+            AgregaOrden(value, S("DB"));
+        }
+        CIGHRecord d;
+        if (!item.CNSCIG.isBlank()) {
+            value = itemBalance;
+            d.IND_RET = "1";
+            AgregaItemOrden(value, item.DB_CR);
+            AgregaOrden(value, item.DB_CR);
+        }
+        d.CNSFCT = item.CNSFCT.str();
+        d.N_CUOTA = item.N_CUOTA;
+        d.IMPUTACION = item.IMPUTACION.str();
+        d.DB_CR = item.DB_CR.str();
+        d.TP_APLICACION = item.TP_APLICACION.str();
+        d.CXP_CXC = item.CXP_CXC.str();
+        d.BASE = item.BASE;
+        d.TASA = item.TASA;
+        d.CPTORETEN = item.CPTORETEN.str();
+        d.NTZ = item.NTZ.str();
+        d.N_CHEQUE = item.N_CHEQUE.str();
+        d.CNSMBC = item.CNSMBC.str();
+        d.MONEDA = FCT().MONEDA.str();
+        d.N_FACTURA = FCT().N_FACTURA.str();
+        copyDimensions(d, item);
+        d.IDTERCERO = item.IDTERCERO.str();
+        AgregaLineaOrden(d, value, 0);
+    }
+}
+
+void GeneradorOrden::NotasDeFactura() {
+    const QString statement =
+        S("SELECT * FROM NDCH WHERE NDCH.ESTADO = ") + literal(S("1")) + S(" AND ") + S("NDCH.CNSCIG = ") +
+        literal(S("XXX")) + S(" AND ") + S("NDCH.CNSFCT = ") + literal(FCT().CNSFCT) + S(" AND ") +
+        S("NDCH.NDCCNS IN(SELECT NDC.NDCCNS FROM NDC,PRO WHERE ") + S("NDC.IDTERCERO = PRO.IDTERCERO AND ") +
+        S("PRO.NIT = ") + literal(LOC.Nit) + S(" AND ") + S("NDC.COMPANIA = ") + literal(GLO::CIAUSR) +
+        S(" AND ") + S("NDC.ESTADO <> ") + literal(S("A")) + S(" AND ") + S("NDC.CLASE = ") +
+        literal(LOC.Clase) + S(" ) ");
+    if (!sendSql(NDCH.file(), statement)) return;
+    for (const NDCHRecord& line : data::rowsOf(NDCH.file(), NDCH())) {
+        NDC().NDCCNS = line.NDCCNS.str();
+        if (!NDC.file().tryFetch(NDCLLAVE0)) {
+            falla(S("ERROR NOTA PARA CONSECUTIVO ") + line.NDCCNS.clip() + S(" NO ENCONTRADO"));
+            return;
+        }
+        IPF().COMPANIA = GLO::CIAUSR.clip();
+        IPF().IMPUTACION = line.IMPUTACION.str();
+        if (!IPF.file().tryFetch(IPFLLAVE)) {
+            falla(S("ERROR IMPUTACION ") + line.IMPUTACION.clip() + S(" NO ENCONTRADA"));
+            return;
+        }
+        ++LOC.MaxItem;
+        if (line.CXP_CXC == "1") {
+            const QString side = NDC().CLASENOTA == "C" ? S("CR") : S("DB");
+            AgregaItemOrden(NDC().VALORT, side);
+            AgregaOrden(NDC().VALORT, side);
+        }
+        CIGHRecord d;
+        d.CNSFCT = line.CNSFCT.str();
+        d.N_CUOTA = LOC.MaxItem;
+        d.IMPUTACION = line.IMPUTACION.str();
+        d.DB_CR = line.DB_CR.str();
+        d.MONEDA = line.MONEDA.str();
+        d.CXP_CXC = line.CXP_CXC.str();
+        d.BASE = line.BASE;
+        d.TASA = line.TASA;
+        d.CPTORETEN = line.CPTORETEN.str();
+        copyDimensions(d, line);
+        d.IDTERCERO = line.IDTERCERO.str();
+        d.NTZ = line.DB_CR.str();
+        d.NDCCNS = line.NDCCNS.str();
+        d.N_NDCH = line.N_CUOTA;
+        d.N_NOTA = NDC().N_NOTA.str();
+        d.CLASENOTA = NDC().CLASENOTA.str();
+        d.N_FACTURA = NDC().N_FACTURA.str();
+        AgregaLineaOrden(d, line.VALOR, 0);
+    }
+}
+
+void GeneradorOrden::AgregaOrden(double value, const QString& side) {
+    if (QLCIG.empty()) {
+        CIGRecord h;
+        h.CNSCIG = LOC.Llave;
+        h.ORIGEN = "CF";
+        h.COMPANIA = GLO::CIAUSR.str();
+        h.CLASE = LOC.Clase;
+        h.TIPO = GLO::TPRERC.str();
+        h.CAJA = GLO::CAJA.str();
+        h.TURNO = GLO::TURNO.str();
+        h.FECHA = GLO::F_INICIAL;
+        h.IDTERCERO = LOC.Tercero;
+        h.USUARIO = GLO::USUARIO.str();
+        h.IND_BENEF = GLO::INDBENEF.str().left(1);
+        h.ANO = QStringLiteral("%1").arg(year(GLO::F_INICIAL), 4, 10, QLatin1Char('0'));
+        h.MES = two(month(GLO::F_INICIAL));
+        h.DIA = two(dayOfMonth(GLO::F_INICIAL));
+        h.OBSERVACIONES = GLO::OBSERVACION.clip();
+        h.IND_TASA = "0";
+        if (accounting::toNumber(GLO::INDBENEF.str()) == 1) h.NOM_BENEFICIARIO = GLO::BENEFIARIO.str();
+        QLCIG.push_back(h);
+    }
+    CIGRecord& h = QLCIG.front();
+    h.VALOR = redondea(h.VALOR + (side == QLatin1String("DB") ? value : -value));
+    GLO::STRING = h.CNSCIG.str();
+}
+
+void GeneradorOrden::AgregaItemOrden(double value, const QString& side) {
+    const QString key = FCT().CNSFCT.clip();
+    auto found = lineIndex_.find(key);
+    if (found == lineIndex_.end()) {
+        CIGDRecord l;
+        l.CNSCIG = LOC.Llave;
+        l.CNSFCT = key;
+        l.N_FACTURA = FCT().N_FACTURA.str();
+        l.COBRADOR = FCT().COBRADOR.str();
+        l.VENDEDOR = FCT().VENDEDOR.str();
+        l.FORMAPAGO = GLO::FPF.str();
+        const bool payable = LOC.Clase == QLatin1String("P");
+        l.BANCO = payable ? GLO::BANCO.str() : GLO::BANCOT.str();
+        l.SUCURSAL = payable ? GLO::SUCURSAL.str() : GLO::SUCURSALT.str();
+        l.CTA_BCO = payable ? GLO::CTA_BCO.str() : GLO::CTA_BCOT.str();
+        l.BANCOT = payable ? GLO::BANCOT.str() : GLO::BANCO.str();
+        l.SUCURSALT = payable ? GLO::SUCURSALT.str() : GLO::SUCURSAL.str();
+        l.CTA_BCOT = payable ? GLO::CTA_BCOT.str() : GLO::CTA_BCO.str();
+        l.N_CHEQUE = GLO::N_CHEQUE.str();
+        l.F_CHEQUE = GLO::F_CHEQUE;
+        l.PLAZO = static_cast<std::int32_t>(std::trunc(GLO::PLAZO));
+        l.AMORTIZACION = static_cast<std::int32_t>(std::trunc(GLO::AMORTIZACION));
+        for (const QUFCT1Row& r : Facturas) {
+            if (!(r.CNSFCT == key)) continue;
+            l.SALDO_FCT = r.VR_PARCIAL + std::max(r.SALDO_RETEN, 0.0) + r.SALDO_NOTAS;
+            break;
+        }
+        l.DB_CR = side;
+        found = lineIndex_.emplace(key, QLCIGD.size()).first;
+        QLCIGD.push_back(l);
+    }
+    CIGDRecord& l = QLCIGD[found->second];
+    l.VALOR = redondea(l.VALOR + (side == QLatin1String("DB") ? value : -value));
+}
+
+void GeneradorOrden::AgregaLineaOrden(const CIGHRecord& values, double value, double withholding) {
+    const auto key = std::make_pair(values.CNSFCT.clip(), values.N_CUOTA);
+    auto found = detailIndex_.find(key);
+    if (found == detailIndex_.end()) {
+        DetailRow d{values, withholding};
+        d.r.CNSCIG = LOC.Llave;
+        d.r.VALOR = 0;
+        found = detailIndex_.emplace(key, QLCIGH.size()).first;
+        QLCIGH.push_back(d);
+    }
+    CIGHRecord& d = QLCIGH[found->second].r;
+    d.VALOR = redondea(d.VALOR + value);
+}
+
+void GeneradorOrden::GrabaOrdenes() {
+    if (QLCIG.empty() || QLCIGD.empty() || QLCIGH.empty()) return;
+    const QString number = S(" ITEM ");
+    for (const DetailRow& row : QLCIGH) {
+        const CIGHRecord& d = row.r;
+        if (d.NDCCNS.isBlank()) {
+            const QString item = d.IMPUTACION.clip() + S(", CONSECUTIVO ") + d.CNSFCT.clip() + number +
+                                 QString::number(d.N_CUOTA);
+            FCTI().CNSFCT = d.CNSFCT.str();
+            FCTI().N_CUOTA = d.N_CUOTA;
+            if (!FCTI.file().tryFetch(FCTILLAVE)) {
+                falla(S("ERROR ITEM DE FACTURA PARA IMPUTACIÓN ") + item + S(" NO ENCONTRADO"));
+                return;
+            }
+            FCTI().ACUM_PAG = redondea(FCTI().ACUM_PAG + d.VALOR);
+            if (!FCTI().CNSCIG.isBlank()) FCTI().CNSCIG = LOC.Llave;
+            if (!FCTI.file().tryUpdate()) {
+                falla(S("ERROR AL ACTUALIZAR ITEM DE FACTURA PARA IMPUTACIÓN ") + item);
+                return;
+            }
+            reached("FCTI");
+            if (!FCTI().CNSMBC.isBlank()) {
+                const QString movement = FCTI().CNSMBC.clip();
+                MBC().CNSMBC = movement;
+                if (!MBC.file().tryFetch(MBCLLAVE0)) {
+                    falla(S("ERROR MOVIMIENTO BANCARIO PARA CONSECUTIVO ") + movement + S(" NO ENCONTRADO"));
+                    return;
+                }
+                MBC().PAGO_ANTICIPO = FCTI().VR_TOTAL;
+                if (!MBC.file().tryUpdate()) {
+                    falla(S("ERROR AL ACTUALIZAR MOVIMIENTO BANCARIO PARA CONSECUTIVO ") + movement);
+                    return;
+                }
+                reached("MBC");
+            }
+            if (d.CXP_CXC == "1") {
+                FCT().CNSFCT = d.CNSFCT.str();
+                if (!FCT.file().tryFetch(FCTLLAVE0)) {
+                    falla(S("ERROR FACTURA PARA CONSECUTIVO ") + d.CNSFCT.clip() +
+                          S(" NO ENCONTRADA AL ACTUALIZAR"));
+                    return;
+                }
+                FCT().ACUM_PAG = redondea(FCT().ACUM_PAG + std::fabs(d.VALOR));
+                if (!FCT.file().tryUpdate()) {
+                    falla(S("ERROR AL ACTUALIZAR FACTURA ") + FCT().N_FACTURA.clip());
+                    return;
+                }
+                reached("FCT");
+            }
+        } else {
+            const QString line = d.IMPUTACION.clip() + S(", CONSECUTIVO ") + d.NDCCNS.clip() + number +
+                                 QString::number(d.N_NDCH);
+            NDCH().NDCCNS = d.NDCCNS.str();
+            NDCH().CNSFCT = d.CNSFCT.str();
+            NDCH().N_CUOTA = d.N_NDCH;
+            if (!NDCH.file().tryFetch(NDCHLLAVE)) {
+                falla(S("ERROR ITEM DE NOTA PARA IMPUTACIÓN ") + line);
+                return;
+            }
+            NDCH().ACUMPAG = NDCH().ACUMPAG + d.VALOR;
+            NDCH().CNSCIG = LOC.Llave;
+            NDCH().IND_FCT = "1";
+            if (!NDCH.file().tryUpdate()) {
+                falla(S("ERROR AL ACTUALIZAR ITEM DE NOTA PARA IMPUTACIÓN ") + line);
+                return;
+            }
+            reached("NDCH");
+            if (d.CXP_CXC == "1") {
+                NDC().NDCCNS = d.NDCCNS.str();
+                if (!NDC.file().tryFetch(NDCLLAVE0)) {
+                    falla(S("ERROR NOTA PARA CONSECUTIVO ") + d.NDCCNS.clip() +
+                          S(" NO ENCONTRADA AL ACTUALIZAR"));
+                    return;
+                }
+                NDC().ACUMPAG = redondea(NDC().ACUMPAG + std::fabs(d.VALOR));
+                if (!NDC.file().tryUpdate()) {
+                    falla(S("ERROR AL ACTUALIZAR NOTA ") + NDC().N_NOTA.clip());
+                    return;
+                }
+                reached("NDC");
+            }
+        }
+    }
+    // The details and lines go in at once, after every paid amount moved; a detail of 0 or less
+    // moved its paid amounts but is not stored.
+    std::vector<CIGHRecord> details;
+    details.reserve(QLCIGH.size());
+    for (const DetailRow& row : QLCIGH) {
+        if (!(row.r.VALOR > 0)) continue;
+        details.push_back(row.r);
+        details.back().VALOR = redondea(row.r.VALOR);
+    }
+    std::vector<const void*> records;
+    records.reserve(details.size());
+    for (const CIGHRecord& d : details)
+        records.push_back(&d);
+    if (!records.empty() && !CIGH.file().insertMany(records)) {
+        falla(S("ERROR AL CREAR ORDEN (CIGH)"));
+        return;
+    }
+    reached("CIGH");
+    std::vector<CIGDRecord> lines(QLCIGD);
+    records.clear();
+    for (CIGDRecord& l : lines) {
+        l.VALOR = redondea(l.VALOR);
+        records.push_back(&l);
+    }
+    if (!CIGD.file().insertMany(records)) {
+        falla(S("ERROR AL CREAR ORDEN (CIGD)"));
+        return;
+    }
+    reached("CIGD");
+    for (CIGRecord& h : QLCIG) {
+        GLO::PREFIJOCNS = LOC.Clase.toUpper() + S("NCIG");
+        const QString prefix = GLO::PREFIJOCNS.clip();
+        QString next = clip(accounting::OGENGCSS(prefix, S("1"), QString()));
+        if (next.isEmpty()) {
+            runtime::Message(S("Revise Consecutivos para Prefijo ") + prefix, S(" Revise GCSP"),
+                             runtime::Icon::Information, runtime::Button::OK);
+            next = QString::number(today()) + QString::number(clockNow());
+        }
+        h.ORIGEN = "CF";
+        h.N_ORDEN = next;
+        h.N_CBTE = GLO::N_CBTE.clip();
+        CIG() = h;
+        CIG().VALOR = redondea(h.VALOR);
+        if (!CIG.file().tryInsert()) {
+            falla(S("ERROR AL CREAR ORDEN (CIG)"));
+            return;
+        }
+        reached("CIG");
+        LOC.Grabada = h.CNSCIG.clip();
+        GLO::DESDE = LOC.Grabada;
+        GLO::HASTA = LOC.Grabada;
+    }
+}
+
+void GeneradorOrden::ProcesaNotas(const NoteList&) {}
+
+void GeneradorOrden::ProcesaFacturasCruce(const InvoiceList&) {}
+
+} // namespace zort1::authorisation

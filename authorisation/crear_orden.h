@@ -1,0 +1,106 @@
+// The order generator: the marked commitments of one third party become one numbered payment or
+// collection order (header, a line per commitment, a detail per item or reserved note line), the
+// value to pay spread over the items by their balances, the paid amounts raised.
+//
+// It shows no window but two messages (a third party without an account, a prefix without
+// numbering). Every failure adds one "ERROR " line to the process log and sets the error flag,
+// and the run goes on; every write happens in the caller's transaction, which the caller commits
+// on 0 and rolls back otherwise. Nothing here commits, rolls back or begins a transaction.
+#pragma once
+
+#include "authorisation/marcas.h"
+#include "frame/process_log.h"
+#include "platform/data/tables/cig.h"
+#include "platform/data/tables/cigd.h"
+#include "platform/data/tables/cigh.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <tuple>
+#include <vector>
+
+namespace zort1::authorisation {
+
+// The key of an order made by a generation: today's year, month and day (yyyymmdd) and the time
+// of day (hundredths since midnight plus one), joined without separators.
+QString orderRunKey();
+
+// Called with the name of each write of the order's writing ("FCTI", "MBC", "FCT", "NDCH", "NDC",
+// "CIGH", "CIGD", "CIG") once it is done; empty in normal use. Tests stop the work there.
+inline std::function<void(const char* write)> orderWriteHook;
+
+// The generator's arguments as the exported "CREAR_ORDEN" takes them, the result included.
+struct CrearOrdenArgs {
+    InvoiceList* invoices = nullptr;
+    InvoiceList* crossings = nullptr;
+    NoteList* notes = nullptr;
+    QString thirdParty; // the third party's key (PRO.IDTERCERO)
+    std::uint8_t result = 0;
+};
+
+// Runs a generation for the class in GLO::CLASE_NOM; 0 when every step succeeded, 1 otherwise.
+// An empty first list does nothing and answers 0. The lists are not changed.
+std::uint8_t CREAR_ORDEN(const InvoiceList& invoices, const InvoiceList& crossings, const NoteList& notes,
+                         const QString& thirdParty = {});
+
+// One generation run: its state and its steps, in the order the entry runs them.
+class GeneradorOrden {
+public:
+    std::uint8_t run(const InvoiceList& invoices, const InvoiceList& crossings, const NoteList& notes,
+                     const QString& thirdParty);
+
+    // A detail of the order being built, with its withholding value beside the record.
+    struct DetailRow {
+        zort::tables::CIGHRecord r;
+        double VR_RETEN = 0;
+    };
+
+    void IniciaOrden(const QString& thirdParty);
+    void ValidaCuentaTercero();
+    void CuentaTercero();
+    void ProcesaFactura();
+    void RepartePago();
+    void NotasDeFactura();
+    void AgregaOrden(double value, const QString& side);
+    void AgregaItemOrden(double value, const QString& side);
+    void AgregaLineaOrden(const zort::tables::CIGHRecord& values, double value, double withholding);
+    void GrabaOrdenes();
+    // The marked notes and the crossed commitments; nothing yet.
+    void ProcesaNotas(const NoteList& notes);
+    void ProcesaFacturasCruce(const InvoiceList& crossings);
+
+    struct Locals {
+        std::uint8_t Error = 0;
+        QString Tercero; // the third party's key
+        QString Nit;     // its NIT, which the note statements compare
+        QString Clase;   // GLO::CLASE_NOM
+        QString Llave;   // the run key
+        bool Redondeo = false;
+        QString Cuenta;  // the third party's payable or receivable account
+        QString Menu;    // "SYS:MENU"
+        QString Grabada; // key of the header this run wrote, blank until then
+        int Fila = 0;    // the invoice row being processed (index into Facturas)
+        std::int16_t MaxItem = 0;
+        double RetPendiente = 0;
+        double NotasPendientes = 0;
+    } LOC;
+
+    std::vector<QUFCT1Row> Facturas; // the run's copy of the first list
+    std::vector<zort::tables::CIGRecord> QLCIG;
+    std::vector<zort::tables::CIGDRecord> QLCIGD;
+    std::vector<DetailRow> QLCIGH;
+
+private:
+    void falla(const QString& line);
+    double redondea(double v) const;
+    bool sendSql(zort::data::FileManager& file, const QString& statement);
+    void emptyLists();
+
+    ProcessLog log_;
+    std::map<QString, size_t> lineIndex_;                            // by CNSFCT
+    std::map<std::pair<QString, std::int16_t>, size_t> detailIndex_; // by CNSFCT, N_CUOTA
+};
+
+} // namespace zort1::authorisation

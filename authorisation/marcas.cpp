@@ -1,0 +1,116 @@
+// Loading, marking and recomputing the rows of the marking windows.
+#include "authorisation/marcas.h"
+
+#include "frame/exports.h"
+#include "notes/totales_nota.h"
+
+#include <cmath>
+
+namespace zort1::authorisation {
+
+using namespace zort;
+
+QUFCT1Row loadCommitment(const tables::FCTRecord& fct) {
+    QUFCT1Row r;
+    r.CNSFCT = fct.CNSFCT.str();
+    r.N_FACTURA = fct.N_FACTURA.str();
+    r.F_FACTURA = fct.F_FACTURA;
+    r.F_VENCE = fct.F_VENCE;
+    r.VALOR = fct.VR_TOTAL;
+    r.ACUM_PAG = fct.ACUM_PAG;
+    r.SALDO = fct.VR_TOTAL - fct.ACUM_PAG;
+    r.VALOR_ANT = fct.VR_TOTAL;
+    r.ACUM_PAG_ANT = fct.ACUM_PAG;
+    r.VR_PARCIAL = r.SALDO;
+    r.ESTADO = "0";
+    r.MARCA_ICON = BoxOff;
+    return r;
+}
+
+QUNDCRow loadNote(const tables::NDCRecord& ndc, bool rounding) {
+    QUNDCRow r;
+    r.NDCCNS = ndc.NDCCNS.str();
+    r.N_NOTA = ndc.N_NOTA.str();
+    r.CLASE_NOTA = ndc.CLASENOTA.str();
+    r.TIPO = r.CLASE_NOTA == "C" ? "Credito" : "Debito";
+    r.VALOR = ndc.VALORT;
+    r.ACUM_PAG = ndc.ACUMPAG;
+    r.SALDO = r.VALOR - r.ACUM_PAG;
+    if (rounding) r.SALDO = toUnits(r.SALDO);
+    r.FECHA = ndc.FECHA;
+    r.MARCA_ICON = BoxOff;
+    return r;
+}
+
+void recompute(QUFCT1Row& r, const AppliedNoteList& applied) {
+    r.VR_RETEN = r.PAG_RETEN = r.SALDO_RETEN = 0;
+    r.VR_NOTAS = r.PAG_NOTAS = r.SALDO_NOTAS = 0;
+    for (const QRETRow& w : QRET) {
+        if (!(w.CNSFCT == r.CNSFCT.str()) || w.BORRADO == "1") continue;
+        const double sign = w.DB_CR == "DB" ? -1 : 1;
+        r.VR_RETEN += sign * w.VR_TOTAL;
+        r.PAG_RETEN += sign * w.ACUM_PAG;
+    }
+    r.SALDO_RETEN = r.VR_RETEN - r.PAG_RETEN;
+    for (const QPNDCRow& n : applied) {
+        if (!(n.CNSFCT == r.CNSFCT.str())) continue;
+        const double sign = n.CLASE_NOTA == "C" ? 1 : -1;
+        r.VR_NOTAS += sign * n.VALOR;
+        r.PAG_NOTAS += sign * n.ACUM_PAG;
+    }
+    r.SALDO_NOTAS = r.VR_NOTAS - r.PAG_NOTAS;
+    r.ACUM_PAG = r.PAG_RETEN > 0 ? std::fabs(r.ACUM_PAG_ANT) - std::fabs(r.PAG_RETEN) - std::fabs(r.PAG_NOTAS)
+                                 : std::fabs(r.ACUM_PAG_ANT) - std::fabs(r.PAG_NOTAS);
+    if (r.ACUM_PAG <= 0) r.ACUM_PAG = 0;
+    r.SALDO = r.VR_RETEN > 0 ? std::fabs(r.VALOR) - r.VR_RETEN - std::fabs(r.VR_NOTAS) - std::fabs(r.ACUM_PAG)
+                             : std::fabs(r.VALOR) - r.VR_NOTAS - std::fabs(r.ACUM_PAG);
+    if (r.ESTADO == "0") {
+        r.VR_PARCIAL = r.SALDO;
+        r.ESTADO = "1";
+    }
+    if (r.SALDO < std::fabs(r.VR_PARCIAL)) r.VR_PARCIAL = r.SALDO;
+    r.SALDO_FIN = r.SALDO - r.VR_PARCIAL;
+}
+
+void recomputeAll(InvoiceList& list, const AppliedNoteList& applied) {
+    for (int i = 1; list.get(i); ++i) {
+        recompute(list(), applied);
+        list.put();
+    }
+}
+
+bool partialPayment(InvoiceList& list, int position) {
+    if (!list.get(position)) return false;
+    const QUFCT1Row& r = list();
+    PartialList one;
+    one().CNSFCT = r.CNSFCT.str();
+    one().N_FACTURA = r.N_FACTURA.str();
+    one().F_FACTURA = r.F_FACTURA;
+    one().F_VENCE = r.F_VENCE;
+    one().VALOR = r.VALOR;
+    one().ACUM_PAG = r.ACUM_PAG;
+    one().SALDO = r.SALDO;
+    one().VALOR_ANT = r.VALOR_ANT;
+    one().ACUM_PAG_ANT = r.ACUM_PAG_ANT;
+    one().VR_PARCIAL = r.VR_PARCIAL;
+    one().SALDO_FIN = r.SALDO_FIN;
+    one.add();
+    if (!zort1::callExported(QStringLiteral("ZORT1:FRMFCTPARCIAL"), one)) return false;
+    if (!one.get(1)) return false;
+    const QUFCTRow& back = one();
+    for (int i = 1; list.get(i); ++i) {
+        if (!(list().CNSFCT == back.CNSFCT.str())) continue;
+        list().VALOR = back.VALOR;
+        list().ACUM_PAG = back.ACUM_PAG;
+        list().SALDO = back.SALDO;
+        list().VALOR_ANT = back.VALOR_ANT;
+        list().ACUM_PAG_ANT = back.ACUM_PAG_ANT;
+        list().VR_PARCIAL = back.VR_PARCIAL;
+        list().SALDO_FIN = back.SALDO_FIN;
+        list.put();
+        return true;
+    }
+    return false;
+}
+
+} // namespace zort1::authorisation

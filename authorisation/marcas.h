@@ -1,0 +1,152 @@
+// The rows the marking windows list and hand to the order generator: commitments (QUFCT1, and
+// QUFCT2 for the second list of a crossing), notes (QUNDC), the one row of the partial-payment
+// dialog (QUFCT), the notes already applied (QPNDC, QNDCH); how they are loaded from their
+// records, marked and recomputed. Plain data code: the lists that show them are the windows'.
+#pragma once
+
+#include "frame/queues.h"
+#include "platform/core/dates.h"
+#include "platform/core/text.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/ndc.h"
+#include "platform/runtime/queue.h"
+
+#include <cstdint>
+
+namespace zort1::authorisation {
+
+// Mark icons of the mark column.
+inline constexpr std::int32_t BoxOn = 1;  // "BoxOn.ico"
+inline constexpr std::int32_t BoxOff = 2; // "BoxOff.ico"
+
+// A commitment to pay or collect; key group LLAVE is CNSFCT.
+struct QUFCT1Row {
+    zort::CString<41> CNSFCT;
+    std::uint8_t MARCA = 0;
+    std::int32_t MARCA_ICON = 0;
+    zort::CString<21> N_FACTURA;
+    double VALOR = 0;
+    double ACUM_PAG = 0;   // paid, less what applied notes and paid withholdings account for
+    double SALDO = 0;      // open balance
+    double VR_PARCIAL = 0; // value to pay now
+    double SALDO_FIN = 0;  // balance after this payment
+    double VR_RETEN = 0;   // withholding lines: value, paid, balance
+    double PAG_RETEN = 0;
+    double SALDO_RETEN = 0;
+    double VR_NOTAS = 0; // applied notes: credit positive, debit negative
+    double PAG_NOTAS = 0;
+    double SALDO_NOTAS = 0;
+    double VALOR_ANT = 0;    // VR_TOTAL as loaded
+    double ACUM_PAG_ANT = 0; // ACUM_PAG as loaded
+    zort::String<1> ESTADO;  // "0" just loaded, "1" value to pay set
+    zort::Date F_FACTURA = 0;
+    zort::Date F_VENCE = 0;
+};
+// The second commitment list of a crossing has the same rows.
+using QUFCT2Row = QUFCT1Row;
+
+// A financial note; key group LLAVE is NDCCNS.
+struct QUNDCRow {
+    zort::CString<41> NDCCNS;
+    std::uint8_t MARCA = 0;
+    std::int32_t MARCA_ICON = 0;
+    zort::CString<21> N_NOTA;
+    zort::String<20> TIPO; // "Credito" or "Debito"
+    double VALOR = 0;
+    double ACUM_PAG = 0;
+    double SALDO = 0;
+    zort::Date FECHA = 0;
+    zort::CString<2> CLASE_NOTA;
+};
+
+// The one row handed to the partial-payment dialog.
+struct QUFCTRow {
+    zort::CString<41> CNSFCT;
+    zort::CString<21> N_FACTURA;
+    zort::Date F_FACTURA = 0;
+    zort::Date F_VENCE = 0;
+    double VALOR = 0;
+    double ACUM_PAG = 0;
+    double SALDO = 0;
+    double VALOR_ANT = 0;
+    double ACUM_PAG_ANT = 0;
+    double VR_PARCIAL = 0;
+    double SALDO_FIN = 0;
+};
+
+// A note already applied to commitments of the third party; key group LLAVE is NDCCNS.
+struct QPNDCRow {
+    zort::CString<41> NDCCNS;
+    std::uint8_t MARCA = 0;
+    std::int32_t MARCA_ICON = 0;
+    zort::CString<21> N_NOTA;
+    zort::String<20> TIPO;
+    zort::String<255> FACTURA; // the document numbers it is applied to, joined by ","
+    double VALOR = 0;
+    double ACUM_PAG = 0;
+    double SALDO = 0;
+    zort::Date FECHA = 0;
+    zort::CString<61> CNSFCT; // the first commitment met for the note
+    zort::CString<2> CLASE_NOTA;
+};
+
+// An applied note line met while loading.
+struct QNDCHRow {
+    zort::CString<41> NDCCNS;
+    zort::CString<41> CNSFCT;
+    double VALOR = 0; // the note's VALORT
+    zort::String<1> CLASE_NOTA;
+};
+
+using InvoiceList = zort::runtime::Queue<QUFCT1Row>;
+using NoteList = zort::runtime::Queue<QUNDCRow>;
+using PartialList = zort::runtime::Queue<QUFCTRow>;
+using AppliedNoteList = zort::runtime::Queue<QPNDCRow>;
+
+// A commitment row as loaded from its record: value and paid amount as stored, the value to pay
+// not yet set (ESTADO "0"), unmarked.
+QUFCT1Row loadCommitment(const zort::tables::FCTRecord& fct);
+// A note row as loaded: its balance in whole units when `rounding`.
+QUNDCRow loadNote(const zort::tables::NDCRecord& ndc, bool rounding);
+
+// MARCA := |MARCA - 1|, MARCA_ICON from it.
+template <class Row> void toggle(Row& row) {
+    row.MARCA = row.MARCA > 0 ? 0 : 1;
+    row.MARCA_ICON = row.MARCA == 1 ? BoxOn : BoxOff;
+}
+// Every row unmarked.
+template <class Row> void clearMarks(zort::runtime::Queue<Row>& list) {
+    for (int i = 1; list.get(i); ++i) {
+        list().MARCA = 0;
+        list().MARCA_ICON = BoxOff;
+        list.put();
+    }
+}
+// Every row toggled.
+template <class Row> void invertMarks(zort::runtime::Queue<Row>& list) {
+    for (int i = 1; list.get(i); ++i) {
+        toggle(list());
+        list.put();
+    }
+}
+template <class Row> int countMarks(const zort::runtime::Queue<Row>& list) {
+    int n = 0;
+    for (const Row& r : list)
+        n += r.MARCA > 0 ? 1 : 0;
+    return n;
+}
+
+// The computed columns of one commitment row from the withholding lines in QRET (those not
+// removed) and the applied notes in `applied`: withholdings, notes, paid amount, balance, and the
+// value to pay kept at most the balance.
+void recompute(QUFCT1Row& row, const AppliedNoteList& applied);
+// Every row of the list recomputed.
+void recomputeAll(InvoiceList& list, const AppliedNoteList& applied);
+
+// The partial-payment dialog on the row at `position`: the row is handed in a one-row list to the
+// exported "ZORT1:FRMFCTPARCIAL", found again by its key and its value, paid amount, balance,
+// loaded values, value to pay and new balance copied back. The next recomputation cuts a value to
+// pay above the balance. False when there is no such row or no dialog (nothing copied back).
+bool partialPayment(InvoiceList& list, int position);
+
+} // namespace zort1::authorisation
