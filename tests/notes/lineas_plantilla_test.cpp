@@ -2,6 +2,7 @@
 // rows give lines and with what value, base, rate, concept and number; the refusal of a note
 // whose lines are paid or posted; the optional rows picked kind by kind; the carry-over of
 // dimensions and the clearing of a percentage row's rate, base and concept.
+#include "fixtures/refusals.h"
 #include "fixtures/rows.h"
 #include "fixtures/session.h"
 #include "fixtures/template_rows.h"
@@ -325,14 +326,7 @@ TEST_P(TemplateLines, ALineTheDatabaseRefusesIsToldWithItsTextAndTheOthersFollow
     templateRow(1, "A_GASTO", {{"TP_FCT", "N"}});
     templateRow(2, "B_MALA", {{"TP_FCT", "V"}, {"FACTOR", 10.0}});
     templateRow(3, "C_FIJO", {{"TP_FCT", "V"}, {"FACTOR", 20.0}});
-    if (GetParam() == data::DatabaseConfig::Kind::SQLite) {
-        exec(Q("CREATE TRIGGER NDCH_MALA BEFORE INSERT ON NDCH WHEN NEW.IMPUTACION = 'B_MALA' "
-               "BEGIN SELECT RAISE(ABORT, 'linea rechazada'); END"));
-    } else {
-        exec(Q("CREATE FUNCTION ndch_mala() RETURNS trigger AS $$ BEGIN IF NEW.imputacion = 'B_MALA' THEN "
-               "RAISE EXCEPTION 'linea rechazada'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
-        exec(Q("CREATE TRIGGER ndch_mala BEFORE INSERT ON NDCH FOR EACH ROW EXECUTE FUNCTION ndch_mala()"));
-    }
+    refuse("INSERT", "NDCH", "linea rechazada", "NEW.IMPUTACION = 'B_MALA'");
     scripted.driver.answer(1);
     regenerate();
     const auto shown = scripted.driver.messages();

@@ -2,6 +2,7 @@
 // partly paid, partly posted note, the posting period taken from the note's date only when blank,
 // a second run that changes nothing more, a missing note, and a write the database refuses midway
 // that leaves the note and its lines as they were.
+#include "fixtures/refusals.h"
 #include "fixtures/rows.h"
 #include "fixtures/session.h"
 #include "frame/scripted_user.h"
@@ -134,15 +135,7 @@ TEST_P(NoteUpdate, SalirChangesNothing) {
 
 TEST_P(NoteUpdate, AWriteRefusedMidwayLeavesTheNoteAndItsLinesAsTheyWere) {
     // The database refuses to rewrite the second line, after the note and the first line.
-    if (isPostgres()) {
-        exec(Q("CREATE FUNCTION refuse_second() RETURNS trigger AS $$ BEGIN IF NEW.N_CUOTA = 2 THEN RAISE "
-               "EXCEPTION 'linea rechazada'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
-        exec(Q("CREATE TRIGGER refuse_second BEFORE UPDATE ON NDCH FOR EACH ROW EXECUTE FUNCTION "
-               "refuse_second()"));
-    } else {
-        exec(Q("CREATE TRIGGER refuse_second BEFORE UPDATE ON NDCH WHEN NEW.N_CUOTA = 2 BEGIN "
-               "SELECT RAISE(ABORT, 'linea rechazada'); END"));
-    }
+    refuse("UPDATE", "NDCH", "linea rechazada", "NEW.N_CUOTA = 2");
     const QString before = state();
     user.driver.opens(Window_).type(Q("?LOC:TIPO"), Q("P")).press(Q("?Button1")).answer(Button::OK);
     zort1::WinActNDC::open(Q("K1"));

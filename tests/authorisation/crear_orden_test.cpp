@@ -1,0 +1,540 @@
+// The order generator as the marking window calls it: the log reset, a transaction over the
+// order's tables, CREAR_ORDEN with the marked commitments, commit on 0 and rollback otherwise.
+// The spread over the items, withholdings and reserved notes, the account check, the writing of
+// the order with its number and paid amounts, rounding, refusals that leave the database as it
+// was, and the cheque request.
+#include "authorisation/crear_orden.h"
+#include "authorisation/exports.h"
+#include "fixtures/refusals.h"
+#include "fixtures/rows.h"
+#include "fixtures/session.h"
+#include "fixtures/template_rows.h"
+#include "frame/exports.h"
+#include "frame/globals.h"
+#include "frame/scripted_user.h"
+#include "platform/accounting/cheques.h"
+#include "platform/accounting/sql.h"
+#include "platform/data/globals.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/fcti.h"
+#include "platform/data/tables/gcsp.h"
+#include "platform/data/tables/ipf.h"
+#include "platform/data/tables/mbc.h"
+#include "platform/data/tables/ndc.h"
+#include "platform/data/tables/ndch.h"
+#include "platform/data/tables/pro.h"
+#include "platform/data/tables/vgsd.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <functional>
+
+using namespace zort;
+using namespace zort::runtime;
+using namespace zort::tables;
+using namespace zort::testing;
+using namespace zort1::authorisation;
+
+namespace {
+
+QString Q(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+const QStringList kTables{Q("FCT"),  Q("FCTI"), Q("CIG"),  Q("CIGD"), Q("CIGH"),
+                          Q("CIGN"), Q("NDC"),  Q("NDCH"), Q("MBC"),  Q("GCSP")};
+
+// A third party T1 whose NIT is not its key, with payables account 2205 and receivables account
+// 1305; numbering for both order prefixes; the payment specification filled in.
+class OrderGeneration : public SignedInTest, public TemplateRows {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        signIn({.hostUser = true, .classShown = "P"});
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(dir.isValid());
+        log.file().setPath(dir.filePath(Q("RRU.txt")));
+        zort1::registerAuthorisationExports();
+        accounting::chequeCalls().clear();
+        GLO::F_D = 0;
+        GLO::F_INICIAL = makeDate(2026, 3, 7);
+        GLO::N_CBTE = "CB-9";
+        GLO::TPRERC = "EG";
+        GLO::CAJA = "0001";
+        GLO::TURNO = "001";
+        GLO::FPF = "CHEQUE";
+        GLO::BANCO = "01";
+        GLO::SUCURSAL = "02";
+        GLO::CTA_BCO = "111";
+        GLO::BANCOT = "07";
+        GLO::SUCURSALT = "08";
+        GLO::CTA_BCOT = "999";
+        GLO::N_CHEQUE = "CH-1";
+        GLO::PLAZO = 30.9;
+        GLO::AMORTIZACION = 0;
+        GLO::INDBENEF = "1";
+        GLO::BENEFIARIO = "Beneficiaria";
+        GLO::OBSERVACION = "Pago marzo";
+        world();
+    }
+    void TearDown() override {
+        log.file().close();
+        log.file().setPath({});
+        GLO::F_D = 0;
+        SignedInTest::TearDown();
+    }
+
+    void world() {
+        row(PRO.def(), {{"IDTERCERO", "T1"}, {"NIT", "NIT-1"}, {"CUENTACXP", "2205"}, {"CUENTACXC", "1305"}});
+        for (const char* imp : {"2205", "1305", "GTO"})
+            row(IPF.def(), {{"COMPANIA", "C1"}, {"IMPUTACION", imp}});
+        row(GCSP.def(), {{"PREFIJO", "PNCIG"}, {"CONSECUTIVO", 41}});
+        row(GCSP.def(), {{"PREFIJO", "CNCIG"}, {"CONSECUTIVO", 7}});
+    }
+    static void commitment(const char* key, double total, double paid = 0, const Fields& more = {}) {
+        row(FCT.def(),
+            {{"CNSFCT", key},
+             {"COMPANIA", "C1"},
+             {"CLASE", "P"},
+             {"IDTERCERO", "T1"},
+             {"N_FACTURA", key},
+             {"VR_TOTAL", total},
+             {"ACUM_PAG", paid},
+             {"MONEDA", "COP"},
+             {"COBRADOR", "COB"},
+             {"F_VENCE", makeDate(2026, 3, 1)}},
+            more);
+    }
+    // Item `n`: the payable line when `cxp`, otherwise an expense line.
+    static void item(const char* key, int n, double total, bool cxp, const Fields& more = {}) {
+        row(FCTI.def(),
+            {{"CNSFCT", key},
+             {"N_CUOTA", n},
+             {"IMPUTACION", cxp ? "2205" : "GTO"},
+             {"VR_TOTAL", total},
+             {"DB_CR", "DB"},
+             {"CXP_CXC", cxp ? "1" : "0"},
+             {"CCOSTO", "CC1"},
+             {"IDTERCERO", "T1"}},
+            more);
+    }
+    // A posted credit note of `value` whose payable line is applied to `key` and reserved.
+    static void reservedNote(const char* note, const char* key, double value, double paid = 0) {
+        row(NDC.def(), {{"NDCCNS", note},
+                        {"COMPANIA", "C1"},
+                        {"CLASE", "P"},
+                        {"N_NOTA", "NC-1"},
+                        {"CLASENOTA", "C"},
+                        {"IDTERCERO", "T1"},
+                        {"VALORT", value},
+                        {"ACUMPAG", paid},
+                        {"N_FACTURA", key}});
+        row(NDCH.def(), {{"NDCCNS", note},
+                         {"CNSFCT", key},
+                         {"N_CUOTA", 1},
+                         {"VALOR", value},
+                         {"ACUMPAG", paid},
+                         {"IMPUTACION", "2205"},
+                         {"DB_CR", "DB"},
+                         {"ESTADO", "1"},
+                         {"CNSCIG", "XXX"},
+                         {"CXP_CXC", "1"}});
+    }
+    static QUFCT1Row marked(const char* key, double toPay) {
+        QUFCT1Row r;
+        r.CNSFCT = key;
+        r.MARCA = 1;
+        r.MARCA_ICON = zort1::authorisation::BoxOn;
+        r.VR_PARCIAL = toPay;
+        r.SALDO = toPay;
+        return r;
+    }
+
+    // The marking window's generation: log reset, transaction, the entry, commit or rollback.
+    int generate(const std::vector<QUFCT1Row>& rows, const char* thirdParty = "T1") {
+        log.ReiniciaLog();
+        zort1::authorisation::InvoiceList invoices, crossings;
+        zort1::authorisation::NoteList notes;
+        for (const QUFCT1Row& r : rows) {
+            invoices() = r;
+            invoices.add();
+        }
+        data::Context& c = data::ctx();
+        EXPECT_TRUE(c.beginTransaction(kTables, 1000)) << c.errorText().toStdString();
+        CrearOrdenArgs args{&invoices, &crossings, &notes, Q(thirdParty)};
+        EXPECT_TRUE(zort1::callExported(Q("CREAR_ORDEN"), args));
+        if (args.result == 0)
+            EXPECT_TRUE(c.commit()) << c.errorText().toStdString();
+        else
+            c.rollback();
+        return args.result;
+    }
+    QStringList logLines() {
+        log.file().close();
+        QFile f(log.file().path());
+        QStringList lines;
+        if (f.open(QIODevice::ReadOnly))
+            for (const QString& l :
+                 QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                lines << l.trimmed();
+        return lines;
+    }
+    // Every row of a query, its columns joined by ":" and the rows by " ".
+    QString rows(const QString& query) {
+        QSqlQuery q(db().db());
+        EXPECT_TRUE(q.exec(query)) << query.toStdString();
+        QStringList out;
+        while (q.next()) {
+            QStringList cols;
+            for (int i = 0; i < q.record().count(); ++i) {
+                const QVariant v = q.value(i);
+                cols << (v.typeId() == QMetaType::Double ? QString::number(v.toDouble())
+                                                         : v.toString().trimmed());
+            }
+            out << cols.join(QLatin1Char(':'));
+        }
+        return out.join(QLatin1Char(' '));
+    }
+    QString details() {
+        return rows(Q("SELECT N_CUOTA, VALOR, DB_CR, IND_RET FROM CIGH ORDER BY CNSFCT, N_CUOTA"));
+    }
+    // What a generation may change, to compare before and after a rollback.
+    QString snapshot() {
+        return rows(Q("SELECT COUNT(*) FROM CIG")) + Q("|") + rows(Q("SELECT COUNT(*) FROM CIGD")) + Q("|") +
+               rows(Q("SELECT COUNT(*) FROM CIGH")) + Q("|") +
+               rows(Q("SELECT CNSFCT, ACUM_PAG FROM FCT ORDER BY CNSFCT")) + Q("|") +
+               rows(Q("SELECT CNSFCT, N_CUOTA, ACUM_PAG, CNSCIG FROM FCTI ORDER BY CNSFCT, N_CUOTA")) +
+               Q("|") + rows(Q("SELECT NDCCNS, N_CUOTA, ACUMPAG, CNSCIG FROM NDCH ORDER BY NDCCNS")) +
+               Q("|") + rows(Q("SELECT PREFIJO, CONSECUTIVO FROM GCSP ORDER BY PREFIJO"));
+    }
+
+    ScriptedUser user;
+    QTemporaryDir dir;
+    zort1::ProcessLog log;
+};
+
+TEST_P(OrderGeneration, TheValueToPayIsSpreadOverTheItemsByTheirBalances) {
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        double toPay;
+        int flag;
+        const char* header;  // CIG.VALOR, or "" for no order
+        const char* line;    // CIGD.VALOR:DB_CR
+        const char* details; // N_CUOTA:VALOR:DB_CR:IND_RET, in item order
+        const char* message; // a message the user answers, or ""
+    };
+    const Case cases[] = {
+        {"600 and 400 paying 500",
+         [] {
+             commitment("F1", 1000);
+             item("F1", 1, 600, true);
+             item("F1", 2, 400, false);
+         },
+         500, 0, "300", "300:DB", "1:300:DB: 2:200:DB:", ""},
+        {"a withholding of -100 makes the factor 1 paying 900",
+         [] {
+             commitment("F1", 1000);
+             item("F1", 1, 600, true);
+             item("F1", 2, 300, false);
+             item("F1", 3, 100, false, {{"N_NOTA", "R"}, {"DB_CR", "CR"}});
+         },
+         900, 0, "600", "600:DB", "1:600:DB: 2:300:DB: 3:100:CR:", ""},
+        {"a withholding of +50 adds nothing",
+         [] {
+             commitment("F1", 1000);
+             item("F1", 1, 600, true);
+             item("F1", 2, 350, false);
+             item("F1", 3, 50, false, {{"N_NOTA", "R"}});
+         },
+         500, 0, "300", "300:DB", "1:300:DB: 2:175:DB: 3:25:DB:", ""},
+        {"a withholding line with a provisional order key is taken whole",
+         [] {
+             commitment("F1", 1000);
+             item("F1", 1, 600, true);
+             item("F1", 2, 300, false);
+             item("F1", 3, 100, false, {{"N_NOTA", "R"}, {"DB_CR", "CR"}, {"CNSCIG", "TMP"}});
+         },
+         450, 0, "230", "230:DB", "1:330:DB: 2:165:DB: 3:100:CR:1", ""},
+        {"three shares of 333.5 are each rounded",
+         [] {
+             setting("CIG:RoundCIG", "1");
+             commitment("F1", 2001);
+             item("F1", 1, 667, true);
+             item("F1", 2, 667, false);
+             item("F1", 3, 667, false);
+         },
+         1000.5, 0, "334", "334:DB", "1:334:DB: 2:334:DB: 3:334:DB:", ""},
+        {"a commitment due after the limit is skipped",
+         [] {
+             GLO::F_D = makeDate(2026, 2, 28);
+             commitment("F1", 1000);
+             item("F1", 1, 1000, true);
+         },
+         500, 0, "", "", "", ""},
+        {"a reserved credit note of 150, found by the NIT, lowers line and header",
+         [] {
+             commitment("F1", 1000);
+             item("F1", 1, 600, true);
+             item("F1", 2, 400, false);
+             reservedNote("N1", "F1", 150);
+         },
+         500, 0, "150", "150:DB", "1:300:DB: 2:200:DB: 3:150:DB:", ""},
+        {"an account blank in the third party is read from its variable",
+         [this] {
+             exec(Q("UPDATE PRO SET CUENTACXP = ''"));
+             row(VGSD.def(),
+                 {{"USO", "Tercero"}, {"IDENTIFICADOR", "T1"}, {"IDVARIABLE", "PRO:CXP"}, {"DATO", "GTO"}});
+             commitment("F1", 1000);
+             item("F1", 1, 1000, true);
+         },
+         500, 0, "500", "500:DB", "1:500:DB:", ""},
+        {"a missing account stops the invoice path",
+         [this] {
+             exec(Q("UPDATE PRO SET CUENTACXP = '9999'"));
+             commitment("F1", 1000);
+             item("F1", 1, 1000, true);
+         },
+         500, 1, "", "", "", "Cuenta por Pagar del Tercero no Encontrada"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* t :
+             {"FCT", "FCTI", "CIG", "CIGD", "CIGH", "NDC", "NDCH", "VGSD", "VSV", "PRO", "IPF", "GCSP"})
+            exec(Q("DELETE FROM ") + Q(t));
+        world();
+        GLO::F_D = 0;
+        user.driver.reset();
+        c.setUp();
+        if (*c.message) user.driver.answer(Q(c.message), Button::OK);
+        EXPECT_EQ(generate({marked("F1", c.toPay)}), c.flag);
+        EXPECT_EQ(rows(Q("SELECT VALOR FROM CIG")), Q(c.header));
+        EXPECT_EQ(rows(Q("SELECT VALOR, DB_CR FROM CIGD")), Q(c.line));
+        EXPECT_EQ(details(), Q(c.details));
+        EXPECT_TRUE(logLines().isEmpty()) << logLines().join(Q("\n")).toStdString();
+        if (*c.message) {
+            ASSERT_EQ(user.driver.messages().size(), 1u);
+            EXPECT_EQ(user.driver.messages()[0].box.caption, Q("Revise"));
+        } else {
+            EXPECT_TRUE(user.driver.messages().empty());
+        }
+    }
+}
+
+TEST_P(OrderGeneration, TheOrderIsNumberedAndWrittenWithThePaymentSpecification) {
+    struct Case {
+        const char* clase;
+        const char* number;
+        const char* banks; // BANCO:CTA_BCO:BANCOT:CTA_BCOT
+    };
+    for (const Case& c : {Case{"P", "00000042", "01:111:07:999"}, Case{"C", "00000008", "07:999:01:111"}}) {
+        SCOPED_TRACE(c.clase);
+        for (const char* t : {"FCT", "FCTI", "CIG", "CIGD", "CIGH", "MBC"})
+            exec(Q("DELETE FROM ") + Q(t));
+        GLO::CLASE_NOM = c.clase;
+        commitment("F1", 1000, 0, {{"CLASE", c.clase}});
+        item("F1", 1, 600, true, {{"IMPUTACION", c.clase == QLatin1String("P") ? "2205" : "1305"}});
+        item("F1", 2, 400, false, {{"CNSMBC", "M1"}});
+        row(MBC.def(), {{"CNSMBC", "M1"}, {"COMPANIA", "C1"}, {"IND_ANTICIPO", 1}, {"PAGO_ANTICIPO", 50.0}});
+        ASSERT_EQ(generate({marked("F1", 500)}), 0);
+        const QString key = rows(Q("SELECT CNSCIG FROM CIG"));
+        // Year, month and day, then the time of day as plain digits.
+        EXPECT_TRUE(QRegularExpression(Q("^[0-9]{9,15}$")).match(key).hasMatch()) << key.toStdString();
+        EXPECT_TRUE(key.startsWith(QDate::currentDate().toString(Q("yyyyMMdd")))) << key.toStdString();
+        EXPECT_EQ(GLO::DESDE.clip(), key);
+        EXPECT_EQ(GLO::HASTA.clip(), key);
+        EXPECT_EQ(
+            rows(Q("SELECT N_ORDEN, N_CBTE, ORIGEN, COMPANIA, CLASE, IDTERCERO, TIPO, CAJA, TURNO, USUARIO, "
+                   "ANO, MES, DIA, IND_BENEF, NOM_BENEFICIARIO, OBSERVACIONES, IND_TASA FROM CIG")),
+            Q(c.number) + Q(":CB-9:CF:C1:") + Q(c.clase) +
+                Q(":T1:EG:0001:001:ANA:2026:03:07:1:Beneficiaria:"
+                  "Pago marzo:0"));
+        EXPECT_EQ(scalar(Q("SELECT FECHA FROM CIG")).left(10), Q("2026-03-07"));
+        EXPECT_EQ(rows(Q("SELECT BANCO, CTA_BCO, BANCOT, CTA_BCOT FROM CIGD")), Q(c.banks));
+        EXPECT_EQ(
+            rows(Q("SELECT N_FACTURA, COBRADOR, FORMAPAGO, N_CHEQUE, PLAZO, SALDO_FCT, CNSCIG FROM CIGD")),
+            Q("F1:COB:CHEQUE:CH-1:30:500:") + key);
+        EXPECT_EQ(
+            rows(
+                Q("SELECT CNSCIG, MONEDA, N_FACTURA, CCOSTO, IDTERCERO, CNSMBC FROM CIGH WHERE N_CUOTA = 2")),
+            key + Q(":COP:F1:CC1:T1:M1"));
+        EXPECT_EQ(rows(Q("SELECT ACUM_PAG FROM FCT")), Q("300"));
+        EXPECT_EQ(rows(Q("SELECT N_CUOTA, ACUM_PAG, CNSCIG FROM FCTI ORDER BY N_CUOTA")), Q("1:300: 2:200:"));
+        // The advance's applied part becomes the item's total, though the order pays half of it.
+        EXPECT_EQ(rows(Q("SELECT PAGO_ANTICIPO FROM MBC")), Q("400"));
+    }
+}
+
+TEST_P(OrderGeneration, OnlyAWithholdingLineWithAProvisionalKeyTakesTheOrdersKey) {
+    commitment("F1", 1000);
+    item("F1", 1, 600, true);
+    item("F1", 2, 300, false);
+    item("F1", 3, 100, false, {{"N_NOTA", "R"}, {"DB_CR", "CR"}, {"CNSCIG", "TMP"}});
+    ASSERT_EQ(generate({marked("F1", 900)}), 0);
+    const QString key = rows(Q("SELECT CNSCIG FROM CIG"));
+    EXPECT_EQ(rows(Q("SELECT N_CUOTA, CNSCIG FROM FCTI ORDER BY N_CUOTA")), Q("1: 2: 3:") + key);
+}
+
+TEST_P(OrderGeneration, APrefixWithoutNumberingGivesADayAndTimeNumberAndNoFlag) {
+    exec(Q("DELETE FROM GCSP"));
+    commitment("F1", 1000);
+    item("F1", 1, 1000, true);
+    user.driver.answer(Q("Revise Consecutivos para Prefijo PNCIG"), Button::OK);
+    ASSERT_EQ(generate({marked("F1", 1000)}), 0);
+    ASSERT_EQ(user.driver.messages().size(), 1u);
+    EXPECT_EQ(user.driver.messages()[0].box.caption, Q(" Revise GCSP"));
+    EXPECT_EQ(GLO::PREFIJOCNS.clip(), Q("PNCIG"));
+    const QString number = rows(Q("SELECT N_ORDEN FROM CIG"));
+    EXPECT_TRUE(number.startsWith(QString::number(today()))) << number.toStdString();
+    EXPECT_GT(number.size(), QString::number(today()).size());
+}
+
+TEST_P(OrderGeneration, UnderRoundingPaidAmountsAndOrderValuesAreWholeButNoteLinesAreNot) {
+    setting("CIG:RoundCIG", "1");
+    commitment("F1", 1000.8);
+    item("F1", 1, 600.5, true);
+    item("F1", 2, 400.3, false);
+    reservedNote("N1", "F1", 150.4, 0.25);
+    ASSERT_EQ(generate({marked("F1", 1000.8)}), 0);
+    EXPECT_EQ(rows(Q("SELECT N_CUOTA, ACUM_PAG FROM FCTI ORDER BY N_CUOTA")), Q("1:601 2:400"));
+    EXPECT_EQ(rows(Q("SELECT ACUM_PAG FROM FCT")), Q("601"));
+    EXPECT_EQ(rows(Q("SELECT ACUMPAG FROM NDC")), Q("150"));
+    // The note line's detail is 150 once rounded; its paid amount is raised by it and not rounded.
+    EXPECT_EQ(rows(Q("SELECT ACUMPAG, IND_FCT FROM NDCH")), Q("150.25:1"));
+    EXPECT_EQ(rows(Q("SELECT CNSCIG FROM NDCH")), rows(Q("SELECT CNSCIG FROM CIG")));
+    EXPECT_EQ(details(), Q("1:601:DB: 2:400:DB: 3:150:DB:"));
+    EXPECT_EQ(rows(Q("SELECT VALOR FROM CIGD")), Q("451"));
+    EXPECT_EQ(rows(Q("SELECT VALOR FROM CIG")), Q("451"));
+}
+
+TEST_P(OrderGeneration, ADetailOfZeroOrLessMovesPaidAmountsButIsNotStored) {
+    commitment("F1", 1000);
+    item("F1", 1, 1000, true);
+    item("F1", 2, 0, false);
+    item("F1", 3, -100, false, {{"ACUM_PAG", 0.0}});
+    item("F1", 4, 100, false);
+    ASSERT_EQ(generate({marked("F1", 1000)}), 0);
+    EXPECT_EQ(details(), Q("1:1000:DB: 4:100:DB:"));
+    EXPECT_EQ(rows(Q("SELECT N_CUOTA, ACUM_PAG FROM FCTI ORDER BY N_CUOTA")), Q("1:1000 2:0 3:-100 4:100"));
+}
+
+TEST_P(OrderGeneration, ARefusedWriteIsLoggedAndTheRollbackLeavesEverythingAsItWas) {
+    struct Case {
+        const char* operation;
+        const char* table;
+        const char* when;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"UPDATE", "FCTI", "NEW.N_CUOTA = 2",
+         "ERROR AL ACTUALIZAR ITEM DE FACTURA PARA IMPUTACIÓN GTO, CONSECUTIVO F1 ITEM 2"},
+        {"INSERT", "CIG", "", "ERROR AL CREAR ORDEN (CIG)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        for (const char* t : {"FCT", "FCTI"})
+            exec(Q("DELETE FROM ") + Q(t));
+        commitment("F1", 1000);
+        item("F1", 1, 600, true);
+        item("F1", 2, 400, false);
+        refuse(c.operation, c.table, "fila protegida", c.when);
+        const QString before = snapshot();
+        EXPECT_EQ(generate({marked("F1", 500)}), 1);
+        const QStringList lines = logLines();
+        ASSERT_EQ(lines.size(), 1) << lines.join(Q("\n")).toStdString();
+        EXPECT_EQ(lines[0], Q(c.line));
+        EXPECT_EQ(snapshot(), before);
+        exec(Q("DROP TRIGGER refuse_") + Q(c.operation).toLower() + Q("_") + Q(c.table).toLower() +
+             (isPostgres() ? Q(" ON ") + Q(c.table) : QString()));
+    }
+}
+
+TEST_P(OrderGeneration, ARefusedStatementIsLoggedWithTheDatabasesText) {
+    exec(Q("UPDATE PRO SET CUENTACXP = ''"));
+    exec(Q("DROP TABLE VGSD"));
+    commitment("F1", 1000);
+    item("F1", 1, 1000, true);
+    user.driver.answer(Q("Cuenta por Pagar del Tercero no Encontrada"), Button::OK);
+    EXPECT_EQ(generate({marked("F1", 1000)}), 1);
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 1);
+    const QString statement =
+        Q("SELECT * FROM VGSD WHERE VGSD.USO = 'Tercero' AND VGSD.IDENTIFICADOR = 'T1' AND "
+          "VGSD.IDVARIABLE = 'PRO:CXP'");
+    EXPECT_TRUE(lines[0].startsWith(Q("ERROR EN SENTENCIA SQL ") + statement + Q(" ")))
+        << lines[0].toStdString();
+    EXPECT_GT(lines[0].size(), (Q("ERROR EN SENTENCIA SQL ") + statement + Q(" ")).size());
+    EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIG")), Q("0"));
+}
+
+TEST_P(OrderGeneration, ChequesAreAskedForPaymentOrdersWhenTheMenuSettingIsZero) {
+    struct Case {
+        const char* clase;
+        const char* menu;
+        bool account;
+        int calls;
+    };
+    for (const Case& c : {Case{"P", "0", true, 1}, Case{"C", "0", true, 0}, Case{"P", "1", true, 0},
+                          Case{"P", "0", false, 1}}) {
+        SCOPED_TRACE(std::string(c.clase) + c.menu + (c.account ? "" : " without account"));
+        for (const char* t : {"FCT", "FCTI", "CIG", "CIGD", "CIGH", "VSV"})
+            exec(Q("DELETE FROM ") + Q(t));
+        exec(Q("UPDATE PRO SET CUENTACXP = ") + Q(c.account ? "'2205'" : "'9999'"));
+        accounting::chequeCalls().clear();
+        user.driver.reset();
+        setting("SYS:MENU", c.menu);
+        GLO::CLASE_NOM = c.clase;
+        commitment("F1", 1000, 0, {{"CLASE", c.clase}});
+        item("F1", 1, 1000, true);
+        if (!c.account) user.driver.answer(Q("Cuenta por Pagar del Tercero no Encontrada"), Button::OK);
+        EXPECT_EQ(generate({marked("F1", 1000)}), c.account ? 0 : 1);
+        ASSERT_EQ(accounting::chequeCalls().size(), static_cast<size_t>(c.calls));
+        if (c.calls == 0) continue;
+        const accounting::ChequeCall& call = accounting::chequeCalls()[0];
+        EXPECT_EQ(call.table, Q("CIG"));
+        EXPECT_EQ(call.texts, QStringList(6, QString()));
+        EXPECT_EQ(call.key, c.account ? rows(Q("SELECT CNSCIG FROM CIG")) : QString());
+        if (c.account) {
+            EXPECT_FALSE(call.key.isEmpty());
+        }
+    }
+}
+
+TEST_P(OrderGeneration, UnmarkedRowsAreIgnoredAndMarkedOnesTakenInListOrder) {
+    commitment("F1", 1000);
+    item("F1", 1, 1000, true);
+    commitment("F2", 500);
+    item("F2", 1, 500, true);
+    commitment("F3", 200);
+    item("F3", 1, 200, true);
+    QUFCT1Row unmarked = marked("F2", 500);
+    unmarked.MARCA = 0;
+    ASSERT_EQ(generate({marked("F3", 200), unmarked, marked("F1", 1000)}), 0);
+    EXPECT_EQ(rows(Q("SELECT CNSFCT, VALOR FROM CIGD ORDER BY CNSFCT")), Q("F1:1000 F3:200"));
+    EXPECT_EQ(rows(Q("SELECT VALOR FROM CIG")), Q("1200"));
+    EXPECT_EQ(rows(Q("SELECT ACUM_PAG FROM FCT WHERE CNSFCT = 'F2'")), Q("0"));
+}
+
+TEST_P(OrderGeneration, ACommitmentPaidInFullSinceItWasListedIsAnError) {
+    commitment("F1", 1000, 1000);
+    item("F1", 1, 1000, true, {{"ACUM_PAG", 1000.0}});
+    EXPECT_EQ(generate({marked("F1", 1000)}), 1);
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0], Q("ERROR FACTURA PARA CONSECUTIVO F1 SIN SALDO POR PAGAR"));
+    EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIGH")), Q("0"));
+}
+
+TEST_P(OrderGeneration, AnEmptyFirstListDoesNothing) {
+    EXPECT_EQ(generate({}), 0);
+    EXPECT_TRUE(accounting::chequeCalls().empty());
+    EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIG")), Q("0"));
+}
+
+ZORT_ON_EVERY_DATABASE(OrderGeneration);
+
+} // namespace
