@@ -5,6 +5,7 @@
 // was, and the cheque request.
 #include "authorisation/crear_orden.h"
 #include "authorisation/exports.h"
+#include "fixtures/killed_child.h"
 #include "fixtures/refusals.h"
 #include "fixtures/rows.h"
 #include "fixtures/session.h"
@@ -450,6 +451,26 @@ TEST_P(OrderGeneration, ARefusedWriteIsLoggedAndTheRollbackLeavesEverythingAsItW
         EXPECT_EQ(snapshot(), before);
         exec(Q("DROP TRIGGER refuse_") + Q(c.operation).toLower() + Q("_") + Q(c.table).toLower() +
              (isPostgres() ? Q(" ON ") + Q(c.table) : QString()));
+    }
+}
+
+TEST_P(OrderGeneration, AProcessKilledWhileWritingTheOrderLeavesTheDatabaseUnchanged) {
+    commitment("F1", 1000);
+    item("F1", 1, 600, true);
+    item("F1", 2, 400, false, {{"CNSMBC", "M1"}});
+    row(MBC.def(), {{"CNSMBC", "M1"}, {"COMPANIA", "C1"}});
+    reservedNote("N1", "F1", 150);
+    const QString before = snapshot() + rows(Q("SELECT PAGO_ANTICIPO FROM MBC"));
+    for (const char* at : {"FCTI", "MBC", "FCT", "NDCH", "NDC", "CIGH", "CIGD", "CIG"}) {
+        SCOPED_TRACE(at);
+        const ChildEnd end = runInChild(config(), [&] {
+            zort1::authorisation::orderWriteHook = [at](const char* write) {
+                if (QLatin1String(write) == QLatin1String(at)) killNow();
+            };
+            generate({marked("F1", 500)});
+        });
+        EXPECT_TRUE(end.killed) << "ended with " << end.exitCode;
+        EXPECT_EQ(snapshot() + rows(Q("SELECT PAGO_ANTICIPO FROM MBC")), before);
     }
 }
 
