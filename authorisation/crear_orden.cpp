@@ -40,6 +40,25 @@ QString literal(const QString& v) {
     return accounting::FNSQLFMT(clip(v));
 }
 
+QString number(double v) {
+    return accounting::FNSQLFMT(v);
+}
+
+QString whole(std::int16_t v) {
+    return accounting::FNSQLFMT(v);
+}
+
+// Writes the fields the order changes in the one row `where` finds, read by key just before: a
+// statement of those columns alone, instead of a rewrite of the whole record.
+bool writeFields(data::FileManager& file, const QString& sets, const QString& where) {
+    const QString table = QString::fromLatin1(file.table().name());
+    return file.trySql(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets +
+                       QStringLiteral(" WHERE ") + where);
+}
+
+// Marked commitments whose reads are asked for in one statement each.
+constexpr int kReadChunk = 500;
+
 void reached(const char* write) {
     if (orderWriteHook) orderWriteHook(write);
 }
@@ -84,6 +103,8 @@ void GeneradorOrden::emptyLists() {
     QLCIGH.clear();
     lineIndex_.clear();
     detailIndex_.clear();
+    paidItems_.clear();
+    paidCommitments_.clear();
 }
 
 std::uint8_t GeneradorOrden::run(const InvoiceList& invoices, const InvoiceList& crossings,
@@ -100,6 +121,58 @@ std::uint8_t GeneradorOrden::run(const InvoiceList& invoices, const InvoiceList&
     if (LOC.Menu == QLatin1String("0") && LOC.Clase == QLatin1String("P"))
         accounting::O_GENCHQT(S("CIG"), {}, {}, {}, {}, {}, {}, 0, {}, 0, LOC.Grabada, 0);
     return LOC.Error;
+}
+
+QString GeneradorOrden::commitmentStatement(const QString& key) const {
+    return S("SELECT * FROM FCT WHERE FCT.CNSFCT = ") + key + S(" AND ") + S("FCT.CLASE = ") +
+           literal(LOC.Clase) + S(" AND ") + S("FCT.ESTADO = ") + literal(S(" "));
+}
+
+QString GeneradorOrden::withholdingStatement(const QString& key) {
+    return S("SELECT * FROM FCTI WHERE FCTI.CNSFCT = ") + key + S(" AND ") + S("FCTI.N_NOTA = ") +
+           literal(S("R"));
+}
+
+QString GeneradorOrden::itemsStatement(const QString& key) {
+    return S("SELECT * FROM FCTI WHERE FCTI.CNSFCT = ") + key;
+}
+
+QString GeneradorOrden::reservedNotesStatement(const QString& commitments) const {
+    return S("SELECT * FROM NDCH WHERE NDCH.ESTADO = ") + literal(S("1")) + S(" AND ") + S("NDCH.CNSCIG = ") +
+           literal(S("XXX")) + S(" AND ") + commitments + S(" AND ") +
+           S("NDCH.NDCCNS IN(SELECT NDC.NDCCNS FROM NDC,PRO WHERE ") +
+           S("NDC.IDTERCERO = PRO.IDTERCERO AND ") + S("PRO.NIT = ") + literal(LOC.Nit) + S(" AND ") +
+           S("NDC.COMPANIA = ") + literal(GLO::CIAUSR) + S(" AND ") + S("NDC.ESTADO <> ") + literal(S("A")) +
+           S(" AND ") + S("NDC.CLASE = ") + literal(LOC.Clase) + S(" ) ");
+}
+
+void GeneradorOrden::keepReads(size_t from) {
+    std::map<QString, QString> commitments, withholdings, items, notes;
+    QStringList keys;
+    for (size_t i = from; i < Facturas.size() && keys.size() < kReadChunk; ++i) {
+        if (Facturas[i].MARCA == 0) continue;
+        const QString key = Facturas[i].CNSFCT.clip();
+        const QString lit = literal(key);
+        if (!commitments.emplace(key, commitmentStatement(lit)).second) continue;
+        withholdings.emplace(key, withholdingStatement(lit));
+        items.emplace(key, itemsStatement(lit));
+        notes.emplace(key, reservedNotesStatement(S("NDCH.CNSFCT = ") + lit));
+        keys << lit;
+    }
+    if (keys.isEmpty()) return;
+    // What is refused here is asked again one by one, and then told.
+    const QString in = S("(") + keys.join(QLatin1Char(',')) + S(")");
+    const QString cnsfct = S("CNSFCT");
+    FCT.file().keepStatements(
+        commitmentStatement(in).replace(S("FCT.CNSFCT = ") + in, S("FCT.CNSFCT IN ") + in), cnsfct,
+        commitments);
+    FCT.file().keepFetches(FCTLLAVE0, S("SELECT * FROM FCT WHERE FCT.CNSFCT IN ") + in);
+    FCTI.file().keepStatements(
+        withholdingStatement(in).replace(S("FCTI.CNSFCT = ") + in, S("FCTI.CNSFCT IN ") + in), cnsfct,
+        withholdings);
+    FCTI.file().keepStatements(S("SELECT * FROM FCTI WHERE FCTI.CNSFCT IN ") + in, cnsfct, items);
+    NDCH.file().keepStatements(reservedNotesStatement(S("NDCH.CNSFCT IN ") + in), cnsfct, notes);
+    data::ctx().succeed();
 }
 
 void GeneradorOrden::IniciaOrden(const QString& thirdParty) {
@@ -144,19 +217,26 @@ void GeneradorOrden::ValidaCuentaTercero() {
                          S("Revise"), runtime::Icon::Information, runtime::Button::OK);
         return;
     }
-    for (size_t i = 0; i < Facturas.size(); ++i) {
-        if (Facturas[i].MARCA == 0) continue;
-        LOC.Fila = static_cast<int>(i);
-        ProcesaFactura();
+    {
+        // Nothing is written while the commitments are read: their rows, items and reserved notes
+        // are read for many commitments at a time.
+        const data::KeptReads kept(data::ctx(), {S("FCT"), S("FCTI"), S("NDCH")});
+        int since = kReadChunk;
+        for (size_t i = 0; i < Facturas.size(); ++i) {
+            if (Facturas[i].MARCA == 0) continue;
+            if (since++ == kReadChunk) {
+                keepReads(i);
+                since = 1;
+            }
+            LOC.Fila = static_cast<int>(i);
+            ProcesaFactura();
+        }
     }
     GrabaOrdenes();
 }
 
 void GeneradorOrden::ProcesaFactura() {
-    const QUFCT1Row& row = Facturas[LOC.Fila];
-    const QString statement = S("SELECT * FROM FCT WHERE FCT.CNSFCT = ") + literal(row.CNSFCT) + S(" AND ") +
-                              S("FCT.CLASE = ") + literal(LOC.Clase) + S(" AND ") + S("FCT.ESTADO = ") +
-                              literal(S(" "));
+    const QString statement = commitmentStatement(literal(Facturas[LOC.Fila].CNSFCT));
     if (!sendSql(FCT.file(), statement)) return;
     for (const FCTRecord& fct : data::rowsOf(FCT.file(), FCT())) {
         if (GLO::F_D > 0 && fct.F_VENCE > GLO::F_D) continue;
@@ -174,8 +254,7 @@ void GeneradorOrden::ProcesaFactura() {
 void GeneradorOrden::RepartePago() {
     const QUFCT1Row& row = Facturas[LOC.Fila];
     const QString key = row.CNSFCT.clip();
-    const QString withholding = S("SELECT * FROM FCTI WHERE FCTI.CNSFCT = ") + literal(key) + S(" AND ") +
-                                S("FCTI.N_NOTA = ") + literal(S("R"));
+    const QString withholding = withholdingStatement(literal(key));
     if (!sendSql(FCTI.file(), withholding)) return;
     for (const FCTIRecord& w : data::rowsOf(FCTI.file(), FCTI()))
         LOC.RetPendiente += (w.DB_CR == "DB" ? 1 : -1) * (w.VR_TOTAL - w.ACUM_PAG);
@@ -185,9 +264,13 @@ void GeneradorOrden::RepartePago() {
         falla(S("ERROR FACTURA PARA CONSECUTIVO ") + key + S(" NO ENCONTRADA"));
         return;
     }
-    const QString items = S("SELECT * FROM FCTI WHERE FCTI.CNSFCT = ") + literal(key);
+    const QString items = itemsStatement(literal(key));
     if (!sendSql(FCTI.file(), items)) return;
     const std::vector<FCTIRecord> read = data::rowsOf(FCTI.file(), FCTI());
+    // Nothing is written before the order is: what the writing raises is what was read here.
+    paidCommitments_.emplace(key, FCT());
+    for (const FCTIRecord& item : read)
+        paidItems_.emplace(std::make_pair(item.CNSFCT.clip(), item.N_CUOTA), item);
     const double balance = FCT().VR_TOTAL - FCT().ACUM_PAG;
     if (!read.empty() && balance == 0) {
         // Paid in full since it was listed: there is nothing to spread the value over.
@@ -233,13 +316,7 @@ void GeneradorOrden::RepartePago() {
 }
 
 void GeneradorOrden::NotasDeFactura() {
-    const QString statement =
-        S("SELECT * FROM NDCH WHERE NDCH.ESTADO = ") + literal(S("1")) + S(" AND ") + S("NDCH.CNSCIG = ") +
-        literal(S("XXX")) + S(" AND ") + S("NDCH.CNSFCT = ") + literal(FCT().CNSFCT) + S(" AND ") +
-        S("NDCH.NDCCNS IN(SELECT NDC.NDCCNS FROM NDC,PRO WHERE ") + S("NDC.IDTERCERO = PRO.IDTERCERO AND ") +
-        S("PRO.NIT = ") + literal(LOC.Nit) + S(" AND ") + S("NDC.COMPANIA = ") + literal(GLO::CIAUSR) +
-        S(" AND ") + S("NDC.ESTADO <> ") + literal(S("A")) + S(" AND ") + S("NDC.CLASE = ") +
-        literal(LOC.Clase) + S(" ) ");
+    const QString statement = reservedNotesStatement(S("NDCH.CNSFCT = ") + literal(FCT().CNSFCT));
     if (!sendSql(NDCH.file(), statement)) return;
     for (const NDCHRecord& line : data::rowsOf(NDCH.file(), NDCH())) {
         NDC().NDCCNS = line.NDCCNS.str();
@@ -359,24 +436,28 @@ void GeneradorOrden::AgregaLineaOrden(const CIGHRecord& values, double value, do
 
 void GeneradorOrden::GrabaOrdenes() {
     if (QLCIG.empty() || QLCIGD.empty() || QLCIGH.empty()) return;
-    const QString number = S(" ITEM ");
+    const QString itemWord = S(" ITEM ");
     for (const DetailRow& row : QLCIGH) {
         const CIGHRecord& d = row.r;
         if (d.NDCCNS.isBlank()) {
-            const QString item = d.IMPUTACION.clip() + S(", CONSECUTIVO ") + d.CNSFCT.clip() + number +
+            const QString item = d.IMPUTACION.clip() + S(", CONSECUTIVO ") + d.CNSFCT.clip() + itemWord +
                                  QString::number(d.N_CUOTA);
-            FCTI().CNSFCT = d.CNSFCT.str();
-            FCTI().N_CUOTA = d.N_CUOTA;
-            if (!FCTI.file().tryFetch(FCTILLAVE)) {
+            const auto read = paidItems_.find({d.CNSFCT.clip(), d.N_CUOTA});
+            if (read == paidItems_.end()) {
                 falla(S("ERROR ITEM DE FACTURA PARA IMPUTACIÓN ") + item + S(" NO ENCONTRADO"));
                 return;
             }
+            FCTI() = read->second;
             FCTI().ACUM_PAG = redondea(FCTI().ACUM_PAG + d.VALOR);
             if (!FCTI().CNSCIG.isBlank()) FCTI().CNSCIG = LOC.Llave;
-            if (!FCTI.file().tryUpdate()) {
+            if (!writeFields(FCTI.file(),
+                             S("ACUM_PAG = ") + number(FCTI().ACUM_PAG) + S(", CNSCIG = ") +
+                                 literal(FCTI().CNSCIG),
+                             S("CNSFCT = ") + literal(d.CNSFCT) + S(" AND N_CUOTA = ") + whole(d.N_CUOTA))) {
                 falla(S("ERROR AL ACTUALIZAR ITEM DE FACTURA PARA IMPUTACIÓN ") + item);
                 return;
             }
+            read->second = FCTI();
             reached("FCTI");
             if (!FCTI().CNSMBC.isBlank()) {
                 const QString movement = FCTI().CNSMBC.clip();
@@ -386,28 +467,32 @@ void GeneradorOrden::GrabaOrdenes() {
                     return;
                 }
                 MBC().PAGO_ANTICIPO = FCTI().VR_TOTAL;
-                if (!MBC.file().tryUpdate()) {
+                if (!writeFields(MBC.file(), S("PAGO_ANTICIPO = ") + number(MBC().PAGO_ANTICIPO),
+                                 S("CNSMBC = ") + literal(movement))) {
                     falla(S("ERROR AL ACTUALIZAR MOVIMIENTO BANCARIO PARA CONSECUTIVO ") + movement);
                     return;
                 }
                 reached("MBC");
             }
             if (d.CXP_CXC == "1") {
-                FCT().CNSFCT = d.CNSFCT.str();
-                if (!FCT.file().tryFetch(FCTLLAVE0)) {
+                const auto head = paidCommitments_.find(d.CNSFCT.clip());
+                if (head == paidCommitments_.end()) {
                     falla(S("ERROR FACTURA PARA CONSECUTIVO ") + d.CNSFCT.clip() +
                           S(" NO ENCONTRADA AL ACTUALIZAR"));
                     return;
                 }
+                FCT() = head->second;
                 FCT().ACUM_PAG = redondea(FCT().ACUM_PAG + std::fabs(d.VALOR));
-                if (!FCT.file().tryUpdate()) {
+                if (!writeFields(FCT.file(), S("ACUM_PAG = ") + number(FCT().ACUM_PAG),
+                                 S("CNSFCT = ") + literal(d.CNSFCT))) {
                     falla(S("ERROR AL ACTUALIZAR FACTURA ") + FCT().N_FACTURA.clip());
                     return;
                 }
+                head->second = FCT();
                 reached("FCT");
             }
         } else {
-            const QString line = d.IMPUTACION.clip() + S(", CONSECUTIVO ") + d.NDCCNS.clip() + number +
+            const QString line = d.IMPUTACION.clip() + S(", CONSECUTIVO ") + d.NDCCNS.clip() + itemWord +
                                  QString::number(d.N_NDCH);
             NDCH().NDCCNS = d.NDCCNS.str();
             NDCH().CNSFCT = d.CNSFCT.str();
@@ -419,7 +504,11 @@ void GeneradorOrden::GrabaOrdenes() {
             NDCH().ACUMPAG = NDCH().ACUMPAG + d.VALOR;
             NDCH().CNSCIG = LOC.Llave;
             NDCH().IND_FCT = "1";
-            if (!NDCH.file().tryUpdate()) {
+            if (!writeFields(NDCH.file(),
+                             S("ACUMPAG = ") + number(NDCH().ACUMPAG) + S(", CNSCIG = ") +
+                                 literal(LOC.Llave) + S(", IND_FCT = ") + literal(S("1")),
+                             S("NDCCNS = ") + literal(d.NDCCNS) + S(" AND CNSFCT = ") + literal(d.CNSFCT) +
+                                 S(" AND N_CUOTA = ") + whole(d.N_NDCH))) {
                 falla(S("ERROR AL ACTUALIZAR ITEM DE NOTA PARA IMPUTACIÓN ") + line);
                 return;
             }
@@ -432,7 +521,8 @@ void GeneradorOrden::GrabaOrdenes() {
                     return;
                 }
                 NDC().ACUMPAG = redondea(NDC().ACUMPAG + std::fabs(d.VALOR));
-                if (!NDC.file().tryUpdate()) {
+                if (!writeFields(NDC.file(), S("ACUMPAG = ") + number(NDC().ACUMPAG),
+                                 S("NDCCNS = ") + literal(d.NDCCNS))) {
                     falla(S("ERROR AL ACTUALIZAR NOTA ") + NDC().N_NOTA.clip());
                     return;
                 }
@@ -442,28 +532,19 @@ void GeneradorOrden::GrabaOrdenes() {
     }
     // The details and lines go in at once, after every paid amount moved; a detail of 0 or less
     // moved its paid amounts but is not stored.
-    std::vector<CIGHRecord> details;
-    details.reserve(QLCIGH.size());
-    for (const DetailRow& row : QLCIGH) {
-        if (!(row.r.VALOR > 0)) continue;
-        details.push_back(row.r);
-        details.back().VALOR = redondea(row.r.VALOR);
-    }
+    // The list's values are already rounded when the run rounds.
     std::vector<const void*> records;
-    records.reserve(details.size());
-    for (const CIGHRecord& d : details)
-        records.push_back(&d);
+    records.reserve(QLCIGH.size());
+    for (const DetailRow& row : QLCIGH)
+        if (row.r.VALOR > 0) records.push_back(&row.r);
     if (!records.empty() && !CIGH.file().insertMany(records)) {
         falla(S("ERROR AL CREAR ORDEN (CIGH)"));
         return;
     }
     reached("CIGH");
-    std::vector<CIGDRecord> lines(QLCIGD);
     records.clear();
-    for (CIGDRecord& l : lines) {
-        l.VALOR = redondea(l.VALOR);
+    for (const CIGDRecord& l : QLCIGD)
         records.push_back(&l);
-    }
     if (!CIGD.file().insertMany(records)) {
         falla(S("ERROR AL CREAR ORDEN (CIGD)"));
         return;

@@ -13,6 +13,8 @@
 #include "platform/data/tables/cig.h"
 #include "platform/data/tables/cigd.h"
 #include "platform/data/tables/cigh.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/fcti.h"
 
 #include <QString>
 #include <cstdint>
@@ -97,10 +99,20 @@ private:
     double redondea(double v) const;
     bool sendSql(zort::data::FileManager& file, const QString& statement);
     void emptyLists();
+    // The statements of the invoice path, for one commitment's key literal.
+    QString commitmentStatement(const QString& key) const;
+    static QString withholdingStatement(const QString& key);
+    static QString itemsStatement(const QString& key);
+    QString reservedNotesStatement(const QString& commitments) const;
+    // Keeps the reads of the next marked commitments from `from` on, one statement per kind.
+    void keepReads(size_t from);
 
     ProcessLog log_;
     std::map<QString, size_t> lineIndex_;                            // by CNSFCT
     std::map<std::pair<QString, std::int16_t>, size_t> detailIndex_; // by CNSFCT, N_CUOTA
+    // The items and commitments the order pays, as read while spreading and then as written.
+    std::map<std::pair<QString, std::int16_t>, zort::tables::FCTIRecord> paidItems_;
+    std::map<QString, zort::tables::FCTRecord> paidCommitments_;
 };
 
 } // namespace zort1::authorisation

@@ -1,0 +1,356 @@
+// One payment order generated from 500 marked commitments of 20 items each (10,000 details) in one
+// transaction, on the embedded database and (when ZORT_TEST_PG names a server) on PostgreSQL. Set
+// beside the same work sent straight through the database's library in the same run, in one
+// transaction: per commitment its four reads and the reserved-notes read, per item the read and
+// the paid-amount update, per commitment the read and update of its paid amount, the numbering,
+// and the order's details, lines and header inserted (COPY on PostgreSQL): `ratio` is our time
+// over that floor.
+#include "authorisation/crear_orden.h"
+#include "bench/bench_database.h"
+#include "frame/globals.h"
+#include "platform/data/context.h"
+#include "platform/data/globals.h"
+#include "platform/data/tables/cig.h"
+#include "platform/data/tables/cigd.h"
+#include "platform/data/tables/cigh.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/fcti.h"
+#include "platform/data/tables/gcsp.h"
+#include "platform/data/tables/ipf.h"
+#include "platform/data/tables/pro.h"
+#include "platform/data/text_safety.h"
+#include "platform/runtime/headless/headless_driver.h"
+
+#include <QElapsedTimer>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <map>
+#include <sqlite3.h>
+
+using namespace zort;
+using namespace zort::tables;
+using namespace zort1::authorisation;
+
+namespace {
+
+constexpr int kCommitments = 500;
+constexpr int kItems = 20;
+
+QString key(int n) {
+    return QStringLiteral("K%1").arg(n, 5, 10, QLatin1Char('0'));
+}
+
+const QStringList kTables{QStringLiteral("FCT"),  QStringLiteral("FCTI"), QStringLiteral("CIG"),
+                          QStringLiteral("CIGD"), QStringLiteral("CIGH"), QStringLiteral("CIGN"),
+                          QStringLiteral("NDC"),  QStringLiteral("NDCH"), QStringLiteral("MBC"),
+                          QStringLiteral("GCSP")};
+
+struct Db : zort::bench::BenchDatabase {
+    explicit Db(bool postgres) : BenchDatabase(postgres, "bench_orders_") {
+        zort::bench::signIn("1");
+        PRO().clear();
+        PRO().IDTERCERO = "T1";
+        PRO().NIT = "T1";
+        PRO().CUENTACXP = "2205";
+        PRO.file().insert();
+        for (const char* imp : {"2205", "5105"}) {
+            IPF().clear();
+            IPF().COMPANIA = "01";
+            IPF().IMPUTACION = imp;
+            IPF.file().insert();
+        }
+        GCSP().clear();
+        GCSP().PREFIJO = "PNCIG";
+        GCSP.file().insert();
+        std::vector<FCTRecord> heads(kCommitments);
+        std::vector<FCTIRecord> items(size_t(kCommitments) * kItems);
+        std::vector<const void*> headRows, itemRows;
+        for (int n = 0; n < kCommitments; ++n) {
+            FCTRecord& f = heads[size_t(n)];
+            f.clear();
+            f.CNSFCT = key(n);
+            f.COMPANIA = "01";
+            f.CLASE = "P";
+            f.IDTERCERO = "T1";
+            f.N_FACTURA = QStringLiteral("F%1").arg(n);
+            f.VR_TOTAL = 1000.0 * kItems;
+            headRows.push_back(&f);
+            for (int i = 0; i < kItems; ++i) {
+                FCTIRecord& r = items[size_t(n) * kItems + size_t(i)];
+                r.clear();
+                r.CNSFCT = f.CNSFCT.str();
+                r.N_CUOTA = static_cast<std::int16_t>(i + 1);
+                r.IMPUTACION = i == 0 ? "2205" : "5105";
+                r.VR_TOTAL = 1000;
+                r.DB_CR = "DB";
+                r.CXP_CXC = i == 0 ? "1" : "0";
+                r.CCOSTO = "CC1";
+                itemRows.push_back(&r);
+            }
+        }
+        if (!FCT.file().insertMany(headRows) || !FCTI.file().insertMany(itemRows))
+            qFatal("%s", qPrintable(context->errorText()));
+        if (postgres) context->exec(QStringLiteral("ANALYZE"));
+    }
+};
+
+// The rows of a table's query as texts in column order (null: no value).
+struct Rows {
+    std::vector<std::vector<QByteArray>> rows;
+    std::vector<bool> nulls;
+};
+
+Rows rowsOf(const QString& query) {
+    Rows out;
+    QSqlQuery q(data::ctx().db());
+    q.exec(query);
+    const int columns = q.record().count();
+    while (q.next()) {
+        std::vector<QByteArray> row;
+        for (int c = 0; c < columns; ++c)
+            row.push_back(q.isNull(c) ? QByteArray() : q.value(c).toString().toUtf8());
+        if (out.nulls.empty())
+            for (int c = 0; c < columns; ++c)
+                out.nulls.push_back(q.isNull(c));
+        out.rows.push_back(std::move(row));
+    }
+    return out;
+}
+
+// The statements of the direct run, each sent with text parameters.
+const std::map<std::string, std::string> kStatements{
+    {"fct", "SELECT * FROM FCT WHERE FCT.CNSFCT = $1 AND FCT.CLASE = 'P' AND FCT.ESTADO = ''"},
+    {"ret", "SELECT * FROM FCTI WHERE FCTI.CNSFCT = $1 AND FCTI.N_NOTA = 'R'"},
+    {"fetchFct", "SELECT * FROM FCT WHERE CNSFCT = $1"},
+    {"items", "SELECT * FROM FCTI WHERE FCTI.CNSFCT = $1"},
+    {"notes",
+     "SELECT * FROM NDCH WHERE NDCH.ESTADO = '1' AND NDCH.CNSCIG = 'XXX' AND NDCH.CNSFCT = $1 AND "
+     "NDCH.NDCCNS IN(SELECT NDC.NDCCNS FROM NDC,PRO WHERE NDC.IDTERCERO = PRO.IDTERCERO AND PRO.NIT = "
+     "'T1' AND NDC.COMPANIA = '01' AND NDC.ESTADO <> 'A' AND NDC.CLASE = 'P' ) "},
+    {"fetchItem", "SELECT * FROM FCTI WHERE CNSFCT = $1 AND N_CUOTA = $2"},
+    {"payItem", "UPDATE FCTI SET ACUM_PAG = ACUM_PAG + $3 WHERE CNSFCT = $1 AND N_CUOTA = $2"},
+    {"payFct", "UPDATE FCT SET ACUM_PAG = ACUM_PAG + $2 WHERE CNSFCT = $1"},
+    {"number", "UPDATE GCSP SET CONSECUTIVO = CONSECUTIVO + 1 WHERE PREFIJO = 'PNCIG'"},
+    {"numberRead", "SELECT CONSECUTIVO FROM GCSP WHERE PREFIJO = 'PNCIG'"},
+};
+
+// One connection's way of sending them.
+class Direct {
+public:
+    virtual ~Direct() = default;
+    virtual void exec(const char* statement) = 0;
+    virtual void run(const std::string& name, const std::vector<QByteArray>& params) = 0;
+    virtual void insert(const char* table, const Rows& rows, int keyColumn, const QByteArray& newKey) = 0;
+    virtual bool isPostgres() const = 0;
+};
+
+class DirectSqlite : public Direct {
+public:
+    DirectSqlite() : db_(data::sqliteHandle(data::ctx().db())) {
+        for (const auto& [name, text] : kStatements) {
+            sqlite3_stmt* s = nullptr;
+            QByteArray t = QByteArray::fromStdString(text);
+            t.replace("$", "?");
+            if (sqlite3_prepare_v2(db_, t.constData(), -1, &s, nullptr) != SQLITE_OK)
+                qFatal("%s", sqlite3_errmsg(db_));
+            prepared_[name] = s;
+        }
+    }
+    ~DirectSqlite() override {
+        for (auto& [name, s] : prepared_)
+            sqlite3_finalize(s);
+    }
+    void exec(const char* statement) override { sqlite3_exec(db_, statement, nullptr, nullptr, nullptr); }
+    void run(const std::string& name, const std::vector<QByteArray>& params) override {
+        sqlite3_stmt* s = prepared_.at(name);
+        for (size_t i = 0; i < params.size(); ++i)
+            sqlite3_bind_text(s, int(i + 1), params[i].constData(), int(params[i].size()), SQLITE_STATIC);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(s); ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(s, c));
+        sqlite3_reset(s);
+    }
+    void insert(const char* table, const Rows& rows, int keyColumn, const QByteArray& newKey) override {
+        QByteArray marks;
+        for (size_t c = 0; c < rows.nulls.size(); ++c)
+            marks += c ? ", ?" : "?";
+        const QByteArray text = QByteArray("INSERT INTO ") + table + " (" +
+                                data::TableDef::find(QString::fromLatin1(table))->columnList().toUtf8() +
+                                ") VALUES (" + marks + ")";
+        sqlite3_stmt* ins = nullptr;
+        sqlite3_prepare_v2(db_, text.constData(), -1, &ins, nullptr);
+        for (const auto& row : rows.rows) {
+            for (size_t i = 0; i < row.size(); ++i) {
+                const QByteArray& v = int(i) == keyColumn ? newKey : row[i];
+                if (rows.nulls[i])
+                    sqlite3_bind_null(ins, int(i + 1));
+                else
+                    sqlite3_bind_text(ins, int(i + 1), v.constData(), int(v.size()), SQLITE_STATIC);
+            }
+            if (sqlite3_step(ins) != SQLITE_DONE) qFatal("%s", sqlite3_errmsg(db_));
+            sqlite3_reset(ins);
+        }
+        sqlite3_finalize(ins);
+    }
+
+    bool isPostgres() const override { return false; }
+
+private:
+    sqlite3* db_;
+    std::map<std::string, sqlite3_stmt*> prepared_;
+};
+
+class DirectPostgres : public Direct {
+public:
+    DirectPostgres() {
+        const QVariant h = data::ctx().db().driver()->handle();
+        conn_ = *static_cast<PGconn* const*>(h.data());
+        for (const auto& [name, text] : kStatements) {
+            const std::string prepared = "bench_" + name;
+            PGresult* r = PQprepare(conn_, prepared.c_str(), text.c_str(), 0, nullptr);
+            if (PQresultStatus(r) != PGRES_COMMAND_OK) qFatal("%s", PQerrorMessage(conn_));
+            PQclear(r);
+        }
+    }
+    ~DirectPostgres() override {
+        for (const auto& [name, text] : kStatements)
+            PQclear(PQexec(conn_, ("DEALLOCATE bench_" + name).c_str()));
+    }
+    void exec(const char* statement) override {
+        PGresult* r = PQexec(conn_, statement);
+        if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)
+            qFatal("%s", PQerrorMessage(conn_));
+        PQclear(r);
+    }
+    void run(const std::string& name, const std::vector<QByteArray>& params) override {
+        std::vector<const char*> values;
+        for (const QByteArray& p : params)
+            values.push_back(p.constData());
+        PGresult* r = PQexecPrepared(conn_, ("bench_" + name).c_str(), int(values.size()), values.data(),
+                                     nullptr, nullptr, 0);
+        if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)
+            qFatal("%s", PQerrorMessage(conn_));
+        for (int row = 0; row < PQntuples(r); ++row)
+            for (int c = 0; c < PQnfields(r); ++c)
+                benchmark::DoNotOptimize(PQgetvalue(r, row, c));
+        PQclear(r);
+    }
+    void insert(const char* table, const Rows& rows, int keyColumn, const QByteArray& newKey) override {
+        const QByteArray columns = data::TableDef::find(QString::fromLatin1(table))->columnList().toUtf8();
+        PQclear(PQexec(conn_, QByteArray("COPY ") + table + " (" + columns + ") FROM STDIN"));
+        QByteArray data;
+        for (const auto& row : rows.rows) {
+            for (size_t i = 0; i < row.size(); ++i) {
+                if (i) data += '\t';
+                data += rows.nulls[i] ? QByteArray("\\N") : int(i) == keyColumn ? newKey : row[i];
+            }
+            data += '\n';
+        }
+        PQputCopyData(conn_, data.constData(), int(data.size()));
+        PQputCopyEnd(conn_, nullptr);
+        PGresult* r = PQgetResult(conn_);
+        if (PQresultStatus(r) != PGRES_COMMAND_OK) qFatal("%s", PQerrorMessage(conn_));
+        PQclear(r);
+    }
+
+    bool isPostgres() const override { return true; }
+
+private:
+    PGconn* conn_ = nullptr;
+};
+
+double directRun(Direct& d, const QString& order, int run) {
+    const Rows details = rowsOf(QStringLiteral("SELECT ") + CIGH.def().columnList() +
+                                QStringLiteral(" FROM CIGH WHERE CNSCIG = '") + order + QStringLiteral("'"));
+    const Rows lines = rowsOf(QStringLiteral("SELECT ") + CIGD.def().columnList() +
+                              QStringLiteral(" FROM CIGD WHERE CNSCIG = '") + order + QStringLiteral("'"));
+    const Rows header = rowsOf(QStringLiteral("SELECT ") + CIG.def().columnList() +
+                               QStringLiteral(" FROM CIG WHERE CNSCIG = '") + order + QStringLiteral("'"));
+    if (details.rows.size() != size_t(kCommitments) * kItems)
+        qFatal("details lost: %zu", details.rows.size());
+    const QByteArray newKey = "D" + QByteArray::number(run);
+    const QByteArray share = "1";
+    QElapsedTimer t;
+    t.start();
+    d.exec(d.isPostgres() ? "BEGIN" : "BEGIN IMMEDIATE");
+    for (int n = 0; n < kCommitments; ++n) {
+        const QByteArray k = key(n).toUtf8();
+        d.run("fct", {k});
+        d.run("ret", {k});
+        d.run("fetchFct", {k});
+        d.run("items", {k});
+        d.run("notes", {k});
+    }
+    for (int n = 0; n < kCommitments; ++n) {
+        const QByteArray k = key(n).toUtf8();
+        for (int i = 1; i <= kItems; ++i) {
+            const QByteArray item = QByteArray::number(i);
+            d.run("fetchItem", {k, item});
+            d.run("payItem", {k, item, share});
+            if (i == 1) {
+                d.run("fetchFct", {k});
+                d.run("payFct", {k, share});
+            }
+        }
+    }
+    d.insert("CIGH", details, CIGH.def().fieldIndex(u"CNSCIG"), newKey);
+    d.insert("CIGD", lines, CIGD.def().fieldIndex(u"CNSCIG"), newKey);
+    d.run("number", {});
+    d.run("numberRead", {});
+    d.insert("CIG", header, CIG.def().fieldIndex(u"CNSCIG"), newKey);
+    d.exec("COMMIT");
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void generate(benchmark::State& state, bool postgres) {
+    if (zort::bench::skipWithoutServer(state, postgres)) return;
+    Db db(postgres);
+    runtime::HeadlessDriver driver;
+    runtime::ScopedDriver use(driver);
+    std::unique_ptr<Direct> direct;
+    if (postgres)
+        direct = std::make_unique<DirectPostgres>();
+    else
+        direct = std::make_unique<DirectSqlite>();
+    InvoiceList invoices, none;
+    NoteList notes;
+    for (int n = 0; n < kCommitments; ++n) {
+        invoices().CNSFCT = key(n);
+        invoices().MARCA = 1;
+        invoices().VR_PARCIAL = 20;
+        invoices.add();
+    }
+    double ours = 0, straight = 0;
+    int run = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        if (!data::ctx().beginTransaction(kTables, 1000)) qFatal("%s", qPrintable(data::ctx().errorText()));
+        const int flag = CREAR_ORDEN(invoices, none, notes, QStringLiteral("T1"));
+        if (flag != 0 || !data::ctx().commit()) qFatal("generation failed");
+        ours += double(t.nsecsElapsed()) / 1e6;
+        state.PauseTiming();
+        if (!driver.messages().empty()) qFatal("%s", qPrintable(driver.messages().front().box.text));
+        straight += directRun(*direct, GLO::DESDE.clip(), ++run);
+        state.ResumeTiming();
+    }
+    state.counters["ratio"] = ours / straight;
+    state.counters["ms"] = ours / double(state.iterations());
+    state.counters["direct ms"] = straight / double(state.iterations());
+}
+
+void BM_OrderOf10000Items_SQLite(benchmark::State& s) {
+    generate(s, false);
+}
+
+void BM_OrderOf10000Items_PostgreSQL(benchmark::State& s) {
+    generate(s, true);
+}
+
+} // namespace
+
+BENCHMARK(BM_OrderOf10000Items_SQLite)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OrderOf10000Items_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(5);
