@@ -48,8 +48,8 @@ QString whole(std::int16_t v) {
     return accounting::FNSQLFMT(v);
 }
 
-// Writes the fields the order changes in the one row `where` finds, read by key just before: a
-// statement of those columns alone, instead of a rewrite of the whole record.
+// Writes the fields the order changes in the one row `where` finds by its key: a statement of those
+// columns alone, not a rewrite of every column of the record (ten thousand items an order).
 bool writeFields(data::FileManager& file, const QString& sets, const QString& where) {
     const QString table = QString::fromLatin1(file.table().name());
     return file.trySql(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets +

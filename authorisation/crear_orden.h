@@ -44,10 +44,22 @@ struct CrearOrdenArgs {
 
 // Runs a generation for the class in GLO::CLASE_NOM; 0 when every step succeeded, 1 otherwise.
 // An empty first list does nothing and answers 0. The lists are not changed.
+//
+// `thirdParty` is the third party's key: the account is read from its PRO row and its variables,
+// the order is stored under it, and the statements that select its notes compare PRO.NIT with
+// the NIT of that row, read once per run. A marked commitment with nothing left to pay (paid in
+// full since it was listed) is a failure ("ERROR FACTURA PARA CONSECUTIVO " key " SIN SALDO POR
+// PAGAR"), not a division by zero. For a payment order, with "SYS:MENU" "0", the cheque request
+// goes out whatever the flag, with the key of the header this run wrote, blank when none.
 std::uint8_t CREAR_ORDEN(const InvoiceList& invoices, const InvoiceList& crossings, const NoteList& notes,
                          const QString& thirdParty = {});
 
 // One generation run: its state and its steps, in the order the entry runs them.
+//
+// The commitments are read many at a time (their rows, items and reserved note lines, one
+// statement per kind for 500 commitments) while nothing is written; the writing raises the paid
+// amounts from those reads and writes only the columns it changes. Details and lines go in at
+// once after every paid amount moved, then the header with its number.
 class GeneradorOrden {
 public:
     std::uint8_t run(const InvoiceList& invoices, const InvoiceList& crossings, const NoteList& notes,
