@@ -5,6 +5,7 @@
 #include "fixtures/database_fixture.h"
 #include "fixtures/demo.h"
 
+#include "authorisation/exports.h"
 #include "catalogues/exports.h"
 #include "frame/globals.h"
 #include "notes/exports.h"
@@ -24,6 +25,7 @@ protected:
         zort1::registerRegisterExports();
         zort1::registerPlanExports();
         zort1::registerNotesExports();
+        zort1::registerAuthorisationExports();
         zort1::registerVariantsExports();
     }
     // The class a menu fixed is the process's: the next suite starts without it.

@@ -326,7 +326,7 @@ TEST_P(TemplateLines, ALineTheDatabaseRefusesIsToldWithItsTextAndTheOthersFollow
     templateRow(1, "A_GASTO", {{"TP_FCT", "N"}});
     templateRow(2, "B_MALA", {{"TP_FCT", "V"}, {"FACTOR", 10.0}});
     templateRow(3, "C_FIJO", {{"TP_FCT", "V"}, {"FACTOR", 20.0}});
-    refuse("INSERT", "NDCH", "linea rechazada", "NEW.IMPUTACION = 'B_MALA'");
+    zort::testing::refuse("INSERT", "NDCH", "linea rechazada", "NEW.IMPUTACION = 'B_MALA'");
     scripted.driver.answer(1);
     regenerate();
     const auto shown = scripted.driver.messages();

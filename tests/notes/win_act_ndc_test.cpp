@@ -135,7 +135,7 @@ TEST_P(NoteUpdate, SalirChangesNothing) {
 
 TEST_P(NoteUpdate, AWriteRefusedMidwayLeavesTheNoteAndItsLinesAsTheyWere) {
     // The database refuses to rewrite the second line, after the note and the first line.
-    refuse("UPDATE", "NDCH", "linea rechazada", "NEW.N_CUOTA = 2");
+    zort::testing::refuse("UPDATE", "NDCH", "linea rechazada", "NEW.N_CUOTA = 2");
     const QString before = state();
     user.driver.opens(Window_).type(Q("?LOC:TIPO"), Q("P")).press(Q("?Button1")).answer(Button::OK);
     zort1::WinActNDC::open(Q("K1"));
