@@ -79,6 +79,19 @@ void recomputeAll(InvoiceList& list, const AppliedNoteList& applied) {
     }
 }
 
+namespace {
+// The seven amounts the partial-payment dialog shares with a commitment row.
+template <class To, class From> void copyAmounts(To& to, const From& from) {
+    to.VALOR = from.VALOR;
+    to.ACUM_PAG = from.ACUM_PAG;
+    to.SALDO = from.SALDO;
+    to.VALOR_ANT = from.VALOR_ANT;
+    to.ACUM_PAG_ANT = from.ACUM_PAG_ANT;
+    to.VR_PARCIAL = from.VR_PARCIAL;
+    to.SALDO_FIN = from.SALDO_FIN;
+}
+} // namespace
+
 bool partialPayment(InvoiceList& list, int position) {
     if (!list.get(position)) return false;
     const QUFCT1Row& r = list();
@@ -87,26 +100,14 @@ bool partialPayment(InvoiceList& list, int position) {
     one().N_FACTURA = r.N_FACTURA.str();
     one().F_FACTURA = r.F_FACTURA;
     one().F_VENCE = r.F_VENCE;
-    one().VALOR = r.VALOR;
-    one().ACUM_PAG = r.ACUM_PAG;
-    one().SALDO = r.SALDO;
-    one().VALOR_ANT = r.VALOR_ANT;
-    one().ACUM_PAG_ANT = r.ACUM_PAG_ANT;
-    one().VR_PARCIAL = r.VR_PARCIAL;
-    one().SALDO_FIN = r.SALDO_FIN;
+    copyAmounts(one(), r);
     one.add();
     if (!zort1::callExported(QStringLiteral("ZORT1:FRMFCTPARCIAL"), one)) return false;
     if (!one.get(1)) return false;
     const QUFCTRow& back = one();
     for (int i = 1; list.get(i); ++i) {
         if (!(list().CNSFCT == back.CNSFCT.str())) continue;
-        list().VALOR = back.VALOR;
-        list().ACUM_PAG = back.ACUM_PAG;
-        list().SALDO = back.SALDO;
-        list().VALOR_ANT = back.VALOR_ANT;
-        list().ACUM_PAG_ANT = back.ACUM_PAG_ANT;
-        list().VR_PARCIAL = back.VR_PARCIAL;
-        list().SALDO_FIN = back.SALDO_FIN;
+        copyAmounts(list(), back);
         list.put();
         return true;
     }

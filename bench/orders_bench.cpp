@@ -7,6 +7,7 @@
 // over that floor.
 #include "authorisation/crear_orden.h"
 #include "bench/bench_database.h"
+#include "bench/text_rows.h"
 #include "frame/globals.h"
 #include "platform/data/context.h"
 #include "platform/data/globals.h"
@@ -97,29 +98,6 @@ struct Db : zort::bench::BenchDatabase {
     }
 };
 
-// The rows of a table's query as texts in column order (null: no value).
-struct Rows {
-    std::vector<std::vector<QByteArray>> rows;
-    std::vector<bool> nulls;
-};
-
-Rows rowsOf(const QString& query) {
-    Rows out;
-    QSqlQuery q(data::ctx().db());
-    q.exec(query);
-    const int columns = q.record().count();
-    while (q.next()) {
-        std::vector<QByteArray> row;
-        for (int c = 0; c < columns; ++c)
-            row.push_back(q.isNull(c) ? QByteArray() : q.value(c).toString().toUtf8());
-        if (out.nulls.empty())
-            for (int c = 0; c < columns; ++c)
-                out.nulls.push_back(q.isNull(c));
-        out.rows.push_back(std::move(row));
-    }
-    return out;
-}
-
 // The statements of the direct run, each sent with text parameters.
 const std::map<std::string, std::string> kStatements{
     {"fct", "SELECT * FROM FCT WHERE FCT.CNSFCT = $1 AND FCT.CLASE = 'P' AND FCT.ESTADO = ''"},
@@ -143,7 +121,8 @@ public:
     virtual ~Direct() = default;
     virtual void exec(const char* statement) = 0;
     virtual void run(const std::string& name, const std::vector<QByteArray>& params) = 0;
-    virtual void insert(const char* table, const Rows& rows, int keyColumn, const QByteArray& newKey) = 0;
+    virtual void insert(const char* table, const zort::bench::TextRows& rows, int keyColumn,
+                        const QByteArray& newKey) = 0;
     virtual bool isPostgres() const = 0;
 };
 
@@ -173,13 +152,10 @@ public:
                 benchmark::DoNotOptimize(sqlite3_column_text(s, c));
         sqlite3_reset(s);
     }
-    void insert(const char* table, const Rows& rows, int keyColumn, const QByteArray& newKey) override {
-        QByteArray marks;
-        for (size_t c = 0; c < rows.nulls.size(); ++c)
-            marks += c ? ", ?" : "?";
-        const QByteArray text = QByteArray("INSERT INTO ") + table + " (" +
-                                data::TableDef::find(QString::fromLatin1(table))->columnList().toUtf8() +
-                                ") VALUES (" + marks + ")";
+    void insert(const char* table, const zort::bench::TextRows& rows, int keyColumn,
+                const QByteArray& newKey) override {
+        const QByteArray text =
+            zort::bench::insertText(*data::TableDef::find(QString::fromLatin1(table)), false);
         sqlite3_stmt* ins = nullptr;
         sqlite3_prepare_v2(db_, text.constData(), -1, &ins, nullptr);
         for (const auto& row : rows.rows) {
@@ -238,7 +214,8 @@ public:
                 benchmark::DoNotOptimize(PQgetvalue(r, row, c));
         PQclear(r);
     }
-    void insert(const char* table, const Rows& rows, int keyColumn, const QByteArray& newKey) override {
+    void insert(const char* table, const zort::bench::TextRows& rows, int keyColumn,
+                const QByteArray& newKey) override {
         const QByteArray columns = data::TableDef::find(QString::fromLatin1(table))->columnList().toUtf8();
         PQclear(PQexec(conn_, QByteArray("COPY ") + table + " (" + columns + ") FROM STDIN"));
         QByteArray data;
@@ -263,12 +240,10 @@ private:
 };
 
 double directRun(Direct& d, const QString& order, int run) {
-    const Rows details = rowsOf(QStringLiteral("SELECT ") + CIGH.def().columnList() +
-                                QStringLiteral(" FROM CIGH WHERE CNSCIG = '") + order + QStringLiteral("'"));
-    const Rows lines = rowsOf(QStringLiteral("SELECT ") + CIGD.def().columnList() +
-                              QStringLiteral(" FROM CIGD WHERE CNSCIG = '") + order + QStringLiteral("'"));
-    const Rows header = rowsOf(QStringLiteral("SELECT ") + CIG.def().columnList() +
-                               QStringLiteral(" FROM CIG WHERE CNSCIG = '") + order + QStringLiteral("'"));
+    const QString ofOrder = QStringLiteral("CNSCIG = '") + order + QStringLiteral("'");
+    const zort::bench::TextRows details = zort::bench::textRows(CIGH.def(), ofOrder);
+    const zort::bench::TextRows lines = zort::bench::textRows(CIGD.def(), ofOrder);
+    const zort::bench::TextRows header = zort::bench::textRows(CIG.def(), ofOrder);
     if (details.rows.size() != size_t(kCommitments) * kItems)
         qFatal("details lost: %zu", details.rows.size());
     const QByteArray newKey = "D" + QByteArray::number(run);
