@@ -5,11 +5,11 @@
 // was, and the cheque request.
 #include "authorisation/crear_orden.h"
 #include "authorisation/exports.h"
-#include "fixtures/killed_child.h"
 #include "fixtures/refusals.h"
 #include "fixtures/rows.h"
 #include "fixtures/session.h"
 #include "fixtures/template_rows.h"
+#include "fixtures/worker.h"
 #include "frame/exports.h"
 #include "frame/globals.h"
 #include "frame/scripted_user.h"
@@ -461,15 +461,13 @@ TEST_P(OrderGeneration, AProcessKilledWhileWritingTheOrderLeavesTheDatabaseUncha
     row(MBC.def(), {{"CNSMBC", "M1"}, {"COMPANIA", "C1"}});
     reservedNote("N1", "F1", 150);
     const QString before = snapshot() + rows(Q("SELECT PAGO_ANTICIPO FROM MBC"));
+    // Another user's generation killed after each write of the order, before its commit.
     for (const char* at : {"FCTI", "MBC", "FCT", "NDCH", "NDC", "CIGH", "CIGD", "CIG"}) {
         SCOPED_TRACE(at);
-        const ChildEnd end = runInChild(config(), [&] {
-            zort1::authorisation::orderWriteHook = [at](const char* write) {
-                if (QLatin1String(write) == QLatin1String(at)) killNow();
-            };
-            generate({marked("F1", 500)});
-        });
-        EXPECT_TRUE(end.killed) << "ended with " << end.exitCode;
+        Worker w(config(), {Q("order"), Q("T1"), Q(at), Q("F1"), Q("500")});
+        ASSERT_EQ(w.nextLine(), Q("ready")) << w.errors().toStdString();
+        ASSERT_EQ(w.nextLine(), Q("at ") + Q(at)) << w.errors().toStdString();
+        w.kill();
         EXPECT_EQ(snapshot() + rows(Q("SELECT PAGO_ANTICIPO FROM MBC")), before);
     }
 }
