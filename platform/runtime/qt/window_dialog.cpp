@@ -589,6 +589,9 @@ void WindowDialog::showAsIs() {
     refresh();
     fitToLists();
     show();
+    // No event loop runs before the picture is taken: the layout settles the window's size now, as
+    // the loop's first pass would, or a sheet whose pages were filled after it was made shows empty.
+    layout()->activate();
 }
 
 void WindowDialog::runModal() {
