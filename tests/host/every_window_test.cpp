@@ -1,0 +1,242 @@
+// Every window of the module's exported table, and every entry of the host's menus, opened as
+// ADMIN on the demo data as the host or another module opens it, drawn and closed by the user: no
+// exception, no message the script does not expect, the window it should be. A window exported
+// later with no case here fails the walk until it gets one.
+#include "frame/scripted_user.h"
+#include "host/demo_windows.h"
+
+#include "catalogues/withholding_lines.h"
+#include "frame/exports.h"
+#include "frame/globals.h"
+#include "host/main_window.h"
+#include "host/menus.h"
+#include "notes/frm_ndc.h"
+#include "plan/slc_trfii.h"
+#include "plan/totales.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/fcti.h"
+#include "platform/data/tables/ndc.h"
+#include "platform/data/tables/ndch.h"
+#include "platform/data/tables/tmtz.h"
+#include "platform/data/tables/vcf.h"
+#include "platform/framework/window_manager.h"
+#include "platform/runtime/qt/qt_driver.h"
+
+#include <QAction>
+#include <QRegularExpression>
+#include <functional>
+
+using namespace zort;
+using namespace zort::framework;
+using namespace zort::runtime;
+using namespace zort::tables;
+
+namespace {
+
+QString Q(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// The demo's rows the forms show.
+const char* const kPayable = "0101202611031";      // FP-1001, two items
+const char* const kWithholdings = "0101202610151"; // FC-1950 with its withholding lines
+const char* const kNote = "01NOTA202611101";       // NC-0001, two lines
+
+// The record a form shows, made the buffer's.
+void fetch(const data::TableDef& table, data::KeyRef key, const std::function<void()>& prime) {
+    table.clearRecord(data::ctx().buffer(table));
+    prime();
+    ASSERT_TRUE(data::ctx().file(table).tryFetch(key)) << table.name();
+}
+void commitment(const char* cns) {
+    fetch(FCT.def(), FCTLLAVE0, [cns] { FCT().CNSFCT = cns; });
+}
+void item(const char* cns, int n) {
+    commitment(cns);
+    fetch(FCTI.def(), FCTILLAVE, [cns, n] {
+        FCTI().CNSFCT = cns;
+        FCTI().N_CUOTA = static_cast<std::int16_t>(n);
+    });
+}
+void note() {
+    fetch(NDC.def(), NDCLLAVE0, [] { NDC().NDCCNS = kNote; });
+}
+void noteLine(int n) {
+    note();
+    fetch(NDCH.def(), NDCHLLAVE, [n] {
+        NDCH().NDCCNS = kNote;
+        NDCH().N_CUOTA = static_cast<std::int16_t>(n);
+    });
+}
+
+using Call = std::function<bool(const QString& name)>;
+using Steps = std::function<void(HeadlessDriver&)>;
+
+// Called by name with nothing, or with an argument the caller keeps.
+bool bare(const QString& name) {
+    return zort1::callExported(name);
+}
+template <class T> Call with(T argument) {
+    return [argument](const QString& name) mutable { return zort1::callExported(name, argument); };
+}
+
+// One exported window: what the caller leaves in its buffers, how it calls, the window that opens
+// and anything the user must do before closing it.
+struct Opening {
+    const char* name;
+    const char* window;
+    int request;
+    std::function<void()> prime;
+    Call call;
+    Steps before = {};
+};
+
+void nothing() {}
+
+std::vector<Opening> openings() {
+    const int none = 0;
+    const int view = Request::View;
+    return {
+        {"ZORT1:BRWTMTZ", "Zort1:BrwTMTZ", none, nothing, bare},
+        {"ZORT1:FRMTMTZ", "Zort1:FrmTMTZ", view,
+         [] { fetch(TMTZ.def(), TMTZLLAVE, [] { TMTZ().TP_AMORTIZA = "MENSUAL"; }); }, bare},
+        // The advances of the demo's supplier.
+        {"ZORT1:SLCMBC", "Zort1:SlcMBC", none, nothing, with(Q("900123456"))},
+        {"ZORT1:BRWVCF", "Zort1:BrwVCF", none, nothing, bare},
+        {"ZORT1:FRMVCF", "Zort1:FrmVCF", view, [] { fetch(VCF.def(), VCFLLAVE, [] { VCF().CLASE = "P"; }); },
+         bare},
+        {"ZORT1:WINCLAFCT", "Zort1:winclaFCT", none, nothing, bare},
+        {"ZORT1:FRMQCLFCT", "Zort1:FrmQCLFCT", none, [] { commitment(kPayable); }, bare},
+        {"ZORT1:BRWFCTRET", "zort1:BrwFCTret", none, nothing, bare},
+        // The withholding lines of the receivable, its rows handed over as a marking window does.
+        {"ZORT1:BRWFCTIRET", "Zort1:BrwfctiRet", none, [] { commitment(kWithholdings); },
+         with(zort1::GFCTQueue{
+             true,
+             {{Q(kWithholdings), Q("FC-1950"), makeDate(2026, 9, 15), makeDate(2026, 10, 15), 950000.0}}})},
+        {"ZORT1:FRMFCTIRET", "zort1:FrmFCTIret", view, [] { item(kWithholdings, 2); },
+         with(zort1::SaldoFCTIret{true, 950000.0})},
+        {"ZORT1:FRMFCT", "zort1:FrmFCT", view, [] { commitment(kPayable); }, bare},
+        {"ZORT1:BRWFCT", "Zort1:BrwFCT", none, nothing, with(Q("N"))},
+        {"ZORT1:WINACTFCT", "Zort1:WinActFCT", none, [] { GLO::CNSFCTSEL = kPayable; }, bare},
+        {"ZORT1:FRMFCTIC", "Zort1:FrmFCTIc", view, [] { item(kPayable, 1); },
+         with(zort::plan::GFCTIGroup{Q("N"), Q("0"), 0})},
+        {"ZORT1:SLCTRFII", "Zort1:SlcTRFIi", none, nothing,
+         with(zort::plan::SlcTRFIiGroup{Q("N"), Q("COMPRAS")})},
+        {"ZORT1:BRWNDC", "Zort1:BrwNDC", none, nothing, with(Q("N"))},
+        {"ZORT1:WINACTNDC", "Zort1:WinActNDC", none, nothing, with(Q(kNote))},
+        {"ZORT1:FRMNDCH", "Zort1:FrmNDCH", view, [] { noteLine(1); }, bare},
+        {"ZORT1:FRMNDCHC", "Zort1:FrmNDCHc", view, [] { noteLine(2); }, bare},
+        {"ZORT1:SLCFCTNDC", "zort1:SlcFCTNDC", none, nothing, bare},
+        // The browse's period handed in, as the notes register does.
+        {"ZORT1:FRMNDC", "Zort1:FrmNDC", view, note, with(zort1::FrmNDCGroup{"2026", "11", 0})},
+        // A payables note of the supplier whose posted payable is still open.
+        {"ZORT1:WINFCT_NDC", "Zort1:WinFCT_NDC", none,
+         [] {
+             NDC().clear();
+             NDC().COMPANIA = "01";
+             NDC().CLASE = "P";
+             NDC().IDTERCERO = "830555111";
+         },
+         bare},
+        {"ZORT1:SLCNDCAPL", "Zort1:SlcNDCapl", none, nothing, bare},
+        {"ZORT1:SLCNDC", "Zort1:SlcNDC", none, nothing, bare},
+        {"ZORT1:FRMNDCAPL", "Zort1:FrmNDCapl", view, note, bare},
+    };
+}
+
+// The computations: they open no window of their own.
+const QStringList kComputations{Q("OPLANPAG"), Q("FN_ANTICIPO"), Q("FN_DISTNDC"), Q("FN_SALDONDC"),
+                                Q("CREAR_ORDEN")};
+
+// Each menu entry and the window it opens.
+struct Entry {
+    const char* procedure;
+    const char* window;
+};
+
+const Entry kEntries[] = {
+    {"ZORT1:BRWFCT:P", "Zort1:BrwFCT"},        {"ZORT1:BRWFCT:C", "Zort1:BrwFCT"},
+    {"ZORT1:BRWFCT:P:POSTED", "Zort1:BrwFCT"}, {"ZORT1:BRWFCT:C:POSTED", "Zort1:BrwFCT"},
+    {"ZORT1:BRWFCT:P:M", "Zort1:BrwFCT"},      {"ZORT1:BRWFCT:C:M", "Zort1:BrwFCT"},
+    {"ZORT1:WINACTFCT", "Zort1:WinActFCT"},    {"ZORT1:BRWTMTZ", "Zort1:BrwTMTZ"},
+    {"ZORT1:BRWVCF", "Zort1:BrwVCF"},          {"ZORT1:WINCLAFCT", "Zort1:winclaFCT"},
+    {"ZORT1:BRWFCTRET", "zort1:BrwFCTret"},    {"ZORT1:BRWNDC:P", "Zort1:BrwNDC"},
+    {"ZORT1:BRWNDC:C", "Zort1:BrwNDC"},        {"ZORT1:SLCNDCAPL:P", "Zort1:SlcNDCapl"},
+    {"ZORT1:SLCNDCAPL:C", "Zort1:SlcNDCapl"},  {"ZORT1:SLCNDC", "Zort1:SlcNDC"},
+    {"NUBA0:BRWPRO", "Nuba0:BrwPRO"},          {"NUBA0:BRWCIU", "Nuba0:BrwCIU"},
+    {"NUBA1:BRWMND", "Nuba1:BrwMND"},          {"NUBA1:SLCFUNCATG", "Nuba1:SlcFUNCATG"},
+    {"NUBAC:BRWCFTP", "NubaC:BrwCFTP"},        {"NUBAC:BRWCFTS", "NubaC:BrwCFTS"},
+    {"NUBAC:SLCTRF", "NubaC:SlcTRF"},          {"NUBA2:SLCCNV", "Nuba2:SlcCNV"},
+    {"NUBA2:SLCCPTVCNV", "Nuba2:SlcCPTVCNV"},  {"NUBAC:SLCIPF", "NubaC:SlcIPF"},
+    {"NUBA0:BRWRET", "Nuba0:BrwRET"},          {"NUBA2:BRWPDR", "Nuba2:BrwPDR"},
+    {"NUBA0:BRWDTS", "Nuba0:BrwDTS"},          {"NUBA0:BRWDTX", "Nuba0:BrwDTX"},
+    {"NUBA0:SLCCPCA", "Nuba0:SlcCPCA"},
+};
+
+class EveryWindow : public zort::testing::DemoWindowsTest {
+protected:
+    // The window opens, is drawn as `tag` and is closed by the user; `open` must not throw and the
+    // script must end clean.
+    void walk(const QString& tag, const char* window, const Steps& before,
+              const std::function<void()>& open) {
+        SCOPED_TRACE(tag.toStdString());
+        HeadlessDriver& d = scripted.driver;
+        d.reset();
+        d.opens(Q(window));
+        if (before) before(d);
+        const QString file = QStringLiteral(ZORT_ARTIFACT_DIR "/ventana-%1-%2.png")
+                                 .arg(QString(tag).replace(QRegularExpression(Q("[^A-Za-z0-9_]+")), Q("-")),
+                                      isPostgres() ? Q("pg") : Q("sqlite"));
+        d.inspect([file](const Window& w) {
+             EXPECT_TRUE(saveScreenshot(w, file)) << file.toStdString();
+         }).closeWindow();
+        EXPECT_NO_THROW(open());
+        EXPECT_TRUE(d.clean()) << d.report().toStdString();
+    }
+    zort::testing::ScriptedUser scripted;
+};
+
+TEST_P(EveryWindow, EachExportedWindowOpensAsADMINAndCloses) {
+    const std::vector<Opening> cases = openings();
+    QStringList covered;
+    for (const Opening& c : cases)
+        covered << Q(c.name);
+    // Every exported name is a window walked here or a computation, never both.
+    for (const QString& name : zort1::exportedProcedures()) {
+        const bool window = covered.contains(name, Qt::CaseInsensitive);
+        const bool computation = kComputations.contains(name, Qt::CaseInsensitive);
+        EXPECT_TRUE(window != computation)
+            << name.toStdString() << (window ? " is listed twice" : " has no case");
+    }
+    for (const Opening& c : cases) {
+        const QString name = Q(c.name);
+        ASSERT_TRUE(zort1::isExported(name)) << c.name;
+        walk(name, c.window, c.before, [&] {
+            c.prime();
+            data::ctx().GlobalRequest = c.request;
+            EXPECT_TRUE(c.call(name)) << c.name;
+        });
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_P(EveryWindow, EachMenuEntryOpensItsWindowAndCloses) {
+    QStringList listed;
+    for (const Entry& e : kEntries)
+        listed << Q(e.procedure);
+    for (const host::MenuEntry& m : host::menuEntries())
+        EXPECT_TRUE(listed.contains(m.procedure, Qt::CaseInsensitive))
+            << m.procedure.toStdString() << " has no case";
+    for (const Entry& e : kEntries) {
+        walk(Q("menu-") + Q(e.procedure), e.window, {}, [&] {
+            host::MainWindow main(Q("prueba"));
+            QAction* action = main.actionFor(Q(e.procedure));
+            ASSERT_NE(action, nullptr) << e.procedure;
+            action->trigger();
+        });
+    }
+}
+
+} // namespace
+
+ZORT_ON_EVERY_DATABASE(EveryWindow);
