@@ -13,6 +13,14 @@
 #include "register/exports.h"
 #include "variants/brw_fct_xx.h"
 
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/fcti.h"
+#include "platform/data/tables/ndc.h"
+#include "platform/data/tables/ndch.h"
+
+#include <cstdint>
+#include <functional>
+
 namespace zort::testing {
 
 class DemoWindowsTest : public DatabaseTest {
@@ -34,5 +42,35 @@ protected:
         DatabaseTest::TearDown();
     }
 };
+
+// A demo record made the buffer's, as a caller leaves it before it opens a form on it: the record
+// of `key` after `prime` has put the key's values in the cleared buffer.
+inline void fetchRecord(const data::TableDef& table, data::KeyRef key, const std::function<void()>& prime) {
+    table.clearRecord(data::ctx().buffer(table));
+    prime();
+    ASSERT_TRUE(data::ctx().file(table).tryFetch(key)) << table.name();
+}
+inline void fetchCommitment(const char* cns) {
+    fetchRecord(tables::FCT.def(), tables::FCTLLAVE0, [cns] { tables::FCT().CNSFCT = cns; });
+}
+// The commitment and its line `n`.
+inline void fetchItem(const char* cns, int n) {
+    fetchCommitment(cns);
+    fetchRecord(tables::FCTI.def(), tables::FCTILLAVE, [cns, n] {
+        tables::FCTI().CNSFCT = cns;
+        tables::FCTI().N_CUOTA = static_cast<std::int16_t>(n);
+    });
+}
+inline void fetchNote(const char* key) {
+    fetchRecord(tables::NDC.def(), tables::NDCLLAVE0, [key] { tables::NDC().NDCCNS = key; });
+}
+// The note and its line `n`.
+inline void fetchNoteLine(const char* key, int n) {
+    fetchNote(key);
+    fetchRecord(tables::NDCH.def(), tables::NDCHLLAVE, [key, n] {
+        tables::NDCH().NDCCNS = key;
+        tables::NDCH().N_CUOTA = static_cast<std::int16_t>(n);
+    });
+}
 
 } // namespace zort::testing

@@ -13,10 +13,7 @@
 #include "notes/frm_ndc.h"
 #include "plan/slc_trfii.h"
 #include "plan/totales.h"
-#include "platform/data/tables/fct.h"
-#include "platform/data/tables/fcti.h"
 #include "platform/data/tables/ndc.h"
-#include "platform/data/tables/ndch.h"
 #include "platform/data/tables/tmtz.h"
 #include "platform/data/tables/vcf.h"
 #include "platform/framework/window_manager.h"
@@ -30,6 +27,7 @@ using namespace zort;
 using namespace zort::framework;
 using namespace zort::runtime;
 using namespace zort::tables;
+using namespace zort::testing;
 
 namespace {
 
@@ -41,33 +39,6 @@ QString Q(const char* s) {
 const char* const kPayable = "0101202611031";      // FP-1001, two items
 const char* const kWithholdings = "0101202610151"; // FC-1950 with its withholding lines
 const char* const kNote = "01NOTA202611101";       // NC-0001, two lines
-
-// The record a form shows, made the buffer's.
-void fetch(const data::TableDef& table, data::KeyRef key, const std::function<void()>& prime) {
-    table.clearRecord(data::ctx().buffer(table));
-    prime();
-    ASSERT_TRUE(data::ctx().file(table).tryFetch(key)) << table.name();
-}
-void commitment(const char* cns) {
-    fetch(FCT.def(), FCTLLAVE0, [cns] { FCT().CNSFCT = cns; });
-}
-void item(const char* cns, int n) {
-    commitment(cns);
-    fetch(FCTI.def(), FCTILLAVE, [cns, n] {
-        FCTI().CNSFCT = cns;
-        FCTI().N_CUOTA = static_cast<std::int16_t>(n);
-    });
-}
-void note() {
-    fetch(NDC.def(), NDCLLAVE0, [] { NDC().NDCCNS = kNote; });
-}
-void noteLine(int n) {
-    note();
-    fetch(NDCH.def(), NDCHLLAVE, [n] {
-        NDCH().NDCCNS = kNote;
-        NDCH().N_CUOTA = static_cast<std::int16_t>(n);
-    });
-}
 
 using Call = std::function<bool(const QString& name)>;
 using Steps = std::function<void(HeadlessDriver&)>;
@@ -99,36 +70,37 @@ std::vector<Opening> openings() {
     return {
         {"ZORT1:BRWTMTZ", "Zort1:BrwTMTZ", none, nothing, bare},
         {"ZORT1:FRMTMTZ", "Zort1:FrmTMTZ", view,
-         [] { fetch(TMTZ.def(), TMTZLLAVE, [] { TMTZ().TP_AMORTIZA = "MENSUAL"; }); }, bare},
+         [] { fetchRecord(TMTZ.def(), TMTZLLAVE, [] { TMTZ().TP_AMORTIZA = "MENSUAL"; }); }, bare},
         // The advances of the demo's supplier.
         {"ZORT1:SLCMBC", "Zort1:SlcMBC", none, nothing, with(Q("900123456"))},
         {"ZORT1:BRWVCF", "Zort1:BrwVCF", none, nothing, bare},
-        {"ZORT1:FRMVCF", "Zort1:FrmVCF", view, [] { fetch(VCF.def(), VCFLLAVE, [] { VCF().CLASE = "P"; }); },
-         bare},
+        {"ZORT1:FRMVCF", "Zort1:FrmVCF", view,
+         [] { fetchRecord(VCF.def(), VCFLLAVE, [] { VCF().CLASE = "P"; }); }, bare},
         {"ZORT1:WINCLAFCT", "Zort1:winclaFCT", none, nothing, bare},
-        {"ZORT1:FRMQCLFCT", "Zort1:FrmQCLFCT", none, [] { commitment(kPayable); }, bare},
+        {"ZORT1:FRMQCLFCT", "Zort1:FrmQCLFCT", none, [] { fetchCommitment(kPayable); }, bare},
         {"ZORT1:BRWFCTRET", "zort1:BrwFCTret", none, nothing, bare},
         // The withholding lines of the receivable, its rows handed over as a marking window does.
-        {"ZORT1:BRWFCTIRET", "Zort1:BrwfctiRet", none, [] { commitment(kWithholdings); },
+        {"ZORT1:BRWFCTIRET", "Zort1:BrwfctiRet", none, [] { fetchCommitment(kWithholdings); },
          with(zort1::GFCTQueue{
              true,
              {{Q(kWithholdings), Q("FC-1950"), makeDate(2026, 9, 15), makeDate(2026, 10, 15), 950000.0}}})},
-        {"ZORT1:FRMFCTIRET", "zort1:FrmFCTIret", view, [] { item(kWithholdings, 2); },
+        {"ZORT1:FRMFCTIRET", "zort1:FrmFCTIret", view, [] { fetchItem(kWithholdings, 2); },
          with(zort1::SaldoFCTIret{true, 950000.0})},
-        {"ZORT1:FRMFCT", "zort1:FrmFCT", view, [] { commitment(kPayable); }, bare},
+        {"ZORT1:FRMFCT", "zort1:FrmFCT", view, [] { fetchCommitment(kPayable); }, bare},
         {"ZORT1:BRWFCT", "Zort1:BrwFCT", none, nothing, with(Q("N"))},
         {"ZORT1:WINACTFCT", "Zort1:WinActFCT", none, [] { GLO::CNSFCTSEL = kPayable; }, bare},
-        {"ZORT1:FRMFCTIC", "Zort1:FrmFCTIc", view, [] { item(kPayable, 1); },
+        {"ZORT1:FRMFCTIC", "Zort1:FrmFCTIc", view, [] { fetchItem(kPayable, 1); },
          with(zort::plan::GFCTIGroup{Q("N"), Q("0"), 0})},
         {"ZORT1:SLCTRFII", "Zort1:SlcTRFIi", none, nothing,
          with(zort::plan::SlcTRFIiGroup{Q("N"), Q("COMPRAS")})},
         {"ZORT1:BRWNDC", "Zort1:BrwNDC", none, nothing, with(Q("N"))},
         {"ZORT1:WINACTNDC", "Zort1:WinActNDC", none, nothing, with(Q(kNote))},
-        {"ZORT1:FRMNDCH", "Zort1:FrmNDCH", view, [] { noteLine(1); }, bare},
-        {"ZORT1:FRMNDCHC", "Zort1:FrmNDCHc", view, [] { noteLine(2); }, bare},
+        {"ZORT1:FRMNDCH", "Zort1:FrmNDCH", view, [] { fetchNoteLine(kNote, 1); }, bare},
+        {"ZORT1:FRMNDCHC", "Zort1:FrmNDCHc", view, [] { fetchNoteLine(kNote, 2); }, bare},
         {"ZORT1:SLCFCTNDC", "zort1:SlcFCTNDC", none, nothing, bare},
         // The browse's period handed in, as the notes register does.
-        {"ZORT1:FRMNDC", "Zort1:FrmNDC", view, note, with(zort1::FrmNDCGroup{"2026", "11", 0})},
+        {"ZORT1:FRMNDC", "Zort1:FrmNDC", view, [] { fetchNote(kNote); },
+         with(zort1::FrmNDCGroup{"2026", "11", 0})},
         // A payables note of the supplier whose posted payable is still open.
         {"ZORT1:WINFCT_NDC", "Zort1:WinFCT_NDC", none,
          [] {
@@ -140,7 +112,7 @@ std::vector<Opening> openings() {
          bare},
         {"ZORT1:SLCNDCAPL", "Zort1:SlcNDCapl", none, nothing, bare},
         {"ZORT1:SLCNDC", "Zort1:SlcNDC", none, nothing, bare},
-        {"ZORT1:FRMNDCAPL", "Zort1:FrmNDCapl", view, note, bare},
+        {"ZORT1:FRMNDCAPL", "Zort1:FrmNDCapl", view, [] { fetchNote(kNote); }, bare},
     };
 }
 

@@ -36,6 +36,7 @@ using namespace zort;
 using namespace zort::framework;
 using namespace zort::runtime;
 using namespace zort::tables;
+using namespace zort::testing;
 
 namespace {
 
@@ -175,34 +176,6 @@ protected:
     zort::testing::ScriptedUser scripted;
 };
 
-// The record a request works on, made the buffer's.
-void fetch(const data::TableDef& table, data::KeyRef key, std::function<void()> prime) {
-    table.clearRecord(data::ctx().buffer(table));
-    prime();
-    ASSERT_TRUE(data::ctx().file(table).tryFetch(key));
-}
-
-void commitment(const char* cns) {
-    fetch(FCT.def(), FCTLLAVE0, [cns] { FCT().CNSFCT = cns; });
-}
-void item(const char* cns, int n) {
-    commitment(cns);
-    fetch(FCTI.def(), FCTILLAVE, [cns, n] {
-        FCTI().CNSFCT = cns;
-        FCTI().N_CUOTA = static_cast<std::int16_t>(n);
-    });
-}
-void note(const char* key) {
-    fetch(NDC.def(), NDCLLAVE0, [key] { NDC().NDCCNS = key; });
-}
-void line(int n) {
-    note(kNote);
-    fetch(NDCH.def(), NDCHLLAVE, [n] {
-        NDCH().NDCCNS = kNote;
-        NDCH().N_CUOTA = static_cast<std::int16_t>(n);
-    });
-}
-
 // A form opened by its exported name, as the host or another module opens it.
 struct Opened {
     const char* name;
@@ -234,22 +207,22 @@ void DemoRights::formsByName(Who who) {
     zort1::SaldoFCTIret balance{true, 1000000.0};
     const auto ok = [](HeadlessDriver& d) { d.press(Q("?OK")); };
     const Opened forms[] = {
-        {"commitment change", Request::Change, "zort1:FrmFCT", [] { commitment(kPayable); },
+        {"commitment change", Request::Change, "zort1:FrmFCT", [] { fetchCommitment(kPayable); },
          [](HeadlessDriver& d) { d.type(Q("?FCT:PLAZO"), Q("45")).press(Q("?OK")); },
          [] { return byName("ZORT1:FRMFCT"); }},
-        {"commitment delete", Request::Delete, "zort1:FrmFCT", [] { commitment("CNS-SOLO"); }, ok,
+        {"commitment delete", Request::Delete, "zort1:FrmFCT", [] { fetchCommitment("CNS-SOLO"); }, ok,
          [] { return byName("ZORT1:FRMFCT"); }},
-        {"item insert", Request::Insert, "Zort1:FrmFCTIc", [] { commitment(kPayable); },
+        {"item insert", Request::Insert, "Zort1:FrmFCTIc", [] { fetchCommitment(kPayable); },
          [](HeadlessDriver& d) {
              d.type(Q("?FCTI:IMPUTACION"), Q("240801")).type(Q("?FCTI:VR_TOTAL"), Q("80")).press(Q("?OK"));
          },
          [&] { return zort1::callExported(zort::plan::kItemForm, itemGroup); }},
-        {"item change", Request::Change, "Zort1:FrmFCTIc", [] { item(kPayable, 2); },
+        {"item change", Request::Change, "Zort1:FrmFCTIc", [] { fetchItem(kPayable, 2); },
          [](HeadlessDriver& d) { d.type(Q("?FCTI:VR_TOTAL"), Q("230000")).press(Q("?OK")); },
          [&] { return zort1::callExported(zort::plan::kItemForm, itemGroup); }},
-        {"item delete", Request::Delete, "Zort1:FrmFCTIc", [] { item(kPayable, 2); }, ok,
+        {"item delete", Request::Delete, "Zort1:FrmFCTIc", [] { fetchItem(kPayable, 2); }, ok,
          [&] { return zort1::callExported(zort::plan::kItemForm, itemGroup); }},
-        {"withholding insert", Request::Insert, "zort1:FrmFCTIret", [] { commitment(kWithholdings); },
+        {"withholding insert", Request::Insert, "zort1:FrmFCTIret", [] { fetchCommitment(kWithholdings); },
          [](HeadlessDriver& d) {
              d.type(Q("?FCTI:IMPUTACION"), Q("236515"))
                  .type(Q("?FCTI:BASE"), Q("100000"))
@@ -257,64 +230,64 @@ void DemoRights::formsByName(Who who) {
                  .press(Q("?OK"));
          },
          [&] { return zort1::callExported(Q("ZORT1:FRMFCTIRET"), balance); }},
-        {"withholding change", Request::Change, "zort1:FrmFCTIret", [] { item(kWithholdings, 2); },
+        {"withholding change", Request::Change, "zort1:FrmFCTIret", [] { fetchItem(kWithholdings, 2); },
          [](HeadlessDriver& d) { d.type(Q("?FCTI:BASE"), Q("500000")).press(Q("?OK")); },
          [&] { return zort1::callExported(Q("ZORT1:FRMFCTIRET"), balance); }},
-        {"withholding delete", Request::Delete, "zort1:FrmFCTIret", [] { item(kWithholdings, 4); }, ok,
+        {"withholding delete", Request::Delete, "zort1:FrmFCTIret", [] { fetchItem(kWithholdings, 4); }, ok,
          [&] { return zort1::callExported(Q("ZORT1:FRMFCTIRET"), balance); }},
         {"note insert", Request::Insert, "Zort1:FrmNDC", [] { NDC().clear(); },
          [](HeadlessDriver& d) {
              d.type(Q("?NDC:N_NOTA"), Q("NC-0100")).type(Q("?NDC:IDTERCERO"), Q("900123456")).press(Q("?OK"));
          },
          [] { return byName("ZORT1:FRMNDC"); }},
-        {"note change", Request::Change, "Zort1:FrmNDC", [] { note("NOTA-SOLA"); },
+        {"note change", Request::Change, "Zort1:FrmNDC", [] { fetchNote("NOTA-SOLA"); },
          [](HeadlessDriver& d) { d.type(Q("?NDC:IDTERCERO"), Q("830555111")).press(Q("?OK")); },
          [] { return byName("ZORT1:FRMNDC"); }},
-        {"note delete", Request::Delete, "Zort1:FrmNDC", [] { note("NOTA-SOLA"); }, ok,
+        {"note delete", Request::Delete, "Zort1:FrmNDC", [] { fetchNote("NOTA-SOLA"); }, ok,
          [] { return byName("ZORT1:FRMNDC"); }},
-        {"bound line insert", Request::Insert, "Zort1:FrmNDCH", [] { note(kNote); },
+        {"bound line insert", Request::Insert, "Zort1:FrmNDCH", [] { fetchNote(kNote); },
          [](HeadlessDriver& d) {
              d.type(Q("?NDCH:IMPUTACION"), Q("519530")).type(Q("?NDCH:VALOR"), Q("10")).press(Q("?OK"));
          },
          [] { return byName("ZORT1:FRMNDCH"); }},
-        {"bound line change", Request::Change, "Zort1:FrmNDCH", [] { line(2); },
+        {"bound line change", Request::Change, "Zort1:FrmNDCH", [] { fetchNoteLine(kNote, 2); },
          [](HeadlessDriver& d) { d.type(Q("?NDCH:VALOR"), Q("19500")).press(Q("?OK")); },
          [] { return byName("ZORT1:FRMNDCH"); }},
-        {"bound line delete", Request::Delete, "Zort1:FrmNDCH", [] { line(2); }, ok,
+        {"bound line delete", Request::Delete, "Zort1:FrmNDCH", [] { fetchNoteLine(kNote, 2); }, ok,
          [] { return byName("ZORT1:FRMNDCH"); }},
-        {"free line insert", Request::Insert, "Zort1:FrmNDCHc", [] { note(kNote); },
+        {"free line insert", Request::Insert, "Zort1:FrmNDCHc", [] { fetchNote(kNote); },
          [](HeadlessDriver& d) {
              d.type(Q("?NDCH:IMPUTACION"), Q("240801")).type(Q("?NDCH:VALOR"), Q("10")).press(Q("?OK"));
          },
          [] { return byName("ZORT1:FRMNDCHC"); }},
-        {"free line change", Request::Change, "Zort1:FrmNDCHc", [] { line(3); },
+        {"free line change", Request::Change, "Zort1:FrmNDCHc", [] { fetchNoteLine(kNote, 3); },
          [](HeadlessDriver& d) { d.type(Q("?NDCH:VALOR"), Q("1500")).press(Q("?OK")); },
          [] { return byName("ZORT1:FRMNDCHC"); }},
-        {"free line delete", Request::Delete, "Zort1:FrmNDCHc", [] { line(3); }, ok,
+        {"free line delete", Request::Delete, "Zort1:FrmNDCHc", [] { fetchNoteLine(kNote, 3); }, ok,
          [] { return byName("ZORT1:FRMNDCHC"); }},
-        {"application change", Request::Change, "Zort1:FrmNDCapl", [] { note(kNote); },
+        {"application change", Request::Change, "Zort1:FrmNDCapl", [] { fetchNote(kNote); },
          [](HeadlessDriver& d) { d.type(Q("?NDC:N_NOTA"), Q("NC-0001A")).press(Q("?OK")); },
          [] { return byName("ZORT1:FRMNDCAPL"); }},
-        {"application delete", Request::Delete, "Zort1:FrmNDCapl", [] { note("NOTA-OTRA"); }, ok,
+        {"application delete", Request::Delete, "Zort1:FrmNDCapl", [] { fetchNote("NOTA-OTRA"); }, ok,
          [] { return byName("ZORT1:FRMNDCAPL"); }},
         {"amortisation type insert", Request::Insert, "Zort1:FrmTMTZ", [] { TMTZ().clear(); },
          [](HeadlessDriver& d) { d.type(Q("?TMTZ:TP_AMORTIZA"), Q("DIARIO")).press(Q("?OK")); },
          [] { return byName("ZORT1:FRMTMTZ"); }},
         {"amortisation type change", Request::Change, "Zort1:FrmTMTZ",
-         [] { fetch(TMTZ.def(), TMTZLLAVE, [] { TMTZ().TP_AMORTIZA = "MENSUAL"; }); },
+         [] { fetchRecord(TMTZ.def(), TMTZLLAVE, [] { TMTZ().TP_AMORTIZA = "MENSUAL"; }); },
          [](HeadlessDriver& d) { d.type(Q("?TMTZ:DESCRIPCION"), Q("Cada mes")).press(Q("?OK")); },
          [] { return byName("ZORT1:FRMTMTZ"); }},
         {"amortisation type delete", Request::Delete, "Zort1:FrmTMTZ",
-         [] { fetch(TMTZ.def(), TMTZLLAVE, [] { TMTZ().TP_AMORTIZA = "TRIMESTRAL"; }); }, ok,
+         [] { fetchRecord(TMTZ.def(), TMTZLLAVE, [] { TMTZ().TP_AMORTIZA = "TRIMESTRAL"; }); }, ok,
          [] { return byName("ZORT1:FRMTMTZ"); }},
         {"parameters delete", Request::Delete, "Zort1:FrmVCF",
-         [] { fetch(VCF.def(), VCFLLAVE, [] { VCF().CLASE = "D"; }); }, ok,
+         [] { fetchRecord(VCF.def(), VCFLLAVE, [] { VCF().CLASE = "D"; }); }, ok,
          [] { return byName("ZORT1:FRMVCF"); }},
         {"parameters insert", Request::Insert, "Zort1:FrmVCF", [] { VCF().clear(); },
          [](HeadlessDriver& d) { d.type(Q("?VCF:CLASE"), Q("Ajustes")).press(Q("?OK")); },
          [] { return byName("ZORT1:FRMVCF"); }},
         {"parameters change", Request::Change, "Zort1:FrmVCF",
-         [] { fetch(VCF.def(), VCFLLAVE, [] { VCF().CLASE = "P"; }); },
+         [] { fetchRecord(VCF.def(), VCFLLAVE, [] { VCF().CLASE = "P"; }); },
          [](HeadlessDriver& d) { d.type(Q("?VCF:PLAZO"), Q("45")).press(Q("?OK")); },
          [] { return byName("ZORT1:FRMVCF"); }},
     };
