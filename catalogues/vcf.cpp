@@ -91,6 +91,7 @@ public:
             [] { return MND().MONEDA.str(); });
         entry(QStringLiteral("?VCF:PLAZO"), QStringLiteral("Plazo  :"), QStringLiteral("@n5"));
         entry(QStringLiteral("?VCF:AMORTIZACION"), QStringLiteral("Amortizacion :"), QStringLiteral("@n5"));
+        groupBox(QStringLiteral("?Group:Comprobantes"), QStringLiteral("Comprobantes Contables de"));
         voucher(QStringLiteral("?VCF:COMPROBANTE"), QStringLiteral("Compromisos :"),
                 QStringLiteral("?CallLookup:3"), &VCFRecord::COMPROBANTE);
         voucher(Orders, QStringLiteral("Ingreso :"), QStringLiteral("?CallLookup:4"),
@@ -98,9 +99,11 @@ public:
         voucher(QStringLiteral("?VCF:COMROBANTENT"), QStringLiteral("de Notas :"),
                 QStringLiteral("?CallLookup:7"), &VCFRecord::COMROBANTENT);
         voucher(Deferrals, QStringLiteral("Diferidos :"), DeferralsButton, &VCFRecord::COMPROBANTEDFRI);
+        groupBox(QStringLiteral("?Group:Formatos"), QStringLiteral("Formatos de"));
         format(NotesFormat, QStringLiteral("Notas Financieras :"), NotesFormatButton, &VCFRecord::FMTO_NDC);
         format(QStringLiteral("?VCF:FMTO_FCT"), QStringLiteral("Compromisos :"),
                QStringLiteral("?CallLookup:5"), &VCFRecord::FMTO_FCT);
+        endGroupBox();
         check(QStringLiteral("?VCF:CONTIND"), QStringLiteral("Contabilizacion Individual ?"),
               QStringLiteral("1"), QStringLiteral("0"));
         choices(Hidden, QStringLiteral("Compromiso No Visualizables :"),
@@ -110,6 +113,22 @@ public:
                  {QStringLiteral("No"), QStringLiteral("N")}});
         bindText(
             Hidden, [] { return shownHidden(VCF().DESFCT); }, [](const QString& v) { VCF().DESFCT = v; });
+        const std::pair<QString, QString> tips[] = {
+            {Class, S("Clase de Compromiso")},
+            {Type, S("Código del Tipo de Documento")},
+            {Subtype, S("Subtipo de Documento")},
+            {QStringLiteral("?VCF:TRANSACCION"), S("Código de la Transacción Bancaria")},
+            {QStringLiteral("?VCF:MONEDA"), S("Moneda Patrón")},
+            {QStringLiteral("?VCF:AMORTIZACION"), S("Amortización (En Dias)")},
+            {QStringLiteral("?VCF:COMPROBANTE"), S("Comprobante contable")},
+            {Orders, S("Comprobante de Ingreso/Egreso")},
+            {QStringLiteral("?VCF:COMROBANTENT"), S("Comprobante de Ingreso/Egreso")},
+            {Deferrals, S("Comprobante Items de Diferidos")},
+            {NotesFormat, S("Formato de Orden de Compra")},
+            {QStringLiteral("?VCF:FMTO_FCT"), S("Formato de Orden de Compra")},
+            {Hidden, S("Compromiso No Visualizables")}};
+        for (const auto& [control, text] : tips)
+            window().control(control).tip(text);
         outsideTabs();
         button(Ok, QStringLiteral("Aceptar"));
         button(Cancel, QStringLiteral("Cancelar"));

@@ -133,6 +133,34 @@ TEST_P(CommitmentParameters, ANewClassStartsReceivableAndItsPromptsFollowTheClas
     EXPECT_EQ(stored("CONTIND", "C"), QString());
 }
 
+// The vouchers and the formats stand in their two framed groups, and each field says what it
+// holds when the pointer rests on it.
+TEST_P(CommitmentParameters, TheVouchersAndFormatsAreGroupedAndTheFieldsTellWhatTheyHold) {
+    QStringList vouchers, formats;
+    QString classTip, currencyTip, hiddenTip, ordersTip;
+    runForm(Request::Insert, {}, [&](HeadlessDriver& d) {
+        d.inspect([&](const Window& w) {
+             for (const Control& c : w.controls()) {
+                 if (c.group == QStringLiteral("?Group:Comprobantes") && c.kind == ControlKind::Entry)
+                     vouchers << c.name;
+                 if (c.group == QStringLiteral("?Group:Formatos") && c.kind == ControlKind::Entry)
+                     formats << c.name;
+             }
+             classTip = w.find(Class)->toolTip;
+             currencyTip = w.find(QStringLiteral("?VCF:MONEDA"))->toolTip;
+             hiddenTip = w.find(Hidden)->toolTip;
+             ordersTip = w.find(Orders)->toolTip;
+         }).press(Cancel);
+    });
+    EXPECT_EQ(vouchers, (QStringList{QStringLiteral("?VCF:COMPROBANTE"), Orders,
+                                     QStringLiteral("?VCF:COMROBANTENT"), Deferrals}));
+    EXPECT_EQ(formats, (QStringList{QStringLiteral("?VCF:FMTO_NDC"), QStringLiteral("?VCF:FMTO_FCT")}));
+    EXPECT_EQ(classTip, QStringLiteral("Clase de Compromiso"));
+    EXPECT_EQ(currencyTip, QString::fromUtf8("Moneda Patrón"));
+    EXPECT_EQ(hiddenTip, QStringLiteral("Compromiso No Visualizables"));
+    EXPECT_EQ(ordersTip, QStringLiteral("Comprobante de Ingreso/Egreso"));
+}
+
 TEST_P(CommitmentParameters, TheListsSitOnTheStoredLetterAndKeepItUntilChosen) {
     struct Case {
         const char* clase;
