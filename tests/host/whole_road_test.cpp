@@ -47,7 +47,7 @@ TEST_P(WholeRoad, APayableIsEnteredPostedCreditedAndANoteReversed) {
     // The payable: the supplier picked in its look-up, the value typed, the template's lines.
     const QString newOne = Q("SELECT %1 FROM FCT WHERE COMPANIA = '02' AND IDTERCERO = '830555111'");
     QString balancing;
-    const auto ofNote = [this](const QString& what) {
+    const auto ofNote = [](const QString& what) {
         return Q("SELECT ") + what +
                Q(" FROM NDCH WHERE NDCCNS = (SELECT NDCCNS FROM NDC WHERE COMPANIA = '02' AND N_NOTA = "
                  "'NC-0201')");
