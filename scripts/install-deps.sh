@@ -8,7 +8,7 @@ $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
     build-essential cmake ninja-build pkg-config libsqlite3-dev \
     clang-14 clang-format-14 libclang-rt-14-dev llvm-14 \
-    qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libgl1-mesa-dev \
+    qt6-base-dev libqt6printsupport6 libqt6sql6-sqlite libqt6sql6-psql libgl1-mesa-dev \
     libgtest-dev libbenchmark-dev \
     postgresql-15 \
     xvfb xauth >/dev/null

@@ -20,7 +20,7 @@ inline zort::CString<5> GRUPO;             // the user's group
 inline zort::CString<2> TP_APLICACION;     // installation type: "1", "2" or other
 inline zort::CString<31> CLASE_NOM;        // the class the host fixed for the window it opens
 inline zort::CString<10040> FILTRADO;      // filter handed from a parameter window
-inline zort::CString<1001> ORDEN;          // order handed from a parameter window
+inline zort::CString<10040> ORDEN;         // order handed from a parameter window
 inline zort::CString<21> PREFIJOCNS;       // numbering prefix of the current document type
 inline zort::CString<3> DRIVERPEGAR{"||"}; // the database's concatenation operator, whole
 inline zort::CString<256> PATHDLL;         // folder of the print-format libraries
@@ -41,6 +41,10 @@ inline zort::Date F_D = 0;       // reference date of the due-date limit and day
 inline zort::Date F_INICIAL = 0;
 inline zort::CString<5> CAJA;
 inline zort::CString<5> TURNO;
+// What a report prints in its page header, set when it opens.
+inline zort::Date FECHA = 0;
+inline zort::Time HORA = 0;
+inline std::uint8_t SALTORPMTO = 0; // not zero: each voucher of a report on a new page
 } // namespace GLO
 
 namespace WUQ {
@@ -53,6 +57,18 @@ inline std::uint8_t A_MOD = 0;      // right to change
 inline std::uint8_t A_BOR = 0;      // right to delete
 inline std::uint8_t A_VERONLY = 0;  // right to view only
 inline zort::CString<21> CNFOPCION; // version shown in the security question
-inline zort::CString<256> DESTINO;  // report destination
-inline zort::CString<256> TMPFILE;  // report temporary file name
+// The report settings the output-choice window fills.
+inline zort::String<9> DESTINO;     // "Disco", "Archivo", "MetaFile", "Email"; anything else: printer
+inline zort::String<60> TMPFILE;    // base name (folder and name, no extension) of the output files
+inline zort::CString<31> GENPRINT;  // printer device of "Disco"
+inline zort::String<30> SAVPRINTER; // the device in use before "Disco" replaced it
+inline std::int16_t NCOPIAS = 1;    // printed copies
+inline zort::CString<256> LOGO;     // picture file of the page header's logo
+inline std::uint8_t SLCFONT = 0;    // not zero: every control of a report gets the font below
+inline zort::String<20> TYPEFACE;
+inline std::int32_t FONTSIZE = 8;
+inline std::int32_t FONTCOLOR = 0;
+inline std::int32_t FONTSTYLE = 400; // weight: 400 normal, 700 bold
+inline std::uint8_t LANDSCAPE = 0;
+inline zort::CString<21> COMPANIA; // company given to the mail of a report
 } // namespace WUQ

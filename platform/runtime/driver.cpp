@@ -64,6 +64,47 @@ QString Driver::clipboard() {
     return clipboard_;
 }
 
+namespace {
+// The preview window's handling: "?Print" asks for the printer, "?Close" and the close box end it.
+class PreviewEvents : public WindowEvents {
+public:
+    explicit PreviewEvents(Window& w) : window_(w) {}
+    void take(const Event& e) override {
+        if (e.kind == EventKind::CloseWindow) window_.postClose();
+        if (e.kind != EventKind::Accepted) return;
+        if (e.control.compare(QLatin1String("?Print"), Qt::CaseInsensitive) == 0) {
+            print = true;
+            window_.postClose();
+        } else if (e.control.compare(QLatin1String("?Close"), Qt::CaseInsensitive) == 0) {
+            window_.postClose();
+        }
+    }
+    bool print = false;
+
+private:
+    Window& window_;
+};
+} // namespace
+
+bool Driver::preview(const PrintJob& job) {
+    Window w(QStringLiteral("PrintPreview"), job.title);
+    Control& pages =
+        w.add(Control::list(QStringLiteral("?Pages"), {{QStringLiteral("Página"), {}, {}, false}}));
+    for (int i = 0; i < job.pages.size(); ++i)
+        pages.addRow({QString::number(i + 1)});
+    if (!job.pages.isEmpty()) pages.selected = 1;
+    w.add(Control::button(QStringLiteral("?Print"), QStringLiteral("&Imprimir")));
+    w.add(Control::button(QStringLiteral("?Close"), QStringLiteral("&Cerrar")));
+    PreviewEvents events(w);
+    run(w, events);
+    return events.print;
+}
+
+void Driver::print(const PrintJob& job) {
+    std::fprintf(stderr, "print: %s\n", qUtf8Printable(job.title));
+}
+
+
 int Driver::popup(const QString&) {
     return 0;
 }

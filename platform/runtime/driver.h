@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <functional>
 
+class QPainter;
+
 namespace zort::runtime {
 
 // A window as the shell knows it; 0 when there is none.
@@ -80,6 +82,21 @@ struct MessageBox {
 };
 
 enum class StopChoice { EndProgram, GoOn };
+
+// Pages handed to the previewer or the printer. Sizes are in thousandths of an inch.
+struct PrintJob {
+    QString title;
+    QStringList pages; // the page files, in page order
+    int paperWidth = 8500;
+    int paperHeight = 11000;
+    bool landscape = false;
+    int copies = 1;
+    QString printer;    // the device; empty: the default one
+    QString outputFile; // not empty: the printer writes into this file
+    // Draws page `index` (0 = first) on a painter whose window is the paper in thousandths of an
+    // inch; null: the pages have nothing to draw.
+    std::function<void(QPainter&, int index)> draw;
+};
 enum class MousePointer { Normal, Wait };
 
 class Driver {
@@ -124,6 +141,14 @@ public:
     // Puts text on the clipboard / reads it back. This one keeps it inside the program.
     virtual void setClipboard(const QString& text);
     virtual QString clipboard();
+
+    // Shows the pages and answers whether the user asks to print them. This one runs the window
+    // "PrintPreview" (a list "?Pages" of one row per page, buttons "?Print" and "?Close") through
+    // run(), so a scripted user answers it as any window; a driver that runs no window answers no.
+    virtual bool preview(const PrintJob& job);
+    // Sends the pages to the printer (into its file when the job names one). This one prints
+    // nothing and writes the title to the standard error.
+    virtual void print(const PrintJob& job);
 
 private:
     QString clipboard_;

@@ -368,8 +368,20 @@ void HeadlessDriver::reset() {
     pointers_.clear();
     failures_.clear();
     windows_.clear();
+    printJobs_.clear();
     derailed_ = false;
 }
+
+std::vector<PrintJob> HeadlessDriver::printJobs() const {
+    QMutexLocker l(&lock_);
+    return printJobs_;
+}
+
+void HeadlessDriver::print(const PrintJob& job) {
+    QMutexLocker l(&lock_);
+    printJobs_.push_back(job);
+}
+
 
 QString HeadlessDriver::describe(const Step& s) {
     switch (s.kind) {

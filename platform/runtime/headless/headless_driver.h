@@ -119,6 +119,9 @@ public:
 
     // What happened.
     std::vector<ShownMessage> messages() const;
+    // The jobs sent to the printer, in order (the preview's own is run as the window
+    // "PrintPreview").
+    std::vector<PrintJob> printJobs() const;
     QStringList stops() const;
     std::vector<ShellCall> shellCalls() const;
     std::vector<MousePointer> pointerChanges() const;
@@ -158,6 +161,7 @@ public:
     int shellOpen(WindowHandle owner, const QString& file) override;
     // Fails the test with the window, the call and the name.
     void unknownControl(const QString& window, const QString& call, const QString& control) override;
+    void print(const PrintJob& job) override;
 
 private:
     struct Step {
@@ -235,6 +239,7 @@ private:
     std::function<int(WindowHandle, const QString&)> shellHandler_;
     std::function<void(const QString&)> onFailure_;
     WindowHandle window_ = 0;
+    std::vector<PrintJob> printJobs_;
 };
 
 } // namespace zort::runtime

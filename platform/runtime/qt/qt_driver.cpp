@@ -9,15 +9,23 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPixmap>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QThread>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <cstdio>
 
 namespace zort::runtime {
@@ -119,6 +127,83 @@ bool QtDriver::canShow() const {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     return app && QThread::currentThread() == app->thread();
 }
+
+namespace {
+// A page drawn at `dpi` dots per inch.
+QImage pageImage(const PrintJob& job, int index, int dpi) {
+    const bool turn = job.landscape;
+    const int w = (turn ? job.paperHeight : job.paperWidth) * dpi / 1000;
+    const int h = (turn ? job.paperWidth : job.paperHeight) * dpi / 1000;
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    if (job.draw) {
+        QPainter p(&image);
+        p.setWindow(0, 0, turn ? job.paperHeight : job.paperWidth, turn ? job.paperWidth : job.paperHeight);
+        job.draw(p, index);
+    }
+    return image;
+}
+} // namespace
+
+bool QtDriver::preview(const PrintJob& job) {
+    if (!canShow()) return false;
+    QWidget* parent = open_.empty() ? QApplication::activeWindow() : open_.back();
+    QDialog dialog(parent);
+    dialog.setWindowTitle(job.title.isEmpty() ? QStringLiteral("Vista Previa") : job.title);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* scroll = new QScrollArea(&dialog);
+    auto* sheet = new QWidget;
+    auto* pages = new QVBoxLayout(sheet);
+    for (int i = 0; i < job.pages.size(); ++i) {
+        auto* label = new QLabel;
+        label->setPixmap(QPixmap::fromImage(pageImage(job, i, 80)));
+        label->setObjectName(QStringLiteral("page:%1").arg(i + 1));
+        pages->addWidget(label);
+    }
+    scroll->setWidget(sheet);
+    layout->addWidget(scroll);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    QPushButton* print = buttons->addButton(QStringLiteral("&Imprimir"), QDialogButtonBox::AcceptRole);
+    print->setObjectName(QStringLiteral("?Print"));
+    buttons->addButton(QStringLiteral("&Cerrar"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("?Close"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.resize(760, 900);
+    open_.push_back(&dialog);
+    const auto pop = qScopeGuard([this] { open_.pop_back(); });
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void QtDriver::print(const PrintJob& job) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (!job.printer.isEmpty()) printer.setPrinterName(job.printer);
+    printer.setCopyCount(job.copies > 0 ? job.copies : 1);
+    printer.setPageOrientation(job.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setPageSize(
+        QPageSize(QSizeF(job.paperWidth / 1000.0, job.paperHeight / 1000.0), QPageSize::Inch));
+    printer.setFullPage(true);
+    printer.setDocName(job.title);
+    if (!job.outputFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(job.outputFile);
+    } else if (canShow()) {
+        QPrintDialog ask(&printer, currentDialog());
+        if (ask.exec() != QDialog::Accepted) return;
+    }
+    QPainter p;
+    if (!p.begin(&printer)) return;
+    for (int i = 0; i < job.pages.size(); ++i) {
+        if (i > 0) printer.newPage();
+        const bool turn = job.landscape;
+        p.setWindow(0, 0, turn ? job.paperHeight : job.paperWidth, turn ? job.paperWidth : job.paperHeight);
+        p.setViewport(printer.pageLayout().fullRectPixels(printer.resolution()));
+        if (job.draw) job.draw(p, i);
+    }
+    p.end();
+}
+
 
 QDialog* QtDriver::currentDialog() const {
     return open_.empty() ? nullptr : open_.back();

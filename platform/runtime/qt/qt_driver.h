@@ -90,6 +90,12 @@ public:
     // The desktop's clipboard (the driver's own outside the QApplication's thread).
     void setClipboard(const QString& text) override;
     QString clipboard() override;
+    // The previewer: the pages drawn one under the other in a scrolled dialog, with "Imprimir"
+    // and "Cerrar"; printing asks for the printer with Qt's print dialog unless the job names a
+    // file. Without a QApplication it answers no.
+    bool preview(const PrintJob& job) override;
+    // Prints through Qt Print Support (a PDF when the job names a file).
+    void print(const PrintJob& job) override;
 
     // The dialog of the innermost open window; null when none is open.
     QDialog* currentDialog() const;

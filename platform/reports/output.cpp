@@ -1,0 +1,142 @@
+// The output-choice window, the printer settings, the mail outbox and the print handlers.
+#include "platform/reports/output.h"
+
+#include "platform/data/context.h"
+#include "platform/data/globals.h"
+#include "platform/framework/window_manager.h"
+
+#include <QDir>
+#include <QMutex>
+#include <map>
+
+namespace zort::reports {
+
+namespace {
+
+class OutputChoice : public framework::WindowManager {
+public:
+    OutputChoice() : WindowManager(QStringLiteral("O_GETDEV"), QStringLiteral("Salida del Reporte")) {
+        destino = WUQ::DESTINO.clip();
+        if (destino.isEmpty()) destino = QStringLiteral("Impresora");
+        tmpfile = WUQ::TMPFILE.clip();
+        genprint = WUQ::GENPRINT.str();
+        copias = WUQ::NCOPIAS > 0 ? WUQ::NCOPIAS : 1;
+        landscape = WUQ::LANDSCAPE;
+        slcfont = WUQ::SLCFONT;
+        typeface = WUQ::TYPEFACE.clip();
+        fontsize = WUQ::FONTSIZE;
+        runtime::Window& w = window();
+        std::vector<runtime::Choice> choices;
+        for (const char* d : {"Impresora", "Disco", "Archivo", "MetaFile", "Email"})
+            choices.push_back({QString::fromUtf8(d), QString::fromUtf8(d)});
+        w.add(
+            runtime::Control::dropList(QStringLiteral("?WUQ:DESTINO"), QStringLiteral("Destino :"), choices));
+        w.add(runtime::Control::entry(QStringLiteral("?WUQ:TMPFILE"), QStringLiteral("Archivo :"),
+                                      QStringLiteral("@s60")));
+        w.add(runtime::Control::entry(QStringLiteral("?WUQ:GENPRINT"), QStringLiteral("Impresora :"),
+                                      QStringLiteral("@s30")));
+        w.add(runtime::Control::spin(QStringLiteral("?WUQ:NCOPIAS"), QStringLiteral("Copias :"),
+                                     QStringLiteral("@n3"), 1, 99));
+        w.add(runtime::Control::check(QStringLiteral("?WUQ:LANDSCAPE"), QStringLiteral("Horizontal"),
+                                      QStringLiteral("1"), QStringLiteral("0")));
+        w.add(runtime::Control::check(QStringLiteral("?WUQ:SLCFONT"), QStringLiteral("Cambiar Fuente"),
+                                      QStringLiteral("1"), QStringLiteral("0")));
+        w.add(runtime::Control::entry(QStringLiteral("?WUQ:TYPEFACE"), QStringLiteral("Fuente :"),
+                                      QStringLiteral("@s20")));
+        w.add(runtime::Control::spin(QStringLiteral("?WUQ:FONTSIZE"), QStringLiteral("Tamaño :"),
+                                     QStringLiteral("@n2"), 4, 72));
+        w.add(runtime::Control::button(QStringLiteral("?OK"), QStringLiteral("&Aceptar")));
+        w.add(runtime::Control::button(QStringLiteral("?Cancel"), QStringLiteral("&Cancelar")));
+        bind(QStringLiteral("?WUQ:DESTINO"), destino);
+        bind(QStringLiteral("?WUQ:TMPFILE"), tmpfile);
+        bind(QStringLiteral("?WUQ:GENPRINT"), genprint);
+        bind(QStringLiteral("?WUQ:NCOPIAS"), copias);
+        bind(QStringLiteral("?WUQ:LANDSCAPE"), landscape);
+        bind(QStringLiteral("?WUQ:SLCFONT"), slcfont);
+        bind(QStringLiteral("?WUQ:TYPEFACE"), typeface);
+        bind(QStringLiteral("?WUQ:FONTSIZE"), fontsize);
+        setOkControl(QStringLiteral("?OK"));
+        setCancelControl(QStringLiteral("?Cancel"));
+    }
+
+    QString destino, tmpfile, genprint, typeface;
+    int copias = 1, fontsize = 8;
+    std::uint8_t landscape = 0, slcfont = 0;
+};
+
+QMutex lock;
+std::vector<MailRequest> mails;
+std::map<std::pair<QString, QString>, std::function<void()>> handlers;
+
+} // namespace
+
+void O_GETDEV() {
+    OutputChoice w;
+    if (w.Run() != framework::Response::Completed) {
+        data::ctx().GlobalRequest = framework::Response::Cancelled;
+        return;
+    }
+    WUQ::DESTINO = w.destino;
+    QString base = w.tmpfile.trimmed();
+    if (base.isEmpty())
+        base = QDir::temp().filePath(WUQ::PROCESO.clip().replace(QLatin1Char(':'), QLatin1Char('_')));
+    WUQ::TMPFILE = base;
+    WUQ::GENPRINT = w.genprint;
+    WUQ::NCOPIAS = static_cast<std::int16_t>(w.copias);
+    WUQ::LANDSCAPE = w.landscape;
+    WUQ::SLCFONT = w.slcfont;
+    WUQ::TYPEFACE = w.typeface;
+    WUQ::FONTSIZE = w.fontsize;
+    if (WUQ::COMPANIA.isBlank()) WUQ::COMPANIA = GLO::CIAUSR.str();
+    data::ctx().GlobalRequest = 0;
+}
+
+PrinterSettings& printer() {
+    static PrinterSettings p;
+    return p;
+}
+
+void O_ENVIARMAIL(std::uint8_t first, const QString& company, const QString& second, const QString& third,
+                  const QString& fourth, const QString& index, const QString& procedure, std::uint8_t flag,
+                  const QString& last) {
+    QMutexLocker l(&lock);
+    mails.push_back({first, company, second, third, fourth, index, procedure, flag, last});
+}
+
+std::vector<MailRequest> outbox() {
+    QMutexLocker l(&lock);
+    return mails;
+}
+
+void clearOutbox() {
+    QMutexLocker l(&lock);
+    mails.clear();
+}
+
+void registerPrintHandler(const QString& file, const QString& procedure, std::function<void()> handler) {
+    QMutexLocker l(&lock);
+    handlers[{file, procedure}] = std::move(handler);
+}
+
+void withdrawPrintHandler(const QString& file, const QString& procedure) {
+    QMutexLocker l(&lock);
+    handlers.erase({file, procedure});
+}
+
+long callLibraryProcedure(const QString& file, const QString& procedure) {
+    std::function<void()> handler;
+    {
+        QMutexLocker l(&lock);
+        const auto it = handlers.find({file, procedure});
+        if (it == handlers.end()) {
+            for (const auto& [key, h] : handlers)
+                if (key.first == file) return 127;
+            return 126;
+        }
+        handler = it->second;
+    }
+    handler();
+    return 0;
+}
+
+} // namespace zort::reports

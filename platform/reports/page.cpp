@@ -1,0 +1,179 @@
+// Page files and their drawing.
+#include "platform/reports/page.h"
+
+#include <QColor>
+#include <QFile>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QTextStream>
+
+namespace zort::reports {
+
+namespace {
+const QString Magic = QStringLiteral("ZPAGE 1");
+
+QString escape(QString t) {
+    return t.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('\t'), QLatin1String("\\t"))
+        .replace(QLatin1Char('\n'), QLatin1String("\\n"));
+}
+
+QString unescape(const QString& t) {
+    QString out;
+    for (int i = 0; i < t.size(); ++i) {
+        if (t[i] != QLatin1Char('\\') || i + 1 == t.size()) {
+            out += t[i];
+            continue;
+        }
+        const QChar c = t[++i];
+        out += c == QLatin1Char('t')   ? QChar(QLatin1Char('\t'))
+               : c == QLatin1Char('n') ? QChar(QLatin1Char('\n'))
+                                       : c;
+    }
+    return out;
+}
+
+QChar kindLetter(PageItem::Kind k) {
+    return k == PageItem::Kind::Text   ? QLatin1Char('T')
+           : k == PageItem::Kind::Line ? QLatin1Char('L')
+                                       : QLatin1Char('I');
+}
+} // namespace
+
+QStringList Page::texts() const {
+    QStringList out;
+    for (const PageItem& i : items)
+        if (i.kind == PageItem::Kind::Text) out << i.text;
+    return out;
+}
+
+QStringList Page::bandTexts(const QString& band) const {
+    QStringList out;
+    QString current;
+    bool open = false;
+    int last = -1;
+    for (int n = 0; n < static_cast<int>(items.size()); ++n) {
+        const PageItem& i = items[n];
+        if (i.band != band) continue;
+        // A band printed again starts a new entry: its items do not follow the previous ones.
+        if (open && last != n - 1) {
+            out << current;
+            current.clear();
+        }
+        if (i.kind == PageItem::Kind::Text)
+            current += (current.isEmpty() ? QString() : QStringLiteral(" | ")) + i.text.trimmed();
+        open = true;
+        last = n;
+    }
+    if (open) out << current;
+    return out;
+}
+
+QStringList Page::bands() const {
+    QStringList out;
+    QString previous;
+    for (const PageItem& i : items) {
+        if (i.band == previous) continue;
+        out << i.band;
+        previous = i.band;
+    }
+    return out;
+}
+
+bool savePage(const Page& page, const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    QTextStream out(&f);
+    out.setEncoding(QStringConverter::Utf8);
+    out << Magic << '\t' << page.paperWidth << '\t' << page.paperHeight << '\t' << (page.landscape ? 1 : 0)
+        << '\n';
+    for (const PageItem& i : page.items) {
+        out << kindLetter(i.kind) << '\t' << escape(i.band) << '\t' << i.x << '\t' << i.y << '\t' << i.width
+            << '\t' << i.height << '\t' << static_cast<int>(i.align) << '\t' << escape(i.font.typeface)
+            << '\t' << i.font.size << '\t' << i.font.colour << '\t' << i.font.style << '\t' << escape(i.text)
+            << '\n';
+    }
+    out.flush();
+    return f.error() == QFile::NoError;
+}
+
+Page loadPage(const QString& file) {
+    Page page;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return page;
+    QTextStream in(&f);
+    in.setEncoding(QStringConverter::Utf8);
+    const QStringList head = in.readLine().split(QLatin1Char('\t'));
+    if (head.size() < 4 || head[0] != Magic) return page;
+    page.paperWidth = head[1].toInt();
+    page.paperHeight = head[2].toInt();
+    page.landscape = head[3] == QLatin1String("1");
+    while (!in.atEnd()) {
+        const QStringList p = in.readLine().split(QLatin1Char('\t'));
+        if (p.size() < 12) continue;
+        PageItem i;
+        i.kind = p[0] == QLatin1String("T")   ? PageItem::Kind::Text
+                 : p[0] == QLatin1String("L") ? PageItem::Kind::Line
+                                              : PageItem::Kind::Image;
+        i.band = unescape(p[1]);
+        i.x = p[2].toInt();
+        i.y = p[3].toInt();
+        i.width = p[4].toInt();
+        i.height = p[5].toInt();
+        i.align = static_cast<Align>(p[6].toInt());
+        i.font = Font{unescape(p[7]), p[8].toInt(), p[9].toInt(), p[10].toInt()};
+        i.text = unescape(p[11]);
+        page.items.push_back(std::move(i));
+    }
+    return page;
+}
+
+void drawPage(QPainter& painter, const Page& page) {
+    for (const PageItem& i : page.items) {
+        switch (i.kind) {
+        case PageItem::Kind::Line:
+            painter.setPen(QPen(Qt::black, 10));
+            painter.drawLine(i.x, i.y, i.x + i.width, i.y + i.height);
+            break;
+        case PageItem::Kind::Image: {
+            const QImage image(i.text);
+            if (!image.isNull()) painter.drawImage(QRect(i.x, i.y, i.width, i.height), image);
+            break;
+        }
+        case PageItem::Kind::Text: {
+            QFont font(i.font.typeface);
+            font.setStyleHint(QFont::SansSerif);
+            // The painter's units are thousandths of an inch: a point is 1000/72 of them.
+            font.setPixelSize(std::max(1, i.font.size * 1000 / 72));
+            font.setWeight(i.font.style >= 700 ? QFont::Bold : QFont::Normal);
+            painter.setFont(font);
+            const int c = i.font.colour;
+            painter.setPen(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+            const int width = i.width > 0 ? i.width : 20000;
+            const int height = i.height > 0 ? i.height : font.pixelSize() * 3 / 2;
+            const int flags = Qt::AlignTop | Qt::TextDontClip |
+                              (i.align == Align::Right    ? Qt::AlignRight
+                               : i.align == Align::Centre ? Qt::AlignHCenter
+                                                          : Qt::AlignLeft);
+            painter.drawText(QRect(i.x, i.y, width, height), flags, i.text);
+            break;
+        }
+        }
+    }
+}
+
+void CONTEOPAGINAS(const QString& pageFile, int pages, int page) {
+    Page p = loadPage(pageFile);
+    if (p.items.empty()) return;
+    const QString placeholder = QStringLiteral("xxxxx de xxxxx");
+    bool changed = false;
+    for (PageItem& i : p.items)
+        if (i.kind == PageItem::Kind::Text && i.text.contains(placeholder)) {
+            i.text.replace(placeholder, QStringLiteral("%1 de %2").arg(page).arg(pages));
+            changed = true;
+        }
+    if (changed) savePage(p, pageFile);
+}
+
+} // namespace zort::reports

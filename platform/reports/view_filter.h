@@ -1,0 +1,42 @@
+// The filter and the order of a report's view, written as the framework writes them
+// ("CIG:COMPANIA = 'C1' AND CIG:N_CBTE >= glo:desde", "CIG:COMPANIA,CIG:CLASE,-CIG:N_CBTE"),
+// turned into SQL for the database in use.
+//
+// A filter reads: fields with their table's prefix, comparisons (=, <>, <, <=, >, >=), AND, OR,
+// NOT and parentheses, UPPER(...) and CLIP(...), text literals as FNSQLFMT writes them (quoted,
+// quotes doubled), plain numbers, and the names bound for it (letter case ignored), whose values
+// are placed as literals. Anything else is refused with the reason, so that no text handed in can
+// become SQL of its own.
+#pragma once
+
+#include "platform/data/database.h"
+#include "platform/data/table.h"
+
+#include <QString>
+#include <functional>
+#include <map>
+
+namespace zort::reports {
+
+class ViewFilter {
+public:
+    ViewFilter(const data::TableDef& table, const data::Dialect& dialect);
+
+    // Binds `name` ("glo:desde") to a value read each time a filter is translated.
+    void bind(const QString& name, std::function<QString()> value);
+
+    // The WHERE condition of `expression`; an empty expression is an empty condition. False, with
+    // the reason in *why, when the expression cannot be read.
+    bool where(const QString& expression, QString& sql, QString* why) const;
+    // The ORDER BY terms of a comma-separated field list ("-" before a field: descending), the
+    // table's primary key after them so that the order is stated. False, with the reason, when a
+    // term is not a field of the table.
+    bool orderBy(const QString& order, QString& sql, QString* why) const;
+
+private:
+    const data::TableDef& table_;
+    const data::Dialect& dialect_;
+    std::map<QString, std::function<QString()>> bound_; // names in capitals
+};
+
+} // namespace zort::reports
