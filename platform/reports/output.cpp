@@ -26,11 +26,11 @@ public:
         typeface = WUQ::TYPEFACE.clip();
         fontsize = WUQ::FONTSIZE;
         runtime::Window& w = window();
-        std::vector<runtime::Choice> choices;
-        for (const char* d : {"Impresora", "Disco", "Archivo", "MetaFile", "Email"})
-            choices.push_back({QString::fromUtf8(d), QString::fromUtf8(d)});
-        w.add(
-            runtime::Control::dropList(QStringLiteral("?WUQ:DESTINO"), QStringLiteral("Destino :"), choices));
+        // The suite keeps the destination as the word typed: only the words the reports know
+        // choose a road, each under its own rule of letter case.
+        w.add(runtime::Control::entry(
+            QStringLiteral("?WUQ:DESTINO"),
+            QStringLiteral("Destino (Impresora, Disco, Archivo, MetaFile, Email) :"), QStringLiteral("@s9")));
         w.add(runtime::Control::entry(QStringLiteral("?WUQ:TMPFILE"), QStringLiteral("Archivo :"),
                                       QStringLiteral("@s60")));
         w.add(runtime::Control::entry(QStringLiteral("?WUQ:GENPRINT"), QStringLiteral("Impresora :"),

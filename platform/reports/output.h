@@ -17,12 +17,12 @@ namespace zort::reports {
 // full name is cut.
 inline zort::String<80> AsciiFileName;
 
-// The output-choice window: the user chooses the destination ("?WUQ:DESTINO": "Impresora",
-// "Disco", "Archivo", "MetaFile", "Email"), the base name of the output files ("?WUQ:TMPFILE"),
-// the copies, the printer of "Disco", landscape and the font. "?OK" keeps the choice in the WUQ
-// settings and leaves GlobalRequest at 0; "?Cancel" or closing it leaves GlobalRequest at 2 and
-// the settings as they were. WUQ::PROCESO is left alone. A blank base name becomes the security
-// name (":" as "_") in the temporary folder; a blank WUQ::COMPANIA the signed-in company.
+// The output-choice window: the user types the destination ("?WUQ:DESTINO": "Impresora",
+// "Disco", "Archivo", "MetaFile", "Email"; any other word is the printer), the base name of the output files
+// ("?WUQ:TMPFILE"), the copies, the printer of "Disco", landscape and the font. "?OK" keeps the choice in the
+// WUQ settings and leaves GlobalRequest at 0; "?Cancel" or closing it leaves GlobalRequest at 2 and the
+// settings as they were. WUQ::PROCESO is left alone. A blank base name becomes the security name (":" as "_")
+// in the temporary folder; a blank WUQ::COMPANIA the signed-in company.
 void O_GETDEV();
 
 // The printer the reports print on, for the whole process.

@@ -52,19 +52,17 @@ QStringList Page::bandTexts(const QString& band) const {
     QStringList out;
     QString current;
     bool open = false;
-    int last = -1;
-    for (int n = 0; n < static_cast<int>(items.size()); ++n) {
-        const PageItem& i = items[n];
+    int printing = -1;
+    for (const PageItem& i : items) {
         if (i.band != band) continue;
-        // A band printed again starts a new entry: its items do not follow the previous ones.
-        if (open && last != n - 1) {
+        if (open && i.printing != printing) {
             out << current;
             current.clear();
         }
         if (i.kind == PageItem::Kind::Text)
             current += (current.isEmpty() ? QString() : QStringLiteral(" | ")) + i.text.trimmed();
         open = true;
-        last = n;
+        printing = i.printing;
     }
     if (open) out << current;
     return out;
@@ -72,11 +70,11 @@ QStringList Page::bandTexts(const QString& band) const {
 
 QStringList Page::bands() const {
     QStringList out;
-    QString previous;
+    int previous = -1;
     for (const PageItem& i : items) {
-        if (i.band == previous) continue;
+        if (i.printing == previous) continue;
         out << i.band;
-        previous = i.band;
+        previous = i.printing;
     }
     return out;
 }
@@ -89,10 +87,10 @@ bool savePage(const Page& page, const QString& file) {
     out << Magic << '\t' << page.paperWidth << '\t' << page.paperHeight << '\t' << (page.landscape ? 1 : 0)
         << '\n';
     for (const PageItem& i : page.items) {
-        out << kindLetter(i.kind) << '\t' << escape(i.band) << '\t' << i.x << '\t' << i.y << '\t' << i.width
-            << '\t' << i.height << '\t' << static_cast<int>(i.align) << '\t' << escape(i.font.typeface)
-            << '\t' << i.font.size << '\t' << i.font.colour << '\t' << i.font.style << '\t' << escape(i.text)
-            << '\n';
+        out << kindLetter(i.kind) << '\t' << escape(i.band) << '\t' << i.printing << '\t' << i.x << '\t'
+            << i.y << '\t' << i.width << '\t' << i.height << '\t' << static_cast<int>(i.align) << '\t'
+            << escape(i.font.typeface) << '\t' << i.font.size << '\t' << i.font.colour << '\t' << i.font.style
+            << '\t' << escape(i.text) << '\n';
     }
     out.flush();
     return f.error() == QFile::NoError;
@@ -111,19 +109,20 @@ Page loadPage(const QString& file) {
     page.landscape = head[3] == QLatin1String("1");
     while (!in.atEnd()) {
         const QStringList p = in.readLine().split(QLatin1Char('\t'));
-        if (p.size() < 12) continue;
+        if (p.size() < 13) continue;
         PageItem i;
         i.kind = p[0] == QLatin1String("T")   ? PageItem::Kind::Text
                  : p[0] == QLatin1String("L") ? PageItem::Kind::Line
                                               : PageItem::Kind::Image;
         i.band = unescape(p[1]);
-        i.x = p[2].toInt();
-        i.y = p[3].toInt();
-        i.width = p[4].toInt();
-        i.height = p[5].toInt();
-        i.align = static_cast<Align>(p[6].toInt());
-        i.font = Font{unescape(p[7]), p[8].toInt(), p[9].toInt(), p[10].toInt()};
-        i.text = unescape(p[11]);
+        i.printing = p[2].toInt();
+        i.x = p[3].toInt();
+        i.y = p[4].toInt();
+        i.width = p[5].toInt();
+        i.height = p[6].toInt();
+        i.align = static_cast<Align>(p[7].toInt());
+        i.font = Font{unescape(p[8]), p[9].toInt(), p[10].toInt(), p[11].toInt()};
+        i.text = unescape(p[12]);
         page.items.push_back(std::move(i));
     }
     return page;
@@ -161,6 +160,20 @@ void drawPage(QPainter& painter, const Page& page) {
         }
         }
     }
+}
+
+bool savePagePicture(const Page& page, const QString& file, int dotsPerInch) {
+    const int w = (page.landscape ? page.paperHeight : page.paperWidth);
+    const int h = (page.landscape ? page.paperWidth : page.paperHeight);
+    QImage image(w * dotsPerInch / 1000, h * dotsPerInch / 1000, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setWindow(0, 0, w, h);
+        drawPage(p, page);
+    }
+    return image.save(file, "PNG");
 }
 
 void CONTEOPAGINAS(const QString& pageFile, int pages, int page) {

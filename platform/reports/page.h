@@ -28,7 +28,8 @@ struct Font {
 struct PageItem {
     enum class Kind { Text, Line, Image };
     Kind kind = Kind::Text;
-    QString band; // the band that drew it
+    QString band;     // the band that drew it
+    int printing = 0; // which printing of a band on the page drew it
     int x = 0, y = 0, width = 0, height = 0;
     Align align = Align::Left;
     Font font;
@@ -57,6 +58,9 @@ Page loadPage(const QString& file);
 // Draws the page on a painter whose window is the paper in thousandths of an inch. A typeface that
 // is not installed is drawn in the system's sans-serif face at the asked size.
 void drawPage(QPainter& painter, const Page& page);
+
+// Saves the page drawn at `dotsPerInch` as a PNG picture; false when it cannot be written.
+bool savePagePicture(const Page& page, const QString& file, int dotsPerInch = 100);
 
 // The suite's page numbering of one page file: the page's placeholder "xxxxx de xxxxx" becomes
 // the page's number and the total ("1 de 3"). A file that cannot be read or written is left as it

@@ -151,9 +151,11 @@ void PageBuilder::endPage() {
 }
 
 void PageBuilder::draw(const Band& band, int x, int y) {
+    ++printings_;
     for (const ReportControl& c : band.controls) {
         PageItem i;
         i.band = band.name;
+        i.printing = printings_;
         i.x = x + c.x;
         i.y = y + c.y;
         i.width = c.width;

@@ -96,6 +96,7 @@ private:
     bool breakPending_ = false;
     std::vector<QString> values_; // each group's value of the last band printed
     bool printed_ = false;
+    int printings_ = 0;
 };
 
 } // namespace zort::reports

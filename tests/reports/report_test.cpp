@@ -1,0 +1,314 @@
+// The report skeleton on the real databases, under the scripted user who answers the
+// output-choice window and the preview: a small list of payment forms, two rows a page, whose
+// page header carries the page number and total, run to each destination; the output stage on
+// page files made for its cases; the print handlers; and the two windows drawn for a person.
+#include "fixtures/database_fixture.h"
+#include "fixtures/pictures.h"
+#include "fixtures/print.h"
+#include "fixtures/rows.h"
+#include "frame/scripted_user.h"
+
+#include "platform/core/picture.h"
+#include "platform/data/globals.h"
+#include "platform/data/tables/fpf.h"
+#include "platform/reports/output.h"
+#include "platform/reports/report.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+using namespace zort;
+using namespace zort::reports;
+using namespace zort::tables;
+using zort::runtime::HeadlessDriver;
+
+namespace {
+
+const QString IndexLine =
+    QStringLiteral("#REPORT,AT(250,1156,7948,9427),PAPER(PAPER:LETTER)#DETAIL,AT(,,,229)");
+
+class RptPrueba : public ReportManager {
+public:
+    RptPrueba() : ReportManager(QStringLiteral("Zort1:RptPrueba"), FPF.def(), IndexLine) {
+        Report.areaX = 250;
+        Report.areaY = 1156;
+        Report.areaHeight = 500; // two rows a page
+        Report.pageHeader.name = QStringLiteral("header");
+        Report.pageHeader.label(QStringLiteral("Pagina xxxxx de xxxxx"), 6208, 188);
+        Band detail;
+        detail.name = QStringLiteral("detail");
+        detail.height = 229;
+        detail.field(
+            QStringLiteral("?FPF:FORMAPAGO"), [] { return FPF().FORMAPAGO.str(); }, 0, 0);
+        detail.field(
+            QStringLiteral("?FPF:DESCRIPCION"), [] { return FPF().DESCRIPCION.str(); }, 1000, 0);
+        Report.details.push_back(detail);
+        setFilter(GLO::FILTRADO.str(), GLO::ORDEN.str());
+    }
+    void TakeRecord() override {
+        PrintBand(QStringLiteral("detail"));
+        exportLine(FPF().FORMAPAGO.clip() + QLatin1Char(','));
+    }
+};
+
+class Reports : public zort::testing::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        signInUser("ANA", "VEN");
+        for (const char* code : {"EF", "CH", "TR", "TC", "XX"})
+            zort::testing::row(FPF.def(), {{"FORMAPAGO", code},
+                                           {"DESCRIPCION", QStringLiteral("Forma ") + QLatin1String(code)}});
+        GLO::FILTRADO = "FPF:FORMAPAGO <> 'XX'";
+        GLO::ORDEN = "FPF:FORMAPAGO";
+        WUQ::DESTINO = "";
+        WUQ::TMPFILE = "";
+        WUQ::COMPANIA = "C1";
+        printer() = PrinterSettings{QStringLiteral("LPT1"), false, {}, 1};
+        clearOutbox();
+        base = out.filePath(QStringLiteral("rpt"));
+    }
+    // The user chooses `destination` in the output-choice window.
+    HeadlessDriver& choose(const QString& destination) {
+        return user.driver.opens(QStringLiteral("O_GETDEV"))
+            .type(QStringLiteral("?WUQ:DESTINO"), destination)
+            .type(QStringLiteral("?WUQ:TMPFILE"), base)
+            .press(QStringLiteral("?OK"));
+    }
+    // The texts of the pages the preview showed.
+    QStringList previewed;
+    HeadlessDriver& preview(bool print) {
+        return user.driver.opens(QStringLiteral("PrintPreview"))
+            .inspect([this](const runtime::Window& w) {
+                previewed.clear();
+                for (const auto& row : w.find(QStringLiteral("?Pages"))->rows)
+                    previewed << row[0].text;
+            })
+            .press(print ? QStringLiteral("?Print") : QStringLiteral("?Close"));
+    }
+    QStringList lines(const QString& file) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("(no file)")};
+        QStringList out;
+        QTextStream in(&f);
+        while (!in.atEnd())
+            out << in.readLine();
+        return out;
+    }
+    QString copy(int n) const { return base + QStringLiteral("%1.wmf").arg(n, 3, 10, QLatin1Char('0')); }
+
+    QTemporaryDir out;
+    QString base;
+    zort::testing::ScriptedUser user;
+};
+
+TEST_P(Reports, PagesCarryTheirNumberAndTotalAndGoToThePrinterFromThePreview) {
+    choose(QStringLiteral("Impresora"));
+    preview(true);
+    RptPrueba r;
+    EXPECT_EQ(r.Run(), framework::Response::Completed);
+    EXPECT_EQ(previewed, (QStringList{"1", "2"}));
+    const auto jobs = user.driver.printJobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].printer, QStringLiteral("LPT1"));
+    ASSERT_EQ(jobs[0].pages.size(), 2);
+    const Page first = loadPage(jobs[0].pages[0]), second = loadPage(jobs[0].pages[1]);
+    EXPECT_EQ(first.bandTexts(QStringLiteral("header")), QStringList{"Pagina 1 de 2"});
+    EXPECT_EQ(first.bandTexts(QStringLiteral("detail")), (QStringList{"CH | Forma CH", "EF | Forma EF"}));
+    EXPECT_EQ(second.bandTexts(QStringLiteral("header")), QStringList{"Pagina 2 de 2"});
+    EXPECT_EQ(second.bandTexts(QStringLiteral("detail")), (QStringList{"TC | Forma TC", "TR | Forma TR"}));
+    EXPECT_GE(user.driver.eventPasses(), 1);
+    EXPECT_EQ(user.driver.shownWindows(), QStringList{"Zort1:RptPrueba"});
+}
+
+TEST_P(Reports, CancellingTheOutputChoicePrintsNothing) {
+    user.driver.opens(QStringLiteral("O_GETDEV")).press(QStringLiteral("?Cancel"));
+    RptPrueba r;
+    EXPECT_EQ(r.Run(), framework::Response::Cancelled);
+    EXPECT_EQ(data::ctx().GlobalRequest, framework::Response::Cancelled);
+    EXPECT_TRUE(user.driver.shownWindows().isEmpty());
+    EXPECT_TRUE(user.driver.printJobs().empty());
+}
+
+TEST_P(Reports, EachDestinationWritesItsOutput) {
+    // MetaFile: the pictures and their index, no mail.
+    choose(QStringLiteral("metafile"));
+    preview(false);
+    EXPECT_EQ(RptPrueba().Run(), framework::Response::Completed);
+    EXPECT_EQ(lines(base + QStringLiteral(".wsy")), (QStringList{IndexLine, copy(1), copy(2)}));
+    EXPECT_EQ(loadPage(copy(2)).bandTexts(QStringLiteral("header")), QStringList{"Pagina 2 de 2"});
+    EXPECT_TRUE(outbox().empty());
+
+    // Email: the same, and the index handed to the mail.
+    choose(QStringLiteral("EMAIL"));
+    preview(false);
+    RptPrueba().Run();
+    const auto mails = outbox();
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_EQ(mails[0].first, 0);
+    EXPECT_EQ(mails[0].company, QStringLiteral("C1"));
+    EXPECT_TRUE(mails[0].second.isEmpty() && mails[0].third.isEmpty() && mails[0].fourth.isEmpty());
+    EXPECT_EQ(mails[0].index, base + QStringLiteral(".wsy"));
+    EXPECT_EQ(mails[0].procedure, QStringLiteral("Zort1:RptPrueba"));
+    EXPECT_EQ(mails[0].flag, 1);
+    EXPECT_TRUE(mails[0].last.isEmpty());
+
+    // Archivo: one export line a row, the file emptied at each run.
+    choose(QStringLiteral("Archivo"));
+    preview(false);
+    RptPrueba().Run();
+    choose(QStringLiteral("Archivo"));
+    preview(false);
+    RptPrueba().Run();
+    EXPECT_EQ(lines(base + QStringLiteral(".syt")), (QStringList{"CH,", "EF,", "TC,", "TR,"}));
+    EXPECT_TRUE(user.driver.printJobs().empty());
+}
+
+TEST_P(Reports, DiscoPrintsIntoThePdfFileAndOnlyInThatSpelling) {
+    WUQ::GENPRINT = "PDF";
+    choose(QStringLiteral("disco"));
+    preview(false);
+    RptPrueba().Run();
+    EXPECT_FALSE(printer().toFile);
+    EXPECT_EQ(printer().device, QStringLiteral("LPT1"));
+
+    choose(QStringLiteral("Disco"));
+    preview(true);
+    RptPrueba().Run();
+    EXPECT_TRUE(printer().toFile);
+    EXPECT_EQ(printer().device, QStringLiteral("PDF"));
+    EXPECT_EQ(WUQ::SAVPRINTER.clip(), QStringLiteral("LPT1"));
+    QFile pdf(base);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << "the file T is written";
+    EXPECT_TRUE(pdf.read(4) == "%PDF");
+    EXPECT_TRUE(user.driver.printJobs().empty()) << "no printer beside the file";
+}
+
+TEST_P(Reports, ACancelledRunStillCopiesAndMailsItsPages) {
+    choose(QStringLiteral("Email"));
+    user.driver.press(QStringLiteral("?Progress:Cancel")); // after the first row
+    RptPrueba r;
+    EXPECT_EQ(r.Run(), framework::Response::Cancelled);
+    EXPECT_EQ(lines(base + QStringLiteral(".wsy")), (QStringList{IndexLine, copy(1)}));
+    EXPECT_EQ(loadPage(copy(1)).bandTexts(QStringLiteral("detail")), QStringList{"CH | Forma CH"});
+    EXPECT_EQ(outbox().size(), 1u);
+}
+
+TEST_P(Reports, TheOutputStageOnItsCases) {
+    QTemporaryDir pages;
+    auto pageFile = [&](const QString& name, bool empty) {
+        const QString file = pages.filePath(name);
+        Page p;
+        p.items.push_back(PageItem{PageItem::Kind::Text,
+                                   QStringLiteral("header"),
+                                   1,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   Align::Left,
+                                   {},
+                                   QStringLiteral("Pagina xxxxx de xxxxx")});
+        if (empty) {
+            QFile f(file);
+            f.open(QIODevice::WriteOnly);
+        } else {
+            savePage(p, file);
+        }
+        return file;
+    };
+    const QString longName = pages.filePath(QString(90, QLatin1Char('p')));
+    const struct {
+        const char* destino;
+        std::vector<std::pair<QString, bool>> pages; // name, empty
+        QStringList index;                           // the index's lines; empty: none
+        int mails;
+    } cases[] = {
+        {"MetaFile", {{"a", false}, {"b", true}, {"c", false}}, {IndexLine, copy(1), copy(2)}, 0},
+        {"Email", {{"a", false}, {"b", true}, {"c", false}}, {IndexLine, copy(1), copy(2)}, 1},
+        {"Email", {{"b", true}}, {}, 0},
+        {"Email", {{longName.mid(pages.path().size() + 1), false}}, {}, 0},
+        {"Archivo", {{"a", false}}, {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.destino);
+        QFile::remove(base + QStringLiteral(".wsy"));
+        QFile::remove(copy(1));
+        QFile::remove(copy(2));
+        clearOutbox();
+        WUQ::DESTINO = c.destino;
+        WUQ::TMPFILE = base + QStringLiteral("   ");
+        RptPrueba r;
+        for (const auto& [name, empty] : c.pages)
+            r.MYPREVIEWFILENAME << pageFile(name, empty);
+        const QStringList files = r.MYPREVIEWFILENAME;
+        r.SalidaReporte();
+        EXPECT_EQ(lines(base + QStringLiteral(".wsy")),
+                  c.index.isEmpty() ? QStringList{"(no file)"} : c.index);
+        EXPECT_EQ(static_cast<int>(outbox().size()), c.mails);
+        // Every page is numbered, whatever the destination; the empty one stays empty.
+        const int n = static_cast<int>(files.size());
+        for (int i = 0; i < n; ++i)
+            if (!c.pages[i].second && !files[i].startsWith(longName)) {
+                EXPECT_EQ(loadPage(files[i]).texts(),
+                          QStringList{QStringLiteral("Pagina %1 de %2").arg(i + 1).arg(n)});
+            }
+        if (c.index.size() == 3) {
+            EXPECT_EQ(loadPage(copy(1)).texts(), QStringList{"Pagina 1 de 3"});
+            EXPECT_EQ(loadPage(copy(2)).texts(), QStringList{"Pagina 3 de 3"});
+        }
+    }
+    EXPECT_EQ(AsciiFileName.str().size(), 80) << "a name past 80 characters is cut";
+}
+
+TEST_P(Reports, AFilterTheReportCannotReadIsRefused) {
+    GLO::FILTRADO = "FPF:FORMAPAGO = 'EF' OR 1";
+    choose(QStringLiteral("Impresora"));
+    user.driver.answer(1);
+    preview(false);
+    RptPrueba().Run();
+    const auto shown = user.driver.messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].box.text.startsWith(QLatin1String("No se puede leer el filtro del reporte: ")));
+    EXPECT_TRUE(previewed.isEmpty());
+}
+
+TEST(PrintHandlers, RunOnlyTheRegisteredPair) {
+    int runs = 0;
+    registerPrintHandler(QStringLiteral("/lib/fmt1.dll"), QStringLiteral("FMT1@F"), [&runs] { ++runs; });
+    EXPECT_EQ(callLibraryProcedure(QStringLiteral("/lib/fmt1.dll"), QStringLiteral("FMT1@F")), 0);
+    EXPECT_EQ(callLibraryProcedure(QStringLiteral("/lib/FMT1.dll"), QStringLiteral("FMT1@F")), 126);
+    EXPECT_EQ(callLibraryProcedure(QStringLiteral("/lib/fmt1.dll"), QStringLiteral("FMT2@F")), 127);
+    EXPECT_EQ(runs, 1);
+    withdrawPrintHandler(QStringLiteral("/lib/fmt1.dll"), QStringLiteral("FMT1@F"));
+    EXPECT_EQ(callLibraryProcedure(QStringLiteral("/lib/fmt1.dll"), QStringLiteral("FMT1@F")), 126);
+}
+
+} // namespace
+
+ZORT_ON_EVERY_DATABASE(Reports);
+
+// The output-choice window and the preview as a person sees them.
+TEST(ReportPictures, OutputChoiceAndPreview) {
+    WUQ::DESTINO = "MetaFile";
+    const QString title =
+        zort::testing::shootDialog(QStringLiteral("report_output_choice.png"), [] { O_GETDEV(); });
+    EXPECT_FALSE(title.isEmpty());
+    QTemporaryDir dir;
+    Page p;
+    p.items.push_back(PageItem{
+        PageItem::Kind::Text, {}, 1, 2604, 125, 0, 0, Align::Left, {}, QStringLiteral("Empresa de Prueba")});
+    p.items.push_back(PageItem{
+        PageItem::Kind::Text, {}, 2, 6208, 188, 0, 0, Align::Left, {}, QStringLiteral("Pagina 1 de 1")});
+    p.items.push_back(PageItem{PageItem::Kind::Line, {}, 3, 344, 1200, 7438, 0, Align::Left, {}, {}});
+    ASSERT_TRUE(savePage(p, dir.filePath(QStringLiteral("p1"))));
+    runtime::PrintJob job;
+    job.title = QStringLiteral("Zort1:RptPrueba");
+    job.pages = {dir.filePath(QStringLiteral("p1"))};
+    job.draw = [&job](QPainter& painter, int i) { drawPage(painter, loadPage(job.pages.value(i))); };
+    zort::testing::shootDialog(QStringLiteral("report_preview.png"),
+                               [&job] { runtime::driver().preview(job); });
+}
