@@ -63,6 +63,7 @@
 #include "platform/data/tables/vgsd.h"
 #include "platform/data/tables/vsv.h"
 #include "platform/data/tables/wdum.h"
+#include "platform/data/tables/tdr.h"
 
 namespace zort::tables {
 
@@ -80,7 +81,7 @@ const std::vector<const data::TableDef*>& allTables() {
         &MNDRecord::def(),  &EMPRecord::def(),  &EPRRecord::def(),  &PRODRecord::def(), &PRORRecord::def(),
         &WDUMRecord::def(), &PLTRecord::def(),  &DTRRecord::def(),  &DTSRecord::def(),  &DTXRecord::def(),
         &TRCPRecord::def(), &CPBRecord::def(),  &FPFRecord::def(),  &CBTRecord::def(),  &NDCRecord::def(),
-        &NDCHRecord::def(), &CIGNRecord::def(),
+        &NDCHRecord::def(), &CIGNRecord::def(), &TDRRecord::def(),
     };
     return tables;
 }
