@@ -80,20 +80,37 @@ QStringList Page::bands() const {
 }
 
 bool savePage(const Page& page, const QString& file) {
+    // Built whole and written at once: a report writes a file per page.
+    QByteArray out;
+    out.reserve(static_cast<qsizetype>(64 + page.items.size() * 96));
+    const auto field = [&out](const QString& text) {
+        out += escape(text).toUtf8();
+        out += '\t';
+    };
+    const auto number = [&out](int n) {
+        out += QByteArray::number(n);
+        out += '\t';
+    };
+    out += Magic.toLatin1();
+    out += '\t';
+    number(page.paperWidth);
+    number(page.paperHeight);
+    out += page.landscape ? "1\n" : "0\n";
+    for (const PageItem& i : page.items) {
+        out += QString(kindLetter(i.kind)).toLatin1();
+        out += '\t';
+        field(i.band);
+        for (int n : {i.printing, i.x, i.y, i.width, i.height, static_cast<int>(i.align)})
+            number(n);
+        field(i.font.typeface);
+        for (int n : {i.font.size, i.font.colour, i.font.style})
+            number(n);
+        out += escape(i.text).toUtf8();
+        out += '\n';
+    }
     QFile f(file);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    QTextStream out(&f);
-    out.setEncoding(QStringConverter::Utf8);
-    out << Magic << '\t' << page.paperWidth << '\t' << page.paperHeight << '\t' << (page.landscape ? 1 : 0)
-        << '\n';
-    for (const PageItem& i : page.items) {
-        out << kindLetter(i.kind) << '\t' << escape(i.band) << '\t' << i.printing << '\t' << i.x << '\t'
-            << i.y << '\t' << i.width << '\t' << i.height << '\t' << static_cast<int>(i.align) << '\t'
-            << escape(i.font.typeface) << '\t' << i.font.size << '\t' << i.font.colour << '\t' << i.font.style
-            << '\t' << escape(i.text) << '\n';
-    }
-    out.flush();
-    return f.error() == QFile::NoError;
+    return f.write(out) == out.size();
 }
 
 Page loadPage(const QString& file) {
@@ -177,16 +194,16 @@ bool savePagePicture(const Page& page, const QString& file, int dotsPerInch) {
 }
 
 void CONTEOPAGINAS(const QString& pageFile, int pages, int page) {
-    Page p = loadPage(pageFile);
-    if (p.items.empty()) return;
-    const QString placeholder = QStringLiteral("xxxxx de xxxxx");
-    bool changed = false;
-    for (PageItem& i : p.items)
-        if (i.kind == PageItem::Kind::Text && i.text.contains(placeholder)) {
-            i.text.replace(placeholder, QStringLiteral("%1 de %2").arg(page).arg(pages));
-            changed = true;
-        }
-    if (changed) savePage(p, pageFile);
+    QFile f(pageFile);
+    if (!f.open(QIODevice::ReadOnly)) return;
+    QByteArray bytes = f.readAll();
+    f.close();
+    if (!bytes.startsWith(Magic.toLatin1())) return;
+    // The placeholder holds no character a page file escapes, so it is found as it is written.
+    static const QByteArray placeholder("xxxxx de xxxxx");
+    if (!bytes.contains(placeholder)) return;
+    bytes.replace(placeholder, QByteArray::number(page) + " de " + QByteArray::number(pages));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
 }
 
 } // namespace zort::reports

@@ -134,10 +134,19 @@ void ReportManager::runProcess() {
     if (!order.isEmpty()) statement += QStringLiteral(" ORDER BY ") + order;
     data::FileManager& f = data::ctx().file(view_);
     if (!f.sql(statement)) return;
+    // The rows are read whole before the first is taken: a record's own statements (its details,
+    // its look-ups) run on the same connection, which holds one open result at a time.
+    std::vector<std::shared_ptr<void>> read;
+    while (f.next()) {
+        read.emplace_back(view_.createRecord(), [this](void* r) { view_.destroyRecord(r); });
+        view_.copyRecord(read.back().get(), f.record());
+    }
     QElapsedTimer clock;
     clock.start();
     long rows = 0;
-    while (!cancelled_ && f.next()) {
+    for (const auto& row : read) {
+        if (cancelled_) break;
+        view_.copyRecord(f.record(), row.get());
         TakeRecord();
         ++rows;
         // The progress window's timer: its events get a pass when it runs out, and once after the
