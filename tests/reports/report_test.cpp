@@ -107,6 +107,7 @@ protected:
 
 TEST_P(Reports, PagesCarryTheirNumberAndTotalAndGoToThePrinterFromThePreview) {
     choose(QStringLiteral("Impresora"));
+    user.driver.key(runtime::Key::AltF12); // alerted on the progress window, and asks nothing
     preview(true);
     RptPrueba r;
     EXPECT_EQ(r.Run(), framework::Response::Completed);
