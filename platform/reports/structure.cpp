@@ -5,51 +5,42 @@
 
 namespace zort::reports {
 
-Band& Band::label(const QString& text, int x, int y, int width, Align align) {
+namespace {
+ReportControl control(ReportControl::Kind kind, const QString& name, int x, int y, int width, int height) {
     ReportControl c;
-    c.kind = ReportControl::Kind::Label;
-    c.name = text;
-    c.text = text;
+    c.kind = kind;
+    c.name = name;
     c.x = x;
     c.y = y;
     c.width = width;
+    c.height = height;
+    return c;
+}
+} // namespace
+
+Band& Band::label(const QString& text, int x, int y, int width, Align align) {
+    ReportControl c = control(ReportControl::Kind::Label, text, x, y, width, 0);
+    c.text = text;
     c.align = align;
     controls.push_back(std::move(c));
     return *this;
 }
 
 Band& Band::field(const QString& name, std::function<QString()> value, int x, int y, int width, Align align) {
-    ReportControl c;
-    c.kind = ReportControl::Kind::Field;
-    c.name = name;
+    ReportControl c = control(ReportControl::Kind::Field, name, x, y, width, 0);
     c.value = std::move(value);
-    c.x = x;
-    c.y = y;
-    c.width = width;
     c.align = align;
     controls.push_back(std::move(c));
     return *this;
 }
 
 Band& Band::line(int x, int y, int width) {
-    ReportControl c;
-    c.kind = ReportControl::Kind::Line;
-    c.x = x;
-    c.y = y;
-    c.width = width;
-    controls.push_back(std::move(c));
+    controls.push_back(control(ReportControl::Kind::Line, {}, x, y, width, 0));
     return *this;
 }
 
 Band& Band::image(const QString& name, int x, int y, int width, int height) {
-    ReportControl c;
-    c.kind = ReportControl::Kind::Image;
-    c.name = name;
-    c.x = x;
-    c.y = y;
-    c.width = width;
-    c.height = height;
-    controls.push_back(std::move(c));
+    controls.push_back(control(ReportControl::Kind::Image, name, x, y, width, height));
     return *this;
 }
 
