@@ -76,7 +76,8 @@ protected:
         return user.driver.opens(QStringLiteral("O_GETDEV"))
             .type(QStringLiteral("?WUQ:DESTINO"), destination)
             .type(QStringLiteral("?WUQ:TMPFILE"), base)
-            .press(QStringLiteral("?OK"));
+            .press(QStringLiteral("?OK"))
+            .opens(QStringLiteral("Zort1:RptPrueba")); // its progress window
     }
     // The texts of the pages the preview showed.
     QStringList previewed;
@@ -121,8 +122,8 @@ TEST_P(Reports, PagesCarryTheirNumberAndTotalAndGoToThePrinterFromThePreview) {
     EXPECT_EQ(first.bandTexts(QStringLiteral("detail")), (QStringList{"CH | Forma CH", "EF | Forma EF"}));
     EXPECT_EQ(second.bandTexts(QStringLiteral("header")), QStringList{"Pagina 2 de 2"});
     EXPECT_EQ(second.bandTexts(QStringLiteral("detail")), (QStringList{"TC | Forma TC", "TR | Forma TR"}));
-    EXPECT_GE(user.driver.eventPasses(), 1);
-    EXPECT_EQ(user.driver.shownWindows(), QStringList{"Zort1:RptPrueba"});
+    EXPECT_GE(user.driver.paintPasses(QStringLiteral("Zort1:RptPrueba")), 1)
+        << "the progress window had its turns";
 }
 
 TEST_P(Reports, CancellingTheOutputChoicePrintsNothing) {
@@ -130,7 +131,7 @@ TEST_P(Reports, CancellingTheOutputChoicePrintsNothing) {
     RptPrueba r;
     EXPECT_EQ(r.Run(), framework::Response::Cancelled);
     EXPECT_EQ(data::ctx().GlobalRequest, framework::Response::Cancelled);
-    EXPECT_TRUE(user.driver.shownWindows().isEmpty());
+    EXPECT_EQ(user.driver.paintPasses(QStringLiteral("Zort1:RptPrueba")), 0);
     EXPECT_TRUE(user.driver.printJobs().empty());
 }
 
