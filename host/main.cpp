@@ -8,6 +8,7 @@
 #include "host/main_window.h"
 #include "host/startup.h"
 #include "notes/exports.h"
+#include "orders/exports.h"
 #include "plan/exports.h"
 #include "platform/runtime/qt/qt_driver.h"
 #include "register/exports.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     zort1::registerPlanExports();
     zort1::registerCatalogueExports();
     zort1::registerNotesExports();
+    zort1::registerOrdersExports();
     zort1::registerAuthorisationExports();
     zort1::registerVariantsExports();
     ZORT1_INIT(nullptr, nullptr);
