@@ -1,0 +1,180 @@
+// The order voucher over 1,000 orders of 20 details (four commitments of five items each) on the
+// embedded database and (when ZORT_TEST_PG names a server) on PostgreSQL: the whole report, from
+// the output choice to the preview, against the same statements and keyed reads sent straight
+// through the database's library in the same run (counter `ratio`, of the medians of 7 tries).
+#include "bench/bench_database.h"
+#include "frame/globals.h"
+#include "orders/rpt_cig.h"
+#include "platform/accounting/sql.h"
+#include "platform/data/rows.h"
+#include "platform/data/tables/cig.h"
+#include "platform/data/tables/cigd.h"
+#include "platform/data/tables/cigh.h"
+#include "platform/data/tables/fpf.h"
+#include "platform/data/tables/ipf.h"
+#include "platform/data/tables/pro.h"
+#include "platform/data/tables/usr.h"
+#include "platform/data/text_safety.h"
+#include "platform/reports/output.h"
+#include "platform/runtime/headless/headless_driver.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+using namespace zort;
+using namespace zort::tables;
+
+namespace {
+
+constexpr int kOrders = 1000;
+constexpr int kCommitments = 4;
+constexpr int kItems = 5;
+
+void fill() {
+    std::vector<CIGRecord> orders(kOrders);
+    std::vector<CIGDRecord> lines(kOrders * kCommitments);
+    std::vector<CIGHRecord> details(kOrders * kCommitments * kItems);
+    std::vector<const void*> o, l, d;
+    for (int n = 0; n < kOrders; ++n) {
+        CIGRecord& c = orders[n];
+        c.clear();
+        c.CNSCIG = QStringLiteral("K%1").arg(n, 6, 10, QLatin1Char('0'));
+        c.COMPANIA = "01";
+        c.CLASE = "P";
+        c.N_ORDEN = QStringLiteral("OP-%1").arg(n, 6, 10, QLatin1Char('0'));
+        c.N_CBTE = c.N_ORDEN.str();
+        c.IDTERCERO = QStringLiteral("T%1").arg(n % 50);
+        c.VALOR = 2000;
+        o.push_back(&c);
+        for (int f = 0; f < kCommitments; ++f) {
+            CIGDRecord& g = lines[n * kCommitments + f];
+            g.clear();
+            g.CNSCIG = c.CNSCIG.str();
+            g.CNSFCT = QStringLiteral("F%1-%2").arg(n).arg(f);
+            g.N_FACTURA = QStringLiteral("FAC-%1-%2").arg(n).arg(f);
+            g.FORMAPAGO = "EF";
+            g.SALDO_FCT = 500;
+            l.push_back(&g);
+            for (int i = 0; i < kItems; ++i) {
+                CIGHRecord& h = details[(n * kCommitments + f) * kItems + i];
+                h.clear();
+                h.CNSCIG = c.CNSCIG.str();
+                h.CNSFCT = g.CNSFCT.str();
+                h.N_CUOTA = static_cast<std::int16_t>(i + 1);
+                h.IMPUTACION = QStringLiteral("I%1").arg(i);
+                h.VALOR = 100;
+                h.DB_CR = "DB";
+                d.push_back(&h);
+            }
+        }
+    }
+    if (!CIG.file().insertMany(o) || !CIGD.file().insertMany(l) || !CIGH.file().insertMany(d))
+        qFatal("%s", qPrintable(data::ctx().errorText()));
+    for (int t = 0; t < 50; ++t)
+        data::insertRow(PRO.def(), {{"IDTERCERO", QStringLiteral("T%1").arg(t)}, {"RAZONSOCIAL", "Tercero"}});
+    for (int i = 0; i < kItems; ++i)
+        data::insertRow(IPF.def(), {{"COMPANIA", "01"},
+                                    {"IMPUTACION", QStringLiteral("I%1").arg(i)},
+                                    {"DESCRIPCION", "Imputacion"}});
+    data::insertRow(FPF.def(), {{"FORMAPAGO", "EF"}, {"DESCRIPCION", "Efectivo"}});
+    data::insertRow(USR.def(), {{"USUARIO", "ANA"}});
+    data::ctx().exec(QStringLiteral("ANALYZE"));
+}
+
+// The statements the report sends, in its order, each with its rows read whole.
+std::vector<QByteArray> statements() {
+    using accounting::FNSQLFMT;
+    std::vector<QByteArray> out;
+    out.push_back("SELECT * FROM CIG WHERE CIG.COMPANIA = '01' ORDER BY CIG.COMPANIA, CIG.CLASE, "
+                  "CIG.N_ORDEN, CIG.CNSCIG");
+    for (int n = 0; n < kOrders; ++n) {
+        const QString cns = QStringLiteral("K%1").arg(n, 6, 10, QLatin1Char('0'));
+        out.push_back(
+            ("SELECT * FROM PRO WHERE IDTERCERO = " + FNSQLFMT(QStringLiteral("T%1").arg(n % 50))).toUtf8());
+        out.push_back(("SELECT * FROM CIGH  WHERE CIGH.CNSCIG = " + FNSQLFMT(cns) +
+                       " ORDER BY CIGH.N_CUOTA, CIGH.CNSFCT, CIGH.IMPUTACION, CIGH.NDCCNS, CIGH.N_NDCH ")
+                          .toUtf8());
+        for (int f = 0; f < kCommitments; ++f)
+            for (int i = 0; i < kItems; ++i) {
+                out.push_back(("SELECT * FROM IPF WHERE COMPANIA = '01' AND IMPUTACION = " +
+                               FNSQLFMT(QStringLiteral("I%1").arg(i)))
+                                  .toUtf8());
+                if (i == 0)
+                    out.push_back(("SELECT * FROM CIGD WHERE CNSCIG = " + FNSQLFMT(cns) +
+                                   " AND CNSFCT = " + FNSQLFMT(QStringLiteral("F%1-%2").arg(n).arg(f)))
+                                      .toUtf8());
+            }
+        out.push_back("SELECT * FROM FPF WHERE FORMAPAGO = 'EF'");
+    }
+    return out;
+}
+
+double directMs(const std::vector<QByteArray>& sql) {
+    QElapsedTimer t;
+    t.start();
+    std::size_t bytes = 0;
+    if (data::ctx().config().kind == data::DatabaseConfig::Kind::SQLite) {
+        sqlite3* db = data::sqliteHandle(data::ctx().db());
+        for (const QByteArray& s : sql) {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, s.constData(), -1, &st, nullptr);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                for (int c = 0; c < sqlite3_column_count(st); ++c)
+                    bytes += sqlite3_column_bytes(st, c);
+            sqlite3_finalize(st);
+        }
+    } else {
+        pg_conn* conn = data::pgConnection(data::ctx().db());
+        for (const QByteArray& s : sql) {
+            PGresult* res = PQexec(conn, s.constData());
+            for (int r = 0; r < PQntuples(res); ++r)
+                for (int c = 0; c < PQnfields(res); ++c)
+                    bytes += size_t(PQgetlength(res, r, c));
+            PQclear(res);
+        }
+    }
+    benchmark::DoNotOptimize(bytes);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void BM_RptCIG(benchmark::State& state) {
+    const bool pg = state.range(0) != 0;
+    if (zort::bench::skipWithoutServer(state, pg)) return;
+    zort::bench::BenchDatabase db(pg, "bench_rptcig_");
+    fill();
+    zort::bench::signIn("1");
+    GLO::CLASE = "P";
+    GLO::FILTRADO = "CIG:COMPANIA = '01'";
+    GLO::ORDEN = "CIG:COMPANIA,CIG:CLASE,CIG:N_ORDEN";
+    QTemporaryDir out;
+    const std::vector<QByteArray> sql = statements();
+    zort::bench::Tries ours, direct;
+    for (auto _ : state) {
+        runtime::HeadlessDriver driver;
+        runtime::ScopedDriver use(driver);
+        driver.opens(QStringLiteral("O_GETDEV"))
+            .type(QStringLiteral("?WUQ:DESTINO"), QStringLiteral("Impresora"))
+            .type(QStringLiteral("?WUQ:TMPFILE"), out.filePath(QStringLiteral("v")))
+            .press(QStringLiteral("?OK"))
+            .opens(QStringLiteral("Zort1:RptCIG"))
+            .opens(QStringLiteral("PrintPreview"))
+            .press(QStringLiteral("?Close"));
+        QElapsedTimer t;
+        t.start();
+        zort1::RptCIG().Run();
+        ours.ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (!driver.clean()) state.SkipWithError(qPrintable(driver.report()));
+        direct.ms.push_back(directMs(sql));
+    }
+    // Medians: the machine may be busy with other work during a try.
+    state.counters["ms"] = ours.percentile(0.5);
+    state.counters["direct ms"] = direct.percentile(0.5);
+    state.counters["ratio"] = ours.percentile(0.5) / direct.percentile(0.5);
+}
+
+} // namespace
+
+BENCHMARK(BM_RptCIG)->Unit(benchmark::kMillisecond)->Iterations(7)->ArgNames({"pg"})->Arg(0)->Arg(1);
