@@ -104,7 +104,6 @@ void Driver::print(const PrintJob& job) {
     std::fprintf(stderr, "print: %s\n", qUtf8Printable(job.title));
 }
 
-
 int Driver::popup(const QString&) {
     return 0;
 }

@@ -117,6 +117,19 @@ protected:
         share(cns, "F2", 1, "N2", 20);
     }
 
+    // The user sends the voucher to `destination` under the base name `base`, then closes the
+    // preview (or prints from it).
+    void prints(const QString& destination, const QString& base, bool print = false) {
+        user.driver.opens(QStringLiteral("O_GETDEV"))
+            .type(QStringLiteral("?WUQ:DESTINO"), destination)
+            .type(QStringLiteral("?WUQ:TMPFILE"), base)
+            .press(QStringLiteral("?OK"))
+            .opens(QStringLiteral("Zort1:RptCIG"))
+            .opens(QStringLiteral("PrintPreview"))
+            .press(print ? QStringLiteral("?Print") : QStringLiteral("?Close"));
+        zort1::RptCIGProcedure();
+    }
+
     // Runs the voucher to picture pages and answers every band printed, page by page, as
     // "band: texts" (the page header left out).
     QStringList run(const QString& filter,
@@ -124,14 +137,7 @@ protected:
         GLO::FILTRADO = filter;
         GLO::ORDEN = order;
         const QString base = out.filePath(QStringLiteral("v%1").arg(++runs));
-        user.driver.opens(QStringLiteral("O_GETDEV"))
-            .type(QStringLiteral("?WUQ:DESTINO"), QStringLiteral("MetaFile"))
-            .type(QStringLiteral("?WUQ:TMPFILE"), base)
-            .press(QStringLiteral("?OK"))
-            .opens(QStringLiteral("Zort1:RptCIG"))
-            .opens(QStringLiteral("PrintPreview"))
-            .press(QStringLiteral("?Close"));
-        zort1::RptCIGProcedure();
+        prints(QStringLiteral("MetaFile"), base);
         QStringList bands;
         for (int n = 1; QFile::exists(base + QStringLiteral("%1.wmf").arg(n, 3, 10, QLatin1Char('0'))); ++n) {
             pages << base + QStringLiteral("%1.wmf").arg(n, 3, 10, QLatin1Char('0'));
@@ -205,14 +211,7 @@ TEST_P(Voucher, ArchivoWritesOneLineAnOrderFromTheRowsItPrintedLast) {
     order("K3", "OP-3", "0003", 10); // no details: its line holds only the label places
     GLO::FILTRADO = "CIG:COMPANIA = 'C1'";
     const QString base = out.filePath(QStringLiteral("a"));
-    user.driver.opens(QStringLiteral("O_GETDEV"))
-        .type(QStringLiteral("?WUQ:DESTINO"), QStringLiteral("archivo"))
-        .type(QStringLiteral("?WUQ:TMPFILE"), base)
-        .press(QStringLiteral("?OK"))
-        .opens(QStringLiteral("Zort1:RptCIG"))
-        .opens(QStringLiteral("PrintPreview"))
-        .press(QStringLiteral("?Close"));
-    zort1::RptCIGProcedure();
+    prints(QStringLiteral("archivo"), base);
     QFile f(base + QStringLiteral(".syt"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(
@@ -302,14 +301,7 @@ TEST_P(Voucher, EachOrderOnItsOwnPageWhenAsked) {
     const QString pdf = QStringLiteral(ZORT_ARTIFACT_DIR "/rptcig_voucher.pdf");
     QFile::remove(pdf);
     GLO::FILTRADO = "CIG:COMPANIA = 'C1'";
-    user.driver.opens(QStringLiteral("O_GETDEV"))
-        .type(QStringLiteral("?WUQ:DESTINO"), QStringLiteral("Disco"))
-        .type(QStringLiteral("?WUQ:TMPFILE"), pdf)
-        .press(QStringLiteral("?OK"))
-        .opens(QStringLiteral("Zort1:RptCIG"))
-        .opens(QStringLiteral("PrintPreview"))
-        .press(QStringLiteral("?Print"));
-    zort1::RptCIGProcedure();
+    prints(QStringLiteral("Disco"), pdf, true);
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(4) == "%PDF");

@@ -51,6 +51,7 @@
 #include "platform/data/tables/sfc.h"
 #include "platform/data/tables/sfl.h"
 #include "platform/data/tables/spr.h"
+#include "platform/data/tables/tdr.h"
 #include "platform/data/tables/tmtz.h"
 #include "platform/data/tables/trc.h"
 #include "platform/data/tables/trcp.h"
@@ -63,7 +64,6 @@
 #include "platform/data/tables/vgsd.h"
 #include "platform/data/tables/vsv.h"
 #include "platform/data/tables/wdum.h"
-#include "platform/data/tables/tdr.h"
 
 namespace zort::tables {
 
