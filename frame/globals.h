@@ -11,7 +11,7 @@ namespace GLO {
 inline zort::CString<2> CLASE;      // the class the windows work on: "P" payables, "C" receivables
 inline zort::CString<41> CNSFCTSEL; // key of the commitment last touched in the commitments list
 
-// The payment specification: filled before an order generation and copied into the order's
+// The general terms of the payment: filled before an order generation and copied into the order's
 // header and lines.
 inline zort::CString<17> N_CBTE; // voucher number
 inline zort::CString<3> TPRERC;  // collection or payment type

@@ -49,7 +49,7 @@ const QStringList kTables{Q("FCT"),  Q("FCTI"), Q("CIG"),  Q("CIGD"), Q("CIGH"),
                           Q("CIGN"), Q("NDC"),  Q("NDCH"), Q("MBC"),  Q("GCSP")};
 
 // A third party T1 whose NIT is not its key, with payables account 2205 and receivables account
-// 1305; numbering for both order prefixes; the payment specification filled in.
+// 1305; numbering for both order prefixes; the general terms of the payment filled in.
 class OrderGeneration : public SignedInTest, public TemplateRows {
 protected:
     void SetUp() override {
@@ -326,7 +326,7 @@ TEST_P(OrderGeneration, TheValueToPayIsSpreadOverTheItemsByTheirBalances) {
     }
 }
 
-TEST_P(OrderGeneration, TheOrderIsNumberedAndWrittenWithThePaymentSpecification) {
+TEST_P(OrderGeneration, TheOrderIsNumberedAndWrittenWithTheGeneralTermsOfThePayment) {
     struct Case {
         const char* clase;
         const char* number;
