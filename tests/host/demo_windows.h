@@ -8,6 +8,7 @@
 #include "authorisation/exports.h"
 #include "catalogues/exports.h"
 #include "frame/globals.h"
+#include "host/main_window.h"
 #include "notes/exports.h"
 #include "plan/exports.h"
 #include "register/exports.h"
@@ -18,6 +19,9 @@
 #include "platform/data/tables/ndc.h"
 #include "platform/data/tables/ndch.h"
 
+#include "platform/runtime/qt/qt_driver.h"
+
+#include <QAction>
 #include <cstdint>
 #include <functional>
 
@@ -36,6 +40,24 @@ protected:
         zort1::registerAuthorisationExports();
         zort1::registerVariantsExports();
     }
+    // Picks the menu entry of the main window, as the accountant does.
+    void menu(const char* procedure) {
+        host::MainWindow window(QStringLiteral("prueba"));
+        QAction* action = window.actionFor(QString::fromLatin1(procedure));
+        ASSERT_NE(action, nullptr) << procedure;
+        action->trigger();
+    }
+    // A step of the script that draws the window as it stands, to the artifacts folder as
+    // `prefix`-`name`-database.png.
+    std::function<void(const runtime::Window&)> pictureAs(const QString& prefix, const QString& name) {
+        const QString file =
+            QStringLiteral(ZORT_ARTIFACT_DIR "/%1-%2-%3.png")
+                .arg(prefix, name, isPostgres() ? QStringLiteral("pg") : QStringLiteral("sqlite"));
+        return [file](const runtime::Window& w) {
+            EXPECT_TRUE(runtime::saveScreenshot(w, file)) << file.toStdString();
+        };
+    }
+    double number(const QString& query) { return scalar(query).toDouble(); }
     // The class a menu fixed is the process's: the next suite starts without it.
     void TearDown() override {
         GLO::CLASE_NOM = "";

@@ -25,20 +25,7 @@ QString Q(const char* s) {
 
 class Roads : public zort::testing::DemoWindowsTest {
 protected:
-    // Picks the menu entry of the main window, as the accountant does.
-    void menu(const char* procedure) {
-        host::MainWindow window(Q("prueba"));
-        QAction* action = window.actionFor(QString::fromLatin1(procedure));
-        ASSERT_NE(action, nullptr) << procedure;
-        action->trigger();
-    }
-    // A step of the script that draws the window as it stands.
-    std::function<void(const Window&)> picture(const QString& name) {
-        const QString file = QStringLiteral(ZORT_ARTIFACT_DIR "/camino-%1-%2.png")
-                                 .arg(name, isPostgres() ? QStringLiteral("pg") : QStringLiteral("sqlite"));
-        return [file](const Window& w) { EXPECT_TRUE(saveScreenshot(w, file)) << file.toStdString(); };
-    }
-    double number(const QString& query) { return scalar(query).toDouble(); }
+    std::function<void(const Window&)> picture(const QString& name) { return pictureAs(Q("camino"), name); }
     // Enters the credit note `number` against the supplier's posted payable FP-0998 from the notes
     // register's menu entry, with a fees line and the payable line, and authorises it; checks what
     // the register wrote and returns the note's key. Each window is drawn as `tag` plus its step.

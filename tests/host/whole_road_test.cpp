@@ -24,18 +24,9 @@ QString Q(const char* s) {
 
 class WholeRoad : public zort::testing::DemoWindowsTest {
 protected:
-    void menu(const char* procedure) {
-        host::MainWindow window(Q("prueba"));
-        QAction* action = window.actionFor(QString::fromLatin1(procedure));
-        ASSERT_NE(action, nullptr) << procedure;
-        action->trigger();
-    }
     std::function<void(const Window&)> picture(const QString& name) {
-        const QString file = QStringLiteral(ZORT_ARTIFACT_DIR "/recorrido-%1-%2.png")
-                                 .arg(name, isPostgres() ? QStringLiteral("pg") : QStringLiteral("sqlite"));
-        return [file](const Window& w) { EXPECT_TRUE(saveScreenshot(w, file)) << file.toStdString(); };
+        return pictureAs(Q("recorrido"), name);
     }
-    double number(const QString& query) { return scalar(query).toDouble(); }
     zort::testing::ScriptedUser scripted;
 };
 
