@@ -382,7 +382,6 @@ void HeadlessDriver::print(const PrintJob& job) {
     printJobs_.push_back(job);
 }
 
-
 QString HeadlessDriver::describe(const Step& s) {
     switch (s.kind) {
     case Step::Kind::Message:

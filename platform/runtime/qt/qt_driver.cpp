@@ -204,7 +204,6 @@ void QtDriver::print(const PrintJob& job) {
     p.end();
 }
 
-
 QDialog* QtDriver::currentDialog() const {
     return open_.empty() ? nullptr : open_.back();
 }
