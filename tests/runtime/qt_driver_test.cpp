@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -805,8 +806,10 @@ TEST_F(QtDriverTest, AModelessWindowIsPaintedAtEachRedrawAndTakesItsCancel) {
     EXPECT_TRUE(events.events.contains(QStringLiteral("Accepted ?Progress:Cancel")))
         << events.events.join(QStringLiteral(", ")).toStdString();
     expectSaved(*dialog, QStringLiteral("progress_window.png"));
+    // Closing may delete the window: it is looked at through a guard.
+    const QPointer<QWidget> held(dialog);
     driver.closeModeless(w);
-    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(held.isNull() || !held->isVisible());
     EXPECT_GE(driver.paintPasses(w.name()), 11);
 }
 

@@ -31,6 +31,7 @@
 
 #include <QTemporaryDir>
 #include <memory>
+#include <vector>
 
 using namespace zort;
 using namespace zort::framework;
@@ -69,7 +70,7 @@ protected:
         // The item form records its request and leaves without saving.
         zort1::exportProcedure<zort::plan::GFCTIGroup>(zort::plan::kItemForm,
                                                        [this](zort::plan::GFCTIGroup&) {
-                                                           forms << data::ctx().GlobalRequest;
+                                                           forms.push_back(data::ctx().GlobalRequest);
                                                            data::ctx().GlobalResponse = Response::Cancelled;
                                                        });
     }
@@ -129,7 +130,8 @@ protected:
         return out;
     }
 
-    QList<int> forms; // the requests the item form was opened with
+    // The requests the item form was opened with (a vector: comparing empty lists is defined).
+    std::vector<int> forms;
     zort::testing::ScriptedUser scripted;
 };
 
@@ -172,10 +174,10 @@ TEST_P(Registers, APostedCommitmentIsRefusedItsChangesByTheBaseOnlyEvenWithTheCo
         w->Kill();
         if (!xx) {
             EXPECT_EQ(scripted.driver.messages().size(), 5u);
-            EXPECT_TRUE(forms.isEmpty());
+            EXPECT_TRUE(forms.empty());
             EXPECT_EQ(count("SELECT COUNT(*) FROM FCTI WHERE CNSFCT = 'K1'"), Q("2"));
         } else {
-            EXPECT_EQ(forms, (QList<int>{Request::Insert, Request::Change}));
+            EXPECT_EQ(forms, (std::vector<int>{Request::Insert, Request::Change}));
             EXPECT_EQ(count("SELECT COUNT(*) FROM FCTI WHERE CNSFCT = 'K1' AND N_CUOTA = 1"), Q("0"));
         }
     }
@@ -316,7 +318,7 @@ TEST_P(Registers, APaidCommitmentInModificationTakesNoNewItemUnderEitherAndAChan
     struct Case {
         bool xx;
         int request;
-        QList<int> opened;
+        std::vector<int> opened;
     };
     const Case cases[] = {
         {false, Request::Change, {}},
@@ -366,7 +368,8 @@ TEST_P(Registers, AnUnsavedFirstItemLeavesAnEmptyCommitmentEmptyUnderTheBaseAndG
         w->Run(3, Request::Insert);
         EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
         // Under XX the totals then open the new balancing line.
-        EXPECT_EQ(forms, xx ? (QList<int>{Request::Insert, Request::Change}) : QList<int>{Request::Insert});
+        EXPECT_EQ(forms, xx ? (std::vector<int>{Request::Insert, Request::Change})
+                            : std::vector<int>{Request::Insert});
         if (!xx) {
             EXPECT_EQ(count("SELECT COUNT(*) FROM FCTI"), Q("0"));
             EXPECT_DOUBLE_EQ(scalar(Q("SELECT TOTALDEBITO FROM FCT")).toDouble(), 0.0);
