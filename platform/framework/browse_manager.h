@@ -170,8 +170,12 @@ protected:
     // they show none, so that no action reaches the rows of a record the list does not show.
     void loadChildren() {
         const bool chosen = selected() >= 1 && selected() <= rowCount();
-        for (ListDeclaration* child : children_)
-            chosen ? static_cast<void>(child->load({})) : child->showNone();
+        for (ListDeclaration* child : children_) {
+            if (chosen)
+                child->load({});
+            else
+                child->showNone();
+        }
     }
     // No rows, the selection and the totals cleared, and so for its own children (a source that
     // reads from the parent's record shows none; one that holds its own rows keeps them).
