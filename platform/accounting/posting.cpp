@@ -6,13 +6,12 @@
 #include "platform/data/context.h"
 #include "platform/data/file.h"
 #include "platform/data/globals.h"
+#include "platform/data/kept_statement.h"
 #include "platform/data/lookup.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcti.h"
 
 #include <QSet>
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace zort::accounting {
 
@@ -62,26 +61,22 @@ QString voucherType(const DTOGroup& DTO, QString& refusal) {
 
 // A statement prepared once on the connection (a run posts commitment after commitment), run with
 // `values`; null with the reason in the context's status, told to no one.
-QSqlQuery* run(const char* table, const char* statement, const QVariantList& values) {
+data::KeptStatement* run(const char* table, const char* statement, const QVariantList& values) {
     data::Context& c = data::ctx();
     const QString text = S(statement);
     bool ok = false;
-    QSqlQuery& q = c.prepared(text, ok);
-    for (int i = 0; ok && i < values.size(); ++i)
-        q.bindValue(i, values[i]);
-    if (ok && q.exec()) {
+    data::KeptStatement& q = c.prepared(text, ok);
+    if (ok && q.exec(values)) {
         c.succeed();
         return &q;
     }
-    const QSqlError e = q.lastError();
-    c.failFromDatabase(e.nativeErrorCode(), e.databaseText().isEmpty() ? e.text() : e.databaseText(),
-                       S(table), text, nullptr);
+    c.failFromDatabase(q.errorCode(), q.errorText(), S(table), text, nullptr);
     if (ok) c.forgetPrepared(text);
     return nullptr;
 }
 
 bool write(const char* table, const char* statement, const QVariantList& values) {
-    QSqlQuery* q = run(table, statement, values);
+    data::KeptStatement* q = run(table, statement, values);
     if (q) q->finish();
     return q;
 }
@@ -90,21 +85,21 @@ bool write(const char* table, const char* statement, const QVariantList& values)
 // company's chart holds (read in the same statement); false when the statement is refused.
 bool buildLines(MCHQueue& lines, QSet<QString>& chart) {
     const QString key = FCT().CNSFCT.clip();
-    QSqlQuery* q =
-        run("FCTI",
-            "SELECT FCTI.N_CUOTA, FCTI.IMPUTACION, FCTI.VR_TOTAL, FCTI.DB_CR, FCTI.BASE, FCTI.TASA, "
-            "FCTI.CCOSTO, FCTI.IDTERCERO, FCTI.DETALLE, CUE.CUENTA FROM FCTI LEFT JOIN CUE ON "
-            "CUE.COMPANIA = ? AND CUE.CUENTA = FCTI.IMPUTACION WHERE FCTI.CNSFCT = ? "
-            "ORDER BY FCTI.N_CUOTA, FCTI.IMPUTACION",
-            {data::keyText(FCT().COMPANIA.str()), data::keyText(key)});
+    static constexpr const char* statement =
+        "SELECT FCTI.N_CUOTA, FCTI.IMPUTACION, FCTI.VR_TOTAL, FCTI.DB_CR, FCTI.BASE, FCTI.TASA, "
+        "FCTI.CCOSTO, FCTI.IDTERCERO, FCTI.DETALLE, CUE.CUENTA FROM FCTI LEFT JOIN CUE ON "
+        "CUE.COMPANIA = ? AND CUE.CUENTA = FCTI.IMPUTACION WHERE FCTI.CNSFCT = ? "
+        "ORDER BY FCTI.N_CUOTA, FCTI.IMPUTACION";
+    data::KeptStatement* q =
+        run("FCTI", statement, {data::keyText(FCT().COMPANIA.str()), data::keyText(key)});
     if (!q) return false;
     while (q->next()) {
-        if (!q->isNull(9)) chart.insert(clip(q->value(9).toString()));
-        const double total = q->value(2).toDouble();
+        if (!q->isNull(9)) chart.insert(clip(q->text(9)));
+        const double total = q->real(2);
         if (cents(total) == 0) continue;
         MCHRecord line;
         line.clear();
-        QString side = clip(q->value(3).toString()).toUpper();
+        QString side = clip(q->text(3)).toUpper();
         double value = total;
         // A negative amount on one side is a positive one on the other.
         if (value < 0) {
@@ -114,16 +109,16 @@ bool buildLines(MCHQueue& lines, QSet<QString>& chart) {
             else if (side == QLatin1String("CR"))
                 side = S("DB");
         }
-        const QString imputation = clip(q->value(1).toString());
-        const QString party = clip(q->value(7).toString());
-        const QString detail = clip(q->value(8).toString());
+        const QString imputation = clip(q->text(1));
+        const QString party = clip(q->text(7));
+        const QString detail = clip(q->text(8));
         line.CUENTA = imputation;
         line.IMPUTACION = imputation;
         line.VALOR = value;
         line.TIPO = side;
-        line.VALORBASE = q->value(4).toDouble();
-        line.PORCENTAJE = q->value(5).toDouble();
-        line.CCOSTO = clip(q->value(6).toString());
+        line.VALORBASE = q->real(4);
+        line.PORCENTAJE = q->real(5);
+        line.CCOSTO = clip(q->text(6));
         line.CONVENIO = FCT().CONVENIO.clip();
         line.CPTCONVENIO = FCT().CPTCONVENIO.clip();
         line.REFERENCIA1 = FCT().N_FACTURA.clip();
@@ -132,14 +127,12 @@ bool buildLines(MCHQueue& lines, QSet<QString>& chart) {
         line.DETALLE = detail.isEmpty() ? FCT().N_FACTURA.clip() : detail;
         line.TABLA = S("FCT");
         line.CNSTABLA = key;
-        line.N_CUOTA = static_cast<std::int16_t>(q->value(0).toInt());
+        line.N_CUOTA = static_cast<std::int16_t>(q->integer(0));
         lines.push_back(line);
     }
-    const QSqlError e = q->lastError();
     q->finish();
-    if (e.isValid()) {
-        data::ctx().failFromDatabase(e.nativeErrorCode(), e.databaseText(), S("FCTI"), q->lastQuery(),
-                                     nullptr);
+    if (q->failed()) {
+        data::ctx().failFromDatabase(q->errorCode(), q->errorText(), S("FCTI"), S(statement), nullptr);
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 #include "platform/data/context.h"
 
 #include "platform/data/file.h"
+#include "platform/data/kept_statement.h"
 #include "platform/data/text_safety.h"
 
 #include <QAtomicInteger>
@@ -10,6 +11,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 namespace zort::data {
 
@@ -189,14 +191,13 @@ bool Context::exec(const QString& statement) {
     return true;
 }
 
-QSqlQuery& Context::prepared(const QString& statement, bool& ok) {
+KeptStatement& Context::prepared(const QString& statement, bool& ok) {
     if (auto it = prepared_.find(statement); it != prepared_.end()) {
         ok = true;
         return *it->second;
     }
-    auto q = std::make_unique<QSqlQuery>(db());
-    q->setForwardOnly(true);
-    ok = q->prepare(statement);
+    auto q = std::make_unique<KeptStatement>(db(), statement);
+    ok = q->prepared();
     if (!ok) {
         refusedPrepare_ = std::move(q);
         return *refusedPrepare_;
@@ -241,6 +242,12 @@ bool Context::beginTransaction(const QStringList& tables, int waitMs) {
             return refused(code, text, all);
         }
         PQclear(r);
+    } else if (sqlite3* h = sqliteHandle(db_)) {
+        // Straight through the library: a run of postings begins and ends thousands of these.
+        for (const QString& s : steps)
+            if (sqlite3_exec(h, s.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                return refused(QString::number(sqlite3_extended_errcode(h)),
+                               QString::fromUtf8(sqlite3_errmsg(h)), s);
     } else {
         for (const QString& s : steps) {
             QSqlQuery q(db_);
@@ -282,7 +289,10 @@ KeptReads::~KeptReads() {
 
 void Context::restoreWait() {
     // PostgreSQL's SET LOCAL ends with the transaction; SQLite's wait is the connection's.
-    if (config_.kind == DatabaseConfig::Kind::SQLite)
+    if (config_.kind != DatabaseConfig::Kind::SQLite) return;
+    if (sqlite3* h = sqliteHandle(db_))
+        sqlite3_busy_timeout(h, StatementWaitMs);
+    else
         QSqlQuery(db_).exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(StatementWaitMs));
 }
 
@@ -293,16 +303,28 @@ bool Context::endTransaction(const QString& verb) {
     }
     for (auto& [def, fm] : files_)
         fm->abandonReads();
-    QSqlQuery q(db_);
-    const bool ok = q.exec(verb);
-    const QSqlError e = q.lastError();
-    q.finish();
-    if (!ok) QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
+    bool ok = false;
+    QString code, text;
+    if (sqlite3* h = sqliteHandle(db_)) {
+        ok = sqlite3_exec(h, verb.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!ok) {
+            code = QString::number(sqlite3_extended_errcode(h));
+            text = QString::fromUtf8(sqlite3_errmsg(h));
+            sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    } else {
+        QSqlQuery q(db_);
+        ok = q.exec(verb);
+        const QSqlError e = q.lastError();
+        q.finish();
+        code = e.nativeErrorCode();
+        text = e.databaseText();
+        if (!ok) QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
+    }
     inTransaction_ = false;
     restoreWait();
     if (!ok) {
-        fail(DriverError, QStringLiteral("No se pudo terminar la transacción"), {}, e.nativeErrorCode(),
-             e.databaseText(), verb, false);
+        fail(DriverError, QStringLiteral("No se pudo terminar la transacción"), {}, code, text, verb, false);
         return false;
     }
     succeed();

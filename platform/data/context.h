@@ -24,6 +24,7 @@ struct pg_conn;
 namespace zort::data {
 
 class FileManager;
+class KeptStatement;
 
 // The PostgreSQL library's connection under `db`; null on another database.
 pg_conn* pgConnection(const QSqlDatabase& db);
@@ -86,8 +87,8 @@ public:
     // Runs a statement that returns no rows on this connection. Sets the status.
     bool exec(const QString& statement);
     // A statement prepared once on this connection and kept for the next call with the same text;
-    // false (the query holding the error) when the database refuses it.
-    QSqlQuery& prepared(const QString& statement, bool& ok);
+    // false (the statement holding the error) when the database refuses it.
+    KeptStatement& prepared(const QString& statement, bool& ok);
     // Drops the kept statement (after a refusal: the table under it may have changed).
     void forgetPrepared(const QString& statement);
 
@@ -116,8 +117,8 @@ private:
     std::map<const TableDef*, void*> buffers_;
     std::map<const TableDef*, std::unique_ptr<FileManager>> files_;
     std::map<QString, std::unique_ptr<TextFile>> textFiles_;
-    std::map<QString, std::unique_ptr<QSqlQuery>> prepared_;
-    std::unique_ptr<QSqlQuery> refusedPrepare_;
+    std::map<QString, std::unique_ptr<KeptStatement>> prepared_;
+    std::unique_ptr<KeptStatement> refusedPrepare_;
 };
 
 // The current context of the calling thread (made on first use).

@@ -2,17 +2,13 @@
 #include "platform/data/lookup.h"
 
 #include "platform/data/context.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
+#include "platform/data/kept_statement.h"
 
 namespace zort::data {
 
 namespace {
-RowAnswer refused(Context& c, const QSqlQuery& q, const QString& table, const QString& statement) {
-    const QSqlError e = q.lastError();
-    c.failFromDatabase(e.nativeErrorCode(), e.databaseText().isEmpty() ? e.text() : e.databaseText(), table,
-                       statement, c.errors());
+RowAnswer refused(Context& c, const KeptStatement& q, const QString& table, const QString& statement) {
+    c.failFromDatabase(q.errorCode(), q.errorText(), table, statement, c.errors());
     return {};
 }
 } // namespace
@@ -26,7 +22,7 @@ QString keyText(const QString& value) {
 
 namespace {
 // The kept statement run with `values`, its rows left to read; null when refused.
-QSqlQuery* run(Context& c, const QString& table, const QString& statement, const QVariantList& values) {
+KeptStatement* run(Context& c, const QString& table, const QString& statement, const QVariantList& values) {
     if (!c.isOpen()) {
         // The context keeps the reason from its failed opening.
         if (c.status().ok())
@@ -37,14 +33,12 @@ QSqlQuery* run(Context& c, const QString& table, const QString& statement, const
     }
     // Prepared once per connection: settings and rules are read again and again.
     bool prepared = false;
-    QSqlQuery& q = c.prepared(statement, prepared);
+    KeptStatement& q = c.prepared(statement, prepared);
     if (!prepared) {
         refused(c, q, table, statement);
         return nullptr;
     }
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values[i]);
-    if (!q.exec()) {
+    if (!q.exec(values)) {
         refused(c, q, table, statement);
         c.forgetPrepared(statement);
         return nullptr;
@@ -53,8 +47,8 @@ QSqlQuery* run(Context& c, const QString& table, const QString& statement, const
 }
 
 // After the last row read: false (status set) when the read stopped on an error.
-bool finished(Context& c, QSqlQuery& q, const QString& table, const QString& statement) {
-    if (q.lastError().isValid()) {
+bool finished(Context& c, KeptStatement& q, const QString& table, const QString& statement) {
+    if (q.failed()) {
         refused(c, q, table, statement);
         c.forgetPrepared(statement);
         return false;
@@ -68,7 +62,7 @@ bool finished(Context& c, QSqlQuery& q, const QString& table, const QString& sta
 
 RowAnswer firstValue(const QString& table, const QString& statement, const QVariantList& values) {
     Context& c = ctx();
-    QSqlQuery* q = run(c, table, statement, values);
+    KeptStatement* q = run(c, table, statement, values);
     if (!q) return {};
     RowAnswer a;
     if (q->next()) {
@@ -86,7 +80,7 @@ RowAnswer firstValue(const QString& table, const QString& statement, const QVari
 bool eachPair(const QString& table, const QString& statement, const QVariantList& values,
               const std::function<void(const QVariant&, const QVariant&)>& row) {
     Context& c = ctx();
-    QSqlQuery* q = run(c, table, statement, values);
+    KeptStatement* q = run(c, table, statement, values);
     if (!q) return false;
     while (q->next())
         row(q->value(0), q->value(1));
