@@ -181,13 +181,13 @@ bool readTemplateRows(const QString& transaction, std::vector<TemplateRead>& out
 
 // forEachTemplateRow's choice of rows over rows already read.
 void walkTemplateRows(const std::vector<TemplateRead>& rows, const QString& clase, int slcipf,
-                      const KindFlags& kinds, const std::function<void()>& line) {
+                      const KindFlags& kinds, KindDRows kindD, const std::function<void()>& line) {
     for (const TemplateRead& read : rows) {
         TRFI() = read.row;
         if (!generatesFor(clase)) continue;
         IPF() = read.imputation;
         if (!read.found) continue;
-        if (slcipf != 0 && rowOfPickedKind(kinds) && !rowMarked()) continue;
+        if (slcipf != 0 && rowOfPickedKind(kinds, kindD) && !rowMarked()) continue;
         line();
     }
 }
@@ -195,10 +195,10 @@ void walkTemplateRows(const std::vector<TemplateRead>& rows, const QString& clas
 } // namespace
 
 bool forEachTemplateRow(const QString& transaction, const QString& clase, int slcipf, const KindFlags& kinds,
-                        const std::function<void()>& line) {
+                        const std::function<void()>& line, KindDRows kindD) {
     std::vector<TemplateRead> rows;
     if (!readTemplateRows(transaction, rows)) return false;
-    walkTemplateRows(rows, clip(clase), slcipf, kinds, line);
+    walkTemplateRows(rows, clip(clase), slcipf, kinds, kindD, line);
     return true;
 }
 
@@ -213,12 +213,13 @@ bool rowMarked() {
     return false;
 }
 
-bool rowOfPickedKind(const KindFlags& f) {
+bool rowOfPickedKind(const KindFlags& f, KindDRows kindD) {
     const bool c = is(TRFI().TP_IMPT, "C");
     const QString k = upper(IPF().INDCPTORET);
+    const bool d = kindD == KindDRows::TemplateType ? is(TRFI().TP_IMPT, "D") : k == QLatin1String("D");
     return (f.R && c && k == QLatin1String("R")) || (f.A && c && k == QLatin1String("A")) ||
-           (f.N && is(TRFI().TP_IMPT, "N")) || (f.D && k == QLatin1String("D")) ||
-           (f.O && c && k == QLatin1String("O")) || (f.V && c && k == QLatin1String("V"));
+           (f.N && is(TRFI().TP_IMPT, "N")) || (f.D && d) || (f.O && c && k == QLatin1String("O")) ||
+           (f.V && c && k == QLatin1String("V"));
 }
 
 bool conceptAppliesTo(const zort::TextBase& idtercero) {
@@ -583,6 +584,16 @@ void Generacion::Verifica_REF() {
 void Generacion::Recalc_Impuestos() {
     readImputation(FCTI().IMPUTACION);
     if (LOC.QCOSTO.empty()) return;
+    if (set_.basedLines == BasedLines::TestByTest) {
+        // Recalc_Costos leaves the last based imputation in IPF: the next test reads that one.
+        const auto kind = [](const char* k) { return upper(IPF().INDCPTORET) == QLatin1String(k); };
+        if (kind("A")) Recalc_Costos();
+        if (is(PRO().AUTORETENEDOR, "S") && kind("R")) Recalc_Costos();
+        if (is(PRO().RETENEDORTIMBRE, "1") && kind("T")) Recalc_Costos();
+        if (kind("O")) Recalc_Costos();
+        if (is(PRO().RETENEDORIVA, "1") && kind("V")) Recalc_Costos();
+        return;
+    }
     const QString kind = upper(IPF().INDCPTORET);
     const bool applies =
         kind == QLatin1String("A") || (kind == QLatin1String("R") && !is(PRO().AUTORETENEDOR, "S")) ||
@@ -830,7 +841,7 @@ bool Generacion::Esta_QIVA() const {
 
 // Whether the template row is of a kind whose rows the user picks (and so must be marked).
 bool Generacion::kindFiltered() const {
-    return rowOfPickedKind(LOC.Kinds);
+    return rowOfPickedKind(LOC.Kinds, set_.kindDRows);
 }
 
 void Generacion::Lineas_Cuota(int k, double value) {
@@ -850,7 +861,8 @@ void Generacion::Lineas_Cuota(int k, double value) {
     if (held_)
         heldTemplateLines(line);
     else
-        forEachTemplateRow(FCT().TRANSACCION.str(), clip(FCT().CLASE.str()), LOC.Gen.SLCIPF, LOC.Kinds, line);
+        forEachTemplateRow(FCT().TRANSACCION.str(), clip(FCT().CLASE.str()), LOC.Gen.SLCIPF, LOC.Kinds, line,
+                           set_.kindDRows);
 }
 
 // forEachTemplateRow on the rows read for the first instalment.
@@ -860,7 +872,8 @@ bool Generacion::heldTemplateLines(const std::function<void()>& line) {
         if (!readTemplateRows(FCT().TRANSACCION.str(), rows)) return false;
         templateRows_ = std::move(rows);
     }
-    walkTemplateRows(*templateRows_, clip(FCT().CLASE.str()), LOC.Gen.SLCIPF, LOC.Kinds, line);
+    walkTemplateRows(*templateRows_, clip(FCT().CLASE.str()), LOC.Gen.SLCIPF, LOC.Kinds, set_.kindDRows,
+                     line);
     return true;
 }
 

@@ -164,11 +164,11 @@ bool readImputation(const zort::TextBase& imputation);
 // and its kind is among `kinds`, is marked in QIVA: `line` runs on each, with TRFI and IPF
 // holding it. False when the select was refused (the error code and the text shown).
 bool forEachTemplateRow(const QString& transaction, const QString& clase, int slcipf, const KindFlags& kinds,
-                        const std::function<void()>& line);
+                        const std::function<void()>& line, KindDRows kindD = KindDRows::ImputationClass);
 // Whether QIVA holds the row (its company, transaction, imputation and number).
 bool rowMarked();
-// Whether the row is of a kind whose rows the user picks.
-bool rowOfPickedKind(const KindFlags& kinds);
+// Whether the row is of a kind whose rows the user picks; `kindD` tells which rows kind "D" takes.
+bool rowOfPickedKind(const KindFlags& kinds, KindDRows kindD = KindDRows::ImputationClass);
 // Whether a concept row of its imputation's kind gives a line for the third party, read into PRO
 // (cleared when missing): withholding "R" unless it withholds its own tax, stamp tax "T" and
 // VAT withholding "V" only for an agent of them, VAT "A" and cost "O" always.

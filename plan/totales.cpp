@@ -215,7 +215,7 @@ void Totales::Act_1() {
             if (WDUM().C1.str().isEmpty()) continue; // no lines
             const QString side = clip(WDUM().C2.str());
             if (!sides.contains(side)) sides << side;
-            if (clip(WDUM().C3.str()) != QLatin1String("1"))
+            if (set_.sumModel == SumModel::SignedAll || clip(WDUM().C3.str()) != QLatin1String("1"))
                 net.push_back({WDUM().C1.str().toDouble(), side == QLatin1String("DB")});
         }
     }
@@ -227,7 +227,8 @@ void Totales::Act_1() {
         if (hooks_.refresh) hooks_.refresh();
         LOC.VALORN += sum.debit ? sum.value : -sum.value;
     }
-    LOC.VALORN = std::fabs(rounded(LOC.VALORN));
+    LOC.VALORN = rounded(LOC.VALORN);
+    if (set_.sumModel == SumModel::NetOfOthers) LOC.VALORN = std::fabs(LOC.VALORN);
     const QString value = decimalText(LOC.VALORN);
     if (!header || (before[0] == value && before[1] == value)) return;
     const QString update = "UPDATE FCT SET VR_FACTURA  = " + value + "," + "VR_TOTAL  = " + value +
@@ -257,7 +258,9 @@ void Totales::Act_CCP() {
     LOC.VALORN = balancingNet(commitmentLines(), document(), LOC.CUENTA, traced);
     trace(" LOC:VALORN  VALOR " + decimalText(FCT().VR_FACTURA) + " CUOTA " + decimalText(FCT().CUOTA) +
           " LOC:VALORN " + decimalText(LOC.VALORN) + " VALOR " + decimalText(FCTI().VR_TOTAL));
-    if (clip(set_.ContCero) != QLatin1String("S") && LOC.VALORN == 0) LOC.VALORN = FCTI().VR_TOTAL;
+    const bool replaced = set_.zeroNet == ZeroNet::Replace ||
+                          (set_.zeroNet == ZeroNet::BySetting && clip(set_.ContCero) != QLatin1String("S"));
+    if (replaced && LOC.VALORN == 0) LOC.VALORN = FCTI().VR_TOTAL;
     LOC.DB_CR_CCP = LOC.VALORN < 0 ? QStringLiteral("DB") : QStringLiteral("CR");
     LOC.VALORN = std::fabs(LOC.VALORN);
 

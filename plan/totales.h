@@ -24,13 +24,46 @@ class ProcessLog;
 
 namespace zort::plan {
 
-// The settings the browse reads when it opens.
+// How the sum model (installation type "2") values the commitment.
+enum class SumModel {
+    NetOfOthers, // |debits - credits| of the lines not flagged CXP_CXC "1"
+    SignedAll,   // debits - credits of every line, the flagged ones too
+};
+
+// What the line model does when the lines other than the balancing line net to zero.
+enum class ZeroNet {
+    BySetting, // the value of the line in hand stands for it unless ContCero is "S"
+    Keep,      // it stays 0: the balancing line gets 0 "CR", a missing one is not added
+    Replace,   // the value of the line in hand always stands for it
+};
+
+// Which template rows the marks of kind "D" filter.
+enum class KindDRows {
+    ImputationClass, // the rows whose imputation has class "D"
+    TemplateType,    // the rows of template type "D"
+};
+
+// When a generated line makes the lines valued from bases be recomputed.
+enum class BasedLines {
+    // One test on the line's imputation; class "R" counts when the third party does not
+    // withhold its own tax.
+    OneTest,
+    // Each class test in turn on the imputation then in IPF, which a recomputation replaces, so a
+    // later test may recompute again; class "R" counts when the third party withholds its own.
+    TestByTest,
+};
+
+// The settings the browse reads when it opens, and the register's choices.
 struct TotalesSettings {
     int RoundFCT = 0;       // "FCT:RoundFCT": 1 rounds values to whole units
     QString ContCero = "N"; // "FCT:ContCero": "S" keeps a zero balancing line at zero
-    int MNJ_Convenio = 0;   // "MCH:MNJ_Convenio": 1 copies supply agreements to lines
-    int Vr_Unitario = 0;    // "FCTI:Vr_Unitario": handed to the item form
-    int Debug = 0;          // "Zort1:BrwFctGenDebug": not 0 writes trace lines to the log
+    SumModel sumModel = SumModel::NetOfOthers;
+    ZeroNet zeroNet = ZeroNet::BySetting;
+    KindDRows kindDRows = KindDRows::ImputationClass;
+    BasedLines basedLines = BasedLines::OneTest;
+    int MNJ_Convenio = 0; // "MCH:MNJ_Convenio": 1 copies supply agreements to lines
+    int Vr_Unitario = 0;  // "FCTI:Vr_Unitario": handed to the item form
+    int Debug = 0;        // "Zort1:BrwFctGenDebug": not 0 writes trace lines to the log
     // The item driver generates and totals also when the item form was cancelled.
     bool GeneraTrasCancelar = false;
 };
@@ -212,7 +245,7 @@ public:
     // Recomputes the header of the commitment in the FCT buffer by the installation's model
     // (GLO::TP_APLICACION "2": sum model, otherwise line model), then sets GLO::TREG to 0.
     void Actu_FCT();
-    // Sum model: VR_FACTURA and VR_TOTAL := |debits - credits| of the non-balancing lines.
+    // Sum model: VR_FACTURA and VR_TOTAL := the lines' net as settings().sumModel takes it.
     void Act_1();
     // Line model: balances the lines with the balancing line, then writes the header. Changes
     // nothing when no account is found or the account is not an imputation of the company.

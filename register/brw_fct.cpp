@@ -930,9 +930,12 @@ void BrwFCT::BorraItem() {
 plan::Totales BrwFCT::totales() {
     plan::TotalesSettings settings;
     settings.RoundFCT = LOC.RoundFCT;
-    // Without the posting switches a zero balancing line stays at zero.
-    settings.ContCero = switches_.postingControl ? LOC.ContCero.clip() : S("S");
+    settings.ContCero = LOC.ContCero.clip();
     settings.GeneraTrasCancelar = switches_.generatesAfterCancelledForm;
+    settings.sumModel = switches_.sumModel;
+    settings.zeroNet = switches_.zeroNet;
+    settings.kindDRows = switches_.kindDRows;
+    settings.basedLines = switches_.basedLines;
     settings.MNJ_Convenio = LOC.MNJ_Convenio;
     settings.Vr_Unitario = LOC.Vr_Unitario;
     settings.Debug = LOC.GenDebug;

@@ -34,8 +34,7 @@ struct RegisterSwitches {
     // Security, error-manager and rule name.
     QString security = QStringLiteral("Zort1:BrwFCT");
     // The posted-document switches ("FCT:CtrolFCTCont" with the user's own, "FCT:ContCero") are
-    // read at opening and a posted commitment is refused its changes. Without them the totals keep
-    // a zero balancing line at zero.
+    // read at opening and a posted commitment is refused its changes.
     bool postingControl = true;
     // "AGC:Suministro" read at opening (kept, used by nothing).
     bool readsSupplyGrouping = false;
@@ -55,6 +54,11 @@ struct RegisterSwitches {
     bool paidRefusesItemChange = true;
     // The item driver generates and totals also after a cancelled item form.
     bool generatesAfterCancelledForm = false;
+    // The totals' and the generation's choices, as zort::plan::TotalesSettings tells them.
+    zort::plan::SumModel sumModel = zort::plan::SumModel::NetOfOthers;
+    zort::plan::ZeroNet zeroNet = zort::plan::ZeroNet::BySetting;
+    zort::plan::KindDRows kindDRows = zort::plan::KindDRows::ImputationClass;
+    zort::plan::BasedLines basedLines = zort::plan::BasedLines::OneTest;
 };
 
 class BrwFCT : public zort::framework::BrowseManager {

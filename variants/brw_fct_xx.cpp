@@ -18,6 +18,10 @@ RegisterSwitches BrwFCTXX::switchesXX() {
     s.postingBaseline = false;
     s.paidRefusesItemChange = false;
     s.generatesAfterCancelledForm = true;
+    s.sumModel = zort::plan::SumModel::SignedAll;
+    s.zeroNet = zort::plan::ZeroNet::Keep;
+    s.kindDRows = zort::plan::KindDRows::TemplateType;
+    s.basedLines = zort::plan::BasedLines::TestByTest;
     return s;
 }
 
