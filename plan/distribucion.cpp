@@ -66,6 +66,10 @@ void Distribucion::trace(const QString& line) {
     if (set_.Debug != 0 && hooks_.log) hooks_.log->write(line);
 }
 
+void Distribucion::distributionTrace(const QString& line) {
+    if (set_.traceLines == TraceLines::Full) trace(line);
+}
+
 int Distribucion::openItemForm(int request) {
     data::ctx().GlobalRequest = request;
     if (hooks_.openItemForm) hooks_.openItemForm(LOC.GFCTI);
@@ -168,8 +172,8 @@ void Distribucion::Act_CIGH() {
 
 void Distribucion::Dist_FCTI_N() {
     LOC.QFCTI1.clear();
-    trace(" Dist_FCTI_N LOC:REQUEST " + QString::number(LOC.Request) + " FCTI:IND_DISTRIBUIR " +
-          clipped(FCTI().IND_DISTRIBUIR));
+    distributionTrace(" Dist_FCTI_N LOC:REQUEST " + QString::number(LOC.Request) + " FCTI:IND_DISTRIBUIR " +
+                      clipped(FCTI().IND_DISTRIBUIR));
     if (LOC.Request != 3 && clipped(FCTI().IND_DISTRIBUIR) == QLatin1String("1")) LEE_PDRI_N();
 }
 
@@ -187,11 +191,11 @@ void Distribucion::LEE_PDRI_N() {
     PDR().PROCESO = clipped(item.PROCESO);
     if (!PDR.file().tryFetch(PDRLLAVE)) {
         PDR().clear();
-        trace(" LEE_PDRI_N sin proceso " + clipped(item.PROCESO));
+        distributionTrace(" LEE_PDRI_N sin proceso " + clipped(item.PROCESO));
         return;
     }
     const QString select = "SELECT * FROM PDRI WHERE PDRI.PROCESO = " + FNSQLFMT(item.PROCESO.str());
-    trace(" PDRI " + select);
+    distributionTrace(" PDRI " + select);
     if (!PDRI.file().trySql(select)) return tellRefusal();
     const auto field = dimensionField(clipped(PDR().INDICE).toUpper());
     for (const PDRIRecord& row : rowsOf(PDRI.file(), PDRI())) {
@@ -229,7 +233,7 @@ void Distribucion::LEE_PDRI_N() {
     const QString remove = "DELETE FROM FCTI WHERE FCTI.CNSFCT = " + FNSQLFMT(item.CNSFCT.str()) + " AND " +
                            "FCTI.IMPUTACION = " + FNSQLFMT(item.IMPUTACION.str()) + " AND " +
                            "FCTI.PROCESO = " + FNSQLFMT(item.PROCESO.str());
-    trace(" DELETE FCTI LEE_PDRI_N " + remove);
+    distributionTrace(" DELETE FCTI LEE_PDRI_N " + remove);
     if (!PDRI.file().trySql(remove)) return failed();
     // The numbers still taken, read inside the lock, so that no insert fails on a taken one.
     if (!WDUM.file().trySql("SELECT FCTI.N_CUOTA FROM FCTI WHERE FCTI.CNSFCT = " +
@@ -266,7 +270,7 @@ void Distribucion::Ver_DUTP() {
         "SELECT * FROM DTUP WHERE DTUP.COMPANIA = " + FNSQLFMT(clip(GLO::CIAUSR.str())) + " AND " +
         "DTUP.INDICEPAPA = " + FNSQLFMT(dimension) + " AND " +
         "DTUP.CODIGOPAPA = " + FNSQLFMT(LOC.CODIGOPAPA.clip());
-    trace(" Ver_DUTP " + statement);
+    distributionTrace(" Ver_DUTP " + statement);
     if (!DTUP.file().trySql(statement)) {
         tellRefusal();
         runtime::SetClipboard(statement);

@@ -53,6 +53,8 @@ public:
 
 private:
     void trace(const QString& line);
+    // A line of the distribution, written only under TraceLines::Full.
+    void distributionTrace(const QString& line);
     // The item form on the FCTI buffer; its response.
     int openItemForm(int request);
     void carryFromRecord();

@@ -267,11 +267,15 @@ double Generacion::round0(double v) const {
 }
 
 bool Generacion::tracing() const {
-    return set_.Debug != 0 && hooks_.log;
+    return set_.Debug != 0 && hooks_.log && set_.traceLines == TraceLines::Full;
 }
 
 void Generacion::trace(const QString& line) {
     if (tracing()) hooks_.log->write(line);
+}
+
+void Generacion::progress(const QString& line) {
+    if (set_.Debug != 0 && hooks_.log) hooks_.log->write(line);
 }
 
 bool Generacion::send(data::FileManager& file, const QString& statement, bool codeFirst) {
@@ -778,13 +782,13 @@ void Generacion::QFcti_() {
     };
     auto traced = [this](const QString& label) {
         const QFCTIGenRow& row = LOC.QFCTI.at(current_);
-        trace(label + clip(GLO::USUARIO.str()) + " Loc:Request " + QString::number(LOC.Request) +
-              " FCT:CNSFCT " + clip(FCT().CNSFCT.str()) + " LOC:QFCTI:INDREF " + QString::number(row.INDREF) +
-              " FCTI:N_CUOTA " + QString::number(FCTI().N_CUOTA) + " loc:qfcti:n_cuota " +
-              QString::number(row.N_CUOTA) + " FCTI:DETALLE " + clip(FCTI().DETALLE.str()) +
-              " FCTI:REFERENCIA1 " + clip(FCTI().REFERENCIA1.str()) + " RecordFCTI:DETALLE " +
-              clip(LOC.RecordFCTI.DETALLE.str()) + " RecordFCTI:REFERENCIA1 " +
-              clip(LOC.RecordFCTI.REFERENCIA1.str()));
+        progress(label + clip(GLO::USUARIO.str()) + " Loc:Request " + QString::number(LOC.Request) +
+                 " FCT:CNSFCT " + clip(FCT().CNSFCT.str()) + " LOC:QFCTI:INDREF " +
+                 QString::number(row.INDREF) + " FCTI:N_CUOTA " + QString::number(FCTI().N_CUOTA) +
+                 " loc:qfcti:n_cuota " + QString::number(row.N_CUOTA) + " FCTI:DETALLE " +
+                 clip(FCTI().DETALLE.str()) + " FCTI:REFERENCIA1 " + clip(FCTI().REFERENCIA1.str()) +
+                 " RecordFCTI:DETALLE " + clip(LOC.RecordFCTI.DETALLE.str()) + " RecordFCTI:REFERENCIA1 " +
+                 clip(LOC.RecordFCTI.REFERENCIA1.str()));
     };
     // The recomputation reads other lines through the buffer: the line is read again after it.
     auto recalc = [&] {

@@ -100,9 +100,12 @@ private:
     // Writes parts_ (all or none), then removes the source line; nothing changes on a failure.
     bool replaceByParts();
     bool send(data::FileManager& file, const QString& statement, bool codeFirst);
+    // A line written only under TraceLines::Full.
     void trace(const QString& line);
-    // Whether trace lines are written: a line that costs building is built only then.
+    // Whether those lines are written: a line that costs building is built only then.
     bool tracing() const;
+    // A line of the completion, written under either set.
+    void progress(const QString& line);
     bool holdLine();
     // The item form on the FCTI buffer, with GlobalRequest at change; the response.
     int openItemForm();

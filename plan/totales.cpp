@@ -169,6 +169,10 @@ void Totales::trace(const QString& line) {
     if (set_.Debug != 0 && hooks_.log) hooks_.log->write(line);
 }
 
+void Totales::fullTrace(const QString& line) {
+    if (set_.traceLines == TraceLines::Full) trace(line);
+}
+
 QString Totales::headerTrace() const {
     return " VALOR " + decimalText(FCT().VR_FACTURA) + " CUOTA " + decimalText(FCT().CUOTA) +
            " GLO:TP_APLICACION " + GLO::TP_APLICACION.str();
@@ -198,7 +202,7 @@ void Totales::Act_1() {
         "SELECT SUM(FCTI.VR_TOTAL),FCTI.DB_CR,FCTI.CXP_CXC,FCT.VR_FACTURA,FCT.VR_TOTAL FROM FCT "
         "LEFT JOIN FCTI ON FCTI.CNSFCT = FCT.CNSFCT WHERE FCT.CNSFCT = " +
         key + " GROUP BY FCTI.DB_CR,FCTI.CXP_CXC,FCT.VR_FACTURA,FCT.VR_TOTAL";
-    trace(" Act_1 CR " + sums);
+    fullTrace(" Act_1 CR " + sums);
     struct Sum {
         double value;
         bool debit;
@@ -233,7 +237,7 @@ void Totales::Act_1() {
     if (!header || (before[0] == value && before[1] == value)) return;
     const QString update = "UPDATE FCT SET VR_FACTURA  = " + value + "," + "VR_TOTAL  = " + value +
                            " WHERE " + "FCT.CNSFCT = " + key;
-    trace(" Act_1 UPDATE " + update);
+    fullTrace(" Act_1 UPDATE " + update);
     query(update);
 }
 
@@ -241,7 +245,7 @@ void Totales::Find_CCP() {
     const QString inHand = clip(FCTI().IMPUTACION.str());
     const bool marked = clip(FCTI().CXP_CXC.str()) == QLatin1String("1");
     LOC.CUENTA = balancingAccount(commitmentLines(), document(), marked ? &inHand : nullptr, LOC.VARIABLE,
-                                  [this](const QString& line) { trace(line); });
+                                  [this](const QString& line) { fullTrace(line); });
 }
 
 void Totales::Act_CCP() {
@@ -257,7 +261,8 @@ void Totales::Act_CCP() {
     const TraceFn traced = [this](const QString& line) { trace(line); };
     LOC.VALORN = balancingNet(commitmentLines(), document(), LOC.CUENTA, traced);
     trace(" LOC:VALORN  VALOR " + decimalText(FCT().VR_FACTURA) + " CUOTA " + decimalText(FCT().CUOTA) +
-          " LOC:VALORN " + decimalText(LOC.VALORN) + " VALOR " + decimalText(FCTI().VR_TOTAL));
+          " LOC:VALORN " + decimalText(LOC.VALORN) +
+          (set_.traceLines == TraceLines::Full ? " VALOR " + decimalText(FCTI().VR_TOTAL) : QString()));
     const bool replaced = set_.zeroNet == ZeroNet::Replace ||
                           (set_.zeroNet == ZeroNet::BySetting && clip(set_.ContCero) != QLatin1String("S"));
     if (replaced && LOC.VALORN == 0) LOC.VALORN = FCTI().VR_TOTAL;
@@ -282,7 +287,7 @@ void Totales::Act_CCP() {
         "FCT.TOTALCREDITO FROM FCT LEFT JOIN FCTI ON FCTI.CNSFCT = FCT.CNSFCT AND FCTI.CNSCIG =  " +
         FNSQLFMT(" ") + " WHERE FCT.CNSFCT = " + key +
         " GROUP BY FCTI.DB_CR,FCTI.CXP_CXC,FCT.VR_FACTURA,FCT.VR_TOTAL,FCT.TOTALDEBITO,FCT.TOTALCREDITO";
-    trace(" ENTRAR DEBITOS Y CRETIDOS " + totals);
+    fullTrace(" ENTRAR DEBITOS Y CRETIDOS " + totals);
     bool header = false;
     QStringList before;
     if (query(totals)) {
@@ -307,7 +312,7 @@ void Totales::Act_CCP() {
         "UPDATE FCT SET VR_FACTURA  = " + decimalText(LOC.VALORN) + "," +
         "VR_TOTAL  = " + decimalText(LOC.VALORN) + "," + "TOTALDEBITO = " + decimalText(LOC.TOTALDEBITO) +
         "," + "TOTALCREDITO = " + decimalText(LOC.TOTALCREDITO) + " WHERE " + "FCT.CNSFCT = " + key;
-    trace(" ACTUALIZA FCT " + update);
+    fullTrace(" ACTUALIZA FCT " + update);
     query(update);
 }
 
@@ -323,7 +328,7 @@ void Totales::Upd_CCP() {
         " AND NOT (FCTI.VR_TOTAL = " + decimalText(LOC.VALORN) +
         " AND FCTI.CANTIDAD = " + decimalText(quantity) + " AND FCTI.VR_UNITARIO = " + decimalText(unit) +
         " AND FCTI.DB_CR = " + FNSQLFMT(LOC.DB_CR_CCP) + ")";
-    trace("UPDATE FCTI " + update);
+    fullTrace("UPDATE FCTI " + update);
     query(update);
 }
 
@@ -413,7 +418,7 @@ void Totales::Org_FCTI() {
     std::vector<std::int16_t> numbers;
     const QString select =
         "SELECT * FROM FCTI WHERE FCTI.CNSFCT = " + FNSQLFMT(cns) + " ORDER BY FCTI.N_CUOTA";
-    trace("Org_FCTI " + select);
+    fullTrace("Org_FCTI " + select);
     if (send(FCTI.file(), select))
         while (FCTI.file().next())
             numbers.push_back(FCTI().N_CUOTA);

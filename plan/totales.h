@@ -53,6 +53,12 @@ enum class BasedLines {
     TestByTest,
 };
 
+// Which trace lines the routines write while tracing is on.
+enum class TraceLines {
+    Full,   // every line, the statements the generation, its bases and the totals send included
+    Sparse, // the totals' progress and search lines and the completion's; none of a distribution
+};
+
 // The settings the browse reads when it opens, and the register's choices.
 struct TotalesSettings {
     int RoundFCT = 0;       // "FCT:RoundFCT": 1 rounds values to whole units
@@ -61,6 +67,7 @@ struct TotalesSettings {
     ZeroNet zeroNet = ZeroNet::BySetting;
     KindDRows kindDRows = KindDRows::ImputationClass;
     BasedLines basedLines = BasedLines::OneTest;
+    TraceLines traceLines = TraceLines::Full;
     int MNJ_Convenio = 0; // "MCH:MNJ_Convenio": 1 copies supply agreements to lines
     int Vr_Unitario = 0;  // "FCTI:Vr_Unitario": handed to the item form
     int Debug = 0;        // "Zort1:BrwFctGenDebug": not 0 writes trace lines to the log
@@ -279,6 +286,8 @@ private:
     BalancingDocument document() const;
     double rounded(double v) const;
     void trace(const QString& line);
+    // A line written only under TraceLines::Full.
+    void fullTrace(const QString& line);
     QString headerTrace() const;
 
     // The item form on the balancing line `number` just added.

@@ -936,6 +936,7 @@ plan::Totales BrwFCT::totales() {
     settings.zeroNet = switches_.zeroNet;
     settings.kindDRows = switches_.kindDRows;
     settings.basedLines = switches_.basedLines;
+    settings.traceLines = switches_.traceLines;
     settings.MNJ_Convenio = LOC.MNJ_Convenio;
     settings.Vr_Unitario = LOC.Vr_Unitario;
     settings.Debug = LOC.GenDebug;

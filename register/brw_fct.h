@@ -59,6 +59,7 @@ struct RegisterSwitches {
     zort::plan::ZeroNet zeroNet = zort::plan::ZeroNet::BySetting;
     zort::plan::KindDRows kindDRows = zort::plan::KindDRows::ImputationClass;
     zort::plan::BasedLines basedLines = zort::plan::BasedLines::OneTest;
+    zort::plan::TraceLines traceLines = zort::plan::TraceLines::Full;
 };
 
 class BrwFCT : public zort::framework::BrowseManager {

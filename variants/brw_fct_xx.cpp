@@ -22,6 +22,7 @@ RegisterSwitches BrwFCTXX::switchesXX() {
     s.zeroNet = zort::plan::ZeroNet::Keep;
     s.kindDRows = zort::plan::KindDRows::TemplateType;
     s.basedLines = zort::plan::BasedLines::TestByTest;
+    s.traceLines = zort::plan::TraceLines::Sparse;
     return s;
 }
 

@@ -2,6 +2,22 @@
 // and item forms, but never refuses a posted commitment or a closed period, reads no
 // posting-control setting and shows no posting year and month: the register's code under its
 // own switches.
+//
+// Its lines are generated, stored, completed, split and distributed and its totals kept by the
+// register's routines (plan/) under its own choices: the sum model signs every line, a zero net
+// leaves the balancing line at zero, the marks of kind "D" filter the template rows of type "D",
+// a withholding line recomputes the based lines when the third party withholds its own tax, and
+// fewer trace lines are written. Its names for those routines: AgregaFCTI AgregaItemGenerado,
+// ConvenioFCTI Asigna_Convenio, RegeneraItems Genera_PPc, CargaQTRFI Carga_QTRFI, LeeVariablesGen
+// Lee_Variables, HayImputacionX HayTipo_X (X: A, R, V, N, O, D), BorraItemsGenerados Borra_Items,
+// GeneraCuotas Genera_Cuotas, GeneraPorCuota Reparte_Cuotas, GeneraUnaVez Genera_UnaVez, PreparaFCTI
+// Limpia_Item, ItemsPlantilla Lineas_Cuota, ImputacionMarcada Esta_QIVA, CargaQCOSTO Carga_QCOSTO,
+// CalculaItem Genera_Linea, CalculaFactor Calcula_Porcentaje, GrabaItem Graba_Linea,
+// TerceroRequerido TerceroReferencia, QFctiTasa and ReparteCuota the split form of QFcti_,
+// RetencionLinea Recalc_Retencion, BasesLinea Recalc_Impuestos, AplicaBases Recalc_Costos, LeeIPFB
+// Suma_Bases, BuscaBase BUSCABASE, DistribuyeGenerados Dist_Generadas, DistribuyeFCTI Dist_Manual,
+// TotalesCxP Act_CCP, ActualizaCxP Upd_CCP, CreaCxP Add_CCP, AsignaDimensionDependiente
+// AsignaDependiente, AgregaLineaLibre AgregaItemDist.
 #pragma once
 
 #include "register/brw_fct.h"

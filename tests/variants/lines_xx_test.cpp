@@ -9,6 +9,7 @@
 
 #include "frame/exports.h"
 #include "frame/globals.h"
+#include "frame/process_log.h"
 #include "frame/queues.h"
 #include "plan/totales.h"
 #include "platform/core/dates.h"
@@ -17,16 +18,21 @@
 #include "platform/data/tables/fcti.h"
 #include "platform/data/tables/ipf.h"
 #include "platform/data/tables/ipfb.h"
+#include "platform/data/tables/pdr.h"
+#include "platform/data/tables/pdri.h"
 #include "platform/data/tables/pro.h"
 #include "platform/data/tables/trf.h"
 #include "platform/data/tables/trfi.h"
+#include "platform/data/tables/trfp.h"
 #include "platform/data/tables/vsv.h"
 #include "platform/framework/window_conventions.h"
 #include "register/brw_fct.h"
 #include "variants/brw_fct_xx.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -255,8 +261,8 @@ protected:
                          {"CXP_CXC", cxp}});
     }
     double number(const QString& query) { return scalar(query).toDouble(); }
-    // The lines as "account side value", in number order.
-    QStringList lines() {
+    // The lines as "account side value", in number order, joined.
+    std::string lines() {
         QStringList out;
         QSqlQuery q(db().db());
         EXPECT_TRUE(
@@ -264,7 +270,7 @@ protected:
         while (q.next())
             out << q.value(0).toString().trimmed() + Q(" ") + q.value(1).toString().trimmed() + Q(" ") +
                        QString::number(q.value(2).toDouble());
-        return out;
+        return out.join(Q(", ")).toStdString();
     }
 
     ItemForm form;
@@ -312,20 +318,19 @@ TEST_P(Lines, AZeroNetTakesTheLineInHandUnderTheBaseAndStaysZeroUnderXX) {
         const char* contCero;
         bool balancingLine; // the commitment has its balancing line already
         bool xx;
-        QStringList after;
+        const char* after;
         std::vector<QString> forms;
         double total;
     };
-    const QStringList others = {Q("GASTO DB 100"), Q("GASTO CR 100")};
     const Case cases[] = {
-        {"N", true, false, others + QStringList{Q("2205 CR 250")}, {}, 250},
-        {"N", true, true, others + QStringList{Q("2205 CR 0")}, {}, 0},
-        {"N", false, false, others + QStringList{Q("2205 CR 250")}, {Q("2205")}, 250},
-        {"N", false, true, others, {}, 0},
-        {"S", true, false, others + QStringList{Q("2205 CR 0")}, {}, 0},
-        {"S", true, true, others + QStringList{Q("2205 CR 0")}, {}, 0},
-        {"S", false, false, others, {}, 0},
-        {"S", false, true, others, {}, 0},
+        {"N", true, false, "GASTO DB 100, GASTO CR 100, 2205 CR 250", {}, 250},
+        {"N", true, true, "GASTO DB 100, GASTO CR 100, 2205 CR 0", {}, 0},
+        {"N", false, false, "GASTO DB 100, GASTO CR 100, 2205 CR 250", {Q("2205")}, 250},
+        {"N", false, true, "GASTO DB 100, GASTO CR 100", {}, 0},
+        {"S", true, false, "GASTO DB 100, GASTO CR 100, 2205 CR 0", {}, 0},
+        {"S", true, true, "GASTO DB 100, GASTO CR 100, 2205 CR 0", {}, 0},
+        {"S", false, false, "GASTO DB 100, GASTO CR 100", {}, 0},
+        {"S", false, true, "GASTO DB 100, GASTO CR 100", {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.contCero) + (c.balancingLine ? " with" : " without") +
@@ -377,8 +382,7 @@ TEST_P(Lines, AnUnmarkedConceptOfClassDIsLeftOutUnderTheBaseAndGeneratedUnderXX)
         o.rebuild();
         EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
         o.window->Kill();
-        EXPECT_EQ(lines(),
-                  xx ? (QStringList{Q("GASTO DB 1000"), Q("RETD CR 100")}) : QStringList{Q("GASTO DB 1000")});
+        EXPECT_EQ(lines(), xx ? "GASTO DB 1000, RETD CR 100" : "GASTO DB 1000");
     }
 }
 
@@ -419,6 +423,69 @@ TEST_P(Lines, AWithholdingLineRecomputesTheBasedLinesByTheThirdPartysFlagTheOthe
         EXPECT_EQ(form.opened, (std::vector<QString>{Q("GASTO"), Q("RETE")}));
         EXPECT_DOUBLE_EQ(number(Q("SELECT VR_TOTAL FROM FCTI WHERE IMPUTACION = 'IVA'")), c.iva);
         EXPECT_DOUBLE_EQ(number(Q("SELECT VR_TOTAL FROM FCTI WHERE IMPUTACION = 'GASTO'")), 1200.0);
+    }
+}
+
+TEST_P(Lines, WithTracingOnXXWritesTheTotalsAndCompletionLinesOnlyAndNothingOfADistribution) {
+    GLO::TP_APLICACION = "3";
+    setting("Zort1:BrwFctGenDebug", "1");
+    thirdParty();
+    // A line completed in the item form, then split over two areas.
+    imputation("GASTO", {{"TP_IMPT", "N"}, {"IND_REF", "1"}});
+    templateRow(1, "GASTO", "DB", {{"TP_FCT", "N"}, {"IND_DIST", "1"}});
+    row(TRFP.def(), {{"COMPANIA", "C1"},
+                     {"TRANSACCION", "T1"},
+                     {"IMPUTACION", "GASTO"},
+                     {"ITEM", 1},
+                     {"PROCESO", "AREAS"}});
+    row(PDR.def(), {{"PROCESO", "AREAS"}, {"INDICE", "Area"}});
+    row(PDRI.def(), {{"PROCESO", "AREAS"}, {"TIPO", "P"}, {"VALOR", 60.0}, {"CODIGO", "NORTE"}});
+    row(PDRI.def(), {{"PROCESO", "AREAS"}, {"TIPO", "P"}, {"VALOR", 40.0}, {"CODIGO", "SUR"}});
+    QString log[2];
+    for (const bool xx : kRegisters) {
+        SCOPED_TRACE(xx ? "XX" : "base");
+        commitment();
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        zort1::ProcessLog().file().setPath(dir.filePath(Q("RRU.txt")));
+        Opened o = open(xx);
+        o.rebuild();
+        o.window->Kill();
+        zort1::ProcessLog().file().close();
+        QFile f(dir.filePath(Q("RRU.txt")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        log[xx] = QString::fromUtf8(f.readAll());
+        // Both split the line and balance the parts.
+        EXPECT_EQ(lines(), "2205 CR 1000, GASTO DB 600, GASTO DB 400");
+    }
+    struct Case {
+        const char* text;
+        bool base, xx;
+    };
+    const Case cases[] = {
+        {" ANTES REVISA_PPC VALOR 1000.00 CUOTA 1000.00", true, true},
+        {" iNICIANDO QFcti_ USUARIO ", true, true},
+        {" 2-iNICIANDO QFcti_ USUARIO ", true, true},
+        {" Actu_FCT VALOR ", true, true},
+        {" DESPUES DE Find_CCP VALOR ", true, true},
+        {" FILTRADO 1 SELECT SUM(VR_TOTAL),DB_CR FROM FCTI", true, true},
+        {"  FILTRADO2 SELECT FCTI.IMPUTACION,FCTI.N_CUOTA FROM FCTI", true, true},
+        {" LOC:CUENTA 2205 WDUM:C1 GASTO", true, true},
+        {"FindCuenta# ", true, true},
+        // The balance without the value of the line in hand.
+        {" LOC:VALORN 1000.00\n", false, true},
+        {" FILTRADO TRFI ", true, false},
+        {" Find_CCP SELECT", true, false},
+        {" ENTRAR DEBITOS Y CRETIDOS ", true, false},
+        {" ACTUALIZA FCT ", true, false},
+        {" Genera_Dist SELECT * FROM TRFP", true, false},
+        {" PDRI_ SELECT * FROM PDRI", true, false},
+        {"Org_FCTI ", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(log[0].contains(Q(c.text)), c.base) << log[0].toStdString();
+        EXPECT_EQ(log[1].contains(Q(c.text)), c.xx) << log[1].toStdString();
     }
 }
 
