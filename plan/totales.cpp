@@ -207,6 +207,7 @@ void Totales::Act_1() {
         double value;
         bool debit;
     };
+    // One sum a side, as the sides came: the progress counts sides, whatever the flags under them.
     std::vector<Sum> net;
     QStringList sides;
     bool header = false;
@@ -218,9 +219,14 @@ void Totales::Act_1() {
             before[1] = decimalText(WDUM().C5.str().toDouble());
             if (WDUM().C1.str().isEmpty()) continue; // no lines
             const QString side = clip(WDUM().C2.str());
-            if (!sides.contains(side)) sides << side;
+            qsizetype at = sides.indexOf(side);
+            if (at < 0) {
+                at = sides.size();
+                sides << side;
+                net.push_back({0, side == QLatin1String("DB")});
+            }
             if (set_.sumModel == SumModel::SignedAll || clip(WDUM().C3.str()) != QLatin1String("1"))
-                net.push_back({WDUM().C1.str().toDouble(), side == QLatin1String("DB")});
+                net[size_t(at)].value += WDUM().C1.str().toDouble();
         }
     }
     LOC.VALORN = 0;

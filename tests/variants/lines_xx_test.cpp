@@ -33,6 +33,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -57,6 +58,7 @@ template <class W> class Driven : public W {
 public:
     using W::Actu_FCT;
     using W::crea_PPc;
+    using W::totales;
     using W::W;
 };
 
@@ -64,11 +66,13 @@ struct Opened {
     std::unique_ptr<zort1::BrwFCT> window;
     std::function<void()> rebuild;
     std::function<void()> totals;
+    std::function<zort::plan::TotalesSettings()> settings; // what the register hands its routines
 };
 
 template <class W> Opened make() {
     auto* w = new Driven<W>(Q("N"));
-    return {std::unique_ptr<zort1::BrwFCT>(w), [w] { w->crea_PPc(); }, [w] { w->Actu_FCT(); }};
+    return {std::unique_ptr<zort1::BrwFCT>(w), [w] { w->crea_PPc(); }, [w] { w->Actu_FCT(); },
+            [w] { return zort::plan::TotalesSettings(w->totales().settings()); }};
 }
 
 Opened open(bool xx) {
@@ -301,8 +305,14 @@ TEST_P(Lines, TheSumModelNetsTheOtherLinesUnderTheBaseAndSignsEveryLineUnderXX) 
             for (const Line& l : c.lines)
                 line(++n, "GASTO", l.side, l.value, l.cxp);
             Opened o = open(xx);
-            o.totals();
+            // The register's totals with the progress watched.
+            std::int32_t most = 0;
+            zort::plan::TotalesHooks hooks;
+            hooks.refresh = [&] { most = std::max(most, GLO::TREG); };
+            zort::plan::Totales(o.window->LOC, o.settings(), hooks).Actu_FCT();
             o.window->Kill();
+            // The progress counts sides: two credit sums, one of a flagged line, are one side.
+            EXPECT_LE(most, 100);
             const double expected = xx ? c.xx : c.base;
             EXPECT_NEAR(number(Q("SELECT VR_FACTURA FROM FCT")), expected, 1e-9);
             EXPECT_NEAR(number(Q("SELECT VR_TOTAL FROM FCT")), expected, 1e-9);
