@@ -1,7 +1,8 @@
 // The lines and totals of the second commitments register against the first, on the real
 // databases: a whole generation on the demo templates that must come out the same, then each point
 // where the two differ as a table of cases under both: the sum model, a zero net under the line
-// model, the marks of kind "D" and the lines valued from bases after a withholding line.
+// model, the marks of kind "D", the lines valued from bases after a withholding line and the
+// trace lines.
 #include "fixtures/demo.h"
 #include "fixtures/rows.h"
 #include "fixtures/session.h"
@@ -81,7 +82,7 @@ Opened open(bool xx) {
     return o;
 }
 
-// Records the requests the item form is opened with; `onOpen` may change and save the line.
+// The item form: records the line it is opened on and leaves it unsaved, unless `onOpen` saves it.
 class ItemForm {
 public:
     ItemForm() {
