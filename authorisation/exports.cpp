@@ -2,6 +2,8 @@
 #include "authorisation/exports.h"
 
 #include "authorisation/crear_orden.h"
+#include "authorisation/especificacion_pag.h"
+#include "authorisation/frm_fct_parcial.h"
 #include "frame/exports.h"
 
 namespace zort1 {
@@ -16,6 +18,16 @@ void registerAuthorisationExports() {
             a.result = CREAR_ORDEN(a.invoices ? *a.invoices : none, a.crossings ? *a.crossings : none,
                                    a.notes ? *a.notes : noNotes, a.thirdParty);
         }));
+    // The payment specification and the partial-payment dialogs: opened by the generation runs and
+    // the marking windows, never from a menu.
+    exportProcedure(QStringLiteral("ZORT1:ESPECIFACIONPAG"), [] { EspecifacionPag(); });
+    exportProcedure(QStringLiteral("ZORT1:ESPECIFACIONPAG2"), [] { EspecifacionPag2(); });
+    exportProcedure<PartialList>(
+        QStringLiteral("ZORT1:FRMFCTPARCIAL"),
+        std::function<void(PartialList&)>([](PartialList& rows) { FrmFCTParcial(rows); }));
+    exportProcedure<PartialList>(
+        QStringLiteral("ZORT1:FRMFCTCRUZAR"),
+        std::function<void(PartialList&)>([](PartialList& rows) { FrmFCTCruzar(rows); }));
 }
 
 } // namespace zort1

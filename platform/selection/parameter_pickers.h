@@ -5,6 +5,8 @@
 // GlobalResponse completed, anything else leaves the buffer as the caller left it.
 #pragma once
 
+#include <QString>
+
 namespace NUBAC {
 void BRWCBT(); // voucher types of the company primed in CBT:COMPANIA (CBT)
 } // namespace NUBAC
@@ -15,3 +17,17 @@ namespace NUBA0 {
 void SLCDTS(); // values of the shared dimension primed in DTS:INDICE (DTS)
 void SLCDTX(); // values of the dimension primed in DTX:INDICE for the company in DTX:COMPANIA (DTX)
 } // namespace NUBA0
+
+// The selections of a payment specification: payment forms, collection and payment types, banks.
+namespace NUBAC {
+// The payment forms (FPF); the class names whose forms are wanted ("P" or "C"), all of them listed:
+// the caller checks the nature of the one chosen.
+void SLCFPF(const QString& clase);
+} // namespace NUBAC
+namespace NUBA2 {
+void BRWTDR(); // the collection or payment types of the class primed in TDR:CLASE (TDR)
+// The banks (BCO). A bank chosen also leaves one of its branches in BCU (the one primed in
+// BCU:SUCURSAL when the bank has it, else its first) and that branch's first account in BCT
+// (cleared but for bank and branch when it has none). Nothing chosen: the three buffers as they were.
+void BRWBCO();
+} // namespace NUBA2

@@ -1,4 +1,5 @@
-// PRO: the third parties (suppliers and customers): name, NIT, accounts, withholding flags, defaults.
+// PRO: the third parties (suppliers and customers): name, NIT, accounts, withholding flags, defaults,
+// the registered bank account a transfer pays into.
 #pragma once
 
 #include "platform/data/context.h"
@@ -21,7 +22,10 @@ namespace zort::tables {
     F(R, RETENEDORTIMBRE, CSTRING, 2) \
     F(R, RETENEDORIVA, CSTRING, 2) \
     F(R, RETENEDORICA, CSTRING, 2) \
-    F(R, ACTIVIDAD, CSTRING, 5)
+    F(R, ACTIVIDAD, CSTRING, 5) \
+    F(R, BANCO, CSTRING, 5) \
+    F(R, SUCURSAL, CSTRING, 21) \
+    F(R, CTA_BCO, CSTRING, 21)
 
 #define ZORT_PRO_KEYS(K, R) K(R, PROLLAVE, UNIQUE, "IDTERCERO")
 
