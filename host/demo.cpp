@@ -265,8 +265,21 @@ bool fillAdvances() {
                             {"SUCCIA", "BOG"},
                             {"IDTERCERO", "900123456"}});
     };
-    return put("FPF", {{"FORMAPAGO", "CHEQUE"}, {"DESCRIPCION", "Cheque"}}) &&
-           put("FPF", {{"FORMAPAGO", "TRANSFER"}, {"DESCRIPCION", "Transferencia electrónica"}}) &&
+    // A cheque leaves the company's own account; a transfer pays into the supplier's registered one.
+    return put("FPF", {{"FORMAPAGO", "CHEQUE"},
+                       {"DESCRIPCION", "Cheque"},
+                       {"DB_CR", "CR"},
+                       {"TP_PAGO", "C"},
+                       {"TP_CUENTA", "F"},
+                       {"TP_DOCTO", "CH"},
+                       {"BANCO", "01"},
+                       {"SUCURSAL", "10"},
+                       {"CTA_BCO", "110-22233-4"}}) &&
+           put("FPF", {{"FORMAPAGO", "TRANSFER"},
+                       {"DESCRIPCION", "Transferencia electrónica"},
+                       {"DB_CR", "CR"},
+                       {"TP_PAGO", "T"},
+                       {"TP_DOCTO", "NO"}}) &&
            put("CPB", {{"CONCEPTO", "ANTICIPO"},
                        {"DESCRIPCION", "Anticipo a proveedores"},
                        {"FORMAPAGO", "TRANSFER"}}) &&
@@ -394,6 +407,33 @@ bool plannedPayable() {
 
 // The second company, of installation type "1": its catalogues, an open payable to post and one
 // with a financial plan.
+// The banks the payment specification offers, and a receipt deposited into the company's account.
+bool fillBanks() {
+    return put("BCO", {{"BANCO", "01"}, {"NOMBRE", "Banco de la Sabana"}}) &&
+           put("BCO", {{"BANCO", "02"}, {"NOMBRE", "Banco Andino"}}) &&
+           put("BCU", {{"BANCO", "01"}, {"SUCURSAL", "10"}, {"NOMBRE", "Chapinero"}}) &&
+           put("BCU", {{"BANCO", "02"}, {"SUCURSAL", "20"}, {"NOMBRE", "El Poblado"}}) &&
+           put("BCT", {{"BANCO", "01"},
+                       {"SUCURSAL", "10"},
+                       {"CTA_BCO", "110-22233-4"},
+                       {"DESCRIPCION", "Corriente"}}) &&
+           put("BCT", {{"BANCO", "02"},
+                       {"SUCURSAL", "20"},
+                       {"CTA_BCO", "0550-1234-5678"},
+                       {"DESCRIPCION", "Ahorros"}}) &&
+           put("FPF", {{"FORMAPAGO", "CONSIGNA"},
+                       {"DESCRIPCION", "Consignación"},
+                       {"DB_CR", "DB"},
+                       {"IND_CONSIGNA", "1"},
+                       {"REQ_DOCUMENTO", "1"},
+                       {"REQ_BANCO", "1"},
+                       {"REQ_CUENTA", "1"},
+                       {"TP_CUENTA", "F"},
+                       {"BANCO", "01"},
+                       {"SUCURSAL", "10"},
+                       {"CTA_BCO", "110-22233-4"}});
+}
+
 bool fillSecondCompany() {
     return copyCatalogues(kFirst.code, kSecond.code) &&
            addCommitment("0201202612011", "P", "900123456", "FP-3001", makeDate(2026, 12, 1), 30,
@@ -475,7 +515,10 @@ bool fill() {
                        {"NIT", "900123456-7"},
                        {"CIUDAD", "11001"},
                        {"PLAZO", "30"},
-                       {"CUENTACXP", "220505"}}) &&
+                       {"CUENTACXP", "220505"},
+                       {"BANCO", "02"},
+                       {"SUCURSAL", "20"},
+                       {"CTA_BCO", "0550-1234-5678"}}) &&
            put("PRO", {{"IDTERCERO", "830555111"},
                        {"RAZONSOCIAL", "Servicios Contables Andinos S.A.S."},
                        {"NIT", "830555111-2"},
@@ -671,7 +714,7 @@ bool prepareDatabase(data::Context& c, bool withDemoData) {
     if (USR.file().setRange(USRLLAVE0, 0) && USR.file().next()) return true;
     if (!c.beginTransaction({})) return false;
     if (!fill() || !fillDimensions() || !fillServiceTemplate() || !fillWithholdings() ||
-        !fillSecondCompany()) {
+        !fillSecondCompany() || !fillBanks()) {
         const ErrorStatus failed = c.status();
         c.rollback();
         c.status() = failed;

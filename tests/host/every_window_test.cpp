@@ -5,6 +5,7 @@
 #include "frame/scripted_user.h"
 #include "host/demo_windows.h"
 
+#include "authorisation/marcas.h"
 #include "catalogues/withholding_lines.h"
 #include "frame/exports.h"
 #include "frame/globals.h"
@@ -64,6 +65,20 @@ struct Opening {
 
 void nothing() {}
 
+void paymentRun() {
+    fetchCommitment(kPayable);
+    GLO::CLASE_NOM = "P";
+}
+zort1::authorisation::PartialList partialRow() {
+    zort1::authorisation::PartialList one;
+    one().CNSFCT = kPayable;
+    one().N_FACTURA = "FP-1001";
+    one().VALOR = 1428000.0;
+    one().SALDO = 1428000.0;
+    one.add();
+    return one;
+}
+
 std::vector<Opening> openings() {
     const int none = 0;
     const int view = Request::View;
@@ -114,6 +129,12 @@ std::vector<Opening> openings() {
         {"ZORT1:SLCNDCAPL", "Zort1:SlcNDCapl", none, nothing, bare},
         {"ZORT1:SLCNDC", "Zort1:SlcNDC", none, nothing, bare},
         {"ZORT1:FRMNDCAPL", "Zort1:FrmNDCapl", view, [] { fetchNote(kNote); }, bare},
+        // The payment specification of a generation run for the demo's payable, and the partial
+        // value of one of its marking rows.
+        {"ZORT1:ESPECIFACIONPAG", "Zort1:EspecifacionPag", none, paymentRun, bare},
+        {"ZORT1:ESPECIFACIONPAG2", "Zort1:EspecifacionPag2", none, paymentRun, bare},
+        {"ZORT1:FRMFCTPARCIAL", "Zort1:FrmFCTParcial", none, nothing, with(partialRow())},
+        {"ZORT1:FRMFCTCRUZAR", "Zort1:FrmFCTCruzar", none, nothing, with(partialRow())},
     };
 }
 

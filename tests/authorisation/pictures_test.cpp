@@ -1,0 +1,47 @@
+// The payment specification dialogs drawn by the Qt driver offscreen on the demo data, for a
+// payable and a receivable of the demo, saved to the artifacts folder.
+#include "fixtures/pictures.h"
+
+#include "authorisation/especificacion_pag.h"
+#include "frame/globals.h"
+#include "platform/data/globals.h"
+#include "platform/data/tables/fct.h"
+
+using namespace zort;
+using namespace zort::tables;
+
+namespace {
+
+TEST(PaymentSpecificationPictures, BothDialogsOnTheDemo) {
+    struct Case {
+        const char* commitment;
+        const char* clase;
+        void (*open)();
+        const char* file;
+    } const cases[] = {
+        {"0101202611031", "P", zort1::authorisation::EspecifacionPag, "especificacionpag-pagar.png"},
+        {"0101202610151", "C", zort1::authorisation::EspecifacionPag2, "especificacionpag2-cobrar.png"},
+    };
+    zort::testing::onTheDemo([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.file);
+            FCT().clear();
+            FCT().CNSFCT = c.commitment;
+            ASSERT_TRUE(FCT.file().tryFetch(FCTLLAVE0));
+            GLO::CLASE = c.clase;
+            GLO::CLASE_NOM = c.clase;
+            QMap<QString, QString> seen;
+            const QString title = zort::testing::shootDialog(
+                QString::fromLatin1(c.file), c.open,
+                zort::testing::reading(
+                    seen, {QStringLiteral("?FCT:N_FACTURA"), QStringLiteral("?PRO:RAZONSOCIAL")}));
+            EXPECT_EQ(title, QStringLiteral("Especificaciones Generales del Pago"));
+            EXPECT_FALSE(seen.value(QStringLiteral("?FCT:N_FACTURA")).isEmpty());
+            EXPECT_FALSE(seen.value(QStringLiteral("?PRO:RAZONSOCIAL")).isEmpty());
+        }
+        GLO::CLASE = "";
+        GLO::CLASE_NOM = "";
+    });
+}
+
+} // namespace
