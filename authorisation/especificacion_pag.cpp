@@ -234,9 +234,7 @@ protected:
     }
 
     void BeforeAsk() override {
-        PRO().clear();
-        PRO().IDTERCERO = FCT().IDTERCERO.str();
-        if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+        fetchThirdParty();
         GLO::VARIABLEALFA = upper(GLO::CLASE.str());
         GLO::PAGPARCIAL = 0;
         for (zort::CString<3>* code :
@@ -263,6 +261,13 @@ private:
     struct {
         std::uint8_t CbteManual = 0;
     } LOC;
+
+    // The commitment's third party into the PRO buffer; cleared when there is none.
+    static void fetchThirdParty() {
+        PRO().clear();
+        PRO().IDTERCERO = FCT().IDTERCERO.str();
+        if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+    }
 
     // The event in hand is the press of `button`.
     bool pressed(const QString& button) const {
@@ -301,9 +306,7 @@ private:
     }
     // The third party's registered account into the target, whatever was typed there.
     void targetFromThirdParty() {
-        PRO().clear();
-        PRO().IDTERCERO = FCT().IDTERCERO.str();
-        if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+        fetchThirdParty();
         GLO::BANCOT = PRO().BANCO.str();
         GLO::SUCURSALT = PRO().SUCURSAL.str();
         GLO::CTA_BCOT = PRO().CTA_BCO.str();
@@ -443,9 +446,7 @@ private:
         return Period::Open;
     }
 
-    bool missing(const QString& control, bool blank) {
-        return window().control(control).required && blank;
-    }
+    bool missing(const QString& control, bool blank) { return window().control(control).required && blank; }
 
     int accept() {
         int result = 0;
