@@ -3,6 +3,7 @@
 
 #include "frame/globals.h"
 #include "frame/queues.h"
+#include "notes/lineas_aplicadas.h"
 #include "notes/totales_nota.h"
 #include "platform/accounting/cheques.h"
 #include "platform/accounting/numbering.h"
@@ -22,6 +23,7 @@
 #include "platform/data/tables/vgsd.h"
 #include "platform/runtime/runtime.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zort1::authorisation {
@@ -58,6 +60,15 @@ bool writeFields(data::FileManager& file, const QString& sets, const QString& wh
 
 // Marked commitments whose reads are asked for in one statement each.
 constexpr int kReadChunk = 500;
+
+// The items of a statement already sent on FCTI, in item order whatever the database returns:
+// what an item is paid depends on the items before it.
+std::vector<FCTIRecord> itemsInOrder() {
+    std::vector<FCTIRecord> items = data::rowsOf(FCTI.file(), FCTI());
+    std::stable_sort(items.begin(), items.end(),
+                     [](const FCTIRecord& a, const FCTIRecord& b) { return a.N_CUOTA < b.N_CUOTA; });
+    return items;
+}
 
 void reached(const char* write) {
     if (orderWriteHook) orderWriteHook(write);
@@ -105,6 +116,11 @@ void GeneradorOrden::emptyLists() {
     detailIndex_.clear();
     paidItems_.clear();
     paidCommitments_.clear();
+    Notas.clear();
+    Cruces.clear();
+    QSNDC.clear();
+    QCIGN.clear();
+    shareIndex_.clear();
 }
 
 std::uint8_t GeneradorOrden::run(const InvoiceList& invoices, const InvoiceList& crossings,
@@ -114,6 +130,7 @@ std::uint8_t GeneradorOrden::run(const InvoiceList& invoices, const InvoiceList&
     if (invoices.count() == 0) return 0;
     Facturas.assign(invoices.begin(), invoices.end());
     LOC.Error = 0;
+    LOC.Posiciones = 0;
     IniciaOrden(thirdParty);
     ProcesaNotas(notes);
     ProcesaFacturasCruce(crossings);
@@ -575,8 +592,342 @@ void GeneradorOrden::GrabaOrdenes() {
     }
 }
 
-void GeneradorOrden::ProcesaNotas(const NoteList&) {}
+// The notes and crossing paths, on the order the invoice path wrote.
 
-void GeneradorOrden::ProcesaFacturasCruce(const InvoiceList&) {}
+void GeneradorOrden::startPath() {
+    QLCIGH.clear();
+    detailIndex_.clear();
+    QSNDC.clear();
+    QCIGN.clear();
+    shareIndex_.clear();
+    LOC.Neto = 0;
+    LOC.Sentido.clear();
+    LOC.Factor = 0;
+    LOC.Detalles = 0;
+    LOC.VrOrden = QLCIG.empty() ? 0 : QLCIG.front().VALOR;
+}
 
+bool GeneradorOrden::summarised(const QString& key) const {
+    return std::any_of(QSNDC.begin(), QSNDC.end(), [&](const SummaryRow& r) { return r.NDCCNS == key; });
+}
+
+double GeneradorOrden::summaryFactor(double value) const {
+    return LOC.VrOrden > 0 ? value / LOC.VrOrden : 0;
+}
+
+bool GeneradorOrden::storeDetails() {
+    std::vector<const void*> records;
+    records.reserve(QLCIGH.size());
+    for (const DetailRow& row : QLCIGH)
+        records.push_back(&row.r);
+    if (records.empty() || CIGH.file().insertMany(records)) return true;
+    falla(S("ERROR AL CREAR ORDEN (CIGH)"));
+    return false;
+}
+
+void GeneradorOrden::storeShares() {
+    std::vector<const void*> records;
+    records.reserve(QCIGN.size());
+    for (const CIGNRecord& n : QCIGN)
+        records.push_back(&n);
+    if (!records.empty() && !CIGN.file().insertMany(records))
+        falla(S("ERROR AL CREAR TABLA CIGN ") + databaseReason());
+    QCIGN.clear();
+    shareIndex_.clear();
+}
+
+bool GeneradorOrden::spreads() {
+    LOC.Sentido = LOC.Neto < 0 ? S("CR") : S("DB");
+    LOC.Neto = std::fabs(LOC.Neto);
+    LOC.VrOrden = QLCIG.front().VALOR;
+    if (!(LOC.VrOrden > 0 && LOC.Neto > 0)) return false;
+    LOC.Factor = LOC.Neto / LOC.VrOrden;
+    return true;
+}
+
+const QUFCT1Row* GeneradorOrden::crossing(const QString& key) const {
+    for (const QUFCT1Row& r : Cruces)
+        if (r.CNSFCT == key) return &r;
+    return nullptr;
+}
+
+bool GeneradorOrden::raiseItem(const FCTIRecord& item, double by, bool rounded) {
+    FCTI() = item;
+    if (FCTI.file().tryFetch(FCTILLAVE)) {
+        const double paid = FCTI().ACUM_PAG + by;
+        FCTI().ACUM_PAG = rounded ? redondea(paid) : paid;
+        if (FCTI.file().tryUpdate()) return true;
+    }
+    falla(S("ERROR AL ACTUALIZAR IMPUTACION ") + item.IMPUTACION.clip() + S(" PARA CONSECUTIVO ") +
+          item.CNSFCT.clip() + S(", ITEM ") + QString::number(item.N_CUOTA));
+    return false;
+}
+
+bool GeneradorOrden::raiseCommitment(const QString& key, double by, bool rounded) {
+    FCT().CNSFCT = key;
+    if (!FCT.file().tryFetch(FCTLLAVE0)) {
+        falla(S("ERROR FACTURA PARA CONSECUTIVO ") + key + S(" NO ENCONTRADO"));
+        return false;
+    }
+    const double paid = FCT().ACUM_PAG + by;
+    FCT().ACUM_PAG = rounded ? redondea(paid) : paid;
+    if (FCT.file().tryUpdate()) return true;
+    falla(S("ERROR AL ACTUALIZAR FACTURA ") + FCT().N_FACTURA.clip());
+    return false;
+}
+
+void GeneradorOrden::ProcesaNotas(const NoteList& notes) {
+    if (notes.count() == 0) return;
+    Notas.assign(notes.begin(), notes.end());
+    startPath();
+    for (const QUNDCRow& n : Notas)
+        if (n.MARCA > 0) ProcesaNota(n.NDCCNS.clip());
+    GrabaNotas();
+    // The crossing's shares of the same lines take the positions after these.
+    LOC.Posiciones = static_cast<int>(QSNDC.size());
+    storeShares();
+}
+
+void GeneradorOrden::ProcesaNota(const QString& key) {
+    if (!sendSql(NDCH.file(), S("SELECT * FROM NDCH WHERE NDCH.NDCCNS = ") + literal(key))) return;
+    for (const NDCHRecord& line : readLines()) {
+        NDC().NDCCNS = line.NDCCNS.str();
+        if (!NDC.file().tryFetch(NDCLLAVE0)) {
+            falla(S("ERROR NOTA PARA CONSECUTIVO ") + line.NDCCNS.clip() + S(" NO ENCONTRADO"));
+            return;
+        }
+        IPF().COMPANIA = GLO::CIAUSR.clip();
+        IPF().IMPUTACION = line.IMPUTACION.str();
+        if (!IPF.file().tryFetch(IPFLLAVE)) {
+            falla(S("ERROR IMPUTACION ") + line.IMPUTACION.clip() + S(" NO ENCONTRADA"));
+            return;
+        }
+        ++LOC.Detalles;
+        if (line.CXP_CXC == "1") {
+            LOC.Neto += NDC().CLASENOTA == "C" ? -line.VALOR : line.VALOR;
+            if (!summarised(key))
+                QSNDC.push_back({key, NDC().N_NOTA.clip(), NDC().CLASENOTA.clip(),
+                                 line.IMPUTACION.clip().left(29), line.N_CUOTA, line.DB_CR.clip(), line.VALOR,
+                                 LOC.VrOrden, summaryFactor(line.VALOR)});
+        }
+        CIGHRecord d;
+        d.CNSFCT = key;
+        d.N_CUOTA = static_cast<std::int16_t>(LOC.Detalles);
+        d.IMPUTACION = line.IMPUTACION.str();
+        d.DB_CR = line.DB_CR.str();
+        d.MONEDA = line.MONEDA.str();
+        d.CXP_CXC = line.CXP_CXC.str();
+        d.TP_APLICACION = line.TP_APLICACION.str();
+        d.BASE = line.BASE;
+        d.TASA = line.TASA;
+        d.CPTORETEN = line.CPTORETEN.str();
+        copyDimensions(d, line);
+        d.IDTERCERO = line.IDTERCERO.str();
+        d.NTZ = line.DB_CR.str();
+        d.NDCCNS = line.NDCCNS.str();
+        d.N_NDCH = line.N_CUOTA;
+        d.NDC_APL = "1";
+        d.N_NOTA = NDC().N_NOTA.str();
+        d.CLASENOTA = NDC().CLASENOTA.str();
+        d.N_FACTURA = NDC().N_FACTURA.str();
+        AgregaLineaOrden(d, line.VALOR, 0);
+    }
+}
+
+void GeneradorOrden::GrabaNotas() {
+    // Without an order nothing is stored and no note is settled.
+    if (QLCIG.empty() || !storeDetails() || !spreads()) return;
+    DistribuyeNotas();
+    for (const QUNDCRow& n : Notas)
+        if (n.MARCA > 0) LiquidaNota(n.NDCCNS.clip());
+}
+
+void GeneradorOrden::LiquidaNota(const QString& key) {
+    if (!sendSql(NDCH.file(), S("SELECT * FROM NDCH WHERE NDCH.NDCCNS = ") + literal(key))) return;
+    for (const NDCHRecord& line : readLines()) {
+        NDCH() = line;
+        NDCH().ESTADO = "1";
+        NDCH().FECHAAPL = today();
+        NDCH().ACUMPAG = redondea(line.VALOR);
+        NDCH().CNSCIG = LOC.Llave;
+        if (!writeLine(line)) {
+            falla(S("ERROR AL ACTUALIZAR ITEM DE NOTA PARA IMPUTACIÓN ") + line.IMPUTACION.clip() +
+                  S(", CONSECUTIVO ") + line.NDCCNS.clip() + S(" ITEM ") + QString::number(line.N_CUOTA));
+            return;
+        }
+    }
+    // A note that is not there has nothing to settle.
+    if (payNote(key, LOC.Redondeo) || data::ctx().errorCode() == RecordNotFoundError) return;
+    falla(S("ERROR AL ACTUALIZAR ITEM DE NOTA ") + NDC().N_NOTA.clip());
+}
+
+void GeneradorOrden::DistribuyeNotas() {
+    if (!sendSql(CIGD.file(), S("SELECT * FROM CIGD WHERE CIGD.CNSCIG = ") + literal(LOC.Llave))) return;
+    std::vector<CIGDRecord> lines = data::rowsOf(CIGD.file(), CIGD());
+    // In key order whatever order the database returns, so that both sum alike.
+    std::stable_sort(lines.begin(), lines.end(), [](const CIGDRecord& a, const CIGDRecord& b) {
+        return a.CNSFCT.str() < b.CNSFCT.str();
+    });
+    double total = 0;
+    for (const CIGDRecord& line : lines) {
+        for (size_t k = 0; k < QSNDC.size(); ++k) {
+            const auto position = static_cast<std::int16_t>(LOC.Posiciones + int(k) + 1);
+            if (!shareIndex_.emplace(line.CNSCIG.str(), line.CNSFCT.str(), position).second) continue;
+            const SummaryRow& r = QSNDC[k];
+            CIGNRecord n;
+            n.CNSCIG = line.CNSCIG.str();
+            n.CNSFCT = line.CNSFCT.str();
+            n.N_CUOTA = position;
+            n.IMPUTACION = r.IMPUTACION;
+            n.VALOR = redondea(line.VALOR * r.FACTOR);
+            n.VR_CIG = r.VR_CIG;
+            n.VR_CIGD = line.VALOR;
+            n.VR_NDC = r.VALOR;
+            n.FACTOR = r.FACTOR;
+            n.DB_CR = r.DB_CR;
+            n.NDCCNS = r.NDCCNS;
+            n.N_NDCH = r.N_CUOTA;
+            n.N_NOTA = r.N_NOTA;
+            n.CLASENOTA = r.TIPO;
+            QCIGN.push_back(n);
+        }
+        const double adjustment = line.VALOR * LOC.Factor;
+        CIGD() = line;
+        const bool found = CIGD.file().tryFetch(CIGDLLAVE);
+        if (found)
+            CIGD().VALOR = redondea(LOC.Sentido == QLatin1String("DB") ? line.VALOR + adjustment
+                                                                       : line.VALOR - adjustment);
+        if (!found || !CIGD.file().tryUpdate()) {
+            falla(S("ERROR AL CREAR ORDEN (CIGD)"));
+            return;
+        }
+        total += CIGD().VALOR;
+    }
+    if (!sendSql(CIG.file(), S("SELECT * FROM CIG WHERE CIG.CNSCIG = ") + literal(LOC.Llave))) return;
+    for (const CIGRecord& header : data::rowsOf(CIG.file(), CIG())) {
+        CIG() = header;
+        const bool found = CIG.file().tryFetch(CIGLLAVE0);
+        if (found) CIG().VALOR = redondea(total);
+        if (!found || !CIG.file().tryUpdate()) {
+            falla(S("ERROR AL CREAR ORDEN (CIG)"));
+            return;
+        }
+    }
+}
+
+void GeneradorOrden::ProcesaFacturasCruce(const InvoiceList& crossings) {
+    startPath();
+    if (crossings.count() == 0) return;
+    Cruces.assign(crossings.begin(), crossings.end());
+    for (const QUFCT1Row& r : Cruces)
+        if (r.MARCA > 0) ProcesaFacturaCruce(r);
+    LiquidaNotasReservadas();
+    GrabaCruce();
+    storeShares();
+}
+
+void GeneradorOrden::ProcesaFacturaCruce(const QUFCT1Row& row) {
+    const QString key = row.CNSFCT.clip();
+    FCT().CNSFCT = key;
+    if (!FCT.file().tryFetch(FCTLLAVE0)) {
+        falla(S("ERROR FACTURA PARA CONSECUTIVO ") + key + S(" NO ENCONTRADA"));
+        return;
+    }
+    const QString items = itemsStatement(literal(key));
+    // The notes bound to the commitment, over its items by their balances.
+    if (!sendSql(FCTI.file(), items)) return;
+    for (const FCTIRecord& item : itemsInOrder()) {
+        const QUFCT1Row* own = crossing(item.CNSFCT.clip());
+        if (!own) continue;
+        const double balance = FCT().VR_TOTAL - FCT().ACUM_PAG;
+        // Paid in full: no share, rather than an infinite one.
+        if (balance == 0) continue;
+        const double share = (item.VR_TOTAL - item.ACUM_PAG) * ((own->VR_NOTAS - own->PAG_NOTAS) / balance);
+        if (!(share > 0)) continue;
+        if (!raiseItem(item, share, true)) return;
+        if (item.CXP_CXC == "1" && !raiseCommitment(item.CNSFCT.clip(), share, true)) return;
+    }
+    // The crossing. The items other than the receivable line are paid the crossed value in
+    // proportion to their balances over the commitment's balance after the notes.
+    const double balance = FCT().VR_TOTAL - FCT().ACUM_PAG;
+    if (!sendSql(FCTI.file(), items)) return;
+    for (const FCTIRecord& item : itemsInOrder()) {
+        FCT().CNSFCT = item.CNSFCT.str();
+        if (!FCT.file().tryFetch(FCTLLAVE0)) {
+            falla(S("ERROR FACTURA PARA CONSECUTIVO ") + item.CNSFCT.clip() + S(" NO ENCONTRADO"));
+            return;
+        }
+        IPF().COMPANIA = GLO::CIAUSR.clip();
+        IPF().IMPUTACION = item.IMPUTACION.str();
+        if (!IPF.file().tryFetch(IPFLLAVE)) {
+            falla(S("ERROR IMPUTACION ") + item.IMPUTACION.clip() + S(" NO ENCONTRADA"));
+            return;
+        }
+        const QUFCT1Row* own = crossing(item.CNSFCT.clip());
+        if (!own) continue;
+        const bool receivable = item.CXP_CXC == "1";
+        if (receivable) {
+            LOC.Neto -= own->VR_PARCIAL;
+            if (!summarised(key))
+                QSNDC.push_back({key, FCT().N_FACTURA.clip(), S("C"), item.IMPUTACION.clip().left(29),
+                                 item.N_CUOTA, item.DB_CR.clip(), own->VR_PARCIAL, LOC.VrOrden,
+                                 summaryFactor(own->VR_PARCIAL)});
+        }
+        const double itemBalance = item.VR_TOTAL - item.ACUM_PAG;
+        ++LOC.Detalles;
+        CIGHRecord d;
+        d.CNSFCT = item.CNSFCT.str();
+        d.N_CUOTA = static_cast<std::int16_t>(LOC.Detalles);
+        d.IMPUTACION = item.IMPUTACION.str();
+        d.DB_CR = item.DB_CR.str();
+        d.TP_APLICACION = item.TP_APLICACION.str();
+        d.CXP_CXC = item.CXP_CXC.str();
+        d.BASE = item.BASE;
+        d.TASA = item.TASA;
+        d.CPTORETEN = item.CPTORETEN.str();
+        d.NTZ = item.NTZ.str();
+        d.N_CHEQUE = item.N_CHEQUE.str();
+        d.CNSMBC = item.CNSMBC.str();
+        copyDimensions(d, item);
+        d.IDTERCERO = item.IDTERCERO.str();
+        d.MONEDA = FCT().MONEDA.str();
+        d.N_FACTURA = FCT().N_FACTURA.str();
+        d.NDCCNS = key;
+        d.N_NDCH = item.N_CUOTA;
+        d.NDC_APL = "1";
+        d.N_NOTA = FCT().N_FACTURA.str();
+        d.CLASENOTA = "C";
+        AgregaLineaOrden(d, itemBalance, 0);
+        if (!(own->VR_PARCIAL > 0 && itemBalance > 0)) continue;
+        const double paid = receivable    ? own->VR_PARCIAL
+                            : balance > 0 ? std::min(itemBalance, itemBalance * own->VR_PARCIAL / balance)
+                                          : 0;
+        if (paid > 0 && !raiseItem(item, paid, false)) return;
+        if (receivable && !raiseCommitment(item.CNSFCT.clip(), paid, false)) return;
+    }
+}
+
+void GeneradorOrden::LiquidaNotasReservadas() {
+    // The notes' own conditions as subqueries on their key: neither database takes the target
+    // table named again in a FROM list, where it would join every row.
+    const QString theirs =
+        S("SELECT NDC.NDCCNS FROM NDC,PRO WHERE ") + S("NDC.IDTERCERO = PRO.IDTERCERO AND ") +
+        S("PRO.NIT = ") + literal(LOC.Nit) + S(" AND ") + S("NDC.COMPANIA = ") + literal(GLO::CIAUSR) +
+        S(" AND ") + S("NDC.CLASE = ") + literal(S("C")) + S(" AND ") + S("NDC.ESTADO <> ") + literal(S("A"));
+    const QString reservedLines = S("NDCH.MCPCNS <> ") + literal(S(" ")) + S(" AND ") + S("NDCH.CNSCIG = ") +
+                                  literal(S("XXX")) + S(" AND ") + S("NDCH.ESTADO = ") + literal(S("1"));
+    // The lines are found by their "XXX", which the second statement replaces: notes first.
+    if (!sendSql(NDC.file(), S(" UPDATE NDC SET ACUMPAG = VALORT  WHERE NDC.NDCCNS IN(") + theirs +
+                                 S(" AND ") + S(" NDC.NDCCNS IN(SELECT NDCH.NDCCNS FROM NDCH WHERE ") +
+                                 reservedLines + S("))")))
+        return;
+    sendSql(NDCH.file(), S(" UPDATE NDCH SET  ACUMPAG = VALOR ,  CNSCIG =  ") + literal(LOC.Llave) + S(", ") +
+                             S(" IND_FCT =  ") + literal(S("1")) + S(" WHERE ") + reservedLines + S(" AND ") +
+                             S(" NDCH.NDCCNS IN(") + theirs + S(")"));
+}
+
+void GeneradorOrden::GrabaCruce() {
+    if (QLCIG.empty() || !storeDetails() || !spreads()) return;
+    DistribuyeNotas();
+}
 } // namespace zort1::authorisation

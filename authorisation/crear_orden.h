@@ -1,6 +1,9 @@
 // The order generator: the marked commitments of one third party become one numbered payment or
 // collection order (header, a line per commitment, a detail per item or reserved note line), the
-// value to pay spread over the items by their balances, the paid amounts raised.
+// value to pay spread over the items by their balances, the paid amounts raised. The marked notes
+// and the crossed commitments of the other side then join that order: their lines and items become
+// its details, the order rises or falls by their net value, each line in proportion to its value,
+// every share of a line is kept in CIGN, and the notes end settled.
 //
 // It shows no window but two messages (a third party without an account, a prefix without
 // numbering). Every failure adds one "ERROR " line to the process log and sets the error flag,
@@ -13,6 +16,7 @@
 #include "platform/data/tables/cig.h"
 #include "platform/data/tables/cigd.h"
 #include "platform/data/tables/cigh.h"
+#include "platform/data/tables/cign.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcti.h"
 
@@ -20,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -81,9 +86,36 @@ public:
     void AgregaItemOrden(double value, const QString& side);
     void AgregaLineaOrden(const zort::tables::CIGHRecord& values, double value, double withholding);
     void GrabaOrdenes();
-    // The marked notes and the crossed commitments; nothing yet.
+
+    // The marked notes: their lines queued as details and summarised; GrabaNotas; the CIGN rows.
     void ProcesaNotas(const NoteList& notes);
+    void ProcesaNota(const QString& key);
+    // The details stored; with an order and a net value, the spread and every marked note settled.
+    void GrabaNotas();
+    // One note applied in full under the order's key, whatever the order's size.
+    void LiquidaNota(const QString& key);
+    // The path's notes spread over the stored lines (QCIGN rows, line values, header total).
+    void DistribuyeNotas();
+    // The crossed commitments: each paid and queued; the reserved notes settled; GrabaCruce; CIGN.
     void ProcesaFacturasCruce(const InvoiceList& crossings);
+    void ProcesaFacturaCruce(const QUFCT1Row& row);
+    // Every posted line reserved ("XXX") of the third party's active receivable notes settled
+    // under the order's key, by two statements; the second is not sent after a refused first.
+    void LiquidaNotasReservadas();
+    void GrabaCruce();
+
+    // A row of the note summary: one note (or crossed commitment) of a path.
+    struct SummaryRow {
+        QString NDCCNS; // the note's key, or the crossed commitment's
+        QString N_NOTA;
+        QString TIPO; // the note's class ("C" for a crossed commitment)
+        QString IMPUTACION;
+        std::int16_t N_CUOTA = 0; // the line or item number
+        QString DB_CR;
+        double VALOR = 0;  // the note's value
+        double VR_CIG = 0; // the order's total when summarised
+        double FACTOR = 0; // VALOR / VR_CIG; 0 without an order total
+    };
 
     struct Locals {
         std::uint8_t Error = 0;
@@ -99,18 +131,46 @@ public:
         std::int16_t MaxItem = 0;
         double RetPendiente = 0;
         double NotasPendientes = 0;
+        // The values of the notes and crossing paths.
+        double VrOrden = 0; // the order's total, from the header row of QLCIG
+        double Neto = 0;    // the net value of the path's notes (signed, then its size)
+        QString Sentido;    // "DB" raises the order, "CR" lowers it
+        double Factor = 0;  // Neto / VrOrden
+        int Detalles = 0;   // details made by the path
+        int Posiciones = 0; // summary positions the notes path took, which the crossing follows
     } LOC;
 
     std::vector<QUFCT1Row> Facturas; // the run's copy of the first list
     std::vector<zort::tables::CIGRecord> QLCIG;
     std::vector<zort::tables::CIGDRecord> QLCIGD;
     std::vector<DetailRow> QLCIGH;
+    std::vector<QUNDCRow> Notas;   // the run's copy of the third list
+    std::vector<QUFCT1Row> Cruces; // the run's copy of the second list
+    std::vector<SummaryRow> QSNDC;
+    std::vector<zort::tables::CIGNRecord> QCIGN;
 
 private:
     void falla(const QString& line);
     double redondea(double v) const;
     bool sendSql(zort::data::FileManager& file, const QString& statement);
     void emptyLists();
+    // The details and summary of a path emptied, with its values.
+    void startPath();
+    // The path's details stored as CIGH rows, all at once; false (logged) when refused.
+    bool storeDetails();
+    // The path's QCIGN rows stored as CIGN rows, all at once, then emptied.
+    void storeShares();
+    bool summarised(const QString& key) const;
+    // A summary row's factor: its value over the order's total, 0 without one.
+    double summaryFactor(double value) const;
+    // The path's sense, size and factor from its net value; whether there is something to spread.
+    bool spreads();
+    // The crossing row of a commitment, or null.
+    const QUFCT1Row* crossing(const QString& key) const;
+    // The stored item (commitment) found again by its key and its paid amount raised by `by`,
+    // rounded when `rounded` and the run rounds; false with the failure logged.
+    bool raiseItem(const zort::tables::FCTIRecord& item, double by, bool rounded);
+    bool raiseCommitment(const QString& key, double by, bool rounded);
     // The statements of the invoice path, for one commitment's key literal.
     QString commitmentStatement(const QString& key) const;
     static QString withholdingStatement(const QString& key);
@@ -125,6 +185,7 @@ private:
     // The items and commitments the order pays, as read while spreading and then as written.
     std::map<std::pair<QString, std::int16_t>, zort::tables::FCTIRecord> paidItems_;
     std::map<QString, zort::tables::FCTRecord> paidCommitments_;
+    std::set<std::tuple<QString, QString, std::int16_t>> shareIndex_; // QCIGN by its key
 };
 
 } // namespace zort1::authorisation

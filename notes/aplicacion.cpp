@@ -8,6 +8,7 @@
 #include "frame/process_log.h"
 #include "frame/window_prelude.h"
 #include "notes/globals.h"
+#include "notes/lineas_aplicadas.h"
 #include "notes/saldo_ndc.h"
 #include "platform/accounting/accounting.h"
 #include "platform/accounting/control_cuentas.h"
@@ -43,13 +44,6 @@ QString linesOf(const QString& key) {
     return S("SELECT *  FROM NDCH WHERE NDCH.NDCCNS = ") + FNSQLFMT(key);
 }
 
-// The rows of a statement already sent on NDCH, read to the end before anything is written.
-std::vector<NDCHRecord> readLines() {
-    std::vector<NDCHRecord> lines = data::rowsOf(NDCH.file(), NDCH());
-    NDCH.file().abandonReads();
-    return lines;
-}
-
 bool fetchNote(const QString& key) {
     NDC().NDCCNS = key;
     return NDC.file().tryFetch(NDCLLAVE0);
@@ -69,30 +63,6 @@ bool fetchImputation(const QString& imputation) {
     IPF().COMPANIA = GLO::CIAUSR.clip();
     IPF().IMPUTACION = imputation;
     return IPF.file().tryFetch(IPFLLAVE);
-}
-
-// Line states, as the orders and the full application leave them.
-bool applied(const NDCHRecord& l) {
-    return is(l.ESTADO.str(), "1");
-}
-bool reserved(const NDCHRecord& l) {
-    return applied(l) && is(l.CNSCIG.str(), "XXX");
-}
-
-// Writes the line in the NDCH buffer over the stored `read`, found again by its key.
-bool writeLine(const NDCHRecord& read) {
-    const NDCHRecord marked = NDCH();
-    NDCH() = read;
-    if (!NDCH.file().tryFetch(NDCHLLAVE)) return false;
-    NDCH() = marked;
-    return NDCH.file().tryUpdate();
-}
-
-// The note paid in full.
-bool payNote(const QString& key) {
-    if (!fetchNote(key)) return false;
-    NDC().ACUMPAG = NDC().VALORT;
-    return NDC.file().tryUpdate();
 }
 
 } // namespace
