@@ -156,13 +156,22 @@ protected:
     }
 
     // The marking window's generation: log reset, transaction, the entry, commit or rollback.
-    int generate(const std::vector<QUFCT1Row>& rows, const char* thirdParty = "T1") {
+    int generate(const std::vector<QUFCT1Row>& rows, const char* thirdParty = "T1",
+                 const std::vector<QUNDCRow>& noteRows = {}, const std::vector<QUFCT1Row>& crossRows = {}) {
         log.ReiniciaLog();
         zort1::authorisation::InvoiceList invoices, crossings;
         zort1::authorisation::NoteList notes;
         for (const QUFCT1Row& r : rows) {
             invoices() = r;
             invoices.add();
+        }
+        for (const QUNDCRow& r : noteRows) {
+            notes() = r;
+            notes.add();
+        }
+        for (const QUFCT1Row& r : crossRows) {
+            crossings() = r;
+            crossings.add();
         }
         data::Context& c = data::ctx();
         EXPECT_TRUE(c.beginTransaction(kTables, 1000)) << c.errorText().toStdString();
@@ -552,6 +561,241 @@ TEST_P(OrderGeneration, AnEmptyFirstListDoesNothing) {
     EXPECT_EQ(generate({}), 0);
     EXPECT_TRUE(accounting::chequeCalls().empty());
     EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIG")), Q("0"));
+}
+
+// The marked notes and the crossed commitments inside the run's order.
+
+// A note of the payables of T1 with its payable line (1) and an expense line (2), both of `value`.
+void payableNote(const char* key, const char* clase, double value, const Fields& more = {}) {
+    const char* side = QLatin1String(clase) == QLatin1String("C") ? "DB" : "CR";
+    row(NDC.def(),
+        {{"NDCCNS", key},
+         {"COMPANIA", "C1"},
+         {"CLASE", "P"},
+         {"N_NOTA", Q("N-") + Q(key)},
+         {"CLASENOTA", clase},
+         {"IDTERCERO", "T1"},
+         {"VALORT", value}},
+        more);
+    row(NDCH.def(), {{"NDCCNS", key},
+                     {"N_CUOTA", 1},
+                     {"VALOR", value},
+                     {"IMPUTACION", "2205"},
+                     {"DB_CR", side},
+                     {"CXP_CXC", "1"},
+                     {"TP_APLICACION", "1"},
+                     {"IDTERCERO", "T1"}});
+    row(NDCH.def(), {{"NDCCNS", key},
+                     {"N_CUOTA", 2},
+                     {"VALOR", value},
+                     {"IMPUTACION", "GTO"},
+                     {"DB_CR", QLatin1String(side) == QLatin1String("DB") ? "CR" : "DB"},
+                     {"IDTERCERO", "T1"}});
+}
+
+QUNDCRow listedNote(const char* key, std::uint8_t mark = 1) {
+    QUNDCRow r;
+    r.NDCCNS = key;
+    r.MARCA = mark;
+    return r;
+}
+
+// A receivable commitment of T1, its receivable line first, then its other items.
+void receivable(const char* key, double total, const std::vector<double>& items) {
+    row(FCT.def(), {{"CNSFCT", key},
+                    {"COMPANIA", "C1"},
+                    {"CLASE", "C"},
+                    {"IDTERCERO", "T1"},
+                    {"N_FACTURA", Q("FV-") + Q(key)},
+                    {"VR_TOTAL", total},
+                    {"MONEDA", "COP"}});
+    for (size_t i = 0; i < items.size(); ++i)
+        row(FCTI.def(), {{"CNSFCT", key},
+                         {"N_CUOTA", int(i + 1)},
+                         {"IMPUTACION", i == 0 ? "1305" : "GTO"},
+                         {"VR_TOTAL", items[i]},
+                         {"DB_CR", i == 0 ? "DB" : "CR"},
+                         {"CXP_CXC", i == 0 ? "1" : "0"},
+                         {"TP_APLICACION", "1"},
+                         {"IDTERCERO", "T1"}});
+}
+
+QUFCT1Row crossed(const char* key, double value, double pendingNotes = 0) {
+    QUFCT1Row r;
+    r.CNSFCT = key;
+    r.MARCA = 1;
+    r.VR_PARCIAL = value;
+    r.VR_NOTAS = pendingNotes;
+    return r;
+}
+
+TEST_P(OrderGeneration, MarkedNotesAndCrossedCommitmentsMoveTheOrderInProportionAndEndSettled) {
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        std::vector<std::pair<const char*, double>> toPay;
+        std::vector<QUNDCRow> notes;
+        std::vector<QUFCT1Row> crossings;
+        const char* lines;  // CNSFCT:VALOR
+        const char* header; // CIG.VALOR
+        const char*
+            shares; // CIGN: CNSFCT:N_CUOTA:VALOR:VR_CIG:VR_CIGD:FACTOR:DB_CR:CLASENOTA:NDCCNS:N_NOTA:N_NDCH
+        const char* details; // CIGH of the paths: CNSFCT:N_CUOTA:VALOR:N_NDCH:CLASENOTA:TP_APLICACION
+        const char*
+            notes_;       // NDC NDCCNS:ACUMPAG, then NDCH NDCCNS:N_CUOTA:ESTADO:ACUMPAG:CNSCIG (K the order)
+        const char* paid; // receivables: FCT CNSFCT:ACUM_PAG, then FCTI CNSFCT:N_CUOTA:ACUM_PAG
+    };
+    const Case cases[] = {
+        {"a debit note of 100 and a credit note of 300 over lines of 600 and 400",
+         [] {
+             payableNote("N1", "D", 100);
+             payableNote("N2", "C", 300);
+         },
+         {{"F1", 600}, {"F2", 400}},
+         {listedNote("N1"), listedNote("N2")},
+         {},
+         "F1:480 F2:320",
+         "800",
+         "F1:1:60:1000:600:0.1:CR:D:N1:N-N1:1 F1:2:180:1000:600:0.3:DB:C:N2:N-N2:1 "
+         "F2:1:40:1000:400:0.1:CR:D:N1:N-N1:1 F2:2:120:1000:400:0.3:DB:C:N2:N-N2:1",
+         "N1:1:100:1:D:1 N1:2:100:2:D: N2:3:300:1:C:1 N2:4:300:2:C:",
+         "N1:100 N2:300|N1:1:1:100:K N1:2:1:100:K N2:1:1:300:K N2:2:1:300:K",
+         "|"},
+        {"equal debit and credit",
+         [] {
+             payableNote("N1", "D", 100);
+             payableNote("N2", "C", 100);
+         },
+         {{"F1", 600}, {"F2", 400}},
+         {listedNote("N1"), listedNote("N2")},
+         {},
+         "F1:600 F2:400",
+         "1000",
+         "",
+         "N1:1:100:1:D:1 N1:2:100:2:D: N2:3:100:1:C:1 N2:4:100:2:C:",
+         "N1:0 N2:0|N1:1::0: N1:2::0: N2:1::0: N2:2::0:",
+         "|"},
+        {"marked notes without an order",
+         [] {
+             GLO::F_D = makeDate(2026, 2, 28);
+             payableNote("N1", "D", 100);
+             payableNote("N2", "C", 300);
+         },
+         {{"F1", 600}},
+         {listedNote("N1"), listedNote("N2")},
+         {},
+         "",
+         "",
+         "",
+         "",
+         "N1:0 N2:0|N1:1::0: N1:2::0: N2:1::0: N2:2::0:",
+         "|"},
+        {"an unmarked note is left alone",
+         [] { payableNote("N1", "D", 100); },
+         {{"F1", 600}, {"F2", 400}},
+         {listedNote("N1", 0)},
+         {},
+         "F1:600 F2:400",
+         "1000",
+         "",
+         "",
+         "N1:0|N1:1::0: N1:2::0:",
+         "|"},
+        {"300 crossed against an order of 1,000 with one line",
+         [] { receivable("R1", 1000, {1000}); },
+         {{"F3", 1000}},
+         {},
+         {crossed("R1", 300)},
+         "F3:700",
+         "700",
+         "F3:1:300:1000:1000:0.3:DB:C:R1:FV-R1:1",
+         "R1:1:1000:1:C:1",
+         "|",
+         "R1:300|R1:1:300"},
+        {"pending notes of 100 over items of 600 and 400, nothing crossed",
+         [] {
+             receivable("R2", 1000, {600, 400});
+         },
+         {{"F3", 1000}},
+         {},
+         {crossed("R2", 0, 100)},
+         "F3:1000",
+         "1000",
+         "",
+         "R2:1:540:1:C:1 R2:2:357.447:2:C:1",
+         "|",
+         "R2:60|R2:1:60 R2:2:42.5532"},
+        {"rounding: shares of 0.5 and lines of 499.5 become whole, the header their sum",
+         [] {
+             setting("CIG:RoundCIG", "1");
+             payableNote("N1", "C", 1);
+         },
+         {{"F4", 500}, {"F5", 500}},
+         {listedNote("N1")},
+         {},
+         "F4:500 F5:500",
+         "1000",
+         "F4:1:1:1000:500:0.001:DB:C:N1:N-N1:1 F5:1:1:1000:500:0.001:DB:C:N1:N-N1:1",
+         "N1:1:1:1:C:1 N1:2:1:2:C:",
+         "N1:1|N1:1:1:1:K N1:2:1:1:K",
+         "|"},
+        {"a note and a crossing in one run: the crossing's shares follow the note's",
+         [] {
+             payableNote("N1", "D", 100);
+             receivable("R1", 1000, {1000});
+         },
+         {{"F3", 1000}},
+         {listedNote("N1")},
+         {crossed("R1", 300)},
+         "F3:770",
+         "770",
+         "F3:1:100:1000:1000:0.1:CR:D:N1:N-N1:1 F3:2:330:1000:1100:0.3:DB:C:R1:FV-R1:1",
+         "N1:1:100:1:D:1 N1:2:100:2:D: R1:1:1000:1:C:1",
+         "N1:100|N1:1:1:100:K N1:2:1:100:K",
+         "R1:300|R1:1:300"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* t : {"FCT", "FCTI", "CIG", "CIGD", "CIGH", "CIGN", "NDC", "NDCH", "VSV"})
+            exec(Q("DELETE FROM ") + Q(t));
+        GLO::F_D = 0;
+        for (const auto& [key, total] : std::vector<std::pair<const char*, double>>{
+                 {"F1", 600}, {"F2", 400}, {"F3", 1000}, {"F4", 500}, {"F5", 500}}) {
+            commitment(key, total);
+            item(key, 1, total, true);
+        }
+        c.setUp();
+        std::vector<QUFCT1Row> invoices;
+        for (const auto& [key, value] : c.toPay)
+            invoices.push_back(marked(key, value));
+        EXPECT_EQ(generate(invoices, "T1", c.notes, c.crossings), 0);
+        EXPECT_TRUE(logLines().isEmpty()) << logLines().join(Q("\n")).toStdString();
+        const QString key = rows(Q("SELECT CNSCIG FROM CIG"));
+        const auto order = [&](QString text) { return key.isEmpty() ? text : text.replace(key, Q("K")); };
+        EXPECT_EQ(rows(Q("SELECT CNSFCT, VALOR FROM CIGD ORDER BY CNSFCT")), Q(c.lines));
+        EXPECT_EQ(rows(Q("SELECT VALOR FROM CIG")), Q(c.header));
+        EXPECT_EQ(
+            rows(
+                Q("SELECT CNSFCT, N_CUOTA, VALOR, VR_CIG, VR_CIGD, FACTOR, DB_CR, CLASENOTA, NDCCNS, N_NOTA, "
+                  "N_NDCH FROM CIGN ORDER BY CNSFCT, N_CUOTA")),
+            Q(c.shares));
+        if (*c.shares) {
+            EXPECT_EQ(rows(Q("SELECT DISTINCT CNSCIG, ESTADO, CNSCIGT FROM CIGN")), key + Q("::"));
+        }
+        EXPECT_EQ(rows(Q("SELECT CNSFCT, N_CUOTA, VALOR, N_NDCH, CLASENOTA, TP_APLICACION FROM CIGH "
+                         "WHERE NDC_APL = '1' ORDER BY CNSFCT, N_CUOTA")),
+                  Q(c.details));
+        EXPECT_EQ(
+            order(rows(Q("SELECT NDCCNS, ACUMPAG FROM NDC ORDER BY NDCCNS")) + Q("|") +
+                  rows(Q(
+                      "SELECT NDCCNS, N_CUOTA, ESTADO, ACUMPAG, CNSCIG FROM NDCH ORDER BY NDCCNS, N_CUOTA"))),
+            Q(c.notes_));
+        EXPECT_EQ(
+            rows(Q("SELECT CNSFCT, ACUM_PAG FROM FCT WHERE CLASE = 'C' ORDER BY CNSFCT")) + Q("|") +
+                rows(Q("SELECT FCTI.CNSFCT, FCTI.N_CUOTA, FCTI.ACUM_PAG FROM FCTI, FCT WHERE FCTI.CNSFCT = "
+                       "FCT.CNSFCT AND FCT.CLASE = 'C' ORDER BY FCTI.CNSFCT, FCTI.N_CUOTA")),
+            Q(c.paid));
+    }
 }
 
 ZORT_ON_EVERY_DATABASE(OrderGeneration);
