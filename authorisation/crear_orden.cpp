@@ -594,6 +594,11 @@ void GeneradorOrden::GrabaOrdenes() {
 
 // The notes and crossing paths, on the order the invoice path wrote.
 
+bool GeneradorOrden::stopped() const {
+    const data::Context& c = data::ctx();
+    return c.inTransaction() && c.refusedInTransaction();
+}
+
 void GeneradorOrden::startPath() {
     QLCIGH.clear();
     detailIndex_.clear();
@@ -630,7 +635,7 @@ void GeneradorOrden::storeShares() {
     records.reserve(QCIGN.size());
     for (const CIGNRecord& n : QCIGN)
         records.push_back(&n);
-    if (!records.empty() && !CIGN.file().insertMany(records))
+    if (!records.empty() && !stopped() && !CIGN.file().insertMany(records))
         falla(S("ERROR AL CREAR TABLA CIGN ") + databaseReason());
     QCIGN.clear();
     shareIndex_.clear();
@@ -677,11 +682,11 @@ bool GeneradorOrden::raiseCommitment(const QString& key, double by, bool rounded
 }
 
 void GeneradorOrden::ProcesaNotas(const NoteList& notes) {
-    if (notes.count() == 0) return;
+    if (notes.count() == 0 || stopped()) return;
     Notas.assign(notes.begin(), notes.end());
     startPath();
     for (const QUNDCRow& n : Notas)
-        if (n.MARCA > 0) ProcesaNota(n.NDCCNS.clip());
+        if (n.MARCA > 0 && !stopped()) ProcesaNota(n.NDCCNS.clip());
     GrabaNotas();
     // The crossing's shares of the same lines take the positions after these.
     LOC.Posiciones = static_cast<int>(QSNDC.size());
@@ -736,10 +741,10 @@ void GeneradorOrden::ProcesaNota(const QString& key) {
 
 void GeneradorOrden::GrabaNotas() {
     // Without an order nothing is stored and no note is settled.
-    if (QLCIG.empty() || !storeDetails() || !spreads()) return;
+    if (stopped() || QLCIG.empty() || !storeDetails() || !spreads()) return;
     DistribuyeNotas();
     for (const QUNDCRow& n : Notas)
-        if (n.MARCA > 0) LiquidaNota(n.NDCCNS.clip());
+        if (n.MARCA > 0 && !stopped()) LiquidaNota(n.NDCCNS.clip());
 }
 
 void GeneradorOrden::LiquidaNota(const QString& key) {
@@ -817,11 +822,11 @@ void GeneradorOrden::DistribuyeNotas() {
 
 void GeneradorOrden::ProcesaFacturasCruce(const InvoiceList& crossings) {
     startPath();
-    if (crossings.count() == 0) return;
+    if (crossings.count() == 0 || stopped()) return;
     Cruces.assign(crossings.begin(), crossings.end());
     for (const QUFCT1Row& r : Cruces)
-        if (r.MARCA > 0) ProcesaFacturaCruce(r);
-    LiquidaNotasReservadas();
+        if (r.MARCA > 0 && !stopped()) ProcesaFacturaCruce(r);
+    if (!stopped()) LiquidaNotasReservadas();
     GrabaCruce();
     storeShares();
 }
@@ -927,7 +932,7 @@ void GeneradorOrden::LiquidaNotasReservadas() {
 }
 
 void GeneradorOrden::GrabaCruce() {
-    if (QLCIG.empty() || !storeDetails() || !spreads()) return;
+    if (stopped() || QLCIG.empty() || !storeDetails() || !spreads()) return;
     DistribuyeNotas();
 }
 } // namespace zort1::authorisation

@@ -154,6 +154,9 @@ private:
     double redondea(double v) const;
     bool sendSql(zort::data::FileManager& file, const QString& statement);
     void emptyLists();
+    // Inside the caller's transaction after the database refused a statement: nothing more can be
+    // written on PostgreSQL and the caller rolls back on the flag, so the paths stop there on both.
+    bool stopped() const;
     // The details and summary of a path emptied, with its values.
     void startPath();
     // The path's details stored as CIGH rows, all at once; false (logged) when refused.

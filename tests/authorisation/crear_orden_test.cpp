@@ -798,6 +798,125 @@ TEST_P(OrderGeneration, MarkedNotesAndCrossedCommitmentsMoveTheOrderInProportion
     }
 }
 
+// A receivable note with one line a line state each: posted (MCPCNS), its CNSCIG and ESTADO.
+struct NoteLine {
+    const char* posted;
+    const char* cnscig;
+    const char* estado;
+};
+void receivableNote(const char* key, const Fields& more, const std::vector<NoteLine>& lines) {
+    row(NDC.def(),
+        {{"NDCCNS", key},
+         {"COMPANIA", "C1"},
+         {"CLASE", "C"},
+         {"N_NOTA", key},
+         {"CLASENOTA", "C"},
+         {"IDTERCERO", "T1"},
+         {"VALORT", 50.0}},
+        more);
+    for (size_t i = 0; i < lines.size(); ++i)
+        row(NDCH.def(), {{"NDCCNS", key},
+                         {"CNSFCT", "R9"},
+                         {"N_CUOTA", int(i + 1)},
+                         {"VALOR", 50.0},
+                         {"IMPUTACION", "1305"},
+                         {"MCPCNS", lines[i].posted},
+                         {"CNSCIG", lines[i].cnscig},
+                         {"ESTADO", lines[i].estado}});
+}
+
+TEST_P(OrderGeneration, ACrossingSettlesThePostedReservedLinesOfTheThirdPartysReceivableNotesAndNothingElse) {
+    row(PRO.def(), {{"IDTERCERO", "T2"}, {"NIT", "NIT-2"}});
+    row(PRO.def(), {{"IDTERCERO", "T3"}, {"NIT", "NIT-1"}}); // the same NIT under another key
+    commitment("F3", 1000);
+    item("F3", 1, 1000, true);
+    receivable("R1", 1000, {1000});
+    // Another receivable commitment of T1, not crossed: its posted reserved line is settled.
+    receivableNote("A", {}, {{"V1", "XXX", "1"}, {"", "XXX", "1"}, {"V1", "OTRA", "1"}});
+    receivableNote("B", {{"IDTERCERO", "T2"}}, {{"V1", "XXX", "1"}});
+    receivableNote("C", {{"COMPANIA", "C2"}}, {{"V1", "XXX", "1"}});
+    receivableNote("D", {{"CLASE", "P"}}, {{"V1", "XXX", "1"}});
+    receivableNote("E", {{"ESTADO", "A"}}, {{"V1", "XXX", "1"}});
+    receivableNote("F", {}, {{"V1", "XXX", "0"}, {"V1", "OTRA", "1"}});
+    receivableNote("G", {{"IDTERCERO", "T3"}}, {{"V1", "XXX", "1"}});
+    ASSERT_EQ(generate({marked("F3", 1000)}, "T1", {}, {crossed("R1", 300)}), 0);
+    EXPECT_TRUE(logLines().isEmpty()) << logLines().join(Q("\n")).toStdString();
+    const QString key = rows(Q("SELECT CNSCIG FROM CIG"));
+    EXPECT_EQ(rows(Q("SELECT NDCCNS, ACUMPAG FROM NDC ORDER BY NDCCNS")), Q("A:50 B:0 C:0 D:0 E:0 F:0 G:50"));
+    EXPECT_EQ(rows(Q("SELECT NDCCNS, N_CUOTA, ACUMPAG, CNSCIG, IND_FCT FROM NDCH ORDER BY NDCCNS, N_CUOTA"))
+                  .replace(key, Q("K")),
+              Q("A:1:50:K:1 A:2:0:XXX: A:3:0:OTRA: B:1:0:XXX: C:1:0:XXX: D:1:0:XXX: E:1:0:XXX: F:1:0:XXX: "
+                "F:2:0:OTRA: G:1:50:K:1"));
+}
+
+TEST_P(OrderGeneration, CrossedItemsArePaidInProportionToTheirBalancesAndNeverAboveTheirTotals) {
+    struct Case {
+        double crossed;
+        const char* items; // N_CUOTA:ACUM_PAG:VR_TOTAL
+    };
+    for (const Case& c :
+         {Case{500, "1:500:1000 2:300:600 3:200:400"}, Case{1000, "1:1000:1000 2:600:600 3:400:400"}}) {
+        SCOPED_TRACE(c.crossed);
+        for (const char* t : {"FCT", "FCTI", "CIG", "CIGD", "CIGH", "CIGN"})
+            exec(Q("DELETE FROM ") + Q(t));
+        commitment("F3", 1000);
+        item("F3", 1, 1000, true);
+        // The receivable line holds the commitment's value, the other items its parts.
+        receivable("R1", 1000, {1000, 600, 400});
+        ASSERT_EQ(generate({marked("F3", 1000)}, "T1", {}, {crossed("R1", c.crossed)}), 0);
+        EXPECT_EQ(
+            rows(Q("SELECT N_CUOTA, ACUM_PAG, VR_TOTAL FROM FCTI WHERE CNSFCT = 'R1' ORDER BY N_CUOTA")),
+            Q(c.items));
+        EXPECT_EQ(rows(Q("SELECT ACUM_PAG FROM FCT WHERE CNSFCT = 'R1'")), QString::number(c.crossed));
+    }
+}
+
+TEST_P(OrderGeneration, ARefusalInTheNotesOrCrossingIsLoggedOnceAndTheRollbackLeavesNothingOfTheRun) {
+    struct Case {
+        const char* operation;
+        const char* table;
+        const char* when;
+        const char* line; // the log line, up to the database's text when it has one
+        bool reason;      // the database's text follows
+    };
+    const Case cases[] = {
+        {"INSERT", "CIGN", "", "ERROR AL CREAR TABLA CIGN ", true},
+        {"INSERT", "CIGH", "NEW.NDC_APL = '1'", "ERROR AL CREAR ORDEN (CIGH)", false},
+        {"UPDATE", "CIGD", "", "ERROR AL CREAR ORDEN (CIGD)", false},
+        {"UPDATE", "CIG", "", "ERROR AL CREAR ORDEN (CIG)", false},
+        {"UPDATE", "NDCH", "NEW.N_CUOTA = 2 AND NEW.NDCCNS = 'N1'",
+         "ERROR AL ACTUALIZAR ITEM DE NOTA PARA IMPUTACIÓN GTO, CONSECUTIVO N1 ITEM 2", false},
+        {"UPDATE", "FCTI", "NEW.CNSFCT = 'R1'",
+         "ERROR AL ACTUALIZAR IMPUTACION 1305 PARA CONSECUTIVO R1, ITEM 1", false},
+        {"UPDATE", "NDC", "NEW.NDCCNS = 'A'", "ERROR EN SENTENCIA SQL  UPDATE NDC SET ACUMPAG = VALORT ",
+         true},
+    };
+    commitment("F3", 1000);
+    item("F3", 1, 1000, true);
+    payableNote("N1", "D", 100);
+    receivable("R1", 1000, {1000});
+    receivableNote("A", {}, {{"V1", "XXX", "1"}});
+    const QString before = snapshot() + Q("|") + rows(Q("SELECT COUNT(*) FROM CIGN")) + Q("|") +
+                           rows(Q("SELECT NDCCNS, ACUMPAG FROM NDC ORDER BY NDCCNS"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.operation) + " " + c.table);
+        refuse(c.operation, c.table, "fila protegida", c.when);
+        EXPECT_EQ(generate({marked("F3", 1000)}, "T1", {listedNote("N1")}, {crossed("R1", 300)}), 1);
+        const QStringList lines = logLines();
+        ASSERT_EQ(lines.size(), 1) << lines.join(Q("\n")).toStdString();
+        EXPECT_TRUE(lines[0].startsWith(Q(c.line))) << lines[0].toStdString();
+        if (c.reason)
+            EXPECT_TRUE(lines[0].contains(Q("fila protegida"))) << lines[0].toStdString();
+        else
+            EXPECT_EQ(lines[0], Q(c.line));
+        EXPECT_EQ(snapshot() + Q("|") + rows(Q("SELECT COUNT(*) FROM CIGN")) + Q("|") +
+                      rows(Q("SELECT NDCCNS, ACUMPAG FROM NDC ORDER BY NDCCNS")),
+                  before);
+        exec(Q("DROP TRIGGER refuse_") + Q(c.operation).toLower() + Q("_") + Q(c.table).toLower() +
+             (isPostgres() ? Q(" ON ") + Q(c.table) : QString()));
+    }
+}
+
 ZORT_ON_EVERY_DATABASE(OrderGeneration);
 
 } // namespace
