@@ -120,7 +120,7 @@ void GeneradorOrden::emptyLists() {
     Cruces.clear();
     QSNDC.clear();
     QCIGN.clear();
-    shareIndex_.clear();
+    sharedLines_.clear();
 }
 
 std::uint8_t GeneradorOrden::run(const InvoiceList& invoices, const InvoiceList& crossings,
@@ -604,7 +604,7 @@ void GeneradorOrden::startPath() {
     detailIndex_.clear();
     QSNDC.clear();
     QCIGN.clear();
-    shareIndex_.clear();
+    sharedLines_.clear();
     LOC.Neto = 0;
     LOC.Sentido.clear();
     LOC.Factor = 0;
@@ -638,7 +638,7 @@ void GeneradorOrden::storeShares() {
     if (!records.empty() && !stopped() && !CIGN.file().insertMany(records))
         falla(S("ERROR AL CREAR TABLA CIGN ") + databaseReason());
     QCIGN.clear();
-    shareIndex_.clear();
+    sharedLines_.clear();
 }
 
 bool GeneradorOrden::spreads() {
@@ -685,8 +685,13 @@ void GeneradorOrden::ProcesaNotas(const NoteList& notes) {
     if (notes.count() == 0 || stopped()) return;
     Notas.assign(notes.begin(), notes.end());
     startPath();
-    for (const QUNDCRow& n : Notas)
-        if (n.MARCA > 0 && !stopped()) ProcesaNota(n.NDCCNS.clip());
+    {
+        // Nothing is written while the notes are read: a note and an imputation are read once
+        // however many lines name them.
+        const data::KeptReads kept(data::ctx(), {S("NDC"), S("IPF")});
+        for (const QUNDCRow& n : Notas)
+            if (n.MARCA > 0 && !stopped()) ProcesaNota(n.NDCCNS.clip());
+    }
     GrabaNotas();
     // The crossing's shares of the same lines take the positions after these.
     LOC.Posiciones = static_cast<int>(QSNDC.size());
@@ -773,28 +778,34 @@ void GeneradorOrden::DistribuyeNotas() {
     std::stable_sort(lines.begin(), lines.end(), [](const CIGDRecord& a, const CIGDRecord& b) {
         return a.CNSFCT.str() < b.CNSFCT.str();
     });
+    // Each summary row's share, the same on every line but for the line's own fields.
+    std::vector<CIGNRecord> shares(QSNDC.size());
+    for (size_t k = 0; k < QSNDC.size(); ++k) {
+        const SummaryRow& r = QSNDC[k];
+        CIGNRecord& n = shares[k];
+        n.CNSCIG = LOC.Llave;
+        n.N_CUOTA = static_cast<std::int16_t>(LOC.Posiciones + int(k) + 1);
+        n.IMPUTACION = r.IMPUTACION;
+        n.VR_CIG = r.VR_CIG;
+        n.VR_NDC = r.VALOR;
+        n.FACTOR = r.FACTOR;
+        n.DB_CR = r.DB_CR;
+        n.NDCCNS = r.NDCCNS;
+        n.N_NDCH = r.N_CUOTA;
+        n.N_NOTA = r.N_NOTA;
+        n.CLASENOTA = r.TIPO;
+    }
+    QCIGN.reserve(QCIGN.size() + lines.size() * shares.size());
     double total = 0;
     for (const CIGDRecord& line : lines) {
-        for (size_t k = 0; k < QSNDC.size(); ++k) {
-            const auto position = static_cast<std::int16_t>(LOC.Posiciones + int(k) + 1);
-            if (!shareIndex_.emplace(line.CNSCIG.str(), line.CNSFCT.str(), position).second) continue;
-            const SummaryRow& r = QSNDC[k];
-            CIGNRecord n;
-            n.CNSCIG = line.CNSCIG.str();
-            n.CNSFCT = line.CNSFCT.str();
-            n.N_CUOTA = position;
-            n.IMPUTACION = r.IMPUTACION;
-            n.VALOR = redondea(line.VALOR * r.FACTOR);
-            n.VR_CIG = r.VR_CIG;
-            n.VR_CIGD = line.VALOR;
-            n.VR_NDC = r.VALOR;
-            n.FACTOR = r.FACTOR;
-            n.DB_CR = r.DB_CR;
-            n.NDCCNS = r.NDCCNS;
-            n.N_NDCH = r.N_CUOTA;
-            n.N_NOTA = r.N_NOTA;
-            n.CLASENOTA = r.TIPO;
-            QCIGN.push_back(n);
+        // A line gets all its shares at once, so a line met again already has each of them.
+        if (sharedLines_.insert(line.CNSFCT.str()).second) {
+            for (const CIGNRecord& share : shares) {
+                CIGNRecord& n = QCIGN.emplace_back(share);
+                n.CNSFCT = line.CNSFCT;
+                n.VALOR = redondea(line.VALOR * share.FACTOR);
+                n.VR_CIGD = line.VALOR;
+            }
         }
         const double adjustment = line.VALOR * LOC.Factor;
         CIGD() = line;

@@ -188,7 +188,7 @@ private:
     // The items and commitments the order pays, as read while spreading and then as written.
     std::map<std::pair<QString, std::int16_t>, zort::tables::FCTIRecord> paidItems_;
     std::map<QString, zort::tables::FCTRecord> paidCommitments_;
-    std::set<std::tuple<QString, QString, std::int16_t>> shareIndex_; // QCIGN by its key
+    std::set<QString> sharedLines_; // the order lines (CNSFCT) that have their rows in QCIGN
 };
 
 } // namespace zort1::authorisation

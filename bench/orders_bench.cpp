@@ -5,6 +5,13 @@
 // the paid-amount update, per commitment the read and update of its paid amount, the numbering,
 // and the order's details, lines and header inserted (COPY on PostgreSQL): `ratio` is our time
 // over that floor.
+//
+// Then the marked notes of an order of 500 lines: 50 notes of 10 lines applied inside it (500
+// details, 25,000 shares of a line), timed from their transaction's start to its commit (the
+// order itself written and committed before), beside their reads
+// (each note's lines, per line its note and imputation), the details inserted, the order's lines
+// and header read, fetched and updated, each note line fetched and updated and each note updated,
+// and the shares inserted, straight through the library in one transaction.
 #include "authorisation/crear_orden.h"
 #include "bench/bench_database.h"
 #include "bench/text_rows.h"
@@ -14,10 +21,13 @@
 #include "platform/data/tables/cig.h"
 #include "platform/data/tables/cigd.h"
 #include "platform/data/tables/cigh.h"
+#include "platform/data/tables/cign.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcti.h"
 #include "platform/data/tables/gcsp.h"
 #include "platform/data/tables/ipf.h"
+#include "platform/data/tables/ndc.h"
+#include "platform/data/tables/ndch.h"
 #include "platform/data/tables/pro.h"
 #include "platform/data/text_safety.h"
 #include "platform/runtime/headless/headless_driver.h"
@@ -50,7 +60,7 @@ const QStringList kTables{QStringLiteral("FCT"),  QStringLiteral("FCTI"), QStrin
                           QStringLiteral("GCSP")};
 
 struct Db : zort::bench::BenchDatabase {
-    explicit Db(bool postgres) : BenchDatabase(postgres, "bench_orders_") {
+    explicit Db(bool postgres, int itemsEach = kItems) : BenchDatabase(postgres, "bench_orders_") {
         zort::bench::signIn("1");
         PRO().clear();
         PRO().IDTERCERO = "T1";
@@ -67,7 +77,7 @@ struct Db : zort::bench::BenchDatabase {
         GCSP().PREFIJO = "PNCIG";
         GCSP.file().insert();
         std::vector<FCTRecord> heads(kCommitments);
-        std::vector<FCTIRecord> items(size_t(kCommitments) * kItems);
+        std::vector<FCTIRecord> items(size_t(kCommitments) * itemsEach);
         std::vector<const void*> headRows, itemRows;
         for (int n = 0; n < kCommitments; ++n) {
             FCTRecord& f = heads[size_t(n)];
@@ -77,10 +87,10 @@ struct Db : zort::bench::BenchDatabase {
             f.CLASE = "P";
             f.IDTERCERO = "T1";
             f.N_FACTURA = QStringLiteral("F%1").arg(n);
-            f.VR_TOTAL = 1000.0 * kItems;
+            f.VR_TOTAL = 1000.0 * itemsEach;
             headRows.push_back(&f);
-            for (int i = 0; i < kItems; ++i) {
-                FCTIRecord& r = items[size_t(n) * kItems + size_t(i)];
+            for (int i = 0; i < itemsEach; ++i) {
+                FCTIRecord& r = items[size_t(n) * itemsEach + size_t(i)];
                 r.clear();
                 r.CNSFCT = f.CNSFCT.str();
                 r.N_CUOTA = static_cast<std::int16_t>(i + 1);
@@ -113,6 +123,19 @@ const std::map<std::string, std::string> kStatements{
     {"payFct", "UPDATE FCT SET ACUM_PAG = ACUM_PAG + $2 WHERE CNSFCT = $1"},
     {"number", "UPDATE GCSP SET CONSECUTIVO = CONSECUTIVO + 1 WHERE PREFIJO = 'PNCIG'"},
     {"numberRead", "SELECT CONSECUTIVO FROM GCSP WHERE PREFIJO = 'PNCIG'"},
+    {"noteLines", "SELECT * FROM NDCH WHERE NDCH.NDCCNS = $1"},
+    {"fetchNdc", "SELECT * FROM NDC WHERE NDCCNS = $1"},
+    {"fetchIpf", "SELECT * FROM IPF WHERE COMPANIA = '01' AND IMPUTACION = $1"},
+    {"orderLines", "SELECT * FROM CIGD WHERE CIGD.CNSCIG = $1"},
+    {"fetchLine", "SELECT * FROM CIGD WHERE CNSCIG = $1 AND CNSFCT = $2"},
+    {"payLine", "UPDATE CIGD SET VALOR = VALOR * 1.001 WHERE CNSCIG = $1 AND CNSFCT = $2"},
+    {"orderHeader", "SELECT * FROM CIG WHERE CIG.CNSCIG = $1"},
+    {"fetchHeader", "SELECT * FROM CIG WHERE CNSCIG = $1"},
+    {"payHeader", "UPDATE CIG SET VALOR = VALOR * 1.001 WHERE CNSCIG = $1"},
+    {"fetchNoteLine", "SELECT * FROM NDCH WHERE NDCCNS = $1 AND CNSFCT = $2 AND N_CUOTA = $3"},
+    {"settleNoteLine", "UPDATE NDCH SET ESTADO = '1', ACUMPAG = VALOR, CNSCIG = $4 WHERE NDCCNS = $1 AND "
+                       "CNSFCT = $2 AND N_CUOTA = $3"},
+    {"settleNote", "UPDATE NDC SET ACUMPAG = VALORT WHERE NDCCNS = $1"},
 };
 
 // One connection's way of sending them.
@@ -317,6 +340,153 @@ void generate(benchmark::State& state, bool postgres) {
     state.counters["direct ms"] = straight / double(state.iterations());
 }
 
+constexpr int kNotes = 50;
+constexpr int kNoteLines = 10;
+
+QString noteKey(int n) {
+    return QStringLiteral("N%1").arg(n, 3, 10, QLatin1Char('0'));
+}
+
+// 50 debit notes of T1, each of 10 lines of 10, its payable line first.
+void writeNotes() {
+    std::vector<NDCRecord> notes(kNotes);
+    std::vector<NDCHRecord> lines(size_t(kNotes) * kNoteLines);
+    std::vector<const void*> noteRows, lineRows;
+    for (int n = 0; n < kNotes; ++n) {
+        NDCRecord& d = notes[size_t(n)];
+        d.clear();
+        d.NDCCNS = noteKey(n);
+        d.COMPANIA = "01";
+        d.CLASE = "P";
+        d.N_NOTA = noteKey(n);
+        d.CLASENOTA = "D";
+        d.IDTERCERO = "T1";
+        d.VALORT = 10;
+        noteRows.push_back(&d);
+        for (int i = 0; i < kNoteLines; ++i) {
+            NDCHRecord& l = lines[size_t(n) * kNoteLines + size_t(i)];
+            l.clear();
+            l.NDCCNS = d.NDCCNS.str();
+            l.N_CUOTA = static_cast<std::int16_t>(i + 1);
+            l.VALOR = 10;
+            l.IMPUTACION = i == 0 ? "2205" : "5105";
+            l.DB_CR = i == 0 ? "CR" : "DB";
+            l.CXP_CXC = i == 0 ? "1" : "0";
+            l.IDTERCERO = "T1";
+            lineRows.push_back(&l);
+        }
+    }
+    if (!NDC.file().insertMany(noteRows) || !NDCH.file().insertMany(lineRows))
+        qFatal("%s", qPrintable(data::ctx().errorText()));
+}
+
+double directNotes(Direct& d, const QString& order, int run) {
+    const QString ofOrder = QStringLiteral("CNSCIG = '") + order + QStringLiteral("'");
+    const zort::bench::TextRows details =
+        zort::bench::textRows(CIGH.def(), ofOrder + QStringLiteral(" AND NDC_APL = '1'"));
+    const zort::bench::TextRows shares = zort::bench::textRows(CIGN.def(), ofOrder);
+    const zort::bench::TextRows lines = zort::bench::textRows(CIGD.def(), ofOrder);
+    if (details.rows.size() != size_t(kNotes) * kNoteLines ||
+        shares.rows.size() != size_t(kNotes) * kCommitments)
+        qFatal("notes lost: %zu details, %zu shares", details.rows.size(), shares.rows.size());
+    const QByteArray o = order.toUtf8(), newKey = "N" + QByteArray::number(run);
+    const int lineKey = lines.indexOf("CNSFCT");
+    QElapsedTimer t;
+    t.start();
+    d.exec(d.isPostgres() ? "BEGIN" : "BEGIN IMMEDIATE");
+    for (int n = 0; n < kNotes; ++n) {
+        const QByteArray k = noteKey(n).toUtf8();
+        d.run("noteLines", {k});
+        for (int i = 0; i < kNoteLines; ++i) {
+            d.run("fetchNdc", {k});
+            d.run("fetchIpf", {i == 0 ? QByteArray("2205") : QByteArray("5105")});
+        }
+    }
+    d.insert("CIGH", details, CIGH.def().fieldIndex(u"CNSCIG"), newKey);
+    d.run("orderLines", {o});
+    for (const auto& line : lines.rows) {
+        d.run("fetchLine", {o, line[size_t(lineKey)]});
+        d.run("payLine", {o, line[size_t(lineKey)]});
+    }
+    d.run("orderHeader", {o});
+    d.run("fetchHeader", {o});
+    d.run("payHeader", {o});
+    for (int n = 0; n < kNotes; ++n) {
+        const QByteArray k = noteKey(n).toUtf8();
+        d.run("noteLines", {k});
+        for (int i = 1; i <= kNoteLines; ++i) {
+            const QByteArray item = QByteArray::number(i);
+            d.run("fetchNoteLine", {k, "", item});
+            d.run("settleNoteLine", {k, "", item, newKey});
+        }
+        d.run("fetchNdc", {k});
+        d.run("settleNote", {k});
+    }
+    d.insert("CIGN", shares, CIGN.def().fieldIndex(u"CNSCIG"), newKey);
+    d.exec("COMMIT");
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void notesInOrder(benchmark::State& state, bool postgres) {
+    if (zort::bench::skipWithoutServer(state, postgres)) return;
+    Db db(postgres, 1);
+    writeNotes();
+    if (postgres) data::ctx().exec(QStringLiteral("ANALYZE"));
+    runtime::HeadlessDriver driver;
+    runtime::ScopedDriver use(driver);
+    std::unique_ptr<Direct> direct;
+    if (postgres)
+        direct = std::make_unique<DirectPostgres>();
+    else
+        direct = std::make_unique<DirectSqlite>();
+    InvoiceList invoices;
+    NoteList notes;
+    for (int n = 0; n < kCommitments; ++n) {
+        invoices().CNSFCT = key(n);
+        invoices().MARCA = 1;
+        invoices().VR_PARCIAL = 20;
+        invoices.add();
+    }
+    for (int n = 0; n < kNotes; ++n) {
+        notes().NDCCNS = noteKey(n);
+        notes().MARCA = 1;
+        notes.add();
+    }
+    double ours = 0, straight = 0;
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The invoice path as the entry runs it, committed apart: the notes' part is what is timed.
+        GeneradorOrden g;
+        g.Facturas.assign(invoices.begin(), invoices.end());
+        if (!data::ctx().beginTransaction(kTables, 1000)) qFatal("%s", qPrintable(data::ctx().errorText()));
+        g.IniciaOrden(QStringLiteral("T1"));
+        if (g.LOC.Error != 0 || !data::ctx().commit()) qFatal("order failed");
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        if (!data::ctx().beginTransaction(kTables, 1000)) qFatal("%s", qPrintable(data::ctx().errorText()));
+        g.ProcesaNotas(notes);
+        if (g.LOC.Error != 0 || !data::ctx().commit()) qFatal("notes failed");
+        ours += double(t.nsecsElapsed()) / 1e6;
+        state.PauseTiming();
+        if (!driver.messages().empty()) qFatal("%s", qPrintable(driver.messages().front().box.text));
+        straight += directNotes(*direct, g.LOC.Llave, ++run);
+        state.ResumeTiming();
+    }
+    state.counters["ratio"] = ours / straight;
+    state.counters["ms"] = ours / double(state.iterations());
+    state.counters["direct ms"] = straight / double(state.iterations());
+}
+
+void BM_NotesInAnOrderOf500Lines_SQLite(benchmark::State& s) {
+    notesInOrder(s, false);
+}
+
+void BM_NotesInAnOrderOf500Lines_PostgreSQL(benchmark::State& s) {
+    notesInOrder(s, true);
+}
+
 void BM_OrderOf10000Items_SQLite(benchmark::State& s) {
     generate(s, false);
 }
@@ -329,3 +499,5 @@ void BM_OrderOf10000Items_PostgreSQL(benchmark::State& s) {
 
 BENCHMARK(BM_OrderOf10000Items_SQLite)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OrderOf10000Items_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_NotesInAnOrderOf500Lines_SQLite)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_NotesInAnOrderOf500Lines_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(5);
