@@ -87,6 +87,10 @@ public:
     void AgregaLineaOrden(const zort::tables::CIGHRecord& values, double value, double withholding);
     void GrabaOrdenes();
 
+    // The details of both paths carry the TP_APLICACION of their note line or crossed item. A
+    // failure ends the step that failed and the run goes on, except inside the caller's transaction
+    // after the database refused a statement (stopped()).
+    //
     // The marked notes: their lines queued as details and summarised; GrabaNotas; the CIGN rows.
     void ProcesaNotas(const NoteList& notes);
     void ProcesaNota(const QString& key);
@@ -97,7 +101,12 @@ public:
     // The path's notes spread over the stored lines (QCIGN rows, line values, header total).
     void DistribuyeNotas();
     // The crossed commitments: each paid and queued; the reserved notes settled; GrabaCruce; CIGN.
+    // Its CIGN rows are numbered after the notes path's of the same run, whose lines they share.
     void ProcesaFacturasCruce(const InvoiceList& crossings);
+    // Its bound notes spread over its items by their balances (none when it is paid in full); the
+    // crossed value paid whole to its receivable line and to the commitment, and to each other item
+    // in proportion to its balance over the commitment's balance after the notes, never above what
+    // the item still owes. The items are taken in item order.
     void ProcesaFacturaCruce(const QUFCT1Row& row);
     // Every posted line reserved ("XXX") of the third party's active receivable notes settled
     // under the order's key, by two statements; the second is not sent after a refused first.
