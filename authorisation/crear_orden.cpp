@@ -192,6 +192,71 @@ void GeneradorOrden::keepReads(size_t from) {
     data::ctx().succeed();
 }
 
+bool GeneradorOrden::commitmentFound(const QString& key) {
+    FCT().CNSFCT = key;
+    if (FCT.file().tryFetch(FCTLLAVE0)) return true;
+    falla(S("ERROR FACTURA PARA CONSECUTIVO ") + key + S(" NO ENCONTRADA"));
+    return false;
+}
+
+bool GeneradorOrden::imputationFound(const QString& imputation) {
+    IPF().COMPANIA = GLO::CIAUSR.clip();
+    IPF().IMPUTACION = imputation;
+    if (IPF.file().tryFetch(IPFLLAVE)) return true;
+    falla(S("ERROR IMPUTACION ") + imputation + S(" NO ENCONTRADA"));
+    return false;
+}
+
+bool GeneradorOrden::noteAndImputationOf(const NDCHRecord& line) {
+    NDC().NDCCNS = line.NDCCNS.str();
+    if (!NDC.file().tryFetch(NDCLLAVE0)) {
+        falla(S("ERROR NOTA PARA CONSECUTIVO ") + line.NDCCNS.clip() + S(" NO ENCONTRADO"));
+        return false;
+    }
+    return imputationFound(line.IMPUTACION.clip());
+}
+
+CIGHRecord GeneradorOrden::itemDetail(const FCTIRecord& item) {
+    CIGHRecord d;
+    d.CNSFCT = item.CNSFCT.str();
+    d.N_CUOTA = item.N_CUOTA;
+    d.IMPUTACION = item.IMPUTACION.str();
+    d.DB_CR = item.DB_CR.str();
+    d.TP_APLICACION = item.TP_APLICACION.str();
+    d.CXP_CXC = item.CXP_CXC.str();
+    d.BASE = item.BASE;
+    d.TASA = item.TASA;
+    d.CPTORETEN = item.CPTORETEN.str();
+    d.NTZ = item.NTZ.str();
+    d.N_CHEQUE = item.N_CHEQUE.str();
+    d.CNSMBC = item.CNSMBC.str();
+    d.MONEDA = FCT().MONEDA.str();
+    d.N_FACTURA = FCT().N_FACTURA.str();
+    copyDimensions(d, item);
+    d.IDTERCERO = item.IDTERCERO.str();
+    return d;
+}
+
+CIGHRecord GeneradorOrden::noteLineDetail(const NDCHRecord& line) {
+    CIGHRecord d;
+    d.IMPUTACION = line.IMPUTACION.str();
+    d.DB_CR = line.DB_CR.str();
+    d.MONEDA = line.MONEDA.str();
+    d.CXP_CXC = line.CXP_CXC.str();
+    d.BASE = line.BASE;
+    d.TASA = line.TASA;
+    d.CPTORETEN = line.CPTORETEN.str();
+    copyDimensions(d, line);
+    d.IDTERCERO = line.IDTERCERO.str();
+    d.NTZ = line.DB_CR.str();
+    d.NDCCNS = line.NDCCNS.str();
+    d.N_NDCH = line.N_CUOTA;
+    d.N_NOTA = NDC().N_NOTA.str();
+    d.CLASENOTA = NDC().CLASENOTA.str();
+    d.N_FACTURA = NDC().N_FACTURA.str();
+    return d;
+}
+
 void GeneradorOrden::IniciaOrden(const QString& thirdParty) {
     GLO::DESDE = "";
     GLO::HASTA = "";
@@ -276,11 +341,7 @@ void GeneradorOrden::RepartePago() {
     for (const FCTIRecord& w : data::rowsOf(FCTI.file(), FCTI()))
         LOC.RetPendiente += (w.DB_CR == "DB" ? 1 : -1) * (w.VR_TOTAL - w.ACUM_PAG);
     LOC.NotasPendientes = row.VR_NOTAS - row.PAG_NOTAS;
-    FCT().CNSFCT = key;
-    if (!FCT.file().tryFetch(FCTLLAVE0)) {
-        falla(S("ERROR FACTURA PARA CONSECUTIVO ") + key + S(" NO ENCONTRADA"));
-        return;
-    }
+    if (!commitmentFound(key)) return;
     const QString items = itemsStatement(literal(key));
     if (!sendSql(FCTI.file(), items)) return;
     const std::vector<FCTIRecord> read = data::rowsOf(FCTI.file(), FCTI());
@@ -305,29 +366,13 @@ void GeneradorOrden::RepartePago() {
             AgregaItemOrden(value, S("DB"));
             AgregaOrden(value, S("DB"));
         }
-        CIGHRecord d;
+        CIGHRecord d = itemDetail(item);
         if (!item.CNSCIG.isBlank()) {
             value = itemBalance;
             d.IND_RET = "1";
             AgregaItemOrden(value, item.DB_CR);
             AgregaOrden(value, item.DB_CR);
         }
-        d.CNSFCT = item.CNSFCT.str();
-        d.N_CUOTA = item.N_CUOTA;
-        d.IMPUTACION = item.IMPUTACION.str();
-        d.DB_CR = item.DB_CR.str();
-        d.TP_APLICACION = item.TP_APLICACION.str();
-        d.CXP_CXC = item.CXP_CXC.str();
-        d.BASE = item.BASE;
-        d.TASA = item.TASA;
-        d.CPTORETEN = item.CPTORETEN.str();
-        d.NTZ = item.NTZ.str();
-        d.N_CHEQUE = item.N_CHEQUE.str();
-        d.CNSMBC = item.CNSMBC.str();
-        d.MONEDA = FCT().MONEDA.str();
-        d.N_FACTURA = FCT().N_FACTURA.str();
-        copyDimensions(d, item);
-        d.IDTERCERO = item.IDTERCERO.str();
         AgregaLineaOrden(d, value, 0);
     }
 }
@@ -336,41 +381,16 @@ void GeneradorOrden::NotasDeFactura() {
     const QString statement = reservedNotesStatement(S("NDCH.CNSFCT = ") + literal(FCT().CNSFCT));
     if (!sendSql(NDCH.file(), statement)) return;
     for (const NDCHRecord& line : data::rowsOf(NDCH.file(), NDCH())) {
-        NDC().NDCCNS = line.NDCCNS.str();
-        if (!NDC.file().tryFetch(NDCLLAVE0)) {
-            falla(S("ERROR NOTA PARA CONSECUTIVO ") + line.NDCCNS.clip() + S(" NO ENCONTRADO"));
-            return;
-        }
-        IPF().COMPANIA = GLO::CIAUSR.clip();
-        IPF().IMPUTACION = line.IMPUTACION.str();
-        if (!IPF.file().tryFetch(IPFLLAVE)) {
-            falla(S("ERROR IMPUTACION ") + line.IMPUTACION.clip() + S(" NO ENCONTRADA"));
-            return;
-        }
+        if (!noteAndImputationOf(line)) return;
         ++LOC.MaxItem;
         if (line.CXP_CXC == "1") {
             const QString side = NDC().CLASENOTA == "C" ? S("CR") : S("DB");
             AgregaItemOrden(NDC().VALORT, side);
             AgregaOrden(NDC().VALORT, side);
         }
-        CIGHRecord d;
+        CIGHRecord d = noteLineDetail(line);
         d.CNSFCT = line.CNSFCT.str();
         d.N_CUOTA = LOC.MaxItem;
-        d.IMPUTACION = line.IMPUTACION.str();
-        d.DB_CR = line.DB_CR.str();
-        d.MONEDA = line.MONEDA.str();
-        d.CXP_CXC = line.CXP_CXC.str();
-        d.BASE = line.BASE;
-        d.TASA = line.TASA;
-        d.CPTORETEN = line.CPTORETEN.str();
-        copyDimensions(d, line);
-        d.IDTERCERO = line.IDTERCERO.str();
-        d.NTZ = line.DB_CR.str();
-        d.NDCCNS = line.NDCCNS.str();
-        d.N_NDCH = line.N_CUOTA;
-        d.N_NOTA = NDC().N_NOTA.str();
-        d.CLASENOTA = NDC().CLASENOTA.str();
-        d.N_FACTURA = NDC().N_FACTURA.str();
         AgregaLineaOrden(d, line.VALOR, 0);
     }
 }
@@ -701,17 +721,7 @@ void GeneradorOrden::ProcesaNotas(const NoteList& notes) {
 void GeneradorOrden::ProcesaNota(const QString& key) {
     if (!sendSql(NDCH.file(), S("SELECT * FROM NDCH WHERE NDCH.NDCCNS = ") + literal(key))) return;
     for (const NDCHRecord& line : readLines()) {
-        NDC().NDCCNS = line.NDCCNS.str();
-        if (!NDC.file().tryFetch(NDCLLAVE0)) {
-            falla(S("ERROR NOTA PARA CONSECUTIVO ") + line.NDCCNS.clip() + S(" NO ENCONTRADO"));
-            return;
-        }
-        IPF().COMPANIA = GLO::CIAUSR.clip();
-        IPF().IMPUTACION = line.IMPUTACION.str();
-        if (!IPF.file().tryFetch(IPFLLAVE)) {
-            falla(S("ERROR IMPUTACION ") + line.IMPUTACION.clip() + S(" NO ENCONTRADA"));
-            return;
-        }
+        if (!noteAndImputationOf(line)) return;
         ++LOC.Detalles;
         if (line.CXP_CXC == "1") {
             LOC.Neto += NDC().CLASENOTA == "C" ? -line.VALOR : line.VALOR;
@@ -720,26 +730,11 @@ void GeneradorOrden::ProcesaNota(const QString& key) {
                                  line.IMPUTACION.clip().left(29), line.N_CUOTA, line.DB_CR.clip(), line.VALOR,
                                  LOC.VrOrden, summaryFactor(line.VALOR)});
         }
-        CIGHRecord d;
+        CIGHRecord d = noteLineDetail(line);
         d.CNSFCT = key;
         d.N_CUOTA = static_cast<std::int16_t>(LOC.Detalles);
-        d.IMPUTACION = line.IMPUTACION.str();
-        d.DB_CR = line.DB_CR.str();
-        d.MONEDA = line.MONEDA.str();
-        d.CXP_CXC = line.CXP_CXC.str();
         d.TP_APLICACION = line.TP_APLICACION.str();
-        d.BASE = line.BASE;
-        d.TASA = line.TASA;
-        d.CPTORETEN = line.CPTORETEN.str();
-        copyDimensions(d, line);
-        d.IDTERCERO = line.IDTERCERO.str();
-        d.NTZ = line.DB_CR.str();
-        d.NDCCNS = line.NDCCNS.str();
-        d.N_NDCH = line.N_CUOTA;
         d.NDC_APL = "1";
-        d.N_NOTA = NDC().N_NOTA.str();
-        d.CLASENOTA = NDC().CLASENOTA.str();
-        d.N_FACTURA = NDC().N_FACTURA.str();
         AgregaLineaOrden(d, line.VALOR, 0);
     }
 }
@@ -844,11 +839,7 @@ void GeneradorOrden::ProcesaFacturasCruce(const InvoiceList& crossings) {
 
 void GeneradorOrden::ProcesaFacturaCruce(const QUFCT1Row& row) {
     const QString key = row.CNSFCT.clip();
-    FCT().CNSFCT = key;
-    if (!FCT.file().tryFetch(FCTLLAVE0)) {
-        falla(S("ERROR FACTURA PARA CONSECUTIVO ") + key + S(" NO ENCONTRADA"));
-        return;
-    }
+    if (!commitmentFound(key)) return;
     const QString items = itemsStatement(literal(key));
     // The notes bound to the commitment, over its items by their balances.
     if (!sendSql(FCTI.file(), items)) return;
@@ -873,12 +864,7 @@ void GeneradorOrden::ProcesaFacturaCruce(const QUFCT1Row& row) {
             falla(S("ERROR FACTURA PARA CONSECUTIVO ") + item.CNSFCT.clip() + S(" NO ENCONTRADO"));
             return;
         }
-        IPF().COMPANIA = GLO::CIAUSR.clip();
-        IPF().IMPUTACION = item.IMPUTACION.str();
-        if (!IPF.file().tryFetch(IPFLLAVE)) {
-            falla(S("ERROR IMPUTACION ") + item.IMPUTACION.clip() + S(" NO ENCONTRADA"));
-            return;
-        }
+        if (!imputationFound(item.IMPUTACION.clip())) return;
         const QUFCT1Row* own = crossing(item.CNSFCT.clip());
         if (!own) continue;
         const bool receivable = item.CXP_CXC == "1";
@@ -891,23 +877,8 @@ void GeneradorOrden::ProcesaFacturaCruce(const QUFCT1Row& row) {
         }
         const double itemBalance = item.VR_TOTAL - item.ACUM_PAG;
         ++LOC.Detalles;
-        CIGHRecord d;
-        d.CNSFCT = item.CNSFCT.str();
+        CIGHRecord d = itemDetail(item);
         d.N_CUOTA = static_cast<std::int16_t>(LOC.Detalles);
-        d.IMPUTACION = item.IMPUTACION.str();
-        d.DB_CR = item.DB_CR.str();
-        d.TP_APLICACION = item.TP_APLICACION.str();
-        d.CXP_CXC = item.CXP_CXC.str();
-        d.BASE = item.BASE;
-        d.TASA = item.TASA;
-        d.CPTORETEN = item.CPTORETEN.str();
-        d.NTZ = item.NTZ.str();
-        d.N_CHEQUE = item.N_CHEQUE.str();
-        d.CNSMBC = item.CNSMBC.str();
-        copyDimensions(d, item);
-        d.IDTERCERO = item.IDTERCERO.str();
-        d.MONEDA = FCT().MONEDA.str();
-        d.N_FACTURA = FCT().N_FACTURA.str();
         d.NDCCNS = key;
         d.N_NDCH = item.N_CUOTA;
         d.NDC_APL = "1";

@@ -19,6 +19,7 @@
 #include "platform/data/tables/cign.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcti.h"
+#include "platform/data/tables/ndch.h"
 
 #include <QString>
 #include <cstdint>
@@ -188,6 +189,16 @@ private:
     static QString withholdingStatement(const QString& key);
     static QString itemsStatement(const QString& key);
     QString reservedNotesStatement(const QString& commitments) const;
+    // The commitment read into FCT by its key; a missing one logged.
+    bool commitmentFound(const QString& key);
+    // The imputation of the user's company read into IPF; a missing one logged.
+    bool imputationFound(const QString& imputation);
+    // The note of `line` read into NDC and its imputation into IPF; a missing one logged.
+    bool noteAndImputationOf(const zort::tables::NDCHRecord& line);
+    // A detail of the item (of the commitment in FCT), or of the note line (of the note in NDC),
+    // without its commitment key and item number unless the item's own.
+    static zort::tables::CIGHRecord itemDetail(const zort::tables::FCTIRecord& item);
+    static zort::tables::CIGHRecord noteLineDetail(const zort::tables::NDCHRecord& line);
     // Keeps the reads of the next marked commitments from `from` on, one statement per kind.
     void keepReads(size_t from);
 
