@@ -49,6 +49,10 @@ std::function<void()> registerOf(const char* clase, const char* mode) {
 std::function<void()> secondRegisterOf(const char* clase) {
     return inMode("ZORT1:BRWFCTXX", clase, "N");
 }
+// The third commitments register for one class, on the commitments to work on.
+std::function<void()> thirdRegisterOf(const char* clase) {
+    return inMode("ZORT1:BRWFCTTRASQUEVO", clase, "N");
+}
 // The notes register for one class, in the mode that lists the notes still to post.
 std::function<void()> notesOf(const char* clase) {
     return inMode("ZORT1:BRWNDC", clase, "N");
@@ -88,6 +92,10 @@ const std::vector<MenuEntry>& menuEntries() {
          QStringLiteral("ZORT1:BRWFCTXX:P"), secondRegisterOf("P")},
         {QStringLiteral("&Compromisos"), QStringLiteral("Cuentas por Cobrar sin Contro&l Contable"),
          QStringLiteral("ZORT1:BRWFCTXX:C"), secondRegisterOf("C")},
+        {QStringLiteral("&Compromisos"), QStringLiteral("Cuentas por Pagar &Vomerand"),
+         QStringLiteral("ZORT1:BRWFCTTRASQUEVO:P"), thirdRegisterOf("P")},
+        {QStringLiteral("&Compromisos"), QStringLiteral("C&uentas por Cobrar Vomerand"),
+         QStringLiteral("ZORT1:BRWFCTTRASQUEVO:C"), thirdRegisterOf("C")},
         {QStringLiteral("&Compromisos"), QStringLiteral("Ac&tualizar Facturas"),
          QStringLiteral("ZORT1:WINACTFCT"), exported("ZORT1:WINACTFCT")},
         {QStringLiteral("&Compromisos"), QStringLiteral("Tipos de &Amortización"),

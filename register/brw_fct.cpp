@@ -116,8 +116,7 @@ void addColumns(framework::BrowseList& list, std::initializer_list<Column> colum
 BrwFCT::BrwFCT(const QString& tipo) : BrwFCT(tipo, RegisterSwitches{}) {}
 
 BrwFCT::BrwFCT(const QString& tipo, RegisterSwitches switches)
-    : BrowseManager(switches.security, S("Compromisos Financieros")), switches_(std::move(switches)),
-      tipo_(tipo) {
+    : BrowseManager(switches.security, switches.storedTitle), switches_(std::move(switches)), tipo_(tipo) {
     LOC.InTipo = tipo;
     buildWindow();
     declareActions();
@@ -310,7 +309,13 @@ void BrwFCT::declareActions() {
             1,
             CPCLLAVE,
             [this] { CPC().ANO = LOC.ANO1.str(); },
-            [this] { LOC.ANO1 = CPC().ANO.str(); }});
+            [this] { LOC.ANO1 = CPC().ANO.str(); },
+            [this] {
+                // Said only: the filter is not rebuilt from a typed year.
+                if (switches_.typedYearClosedCheck && CPC().CERRADO == 1)
+                    runtime::Message(S("Periodo Cerrado "), S("Revise"), runtime::Icon::None,
+                                     runtime::Button::OK);
+            }});
     // Not the year's look-up: it asks on the whole period, takes the month back even when the
     // selector is cancelled, and checks the period closed.
     onAccepted(kPeriodLookup, done([this] { periodLookup(); }));
@@ -350,6 +355,10 @@ int BrwFCT::SetUp() {
         GLO::CLASE = "P";
     }
     readSettings();
+    if (switches_.logAtOpening) {
+        log_.ReiniciaLog();
+        log_.writeHeader(S("Para el Proceso Zort1:BrwFCT - Creacion de Diferidos "));
+    }
     OcultaPorAplicacion();
     LeeParametros();
     showControl(kPending, is(GLO::CLASE.str(), "C"));
@@ -975,11 +984,16 @@ bool BrwFCT::paidInModification() const {
     return is(tipo_, "M") && FCT().ACUM_PAG > 0;
 }
 
+void BrwFCT::traceCancelled() {
+    trace(S(" GlobalResponse ") + QString::number(data::ctx().GlobalResponse) + S(" RequestCancelled ") +
+          QString::number(Response::Cancelled));
+}
+
 // The delete of an item from the item driver: in mode "M" nothing once the commitment has
 // payments; confirmed, the advance's undo and the delete go together or not at all.
 void BrwFCT::deleteItem() {
     auto& g = data::ctx();
-    if (paidInModification()) {
+    if (switches_.paidGuardsItems && paidInModification()) {
         g.GlobalResponse = Response::Cancelled;
         return;
     }
@@ -1038,6 +1052,7 @@ void BrwFCT::FrmFCTi_() {
     }
     // In modification a paid commitment takes no item, and under the register's switches no change.
     const bool paid = paidInModification();
+    const bool refusedInsert = paid && switches_.paidGuardsItems;
     const auto recorded = [this] {
         return S(" USUARIO ") + GLO::USUARIO.str() + S(" Loc:Request ") + QString::number(LOC.Request) +
                S(" RecordFCTI:DETALLE ") + LOC.RecordFCTI.DETALLE.clip() + S(" RecordFCTI:REFERENCIA1 ") +
@@ -1046,15 +1061,20 @@ void BrwFCT::FrmFCTi_() {
     if (LOC.Request == Request::Insert) {
         // Items follow one another until the user leaves the form without saving.
         for (;;) {
-            if (paid) {
+            if (refusedInsert) {
                 g.GlobalResponse = Response::Cancelled;
+                if (switches_.tracesRefusedInsert) traceCancelled();
                 return;
             }
             g.GlobalRequest = Request::Insert;
             carry();
             trace(S(" ANTES DE Zort1:FrmFCTIc") + recorded());
             plan::FrmFCTIc(LOC.GFCTI);
-            if (g.GlobalResponse != Response::Completed) break;
+            if (g.GlobalResponse != Response::Completed) {
+                // One form an insert: only a saved item is distributed.
+                if (!switches_.itemInsertLoop) return;
+                break;
+            }
             LOC.N_CUOTA = FCTI().N_CUOTA;
             const QString tasa = FCT().IND_TASA.clip();
             if (tasa == QLatin1String("1")) LOC.ACUM_CUOTA = ItemLinesAccumulated = FCTI().TASA;
@@ -1063,16 +1083,17 @@ void BrwFCT::FrmFCTi_() {
             LOC.RecordFCTI = FCTI();
             trace(S(" DESPUES DE Zort1:FrmFCTIc") + recorded() + S(" FCTI:DETALLE ") + FCTI().DETALLE.clip() +
                   S(" FCTI:REFERENCIA1 ") + FCTI().REFERENCIA1.clip());
+            if (!switches_.itemInsertLoop) break;
         }
     } else {
         trace(S(" Loc:Request <> 1 ") + request + S(" Loc:Request ") + request + S(" GLO:TP_APLICACION ") +
               GLO::TP_APLICACION.str() + S(" In:Tipo ") + tipo_ + S(" FCT:ACUM_PAG ") +
               QString::number(FCT().ACUM_PAG));
-        if (paid && switches_.paidRefusesItemChange) {
+        if (paid && switches_.paidItemChange != RegisterSwitches::PaidChange::Opened) {
             g.GlobalResponse = Response::Cancelled;
-            trace(S(" GlobalResponse ") + QString::number(g.GlobalResponse) + S(" RequestCancelled ") +
-                  QString::number(Response::Cancelled));
-            return;
+            traceCancelled();
+            // Noted only: the form's own response replaces the cancel.
+            if (switches_.paidItemChange == RegisterSwitches::PaidChange::Refused) return;
         }
         g.GlobalRequest = Request::Change;
         if (is(tipo_, "M")) {
@@ -1156,8 +1177,11 @@ void BrwFCT::ReporteContable() {
 
 void BrwFCT::CreaDiferido() {
     if (FCT().DIFERIDO.clip() != QLatin1String("1") || !mayChangeThrough(kDefer)) return;
-    log_.ReiniciaLog();
-    log_.writeHeader(S("Para el Proceso Zort1:BrwFCT - Creacion de Diferidos "));
+    // Headed at opening otherwise: the deferral is compared with the last header written.
+    if (!switches_.logAtOpening) {
+        log_.ReiniciaLog();
+        log_.writeHeader(S("Para el Proceso Zort1:BrwFCT - Creacion de Diferidos "));
+    }
     GDFR.clear();
     GDFR.VALOR = FCT().CUOTA;
     GDFR.REQUEST = static_cast<std::uint8_t>(LOC.Request & 0xFF);

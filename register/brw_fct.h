@@ -33,6 +33,8 @@ namespace zort1 {
 struct RegisterSwitches {
     // Security, error-manager and rule name.
     QString security = QStringLiteral("Zort1:BrwFCT");
+    // The window's stored title, replaced by the class's when it opens.
+    QString storedTitle = QStringLiteral("Compromisos Financieros");
     // The posted-document switches ("FCT:CtrolFCTCont" with the user's own, "FCT:ContCero") are
     // read at opening and a posted commitment is refused its changes.
     bool postingControl = true;
@@ -41,6 +43,11 @@ struct RegisterSwitches {
     // A closed period is said at opening (the groupings then not reloaded) and from "...",
     // which keeps the filter it had.
     bool closedPeriodChecks = true;
+    // ... and also after a year is typed.
+    bool typedYearClosedCheck = false;
+    // Every opening empties the process log and heads it for a deferral; the deferral then
+    // writes no header of its own.
+    bool logAtOpening = false;
     // The commitments list ends with the posting year and month.
     bool postingColumns = true;
     // Items list: the third party before the agreement pair, and the pair's group header.
@@ -50,8 +57,17 @@ struct RegisterSwitches {
     bool itemDeleteReadsCommitments = true;
     // A posting notes the log's size after emptying it: a posting that writes nothing shows nothing.
     bool postingBaseline = true;
-    // Mode "M": an item of a commitment with payments cannot be changed either.
-    bool paidRefusesItemChange = true;
+    // Mode "M" on a commitment with payments: its items are neither inserted nor deleted.
+    bool paidGuardsItems = true;
+    // ... and a change of one is refused, noted (the response cancelled and traced, then the form
+    // decides), or simply opened.
+    enum class PaidChange { Refused, Noted, Opened };
+    PaidChange paidItemChange = PaidChange::Refused;
+    // An item insert keeps opening the form until a cancel, then distributes; without it one form
+    // is opened and only a saved item is distributed.
+    bool itemInsertLoop = true;
+    // A refused insert is traced as a refused change is.
+    bool tracesRefusedInsert = false;
     // The item driver generates and totals also after a cancelled item form.
     bool generatesAfterCancelledForm = false;
     // The totals' and the generation's choices, as zort::plan::TotalesSettings tells them.
@@ -224,6 +240,8 @@ private:
     // Sends `statement` on WDUM with the framework's own error report off; false when refused.
     bool send(const QString& statement);
     void trace(const QString& text);
+    // The trace line of an item request refused in modification.
+    void traceCancelled();
     // The window's redraw, item form and log, for the item routines.
     zort::plan::TotalesHooks itemHooks();
     // The commitment read again by its key; cleared when it is gone.

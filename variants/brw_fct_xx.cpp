@@ -2,6 +2,7 @@
 #include "variants/brw_fct_xx.h"
 
 #include "frame/exports.h"
+#include "variants/brw_fct_trasquevo.h"
 
 namespace zort1 {
 
@@ -16,7 +17,7 @@ RegisterSwitches BrwFCTXX::switchesXX() {
     s.agreementGroup = QStringLiteral("Información del Convenio");
     s.itemDeleteReadsCommitments = false;
     s.postingBaseline = false;
-    s.paidRefusesItemChange = false;
+    s.paidItemChange = RegisterSwitches::PaidChange::Opened;
     s.generatesAfterCancelledForm = true;
     s.sumModel = zort::plan::SumModel::SignedAll;
     s.zeroNet = zort::plan::ZeroNet::Keep;
@@ -41,6 +42,8 @@ void BrwFCTXX::searchBy(const char* kind) {
 void registerVariantsExports() {
     // The mode travels by reference, as the host's menus hand it.
     exportProcedure<QString>(QStringLiteral("ZORT1:BRWFCTXX"), [](QString& mode) { BrwFCTXX::open(mode); });
+    exportProcedure<QString>(QStringLiteral("ZORT1:BRWFCTTRASQUEVO"),
+                             [](QString& mode) { BrwFCTTrasquevo::open(mode); });
 }
 
 } // namespace zort1

@@ -23,6 +23,8 @@
 #include <QAction>
 #include <QRegularExpression>
 #include <functional>
+#include <iterator>
+#include <vector>
 
 using namespace zort;
 using namespace zort::framework;
@@ -104,6 +106,7 @@ std::vector<Opening> openings() {
         {"ZORT1:FRMFCT", "zort1:FrmFCT", view, [] { fetchCommitment(kPayable); }, bare},
         {"ZORT1:BRWFCT", "Zort1:BrwFCT", none, nothing, with(Q("N"))},
         {"ZORT1:BRWFCTXX", "Zort1:BrwFCTXX", none, nothing, with(Q("N"))},
+        {"ZORT1:BRWFCTTRASQUEVO", "Zort1:BrwFCTTrasquevo", none, nothing, with(Q("N"))},
         {"ZORT1:WINACTFCT", "Zort1:WinActFCT", none, [] { GLO::CNSFCTSEL = kPayable; }, bare},
         {"ZORT1:FRMFCTIC", "Zort1:FrmFCTIc", view, [] { fetchItem(kPayable, 1); },
          with(zort::plan::GFCTIGroup{Q("N"), Q("0"), 0})},
@@ -167,6 +170,18 @@ const Entry kEntries[] = {
     {"NUBA0:BRWDTS", "Nuba0:BrwDTS"},          {"NUBA0:BRWDTX", "Nuba0:BrwDTX"},
     {"NUBA0:SLCCPCA", "Nuba0:SlcCPCA"},
 };
+// The third commitments register.
+const Entry kThirdRegisterEntries[] = {
+    {"ZORT1:BRWFCTTRASQUEVO:P", "Zort1:BrwFCTTrasquevo"},
+    {"ZORT1:BRWFCTTRASQUEVO:C", "Zort1:BrwFCTTrasquevo"},
+};
+
+// The entries of every table above.
+std::vector<Entry> allEntries() {
+    std::vector<Entry> all(std::begin(kEntries), std::end(kEntries));
+    all.insert(all.end(), std::begin(kThirdRegisterEntries), std::end(kThirdRegisterEntries));
+    return all;
+}
 
 class EveryWindow : public zort::testing::DemoWindowsTest {
 protected:
@@ -216,13 +231,14 @@ TEST_P(EveryWindow, EachExportedWindowOpensAsADMINAndCloses) {
 }
 
 TEST_P(EveryWindow, EachMenuEntryOpensItsWindowAndCloses) {
+    const std::vector<Entry> entries = allEntries();
     QStringList listed;
-    for (const Entry& e : kEntries)
+    for (const Entry& e : entries)
         listed << Q(e.procedure);
     for (const host::MenuEntry& m : host::menuEntries())
         EXPECT_TRUE(listed.contains(m.procedure, Qt::CaseInsensitive))
             << m.procedure.toStdString() << " has no case";
-    for (const Entry& e : kEntries) {
+    for (const Entry& e : entries) {
         walk(Q("menu-") + Q(e.procedure), e.window, {}, [&] {
             host::MainWindow main(Q("prueba"));
             QAction* action = main.actionFor(Q(e.procedure));
