@@ -28,6 +28,7 @@
 #include "platform/framework/window_conventions.h"
 #include "register/brw_fct.h"
 #include "variants/brw_fct_xx.h"
+#include "variants/variant_registers.h"
 
 #include <QTemporaryDir>
 #include <memory>
@@ -41,98 +42,17 @@ using zort::testing::row;
 
 namespace {
 
-QString Q(const char* s) {
-    return QString::fromUtf8(s);
-}
+using zort::testing::Q;
 
 const QString Base = Q("Zort1:BrwFCT");
 const QString XX = Q("Zort1:BrwFCTXX");
 const bool kRegisters[] = {false, true}; // the base, then XX
 
-class Registers : public zort::testing::SignedInTest {
+class Registers : public zort::testing::VariantRegisters {
 protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        signIn({.hostUser = true,
-                .installation = "2",
-                .clase = "P",
-                .classShown = "",
-                .windows = {Base, XX},
-                .clearRequest = true});
-        if (HasFatalFailure()) return;
-        zort1::QCUGH.free();
-        zort1::QIVA.free();
-        zort1::ItemLinesAccumulated = 0;
-        row(PRO.def(), {{"IDTERCERO", "T1"}, {"RAZONSOCIAL", "Tercero Uno"}, {"CUENTACXP", "2205"}});
-        row(IPF.def(), {{"COMPANIA", "C1"}, {"IMPUTACION", "2205"}, {"TP_IMPT", "N"}});
-        row(IPF.def(), {{"COMPANIA", "C1"}, {"IMPUTACION", "GASTO"}, {"TP_IMPT", "N"}});
-        // The item form records its request and leaves without saving.
-        zort1::exportProcedure<zort::plan::GFCTIGroup>(zort::plan::kItemForm,
-                                                       [this](zort::plan::GFCTIGroup&) {
-                                                           forms.push_back(data::ctx().GlobalRequest);
-                                                           data::ctx().GlobalResponse = Response::Cancelled;
-                                                       });
-    }
-    void TearDown() override {
-        zort1::withdrawProcedure(zort::plan::kItemForm);
-        zort1::QCUGH.free();
-        zort1::QIVA.free();
-        SignedInTest::TearDown();
-    }
-
     static std::unique_ptr<zort1::BrwFCT> open(bool xx, const char* tipo) {
-        if (xx) return std::make_unique<zort1::BrwFCTXX>(Q(tipo));
-        return std::make_unique<zort1::BrwFCT>(Q(tipo));
+        return VariantRegisters::open(xx ? Kind::XX : Kind::Base, tipo);
     }
-    void setting(const char* id, const char* value) { row(VSV.def(), {{"IDVARIABLE", id}, {"DATO", value}}); }
-    void commitment(const char* cns, const char* number, const char* month, const char* posted = "",
-                    double paid = 0, const char* third = "T1") {
-        row(FCT.def(), {{"CNSFCT", cns},
-                        {"COMPANIA", "C1"},
-                        {"CLASE", "P"},
-                        {"IDTERCERO", third},
-                        {"N_FACTURA", number},
-                        {"TRANSACCION", "T1"},
-                        {"EST_CONTAB", posted},
-                        {"ANOCNT", *posted ? "2024" : ""},
-                        {"ACUM_PAG", paid},
-                        {"ANO", "2024"},
-                        {"MES", month},
-                        {"VR_FACTURA", 1000.0},
-                        {"CUOTA", 1000.0},
-                        {"PLAZO", 30},
-                        {"AMORTIZACION", 30}});
-    }
-    void item(const char* cns, int n) {
-        row(FCTI.def(),
-            {{"CNSFCT", cns}, {"N_CUOTA", n}, {"IMPUTACION", "GASTO"}, {"DB_CR", "DB"}, {"VR_TOTAL", 100.0}});
-    }
-    void period(const QString& year, const QString& month, int closed) {
-        row(CPC.def(), {{"COMPANIA", "C1"}, {"ANO", year}, {"MES", month}, {"CERRADO", closed}});
-    }
-    // The buffers on commitment `cns` and its item `n`, as the lists leave them.
-    void select(const char* cns, int n) {
-        FCT().clear();
-        FCT().CNSFCT = cns;
-        ASSERT_TRUE(FCT.file().tryFetch(FCTLLAVE0));
-        FCTI().clear();
-        FCTI().CNSFCT = cns;
-        FCTI().N_CUOTA = static_cast<std::int16_t>(n);
-        if (n && !FCTI.file().tryFetch(FCTILLAVE)) FCTI().clear();
-    }
-    QString count(const char* query) { return scalar(Q(query)); }
-    // The shown columns of a list: "group/header".
-    static QStringList headers(const Control& list) {
-        QStringList out;
-        for (const ListColumn& c : list.columns)
-            if (!c.hidden) out << (c.group.isEmpty() ? c.header : c.group + Q("/") + c.header);
-        return out;
-    }
-
-    // The requests the item form was opened with (a vector: comparing empty lists is defined).
-    std::vector<int> forms;
-    zort::testing::ScriptedUser scripted;
 };
 
 TEST_P(Registers, APostedCommitmentIsRefusedItsChangesByTheBaseOnlyEvenWithTheControlOn) {
@@ -142,15 +62,18 @@ TEST_P(Registers, APostedCommitmentIsRefusedItsChangesByTheBaseOnlyEvenWithTheCo
     // The class parameters list posted commitments too.
     row(VCF.def(), {{"CLASE", "P"}, {"DESFCT", "A"}});
     commitment("K1", "F-1", "03", "C");
+    // Not all paid: the third register's "Borrar" is reached too.
+    exec(Q("UPDATE FCT SET VR_TOTAL = 1000"));
     item("K1", 1);
     item("K1", 2);
-    for (const bool xx : kRegisters) {
-        SCOPED_TRACE(xx ? "XX" : "base");
+    for (const Kind k : {Kind::Base, Kind::XX, Kind::Trasquevo}) {
+        SCOPED_TRACE(securityOf(k).toStdString());
+        const bool xx = k != Kind::Base;
         forms.clear();
-        auto w = open(xx, "N");
+        auto w = VariantRegisters::open(k, "N");
         ASSERT_EQ(w->Init(), Level::Benign);
         scripted.driver.reset();
-        scripted.driver.opens(xx ? XX : Base).select(Q("?BROWSE:1"), 1);
+        scripted.driver.opens(securityOf(k)).select(Q("?BROWSE:1"), 1);
         if (!xx) {
             for (const char* control : {"?Change:3", "?Delete:3", "?Insert", "?Change", "?Borrar"})
                 scripted.driver.press(Q(control)).answer(refusal, Button::OK);
@@ -178,7 +101,7 @@ TEST_P(Registers, APostedCommitmentIsRefusedItsChangesByTheBaseOnlyEvenWithTheCo
             EXPECT_EQ(count("SELECT COUNT(*) FROM FCTI WHERE CNSFCT = 'K1'"), Q("2"));
         } else {
             EXPECT_EQ(forms, (std::vector<int>{Request::Insert, Request::Change}));
-            EXPECT_EQ(count("SELECT COUNT(*) FROM FCTI WHERE CNSFCT = 'K1' AND N_CUOTA = 1"), Q("0"));
+            EXPECT_EQ(count("SELECT COUNT(*) FROM FCTI WHERE CNSFCT = 'K1'"), Q(k == Kind::XX ? "1" : "0"));
         }
     }
 }
@@ -278,27 +201,33 @@ TEST_P(Registers, EachReadsItsOwnSettingsAndShowsItsOwnColumns) {
         Q("Grupo"),       Q("SubGrupo"),        Q("Producto"),      Q("Seccion"),  Q("Proyecto"),
         Q("NroContable"), Q("Aplica Convenio"), Q("Convenio"),      Q("Concepto"), Q("Documento Equivalente"),
         Q("CNSFCT"),      Q("CNSMBC"),          Q("Con Anticipo ?")};
+    const QStringList partyAfterAgreement =
+        itemsHead +
+        QStringList{Q("Información del Convenio/Convenio"), Q("Información del Convenio/Concepto"),
+                    Q("Tercero")} +
+        itemsTail;
     struct Case {
-        bool xx;
+        Kind kind;
         const char* postingSwitch; // what CtrolFCTCont, ValidaCont and ContCero hold
         const char* grouping;
         QStringList commitmentColumns;
         QStringList itemColumns;
+        const char* storedTitle; // replaced by the class's at opening
     };
     const Case cases[] = {
-        {false, "S", "", base + QStringList{Q("Año de Contalización"), Q("Mes de Contabilización")},
+        {Kind::Base, "S", "", base + QStringList{Q("Año de Contalización"), Q("Mes de Contabilización")},
          itemsHead + QStringList{Q("Tercero"), Q("del Convenio/Convenio"), Q("del Convenio/Concepto")} +
-             itemsTail},
-        {true, "", "GRUPO1", base,
-         itemsHead +
-             QStringList{Q("Información del Convenio/Convenio"), Q("Información del Convenio/Concepto"),
-                         Q("Tercero")} +
-             itemsTail},
+             itemsTail,
+         "Compromisos Financieros"},
+        {Kind::XX, "", "GRUPO1", base, partyAfterAgreement, "Compromisos Financieros"},
+        {Kind::Trasquevo, "", "", base, partyAfterAgreement, "Compromisos Financieros Vomerand"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.xx ? "XX" : "base");
-        auto w = open(c.xx, "N");
+        SCOPED_TRACE(securityOf(c.kind).toStdString());
+        auto w = VariantRegisters::open(c.kind, "N");
+        EXPECT_EQ(w->window().caption(), Q(c.storedTitle));
         ASSERT_EQ(w->Init(), Level::Benign);
+        EXPECT_EQ(w->window().caption(), Q("Compromisos de Cuentas Por Pagar"));
         EXPECT_EQ(w->LOC.CtrolFCTCont.clip(), Q(c.postingSwitch));
         EXPECT_EQ(w->LOC.ValidaCont.clip(), Q(c.postingSwitch));
         EXPECT_EQ(w->LOC.ContCero.clip(), Q(c.postingSwitch));
