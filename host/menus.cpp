@@ -53,6 +53,10 @@ std::function<void()> secondRegisterOf(const char* clase) {
 std::function<void()> thirdRegisterOf(const char* clase) {
     return inMode("ZORT1:BRWFCTTRASQUEVO", clase, "N");
 }
+// The fourth commitments register for one class, in modification.
+std::function<void()> fourthRegisterOf(const char* clase) {
+    return inMode("ZORT1:BRWFCTMOD", clase, "M");
+}
 // The notes register for one class, in the mode that lists the notes still to post.
 std::function<void()> notesOf(const char* clase) {
     return inMode("ZORT1:BRWNDC", clase, "N");
@@ -96,6 +100,10 @@ const std::vector<MenuEntry>& menuEntries() {
          QStringLiteral("ZORT1:BRWFCTTRASQUEVO:P"), thirdRegisterOf("P")},
         {QStringLiteral("&Compromisos"), QStringLiteral("C&uentas por Cobrar Vomerand"),
          QStringLiteral("ZORT1:BRWFCTTRASQUEVO:C"), thirdRegisterOf("C")},
+        {QStringLiteral("&Compromisos"), QStringLiteral("Modif&icación de Cuentas por Pagar con Abonos"),
+         QStringLiteral("ZORT1:BRWFCTMOD:P"), fourthRegisterOf("P")},
+        {QStringLiteral("&Compromisos"), QStringLiteral("Modi&ficación de Cuentas por Cobrar con Abonos"),
+         QStringLiteral("ZORT1:BRWFCTMOD:C"), fourthRegisterOf("C")},
         {QStringLiteral("&Compromisos"), QStringLiteral("Ac&tualizar Facturas"),
          QStringLiteral("ZORT1:WINACTFCT"), exported("ZORT1:WINACTFCT")},
         {QStringLiteral("&Compromisos"), QStringLiteral("Tipos de &Amortización"),

@@ -2,6 +2,7 @@
 #include "variants/brw_fct_xx.h"
 
 #include "frame/exports.h"
+#include "variants/brw_fct_mod.h"
 #include "variants/brw_fct_trasquevo.h"
 
 namespace zort1 {
@@ -44,6 +45,7 @@ void registerVariantsExports() {
     exportProcedure<QString>(QStringLiteral("ZORT1:BRWFCTXX"), [](QString& mode) { BrwFCTXX::open(mode); });
     exportProcedure<QString>(QStringLiteral("ZORT1:BRWFCTTRASQUEVO"),
                              [](QString& mode) { BrwFCTTrasquevo::open(mode); });
+    exportProcedure<QString>(QStringLiteral("ZORT1:BRWFCTMOD"), [](QString& mode) { BrwFCTMod::open(mode); });
 }
 
 } // namespace zort1

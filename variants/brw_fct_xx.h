@@ -51,8 +51,8 @@ private:
     void searchBy(const char* kind);
 };
 
-// Registers the variant registers, "ZORT1:BRWFCTXX" and "ZORT1:BRWFCTTRASQUEVO" (each its mode by
-// reference).
+// Registers the variant registers, "ZORT1:BRWFCTXX", "ZORT1:BRWFCTTRASQUEVO" and "ZORT1:BRWFCTMOD"
+// (each its mode by reference).
 void registerVariantsExports();
 
 } // namespace zort1

@@ -107,6 +107,7 @@ std::vector<Opening> openings() {
         {"ZORT1:BRWFCT", "Zort1:BrwFCT", none, nothing, with(Q("N"))},
         {"ZORT1:BRWFCTXX", "Zort1:BrwFCTXX", none, nothing, with(Q("N"))},
         {"ZORT1:BRWFCTTRASQUEVO", "Zort1:BrwFCTTrasquevo", none, nothing, with(Q("N"))},
+        {"ZORT1:BRWFCTMOD", "Zort1:BrwFCTMod", none, nothing, with(Q("M"))},
         {"ZORT1:WINACTFCT", "Zort1:WinActFCT", none, [] { GLO::CNSFCTSEL = kPayable; }, bare},
         {"ZORT1:FRMFCTIC", "Zort1:FrmFCTIc", view, [] { fetchItem(kPayable, 1); },
          with(zort::plan::GFCTIGroup{Q("N"), Q("0"), 0})},
@@ -175,11 +176,17 @@ const Entry kThirdRegisterEntries[] = {
     {"ZORT1:BRWFCTTRASQUEVO:P", "Zort1:BrwFCTTrasquevo"},
     {"ZORT1:BRWFCTTRASQUEVO:C", "Zort1:BrwFCTTrasquevo"},
 };
+// The fourth commitments register.
+const Entry kFourthRegisterEntries[] = {
+    {"ZORT1:BRWFCTMOD:P", "Zort1:BrwFCTMod"},
+    {"ZORT1:BRWFCTMOD:C", "Zort1:BrwFCTMod"},
+};
 
 // The entries of every table above.
 std::vector<Entry> allEntries() {
     std::vector<Entry> all(std::begin(kEntries), std::end(kEntries));
     all.insert(all.end(), std::begin(kThirdRegisterEntries), std::end(kThirdRegisterEntries));
+    all.insert(all.end(), std::begin(kFourthRegisterEntries), std::end(kFourthRegisterEntries));
     return all;
 }
 

@@ -1,7 +1,6 @@
 // The third commitments register against the first on the real databases, each case under both:
-// closed periods warned of and never refused, the process log headed at opening, "Borrar" on a
-// paid commitment and on an advance line, a commitment whose only item is hidden, one item an
-// insert, and a zero net of the other lines.
+// closed periods warned of and never refused, the process log headed at opening, and one item an
+// insert.
 #include "variants/variant_registers.h"
 
 #include "frame/globals.h"
@@ -12,7 +11,6 @@
 #include "platform/data/globals.h"
 #include "platform/data/tables/cue.h"
 #include "platform/data/tables/dfr.h"
-#include "platform/data/tables/mbc.h"
 #include "platform/data/tables/pdr.h"
 #include "platform/data/tables/pdri.h"
 #include "platform/data/tables/vcf.h"
@@ -64,15 +62,6 @@ protected:
                 format(static_cast<double>(today()), Q("@d6.")),
             clip(Q("        El Usuario ") + GLO::USUARIO.str() + Q(" De la Empresa ") + GLO::EMPRESA.clip())};
     }
-    void clearCommitments() {
-        for (const char* table : {"FCT", "FCTI", "DFR", "MBC", "MCP", "MCH"})
-            exec(Q("DELETE FROM ") + Q(table));
-    }
-    // A line of `cns` with its account, value and side.
-    void line(const char* cns, int n, const char* account, double value, const char* side) {
-        row(FCTI.def(),
-            {{"CNSFCT", cns}, {"N_CUOTA", n}, {"IMPUTACION", account}, {"VR_TOTAL", value}, {"DB_CR", side}});
-    }
     // Marks `cns` for a deferral from `start` (0: none) to the end of 2024.
     void deferred(const char* cns, Date start) {
         select(cns, 0);
@@ -82,34 +71,18 @@ protected:
         FCT().F_VIGENCIA = makeDate(2024, 12, 31);
         ASSERT_TRUE(FCT.file().tryUpdate());
     }
-    // Opens the register on March 2024 without asking the period's state.
-    std::unique_ptr<zort1::BrwFCT> onMarch(Kind k) {
-        auto w = open(k, "N");
-        EXPECT_EQ(w->Init(), Level::Benign);
-        w->LOC.ANO1 = "2024";
-        w->LOC.MES1 = "03";
-        w->ArmaFiltro();
-        scripted.driver.reset();
-        return w;
-    }
-    void run(zort1::BrwFCT& w) {
-        w.Ask();
-        EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
-        w.Kill();
-    }
-
     QTemporaryDir dir;
     QStringList shown;
 };
 
-TEST_P(Trasquevo, AClosedPeriodIsSaidAtOpeningAndFromThePickerByBothAndOnATypedYearByTrasquevoOnly) {
+TEST_P(Trasquevo, AClosedPeriodIsSaidAtOpeningAndFromThePickerByEachAndOnATypedYearByTrasquevoOnly) {
     GLO::TP_APLICACION = "1";
     GLO::CLASE_NOM = "C";
     setting("FCT:Auto_Fecha", "1");
     const Date now = today();
     const QString year = QString::number(zort::year(now));
     period(year, format(zort::month(now), Q("@N02")), 1);
-    for (const Kind k : kBoth) {
+    for (const Kind k : {Kind::Base, Kind::Trasquevo, Kind::Mod}) {
         SCOPED_TRACE(securityOf(k).toStdString());
         auto w = open(k, "N");
         scripted.driver.reset();
@@ -211,86 +184,6 @@ TEST_P(Trasquevo, TheLogIsHeadedAtOpeningAndADeferralWritesNoHeaderOfItsOwnUnder
     }
 }
 
-TEST_P(Trasquevo, BorrarLeavesAPaidCommitmentAloneUnderTrasquevoAndUndoesAnAdvanceAlikeUnderBoth) {
-    // The advance line 2 of 300 on a movement that also carries 200 applied elsewhere.
-    const auto fixture = [this](double total, double paid) {
-        clearCommitments();
-        commitment("K1", "F-1", "03", "", paid);
-        exec(Q("UPDATE FCT SET VR_TOTAL = ") + QString::number(total));
-        line("K1", 1, "GASTO", 700, "DB");
-        row(FCTI.def(), {{"CNSFCT", "K1"},
-                         {"N_CUOTA", 2},
-                         {"IMPUTACION", "GASTO"},
-                         {"DB_CR", "DB"},
-                         {"VR_TOTAL", 300.0},
-                         {"PAGO_ANTICIPO", 300.0},
-                         {"CNSMBC", "MB1"},
-                         {"N_CHEQUE", "CH-9"},
-                         {"IND_ANTICIPO", "S"}});
-        row(MBC.def(), {{"CNSMBC", "MB1"}, {"IND_ANTICIPO", 1}, {"VALOR", 1000.0}, {"PAGO_ANTICIPO", 500.0}});
-    };
-    struct Case {
-        Kind kind;
-        double total, paid;
-        bool undone; // asked, answered Yes, and the line undone; otherwise nothing happens
-    };
-    const Case cases[] = {
-        {Kind::Base, 0, 0, true},      {Kind::Trasquevo, 0, 0, false},
-        {Kind::Base, 500, 500, true},  {Kind::Trasquevo, 500, 500, false},
-        {Kind::Base, 1000, 300, true}, {Kind::Trasquevo, 1000, 300, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(securityOf(c.kind).toStdString() + " " + std::to_string(c.total));
-        fixture(c.total, c.paid);
-        auto w = open(c.kind, "N");
-        ASSERT_EQ(w->Init(), Level::Benign);
-        int listed = -1;
-        scripted.driver.reset();
-        scripted.driver.opens(securityOf(c.kind))
-            .select(Q("?BROWSE:1"), 1)
-            .select(Q("?LIST"), 2)
-            .press(Q("?Borrar"));
-        if (c.undone)
-            scripted.driver.answer(Q("Desea realmente eliminar el registro actual?"), Button::Yes)
-                .inspect([&](const Window& win) { listed = int(win.find(Q("?LIST"))->rows.size()); });
-        scripted.driver.press(Q("?Close"));
-        run(*w);
-        EXPECT_EQ(scripted.driver.messages().size(), c.undone ? 1u : 0u);
-        EXPECT_EQ(count("SELECT COUNT(*) FROM FCTI WHERE N_CUOTA = 2"), Q(c.undone ? "0" : "1"));
-        EXPECT_DOUBLE_EQ(scalar(Q("SELECT PAGO_ANTICIPO FROM MBC")).toDouble(), c.undone ? 200.0 : 500.0);
-        EXPECT_DOUBLE_EQ(scalar(Q("SELECT ACUM_PAG FROM FCT")).toDouble(), c.undone ? c.paid - 300 : c.paid);
-        EXPECT_DOUBLE_EQ(scalar(Q("SELECT VR_TOTAL FROM FCTI WHERE N_CUOTA = 1")).toDouble(),
-                         c.undone ? 1000.0 : 700.0);
-        if (c.undone) {
-            EXPECT_EQ(listed, 1);
-            EXPECT_EQ(scalar(Q("SELECT CNSMBC FROM FCTI WHERE N_CUOTA = 1")), Q(""));
-        }
-    }
-}
-
-TEST_P(Trasquevo, ACommitmentWhoseOnlyItemIsHiddenIsNotDeletedUnderEither) {
-    GLO::TP_APLICACION = "1";
-    commitment("K1", "F-1", "03");
-    item("K1", 1);
-    // Taken into an order: not shown in the items list of installation "1".
-    exec(Q("UPDATE FCTI SET CNSCIG = 'CIG-1'"));
-    for (const Kind k : kBoth) {
-        SCOPED_TRACE(securityOf(k).toStdString());
-        auto w = onMarch(k);
-        int listed = -1;
-        scripted.driver.opens(securityOf(k))
-            .select(Q("?BROWSE:1"), 1)
-            .inspect([&](const Window& win) { listed = int(win.find(Q("?LIST"))->rows.size()); })
-            .press(Q("?Delete:3"))
-            .answer(Q("Registro con items no se puede borrar"), Button::OK)
-            .press(Q("?Close"));
-        run(*w);
-        EXPECT_EQ(listed, 0);
-        EXPECT_EQ(count("SELECT COUNT(*) FROM FCT"), Q("1"));
-        EXPECT_EQ(count("SELECT COUNT(*) FROM FCTI"), Q("1"));
-    }
-}
-
 TEST_P(Trasquevo, AnItemInsertTakesOneFormAndDistributesOnlyASavedItemUnderTrasquevo) {
     GLO::TP_APLICACION = "1";
     // No payable account: the totals add no balancing line to open.
@@ -339,42 +232,6 @@ TEST_P(Trasquevo, AnItemInsertTakesOneFormAndDistributesOnlyASavedItemUnderTrasq
         w->Kill();
         EXPECT_EQ(forms, c.forms);
         EXPECT_EQ(count("SELECT COUNT(*) FROM FCTI WHERE CCOSTO = 'A' AND PROCESO = 'P1'"), Q(c.pieces));
-    }
-    itemForm = {};
-}
-
-TEST_P(Trasquevo, AZeroNetOfTheOtherLinesIsReplacedByTheLineInHandUnderTrasquevoEvenWithContCero) {
-    GLO::TP_APLICACION = "1";
-    setting("FCT:ContCero", "S");
-    struct Case {
-        Kind kind;
-        int changed; // the line saved unchanged by the form: the line in hand for the totals
-        double balance;
-        const char* side;
-    };
-    const Case cases[] = {
-        {Kind::Base, 1, 0, "CR"},
-        {Kind::Trasquevo, 1, 40, "CR"},
-        // A negative line in hand: its absolute value on the other side.
-        {Kind::Trasquevo, 2, 40, "DB"},
-    };
-    itemForm = [] { data::ctx().GlobalResponse = Response::Completed; };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(securityOf(c.kind).toStdString() + " " + std::to_string(c.changed));
-        clearCommitments();
-        commitment("K1", "F-1", "03");
-        // The other lines net to zero.
-        line("K1", 1, "GASTO", 40, "DB");
-        line("K1", 2, "GASTO", -40, "DB");
-        row(FCTI.def(),
-            {{"CNSFCT", "K1"}, {"N_CUOTA", 3}, {"IMPUTACION", "2205"}, {"DB_CR", "CR"}, {"CXP_CXC", "1"}});
-        auto w = onMarch(c.kind);
-        select("K1", c.changed);
-        w->Run(3, Request::Change);
-        EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
-        w->Kill();
-        EXPECT_DOUBLE_EQ(scalar(Q("SELECT VR_TOTAL FROM FCTI WHERE N_CUOTA = 3")).toDouble(), c.balance);
-        EXPECT_EQ(scalar(Q("SELECT DB_CR FROM FCTI WHERE N_CUOTA = 3")), Q(c.side));
     }
     itemForm = {};
 }

@@ -1,7 +1,8 @@
-// The second commitments register against the first on the real databases, each case under both:
-// a posted commitment, a closed period at opening and from the period look-up, the settings each
-// reads and the lists' columns, a paid commitment in modification, and the first item of an empty
-// commitment left unsaved.
+// The second commitments register against the first on the real databases, each case under both
+// (and, where the later registers share the case, under those too): a posted commitment, a closed
+// period at opening and from the period look-up, the settings each reads, its controls and the
+// lists' columns, a paid commitment in modification, the first item of an empty commitment left
+// unsaved, and a posting that writes nothing after an update.
 #include "fixtures/rows.h"
 #include "fixtures/session.h"
 #include "frame/scripted_user.h"
@@ -61,13 +62,15 @@ TEST_P(Registers, APostedCommitmentIsRefusedItsChangesByTheBaseOnlyEvenWithTheCo
     setting("FCT:ValidaContANA", "S");
     // The class parameters list posted commitments too.
     row(VCF.def(), {{"CLASE", "P"}, {"DESFCT", "A"}});
-    commitment("K1", "F-1", "03", "C");
-    // Not all paid: the third register's "Borrar" is reached too.
-    exec(Q("UPDATE FCT SET VR_TOTAL = 1000"));
-    item("K1", 1);
-    item("K1", 2);
-    for (const Kind k : {Kind::Base, Kind::XX, Kind::Trasquevo}) {
+    for (const Kind k : {Kind::Base, Kind::XX, Kind::Trasquevo, Kind::Mod}) {
         SCOPED_TRACE(securityOf(k).toStdString());
+        exec(Q("DELETE FROM FCT"));
+        exec(Q("DELETE FROM FCTI"));
+        commitment("K1", "F-1", "03", "C");
+        // Not all paid: the third register's "Borrar" is reached too.
+        exec(Q("UPDATE FCT SET VR_TOTAL = 1000"));
+        item("K1", 1);
+        item("K1", 2);
         const bool xx = k != Kind::Base;
         forms.clear();
         auto w = VariantRegisters::open(k, "N");
@@ -101,7 +104,7 @@ TEST_P(Registers, APostedCommitmentIsRefusedItsChangesByTheBaseOnlyEvenWithTheCo
             EXPECT_EQ(count("SELECT COUNT(*) FROM FCTI WHERE CNSFCT = 'K1'"), Q("2"));
         } else {
             EXPECT_EQ(forms, (std::vector<int>{Request::Insert, Request::Change}));
-            EXPECT_EQ(count("SELECT COUNT(*) FROM FCTI WHERE CNSFCT = 'K1'"), Q(k == Kind::XX ? "1" : "0"));
+            EXPECT_EQ(count("SELECT COUNT(*) FROM FCTI WHERE CNSFCT = 'K1' AND N_CUOTA = 1"), Q("0"));
         }
     }
 }
@@ -221,11 +224,19 @@ TEST_P(Registers, EachReadsItsOwnSettingsAndShowsItsOwnColumns) {
          "Compromisos Financieros"},
         {Kind::XX, "", "GRUPO1", base, partyAfterAgreement, "Compromisos Financieros"},
         {Kind::Trasquevo, "", "", base, partyAfterAgreement, "Compromisos Financieros Vomerand"},
+        {Kind::Mod, "", "GRUPO1", base, partyAfterAgreement, "Compromisos Financieros"},
     };
+    // Every register has the base's controls in the base's order.
+    QStringList baseControls;
     for (const Case& c : cases) {
         SCOPED_TRACE(securityOf(c.kind).toStdString());
         auto w = VariantRegisters::open(c.kind, "N");
         EXPECT_EQ(w->window().caption(), Q(c.storedTitle));
+        QStringList controls;
+        for (const Control& control : w->window().controls())
+            controls << control.name;
+        if (c.kind == Kind::Base) baseControls = controls;
+        EXPECT_EQ(controls, baseControls);
         ASSERT_EQ(w->Init(), Level::Benign);
         EXPECT_EQ(w->window().caption(), Q("Compromisos de Cuentas Por Pagar"));
         EXPECT_EQ(w->LOC.CtrolFCTCont.clip(), Q(c.postingSwitch));
@@ -344,7 +355,7 @@ TEST_P(Registers, AnItemDeletedWithBorrarReadsTheCommitmentsAgainUnderTheBaseOnl
     }
 }
 
-TEST_P(Registers, AfterAnUpdateAPostingThatWritesNothingShowsTheEmptyLogUnderXXOnly) {
+TEST_P(Registers, AfterAnUpdateAPostingThatWritesNothingShowsTheEmptyLogUnderTheVariantsOnly) {
     GLO::TP_APLICACION = "1";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -359,8 +370,8 @@ TEST_P(Registers, AfterAnUpdateAPostingThatWritesNothingShowsTheEmptyLogUnderXXO
         row(CUE.def(), {{"COMPANIA", "C1"}, {"CUENTA", account}, {"TIPOCUENTA", "DETALLE"}});
     row(VCF.def(), {{"CLASE", "P"}, {"COMPROBANTE", "CXP"}, {"DESFCT", "A"}});
     row(PRO.def(), {{"IDTERCERO", "T2"}, {"RAZONSOCIAL", "Tercero Dos"}});
-    for (const bool xx : kRegisters) {
-        SCOPED_TRACE(xx ? "XX" : "base");
+    for (const Kind k : {Kind::Base, Kind::XX, Kind::Mod}) {
+        SCOPED_TRACE(securityOf(k).toStdString());
         exec(Q("DELETE FROM FCT"));
         exec(Q("DELETE FROM FCTI"));
         commitment("K1", "F-1", "03", "", 0, "T2");
@@ -372,14 +383,14 @@ TEST_P(Registers, AfterAnUpdateAPostingThatWritesNothingShowsTheEmptyLogUnderXXO
                          {"VR_TOTAL", 100.0},
                          {"DB_CR", "CR"}});
         logsShown = 0;
-        auto w = open(xx, "N");
+        auto w = VariantRegisters::open(k, "N");
         ASSERT_EQ(w->Init(), Level::Benign);
         w->LOC.ANO1 = "2024";
         w->LOC.MES1 = "03";
         w->ArmaFiltro();
         scripted.driver.reset();
         // An item change left unsaved heads the log; the posting then writes no report.
-        scripted.driver.opens(xx ? XX : Base)
+        scripted.driver.opens(securityOf(k))
             .select(Q("?BROWSE:1"), 1)
             .select(Q("?LIST"), 1)
             .press(Q("?Change"))
@@ -389,7 +400,7 @@ TEST_P(Registers, AfterAnUpdateAPostingThatWritesNothingShowsTheEmptyLogUnderXXO
         EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
         w->Kill();
         EXPECT_EQ(scalar(Q("SELECT EST_CONTAB FROM FCT")), Q("C"));
-        EXPECT_EQ(logsShown, xx ? 1 : 0);
+        EXPECT_EQ(logsShown, k == Kind::Base ? 0 : 1);
     }
     data::ctx().textFile(Q("RRU"), 1500).close();
 }

@@ -17,6 +17,7 @@
 #include "platform/data/tables/pro.h"
 #include "platform/data/tables/vsv.h"
 #include "register/brw_fct.h"
+#include "variants/brw_fct_mod.h"
 #include "variants/brw_fct_trasquevo.h"
 #include "variants/brw_fct_xx.h"
 
@@ -31,13 +32,15 @@ inline QString Q(const char* s) {
 
 class VariantRegisters : public SignedInTest {
 protected:
-    enum class Kind { Base, XX, Trasquevo };
+    enum class Kind { Base, XX, Trasquevo, Mod };
     static QString securityOf(Kind k) {
         switch (k) {
         case Kind::XX:
             return Q("Zort1:BrwFCTXX");
         case Kind::Trasquevo:
             return Q("Zort1:BrwFCTTrasquevo");
+        case Kind::Mod:
+            return Q("Zort1:BrwFCTMod");
         case Kind::Base:
             break;
         }
@@ -51,7 +54,8 @@ protected:
                 .installation = "2",
                 .clase = "P",
                 .classShown = "",
-                .windows = {securityOf(Kind::Base), securityOf(Kind::XX), securityOf(Kind::Trasquevo)},
+                .windows = {securityOf(Kind::Base), securityOf(Kind::XX), securityOf(Kind::Trasquevo),
+                            securityOf(Kind::Mod)},
                 .clearRequest = true});
         if (HasFatalFailure()) return;
         zort1::QCUGH.free();
@@ -80,6 +84,8 @@ protected:
             return std::make_unique<zort1::BrwFCTXX>(Q(tipo));
         case Kind::Trasquevo:
             return std::make_unique<zort1::BrwFCTTrasquevo>(Q(tipo));
+        case Kind::Mod:
+            return std::make_unique<zort1::BrwFCTMod>(Q(tipo));
         case Kind::Base:
             break;
         }
@@ -112,6 +118,32 @@ protected:
     }
     void period(const QString& year, const QString& month, int closed) {
         row(tables::CPC.def(), {{"COMPANIA", "C1"}, {"ANO", year}, {"MES", month}, {"CERRADO", closed}});
+    }
+    // Empties the commitments and what their postings, deferrals and advances wrote.
+    void clearCommitments() {
+        for (const char* table : {"FCT", "FCTI", "DFR", "MBC", "MCP", "MCH", "CIGH"})
+            exec(Q("DELETE FROM ") + Q(table));
+    }
+    // A line of `cns` with its account, value and side.
+    void line(const char* cns, int n, const char* account, double value, const char* side) {
+        row(tables::FCTI.def(),
+            {{"CNSFCT", cns}, {"N_CUOTA", n}, {"IMPUTACION", account}, {"VR_TOTAL", value}, {"DB_CR", side}});
+    }
+    // Opens the register in `tipo` on March 2024 without asking the period's state.
+    std::unique_ptr<zort1::BrwFCT> onMarch(Kind k, const char* tipo = "N") {
+        auto w = open(k, tipo);
+        EXPECT_EQ(w->Init(), framework::Level::Benign);
+        w->LOC.ANO1 = "2024";
+        w->LOC.MES1 = "03";
+        w->ArmaFiltro();
+        scripted.driver.reset();
+        return w;
+    }
+    // The user's script on the open window, which ends clean.
+    void run(zort1::BrwFCT& w) {
+        w.Ask();
+        EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+        w.Kill();
     }
     // The buffers on commitment `cns` and its item `n`, as the lists leave them.
     void select(const char* cns, int n) {
