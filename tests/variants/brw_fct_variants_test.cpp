@@ -11,6 +11,9 @@
 #include "platform/data/tables/mbc.h"
 #include "platform/data/tables/pro.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 using namespace zort;
 using namespace zort::framework;
 using namespace zort::runtime;
@@ -213,6 +216,47 @@ TEST_P(Variants, InModificationAPartlyPaidCommitmentsItemsAreAddedChangedAndDele
         EXPECT_EQ(scalar(Q("SELECT DETALLE FROM CIGH")), Q(c.detail));
     }
     itemForm = {};
+}
+
+TEST_P(Variants, ARefusedOrNotedItemRequestInModificationIsTracedAsEachRegisterSays) {
+    GLO::TP_APLICACION = "1";
+    setting("Zort1:BrwFctGenDebug", "1");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(Q("RRU.txt"));
+    data::ctx().textFile(Q("RRU"), 1500).setPath(path);
+    row(PRO.def(), {{"IDTERCERO", "T2"}, {"RAZONSOCIAL", "Tercero Dos"}});
+    const int I = Request::Insert, C = Request::Change;
+    struct Case {
+        Kind kind;
+        int request;
+        bool traced;            // the line " GlobalResponse 2 RequestCancelled 2" in the log
+        std::vector<int> forms; // a noted change still opens the form
+    };
+    const Case cases[] = {
+        {Kind::Base, I, false, {}}, {Kind::Trasquevo, I, true, {}}, {Kind::Base, C, true, {}},
+        {Kind::XX, C, false, {C}},  {Kind::Mod, C, true, {C}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(securityOf(c.kind).toStdString() + " " + std::to_string(c.request));
+        clearCommitments();
+        forms.clear();
+        commitment("K1", "F-1", "03", "", 0.01, "T2");
+        item("K1", 1);
+        auto w = onMarch(c.kind, "M");
+        select("K1", c.request == I ? 0 : 1);
+        w->Run(3, c.request);
+        w->Kill();
+        QFile log(path);
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(log.readAll());
+        bool traced = false;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            traced = traced || clip(line) == Q(" GlobalResponse 2 RequestCancelled 2");
+        EXPECT_EQ(traced, c.traced) << text.toStdString();
+        EXPECT_EQ(forms, c.forms);
+    }
+    data::ctx().textFile(Q("RRU"), 1500).close();
 }
 
 } // namespace
