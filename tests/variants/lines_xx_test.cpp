@@ -28,6 +28,7 @@
 #include "platform/data/tables/vsv.h"
 #include "platform/framework/window_conventions.h"
 #include "register/brw_fct.h"
+#include "variants/brw_fct_trasquevo.h"
 #include "variants/brw_fct_xx.h"
 
 #include <QFile>
@@ -206,7 +207,8 @@ protected:
                 .installation = "2",
                 .clase = "P",
                 .classShown = "",
-                .windows = {Q("Zort1:BrwFCT"), Q("Zort1:BrwFCTXX"), Q("Zort1:SlcTRFIi")},
+                .windows = {Q("Zort1:BrwFCT"), Q("Zort1:BrwFCTXX"), Q("Zort1:BrwFCTTrasquevo"),
+                            Q("Zort1:SlcTRFIi")},
                 .clearRequest = true});
         if (HasFatalFailure()) return;
         zort1::QIVA.free();
@@ -282,7 +284,7 @@ protected:
     zort::testing::ScriptedUser scripted;
 };
 
-TEST_P(Lines, TheSumModelNetsTheOtherLinesUnderTheBaseAndSignsEveryLineUnderXX) {
+TEST_P(Lines, TheSumModelNetsTheOtherLinesUnderTheBaseAndSignsEveryLineUnderXXAndTheThirdRegister) {
     struct Line {
         const char* side;
         double value;
@@ -298,14 +300,20 @@ TEST_P(Lines, TheSumModelNetsTheOtherLinesUnderTheBaseAndSignsEveryLineUnderXX) 
         {"a net credit keeps its sign under XX", {{"DB", 30, "0"}, {"CR", 100, "0"}}, 70, -70},
         {"cents", {{"DB", 10.25, "0"}, {"CR", 0.10, "0"}}, 10.15, 10.15},
     };
+    // The third register sums as XX does.
+    const std::pair<const char*, Opened (*)()> registers[] = {{"base", make<zort1::BrwFCT>},
+                                                              {"XX", make<zort1::BrwFCTXX>},
+                                                              {"third", make<zort1::BrwFCTTrasquevo>}};
     for (const Case& c : cases) {
-        for (const bool xx : kRegisters) {
-            SCOPED_TRACE(std::string(c.name) + (xx ? " XX" : " base"));
+        for (const auto& [name, make] : registers) {
+            SCOPED_TRACE(std::string(c.name) + " " + name);
+            const bool xx = name != std::string("base");
             commitment();
             int n = 0;
             for (const Line& l : c.lines)
                 line(++n, "GASTO", l.side, l.value, l.cxp);
-            Opened o = open(xx);
+            Opened o = make();
+            ASSERT_EQ(o.window->Init(), Level::Benign);
             // The register's totals with the progress watched.
             std::int32_t most = 0;
             zort::plan::TotalesHooks hooks;
