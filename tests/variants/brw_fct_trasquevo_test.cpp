@@ -194,7 +194,7 @@ TEST_P(Trasquevo, AnItemInsertTakesOneFormAndDistributesOnlyASavedItemUnderTrasq
         Kind kind;
         int saved;              // items the form saves before it is cancelled
         std::vector<int> forms; // the requests it was opened with
-        const char* pieces;     // lines on the process's cost centre afterwards
+        const char* parts;      // lines on the process's cost centre afterwards
     };
     const int I = Request::Insert, C = Request::Change;
     const Case cases[] = {
@@ -231,7 +231,7 @@ TEST_P(Trasquevo, AnItemInsertTakesOneFormAndDistributesOnlyASavedItemUnderTrasq
         EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
         w->Kill();
         EXPECT_EQ(forms, c.forms);
-        EXPECT_EQ(count("SELECT COUNT(*) FROM FCTI WHERE CCOSTO = 'A' AND PROCESO = 'P1'"), Q(c.pieces));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM FCTI WHERE CCOSTO = 'A' AND PROCESO = 'P1'"), Q(c.parts));
     }
     itemForm = {};
 }
