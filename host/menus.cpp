@@ -2,13 +2,18 @@
 #include "host/menus.h"
 
 #include "frame/exports.h"
+#include "frame/globals.h"
 #include "platform/data/context.h"
 #include "platform/data/globals.h"
 #include "platform/data/tables/dtx.h"
 #include "platform/data/tables/ipf.h"
+#include "platform/data/tables/vcf.h"
 #include "platform/runtime/runtime.h"
 #include "platform/selection/item_pickers.h"
 #include "platform/selection/picker.h"
+#include "variants/frm_fct_variants.h"
+
+#include <QDate>
 
 #include <cstdio>
 #include <exception>
@@ -60,6 +65,22 @@ std::function<void()> fourthRegisterOf(const char* clase) {
 // The notes register for one class, in the mode that lists the notes still to post.
 std::function<void()> notesOf(const char* clase) {
     return inMode("ZORT1:BRWNDC", clase, "N");
+}
+// A variant register's commitment form for one class, to enter a new commitment in this month,
+// with the class's parameters as the registers load them.
+std::function<void()> newCommitmentIn(const char* procedure, const char* clase) {
+    return [procedure, clase] {
+        GLO::CLASE_NOM = clase;
+        GLO::CLASE = clase;
+        tables::VCF().clear();
+        tables::VCF().CLASE = clase;
+        if (!tables::VCF.file().tryFetch(tables::VCFLLAVE)) tables::VCF().clear();
+        const QDate now = QDate::currentDate();
+        zort1::FrmFCTGroup period{QString::number(now.year()),
+                                  QStringLiteral("%1").arg(now.month(), 2, 10, QLatin1Char('0')), 0};
+        data::ctx().GlobalRequest = framework::Request::Insert;
+        zort1::callExported(QString::fromLatin1(procedure), period);
+    };
 }
 // A catalogue listed for the company signed in.
 std::function<void()> ofCompany(void (*procedure)(), void (*prime)()) {
@@ -114,6 +135,14 @@ const std::vector<MenuEntry>& menuEntries() {
          QStringLiteral("ZORT1:WINCLAFCT"), exported("ZORT1:WINCLAFCT")},
         {QStringLiteral("&Compromisos"), QStringLiteral("R&etenciones de Compromisos"),
          QStringLiteral("ZORT1:BRWFCTRET"), exported("ZORT1:BRWFCTRET")},
+        {QStringLiteral("&Formularios"), QStringLiteral("Compromiso por &Pagar sin Control Contable"),
+         QStringLiteral("ZORT1:FRMFCTXX:P"), newCommitmentIn("ZORT1:FRMFCTXX", "P")},
+        {QStringLiteral("&Formularios"), QStringLiteral("Compromiso por &Cobrar sin Control Contable"),
+         QStringLiteral("ZORT1:FRMFCTXX:C"), newCommitmentIn("ZORT1:FRMFCTXX", "C")},
+        {QStringLiteral("&Formularios"), QStringLiteral("Compromiso por Pa&gar Trasquevo"),
+         QStringLiteral("ZORT1:FRMFCTTRASQU:P"), newCommitmentIn("ZORT1:FRMFCTTRASQU", "P")},
+        {QStringLiteral("&Formularios"), QStringLiteral("Compromiso por C&obrar Trasquevo"),
+         QStringLiteral("ZORT1:FRMFCTTRASQU:C"), newCommitmentIn("ZORT1:FRMFCTTRASQU", "C")},
         {QStringLiteral("&Notas"), QStringLiteral("Notas por &Pagar"), QStringLiteral("ZORT1:BRWNDC:P"),
          notesOf("P")},
         {QStringLiteral("&Notas"), QStringLiteral("Notas por &Cobrar"), QStringLiteral("ZORT1:BRWNDC:C"),

@@ -161,7 +161,7 @@ void stopOn(const char* table, const QString& statement) {
 } // namespace
 
 FrmFCT::FrmFCT(const QString& year, const QString& month, std::uint8_t autoDate, FormSwitches switches)
-    : FormManager(S("zort1:FrmFCT"), S("Registro de Compromisos Financieros"), FCTLLAVE0), year_(year),
+    : FormManager(switches.securityName, S("Registro de Compromisos Financieros"), FCTLLAVE0), year_(year),
       month_(month), autoDate_(autoDate), switches_(switches) {
     declareWindow();
     declareHandlers();
@@ -229,8 +229,10 @@ void FrmFCT::declareWindow() {
     entry(kCuota2, S("Gasto/Ingreso :"), S("@N19.2"));
     entry(kVrFactura, S("Monto/Valor :"), S("@N19.2"));
     entry(kDocumentoEq, S("Docto Equivalente :"));
-    entry(kFCancelado, S("F de Recepción :"), S("@d6."));
-    button(kFCanceladoCalendar, S("..."));
+    if (switches_.receptionDate) {
+        entry(kFCancelado, S("F de Recepción :"), S("@d6."));
+        button(kFCanceladoCalendar, S("..."));
+    }
     choices(kIndTasa, S("Generación :"),
             {{S("0 - Normal"), S("0")}, {S("1 - Porcentajes"), S("1")}, {S("2 - Valor Definido"), S("2")}});
     choices(kTipoCal, S("Calendario :"), {{S("Comercial"), S("C")}, {S("Juliano"), S("J")}});
@@ -339,9 +341,11 @@ void FrmFCT::declareWindow() {
     setCancelControl(kCancel);
 
     // The secured controls in the rules' order, each field followed by its look-up or calendar.
-    const QStringList document = {kAno,       kAnoLookup,        kMes,        kNFactura,          kDia,
-                                  kFFactura,  kFFacturaCalendar, kIdTercero,  kIdTerceroLookup,   kCuota2,
-                                  kVrFactura, kDocumentoEq,      kFCancelado, kFCanceladoCalendar};
+    const QStringList document = {kAno,       kAnoLookup,        kMes,       kNFactura,        kDia,
+                                  kFFactura,  kFFacturaCalendar, kIdTercero, kIdTerceroLookup, kCuota2,
+                                  kVrFactura, kDocumentoEq};
+    const QStringList reception =
+        switches_.receptionDate ? QStringList{kFCancelado, kFCanceladoCalendar} : QStringList{};
     const QStringList terms = {
         kTipo,           kTipoLookup,  kSubtipo,           kSubtipoLookup, kPlazo,        kFVence,
         kFVenceCalendar, kTransaccion, kTransaccionLookup, kMoneda,        kMonedaLookup, kCobrador,
@@ -350,12 +354,15 @@ void FrmFCT::declareWindow() {
                                   kAmortizacion, kFVigencia,      kFVigenciaCalendar};
     const QStringList instalments = {kTpAmortiza, kTpAmortizaLookup, kPerGrK, kPerI, kPerGrI, kI, kCuota};
     const QStringList agreement = {kConvenio, kConvenioLookup, kCptConvenio, kCptConvenioLookup};
-    secure(document + terms + deferral + instalments + agreement + QStringList{kOk, kCancel, kHelp});
-    underFieldRules({kAno,          kMes,         kNFactura,   kDia,      kFFactura, kIdTercero, kCuota2,
-                     kVrFactura,    kDocumentoEq, kFCancelado, kTipo,     kSubtipo,  kPlazo,     kFVence,
-                     kTransaccion,  kMoneda,      kCobrador,   kVendedor, kCiudad,   kTransDfr,  kFInicial,
-                     kAmortizacion, kFVigencia,   kTpAmortiza, kPerGrK,   kPerI,     kPerGrI,    kI,
-                     kCuota,        kConvenio,    kCptConvenio});
+    secure(document + reception + terms + deferral + instalments + agreement +
+           QStringList{kOk, kCancel, kHelp});
+    QStringList fields = {kAno,       kMes,    kNFactura,  kDia,        kFFactura,
+                          kIdTercero, kCuota2, kVrFactura, kDocumentoEq};
+    if (switches_.receptionDate) fields << kFCancelado;
+    fields << QStringList{kTipo,     kSubtipo, kPlazo,    kFVence,   kTransaccion,  kMoneda,    kCobrador,
+                          kVendedor, kCiudad,  kTransDfr, kFInicial, kAmortizacion, kFVigencia, kTpAmortiza,
+                          kPerGrK,   kPerI,    kPerGrI,   kI,        kCuota,        kConvenio,  kCptConvenio};
+    underFieldRules(fields);
 }
 
 // What follows the acceptance of each field and button that is not a look-up.
@@ -368,7 +375,7 @@ void FrmFCT::declareHandlers() {
         };
     };
     onAccepted(kFFacturaCalendar, calendarOf(&FCTRecord::F_FACTURA));
-    onAccepted(kFCanceladoCalendar, calendarOf(&FCTRecord::F_CANCELADO));
+    if (switches_.receptionDate) onAccepted(kFCanceladoCalendar, calendarOf(&FCTRecord::F_CANCELADO));
     onAccepted(kFVenceCalendar, calendarOf(&FCTRecord::F_VENCE));
     onAccepted(kFInicialCalendar, calendarOf(&FCTRecord::F_INICIAL, &FrmFCT::Calc_FinDfr));
     onAccepted(kFVigenciaCalendar, calendarOf(&FCTRecord::F_VIGENCIA));
@@ -420,6 +427,7 @@ void FrmFCT::declareHandlers() {
     });
     onAccepted(kPlazo, [this](Control&) {
         // Plain days whatever the calendar of the plan.
+        if (switches_.termToGlobal) GLO::PLAZO = FCT().PLAZO;
         FCT().F_VENCE = FCT().F_FACTURA + FCT().PLAZO;
         Display();
         return Level::Benign;
@@ -527,7 +535,7 @@ int FrmFCT::SetUp() {
     if (!EPR.file().tryFetch(EPRLLAVE)) EPR().clear();
     if (!isAnyCase(GLO::CLASE, "C") && FCT().CIUDAD.isBlank()) FCT().CIUDAD = EPR().CIUDAD;
 
-    LOC.SinCeros = framework::readSystemVariable(kSinCeros).text;
+    if (switches_.readsSinCeros) LOC.SinCeros = framework::readSystemVariable(kSinCeros).text;
     Display();
     return refuseOnOpen_ ? Level::Fatal : Level::Benign;
 }
@@ -578,7 +586,8 @@ void FrmFCT::Lee_Variables() {
 }
 
 void FrmFCT::Hab_Recepcion() {
-    const bool shown = switches_.receptionDate && is(LOC.MNJ_FRecepcion, "S");
+    if (!switches_.receptionDate) return;
+    const bool shown = is(LOC.MNJ_FRecepcion, "S");
     show(kFCancelado, shown);
     show(kFCanceladoCalendar, shown);
     Display();
@@ -786,7 +795,7 @@ bool FrmFCT::TerceroAceptado() {
     Var_Tercero();
     Trans_Categoria();
     Val_EMP();
-    Plazo_Def();
+    if (switches_.partyTermDefault) Plazo_Def();
     return true;
 }
 
@@ -831,8 +840,13 @@ void FrmFCT::Val_EMP() {
 
 void FrmFCT::Plazo_Def() {
     if (request() != Request::Insert) return;
-    if (!(FCT().PLAZO > 0)) FCT().PLAZO = TRF().PLAZO;
-    if (!(FCT().PLAZO > 0)) FCT().PLAZO = static_cast<std::int32_t>(accounting::toNumber(PRO().PLAZO));
+    if (!switches_.partyTermDefault) {
+        // A negative term typed is the user's.
+        if (FCT().PLAZO == 0) FCT().PLAZO = TRF().PLAZO;
+    } else {
+        if (!(FCT().PLAZO > 0)) FCT().PLAZO = TRF().PLAZO;
+        if (!(FCT().PLAZO > 0)) FCT().PLAZO = static_cast<std::int32_t>(accounting::toNumber(PRO().PLAZO));
+    }
     if (!(FCT().AMORTIZACION > 0)) FCT().AMORTIZACION = TRF().AMORTIZACION;
     Display();
 }
@@ -965,8 +979,11 @@ bool FrmFCT::numberedByType() const {
 
 int FrmFCT::numberByPrefix() {
     if (!numberedByType()) return Level::Benign;
-    GLO::PREFIJOCNS =
-        CFTP().PREFIJO.isBlank() ? FCT().CLASE.clip().toUpper() + S("FCT") : CFTP().PREFIJO.str();
+    const QString clase = FCT().CLASE.clip().toUpper();
+    if (!CFTP().PREFIJO.isBlank())
+        GLO::PREFIJOCNS = CFTP().PREFIJO.str();
+    else
+        GLO::PREFIJOCNS = switches_.classFirstPrefix ? clase + S("FCT") : S("FCT") + clase;
     const QString answer = accounting::OGENGCSS(GLO::PREFIJOCNS.clip(), S("1"), QString());
     if (!isAnyCase(LOC.SinCeros, "S"))
         FCT().N_FACTURA = answer;

@@ -24,10 +24,13 @@
 
 namespace zort1 {
 
-// What a variant of the form leaves out; the register's own form has every switch on.
+// What a variant of the form leaves out or does its own way; the register's own form has the
+// defaults.
 struct FormSwitches {
+    // The name the user's rights and the control rules are kept under.
+    QString securityName = QStringLiteral("zort1:FrmFCT");
     // The reception date (?FCT:F_CANCELADO and its calendar) follows "Fct:MNJ_FRecepcion"; off:
-    // it is never shown and the setting is not read.
+    // the window has neither control and the setting is not read.
     bool receptionDate = true;
     // A type numbered by consecutive (CFTP IND_CONSECUTIVO 1) draws the number of a new
     // commitment from its prefix, and the number field is neither typed nor required; off: every
@@ -36,6 +39,18 @@ struct FormSwitches {
     // A third party whose "Pro:Estado" is "1" is refused when its code is accepted; off: every
     // third party passes on to its defaults.
     bool inactiveCheck = true;
+    // "Fct:SinCeros" is read when the form opens ("S" drops the drawn number's leading zeros);
+    // off: the number is kept as drawn.
+    bool readsSinCeros = true;
+    // A numbered type without a prefix draws under the class and "FCT" ("PFCT"); off: under "FCT"
+    // and the class ("FCTP").
+    bool classFirstPrefix = true;
+    // The default term of a new commitment (Plazo_Def), after the third party and after the
+    // transaction: a term not above 0 takes the template's, then the third party's. Off: after
+    // the transaction only, and only a term of exactly 0 takes the template's.
+    bool partyTermDefault = true;
+    // An accepted term is kept in GLO:PLAZO too, where the order lines read it.
+    bool termToGlobal = false;
 };
 
 class FrmFCT : public zort::framework::FormManager {
@@ -98,6 +113,7 @@ public:
     virtual bool Val_Inactivo();
     void Trans_Categoria();
     void Val_EMP();
+    // The default term and amortisation of a new commitment, as the switch partyTermDefault says.
     void Plazo_Def();
     // The deferral's end from its start, calendar and periods.
     void Calc_FinDfr();

@@ -4,6 +4,7 @@
 #include "frame/exports.h"
 #include "variants/brw_fct_mod.h"
 #include "variants/brw_fct_trasquevo.h"
+#include "variants/frm_fct_variants.h"
 
 namespace zort1 {
 
@@ -46,6 +47,7 @@ void registerVariantsExports() {
     exportProcedure<QString>(QStringLiteral("ZORT1:BRWFCTTRASQUEVO"),
                              [](QString& mode) { BrwFCTTrasquevo::open(mode); });
     exportProcedure<QString>(QStringLiteral("ZORT1:BRWFCTMOD"), [](QString& mode) { BrwFCTMod::open(mode); });
+    registerVariantFormExports();
 }
 
 } // namespace zort1

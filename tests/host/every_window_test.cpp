@@ -19,6 +19,7 @@
 #include "platform/data/tables/vcf.h"
 #include "platform/framework/window_manager.h"
 #include "platform/runtime/qt/qt_driver.h"
+#include "variants/frm_fct_variants.h"
 
 #include <QAction>
 #include <QRegularExpression>
@@ -109,6 +110,10 @@ std::vector<Opening> openings() {
         {"ZORT1:BRWFCTTRASQUEVO", "Zort1:BrwFCTTrasquevo", none, nothing, with(Q("N"))},
         {"ZORT1:BRWFCTMOD", "Zort1:BrwFCTMod", none, nothing, with(Q("M"))},
         {"ZORT1:WINACTFCT", "Zort1:WinActFCT", none, [] { GLO::CNSFCTSEL = kPayable; }, bare},
+        // The variant registers' commitment forms, with and without the period group.
+        {"ZORT1:FRMFCTXX", "zort1:FrmFCTXX", view, [] { fetchCommitment(kPayable); },
+         with(zort1::FrmFCTGroup{"2026", "11", 0})},
+        {"ZORT1:FRMFCTTRASQU", "zort1:FrmFCTTrasqu", view, [] { fetchCommitment(kPayable); }, bare},
         {"ZORT1:FRMFCTIC", "Zort1:FrmFCTIc", view, [] { fetchItem(kPayable, 1); },
          with(zort::plan::GFCTIGroup{Q("N"), Q("0"), 0})},
         {"ZORT1:SLCTRFII", "Zort1:SlcTRFIi", none, nothing,
@@ -182,13 +187,24 @@ const Entry kFourthRegisterEntries[] = {
     {"ZORT1:BRWFCTMOD:C", "Zort1:BrwFCTMod"},
 };
 
+// The variant registers' commitment forms, a new commitment of each class.
+const Entry kVariantFormEntries[] = {
+    {"ZORT1:FRMFCTXX:P", "zort1:FrmFCTXX"},
+    {"ZORT1:FRMFCTXX:C", "zort1:FrmFCTXX"},
+    {"ZORT1:FRMFCTTRASQU:P", "zort1:FrmFCTTrasqu"},
+    {"ZORT1:FRMFCTTRASQU:C", "zort1:FrmFCTTrasqu"},
+};
+
 // The entries of every table above.
 std::vector<Entry> allEntries() {
     std::vector<Entry> all(std::begin(kEntries), std::end(kEntries));
     all.insert(all.end(), std::begin(kThirdRegisterEntries), std::end(kThirdRegisterEntries));
     all.insert(all.end(), std::begin(kFourthRegisterEntries), std::end(kFourthRegisterEntries));
+    all.insert(all.end(), std::begin(kVariantFormEntries), std::end(kVariantFormEntries));
     return all;
 }
+
+
 
 class EveryWindow : public zort::testing::DemoWindowsTest {
 protected:

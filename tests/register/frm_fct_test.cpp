@@ -742,7 +742,10 @@ TEST_P(CommitmentForm, AVariantsSwitchesLeaveOutTheReceptionDateThePrefixNumberA
         data::ctx().GlobalRequest = Request::Insert;
         user.driver.reset();
         user.driver.opens(Form)
-            .inspect([&](const Window& w) { reception = w.isShown(at(w, Q("?FCT:F_CANCELADO"))); })
+            .inspect([&](const Window& w) {
+                const Control* date = w.find(Q("?FCT:F_CANCELADO"));
+                reception = date && w.isShown(*date);
+            })
             .type(Q("?FCT:TIPO"), Q("OC"))
             .type(Q("?FCT:IDTERCERO"), Q("T2"));
         if (c.inactiveRefused) user.driver.answer(Q("El tercero T2 se encuentra inactivo "), Button::OK);
