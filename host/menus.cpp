@@ -6,12 +6,14 @@
 #include "platform/data/context.h"
 #include "platform/data/globals.h"
 #include "platform/data/tables/dtx.h"
+#include "platform/data/tables/fct.h"
 #include "platform/data/tables/ipf.h"
 #include "platform/data/tables/vcf.h"
 #include "platform/runtime/runtime.h"
 #include "platform/selection/item_pickers.h"
 #include "platform/selection/picker.h"
 #include "variants/frm_fct_variants.h"
+#include "variants/frm_fcti_variants.h"
 
 #include <QDate>
 
@@ -82,6 +84,21 @@ std::function<void()> newCommitmentIn(const char* procedure, const char* clase) 
         zort1::callExported(QString::fromLatin1(procedure), period);
     };
 }
+// A variant register's item form: a new item of the commitment last selected in a register; with
+// none, the form only shows.
+std::function<void()> newItemIn(const char* procedure) {
+    return [procedure] {
+        tables::FCT().clear();
+        tables::FCT().CNSFCT = GLO::CNSFCTSEL.str();
+        const bool found = !GLO::CNSFCTSEL.isBlank() && tables::FCT.file().tryFetch(tables::FCTLLAVE0);
+        if (!found) tables::FCT().clear();
+        GLO::CLASE = tables::FCT().CLASE.str();
+        tables::FCTI().clear();
+        zort::plan::GFCTIGroup group{QStringLiteral("N"), QStringLiteral("0"), 0};
+        data::ctx().GlobalRequest = found ? framework::Request::Insert : framework::Request::View;
+        zort1::callExported(QString::fromLatin1(procedure), group);
+    };
+}
 // A catalogue listed for the company signed in.
 std::function<void()> ofCompany(void (*procedure)(), void (*prime)()) {
     return [procedure, prime] {
@@ -143,6 +160,10 @@ const std::vector<MenuEntry>& menuEntries() {
          QStringLiteral("ZORT1:FRMFCTTRASQU:P"), newCommitmentIn("ZORT1:FRMFCTTRASQU", "P")},
         {QStringLiteral("&Formularios"), QStringLiteral("Compromiso por C&obrar Trasquevo"),
          QStringLiteral("ZORT1:FRMFCTTRASQU:C"), newCommitmentIn("ZORT1:FRMFCTTRASQU", "C")},
+        {QStringLiteral("&Formularios"), QStringLiteral("&Item del Compromiso sin Control Contable"),
+         QStringLiteral("ZORT1:FRMFCTICXX"), newItemIn("ZORT1:FRMFCTICXX")},
+        {QStringLiteral("&Formularios"), QStringLiteral("I&tem del Compromiso Trasquevo"),
+         QStringLiteral("ZORT1:FRMFCTICTRASQU"), newItemIn("ZORT1:FRMFCTICTRASQU")},
         {QStringLiteral("&Notas"), QStringLiteral("Notas por &Pagar"), QStringLiteral("ZORT1:BRWNDC:P"),
          notesOf("P")},
         {QStringLiteral("&Notas"), QStringLiteral("Notas por &Cobrar"), QStringLiteral("ZORT1:BRWNDC:C"),

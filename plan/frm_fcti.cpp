@@ -134,9 +134,10 @@ void fetchImputation() {
 
 } // namespace
 
-FrmFCTIcWindow::FrmFCTIcWindow(const GFCTIGroup& group)
-    : FormManager(S("Zort1:FrmFCTIc"), S("Registro de Plan de Pagos"), FCTILLAVE), GFCTI(group),
-      Referencias(*this, kTab3) {
+FrmFCTIcWindow::FrmFCTIcWindow(const GFCTIGroup& group, ItemFormConfig config)
+    : FormManager(config.securityName, S("Registro de Plan de Pagos"), FCTILLAVE), GFCTI(group),
+      Referencias(*this, kTab3), config_(std::move(config)) {
+    Referencias.lookUpByKeptFlag = config_.lookUpByKeptFlag;
     shows(S("?LOC:MENSAJE"), S("@s30"));
     shows(S("?LOC:DESPORCENTAJE"), S("@s40"));
     tab(kTab1, S("General"));
@@ -257,53 +258,54 @@ FrmFCTIcWindow::FrmFCTIcWindow(const GFCTIGroup& group)
     });
     Referencias.handleControls();
 
-    secure({kImputacion,
-            kImputacionLookup,
-            kNCheque,
-            kNChequeLookup,
-            kVrTotal,
-            kCptoReten,
-            kCptoRetenLookup,
-            kBase,
-            kTasa,
-            kConvenio,
-            kConvenioLookup,
-            kCptConvenio,
-            kCptConvenioLookup,
-            kDetalle,
-            kReferencia1,
-            kReferencia2,
-            kProceso,
-            kProcesoLookup,
-            kCantidad,
-            kVrUnitario,
-            S("?FCTI:IDTERCERO"),
-            S("?Button18"),
-            kDocumentoEq,
-            kNCuota,
-            S("?FCTI:CCOSTO"),
-            S("?Button13"),
-            S("?FCTI:PROYECTO"),
-            S("?Button7"),
-            S("?FCTI:DPTO"),
-            S("?Button8"),
-            S("?FCTI:AREA"),
-            S("?Button15"),
-            S("?FCTI:SECCION"),
-            S("?Button11"),
-            S("?FCTI:UBICACION"),
-            S("?Button4"),
-            S("?FCTI:GRUPO"),
-            S("?Button21"),
-            S("?Button22"),
-            S("?FCTI:SUBGRUPO"),
-            S("?FCTI:PRODUCTO"),
-            S("?Button20"),
-            S("?FCTI:SUCURSAL"),
-            S("?Button12"),
-            kOk,
-            kCancel,
-            kHelp});
+    const QStringList base{kImputacion,
+                           kImputacionLookup,
+                           kNCheque,
+                           kNChequeLookup,
+                           kVrTotal,
+                           kCptoReten,
+                           kCptoRetenLookup,
+                           kBase,
+                           kTasa,
+                           kConvenio,
+                           kConvenioLookup,
+                           kCptConvenio,
+                           kCptConvenioLookup,
+                           kDetalle,
+                           kReferencia1,
+                           kReferencia2,
+                           kProceso,
+                           kProcesoLookup,
+                           kCantidad,
+                           kVrUnitario,
+                           S("?FCTI:IDTERCERO"),
+                           S("?Button18"),
+                           kDocumentoEq,
+                           kNCuota,
+                           S("?FCTI:CCOSTO"),
+                           S("?Button13"),
+                           S("?FCTI:PROYECTO"),
+                           S("?Button7"),
+                           S("?FCTI:DPTO"),
+                           S("?Button8"),
+                           S("?FCTI:AREA"),
+                           S("?Button15"),
+                           S("?FCTI:SECCION"),
+                           S("?Button11"),
+                           S("?FCTI:UBICACION"),
+                           S("?Button4"),
+                           S("?FCTI:GRUPO"),
+                           S("?Button21"),
+                           S("?Button22"),
+                           S("?FCTI:SUBGRUPO"),
+                           S("?FCTI:PRODUCTO"),
+                           S("?Button20"),
+                           S("?FCTI:SUCURSAL"),
+                           S("?Button12"),
+                           kOk,
+                           kCancel,
+                           kHelp};
+    secure(config_.secured.isEmpty() ? base : config_.secured);
 }
 
 std::vector<const data::TableDef*> FrmFCTIcWindow::usedTables() const {
@@ -377,7 +379,7 @@ void FrmFCTIcWindow::PrimeFields() {
 }
 
 int FrmFCTIcWindow::SetUp() {
-    GLO::CIA_TRC = GLO::CIAUSR.str();
+    if (config_.setsDimensionCompany) GLO::CIA_TRC = GLO::CIAUSR.str();
     if (clip(FCTI().REFERENCIA1.str()).isEmpty()) FCTI().REFERENCIA1 = FCT().N_FACTURA.str();
     if (clip(FCTI().REFERENCIA2.str()).isEmpty()) FCTI().REFERENCIA2 = FCT().REFERENCIA2.str();
     if (clip(FCTI().DOCUMENTOEQ.str()).isEmpty()) FCTI().DOCUMENTOEQ = FCT().DOCUMENTOEQ.str();
@@ -396,7 +398,7 @@ int FrmFCTIcWindow::SetUp() {
 int FrmFCTIcWindow::Kill() {
     const int level = FormManager::Kill();
     if (level != Level::Benign) return level;
-    GLO::CIA_TRC = "";
+    if (config_.setsDimensionCompany) GLO::CIA_TRC = "";
     Referencias.QIPFR.clear();
     return Level::Benign;
 }
@@ -416,7 +418,7 @@ void FrmFCTIcWindow::LeeVariables() {
     LOC.RoundFCT = zort1::byteOf(kRoundFCT);
     LOC.RoundBase = zort1::byteOf(kRoundBase);
     LOC.MNJ_Convenio = zort1::byteOf(kMnjConvenioVar);
-    LOC.NtzDef = framework::readSystemVariable(kNtzDef).text.left(4);
+    if (config_.readsNtzDef) LOC.NtzDef = framework::readSystemVariable(kNtzDef).text.left(4);
     if (is(FCT().IND_TASA.str(), "1")) {
         LOC.TasaFCTI = 1;
         LOC.SlcTASA = 1;
@@ -500,7 +502,7 @@ void FrmFCTIcWindow::ControlModificacion() {
             showControl(c);
         LOC.VerAnticipo = 1;
     }
-    if (!is(FCTI().CXP_CXC.str(), "1")) {
+    if (!config_.advanceOnEveryItem && !is(FCTI().CXP_CXC.str(), "1")) {
         for (const QString& c : advance)
             showControl(c, false);
         LOC.VerAnticipo = 0;
@@ -597,6 +599,8 @@ void FrmFCTIcWindow::NormalizaUnitario() {
 
 int FrmFCTIcWindow::TakeCompleted() {
     if (request() == Request::View) return FormManager::TakeCompleted();
+    if (config_.advanceLookUpOnOk && request() != Request::Delete && AnticipoAlAceptar() != Level::Benign)
+        return Level::Notify;
     // An item being deleted is not checked as a value: its checks would keep it from going.
     if (request() != Request::Delete) {
         ChequeaRetenedor();
@@ -867,6 +871,7 @@ int FrmFCTIcWindow::ImputacionBoton() {
     DefectosImputacion();
     DisenoUnitario();
     DisenoUnitario();
+    if (config_.buttonMarksPayableLine) MarcaCxPCxC();
     return Level::Benign;
 }
 
@@ -1130,6 +1135,16 @@ void FrmFCTIcWindow::tomaAnticipo() {
     LOC.PendienteAnticipo = FCTI().PAGO_ANTICIPO;
 }
 
+int FrmFCTIcWindow::AnticipoAlAceptar() {
+    if (!window().isShown(window().control(kNCheque))) return Level::Benign;
+    // The number of the movement the item already carries names it: nothing to look up, and
+    // nothing chosen again.
+    if (!clip(FCTI().CNSMBC.str()).isEmpty() && fetchMovement(FCTI().CNSMBC.str()) &&
+        clip(FCTI().N_CHEQUE.str()) == clip(MBC().N_CHEQUE.str()))
+        return Level::Benign;
+    return EntradaAnticipo();
+}
+
 bool FrmFCTIcWindow::ChequeaSaldoAnticipo() {
     const bool insertWithKey = request() == Request::Insert && !clip(FCTI().CNSMBC.str()).isEmpty();
     if (!insertWithKey && !aplicaAnticipo()) return true;
@@ -1219,7 +1234,9 @@ bool FrmFCTIcWindow::AgregaAnticipo() {
                             S("N_CUOTA = ") + FNSQLFMT(LOC.Guardado.N_CUOTA) + S(" AND CNSFCT = ") + source;
     const QString raised = S("UPDATE FCT SET ACUM_PAG = ACUM_PAG + ") + FNSQLFMT(applied) + S(" WHERE ") +
                            S("CNSFCT = ") + source;
-    for (const QString& statement : {lowered, raised})
+    QStringList statements{lowered};
+    if (config_.raisesPaidAmount) statements << raised;
+    for (const QString& statement : statements)
         if (!WDUM.file().trySql(statement)) {
             tellAfterRollback([statement] { tell(Tell::Message, statement); });
             return false;

@@ -7,6 +7,9 @@
 // GlobalResponse afterwards: completed (1) when the item was stored or deleted, cancelled (2)
 // otherwise; always cancelled for view, after a refusal at opening, and for a user without the
 // right to run the form. The withholding and advance steps are virtual, for the variants.
+//
+// The item forms of the variant registers are this window under another ItemFormConfig: their
+// names, settings and changed steps are switches here, never a second copy.
 #pragma once
 
 #include "plan/anticipo.h"
@@ -15,13 +18,37 @@
 #include "platform/framework/form_manager.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 namespace zort::plan {
 
+// What a configuration of the item form does its own way. The defaults are the register's form.
+struct ItemFormConfig {
+    QString securityName = QStringLiteral("Zort1:FrmFCTIc");
+    // The controls under the security rules, in their window's order; empty: the base form's.
+    QStringList secured;
+    // "FCTI:NtzDef" is read when the form opens ("S" disables the nature); off: never disabled.
+    bool readsNtzDef = true;
+    // GLO:CIA_TRC holds the user's company while the form is open and is cleared when it closes;
+    // off: left as the caller had it.
+    bool setsDimensionCompany = true;
+    // The advance field (and its offer) on every item of a payable; off: on the payable line only.
+    bool advanceOnEveryItem = false;
+    // OK looks the advance field up again, as leaving it does, before the save.
+    bool advanceLookUpOnOk = false;
+    // A dimension's values are looked up in the catalogue its flag said when the imputation
+    // enabled it; off: the dimension's definition is read again at each look-up.
+    bool lookUpByKeptFlag = false;
+    // The imputation's button marks the payable or receivable line, as its entry does.
+    bool buttonMarksPayableLine = false;
+    // An applied advance raises the commitment's paid amount.
+    bool raisesPaidAmount = true;
+};
+
 class FrmFCTIcWindow : public framework::FormManager {
 public:
-    explicit FrmFCTIcWindow(const GFCTIGroup& group);
+    explicit FrmFCTIcWindow(const GFCTIGroup& group, ItemFormConfig config = {});
 
     int Init() override;
     int Kill() override;
@@ -54,6 +81,8 @@ public:
     GFCTIGroup GFCTI;
     AnticipoGroup PTC;
     DimensionReferences Referencias;
+
+    const ItemFormConfig& config() const { return config_; }
 
 protected:
     std::vector<const data::TableDef*> usedTables() const override;
@@ -109,6 +138,9 @@ protected:
     virtual void OfertaAnticipo();
     virtual int EntradaAnticipo();
     virtual int BotonAnticipo();
+    // OK looks the advance field up as leaving it does (advanceLookUpOnOk), unless it shows the
+    // movement the item carries: a cancelled selection keeps the form open (Notify).
+    int AnticipoAlAceptar();
     // Inside the save's transaction, after the item was written: the movement's applied part,
     // the advance line, the lowered source item and the commitment's paid amount. False when
     // any of them failed (its message shown): the caller rolls everything back.
@@ -117,6 +149,7 @@ protected:
     virtual bool ReversaAnticipo();
 
 private:
+    ItemFormConfig config_;
     bool numberingFailed_ = false;
     QString detalleAparte_;
 };

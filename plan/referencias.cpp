@@ -208,7 +208,7 @@ void DimensionReferences::HabilitaReferencia() {
         }
         return;
     }
-    XCompania[i] = static_cast<std::uint8_t>(DTR().XCOMPANIA != 0 ? 1 : 0);
+    if (!keepFlag_) XCompania[i] = static_cast<std::uint8_t>(DTR().XCOMPANIA != 0 ? 1 : 0);
     CodigoActual = value(d);
     if (XCompania[i] != 0) {
         TraeValorDTX();
@@ -344,6 +344,28 @@ int select(void (*catalogue)()) {
 }
 } // namespace
 
+bool DimensionReferences::perCompany(size_t i) {
+    if (lookUpByKeptFlag) return XCompania[i] != 0;
+    VERDTR(Indice[i]);
+    return DTR().XCOMPANIA != 0;
+}
+
+void DimensionReferences::enableAfterLookUp(size_t i) {
+    if (i == static_cast<size_t>(kTercero)) {
+        HabilitaReferencia();
+        return;
+    }
+    if (!lookUpByKeptFlag) {
+        VERDTR(Indice[i]);
+        HabilitaReferencia();
+        return;
+    }
+    // The definition is not read again: the flag the enabling kept stands.
+    keepFlag_ = true;
+    HabilitaReferencia();
+    keepFlag_ = false;
+}
+
 int DimensionReferences::acceptEntry(int d) {
     const size_t i = static_cast<size_t>(d);
     const Dimension& dim = dimension(d);
@@ -361,8 +383,7 @@ int DimensionReferences::acceptEntry(int d) {
             found = PRO.file().tryFetch(PROLLAVE);
             catalogue = thirdPartyCatalogue();
         } else {
-            VERDTR(Indice[i]);
-            if (DTR().XCOMPANIA != 0) {
+            if (perCompany(i)) {
                 DTX().clear();
                 DTX().COMPANIA = GLO::CIAUSR.str();
                 DTX().INDICE = GLO::INDICE.str();
@@ -383,13 +404,12 @@ int DimensionReferences::acceptEntry(int d) {
                 form_.window().setFocus(entry.name);
                 return Level::Notify;
             }
-            setValue(d, d == kTercero          ? PRO().IDTERCERO.str()
-                        : DTR().XCOMPANIA != 0 ? DTX().CODIGO.str()
-                                               : DTS().CODIGO.str());
+            setValue(d, d == kTercero                ? PRO().IDTERCERO.str()
+                        : catalogue == NUBA0::BRWDTX ? DTX().CODIGO.str()
+                                                     : DTS().CODIGO.str());
         }
         GLO::INDICE = Indice[i];
-        if (d != kTercero) VERDTR(Indice[i]);
-        HabilitaReferencia();
+        enableAfterLookUp(i);
         CodigoPadre = value(d);
         CascadaDependientes();
     }
@@ -408,9 +428,8 @@ int DimensionReferences::pressButton(int d) {
         Response = select(thirdPartyCatalogue());
         if (Response == Response::Completed) setValue(d, PRO().IDTERCERO.str());
     } else {
-        VERDTR(Indice[i]);
-        const bool perCompany = DTR().XCOMPANIA != 0;
-        if (perCompany) {
+        const bool inCompany = perCompany(i);
+        if (inCompany) {
             DTX().COMPANIA = GLO::CIAUSR.str();
             DTX().INDICE = GLO::INDICE.str();
             DTX().CODIGO = value(d);
@@ -418,13 +437,11 @@ int DimensionReferences::pressButton(int d) {
             DTS().INDICE = GLO::INDICE.str();
             DTS().CODIGO = value(d);
         }
-        Response = select(perCompany ? NUBA0::BRWDTX : NUBA0::BRWDTS);
-        if (Response == Response::Completed)
-            setValue(d, perCompany ? DTX().CODIGO.str() : DTS().CODIGO.str());
-        VERDTR(Indice[i]);
+        Response = select(inCompany ? NUBA0::BRWDTX : NUBA0::BRWDTS);
+        if (Response == Response::Completed) setValue(d, inCompany ? DTX().CODIGO.str() : DTS().CODIGO.str());
     }
     GLO::INDICE = Indice[i];
-    HabilitaReferencia();
+    enableAfterLookUp(i);
     CodigoPadre = value(d);
     CascadaDependientes();
     form_.setRequest(opened);

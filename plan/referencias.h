@@ -78,6 +78,9 @@ public:
 
     // The imputation field's text as the imputation step began.
     QString ImputacionPrevia;
+    // A look-up takes the catalogue (DTX or DTS) from the flag kept when the dimension was
+    // enabled; off: from the dimension's definition, read again.
+    bool lookUpByKeptFlag = false;
     QString CodigoPadre;
     QString CodigoActual;
     std::array<QString, 11> Indice;      // blank: not required, controls disabled
@@ -104,9 +107,17 @@ protected:
     virtual QString imputation() const;
     const Dimension& dimension(int d) const { return layout_[static_cast<size_t>(d)]; }
 
+    // Whether dimension `i`'s values are kept per company, as lookUpByKeptFlag says to decide it.
+    bool perCompany(size_t i);
+    // The enabling after a look-up, which leaves a kept flag as it was.
+    void enableAfterLookUp(size_t i);
+
     framework::SecuredWindow& form_;
     QString sheet_;
     const std::array<Dimension, 11>& layout_;
+
+private:
+    bool keepFlag_ = false; // HabilitaReferencia leaves XCompania as it is
 };
 
 } // namespace zort::plan

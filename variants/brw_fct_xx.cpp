@@ -5,6 +5,7 @@
 #include "variants/brw_fct_mod.h"
 #include "variants/brw_fct_trasquevo.h"
 #include "variants/frm_fct_variants.h"
+#include "variants/frm_fcti_variants.h"
 
 namespace zort1 {
 
@@ -48,6 +49,7 @@ void registerVariantsExports() {
                              [](QString& mode) { BrwFCTTrasquevo::open(mode); });
     exportProcedure<QString>(QStringLiteral("ZORT1:BRWFCTMOD"), [](QString& mode) { BrwFCTMod::open(mode); });
     registerVariantFormExports();
+    registerVariantItemFormExports();
 }
 
 } // namespace zort1

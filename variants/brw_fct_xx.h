@@ -52,7 +52,7 @@ private:
 };
 
 // Registers the variant registers, "ZORT1:BRWFCTXX", "ZORT1:BRWFCTTRASQUEVO" and "ZORT1:BRWFCTMOD"
-// (each its mode by reference), and the variants' commitment forms.
+// (each its mode by reference), and the variants' commitment and item forms.
 void registerVariantsExports();
 
 } // namespace zort1

@@ -20,6 +20,7 @@
 #include "platform/framework/window_manager.h"
 #include "platform/runtime/qt/qt_driver.h"
 #include "variants/frm_fct_variants.h"
+#include "variants/frm_fcti_variants.h"
 
 #include <QAction>
 #include <QRegularExpression>
@@ -114,6 +115,11 @@ std::vector<Opening> openings() {
         {"ZORT1:FRMFCTXX", "zort1:FrmFCTXX", view, [] { fetchCommitment(kPayable); },
          with(zort1::FrmFCTGroup{"2026", "11", 0})},
         {"ZORT1:FRMFCTTRASQU", "zort1:FrmFCTTrasqu", view, [] { fetchCommitment(kPayable); }, bare},
+        // An item of the receivable: the supplier's open advance would be offered on any payable's.
+        {"ZORT1:FRMFCTICXX", "Zort1:FrmFCTIcXX", view, [] { fetchItem(kWithholdings, 1); },
+         with(zort::plan::GFCTIGroup{Q("N"), Q("0"), 0})},
+        {"ZORT1:FRMFCTICTRASQU", "Zort1:FrmFCTIcTrasqu", view, [] { fetchItem(kWithholdings, 1); },
+         with(zort::plan::GFCTIGroup{Q("N"), Q("0"), 0})},
         {"ZORT1:FRMFCTIC", "Zort1:FrmFCTIc", view, [] { fetchItem(kPayable, 1); },
          with(zort::plan::GFCTIGroup{Q("N"), Q("0"), 0})},
         {"ZORT1:SLCTRFII", "Zort1:SlcTRFIi", none, nothing,
@@ -187,12 +193,11 @@ const Entry kFourthRegisterEntries[] = {
     {"ZORT1:BRWFCTMOD:C", "Zort1:BrwFCTMod"},
 };
 
-// The variant registers' commitment forms, a new commitment of each class.
+// The variant registers' commitment forms, a new commitment of each class, and their item forms.
 const Entry kVariantFormEntries[] = {
-    {"ZORT1:FRMFCTXX:P", "zort1:FrmFCTXX"},
-    {"ZORT1:FRMFCTXX:C", "zort1:FrmFCTXX"},
-    {"ZORT1:FRMFCTTRASQU:P", "zort1:FrmFCTTrasqu"},
-    {"ZORT1:FRMFCTTRASQU:C", "zort1:FrmFCTTrasqu"},
+    {"ZORT1:FRMFCTXX:P", "zort1:FrmFCTXX"},         {"ZORT1:FRMFCTXX:C", "zort1:FrmFCTXX"},
+    {"ZORT1:FRMFCTTRASQU:P", "zort1:FrmFCTTrasqu"}, {"ZORT1:FRMFCTTRASQU:C", "zort1:FrmFCTTrasqu"},
+    {"ZORT1:FRMFCTICXX", "Zort1:FrmFCTIcXX"},       {"ZORT1:FRMFCTICTRASQU", "Zort1:FrmFCTIcTrasqu"},
 };
 
 // The entries of every table above.

@@ -1,15 +1,18 @@
-// The variants' commitment forms drawn as a person sees them, each tab in turn, on a commitment
-// that shows every tab: saved to the artifacts folder for review.
+// The variants' commitment and item forms drawn as a person sees them, each tab in turn, on a
+// commitment that shows every tab: saved to the artifacts folder for review.
 #include "fixtures/pictures.h"
 #include "fixtures/rows.h"
 #include "fixtures/session.h"
 
 #include "frame/globals.h"
 #include "platform/data/tables/fct.h"
+#include "platform/data/tables/fcti.h"
+#include "platform/data/tables/ipf.h"
 #include "platform/data/tables/pro.h"
 #include "platform/data/tables/vcf.h"
 #include "platform/data/tables/vsv.h"
 #include "variants/frm_fct_variants.h"
+#include "variants/frm_fcti_variants.h"
 
 #include <QTabWidget>
 #include <functional>
@@ -37,7 +40,8 @@ protected:
                 .installation = "2",
                 .clase = "P",
                 .classShown = "P",
-                .windows = {Q("zort1:FrmFCTXX"), Q("zort1:FrmFCTTrasqu")},
+                .windows = {Q("zort1:FrmFCTXX"), Q("zort1:FrmFCTTrasqu"), Q("Zort1:FrmFCTIcXX"),
+                            Q("Zort1:FrmFCTIcTrasqu")},
                 .clearRequest = true});
         if (HasFatalFailure()) return;
         VCF().clear();
@@ -60,6 +64,35 @@ protected:
                         {"CONVENIO", "CV1"},
                         {"CONCEPTO", "Suministro de papelería"},
                         {"OBSERVACION", "Entrega en dos partes"}});
+        row(IPF.def(),
+            {{"COMPANIA", "01"}, {"IMPUTACION", "5105"}, {"DESCRIPCION", "Papelería"}, {"TP_IMPT", "N"}});
+        row(FCTI.def(), {{"CNSFCT", "CNS1"},
+                         {"N_CUOTA", 1},
+                         {"IMPUTACION", "5105"},
+                         {"TP_IMPT", "N"},
+                         {"DB_CR", "DB"},
+                         {"IDTERCERO", "T1"},
+                         {"VR_TOTAL", 1500000.0},
+                         {"DETALLE", "Resmas de papel"}});
+    }
+    // Shoots the dialog `open` shows on its tab `tab` as `file`.
+    void shootTab(const QString& file, const QString& tab, const std::function<void()>& open) {
+        bool shown = false;
+        shootDialog(file, open, [&](QDialog* d) {
+            auto* sheet = d->findChild<QTabWidget*>(Q("sheet"));
+            if (!sheet) return;
+            for (int i = 0; i < sheet->count(); ++i)
+                if (sheet->tabText(i) == tab && sheet->isTabVisible(i)) {
+                    sheet->setCurrentIndex(i);
+                    shown = true;
+                }
+        });
+        EXPECT_TRUE(shown);
+    }
+    QString name(const char* form, const QString& tab) const {
+        return QStringLiteral("%1-%2-%3.png")
+            .arg(Q(form), tab.section(QLatin1Char(' '), 0, 0).toLower(),
+                 isPostgres() ? Q("pg") : Q("sqlite"));
     }
     void TearDown() override {
         GLO::CLASE_NOM = "";
@@ -81,28 +114,36 @@ TEST_P(VariantFormPictures, EachTabOfBothForms) {
     for (const Form& f : forms)
         for (const QString& tab : tabs) {
             SCOPED_TRACE((Q(f.file) + Q(" ") + tab).toStdString());
-            bool shown = false;
-            const QString file = QStringLiteral("%1-%2-%3.png")
-                                     .arg(Q(f.file), tab.section(QLatin1Char(' '), 0, 0).toLower(),
-                                          isPostgres() ? Q("pg") : Q("sqlite"));
-            shootDialog(
-                file,
-                [&] {
-                    FCT().clear();
-                    FCT().CNSFCT = "CNS1";
-                    data::ctx().GlobalRequest = Request::Change;
-                    f.open();
-                },
-                [&](QDialog* d) {
-                    auto* sheet = d->findChild<QTabWidget*>(Q("sheet"));
-                    if (!sheet) return;
-                    for (int i = 0; i < sheet->count(); ++i)
-                        if (sheet->tabText(i) == tab && sheet->isTabVisible(i)) {
-                            sheet->setCurrentIndex(i);
-                            shown = true;
-                        }
-                });
-            EXPECT_TRUE(shown);
+            shootTab(name(f.file, tab), tab, [&] {
+                FCT().clear();
+                FCT().CNSFCT = "CNS1";
+                data::ctx().GlobalRequest = Request::Change;
+                f.open();
+            });
+        }
+}
+
+TEST_P(VariantFormPictures, EachTabOfBothItemForms) {
+    struct Form {
+        const char* file;
+        plan::ItemFormConfig (*config)();
+    };
+    for (const Form& f :
+         {Form{"frmfcticxx", zort1::itemFormXX}, Form{"frmfctictrasqu", zort1::itemFormTrasqu}})
+        for (const QString& tab : {Q("General"), Q("Referencias")}) {
+            SCOPED_TRACE((Q(f.file) + Q(" ") + tab).toStdString());
+            shootTab(name(f.file, tab), tab, [&] {
+                FCT().clear();
+                FCT().CNSFCT = "CNS1";
+                ASSERT_TRUE(FCT.file().tryFetch(FCTLLAVE0));
+                FCTI().clear();
+                FCTI().CNSFCT = "CNS1";
+                FCTI().N_CUOTA = 1;
+                ASSERT_TRUE(FCTI.file().tryFetch(FCTILLAVE));
+                data::ctx().GlobalRequest = Request::Change;
+                plan::FrmFCTIcWindow window(plan::GFCTIGroup{Q("N"), Q("0"), 0}, f.config());
+                window.Run();
+            });
         }
 }
 
