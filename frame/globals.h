@@ -30,6 +30,12 @@ inline zort::String<20> INDBENEF;     // "1" when another beneficiary is named
 inline zort::CString<151> BENEFIARIO; // that beneficiary's name
 inline zort::String<255> OBSERVACION; // remarks
 inline std::uint8_t PAGPARCIAL = 0;   // 1: partial values asked per commitment
+
+// The posting queries' and reports' choices: the first document number of the range (the last is
+// GLO::HASTA), and whether only one voucher type counts, with that type.
+inline zort::CString<21> NRODOCTO;
+inline std::uint8_t PORDCTO = 0;
+inline zort::CString<21> COMPROBANTE;
 } // namespace GLO
 
 namespace zort1 {

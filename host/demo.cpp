@@ -17,7 +17,9 @@
 #include "platform/security/rights.h"
 
 #include <initializer_list>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace zort::host {
 
@@ -104,9 +106,18 @@ bool addCommitment(const char* cns, const char* clase, const char* third, const 
 // decides the department), their values and a distribution process over the area.
 bool fillDimensions() {
     // Every account an imputation of the demo names.
-    for (const char* account : {"510505", "240801", "236515", "220505", "413505", "130505", "519530",
-                                "236525", "236801", "529595", "513505", "511025"})
-        if (!put("CUE", {{"COMPANIA", "01"}, {"CUENTA", account}, {"TIPOCUENTA", "DETALLE"}})) return false;
+    const std::pair<const char*, const char*> accounts[] = {
+        {"510505", "Gastos de personal"},      {"240801", "IVA descontable"},
+        {"236515", "Retención por servicios"}, {"220505", "Proveedores nacionales"},
+        {"413505", "Ventas de mercancías"},    {"130505", "Clientes nacionales"},
+        {"519530", "Útiles y papelería"},      {"236525", "Retención por compras"},
+        {"236801", "Retención de ICA"},        {"529595", "Otros gastos"},
+        {"513505", "Aseo y vigilancia"},       {"511025", "Honorarios"},
+        {"111005", "Bancos nacionales"}};
+    for (const auto& [account, name] : accounts)
+        if (!put("CUE",
+                 {{"COMPANIA", "01"}, {"CUENTA", account}, {"TIPOCUENTA", "DETALLE"}, {"NOMCUENTA", name}}))
+            return false;
     return put("CUE", {{"COMPANIA", "01"}, {"CUENTA", "5105"}, {"TIPOCUENTA", "MAYOR"}}) &&
            put("DTR", {{"INDICE", "Tercero"}, {"NOMBRE", "Tercero"}}) &&
            put("DTR", {{"INDICE", "Ccosto"}, {"NOMBRE", "Centro de Costo"}}) &&
@@ -322,6 +333,78 @@ bool fillWithholdings() {
                        {"TP_APLICACION", "2"}}) &&
            line(1, "413505", "DB", 1000000.0, 0, "") && line(2, "236525", "CR", 40000.0, 0, "SER") &&
            line(3, "236525", "CR", 10000.0, 10000.0, "SER");
+}
+
+// The vouchers of November's postings: FP-0998, the note NC-0002 and a paid payment order, so that
+// the posting reports of that period have something to print.
+bool fillPostedVouchers() {
+    const Date day = makeDate(2026, 11, 20);
+    const auto voucher = [&](const char* key, const char* type, const char* document, const char* table,
+                             const char* source, const char* party,
+                             const std::vector<std::tuple<const char*, const char*, double>>& lines) {
+        double debit = 0, credit = 0;
+        for (const auto& [account, side, value] : lines)
+            (QLatin1String(side) == QLatin1String("DB") ? debit : credit) += value;
+        if (!put("MCP", {{"COMPANIA", "01"},
+                         {"MCPCNS", key},
+                         {"COMPROBANTE", type},
+                         {"DOCUMENTO", document},
+                         {"ANO", "2026"},
+                         {"MES", "11"},
+                         {"F_COMPROBANTE", day},
+                         {"IDTERCERO", party},
+                         {"DETALLE", document},
+                         {"TABLA", table},
+                         {"CNSTABLA", source},
+                         {"TOTALDEBITO", debit},
+                         {"TOTALCREDITO", credit},
+                         {"USUARIO", "ADMIN"}}))
+            return false;
+        int n = 0;
+        for (const auto& [account, side, value] : lines)
+            if (!put("MCH", {{"COMPANIA", "01"},
+                             {"MCPCNS", key},
+                             {"NROASIENTO", ++n},
+                             {"CUENTA", account},
+                             {"IMPUTACION", account},
+                             {"VALOR", value},
+                             {"TIPO", side},
+                             {"REFERENCIA1", document},
+                             {"CNSTABLA", source},
+                             {"COMPROBANTE", type},
+                             {"DOCUMENTO", document},
+                             {"ANO", "2026"},
+                             {"MES", "11"},
+                             {"F_CONTABLE", day},
+                             {"IDTERCERO", party},
+                             {"DETALLE", document},
+                             {"TABLA", table}}))
+                return false;
+        return true;
+    };
+    return voucher("01001202611200001", "CXP", "FP-0998", "FCT", "0101202611033", "830555111",
+                   {{"510505", "DB", 850000.0}, {"220505", "CR", 850000.0}}) &&
+           voucher("01001202611200002", "NTF", "NC-0002", "NDC", "01NOTA202611103", "800987654",
+                   {{"413505", "DB", 150000.0}, {"130505", "CR", 50000.0}, {"130505", "CR", 100000.0}}) &&
+           put("CIG", {{"COMPANIA", "01"},
+                       {"CNSCIG", "01#001###2026#11#20#POSTED"},
+                       {"CLASE", "P"},
+                       {"N_CBTE", "EG-0001"},
+                       {"IDTERCERO", "830555111"},
+                       {"FECHA", day},
+                       {"TIPO", "EG"},
+                       {"VALOR", 850000.0},
+                       {"N_ORDEN", "EG-0001"},
+                       {"ESTADO", "2"},
+                       {"EST_CONTAB", "C"},
+                       {"ANOCNT", "2026"},
+                       {"MESCNT", "11"},
+                       {"ANO", "2026"},
+                       {"MES", "11"},
+                       {"DIA", "20"},
+                       {"USUARIO", "ADMIN"}}) &&
+           voucher("01001202611200003", "EGR", "EG-0001", "CIG", "01#001###2026#11#20#POSTED", "830555111",
+                   {{"220505", "DB", 850000.0}, {"111005", "CR", 850000.0}});
 }
 
 // A receivables credit note of the distributor, posted and applied to its sale FC-2001 (its lines
@@ -701,7 +784,7 @@ bool fill() {
            // Posted in November: the register shows it in yellow and refuses to change it.
            addCommitment("0101202611033", "P", "830555111", "FP-0998", nov - 20, 45, {{"510505", 850000.0}},
                          true) &&
-           fillAdvances() && fillNotes();
+           fillAdvances() && fillNotes() && fillPostedVouchers();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "host/startup.h"
 #include "notes/exports.h"
 #include "orders/exports.h"
+#include "queries/reports/exports.h"
 #include "plan/exports.h"
 #include "platform/runtime/qt/qt_driver.h"
 #include "register/exports.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     zort1::registerNotesExports();
     zort1::registerOrdersExports();
     zort1::registerAuthorisationExports();
+    zort1::registerPostingReportsExports();
     zort1::registerVariantsExports();
     ZORT1_INIT(nullptr, nullptr);
     int status = 0;

@@ -205,6 +205,14 @@ const std::vector<MenuEntry>& menuEntries() {
          ofCompany(NUBA0::BRWDTX, [] { tables::DTX().COMPANIA = GLO::CIAUSR.str(); })},
         {QStringLiteral("C&ontabilidad"), QStringLiteral("&Periodos Contables"),
          QStringLiteral("NUBA0:SLCCPCA"), browse(NUBA0::SLCCPCA)},
+        // The posting reports print what the posting window chose last (the period, the class,
+        // the number range, the voucher type).
+        {QStringLiteral("&Informes"), QStringLiteral("Contabilización de &Compromisos"),
+         QStringLiteral("ZORT1:RPTFCTMCP"), exported("ZORT1:RPTFCTMCP")},
+        {QStringLiteral("&Informes"), QStringLiteral("Contabilización de Co&mprobantes"),
+         QStringLiteral("ZORT1:RPTCIGDMCP"), exported("ZORT1:RPTCIGDMCP")},
+        {QStringLiteral("&Informes"), QStringLiteral("Contabilización de &Notas"),
+         QStringLiteral("ZORT1:RPTNDCMCP"), exported("ZORT1:RPTNDCMCP")},
     };
     return entries;
 }

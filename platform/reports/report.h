@@ -52,6 +52,8 @@ public:
     void eventPass();
     // Adds a line to the export file of "Archivo".
     void exportLine(const QString& line);
+    // The number of the page being printed, for a page header's page number.
+    int pageNumber() const { return pages_ ? pages_->pageNumber() : 1; }
 
 protected:
     // The filter and order of the view, and the names bound for the filter.

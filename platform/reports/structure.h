@@ -80,6 +80,8 @@ public:
     void finish();
     // The page files written so far, in page order.
     const QStringList& pages() const { return pages_; }
+    // The number of the page being laid out (its header draws it).
+    int pageNumber() const { return int(pages_.size()) + 1; }
     void clearPages() { pages_.clear(); }
 
 private:

@@ -11,6 +11,7 @@
 #include "host/main_window.h"
 #include "notes/exports.h"
 #include "plan/exports.h"
+#include "queries/reports/exports.h"
 #include "register/exports.h"
 #include "variants/brw_fct_xx.h"
 
@@ -39,6 +40,7 @@ protected:
         zort1::registerNotesExports();
         zort1::registerAuthorisationExports();
         zort1::registerVariantsExports();
+        zort1::registerPostingReportsExports();
     }
     // Picks the menu entry of the main window, as the accountant does.
     void menu(const char* procedure) {

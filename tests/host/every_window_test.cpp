@@ -150,6 +150,10 @@ std::vector<Opening> openings() {
         {"ZORT1:ESPECIFACIONPAG2", "Zort1:EspecifacionPag2", none, paymentRun, bare},
         {"ZORT1:FRMFCTPARCIAL", "Zort1:FrmFCTParcial", none, nothing, with(partialRow())},
         {"ZORT1:FRMFCTCRUZAR", "Zort1:FrmFCTCruzar", none, nothing, with(partialRow())},
+        // A report shows its output choice first; closing it ends the report.
+        {"ZORT1:RPTFCTMCP", "O_GETDEV", none, nothing, bare},
+        {"ZORT1:RPTCIGDMCP", "O_GETDEV", none, nothing, bare},
+        {"ZORT1:RPTNDCMCP", "O_GETDEV", none, nothing, bare},
     };
 }
 
@@ -180,7 +184,8 @@ const Entry kEntries[] = {
     {"NUBA2:SLCCPTVCNV", "Nuba2:SlcCPTVCNV"},  {"NUBAC:SLCIPF", "NubaC:SlcIPF"},
     {"NUBA0:BRWRET", "Nuba0:BrwRET"},          {"NUBA2:BRWPDR", "Nuba2:BrwPDR"},
     {"NUBA0:BRWDTS", "Nuba0:BrwDTS"},          {"NUBA0:BRWDTX", "Nuba0:BrwDTX"},
-    {"NUBA0:SLCCPCA", "Nuba0:SlcCPCA"},
+    {"NUBA0:SLCCPCA", "Nuba0:SlcCPCA"},        {"ZORT1:RPTFCTMCP", "O_GETDEV"},
+    {"ZORT1:RPTCIGDMCP", "O_GETDEV"},          {"ZORT1:RPTNDCMCP", "O_GETDEV"},
 };
 // The third commitments register.
 const Entry kThirdRegisterEntries[] = {

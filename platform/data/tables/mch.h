@@ -32,7 +32,10 @@ namespace zort::tables {
     F(R, IMPUTACION, CSTRING, 31) \
     F(R, N_CUOTA, SHORT, 0)
 
-#define ZORT_MCH_KEYS(K, R) K(R, MCHLLAVE, UNIQUE, "COMPANIA,MCPCNS,NROASIENTO")
+// MCHLLAVE2: the lines that posted one document, as the posting reports and queries look for them.
+#define ZORT_MCH_KEYS(K, R) \
+    K(R, MCHLLAVE, UNIQUE, "COMPANIA,MCPCNS,NROASIENTO") \
+    K(R, MCHLLAVE2, DUP, "COMPANIA,TABLA,CNSTABLA")
 
 ZORT_TABLE(MCH)
 

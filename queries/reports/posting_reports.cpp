@@ -1,0 +1,426 @@
+#include "queries/reports/posting_reports.h"
+
+#include "frame/globals.h"
+#include "platform/accounting/sql.h"
+#include "platform/core/picture.h"
+#include "platform/data/globals.h"
+#include "platform/data/tables/cig.h"
+#include "platform/data/tables/cpc.h"
+#include "platform/data/tables/cue.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/mch.h"
+#include "platform/data/tables/ndc.h"
+#include "platform/data/tables/ndch.h"
+#include "platform/data/tables/pro.h"
+#include "platform/data/tables/wdum.h"
+#include "platform/runtime/runtime.h"
+
+namespace zort1 {
+
+using namespace zort::tables;
+using zort::accounting::FNSQLFMT;
+using zort::reports::Align;
+using zort::reports::Band;
+using zort::reports::Font;
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromUtf8(text);
+}
+const QString And = QStringLiteral(" AND ");
+
+Font garamond(int size, bool bold = false) {
+    return Font{S("Garamond"), size, 0, bold ? 700 : 400};
+}
+Font arial(int size, bool bold = false) {
+    return Font{S("Arial"), size, 0, bold ? 700 : 400};
+}
+
+void setFont(Band& band, const Font& font) {
+    for (auto& c : band.controls)
+        c.font = font;
+}
+
+// An amount's field width: the picture's positions at about fifteen characters an inch.
+constexpr int amountWidth(int positions) {
+    return positions * 1000 / 15;
+}
+
+// The posting-line band: the fields of a voucher line at the given x positions.
+Band postingLine(const char* name, int height, const int (&x)[8], const char* accountPicture,
+                 int accountWidth, const char* valuePicture, int valuePositions) {
+    Band b;
+    b.name = S(name);
+    b.height = height;
+    const auto shown = [](auto value, const char* picture) {
+        return [value, p = S(picture)] { return zort::format(value(), p); };
+    };
+    b.field(S("?MCH:ANO"), shown([] { return MCH().ANO.str(); }, "@s4"), x[0], 10)
+        .field(S("?MCH:MES"), shown([] { return MCH().MES.str(); }, "@s2"), x[1], 10)
+        .field(S("?MCH:COMPROBANTE"), shown([] { return MCH().COMPROBANTE.str(); }, "@s10"), x[2], 10)
+        .field(S("?MCH:DOCUMENTO"), shown([] { return MCH().DOCUMENTO.str(); }, "@s10"), x[3], 10)
+        .field(S("?MCH:CUENTA"), shown([] { return MCH().CUENTA.str(); }, "@s16"), x[4], 10)
+        .field(S("?CUE:NOMCUENTA"), shown([] { return CUE().NOMCUENTA.str(); }, accountPicture), x[5], 10,
+               accountWidth)
+        .field(S("?MCH:VALOR"), shown([] { return MCH().VALOR; }, valuePicture), x[6], 10,
+               amountWidth(valuePositions), Align::Right)
+        .field(S("?MCH:TIPO"), shown([] { return MCH().TIPO.str(); }, "@s2"), x[7], 10);
+    return b;
+}
+
+} // namespace
+
+// ---- commitments ----
+
+const QString RptFCTMCP::IndexLine =
+    QStringLiteral("#REPORT,AT(344,1604,7875,8958),PAPER(PAPER:LETTER)#DETAIL,AT(,,,260)");
+
+namespace {
+PostingHeaderLayout commitmentsHeader() {
+    PostingHeaderLayout h;
+    h.title = S("Informe de Contabilizacion de Compromisos");
+    h.pageText = S("Pagina <<<#");
+    h.reference = S("Ref - Zort1:RptFCTMCP");
+    h.height = 1292;
+    h.font = garamond(8);
+    h.empresa = {21, 10, 2542};
+    h.page = {6375, 21};
+    h.logoX = 5219;
+    h.logoY = 73;
+    h.logoWidth = 833;
+    h.logoHeight = 313;
+    h.sistema = {21, 188};
+    h.titleAt = {1927, 448, 3865};
+    h.titleFont = garamond(12, true);
+    h.fecha = {6198, 198};
+    h.fechaValue = {6760};
+    h.ref = {21, 354};
+    h.hora = {6271, 385};
+    h.horaValue = {6760};
+    h.usuario = {21, 500};
+    h.frameX = 42;
+    h.frameY = 677;
+    h.frameWidth = 7667;
+    h.frameHeight = 573;
+    const Font b = garamond(8, true);
+    h.headings = {{"Factura", 135, 781, b},        {"Fecha", 1292, 781, b},   {"Tercero", 2219, 760, b},
+                  {"Valor Factura", 6635, 802, b}, {"Período", 135, 1052, b}, {"Comprobante", 646, 1052, b},
+                  {"Documento", 1656, 1052, b},    {"Cuenta", 2729, 1052, b}, {"Valor", 6510, 1052, b}};
+    return h;
+}
+} // namespace
+
+RptFCTMCP::RptFCTMCP() : PostingReport(S("Zort1:RptFCTMCP"), IndexLine, commitmentsHeader()) {
+    auto& r = Report;
+    r.areaX = 344;
+    r.areaY = 1604;
+    r.areaWidth = 7875;
+    r.areaHeight = 8958;
+
+    zort::reports::Group commitment;
+    commitment.name = S("FCT:N_FACTURA");
+    commitment.value = [] { return FCT().N_FACTURA.str(); };
+    commitment.header.name = S("?RPT:GROUPHEADER");
+    commitment.header.height = 63;
+    commitment.footer.name = S("?RPT:GROUPFOOTER");
+    commitment.footer.height = 83;
+    r.groups.push_back(std::move(commitment));
+
+    Band line = postingLine("?RPT:LINEA", 188, {94, 365, 854, 1708, 2646, 3500, 6219, 7531}, "@s45", 2792,
+                            "@n-18.2", 18);
+    setFont(line, garamond(8));
+    Band subtotal;
+    subtotal.name = S("?RPT:TOTAL");
+    subtotal.height = 198;
+    subtotal.label(S("Total :"), 5865, 31)
+        .field(S("?LOC:TOTAL"), amount([this] { return LOC.TOTAL; }, "@n-18.2"), 6375, 42, amountWidth(18),
+               Align::Right);
+    setFont(subtotal, garamond(8, true));
+    Band head;
+    head.name = S("?RPT:COMPROMISO");
+    head.height = 198;
+    head.field(S("?FCT:N_FACTURA"), shown([] { return FCT().N_FACTURA.str(); }, "@s16"), 104, 21)
+        .field(S("?FCT:F_FACTURA"), amount([] { return double(FCT().F_FACTURA); }, "@d6."), 1167, 21)
+        .field(S("?FCT:IDTERCERO"), shown([] { return FCT().IDTERCERO.str(); }, "@s11"), 2271, 21)
+        .field(S("?PRO:RAZONSOCIAL"), shown([] { return PRO().RAZONSOCIAL.str(); }, "@s60"), 2979, 21, 3323)
+        .field(S("?FCT:VR_TOTAL"), amount([] { return FCT().VR_TOTAL; }, "@n-19.2"), 6375, 21,
+               amountWidth(19), Align::Right);
+    setFont(head, garamond(8, true));
+    Band grand;
+    grand.name = S("?RPT:TOTALGENERAL");
+    grand.height = 260;
+    grand.label(S("Total General :"), 5500, 83)
+        .field(S("?LOC:TOTALG"), amount([this] { return LOC.TOTALG; }, "@n-18.2"), 6375, 83, amountWidth(18),
+               Align::Right);
+    setFont(grand, garamond(8, true));
+    r.details = {line, subtotal, head, grand};
+}
+
+std::vector<const zort::data::TableDef*> RptFCTMCP::usedTables() const {
+    return {&CPC.def(), &CUE.def(), &MCH.def(), &PRO.def(), &FCT.def()};
+}
+
+void RptFCTMCP::ProgressMgr(std::size_t done, std::size_t all) {
+    auto& bar = window().control(S("?Progress:Thermometer"));
+    bar.value = QString::number(all == 0 ? 100 : int(done * 100 / all));
+    window().control(S("?Progress:PctText")).value = bar.value + S(" % completado");
+}
+
+void RptFCTMCP::ImprimeCompromisos() {
+    const std::vector<FCTRecord> commitments = rows(FCT.file(), FCT(), GLO::FILTRADO.str());
+    LOC = Locals{};
+    std::size_t done = 0;
+    for (const FCTRecord& f : commitments) {
+        FCT() = f;
+        eventPass();
+        ProgressMgr(++done, commitments.size());
+        if (!LOC.first) {
+            LOC.previous = FCT().IDTERCERO.str();
+            LOC.first = true;
+        }
+        LOC.TOTAL += FCT().VR_TOTAL;
+        LOC.TOTALG += FCT().VR_TOTAL;
+        if (LOC.previous != FCT().IDTERCERO.str()) {
+            LOC.TOTAL -= FCT().VR_TOTAL;
+            PrintBand(S("?RPT:TOTAL"));
+            LOC.TOTAL = FCT().VR_TOTAL;
+            LOC.previous = FCT().IDTERCERO.str();
+        }
+        lookUpParty(FCT().IDTERCERO.str());
+        PrintBand(S("?RPT:COMPROMISO"));
+        ImprimeLineasFCT();
+    }
+    // Whenever a commitment printed, its third party's subtotal and the grand total close the
+    // report, whatever their sign.
+    if (LOC.first) {
+        PrintBand(S("?RPT:TOTAL"));
+        PrintBand(S("?RPT:TOTALGENERAL"));
+    }
+}
+
+void RptFCTMCP::ImprimeLineasFCT() {
+    QString statement = S("SELECT * FROM MCH WHERE MCH.COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.str()) + And +
+                        S("MCH.ANO = ") + FNSQLFMT(GLO::ANO.str()) + And + S("MCH.MES = ") +
+                        FNSQLFMT(GLO::MES.str()) + And + S("MCH.CNSTABLA = ") + FNSQLFMT(FCT().CNSFCT.str()) +
+                        voucherTypeCondition(true) + And + S("MCH.TABLA = ") + FNSQLFMT("FCT");
+    if (GLO::PORDCTO == 0) statement += S(" ORDER BY MCH.REFERENCIA1");
+    for (const MCHRecord& m : rows(MCH.file(), MCH(), statement)) {
+        MCH() = m;
+        lookUpAccount(MCH().CUENTA.str());
+        PrintBand(S("?RPT:LINEA"));
+    }
+}
+
+QStringList RptFCTMCP::exportFields() const {
+    return postingLineFields() + QStringList{S("35"),
+                                             exportAmount(LOC.TOTAL),
+                                             FCT().N_FACTURA.str(),
+                                             exportDate(FCT().F_FACTURA),
+                                             FCT().IDTERCERO.str(),
+                                             PRO().RAZONSOCIAL.str(),
+                                             exportAmount(FCT().VR_TOTAL),
+                                             S("44"),
+                                             exportAmount(LOC.TOTALG)};
+}
+
+// ---- orders ----
+
+const QString RptCIGDMCP::IndexLine =
+    QStringLiteral("#REPORT,AT(344,1615,7875,8948),PAPER(PAPER:LETTER)#DETAIL,AT(,,,188)");
+
+namespace {
+PostingHeaderLayout ordersHeader() {
+    PostingHeaderLayout h;
+    h.title = S("Informe de Contabilizacion de Comprobantes");
+    h.pageText = S("Pagina : <<<#");
+    h.reference = S("Ref - Zort1:RptCIGDMCP");
+    h.height = 1281;
+    h.font = garamond(10);
+    h.empresa = {31, 0, 2646};
+    h.page = {6375, 21};
+    h.logoX = 4281;
+    h.logoY = 104;
+    h.logoWidth = 833;
+    h.logoHeight = 177;
+    h.sistema = {21, 146};
+    h.titleAt = {2250, 365, 3563};
+    h.titleFont = garamond(12, true);
+    h.fecha = {6010, 198};
+    h.fechaValue = {6802};
+    h.ref = {21, 292};
+    h.hora = {6010, 385};
+    h.horaValue = {6802};
+    h.usuario = {21, 448};
+    h.frameX = 52;
+    h.frameY = 646;
+    h.frameWidth = 7594;
+    h.frameHeight = 594;
+    const Font big = garamond(11, true), b = garamond(10, true);
+    h.headings = {{"Comprobante", 73, 771, big}, {"Tercero", 1302, 760, big}, {"Período", 333, 979, b},
+                  {"Comprobante", 875, 979, b},  {"Documento", 1760, 979, b}, {"Cuenta", 2771, 958, b},
+                  {"Valor", 6375, 979, b}};
+    return h;
+}
+} // namespace
+
+RptCIGDMCP::RptCIGDMCP() : PostingReport(S("Zort1:RptCIGDMCP"), IndexLine, ordersHeader()) {
+    auto& r = Report;
+    r.areaX = 344;
+    r.areaY = 1615;
+    r.areaWidth = 7875;
+    r.areaHeight = 8948;
+
+    // Each order under its own header: two orders of one third party must not share the first's
+    // number.
+    zort::reports::Group order;
+    order.name = S("CIG:CNSCIG");
+    order.value = [] { return CIG().CNSCIG.str(); };
+    order.header.name = S("?RPT:GROUPHEADER");
+    order.header.height = 219;
+    order.header.field(S("?CIG:N_CBTE"), shown([] { return CIG().N_CBTE.str(); }, "@s16"), 73, 21)
+        .field(S("?CIG:IDTERCERO"), shown([] { return CIG().IDTERCERO.str(); }, "@s20"), 1302, 21)
+        .field(S("?PRO:RAZONSOCIAL"), shown([] { return PRO().RAZONSOCIAL.str(); }, "@s60"), 2552, 21, 3854);
+    setFont(order.header, garamond(10, true));
+    order.footer.name = S("?RPT:GROUPFOOTER");
+    order.footer.height = 63;
+    r.groups.push_back(std::move(order));
+
+    Band line = postingLine("?RPT:LINEA", 188, {333, 646, 875, 1760, 2771, 3604, 5990, 7625}, "@s60", 2281,
+                            "@n21.2", 21);
+    setFont(line, garamond(9));
+    r.details = {line};
+    GLO::FILTRADO = passFilter();
+}
+
+std::vector<const zort::data::TableDef*> RptCIGDMCP::usedTables() const {
+    return {&CPC.def(), &CIG.def(), &CUE.def(), &MCH.def(), &PRO.def()};
+}
+
+namespace {
+// The statement put on the clipboard and shown before it runs: the person may end the program.
+void showStatement(const QString& statement) {
+    QString text = statement;
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    zort::runtime::SetClipboard(text);
+    zort::runtime::Stop(text);
+}
+} // namespace
+
+void RptCIGDMCP::ImprimeComprobantesCIG() {
+    const QString statement = vouchersOf("CIG", "CNSCIG", "N_CBTE");
+    showStatement(statement);
+    for (const WDUMRecord& v : rows(WDUM.file(), WDUM(), statement)) {
+        WDUM() = v;
+        eventPass();
+        ImprimeLineasCIG();
+    }
+}
+
+void RptCIGDMCP::ImprimeLineasCIG() {
+    const QString statement = voucherLines(WDUM().C1.str(), "CIG");
+    showStatement(statement);
+    for (const MCHRecord& m : rows(MCH.file(), MCH(), statement)) {
+        MCH() = m;
+        eventPass();
+        CIG().clear();
+        CIG().CNSCIG = MCH().CNSTABLA;
+        if (!CIG.file().tryFetch(CIGLLAVE0)) CIG().clear();
+        lookUpParty(CIG().IDTERCERO.str());
+        lookUpAccount(MCH().CUENTA.str());
+        PrintBand(S("?RPT:LINEA"));
+    }
+}
+
+// ---- notes ----
+
+const QString RptNDCMCP::IndexLine =
+    QStringLiteral("#REPORT,AT(344,1469,7875,9094),PAPER(PAPER:LETTER)#DETAIL,AT(,,,188)");
+
+namespace {
+PostingHeaderLayout notesHeader() {
+    // The common items where the commitment report has them; the headings are this report's.
+    PostingHeaderLayout h = commitmentsHeader();
+    h.title = S("Informe de Contabilizacion de Notas");
+    h.pageText = S("Pagina <<<#");
+    h.reference = S("Ref - Zort1:RptNDCMCP");
+    h.height = 1344;
+    h.font = arial(8);
+    h.titleFont = arial(8, true);
+    h.frameX = 94;
+    h.frameY = 635;
+    h.frameWidth = 7531;
+    h.frameHeight = 563;
+    const Font b = garamond(11, true);
+    h.headings = {{"Nota", 167, 729, b},    {"Fecha", 1385, 729, b},      {"Tercero", 2385, 729, b},
+                  {"Período", 146, 979, b}, {"Comprobante", 740, 979, b}, {"Documento", 1750, 979, b},
+                  {"Cuenta", 2698, 979, b}, {"Valor", 6521, 979, b}};
+    return h;
+}
+} // namespace
+
+RptNDCMCP::RptNDCMCP() : PostingReport(S("Zort1:RptNDCMCP"), IndexLine, notesHeader()) {
+    auto& r = Report;
+    r.areaX = 344;
+    r.areaY = 1469;
+    r.areaWidth = 7875;
+    r.areaHeight = 9094;
+
+    zort::reports::Group note;
+    note.name = S("NDC:N_NOTA");
+    note.value = [] { return NDC().N_NOTA.str(); };
+    note.header.name = S("?RPT:GROUPHEADER");
+    note.header.height = 219;
+    note.header.field(S("?NDC:N_NOTA"), shown([] { return NDC().N_NOTA.str(); }, "@s16"), 52, 21)
+        .field(S("?NDC:FECHA"), amount([] { return double(NDC().FECHA); }, "@d6."), 1208, 21)
+        .field(S("?NDC:IDTERCERO"), shown([] { return NDC().IDTERCERO.str(); }, "@s21"), 2146, 21)
+        .field(S("?PRO:RAZONSOCIAL"), shown([] { return PRO().RAZONSOCIAL.str(); }, "@s60"), 3469, 21, 3125);
+    setFont(note.header, garamond(10, true));
+    note.footer.name = S("?RPT:GROUPFOOTER");
+    note.footer.height = 63;
+    r.groups.push_back(std::move(note));
+
+    Band line = postingLine("?RPT:LINEA", 188, {177, 396, 865, 1833, 2698, 3552, 5917, 7625}, "@s60", 2300,
+                            "@n21.2", 21);
+    setFont(line, garamond(9));
+    r.details = {line};
+    GLO::FILTRADO = passFilter();
+}
+
+std::vector<const zort::data::TableDef*> RptNDCMCP::usedTables() const {
+    return {&CPC.def(), &WDUM.def(), &MCH.def(), &NDC.def(), &NDCH.def(), &PRO.def(), &CUE.def()};
+}
+
+void RptNDCMCP::ImprimeComprobantesNDC() {
+    for (const WDUMRecord& v : rows(WDUM.file(), WDUM(), vouchersOf("NDC", "NDCCNS", "N_NOTA"))) {
+        WDUM() = v;
+        eventPass();
+        ImprimeLineasNDC();
+    }
+}
+
+void RptNDCMCP::ImprimeLineasNDC() {
+    for (const MCHRecord& m : rows(MCH.file(), MCH(), voucherLines(WDUM().C1.str(), "NDC"))) {
+        MCH() = m;
+        eventPass();
+        NDC().clear();
+        NDC().NDCCNS = MCH().CNSTABLA;
+        if (!NDC.file().tryFetch(NDCLLAVE0)) NDC().clear();
+        lookUpParty(NDC().IDTERCERO.str());
+        lookUpAccount(MCH().CUENTA.str());
+        PrintBand(S("?RPT:LINEA"));
+    }
+}
+
+void RptFCTMCPProcedure() {
+    RptFCTMCP().Run();
+}
+void RptCIGDMCPProcedure() {
+    RptCIGDMCP().Run();
+}
+void RptNDCMCPProcedure() {
+    RptNDCMCP().Run();
+}
+
+} // namespace zort1

@@ -1,0 +1,68 @@
+// The posting reports: how commitments (RptFCTMCP), orders (RptCIGDMCP) and notes (RptNDCMCP)
+// were posted in the chosen period, each over the voucher lines (MCH) that posted them. They read
+// the posting window's choices from the globals and write nothing to the database.
+#pragma once
+
+#include "queries/reports/posting_report.h"
+
+namespace zort1 {
+
+class RptFCTMCP : public PostingReport {
+public:
+    RptFCTMCP();
+    static const QString IndexLine;
+
+    struct Locals {
+        double TOTAL = 0;  // the current third party's subtotal
+        double TOTALG = 0; // the grand total
+        QString previous;  // the third party of the last commitment
+        bool first = false;
+    } LOC;
+
+    void ImprimeCompromisos();
+    void ImprimeLineasFCT();
+
+protected:
+    std::vector<const zort::data::TableDef*> usedTables() const override;
+    void print() override { ImprimeCompromisos(); }
+    QStringList exportFields() const override;
+
+private:
+    // Feeds the progress bar while the commitments print.
+    void ProgressMgr(std::size_t done, std::size_t all);
+};
+
+class RptCIGDMCP : public PostingReport {
+public:
+    RptCIGDMCP();
+    static const QString IndexLine;
+
+    void ImprimeComprobantesCIG();
+    void ImprimeLineasCIG();
+
+protected:
+    std::vector<const zort::data::TableDef*> usedTables() const override;
+    void print() override { ImprimeComprobantesCIG(); }
+    QStringList exportFields() const override { return postingLineFields(); }
+};
+
+class RptNDCMCP : public PostingReport {
+public:
+    RptNDCMCP();
+    static const QString IndexLine;
+
+    void ImprimeComprobantesNDC();
+    void ImprimeLineasNDC();
+
+protected:
+    std::vector<const zort::data::TableDef*> usedTables() const override;
+    void print() override { ImprimeComprobantesNDC(); }
+    QStringList exportFields() const override { return postingLineFields(); }
+};
+
+// The procedures: each runs its report once.
+void RptFCTMCPProcedure();
+void RptCIGDMCPProcedure();
+void RptNDCMCPProcedure();
+
+} // namespace zort1

@@ -1,0 +1,511 @@
+// The posting reports on the real databases, under the scripted user who answers the output
+// choice, the stop messages and the preview: the commitments with their voucher lines and totals,
+// the orders and notes voucher by voucher, what each writes for "Archivo" and "MetaFile", and
+// each on the demo data as files a person can open.
+#include "fixtures/database_fixture.h"
+#include "fixtures/demo.h"
+#include "fixtures/print.h"
+#include "fixtures/rows.h"
+#include "frame/globals.h"
+#include "frame/scripted_user.h"
+
+#include "platform/core/dates.h"
+#include "platform/data/globals.h"
+#include "platform/data/tables/cig.h"
+#include "platform/data/tables/cpc.h"
+#include "platform/data/tables/cue.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/mch.h"
+#include "platform/data/tables/ndc.h"
+#include "platform/data/tables/pro.h"
+#include "platform/reports/output.h"
+#include "platform/reports/page.h"
+#include "platform/runtime/driver.h"
+#include "queries/reports/posting_reports.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <map>
+
+using namespace zort;
+using namespace zort::tables;
+using zort::testing::row;
+
+namespace {
+
+QString Q(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// A voucher line of the period March 2024 of company C1, unless told otherwise.
+struct Line {
+    const char* voucher;
+    int n;
+    const char* table;
+    const char* source;
+    const char* account;
+    double value;
+    const char* side = "DB";
+    const char* type = "CXP";
+    const char* reference = "";
+    const char* company = "C1";
+    const char* month = "03";
+};
+
+class PostingReports : public zort::testing::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        signInUser("ANA", "VEN");
+        GLO::CIAUSR = "C1";
+        GLO::CLASE = "P";
+        GLO::ANO = "2024";
+        GLO::MES = "03";
+        GLO::NRODOCTO = "";
+        GLO::HASTA = "ZZZZ";
+        GLO::PORDCTO = 0;
+        GLO::COMPROBANTE = "";
+        GLO::EMPRESA = "Empresa Uno";
+        WUQ::SLCFONT = 0;
+        WUQ::LANDSCAPE = 0;
+        reports::printer() = {};
+        row(CPC.def(), {{"COMPANIA", "C1"}, {"ANO", "2024"}, {"MES", "03"}});
+        row(PRO.def(), {{"IDTERCERO", "A"}, {"RAZONSOCIAL", "Proveedor A"}});
+        row(PRO.def(), {{"IDTERCERO", "B"}, {"RAZONSOCIAL", "Proveedor B"}});
+        row(CUE.def(), {{"COMPANIA", "C1"}, {"CUENTA", "5105"}, {"NOMCUENTA", "Gastos"}});
+        row(CUE.def(), {{"COMPANIA", "C1"}, {"CUENTA", "2205"}, {"NOMCUENTA", "Proveedores"}});
+    }
+
+    void commitment(const char* cns, const char* number, const char* party, double value,
+                    const char* company = "C1") {
+        row(FCT.def(), {{"CNSFCT", cns},
+                        {"COMPANIA", company},
+                        {"CLASE", "P"},
+                        {"N_FACTURA", number},
+                        {"IDTERCERO", party},
+                        {"F_FACTURA", makeDate(2024, 3, 15)},
+                        {"VR_TOTAL", value}});
+    }
+    void line(const Line& l) {
+        row(MCH.def(), {{"COMPANIA", l.company},
+                        {"MCPCNS", l.voucher},
+                        {"NROASIENTO", l.n},
+                        {"CUENTA", l.account},
+                        {"VALOR", l.value},
+                        {"TIPO", l.side},
+                        {"REFERENCIA1", l.reference},
+                        {"CNSTABLA", l.source},
+                        {"COMPROBANTE", l.type},
+                        {"DOCUMENTO", l.voucher},
+                        {"ANO", "2024"},
+                        {"MES", l.month},
+                        {"TABLA", l.table}});
+    }
+    void order(const char* cns, const char* number, const char* party, const char* clase = "P") {
+        row(CIG.def(), {{"CNSCIG", cns},
+                        {"COMPANIA", "C1"},
+                        {"CLASE", clase},
+                        {"N_CBTE", number},
+                        {"IDTERCERO", party}});
+    }
+    void note(const char* cns, const char* number, const char* party) {
+        row(NDC.def(), {{"NDCCNS", cns},
+                        {"COMPANIA", "C1"},
+                        {"CLASE", "P"},
+                        {"N_NOTA", number},
+                        {"IDTERCERO", party},
+                        {"FECHA", makeDate(2024, 3, 10)}});
+    }
+    // The posting window's commitments statement, as it hands it over.
+    static void handOverCommitments() {
+        GLO::FILTRADO = "SELECT * FROM FCT WHERE FCT.COMPANIA = 'C1' AND FCT.CLASE = 'P' AND FCT.N_FACTURA "
+                        ">= '' AND FCT.N_FACTURA <= 'ZZZZ' ORDER BY FCT.IDTERCERO,FCT.N_FACTURA";
+    }
+
+    // The user sends the report to `destination` under `base`; `during` scripts what it asks
+    // meanwhile (its stop messages).
+    void prints(const char* report, void (*procedure)(), const QString& destination, const QString& base,
+                const std::function<void(runtime::HeadlessDriver&)>& during = {}, bool print = false) {
+        user.driver.opens(Q("O_GETDEV"))
+            .type(Q("?WUQ:DESTINO"), destination)
+            .type(Q("?WUQ:TMPFILE"), base)
+            .press(Q("?OK"))
+            .opens(Q(report));
+        if (during) during(user.driver);
+        user.driver.opens(Q("PrintPreview")).press(print ? Q("?Print") : Q("?Close"));
+        procedure();
+    }
+    // The report to picture pages, answered band by band as "band: texts", the page header left
+    // out; `header` gets the first page's.
+    QStringList run(const char* report, void (*procedure)(),
+                    const std::function<void(runtime::HeadlessDriver&)>& during = {},
+                    QString* header = nullptr) {
+        const QString base = out.filePath(QStringLiteral("r%1").arg(++runs));
+        prints(report, procedure, Q("MetaFile"), base, during);
+        QStringList bands;
+        for (int n = 1; QFile::exists(base + QStringLiteral("%1.wmf").arg(n, 3, 10, QLatin1Char('0'))); ++n) {
+            const reports::Page p =
+                reports::loadPage(base + QStringLiteral("%1.wmf").arg(n, 3, 10, QLatin1Char('0')));
+            std::map<QString, int> seen;
+            for (const QString& b : p.bands()) {
+                if (b == QLatin1String("?RPT:PAGEHEADER")) {
+                    if (header && n == 1) *header = p.bandTexts(b).value(0);
+                    continue;
+                }
+                bands << b + QStringLiteral(": ") + p.bandTexts(b).value(seen[b]++);
+            }
+        }
+        EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+        return bands;
+    }
+    QStringList exported(const char* report, void (*procedure)(),
+                         const std::function<void(runtime::HeadlessDriver&)>& during = {}) {
+        const QString base = out.filePath(QStringLiteral("x%1").arg(++runs));
+        prints(report, procedure, Q("archivo"), base, during);
+        QFile f(base + QStringLiteral(".syt"));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << base.toStdString();
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    // The orders and notes reports group lines by document in the order the database returns
+    // the vouchers: each group's header with its lines, sorted.
+    static QStringList groups(const QStringList& bands) {
+        QStringList out;
+        for (const QString& b : bands) {
+            if (b.startsWith(QLatin1String("?RPT:GROUPHEADER")))
+                out << b;
+            else if (!out.isEmpty())
+                out.last() += QStringLiteral(" / ") + b;
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    QTemporaryDir out;
+    int runs = 0;
+    zort::testing::ScriptedUser user;
+};
+
+const auto commitments = zort1::RptFCTMCPProcedure;
+const auto orders = zort1::RptCIGDMCPProcedure;
+const auto notes = zort1::RptNDCMCPProcedure;
+
+TEST_P(PostingReports, CommitmentsByThirdPartyWithTheirSubtotalsAndTheGrandTotal) {
+    const struct Commitment {
+        const char* cns;
+        const char* number;
+        const char* party;
+        double value;
+    } a100{"F1", "FAC-1", "A", 100}, a50{"F2", "FAC-2", "A", 50}, b30{"F3", "FAC-3", "B", 30},
+        bMinus{"F4", "FAC-4", "B", -150};
+    const auto head = [](const Commitment& c, const char* value) {
+        return Q("?RPT:COMPROMISO: ") + Q(c.number) + Q(" | 15.03.2024 | ") + Q(c.party) +
+               Q(" | Proveedor ") + Q(c.party) + Q(" | ") + Q(value);
+    };
+    const struct {
+        const char* name;
+        std::vector<Commitment> rows;
+        QStringList bands;
+    } cases[] = {
+        {"two third parties",
+         {a100, a50, b30},
+         {head(a100, "100.00"), "?RPT:LINEA: 2024 | 03 | CXP | V1 | 5105 | Gastos | 100.00 | DB",
+          "?RPT:LINEA: 2024 | 03 | CXP | V1 | 2205 | Proveedores | 100.00 | CR", head(a50, "50.00"),
+          "?RPT:TOTAL: Total : | 150.00", head(b30, "30.00"), "?RPT:TOTAL: Total : | 30.00",
+          "?RPT:TOTALGENERAL: Total General : | 180.00"}},
+        {"one third party",
+         {a50},
+         {head(a50, "50.00"), "?RPT:TOTAL: Total : | 50.00", "?RPT:TOTALGENERAL: Total General : | 50.00"}},
+        // Closing totals print whatever their sign.
+        {"totals below zero",
+         {a100, bMinus},
+         {head(a100, "100.00"), "?RPT:LINEA: 2024 | 03 | CXP | V1 | 5105 | Gastos | 100.00 | DB",
+          "?RPT:LINEA: 2024 | 03 | CXP | V1 | 2205 | Proveedores | 100.00 | CR",
+          "?RPT:TOTAL: Total : | 100.00", head(bMinus, "-150.00"), "?RPT:TOTAL: Total : | -150.00",
+          "?RPT:TOTALGENERAL: Total General : | -50.00"}},
+        {"nothing in the range", {}, {}},
+    };
+    line({"V1", 1, "FCT", "F1", "5105", 100, "DB", "CXP", "1"});
+    line({"V1", 2, "FCT", "F1", "2205", 100, "CR", "CXP", "2"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(Q("DELETE FROM FCT"));
+        for (const Commitment& r : c.rows)
+            commitment(r.cns, r.number, r.party, r.value);
+        // Another company's commitment never prints.
+        commitment("G1", "FAC-1", "A", 999, "C2");
+        handOverCommitments();
+        EXPECT_EQ(run("Zort1:RptFCTMCP", commitments), c.bands);
+    }
+}
+
+TEST_P(PostingReports, ACommitmentsVoucherLinesAreThoseOfItsCompanyPeriodTableAndKey) {
+    commitment("F1", "FAC-1", "A", 100);
+    line({"V1", 1, "FCT", "F1", "5105", 10, "DB", "CXP", "B"});
+    line({"V1", 2, "FCT", "F1", "2205", 20, "CR", "DIF", "A"});
+    line({"V2", 1, "FCT", "F1", "5105", 30, "DB", "CXP", "C", "C2"});
+    line({"V3", 1, "FCT", "F1", "5105", 40, "DB", "CXP", "D", "C1", "02"});
+    line({"V4", 1, "NDC", "F1", "5105", 50});
+    line({"V5", 1, "FCT", "F9", "5105", 60});
+    handOverCommitments();
+    const struct {
+        int byType;
+        QStringList lines;
+    } cases[] = {
+        {0,
+         {"?RPT:LINEA: 2024 | 03 | DIF | V1 | 2205 | Proveedores | 20.00 | CR",
+          "?RPT:LINEA: 2024 | 03 | CXP | V1 | 5105 | Gastos | 10.00 | DB"}},
+        {1, {"?RPT:LINEA: 2024 | 03 | CXP | V1 | 5105 | Gastos | 10.00 | DB"}},
+    };
+    for (const auto& c : cases) {
+        GLO::PORDCTO = std::uint8_t(c.byType);
+        GLO::COMPROBANTE = "CXP";
+        QStringList lines;
+        for (const QString& b : run("Zort1:RptFCTMCP", commitments))
+            if (b.startsWith(QLatin1String("?RPT:LINEA"))) lines << b;
+        EXPECT_EQ(lines, c.lines) << c.byType;
+    }
+}
+
+TEST_P(PostingReports, OrdersVoucherByVoucherEachOrderUnderItsOwnHeader) {
+    order("O1", "0001", "A");
+    order("O2", "0002", "A");
+    order("O3", "0009", "B"); // outside the range, in a voucher found through O1
+    GLO::NRODOCTO = "0001";
+    GLO::HASTA = "0005";
+    line({"V1", 1, "CIG", "O1", "2205", 100, "DB", "EGR", "1"});
+    line({"V1", 2, "CIG", "O3", "2205", 30, "DB", "EGR", "2"});
+    line({"V1", 3, "FCT", "O1", "5105", 5, "CR", "EGR", "3"}); // not an order's line
+    line({"V2", 1, "CIG", "O2", "2205", 50, "DB", "EGR", "1"});
+    line({"V2", 2, "CIG", "GONE", "5105", 7, "CR", "EGR", "2"}); // its order is missing
+    line({"V9", 1, "CIG", "O9", "2205", 9, "DB", "EGR", "1", "C1", "02"});
+    QStringList statements;
+    const QStringList bands =
+        run("Zort1:RptCIGDMCP", orders, [&](runtime::HeadlessDriver& d) { d.goOn().goOn().goOn(); });
+    QStringList expected{
+        "?RPT:GROUPHEADER: 0001 | A | Proveedor A / ?RPT:LINEA: 2024 | 03 | EGR | V1 | 2205 | "
+        "Proveedores | 100.00 | DB",
+        "?RPT:GROUPHEADER: 0002 | A | Proveedor A / ?RPT:LINEA: 2024 | 03 | EGR | V2 | 2205 | "
+        "Proveedores | 50.00 | DB",
+        "?RPT:GROUPHEADER: 0009 | B | Proveedor B / ?RPT:LINEA: 2024 | 03 | EGR | V1 | 2205 | "
+        "Proveedores | 30.00 | DB",
+        // A missing order: a header with its fields blank.
+        "?RPT:GROUPHEADER:  / ?RPT:LINEA: 2024 | 03 | EGR | V2 | 5105 | Gastos | 7.00 | CR",
+    };
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(groups(bands), expected);
+    // The voucher statement, then one line statement a voucher; the clipboard keeps the last.
+    const QStringList stops = user.driver.stops();
+    ASSERT_EQ(stops.size(), 3);
+    EXPECT_TRUE(stops[0].startsWith(
+        QLatin1String("SELECT MCH.MCPCNS FROM CIG,MCH WHERE CIG.CNSCIG = MCH.CNSTABLA AND "
+                      "CIG.CLASE = 'P' AND CIG.N_CBTE >= '0001' AND CIG.N_CBTE <= '0005' AND "
+                      "MCH.ANO = '2024'")))
+        << stops[0].toStdString();
+    EXPECT_TRUE(stops[0].endsWith(QLatin1String(" GROUP BY MCH.MCPCNS")));
+    EXPECT_TRUE(stops[2].startsWith(QLatin1String("SELECT * FROM MCH WHERE MCH.COMPANIA = 'C1'")));
+    EXPECT_EQ(runtime::driver().clipboard(), stops[2]);
+    EXPECT_EQ(GLO::FILTRADO.str(), zort1::PostingReport::passFilter());
+    EXPECT_EQ(GLO::ORDEN.str(), Q("CPC:ANO,CPC:MES"));
+}
+
+TEST_P(PostingReports, NotesVoucherByVoucherWithAHeadingAtEachChangeOfNote) {
+    note("N9", "9", "A");
+    note("N10", "10", "B");
+    note("N2", "2", "A");
+    GLO::NRODOCTO = "";
+    GLO::HASTA = "5"; // as text: "10" lies before "5", "9" after
+    // Lines alternating between two notes of one voucher.
+    line({"V1", 1, "NDC", "N10", "5105", 1, "DB", "NTF", "1"});
+    line({"V1", 2, "NDC", "N2", "5105", 2, "DB", "NTF", "2"});
+    line({"V1", 3, "NDC", "N10", "2205", 3, "CR", "NTF", "3"});
+    line({"V2", 1, "NDC", "N9", "5105", 4, "DB", "NTF", "1"}); // only a note outside the range
+    line({"V3", 1, "NDC", "N2", "5105", 5, "DB", "DIF", "1"});
+    const auto heading = [](const char* number, const char* party) {
+        return Q("?RPT:GROUPHEADER: ") + Q(number) + Q(" | 10.03.2024 | ") + Q(party) + Q(" | Proveedor ") +
+               Q(party);
+    };
+    const auto lineBand = [](const char* type, const char* voucher, const char* account, const char* value,
+                             const char* side) {
+        return Q(" / ?RPT:LINEA: 2024 | 03 | ") + Q(type) + Q(" | ") + Q(voucher) + Q(" | ") + Q(account) +
+               Q(account == QLatin1String("5105") ? " | Gastos | " : " | Proveedores | ") + Q(value) +
+               Q(" | ") + Q(side);
+    };
+    const struct {
+        int byType;
+        QStringList groups;
+    } cases[] = {
+        {0,
+         {heading("10", "B") + lineBand("NTF", "V1", "5105", "1.00", "DB"),
+          heading("10", "B") + lineBand("NTF", "V1", "2205", "3.00", "CR"),
+          heading("2", "A") + lineBand("DIF", "V3", "5105", "5.00", "DB"),
+          heading("2", "A") + lineBand("NTF", "V1", "5105", "2.00", "DB")}},
+        {1,
+         {heading("10", "B") + lineBand("NTF", "V1", "5105", "1.00", "DB"),
+          heading("10", "B") + lineBand("NTF", "V1", "2205", "3.00", "CR"),
+          heading("2", "A") + lineBand("NTF", "V1", "5105", "2.00", "DB")}},
+    };
+    for (const auto& c : cases) {
+        GLO::PORDCTO = std::uint8_t(c.byType);
+        GLO::COMPROBANTE = "NTF";
+        QStringList got = groups(run("Zort1:RptNDCMCP", notes));
+        // Two vouchers' groups of one note may meet (the last of one, the first of the next).
+        QStringList split;
+        for (const QString& g : got) {
+            const QStringList parts = g.split(QStringLiteral(" / "));
+            for (int i = 1; i < parts.size(); ++i)
+                split << parts[0] + QStringLiteral(" / ") + parts[i];
+        }
+        std::sort(split.begin(), split.end());
+        QStringList expected = c.groups;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(split, expected) << c.byType;
+    }
+    // Within V1 the note changes twice: three headings for its three lines.
+    GLO::PORDCTO = 1;
+    const QStringList bands = run("Zort1:RptNDCMCP", notes);
+    EXPECT_EQ(bands.count() - bands.filter(QStringLiteral("?RPT:GROUPHEADER")).count(), 3);
+    EXPECT_EQ(bands.filter(QStringLiteral("?RPT:GROUPHEADER")).count(), 3);
+}
+
+TEST_P(PostingReports, EachReportsOutputFrame) {
+    commitment("F1", "FAC-1", "A", 150);
+    line({"V1", 1, "FCT", "F1", "5105", 150, "DB", "CXP", "1"});
+    order("O1", "0001", "A");
+    line({"V2", 1, "CIG", "O1", "2205", 80, "DB", "EGR", "1"});
+    note("N1", "1", "B");
+    line({"V3", 1, "NDC", "N1", "2205", 60, "CR", "NTF", "1"});
+    handOverCommitments();
+    const auto threeStops = [](runtime::HeadlessDriver& d) { d.goOn().goOn(); };
+    const struct {
+        const char* window;
+        void (*procedure)();
+        std::function<void(runtime::HeadlessDriver&)> during;
+        const char* title;
+        const char* page;
+        const char* index;
+        QString exportLine;
+    } cases[] = {
+        {"Zort1:RptFCTMCP",
+         commitments,
+         {},
+         "Informe de Contabilizacion de Compromisos",
+         "Pagina    1",
+         "#REPORT,AT(344,1604,7875,8958),PAPER(PAPER:LETTER)#DETAIL,AT(,,,260)",
+         "5105,000000000150.00,DB,V1,Gastos,2024,03,CXP,35,000000000150.00,FAC-1,15.03.2024,A,Proveedor A,"
+         "000000000150.00,44,000000000150.00,"},
+        {"Zort1:RptCIGDMCP", orders, threeStops, "Informe de Contabilizacion de Comprobantes",
+         "Pagina :    1", "#REPORT,AT(344,1615,7875,8948),PAPER(PAPER:LETTER)#DETAIL,AT(,,,188)",
+         "2205,000000000080.00,DB,V2,Proveedores,2024,03,EGR,"},
+        {"Zort1:RptNDCMCP",
+         notes,
+         {},
+         "Informe de Contabilizacion de Notas",
+         "Pagina    1",
+         "#REPORT,AT(344,1469,7875,9094),PAPER(PAPER:LETTER)#DETAIL,AT(,,,188)",
+         "2205,000000000060.00,CR,V3,Proveedores,2024,03,NTF,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        QString header;
+        EXPECT_FALSE(run(c.window, c.procedure, c.during, &header).isEmpty());
+        EXPECT_TRUE(header.contains(Q(c.title))) << header.toStdString();
+        EXPECT_TRUE(header.contains(Q(c.page))) << header.toStdString();
+        EXPECT_TRUE(header.contains(Q("Ref - ") + Q(c.window).mid(0).replace(Q("Zort1:"), Q("Zort1:"))))
+            << header.toStdString();
+        QFile index(out.filePath(QStringLiteral("r%1.wsy").arg(runs)));
+        ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(index.readLine()).trimmed(), Q(c.index));
+        EXPECT_EQ(exported(c.window, c.procedure, c.during), QStringList{c.exportLine});
+    }
+    // No period row for the company: nothing printed, for each report.
+    exec(Q("DELETE FROM CPC"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        EXPECT_TRUE(run(c.window, c.procedure).isEmpty());
+        EXPECT_EQ(exported(c.window, c.procedure), QStringList{});
+    }
+}
+
+TEST_P(PostingReports, AFailedStatementIsToldAndThePassGoesOn) {
+    commitment("F1", "FAC-1", "A", 150);
+    GLO::FILTRADO = "SELECT * FROM FCT WHERE NO_SUCH_COLUMN = 1";
+    const QStringList bands =
+        run("Zort1:RptFCTMCP", commitments, [](runtime::HeadlessDriver& d) { d.goOn(); });
+    EXPECT_TRUE(bands.isEmpty());
+    ASSERT_EQ(user.driver.stops().size(), 1);
+    EXPECT_TRUE(user.driver.stops()[0].contains(Q("NO_SUCH_COLUMN"), Qt::CaseInsensitive))
+        << user.driver.stops()[0].toStdString();
+}
+
+// Each report on the demo's November postings, as a PDF, a picture of its first page and its
+// export file, for a person to open.
+class PostingReportsOnTheDemo : public zort::testing::DatabaseTest {};
+
+TEST_P(PostingReportsOnTheDemo, EachReportAsFilesAPersonCanOpen) {
+    ASSERT_NO_FATAL_FAILURE(zort::testing::openDemoAsAdmin(db()));
+    GLO::CIAUSR = "01";
+    GLO::CLASE = "P";
+    GLO::ANO = "2026";
+    GLO::MES = "11";
+    GLO::NRODOCTO = "";
+    GLO::HASTA = "ZZZZZZ";
+    GLO::PORDCTO = 0;
+    GLO::EMPRESA = "Comercializadora Andina S.A.S.";
+    GLO::FILTRADO = "SELECT * FROM FCT WHERE FCT.COMPANIA = '01' AND FCT.CLASE = 'P' AND FCT.N_FACTURA >= '' "
+                    "AND FCT.N_FACTURA <= 'ZZZZZZ' ORDER BY FCT.IDTERCERO,FCT.N_FACTURA";
+    reports::printer() = {};
+    zort::testing::ScriptedUser user;
+    QTemporaryDir out;
+    QDir().mkpath(Q(ZORT_ARTIFACT_DIR));
+    const struct {
+        const char* window;
+        void (*procedure)();
+        const char* file;
+        int stops;
+        const char* clase;
+    } cases[] = {
+        {"Zort1:RptFCTMCP", commitments, "rptfctmcp", 0, "P"},
+        {"Zort1:RptCIGDMCP", orders, "rptcigdmcp", 2, "P"},
+        {"Zort1:RptNDCMCP", notes, "rptndcmcp", 0, "C"},
+    };
+    const QString db = isPostgres() ? Q("pg") : Q("sqlite");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        GLO::CLASE = c.clase;
+        const auto answer = [&](const QString& destination, const QString& base, bool print) {
+            user.driver.opens(Q("O_GETDEV"))
+                .type(Q("?WUQ:DESTINO"), destination)
+                .type(Q("?WUQ:TMPFILE"), base)
+                .press(Q("?OK"))
+                .opens(Q(c.window));
+            for (int i = 0; i < c.stops; ++i)
+                user.driver.goOn();
+            user.driver.opens(Q("PrintPreview")).press(print ? Q("?Print") : Q("?Close"));
+            c.procedure();
+        };
+        const QString pages = out.filePath(Q(c.file));
+        answer(Q("MetaFile"), pages, false);
+        const reports::Page first = reports::loadPage(pages + Q("001.wmf"));
+        EXPECT_GT(first.bands().size(), 1) << "something besides the page header";
+        EXPECT_TRUE(reports::savePagePicture(first, Q(ZORT_ARTIFACT_DIR "/%1-%2.png").arg(Q(c.file), db)));
+        const QString pdf = Q(ZORT_ARTIFACT_DIR "/%1-%2.pdf").arg(Q(c.file), db);
+        QFile::remove(pdf);
+        answer(Q("Disco"), pdf, true);
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.read(4) == "%PDF");
+        reports::printer() = {};
+        const QString csv = Q(ZORT_ARTIFACT_DIR "/%1-%2").arg(Q(c.file), db);
+        answer(Q("Archivo"), csv, false);
+        EXPECT_TRUE(QFile::exists(csv + Q(".syt")));
+        EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+    }
+}
+
+} // namespace
+
+ZORT_ON_EVERY_DATABASE(PostingReports);
+ZORT_ON_EVERY_DATABASE(PostingReportsOnTheDemo);
