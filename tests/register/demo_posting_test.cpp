@@ -85,11 +85,16 @@ TEST_P(DemoPosting, TheDemoPayablePostsOnceWithABalancedVoucher) {
     EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
     w.Kill();
     EXPECT_EQ(number, Q("FP-1001"));
-    EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM MCP")), Q("1"));
-    EXPECT_EQ(scalar(Q("SELECT SUM(VALOR) FROM MCH WHERE TIPO = 'DB'")).toDouble(), 1428000.0);
-    EXPECT_EQ(scalar(Q("SELECT SUM(VALOR) FROM MCH WHERE TIPO = 'CR'")).toDouble(), 1428000.0);
+    // The demo's own November vouchers stand beside it.
+    EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM MCP WHERE CNSTABLA = '0101202611031'")), Q("1"));
+    EXPECT_EQ(
+        scalar(Q("SELECT SUM(VALOR) FROM MCH WHERE TIPO = 'DB' AND CNSTABLA = '0101202611031'")).toDouble(),
+        1428000.0);
+    EXPECT_EQ(
+        scalar(Q("SELECT SUM(VALOR) FROM MCH WHERE TIPO = 'CR' AND CNSTABLA = '0101202611031'")).toDouble(),
+        1428000.0);
     EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM FCTI WHERE CNSFCT = '0101202611031' AND MCPCNS = "
-                       "(SELECT MCPCNS FROM MCP)")),
+                       "(SELECT MCPCNS FROM MCP WHERE CNSTABLA = '0101202611031')")),
               Q("3"));
     EXPECT_EQ(scalar(Q("SELECT EST_CONTAB FROM FCT WHERE CNSFCT = '0101202611031'")), Q("C"));
     EXPECT_EQ(colours, postedColours(true));
