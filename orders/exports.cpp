@@ -2,12 +2,20 @@
 #include "orders/exports.h"
 
 #include "frame/exports.h"
+#include "orders/brw_cig.h"
+#include "orders/control_fct.h"
+#include "orders/frm_cig.h"
+#include "orders/frm_cigh.h"
 #include "orders/rpt_cig.h"
 
 namespace zort1 {
 
 void registerOrdersExports() {
     exportProcedure(QStringLiteral("ZORT1:RPTCIG"), [] { RptCIGProcedure(); });
+    exportProcedure(QStringLiteral("ZORT1:BRWCIG"), [] { BrwCIG::open(); });
+    exportProcedure(QStringLiteral("ZORT1:FRMCIG"), [] { FrmCIG::open(); });
+    exportProcedure(QStringLiteral("ZORT1:FRMCIGH"), [] { FrmCIGH::open(); });
+    exportProcedure<QString>(QStringLiteral("ZORT1:CONTROLFCT"), [](QString& key) { CONTROLFCT(key); });
 }
 
 } // namespace zort1

@@ -6,6 +6,7 @@
 #include "platform/data/tables/bct.h"
 #include "platform/data/tables/bcu.h"
 #include "platform/data/tables/cbt.h"
+#include "platform/data/tables/cdj.h"
 #include "platform/data/tables/cftp.h"
 #include "platform/data/tables/cfts.h"
 #include "platform/data/tables/cig.h"
@@ -139,6 +140,8 @@ const std::vector<const data::TableDef*>& allTables() {
         &BCORecord::def(),
         &BCURecord::def(),
         &BCTRecord::def(),
+        // The cash desks.
+        &CDJRecord::def(),
     };
     return tables;
 }

@@ -1,0 +1,555 @@
+// The orders register: its window and three lists, the class, the date filter, the post-edit
+// steps with their routines, and the printing of the vouchers numbered while it is open.
+#include "orders/brw_cig.h"
+
+#include "frame/exports.h"
+#include "frame/globals.h"
+#include "frame/window_prelude.h"
+#include "orders/control_fct.h"
+#include "orders/frm_cig.h"
+#include "orders/frm_cigh.h"
+#include "orders/globals.h"
+#include "orders/imprime_comprobantes.h"
+#include "platform/accounting/sql.h"
+#include "platform/data/context.h"
+#include "platform/data/file.h"
+#include "platform/data/tables/cdj.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/fcti.h"
+#include "platform/data/tables/fpf.h"
+#include "platform/data/tables/pro.h"
+#include "platform/data/tables/tdr.h"
+#include "platform/data/tables/vcf.h"
+#include "platform/data/tables/wdum.h"
+#include "platform/framework/refusal.h"
+#include "platform/security/windows/calendar_window.h"
+
+namespace zort1 {
+
+using namespace zort;
+using namespace zort::tables;
+using zort::accounting::FNSQLFMT;
+using zort::framework::BrowseList;
+using zort::framework::Tell;
+namespace Level = zort::framework::Level;
+namespace Request = zort::framework::Request;
+namespace Response = zort::framework::Response;
+using zort::runtime::Control;
+
+namespace {
+
+const QString kClase = S("?LOC:CLASE");
+const QString kFD = S("?LOC:F_D");
+const QString kFH = S("?LOC:F_H");
+const QString kCalD = S("?Button13");
+const QString kCalH = S("?Button14");
+const QString kClass = S("?GLO:CLASE");
+const QString kOrders = S("?BROWSE:1");
+const QString kSelect = S("?Select:2");
+const QString kNumber = S("?CIG:N_CBTE");
+const QString kThird = S("?CIG:IDTERCERO");
+const QString kType = S("?CIG:TIPO");
+const QString kDate = S("?CIG:FECHA");
+const QString kClose = S("?Close");
+const QString kHelp = S("?Help");
+const QString kDetails = S("?LIST:2");
+const QString kLines = S("?LIST");
+
+// The start of a pending range: above every voucher number.
+const QString kNoLowest = QString(40, QLatin1Char('Z'));
+
+// A date as eight digits, year, month and day, in a text of ten.
+QString eightDigits(Date d) {
+    return String<10>(QString::number(year(d)).rightJustified(4, QLatin1Char('0')) + twoDigits(month(d)) +
+                      twoDigits(dayOfMonth(d)))
+        .str();
+}
+
+bool send(const QString& statement) {
+    WDUM().clear();
+    return WDUM.file().trySql(statement);
+}
+
+bool endOfScan() {
+    const int code = data::ctx().errorCode();
+    return code == 0 || code == NoRecordError;
+}
+
+} // namespace
+
+BrwCIG::BrwCIG() : BrowseManager(S("Zort1:BrwCIG"), S("Ordenes")) {
+    buildWindow();
+    secure({kFD,
+            kCalD,
+            kCalH,
+            kSelect,
+            kNumber,
+            kThird,
+            kType,
+            kDate,
+            kFH,
+            kClose,
+            kHelp,
+            S("?Insert:3"),
+            S("?Change:3"),
+            S("?Delete:3"),
+            S("?Insert"),
+            S("?Change"),
+            S("?Delete"),
+            S("?Insert:2"),
+            S("?Change:2"),
+            S("?Delete:2")});
+    setProcedure(1, [] { FrmCIG::open(); });
+    setProcedure(2, [this] { FrmCIGD(); });
+    setProcedure(3, [] { FrmCIGH::open(); });
+}
+
+void BrwCIG::open() {
+    BrwCIG window;
+    window.Run();
+}
+
+void BrwCIG::buildWindow() {
+    shows(kClase, S("@s10"));
+    entry(kFD, S("Desde :"), S("@d6."));
+    button(kCalD, S("..."));
+    button(kCalH, S("..."));
+    choices(kClass, S("Clase :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}});
+
+    orders = &addList(kOrders, CIG.def());
+    orders->column(S("N_ORDEN"), S("Nro de Orden"), S("@s16"))
+        .column(S("N_CBTE"), S("Comprobante"), S("@s16"))
+        .column(S("IDTERCERO"), S("Tercero"), S("@s20"))
+        .column([] { return QVariant(PRO().RAZONSOCIAL.str()); }, S("Razón Social"), S("@s60"))
+        .column(S("TIPO"), S("Tipo Recaudo"), S("@s2"))
+        .column(S("FECHA"), S("Fecha de la Orden :"), S("@d6."))
+        .column(S("VALOR"), S("Valor"), S("@n-17.2"))
+        .column(S("CLASE"), S("Clase"), S("@s1"))
+        .column(S("CNSCIG"), S("Nro Interno"), S("@s40"))
+        .hiddenColumn(S("COMPANIA"));
+    const auto byClass = [] { return QVariantList{GLO::CIAUSR.clip(), GLO::CLASE.str()}; };
+    orders->sortOrder(CIGLLAVE, 2, S("?TAB1"), byClass).locator(kNumber);
+    // The third-party order takes the class the register keeps in the buffer.
+    orders
+        ->sortOrder(CIGLLAVE1, 2, S("?TABTER"),
+                    [] {
+                        return QVariantList{GLO::CIAUSR.clip(), CIG().CLASE.str()};
+                    })
+        .locator(kThird);
+    orders->sortOrder(CIGLLAVE5, 2, S("?TAB3"), byClass).locator(kType);
+    orders->sortOrder(CIGLLAVE2, 2, S("?TAB5"), byClass).locator(kDate);
+    orders->buttons(S("?Insert"), S("?Change"), S("?Delete"), 1);
+    orders->validate = [] {
+        return CIG().CLASE.clip() == GLO::CLASE.clip() && CIG().ORIGEN.clip() != QLatin1String("CJ");
+    };
+    orders->prepareRow = [] {
+        PRO().clear();
+        PRO().IDTERCERO = CIG().IDTERCERO;
+        if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+    };
+    button(kSelect, S("&Seleccionar"));
+
+    tab(S("?TAB1"), S("Por Orden"));
+    entry(kNumber, S("Orden :"), S("@s16"));
+    tab(S("?TABTER"), S("Por Tercero"));
+    entry(kThird, S("Tercero :"), S("@s20"));
+    tab(S("?TAB3"), S("Por Tipo"));
+    entry(kType, S("Tipo Recaudo :"), S("@s2"));
+    tab(S("?TAB5"), S("Por Fecha"));
+    entry(kDate, S("Fecha :"), S("@d6."));
+    outsideTabs();
+    entry(kFH, S("Hasta :"), S("@d6."));
+    button(kClose, S("&Salir"));
+    button(kHelp, S("A&yuda"));
+
+    // Each line shows its payment form's name when the form is known, and shows all the same
+    // when it is not.
+    lines = &addList(kLines, CIGD.def());
+    lines->column(S("N_FACTURA"), S("Número de Factura"), S("@s16"))
+        .column(S("FORMAPAGO"), S("Pago"), S("@s10"))
+        .column([] { return QVariant(FPF().DESCRIPCION.str()); }, S("Descripcion"), S("@s30"))
+        .column(S("VALOR"), S("Valor"), S("@n-15.2"))
+        .column(S("CNSFCT"), S("CNSFCT"), S("@s40"))
+        .hiddenColumn(S("CNSCIG"))
+        .sortOrder(CIGDLLAVE, 1, {}, [] { return QVariantList{CIG().CNSCIG.str()}; })
+        .locator(kLines, BrowseList::LocatorKind::Step)
+        .buttons(S("?Insert:2"), S("?Change:2"), S("?Delete:2"), 2);
+    lines->prepareRow = [] {
+        FPF().clear();
+        FPF().FORMAPAGO = CIGD().FORMAPAGO;
+        if (!FPF.file().tryFetch(FPFLLAVE)) FPF().clear();
+    };
+    details = &addList(kDetails, CIGH.def());
+    details->column(S("IMPUTACION"), S("Imputacion"), S("@s16"))
+        .column(S("N_CUOTA"), S("Cuota"), S("@n2"))
+        .column(S("VALOR"), S("Valor"), S("@n-15.2"))
+        .column(S("DB_CR"), S("Naturaleza Contable"), S("@s2"))
+        .hiddenColumn(S("CNSCIG"))
+        .hiddenColumn(S("CNSFCT"))
+        .sortOrder(CIGHLLAVE, 2, {},
+                   [] {
+                       return QVariantList{CIGD().CNSCIG.str(), CIGD().CNSFCT.str()};
+                   })
+        .locator(kDetails, BrowseList::LocatorKind::Step)
+        .buttons(S("?Insert:3"), S("?Change:3"), S("?Delete:3"), 3);
+    orders->refreshes(*lines);
+    lines->refreshes(*details);
+
+    tab(S("?TAB7"), S("Detalles"));
+    button(S("?Insert:3"), S("&Insertar"));
+    button(S("?Change:3"), S("&Cambiar"));
+    button(S("?Delete:3"), S("&Borrar"));
+    outsideTabs();
+    button(S("?Insert"), S("&Insertar"));
+    button(S("?Change"), S("&Cambiar"));
+    button(S("?Delete"), S("&Borrar"));
+    tab(S("?TAB6"), S("Compromisos"));
+    button(S("?Insert:2"), S("&Insertar"));
+    button(S("?Change:2"), S("&Cambiar"));
+    button(S("?Delete:2"), S("&Borrar"));
+    outsideTabs();
+    setCancelControl(kClose);
+
+    bind(kClase, LOC.CLASE);
+    bind(kFD, LOC.F_D);
+    bind(kFH, LOC.F_H);
+    bind(kClass, GLO::CLASE);
+
+    onAccepted(kCalD, [this](Control&) {
+        calendar(LOC.F_D);
+        return Level::Benign;
+    });
+    onAccepted(kCalH, [this](Control&) {
+        calendar(LOC.F_H);
+        return Level::Benign;
+    });
+    onAccepted(kClass, [this](Control&) {
+        classAccepted();
+        return Level::Benign;
+    });
+}
+
+std::vector<const data::TableDef*> BrwCIG::usedTables() const {
+    return {&CIG.def(),  &CDJ.def(),  &TDR.def(), &PRO.def(), &CIGD.def(),
+            &CIGH.def(), &FCTI.def(), &FCT.def(), &FPF.def(), &VCF.def()};
+}
+
+int BrwCIG::SetUp() {
+    CIG().COMPANIA = GLO::CIAUSR.clip();
+    showControl(kSelect, request() == Request::Select);
+    LOC.Filtro = S("CNSCIG = ") + FNSQLFMT(" ");
+    runtime::SetClipboard(LOC.Filtro.clip());
+    runtime::Message(LOC.Filtro.clip());
+    if (!orders->setFilter(LOC.Filtro.clip())) framework::tell(Tell::Message, LOC.Filtro.clip());
+    Display();
+    LOC.ClaseNom = GLO::CLASE_NOM.str();
+    enableControl(kClass);
+    if (!GLO::CLASE_NOM.isBlank()) {
+        enableControl(kClass, false);
+        GLO::CLASE = GLO::CLASE_NOM.str();
+    } else {
+        GLO::CLASE = "P";
+    }
+    AplicaClase();
+    return Level::Benign;
+}
+
+void BrwCIG::AplicaClase() {
+    window().setCaption(S("Recaudos"));
+    const QString clase = GLO::CLASE.clip().toUpper();
+    if (clase == QLatin1String("P")) {
+        window().control(kClass).value = S("P");
+        LOC.CLASE = "Egreso";
+        window().setCaption(S("Ordenes de Egreso"));
+    } else if (clase == QLatin1String("C")) {
+        window().control(kClass).value = S("C");
+        LOC.CLASE = "Ingreso";
+        window().setCaption(S("Ordenes de Ingreso"));
+    }
+    CIG().CLASE = GLO::CLASE.str();
+    VCF().clear();
+    VCF().CLASE = GLO::CLASE.str();
+    if (!VCF.file().tryFetch(VCFLLAVE)) VCF().clear();
+    if (!GLO::HASTA.isBlank()) ImprimeComprobantes();
+    GLO::DESDE = kNoLowest;
+    GLO::HASTA = "";
+    LOC.ClaseAplicada = GLO::CLASE.str();
+    Display();
+}
+
+void BrwCIG::classAccepted() {
+    // The pending range holds vouchers of the class they were numbered under: printed under it.
+    if (!GLO::HASTA.isBlank() && LOC.ClaseAplicada.clip() != GLO::CLASE.clip()) {
+        const QString chosen = GLO::CLASE.str();
+        GLO::CLASE = LOC.ClaseAplicada.str();
+        CIG().CLASE = LOC.ClaseAplicada.str();
+        ImprimeComprobantes();
+        GLO::CLASE = chosen;
+        GLO::HASTA = "";
+    }
+    AplicaClase();
+    orders->resetFromFile();
+    lines->resetFromFile();
+    Display();
+}
+
+void BrwCIG::calendar(Date& date) {
+    date = security::O_CALENDAR(date);
+    Display();
+    FiltraFechas();
+}
+
+void BrwCIG::FiltraFechas() {
+    if (!(LOC.F_D > 0 && LOC.F_H > 0)) return;
+    // The whole operator: its first character alone joins nothing on either database.
+    const QString op = GLO::DRIVERPEGAR.clip();
+    const QString hasta = eightDigits(LOC.F_H);
+    const QString desde = eightDigits(LOC.F_D);
+    const QString a = S(" AND ");
+    // The class listed is the one the register works on (the host's, or the user's choice).
+    LOC.Filtro = S("COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.str()) + a + S("CLASE = ") +
+                 FNSQLFMT(GLO::CLASE.str()) + a + S("CNSCIGT = ") + FNSQLFMT(" ") + a + S("ESTADO = ") +
+                 FNSQLFMT(" ") + a + S("ORIGEN  = ") + FNSQLFMT("CF") + a + S("ANO ") + op + S(" MES ") + op +
+                 S(" DIA <= ") + FNSQLFMT(hasta) + a + S("ANO ") + op + S(" MES ") + op + S(" DIA >= ") +
+                 FNSQLFMT(desde) + S(" AND CNSCIG IN(SELECT CIGD.CNSCIG FROM CIGD WHERE ") +
+                 S("CIGD.MCPCNS =  ") + FNSQLFMT(" ") + S(")");
+    runtime::SetClipboard(LOC.Filtro.clip());
+    runtime::Message(LOC.Filtro.clip());
+    if (!orders->setFilter(LOC.Filtro.clip())) framework::tell(Tell::Message, LOC.Filtro.clip());
+    Display();
+}
+
+void BrwCIG::FrmCIGD() {
+    data::ctx().GlobalResponse = Response::Cancelled;
+    callWithinModule(S("ZORT1:FRMCIGD"));
+}
+
+// ---- The routines ----
+
+void BrwCIG::ValorLinea() {
+    LOC.ValorLinea = 0;
+    CIGH().clear();
+    CIGH().CNSCIG = CIG().CNSCIG;
+    CIGH().CNSFCT = LOC.CNSFCT;
+    if (!CIGH.file().setRange(CIGHLLAVE, 2)) return;
+    while (CIGH.file().next()) {
+        if (!CIGH().ESTADO.isBlank()) continue;
+        if (CIGH().DB_CR.clip() == QLatin1String("DB"))
+            LOC.ValorLinea += CIGH().VALOR;
+        else
+            LOC.ValorLinea -= CIGH().VALOR;
+    }
+}
+
+bool BrwCIG::GrabaValorLinea() {
+    ValorLinea();
+    CIGD().clear();
+    CIGD().CNSCIG = CIG().CNSCIG;
+    CIGD().CNSFCT = LOC.CNSFCT;
+    if (!CIGD.file().tryFetch(CIGDLLAVE)) return true; // a line that is gone is not written
+    CIGD().VALOR = LOC.ValorLinea;
+    return CIGD.file().tryUpdate();
+}
+
+void BrwCIG::TotalOrden() {
+    LOC.TotalOrden = 0;
+    std::vector<QString> commitments;
+    CIGD().clear();
+    CIGD().CNSCIG = CIG().CNSCIG;
+    if (CIGD.file().setRange(CIGDLLAVE, 1))
+        while (CIGD.file().next())
+            commitments.push_back(CIGD().CNSFCT.str());
+    const QString kept = LOC.CNSFCT.str();
+    for (const QString& c : commitments) {
+        LOC.CNSFCT = c;
+        ValorLinea();
+        LOC.TotalOrden += LOC.ValorLinea;
+    }
+    LOC.CNSFCT = kept;
+    Display();
+}
+
+bool BrwCIG::GrabaTotalOrden() {
+    TotalOrden();
+    const CIGRecord held = CIG();
+    CIG().clear();
+    CIG().CNSCIG = held.CNSCIG;
+    if (!CIG.file().tryFetch(CIGLLAVE0)) {
+        CIG() = held;
+        return true; // the order is gone: nothing to write
+    }
+    CIG().VALOR = LOC.TotalOrden;
+    return CIG.file().tryUpdate();
+}
+
+bool BrwCIG::ActualizaTotales() {
+    return GrabaValorLinea() && GrabaTotalOrden();
+}
+
+void BrwCIG::RefrescaListas() {
+    Display();
+    orders->resetFromFile();
+    lines->resetFromFile();
+    details->resetFromFile();
+}
+
+bool BrwCIG::GeneraDetalles() {
+    FCT().clear();
+    FCT().CNSFCT = LOC.CNSFCT;
+    if (!FCT.file().tryFetch(FCTLLAVE0)) FCT().clear();
+    const CString<4> moneda = FCT().MONEDA;
+    std::vector<FCTIRecord> items;
+    FCTI().clear();
+    FCTI().CNSFCT = LOC.CNSFCT;
+    if (!FCTI.file().setRange(FCTILLAVE, 1)) return false;
+    while (FCTI.file().next())
+        if (FCTI().ESTADO.isBlank() && FCTI().VR_TOTAL - FCTI().ACUM_PAG > 0) items.push_back(FCTI());
+    if (!endOfScan()) return false;
+    for (const FCTIRecord& item : items) {
+        CIGH().clear();
+        CIGH().MONEDA = moneda;
+        CIGH().CNSCIG = CIG().CNSCIG;
+        CIGH().CNSFCT = LOC.CNSFCT;
+        CIGH().IMPUTACION = item.IMPUTACION;
+        CIGH().N_CUOTA = item.N_CUOTA;
+        CIGH().VALOR = item.VR_TOTAL - item.ACUM_PAG;
+        CIGH().DB_CR = item.DB_CR;
+        if (!CIGH.file().tryInsert()) return false;
+    }
+    return ActualizaTotales();
+}
+
+bool BrwCIG::BorraDetalles() {
+    return send(S("DELETE FROM CIGH WHERE CNSCIG = ") + FNSQLFMT(CIG().CNSCIG.str()) + S(" AND CNSFCT = ") +
+                FNSQLFMT(LOC.CNSFCT.str()));
+}
+
+bool BrwCIG::BorraLineas() {
+    LOC.Compromisos.clear();
+    CIGD().clear();
+    CIGD().CNSCIG = CIG().CNSCIG;
+    if (!CIGD.file().setRange(CIGDLLAVE, 1)) return false;
+    while (CIGD.file().next())
+        LOC.Compromisos.push_back(CIGD().CNSFCT.str());
+    if (!endOfScan()) return false;
+    if (!send(S("DELETE FROM CIGD WHERE CNSCIG = ") + FNSQLFMT(CIG().CNSCIG.str()))) return false;
+    for (const QString& c : LOC.Compromisos) {
+        LOC.CNSFCT = c;
+        if (!BorraDetalles()) return false;
+    }
+    for (const QString& c : LOC.Compromisos)
+        if (!clip(c).isEmpty() && !ControlFCT(c)) return false;
+    return true;
+}
+
+// ---- The post-edit steps ----
+
+bool BrwCIG::inTransaction(const std::function<bool()>& work) {
+    auto& c = data::ctx();
+    if (!c.beginTransaction({S("CIG"), S("CIGD"), S("CIGH"), S("FCT"), S("FCTI")})) {
+        framework::tell(Tell::Message);
+        return false;
+    }
+    if (!work()) {
+        framework::giveUp(Tell::Message);
+        return false;
+    }
+    if (!c.commit()) {
+        framework::giveUp(Tell::Message);
+        return false;
+    }
+    return true;
+}
+
+int BrwCIG::Run(int number, int request) {
+    if (number == 1) LOC.ImgCIG = CIG();
+    if (number == 2) {
+        LOC.ImgCIGD = CIGD();
+        ChangeConditionsMode = 0;
+    }
+    if (number == 3) LOC.ImgCIGH = CIGH();
+    const int result = BrowseManager::Run(number, request);
+    if (result != Response::Completed || this->request() == Request::View) return result;
+    // The records the forms left, for the lists to find their rows again afterwards.
+    const CIGRecord cig = CIG();
+    const CIGDRecord cigd = CIGD();
+    const CIGHRecord cigh = CIGH();
+    if (number == 1) afterOrder(request);
+    if (number == 2) afterLine(request);
+    if (number == 3) afterDetail(request);
+    CIG() = cig;
+    CIGD() = cigd;
+    CIGH() = cigh;
+    CIG.file().tryFetch(CIGLLAVE0);
+    CIGD.file().tryFetch(CIGDLLAVE);
+    CIGH.file().tryFetch(CIGHLLAVE);
+    return result;
+}
+
+void BrwCIG::afterOrder(int request) {
+    if (request == Request::Change && CIG().IDTERCERO.clip() != LOC.ImgCIG.IDTERCERO.clip()) {
+        inTransaction([this] {
+            if (!BorraLineas()) return false;
+            CIG().clear();
+            CIG().CNSCIG = LOC.ImgCIG.CNSCIG;
+            if (!CIG.file().tryFetch(CIGLLAVE0)) return true;
+            CIG().VALOR = 0;
+            return CIG.file().tryUpdate();
+        });
+    }
+    // The form has deleted the order; its lines and their details go with it here.
+    if (request == Request::Delete) inTransaction([this] { return BorraLineas(); });
+    Display();
+    lines->resetFromFile();
+    details->resetFromFile();
+}
+
+void BrwCIG::afterLine(int request) {
+    const QString now = CIGD().CNSFCT.str();
+    const QString before = LOC.ImgCIGD.CNSFCT.str();
+    if (request == Request::Insert)
+        inTransaction([this, now] {
+            LOC.CNSFCT = now;
+            return GeneraDetalles() && ControlFCT(now);
+        });
+    if (request == Request::Change && clip(now) != clip(before))
+        inTransaction([this, now, before] {
+            LOC.CNSFCT = before;
+            if (!BorraDetalles() || !ControlFCT(before)) return false;
+            LOC.CNSFCT = now;
+            return GeneraDetalles() && ControlFCT(now);
+        });
+    // A deleted line takes its details with it.
+    if (request == Request::Delete)
+        inTransaction([this, now] {
+            LOC.CNSFCT = now;
+            return BorraDetalles() && ControlFCT(now) && GrabaTotalOrden();
+        });
+    RefrescaListas();
+}
+
+void BrwCIG::afterDetail(int request) {
+    // A detail inserted by hand counts as a change of its value.
+    const bool recompute = request == Request::Delete || request == Request::Insert ||
+                           (request == Request::Change && CIGH().VALOR != LOC.ImgCIGH.VALOR);
+    if (recompute) {
+        const QString commitment = CIGH().CNSFCT.str();
+        inTransaction([this, commitment] {
+            LOC.CNSFCT = commitment;
+            return GrabaValorLinea() && GrabaTotalOrden() && ControlFCT(commitment);
+        });
+    }
+    RefrescaListas();
+}
+
+int BrwCIG::Kill() {
+    if (killed_) return Level::Benign;
+    killed_ = true;
+    const int level = BrowseManager::Kill();
+    GLO::CLASE_NOM = LOC.ClaseNom.str();
+    GLO::VARIABLEALFA = "";
+    if (!GLO::HASTA.isBlank()) ImprimeComprobantes();
+    return level;
+}
+
+} // namespace zort1

@@ -1,0 +1,92 @@
+// BrwCIG: the register of the payment or collection orders this module makes, for one class at a
+// time: the orders of a date range (none until both calendar buttons were used), the lines of the
+// selected order and the details of the selected line. The header, line and detail forms write
+// only their own record; after each completed edit the register brings the rest up to date in
+// one transaction (the details of a new line from its commitment's open items, the details and
+// lines that no longer belong deleted, line values and the order total rebuilt from the details,
+// the paid amounts of every commitment touched rebuilt by ControlFCT). A refused write rolls the
+// step back and shows the database's message. The vouchers numbered while the register is open
+// are printed when it closes and when the class changes (under the class they were made in).
+#pragma once
+
+#include "platform/core/dates.h"
+#include "platform/core/text.h"
+#include "platform/data/tables/cig.h"
+#include "platform/data/tables/cigd.h"
+#include "platform/data/tables/cigh.h"
+#include "platform/framework/browse_manager.h"
+
+#include <functional>
+#include <vector>
+
+namespace zort1 {
+
+class BrwCIG : public zort::framework::BrowseManager {
+public:
+    BrwCIG();
+    static void open();
+
+    // The before-image of the list's record, the form, and when it completed the post-edit step
+    // of that list and request.
+    int Run(int number, int request) override;
+    using BrowseManager::Run;
+    // The framework's closing, the class fixed by the host put back, the pending range printed.
+    int Kill() override;
+
+    struct Locals {
+        zort::Date F_D = 0;
+        zort::Date F_H = 0;
+        zort::CString<21> CLASE;  // "Egreso" or "Ingreso"
+        zort::CString<41> CNSFCT; // the current commitment of the routines below
+        double TotalOrden = 0;
+        double ValorLinea = 0;
+        zort::tables::CIGRecord ImgCIG;
+        zort::tables::CIGDRecord ImgCIGD;
+        zort::tables::CIGHRecord ImgCIGH;
+        std::vector<QString> Compromisos; // the commitments of the lines BorraLineas deletes
+        zort::CString<10040> Filtro;
+        zort::CString<31> ClaseNom;     // GLO::CLASE_NOM when the window opened
+        zort::CString<2> ClaseAplicada; // the class the pending range belongs to
+    } LOC;
+
+    // The class applied: title, class text, the class's parameters, the pending range printed and
+    // started again.
+    void AplicaClase();
+    // The date filter of the orders list, once both dates are set; shown and put on the clipboard.
+    void FiltraFechas();
+
+    // The routines of the post-edit steps, on the order in the CIG buffer and the current
+    // commitment; the writing ones answer false at the first refused write.
+    void ValorLinea();
+    bool GrabaValorLinea();
+    void TotalOrden();
+    bool GrabaTotalOrden();
+    bool ActualizaTotales();
+    void RefrescaListas();
+    bool GeneraDetalles();
+    bool BorraDetalles();
+    bool BorraLineas();
+
+    zort::framework::BrowseList* orders = nullptr;
+    zort::framework::BrowseList* lines = nullptr;
+    zort::framework::BrowseList* details = nullptr;
+
+protected:
+    std::vector<const zort::data::TableDef*> usedTables() const override;
+    int SetUp() override;
+    // The line form; until it exists, whatever the exported table holds under its name.
+    virtual void FrmCIGD();
+
+private:
+    void buildWindow();
+    void calendar(zort::Date& date);
+    void classAccepted();
+    // One post-edit step in one transaction; a refusal rolls back and is told.
+    bool inTransaction(const std::function<bool()>& work);
+    void afterOrder(int request);
+    void afterLine(int request);
+    void afterDetail(int request);
+    bool killed_ = false;
+};
+
+} // namespace zort1

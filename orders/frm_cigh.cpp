@@ -1,0 +1,114 @@
+// The order detail form: its window, the item's balance and the bound of the value.
+#include "orders/frm_cigh.h"
+
+#include "frame/window_prelude.h"
+#include "platform/data/context.h"
+#include "platform/data/file.h"
+#include "platform/data/tables/cigd.h"
+#include "platform/data/tables/cigh.h"
+#include "platform/data/tables/fcti.h"
+
+namespace zort1 {
+
+using namespace zort;
+using namespace zort::tables;
+namespace Level = zort::framework::Level;
+namespace Request = zort::framework::Request;
+using zort::runtime::Control;
+
+namespace {
+const QString kCuota = S("?CIGH:N_CUOTA");
+const QString kValor = S("?CIGH:VALOR");
+const QString kSaldo = S("?LOC:SALDO");
+
+QString plain(double v) {
+    return format(v, S("@F"));
+}
+} // namespace
+
+FrmCIGH::FrmCIGH() : FormManager(S("zort1:FrmCIGH"), S("Registro de Detalles"), CIGHLLAVE) {
+    tab(S("?CURRENTTAB"), S("General"));
+    shows(S("?CIGD:N_FACTURA"), S("@s16"));
+    entry(S("?CIGH:IMPUTACION"), S("Imputacion"), S("@s16")).tip(S("Concepto de Capital"));
+    entry(kCuota, S("Cuota Número :"), S("@n2")).tip(S("Número de la Cuota"));
+    entry(kValor, S("Valor  :"), S("@n-15.2")).tip(S("Valor del detalle del Comprobante"));
+    shows(kSaldo, S("@n-15.2"));
+    bind(kSaldo, LOC.SALDO);
+    outsideTabs();
+    button(S("?OK"), S("Aceptar"));
+    button(S("?Cancel"), S("Cancelar"));
+    button(S("?Help"), S("Ayuda"));
+    setOkControl(S("?OK"));
+    setCancelControl(S("?Cancel"));
+    setActionTexts(S("Adding dih Record"), S("Changing a dihRecord"), {});
+    onAccepted(kCuota, [this](Control&) {
+        readItem();
+        Display();
+        return Level::Benign;
+    });
+    onAccepted(kValor, [this](Control&) {
+        if (valueFits()) return Level::Benign;
+        window().setFocus(kValor);
+        return Level::Notify;
+    });
+    secure({S("?CIGH:IMPUTACION"), kCuota, kValor, S("?OK"), S("?Cancel"), S("?Help")});
+}
+
+void FrmCIGH::open() {
+    FrmCIGH form;
+    form.Run();
+}
+
+int FrmCIGH::SetUp() {
+    if (request() == Request::Change || request() == Request::Delete) {
+        storedValue_ = CIGH().VALOR;
+        storedItem_ = CIGH().N_CUOTA;
+        storedImputation_ = CIGH().IMPUTACION.clip();
+    }
+    readItem();
+    Display();
+    return Level::Benign;
+}
+
+void FrmCIGH::readItem() {
+    FCTI().clear();
+    FCTI().CNSFCT = CIGH().CNSFCT.isBlank() ? CIGD().CNSFCT.str() : CIGH().CNSFCT.str();
+    FCTI().N_CUOTA = CIGH().N_CUOTA;
+    if (!FCTI.file().tryFetch(FCTILLAVE)) FCTI().clear();
+    LOC.SALDO = FCTI().VR_TOTAL - FCTI().ACUM_PAG;
+}
+
+double FrmCIGH::bound() {
+    readItem();
+    // The item's paid amount already counts this detail as stored, when it pays that item.
+    const bool same = storedItem_ == FCTI().N_CUOTA && storedImputation_ == FCTI().IMPUTACION.clip() &&
+                      !FCTI().CNSFCT.isBlank();
+    return LOC.SALDO + (same ? storedValue_ : 0);
+}
+
+bool FrmCIGH::valueFits() {
+    const double value = CIGH().VALOR;
+    if (value < 0) {
+        runtime::Message(S("El valor del detalle no puede ser negativo"), S("Revise "),
+                         runtime::Icon::Question, runtime::Button::OK);
+        return false;
+    }
+    const double limit = bound();
+    Display();
+    if (limit < value) {
+        runtime::Message(S("Valor ") + plain(value) + S(" mayor que el saldo ") + plain(limit), S("Revise "),
+                         runtime::Icon::Question, runtime::Button::OK);
+        return false;
+    }
+    return true;
+}
+
+int FrmCIGH::TakeCompleted() {
+    if ((request() == Request::Insert || request() == Request::Change) && !valueFits()) {
+        window().setFocus(kValor);
+        return Level::Notify;
+    }
+    return FormManager::TakeCompleted();
+}
+
+} // namespace zort1
