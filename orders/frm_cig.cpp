@@ -108,10 +108,12 @@ void FrmCIG::PrimeFields() {
     CIG().CLASE = GLO::CLASE.str();
     CIG().FECHA = now;
     CIG().USUARIO = GLO::USUARIO.str();
-    CIG().CNSCIG = GLO::CIAUSR.clip() + S("#") + GLO::IDSEDE.clip() + S("###") +
-                   QString::number(year(now)).rightJustified(4, QLatin1Char('0')) + S("#") +
-                   twoDigits(month(now)) + S("#") + twoDigits(dayOfMonth(now)) + S("#") +
-                   QString::number(clockNow());
+    CIG().CNSCIG = orderKey(GLO::CIAUSR.clip(), GLO::IDSEDE.clip(), now, clockNow());
+}
+
+QString FrmCIG::orderKey(const QString& company, const QString& site, Date day, Time time) {
+    return clip(company) + S("#") + clip(site) + S("###") + QString::number(year(day)).rightJustified(4, QLatin1Char('0')) +
+           S("#") + twoDigits(month(day)) + S("#") + twoDigits(dayOfMonth(day)) + S("#") + QString::number(time);
 }
 
 int FrmCIG::SetUp() {

@@ -7,6 +7,7 @@
 // date on every save.
 #pragma once
 
+#include "platform/core/dates.h"
 #include "platform/core/text.h"
 #include "platform/framework/form_manager.h"
 
@@ -16,6 +17,8 @@ class FrmCIG : public zort::framework::FormManager {
 public:
     FrmCIG();
     static void open();
+    // The key of an order made at `time` of `day`: company, site, year, month and day, time.
+    static QString orderKey(const QString& company, const QString& site, zort::Date day, zort::Time time);
 
     struct Locals {
         zort::CString<21> Tercero; // the third party last accepted
