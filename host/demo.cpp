@@ -787,6 +787,57 @@ bool fill() {
            fillAdvances() && fillNotes() && fillPostedVouchers();
 }
 
+// Orders: the cash desk, the collection and payment types and their numbering, and two payment
+// orders of November that pay part of a payable of their own, its paid amounts as the orders
+// make them.
+bool fillOrders() {
+    const char* payable = "0101202611051";
+    const Date day = makeDate(2026, 11, 5);
+    const auto order = [&](const char* cns, const char* voucher, int d, double value) {
+        const Date date = day + d;
+        return put("CIG", {{"COMPANIA", "01"},
+                           {"CNSCIG", cns},
+                           {"CLASE", "P"},
+                           {"N_CBTE", voucher},
+                           {"N_ORDEN", voucher},
+                           {"IDTERCERO", "830555111"},
+                           {"FECHA", date},
+                           {"CAJA", "0001"},
+                           {"TURNO", "001"},
+                           {"USUARIO", "ADMIN"},
+                           {"ORIGEN", "CF"},
+                           {"VALOR", value},
+                           {"ANO", QString::number(year(date))},
+                           {"MES", QStringLiteral("%1").arg(month(date), 2, 10, QLatin1Char('0'))},
+                           {"DIA", QStringLiteral("%1").arg(dayOfMonth(date), 2, 10, QLatin1Char('0'))}}) &&
+               put("CIGD", {{"CNSCIG", cns},
+                            {"CNSFCT", payable},
+                            {"N_FACTURA", "FP-1010"},
+                            {"FORMAPAGO", "TRANSFER"},
+                            {"CAJA", "0001"},
+                            {"VALOR", value}}) &&
+               put("CIGH", {{"CNSCIG", cns},
+                            {"CNSFCT", payable},
+                            {"N_CUOTA", 1},
+                            {"IMPUTACION", "510505"},
+                            {"VALOR", value},
+                            {"DB_CR", "DB"},
+                            {"MONEDA", "COP"}});
+    };
+    return put("CDJ", {{"CAJA", "0001"}, {"DESCRIPCION", "Caja principal"}}) &&
+           put("TDR", {{"CLASE", "C"}, {"TIPO", "IN"}, {"DESCRIPCION", "Recaudo"}, {"AUTOMATICO", "1"}}) &&
+           put("TDR", {{"CLASE", "P"}, {"TIPO", "EG"}, {"DESCRIPCION", "Egreso"}, {"AUTOMATICO", "1"}}) &&
+           put("GCSP", {{"PREFIJO", "PCIG"}, {"DESCRIPCION", "Ordenes de egreso"}, {"CONSECUTIVO", 2}}) &&
+           put("GCSP", {{"PREFIJO", "CCIG"}, {"DESCRIPCION", "Ordenes de ingreso"}, {"CONSECUTIVO", 0}}) &&
+           addCommitment(payable, "P", "830555111", "FP-1010", day, 30, {{"510505", 400000.0}}) &&
+           order("01#001###2026#11#05#3600001", "00000001", 0, 100000.0) &&
+           order("01#001###2026#11#06#3600001", "00000002", 1, 50000.0) &&
+           data::ctx().exec(
+               QStringLiteral("UPDATE FCT SET ACUM_PAG = 150000 WHERE CNSFCT = '0101202611051'")) &&
+           data::ctx().exec(
+               QStringLiteral("UPDATE FCTI SET ACUM_PAG = 150000 WHERE CNSFCT = '0101202611051'"));
+}
+
 } // namespace
 
 bool prepareDatabase(data::Context& c, bool withDemoData) {
@@ -797,7 +848,7 @@ bool prepareDatabase(data::Context& c, bool withDemoData) {
     if (USR.file().setRange(USRLLAVE0, 0) && USR.file().next()) return true;
     if (!c.beginTransaction({})) return false;
     if (!fill() || !fillDimensions() || !fillServiceTemplate() || !fillWithholdings() ||
-        !fillSecondCompany() || !fillBanks()) {
+        !fillSecondCompany() || !fillBanks() || !fillOrders()) {
         const ErrorStatus failed = c.status();
         c.rollback();
         c.status() = failed;

@@ -174,6 +174,11 @@ const std::vector<MenuEntry>& menuEntries() {
          QStringLiteral("ZORT1:SLCNDCAPL:C"), ofClass("ZORT1:SLCNDCAPL", "C")},
         {QStringLiteral("&Notas"), QStringLiteral("Co&nsultar Notas"), QStringLiteral("ZORT1:SLCNDC"),
          ofClass("ZORT1:SLCNDC", "")},
+        // The orders register, for one class each.
+        {QStringLiteral("Ó&rdenes"), QStringLiteral("Órdenes de &Egreso"), QStringLiteral("ZORT1:BRWCIG:P"),
+         ofClass("ZORT1:BRWCIG", "P")},
+        {QStringLiteral("Ó&rdenes"), QStringLiteral("Órdenes de &Ingreso"), QStringLiteral("ZORT1:BRWCIG:C"),
+         ofClass("ZORT1:BRWCIG", "C")},
         {QStringLiteral("Ca&tálogos"), QStringLiteral("&Terceros"), QStringLiteral("NUBA0:BRWPRO"),
          browse(NUBA0::BRWPRO)},
         {QStringLiteral("Ca&tálogos"), QStringLiteral("&Ciudades"), QStringLiteral("NUBA0:BRWCIU"),

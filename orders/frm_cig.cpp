@@ -112,8 +112,9 @@ void FrmCIG::PrimeFields() {
 }
 
 QString FrmCIG::orderKey(const QString& company, const QString& site, Date day, Time time) {
-    return clip(company) + S("#") + clip(site) + S("###") + QString::number(year(day)).rightJustified(4, QLatin1Char('0')) +
-           S("#") + twoDigits(month(day)) + S("#") + twoDigits(dayOfMonth(day)) + S("#") + QString::number(time);
+    return clip(company) + S("#") + clip(site) + S("###") +
+           QString::number(year(day)).rightJustified(4, QLatin1Char('0')) + S("#") + twoDigits(month(day)) +
+           S("#") + twoDigits(dayOfMonth(day)) + S("#") + QString::number(time);
 }
 
 int FrmCIG::SetUp() {

@@ -10,11 +10,15 @@
 #include "frame/globals.h"
 #include "host/main_window.h"
 #include "notes/exports.h"
+#include "orders/exports.h"
 #include "plan/exports.h"
 #include "queries/reports/exports.h"
 #include "register/exports.h"
 #include "variants/brw_fct_xx.h"
 
+#include "platform/data/tables/cig.h"
+#include "platform/data/tables/cigd.h"
+#include "platform/data/tables/cigh.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcti.h"
 #include "platform/data/tables/ndc.h"
@@ -38,6 +42,7 @@ protected:
         zort1::registerRegisterExports();
         zort1::registerPlanExports();
         zort1::registerNotesExports();
+        zort1::registerOrdersExports();
         zort1::registerAuthorisationExports();
         zort1::registerVariantsExports();
         zort1::registerPostingReportsExports();
@@ -94,6 +99,23 @@ inline void fetchNoteLine(const char* key, int n) {
     fetchRecord(tables::NDCH.def(), tables::NDCHLLAVE, [key, n] {
         tables::NDCH().NDCCNS = key;
         tables::NDCH().N_CUOTA = static_cast<std::int16_t>(n);
+    });
+}
+// An order of the demo, and its first line with that line's first detail.
+inline void fetchOrder(const char* key) {
+    fetchRecord(tables::CIG.def(), tables::CIGLLAVE0, [key] { tables::CIG().CNSCIG = key; });
+}
+inline void fetchOrderDetail(const char* key) {
+    fetchOrder(key);
+    tables::CIGD().clear();
+    tables::CIGD().CNSCIG = key;
+    ASSERT_TRUE(tables::CIGD.file().setRange(tables::CIGDLLAVE, 1) && tables::CIGD.file().next());
+    tables::CIGD.file().abandonReads();
+    fetchRecord(tables::CIGH.def(), tables::CIGHLLAVE, [] {
+        tables::CIGH().CNSCIG = tables::CIGD().CNSCIG;
+        tables::CIGH().CNSFCT = tables::CIGD().CNSFCT;
+        tables::CIGH().N_CUOTA = 1;
+        tables::CIGH().IMPUTACION = "510505";
     });
 }
 

@@ -41,9 +41,15 @@ QString Q(const char* s) {
 }
 
 // The demo's rows the forms show.
-const char* const kPayable = "0101202611031";      // FP-1001, two items
-const char* const kWithholdings = "0101202610151"; // FC-1950 with its withholding lines
-const char* const kNote = "01NOTA202611101";       // NC-0001, two lines
+const char* const kPayable = "0101202611031";             // FP-1001, two items
+const char* const kWithholdings = "0101202610151";        // FC-1950 with its withholding lines
+const char* const kNote = "01NOTA202611101";              // NC-0001, two lines
+const char* const kOrder = "01#001###2026#11#05#3600001"; // payment order 00000001, one line
+
+// The orders register's initial filter, shown before it opens.
+void initialFilter(zort::runtime::HeadlessDriver& d) {
+    d.answer(QStringLiteral("CNSCIG = ''"), zort::runtime::Button::OK);
+}
 
 using Call = std::function<bool(const QString& name)>;
 using Steps = std::function<void(HeadlessDriver&)>;
@@ -65,6 +71,7 @@ struct Opening {
     std::function<void()> prime;
     Call call;
     Steps before = {};
+    Steps ahead = {}; // what the user answers before the window opens
 };
 
 void nothing() {}
@@ -154,38 +161,70 @@ std::vector<Opening> openings() {
         {"ZORT1:RPTFCTMCP", "O_GETDEV", none, nothing, bare},
         {"ZORT1:RPTCIGDMCP", "O_GETDEV", none, nothing, bare},
         {"ZORT1:RPTNDCMCP", "O_GETDEV", none, nothing, bare},
+        // The register shows its initial filter before it opens.
+        {"ZORT1:BRWCIG", "Zort1:BrwCIG", none, [] { GLO::CLASE_NOM = "P"; }, bare, {}, initialFilter},
+        {"ZORT1:FRMCIG", "Zort1:FrmCIG", view, [] { fetchOrder(kOrder); }, bare},
+        {"ZORT1:FRMCIGH", "zort1:FrmCIGH", view, [] { fetchOrderDetail(kOrder); }, bare},
+        // The voucher of the demo's first order; the output-choice window is closed unanswered.
+        {"ZORT1:RPTCIG", "O_GETDEV", none,
+         [] {
+             GLO::FILTRADO = QStringLiteral("CIG:CNSCIG = '") + Q(kOrder) + QStringLiteral("'");
+             GLO::ORDEN = "CIG:COMPANIA,CIG:CLASE,CIG:N_ORDEN";
+         },
+         bare},
     };
 }
 
 // The computations: they open no window of their own.
-const QStringList kComputations{Q("OPLANPAG"), Q("FN_ANTICIPO"), Q("FN_DISTNDC"), Q("FN_SALDONDC"),
-                                Q("CREAR_ORDEN")};
+const QStringList kComputations{Q("OPLANPAG"),    Q("FN_ANTICIPO"), Q("FN_DISTNDC"),
+                                Q("FN_SALDONDC"), Q("CREAR_ORDEN"), Q("ZORT1:CONTROLFCT")};
 
 // Each menu entry and the window it opens.
 struct Entry {
     const char* procedure;
     const char* window;
+    Steps ahead = {};
 };
 
 const Entry kEntries[] = {
-    {"ZORT1:BRWFCT:P", "Zort1:BrwFCT"},        {"ZORT1:BRWFCT:C", "Zort1:BrwFCT"},
-    {"ZORT1:BRWFCT:P:POSTED", "Zort1:BrwFCT"}, {"ZORT1:BRWFCT:C:POSTED", "Zort1:BrwFCT"},
-    {"ZORT1:BRWFCT:P:M", "Zort1:BrwFCT"},      {"ZORT1:BRWFCT:C:M", "Zort1:BrwFCT"},
-    {"ZORT1:BRWFCTXX:P", "Zort1:BrwFCTXX"},    {"ZORT1:BRWFCTXX:C", "Zort1:BrwFCTXX"},
-    {"ZORT1:WINACTFCT", "Zort1:WinActFCT"},    {"ZORT1:BRWTMTZ", "Zort1:BrwTMTZ"},
-    {"ZORT1:BRWVCF", "Zort1:BrwVCF"},          {"ZORT1:WINCLAFCT", "Zort1:winclaFCT"},
-    {"ZORT1:BRWFCTRET", "zort1:BrwFCTret"},    {"ZORT1:BRWNDC:P", "Zort1:BrwNDC"},
-    {"ZORT1:BRWNDC:C", "Zort1:BrwNDC"},        {"ZORT1:SLCNDCAPL:P", "Zort1:SlcNDCapl"},
-    {"ZORT1:SLCNDCAPL:C", "Zort1:SlcNDCapl"},  {"ZORT1:SLCNDC", "Zort1:SlcNDC"},
-    {"NUBA0:BRWPRO", "Nuba0:BrwPRO"},          {"NUBA0:BRWCIU", "Nuba0:BrwCIU"},
-    {"NUBA1:BRWMND", "Nuba1:BrwMND"},          {"NUBA1:SLCFUNCATG", "Nuba1:SlcFUNCATG"},
-    {"NUBAC:BRWCFTP", "NubaC:BrwCFTP"},        {"NUBAC:BRWCFTS", "NubaC:BrwCFTS"},
-    {"NUBAC:SLCTRF", "NubaC:SlcTRF"},          {"NUBA2:SLCCNV", "Nuba2:SlcCNV"},
-    {"NUBA2:SLCCPTVCNV", "Nuba2:SlcCPTVCNV"},  {"NUBAC:SLCIPF", "NubaC:SlcIPF"},
-    {"NUBA0:BRWRET", "Nuba0:BrwRET"},          {"NUBA2:BRWPDR", "Nuba2:BrwPDR"},
-    {"NUBA0:BRWDTS", "Nuba0:BrwDTS"},          {"NUBA0:BRWDTX", "Nuba0:BrwDTX"},
-    {"NUBA0:SLCCPCA", "Nuba0:SlcCPCA"},        {"ZORT1:RPTFCTMCP", "O_GETDEV"},
-    {"ZORT1:RPTCIGDMCP", "O_GETDEV"},          {"ZORT1:RPTNDCMCP", "O_GETDEV"},
+    {"ZORT1:BRWFCT:P", "Zort1:BrwFCT"},
+    {"ZORT1:BRWFCT:C", "Zort1:BrwFCT"},
+    {"ZORT1:BRWFCT:P:POSTED", "Zort1:BrwFCT"},
+    {"ZORT1:BRWFCT:C:POSTED", "Zort1:BrwFCT"},
+    {"ZORT1:BRWFCT:P:M", "Zort1:BrwFCT"},
+    {"ZORT1:BRWFCT:C:M", "Zort1:BrwFCT"},
+    {"ZORT1:BRWFCTXX:P", "Zort1:BrwFCTXX"},
+    {"ZORT1:BRWFCTXX:C", "Zort1:BrwFCTXX"},
+    {"ZORT1:WINACTFCT", "Zort1:WinActFCT"},
+    {"ZORT1:BRWTMTZ", "Zort1:BrwTMTZ"},
+    {"ZORT1:BRWVCF", "Zort1:BrwVCF"},
+    {"ZORT1:WINCLAFCT", "Zort1:winclaFCT"},
+    {"ZORT1:BRWFCTRET", "zort1:BrwFCTret"},
+    {"ZORT1:BRWNDC:P", "Zort1:BrwNDC"},
+    {"ZORT1:BRWNDC:C", "Zort1:BrwNDC"},
+    {"ZORT1:SLCNDCAPL:P", "Zort1:SlcNDCapl"},
+    {"ZORT1:SLCNDCAPL:C", "Zort1:SlcNDCapl"},
+    {"ZORT1:SLCNDC", "Zort1:SlcNDC"},
+    {"NUBA0:BRWPRO", "Nuba0:BrwPRO"},
+    {"NUBA0:BRWCIU", "Nuba0:BrwCIU"},
+    {"NUBA1:BRWMND", "Nuba1:BrwMND"},
+    {"NUBA1:SLCFUNCATG", "Nuba1:SlcFUNCATG"},
+    {"NUBAC:BRWCFTP", "NubaC:BrwCFTP"},
+    {"NUBAC:BRWCFTS", "NubaC:BrwCFTS"},
+    {"NUBAC:SLCTRF", "NubaC:SlcTRF"},
+    {"NUBA2:SLCCNV", "Nuba2:SlcCNV"},
+    {"NUBA2:SLCCPTVCNV", "Nuba2:SlcCPTVCNV"},
+    {"NUBAC:SLCIPF", "NubaC:SlcIPF"},
+    {"NUBA0:BRWRET", "Nuba0:BrwRET"},
+    {"NUBA2:BRWPDR", "Nuba2:BrwPDR"},
+    {"NUBA0:BRWDTS", "Nuba0:BrwDTS"},
+    {"NUBA0:BRWDTX", "Nuba0:BrwDTX"},
+    {"NUBA0:SLCCPCA", "Nuba0:SlcCPCA"},
+    {"ZORT1:RPTFCTMCP", "O_GETDEV"},
+    {"ZORT1:RPTCIGDMCP", "O_GETDEV"},
+    {"ZORT1:RPTNDCMCP", "O_GETDEV"},
+    {"ZORT1:BRWCIG:P", "Zort1:BrwCIG", initialFilter},
+    {"ZORT1:BRWCIG:C", "Zort1:BrwCIG", initialFilter},
 };
 // The third commitments register.
 const Entry kThirdRegisterEntries[] = {
@@ -220,11 +259,12 @@ class EveryWindow : public zort::testing::DemoWindowsTest {
 protected:
     // The window opens, is drawn as `tag` and is closed by the user; `open` must not throw and the
     // script must end clean.
-    void walk(const QString& tag, const char* window, const Steps& before,
-              const std::function<void()>& open) {
+    void walk(const QString& tag, const char* window, const Steps& before, const std::function<void()>& open,
+              const Steps& ahead = {}) {
         SCOPED_TRACE(tag.toStdString());
         HeadlessDriver& d = scripted.driver;
         d.reset();
+        if (ahead) ahead(d);
         d.opens(Q(window));
         if (before) before(d);
         const QString file = QStringLiteral(ZORT_ARTIFACT_DIR "/ventana-%1-%2.png")
@@ -254,11 +294,14 @@ TEST_P(EveryWindow, EachExportedWindowOpensAsADMINAndCloses) {
     for (const Opening& c : cases) {
         const QString name = Q(c.name);
         ASSERT_TRUE(zort1::isExported(name)) << c.name;
-        walk(name, c.window, c.before, [&] {
-            c.prime();
-            data::ctx().GlobalRequest = c.request;
-            EXPECT_TRUE(c.call(name)) << c.name;
-        });
+        walk(
+            name, c.window, c.before,
+            [&] {
+                c.prime();
+                data::ctx().GlobalRequest = c.request;
+                EXPECT_TRUE(c.call(name)) << c.name;
+            },
+            c.ahead);
         if (HasFatalFailure()) return;
     }
 }
@@ -272,12 +315,15 @@ TEST_P(EveryWindow, EachMenuEntryOpensItsWindowAndCloses) {
         EXPECT_TRUE(listed.contains(m.procedure, Qt::CaseInsensitive))
             << m.procedure.toStdString() << " has no case";
     for (const Entry& e : entries) {
-        walk(Q("menu-") + Q(e.procedure), e.window, {}, [&] {
-            host::MainWindow main(Q("prueba"));
-            QAction* action = main.actionFor(Q(e.procedure));
-            ASSERT_NE(action, nullptr) << e.procedure;
-            action->trigger();
-        });
+        walk(
+            Q("menu-") + Q(e.procedure), e.window, {},
+            [&] {
+                host::MainWindow main(Q("prueba"));
+                QAction* action = main.actionFor(Q(e.procedure));
+                ASSERT_NE(action, nullptr) << e.procedure;
+                action->trigger();
+            },
+            e.ahead);
     }
 }
 

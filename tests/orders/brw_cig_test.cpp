@@ -111,8 +111,8 @@ protected:
                         {"VR_TOTAL", total},
                         {"ACUM_PAG", paid}});
     }
-    static void item(const char* cns, int n, const char* imp, double total, double paid, const char* dbcr = "DB",
-                     const char* estado = "") {
+    static void item(const char* cns, int n, const char* imp, double total, double paid,
+                     const char* dbcr = "DB", const char* estado = "") {
         row(FCTI.def(), {{"CNSFCT", cns},
                          {"N_CUOTA", n},
                          {"IMPUTACION", imp},
@@ -142,8 +142,12 @@ protected:
             {{"CNSCIG", cig}, {"CNSFCT", fct}, {"FORMAPAGO", "EF"}, {"VALOR", value}, {"MCPCNS", posted}});
     }
     static void detail(const char* cig, const char* fct, int n, const char* imp, double value) {
-        row(CIGH.def(),
-            {{"CNSCIG", cig}, {"CNSFCT", fct}, {"N_CUOTA", n}, {"IMPUTACION", imp}, {"VALOR", value}, {"DB_CR", "DB"}});
+        row(CIGH.def(), {{"CNSCIG", cig},
+                         {"CNSFCT", fct},
+                         {"N_CUOTA", n},
+                         {"IMPUTACION", imp},
+                         {"VALOR", value},
+                         {"DB_CR", "DB"}});
     }
 
     // The register opened by the user: the initial filter answered, then both calendar buttons
@@ -170,8 +174,9 @@ protected:
             for (int i = 0; i < q.record().count(); ++i) {
                 bool number = false;
                 const double v = q.value(i).toString().toDouble(&number);
-                cells << (number && q.value(i).metaType().id() != QMetaType::QString ? QString::number(v)
-                                                                                      : q.value(i).toString().trimmed());
+                cells << (number && q.value(i).metaType().id() != QMetaType::QString
+                              ? QString::number(v)
+                              : q.value(i).toString().trimmed());
             }
             out << cells.join(QLatin1Char(':'));
         }
@@ -273,7 +278,8 @@ protected:
     QString state() {
         return (rows(Q("SELECT N_CBTE, VALOR, IDTERCERO FROM CIG ORDER BY N_CBTE")) +
                 rows(Q("SELECT CNSCIG, CNSFCT, VALOR FROM CIGD ORDER BY CNSCIG, CNSFCT")) +
-                rows(Q("SELECT CNSCIG, CNSFCT, N_CUOTA, VALOR, DB_CR FROM CIGH ORDER BY CNSCIG, CNSFCT, N_CUOTA")) +
+                rows(Q("SELECT CNSCIG, CNSFCT, N_CUOTA, VALOR, DB_CR FROM CIGH ORDER BY CNSCIG, CNSFCT, "
+                       "N_CUOTA")) +
                 rows(Q("SELECT CNSFCT, ACUM_PAG FROM FCT ORDER BY CNSFCT")) +
                 rows(Q("SELECT CNSFCT, N_CUOTA, ACUM_PAG FROM FCTI ORDER BY CNSFCT, N_CUOTA")))
             .join(QLatin1Char(' '));
@@ -282,9 +288,11 @@ protected:
     // details, a commitment that the recomputation would change.
     QString broken() {
         QStringList out;
-        const QString signedSum = Q("COALESCE(SUM(CASE WHEN H.DB_CR = 'DB' THEN H.VALOR ELSE -H.VALOR END), 0)");
-        out << rows(Q("SELECT D.CNSCIG, D.CNSFCT FROM CIGD D WHERE ABS(D.VALOR - (SELECT ") + signedSum +
-                    Q(" FROM CIGH H WHERE H.CNSCIG = D.CNSCIG AND H.CNSFCT = D.CNSFCT AND H.ESTADO = '')) > 0.001"));
+        const QString signedSum =
+            Q("COALESCE(SUM(CASE WHEN H.DB_CR = 'DB' THEN H.VALOR ELSE -H.VALOR END), 0)");
+        out << rows(
+            Q("SELECT D.CNSCIG, D.CNSFCT FROM CIGD D WHERE ABS(D.VALOR - (SELECT ") + signedSum +
+            Q(" FROM CIGH H WHERE H.CNSCIG = D.CNSCIG AND H.CNSFCT = D.CNSFCT AND H.ESTADO = '')) > 0.001"));
         out << rows(Q("SELECT C.CNSCIG FROM CIG C WHERE ABS(C.VALOR - (SELECT ") + signedSum +
                     Q(" FROM CIGH H WHERE H.CNSCIG = C.CNSCIG AND H.ESTADO = '' AND H.CNSFCT IN "
                       "(SELECT D.CNSFCT FROM CIGD D WHERE D.CNSCIG = C.CNSCIG))) > 0.001"));
@@ -311,7 +319,8 @@ TEST_P(OrdersSession, EachStepLeavesItsRowsWithTheInvariantsHolding) {
             CIGD().FORMAPAGO = "EF";
             return CIGD.file().tryInsert() ? Response::Completed : Response::Cancelled;
         }
-        if (request == Request::Delete) return CIGD.file().tryRemove() ? Response::Completed : Response::Cancelled;
+        if (request == Request::Delete)
+            return CIGD.file().tryRemove() ? Response::Completed : Response::Cancelled;
         return static_cast<int>(Response::Cancelled);
     };
     struct Step {
@@ -347,15 +356,15 @@ TEST_P(OrdersSession, EachStepLeavesItsRowsWithTheInvariantsHolding) {
          "F1:1:0 F1:2:0 F1:3:0 F1:4:0 F2:1:80 F3:1:60 F4:1:25"},
         {"add a line: its details from the open items",
          [&](HeadlessDriver& d) {
-             d.inspect([&](const Window&) { nextLine = "F1"; }).select(Q("?BROWSE:1"), 1).press(Q("?Insert:2"));
+             d.inspect([&](const Window&) { nextLine = "F1"; })
+                 .select(Q("?BROWSE:1"), 1)
+                 .press(Q("?Insert:2"));
          },
          "00000105:0:T1 0050:340:T1 0060:25:T1 0070:80:T1 O1:F1:280 O1:F3:60 O2:F4:25 O3:F2:80 "
          "O1:F1:1:200:DB O1:F1:2:100:DB O1:F1:4:20:CR O1:F3:1:60:DB O2:F4:1:25:DB O3:F2:1:80:DB "
          "F1:280 F2:80 F3:60 F4:25 F1:1:200 F1:2:100 F1:3:0 F1:4:20 F2:1:80 F3:1:60 F4:1:25"},
         {"add a line whose items are all paid: worth 0",
-         [&](HeadlessDriver& d) {
-             d.inspect([&](const Window&) { nextLine = "F2"; }).press(Q("?Insert:2"));
-         },
+         [&](HeadlessDriver& d) { d.inspect([&](const Window&) { nextLine = "F2"; }).press(Q("?Insert:2")); },
          "00000105:0:T1 0050:340:T1 0060:25:T1 0070:80:T1 O1:F1:280 O1:F2:0 O1:F3:60 O2:F4:25 O3:F2:80 "
          "O1:F1:1:200:DB O1:F1:2:100:DB O1:F1:4:20:CR O1:F3:1:60:DB O2:F4:1:25:DB O3:F2:1:80:DB "
          "F1:280 F2:80 F3:60 F4:25 F1:1:200 F1:2:100 F1:3:0 F1:4:20 F2:1:80 F3:1:60 F4:1:25"},
@@ -405,7 +414,9 @@ TEST_P(OrdersSession, EachStepLeavesItsRowsWithTheInvariantsHolding) {
          "O1:F3:1:60:DB O3:F2:1:80:DB "
          "F1:0 F2:80 F3:60 F4:0 F1:1:0 F1:2:0 F1:3:0 F1:4:0 F2:1:80 F3:1:60 F4:1:0"},
         {"delete an order: its lines and their details after it",
-         [](HeadlessDriver& d) { d.select(Q("?BROWSE:1"), 1).press(Q("?Delete")).opens(kHeader).press(Q("?OK")); },
+         [](HeadlessDriver& d) {
+             d.select(Q("?BROWSE:1"), 1).press(Q("?Delete")).opens(kHeader).press(Q("?OK"));
+         },
          "00000105:0:T1 0060:0:T2 0070:80:T1 O3:F2:80 O3:F2:1:80:DB "
          "F1:0 F2:80 F3:0 F4:0 F1:1:0 F1:2:0 F1:3:0 F1:4:0 F2:1:80 F3:1:0 F4:1:0"},
     };
@@ -429,14 +440,16 @@ TEST_P(OrdersSession, EachStepLeavesItsRowsWithTheInvariantsHolding) {
     EXPECT_EQ(untouched.toDouble(), 777);
     // The new order's key, date texts and number.
     EXPECT_TRUE(scalar(Q("SELECT CNSCIG FROM CIG WHERE N_CBTE = '00000105'")).startsWith(todayKey));
-    EXPECT_EQ(rows(Q("SELECT ANO, MES, DIA, CAJA, TURNO, ORIGEN, USUARIO FROM CIG WHERE N_CBTE = '00000105'")),
-              QStringList{QStringLiteral("%1:%2:%3:0001:001:CF:ANA")
-                              .arg(year(now))
-                              .arg(month(now), 2, 10, QLatin1Char('0'))
-                              .arg(dayOfMonth(now), 2, 10, QLatin1Char('0'))});
+    EXPECT_EQ(
+        rows(Q("SELECT ANO, MES, DIA, CAJA, TURNO, ORIGEN, USUARIO FROM CIG WHERE N_CBTE = '00000105'")),
+        QStringList{QStringLiteral("%1:%2:%3:0001:001:CF:ANA")
+                        .arg(year(now))
+                        .arg(month(now), 2, 10, QLatin1Char('0'))
+                        .arg(dayOfMonth(now), 2, 10, QLatin1Char('0'))});
     // Closing printed the one voucher numbered.
-    EXPECT_EQ(printed, QStringList{Q("CIG:COMPANIA = '01' AND CIG:CLASE = 'C' AND CIG:N_CBTE >= '00000105' AND "
-                                     "CIG:N_CBTE <= '00000105'")});
+    EXPECT_EQ(printed,
+              QStringList{Q("CIG:COMPANIA = '01' AND CIG:CLASE = 'C' AND CIG:N_CBTE >= '00000105' AND "
+                            "CIG:N_CBTE <= '00000105'")});
 }
 
 TEST_P(OrdersSession, ARefusedWriteRollsTheWholeStepBackAndShowsTheDatabasesMessage) {
@@ -451,9 +464,10 @@ TEST_P(OrdersSession, ARefusedWriteRollsTheWholeStepBackAndShowsTheDatabasesMess
     exec(isPostgres() ? Q("CREATE FUNCTION no_credit() RETURNS trigger AS $$ BEGIN IF NEW.DB_CR = 'CR' THEN "
                           "RAISE EXCEPTION 'credito rechazado'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
                       : Q("SELECT 1"));
-    exec(isPostgres() ? Q("CREATE TRIGGER no_credit BEFORE INSERT ON CIGH FOR EACH ROW EXECUTE FUNCTION no_credit()")
-                      : Q("CREATE TRIGGER no_credit BEFORE INSERT ON CIGH WHEN NEW.DB_CR = 'CR' BEGIN "
-                          "SELECT RAISE(ABORT, 'credito rechazado'); END"));
+    exec(isPostgres()
+             ? Q("CREATE TRIGGER no_credit BEFORE INSERT ON CIGH FOR EACH ROW EXECUTE FUNCTION no_credit()")
+             : Q("CREATE TRIGGER no_credit BEFORE INSERT ON CIGH WHEN NEW.DB_CR = 'CR' BEGIN "
+                 "SELECT RAISE(ABORT, 'credito rechazado'); END"));
     const QString before = state();
     QString shown;
     openWith("01/01/2025", "31/12/2099");
@@ -553,7 +567,8 @@ ZORT_ON_EVERY_DATABASE(OrderHeader);
 class VouchersPrinted : public OrdersTest {};
 
 TEST_P(VouchersPrinted, TheRangeNumberedWhileOpenPrintsOnClosingAsText) {
-    const QString range = Q("CIG:COMPANIA = '01' AND CIG:CLASE = '%1' AND CIG:N_CBTE >= '%2' AND CIG:N_CBTE <= '%3'");
+    const QString range =
+        Q("CIG:COMPANIA = '01' AND CIG:CLASE = '%1' AND CIG:N_CBTE >= '%2' AND CIG:N_CBTE <= '%3'");
     const auto insert = [](const char* number) {
         return [number](HeadlessDriver& d) {
             // Keys are made of the time in hundredths: two orders a hundredth apart at least.
@@ -575,22 +590,37 @@ TEST_P(VouchersPrinted, TheRangeNumberedWhileOpenPrintsOnClosingAsText) {
         QStringList printed;
     };
     const std::vector<Case> cases{
-        {"three orders in a row", "C", "", "", {insert("0105"), insert("0106"), insert("0107")},
+        {"three orders in a row",
+         "C",
+         "",
+         "",
+         {insert("0105"), insert("0106"), insert("0107")},
          {range.arg(Q("C"), Q("0105"), Q("0107"))}},
-        {"the bounds compare as text: 1000 sorts before 900", "C", "", "", {insert("900"), insert("1000")},
+        {"the bounds compare as text: 1000 sorts before 900",
+         "C",
+         "",
+         "",
+         {insert("900"), insert("1000")},
          {range.arg(Q("C"), Q("1000"), Q("900"))}},
-        {"a range pending at opening prints first", "C", "0040", "0042", {insert("0105")},
+        {"a range pending at opening prints first",
+         "C",
+         "0040",
+         "0042",
+         {insert("0105")},
          {range.arg(Q("C"), Q("0040"), Q("0042")), range.arg(Q("C"), Q("0105"), Q("0105"))}},
         {"nothing inserted, nothing printed", "C", "", "", {}, {}},
-        {"a class switch prints the range under the class it was numbered in", "", "", "",
+        {"a class switch prints the range under the class it was numbered in",
+         "",
+         "",
+         "",
          {[](HeadlessDriver& d) {
-              d.press(Q("?Insert"))
-                  .opens(kHeader)
-                  .type(Q("?CIG:IDTERCERO"), Q("T1"))
-                  .type(Q("?CIG:N_CBTE"), Q("0300"))
-                  .press(Q("?OK"))
-                  .type(Q("?GLO:CLASE"), Q("C"));
-          }},
+             d.press(Q("?Insert"))
+                 .opens(kHeader)
+                 .type(Q("?CIG:IDTERCERO"), Q("T1"))
+                 .type(Q("?CIG:N_CBTE"), Q("0300"))
+                 .press(Q("?OK"))
+                 .type(Q("?GLO:CLASE"), Q("C"));
+         }},
          {range.arg(Q("P"), Q("0300"), Q("0300"))}},
     };
     for (const Case& c : cases) {
@@ -645,7 +675,8 @@ TEST_P(DetailBound, AValueIsAtMostTheItemsBalancePlusWhatThisDetailPaysOfIt) {
         {"a full detail kept whole", Request::Change, nullptr, "200", nullptr},
         {"a full detail raised", Request::Change, nullptr, "200.01", "Valor 200.01 mayor que el saldo 200"},
         {"a changed instalment takes its own balance", Request::Change, "2", "100", nullptr},
-        {"a changed instalment is bound by it", Request::Change, "2", "150", "Valor 150 mayor que el saldo 100"},
+        {"a changed instalment is bound by it", Request::Change, "2", "150",
+         "Valor 150 mayor que el saldo 100"},
         {"a negative value", Request::Change, nullptr, "-5", "El valor del detalle no puede ser negativo"},
     };
     for (const Case& c : cases) {
@@ -681,7 +712,8 @@ TEST_P(DetailBound, AValueIsAtMostTheItemsBalancePlusWhatThisDetailPaysOfIt) {
         EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
         const bool saved = data::ctx().GlobalResponse == Response::Completed;
         EXPECT_EQ(saved, c.refused == nullptr);
-        const QString stored = c.request == Request::Insert ? scalar(Q("SELECT VALOR FROM CIGH WHERE N_CUOTA = 2"))
+        const QString stored = c.request == Request::Insert
+                                   ? scalar(Q("SELECT VALOR FROM CIGH WHERE N_CUOTA = 2"))
                                : c.item ? scalar(Q("SELECT VALOR FROM CIGH WHERE N_CUOTA = 2"))
                                         : scalar(Q("SELECT VALOR FROM CIGH WHERE N_CUOTA = 1"));
         if (saved)

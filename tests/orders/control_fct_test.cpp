@@ -166,7 +166,8 @@ TEST_P(PaidAmounts, ARefusedItemWriteRollsEverythingBackAndStops) {
     zort1::CONTROLFCT(Q("F1"));
     EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
     ASSERT_EQ(user.driver.stops().size(), 1);
-    EXPECT_TRUE(user.driver.stops().front().contains(Q("cuota bloqueada"))) << user.driver.stops().front().toStdString();
+    EXPECT_TRUE(user.driver.stops().front().contains(Q("cuota bloqueada")))
+        << user.driver.stops().front().toStdString();
     // The header's zero of the reset pass was never kept.
     EXPECT_EQ(amounts(), Q("999 999 999 999"));
 }
