@@ -802,6 +802,7 @@ bool fillOrders() {
                            {"N_ORDEN", voucher},
                            {"IDTERCERO", "830555111"},
                            {"FECHA", date},
+                           {"TIPO", "EG"},
                            {"CAJA", "0001"},
                            {"TURNO", "001"},
                            {"USUARIO", "ADMIN"},

@@ -113,7 +113,6 @@ void BrwCIG::buildWindow() {
     shows(kClase, S("@s10"));
     entry(kFD, S("Desde :"), S("@d6."));
     button(kCalD, S("..."));
-    button(kCalH, S("..."));
     choices(kClass, S("Clase :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}});
 
     orders = &addList(kOrders, CIG.def());
@@ -159,6 +158,7 @@ void BrwCIG::buildWindow() {
     entry(kDate, S("Fecha :"), S("@d6."));
     outsideTabs();
     entry(kFH, S("Hasta :"), S("@d6."));
+    button(kCalH, S("..."));
     button(kClose, S("&Salir"));
     button(kHelp, S("A&yuda"));
 
