@@ -800,7 +800,7 @@ bool fillOrders() {
                            {"CLASE", "P"},
                            {"N_CBTE", voucher},
                            {"N_ORDEN", voucher},
-                           {"IDTERCERO", "830555111"},
+                           {"IDTERCERO", "900123456"},
                            {"FECHA", date},
                            {"TIPO", "EG"},
                            {"CAJA", "0001"},
@@ -830,7 +830,7 @@ bool fillOrders() {
            put("TDR", {{"CLASE", "P"}, {"TIPO", "EG"}, {"DESCRIPCION", "Egreso"}, {"AUTOMATICO", "1"}}) &&
            put("GCSP", {{"PREFIJO", "PCIG"}, {"DESCRIPCION", "Ordenes de egreso"}, {"CONSECUTIVO", 2}}) &&
            put("GCSP", {{"PREFIJO", "CCIG"}, {"DESCRIPCION", "Ordenes de ingreso"}, {"CONSECUTIVO", 0}}) &&
-           addCommitment(payable, "P", "830555111", "FP-1010", day, 30, {{"510505", 400000.0}}) &&
+           addCommitment(payable, "P", "900123456", "FP-1010", day, 30, {{"510505", 400000.0}}) &&
            order("01#001###2026#11#05#3600001", "00000001", 0, 100000.0) &&
            order("01#001###2026#11#06#3600001", "00000002", 1, 50000.0) &&
            data::ctx().exec(

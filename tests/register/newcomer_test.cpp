@@ -57,7 +57,7 @@ TEST_P(Newcomer, TheAdministratorEntersChangesAndDeletesOnTheDemoData) {
     const QString demoItems = scalar(Q("SELECT COUNT(*) FROM FCTI WHERE CNSFCT = '0101202611031'"));
     ASSERT_EQ(demoItems, Q("2"));
     const QString newOf = Q("SELECT N_FACTURA FROM FCT WHERE IDTERCERO = '%1' AND N_FACTURA NOT IN "
-                            "('FP-0998', 'FP-1001')");
+                            "('FP-0998', 'FP-1001', 'FP-1010')");
     QString listed, afterInsert, number, value, lines, changed, afterItemDelete, second, afterDelete;
     HeadlessDriver& d = scripted.driver;
     d.opens(Q("Zort1:BrwFCT"))
@@ -121,18 +121,19 @@ TEST_P(Newcomer, TheAdministratorEntersChangesAndDeletesOnTheDemoData) {
     zort1::callExported(Q("ZORT1:BRWFCT"));
     EXPECT_TRUE(d.clean()) << d.report().toStdString();
 
-    EXPECT_EQ(listed, Q("FP-0998,FP-1001"));
+    EXPECT_EQ(listed, Q("FP-0998,FP-1001,FP-1010"));
     ASSERT_FALSE(number.isEmpty());
-    EXPECT_EQ(afterInsert, number + Q(",FP-0998,FP-1001"));
+    EXPECT_EQ(afterInsert, number + Q(",FP-0998,FP-1001,FP-1010"));
     // The value typed and the template's VAT line of 19 %: the header follows its lines.
     EXPECT_EQ(value.toDouble(), 892500.0);
     EXPECT_GE(lines.toInt(), 2);
     EXPECT_EQ(changed, Q("Revisado por el administrador"));
     EXPECT_EQ(afterItemDelete, Q("1"));
     EXPECT_FALSE(second.isEmpty());
-    EXPECT_EQ(afterDelete, number + Q(",FP-0998,FP-1001"));
+    EXPECT_EQ(afterDelete, number + Q(",FP-0998,FP-1001,FP-1010"));
+    // The supplier's open payable and the one the demo's payment orders pay.
     EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM FCT WHERE IDTERCERO = '900123456' AND COMPANIA = '01'")),
-              Q("1"));
+              Q("2"));
 }
 
 } // namespace
