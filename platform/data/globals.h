@@ -25,13 +25,12 @@ inline zort::CString<21> PREFIJOCNS;       // numbering prefix of the current do
 inline zort::CString<3> DRIVERPEGAR{"||"}; // the database's concatenation operator, whole
 inline zort::CString<256> PATHDLL;         // folder of the print-format libraries
 inline zort::CString<256> STRING;          // a text handed to the window called next (a staff category)
-inline zort::CString<256> VARIABLEALFA; // a text a window leaves for the next; cleared by the orders register
-inline zort::CString<5> ANO;            // period year of the update called next
-inline zort::CString<3> MES;            // period month of the update called next
-inline std::int32_t TREG = 0;           // progress of a long process, shown by its window
-inline zort::CString<21> INDICE;        // the dimension index the value catalogues open on
-inline zort::CString<21> CIA_TRC;       // company under which third parties are looked up
-inline zort::CString<21> TIPOPLT;       // the template type the template list is opened for
+inline zort::CString<5> ANO;               // period year of the update called next
+inline zort::CString<3> MES;               // period month of the update called next
+inline std::int32_t TREG = 0;              // progress of a long process, shown by its window
+inline zort::CString<21> INDICE;           // the dimension index the value catalogues open on
+inline zort::CString<21> CIA_TRC;          // company under which third parties are looked up
+inline zort::CString<21> TIPOPLT;          // the template type the template list is opened for
 // The selection a caller leaves for the commitments browse for withholdings.
 inline zort::CString<21> TP_REV; // "Programadas": only what falls due by F_D
 inline zort::CString<21> SELEC;  // "Tercero", "Vendedor" or "Cobrador"

@@ -33,13 +33,6 @@ void NUBA1::SLCPRO() {
                 {"RAZONSOCIAL", "Razón Social", "@s60"},
                 {"NIT", "Nit", "@s20"}}});
 }
-void NUBA2::BRWTDR() {
-    runPicker({"Nuba2:BrwTDR",
-               "Tipos de Recaudo",
-               TDRLLAVE,
-               1,
-               {{"TIPO", "Tipo", "@s2"}, {"DESCRIPCION", "Descripción", "@s30"}}});
-}
 void NUBA0::SLCDTS() {
     BRWDTS();
 }

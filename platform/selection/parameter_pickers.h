@@ -13,9 +13,6 @@ void BRWCBT(); // voucher types of the company primed in CBT:COMPANIA (CBT)
 namespace NUBA1 {
 void SLCPRO(); // third parties (PRO)
 } // namespace NUBA1
-namespace NUBA2 {
-void BRWTDR(); // collection or payment types of the class primed in TDR:CLASE (TDR)
-} // namespace NUBA2
 namespace NUBA0 {
 void SLCDTS(); // values of the shared dimension primed in DTS:INDICE (DTS)
 void SLCDTX(); // values of the dimension primed in DTX:INDICE for the company in DTX:COMPANIA (DTX)
