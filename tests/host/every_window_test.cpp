@@ -253,8 +253,6 @@ std::vector<Entry> allEntries() {
     return all;
 }
 
-
-
 class EveryWindow : public zort::testing::DemoWindowsTest {
 protected:
     // The window opens, is drawn as `tag` and is closed by the user; `open` must not throw and the
