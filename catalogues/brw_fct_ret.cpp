@@ -1,6 +1,7 @@
 // The commitments browse for withholdings.
 #include "catalogues/brw_fct_ret.h"
 
+#include "catalogues/commitment_items.h"
 #include "catalogues/withholding_lines.h"
 #include "frame/globals.h"
 #include "frame/window_prelude.h"
@@ -12,8 +13,6 @@
 #include "platform/data/tables/pro.h"
 #include "platform/data/tables/trf.h"
 #include "platform/data/tables/trfi.h"
-#include "platform/framework/browse_manager.h"
-#include "platform/framework/window_conventions.h"
 
 namespace zort1 {
 
@@ -26,9 +25,6 @@ using zort::runtime::Control;
 
 namespace {
 
-const QString kCommitments = S("?BROWSE:1");
-const QString kLines = S("?LIST");
-const QString kClase = S("?GLO:CLASE");
 const QString kInsert = S("?INSERT");
 const QString kChange = S("?CHANGE");
 const QString kDelete = S("?DELETE");
@@ -36,10 +32,6 @@ const QString kString7 = S("?STRING7");
 const QString kSelect = S("?SELECT");
 const QString kClose = S("?CLOSE");
 const QString kHelp = S("?HELP");
-
-bool programadas() {
-    return isAnyCase(GLO::TP_REV.str(), "Programadas");
-}
 
 // The code GLO:SELEC limits, or none.
 bool withinSelection() {
@@ -61,84 +53,25 @@ QString staffName(const QString& code) {
     return clip(FUN().FUNCIONARIO.str());
 }
 
-class BrwFCTretWindow final : public zort::framework::BrowseManager {
+class BrwFCTretWindow final : public CommitmentItemsBrowse {
 public:
-    BrwFCTretWindow() : BrowseManager(S("zort1:BrwFCTret"), S("Compromisos Financieros")) {
-        shows(S("?LOC:CLASE"), S("@s6"));
-        shows(S("?LOC:PROGRA"), S("@s40"));
-        choices(kClase, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}});
-        commitments_ = &addList(kCommitments, FCT.def());
-        commitments_->column(S("IDTERCERO"), S("Tercero"), S("@s20"))
-            .column(S("N_FACTURA"), S("Factura"), S("@s16"))
-            .column(S("F_FACTURA"), S("Factura"), S("@d5."), S("Fechas"))
-            .column(S("F_VENCE"), S("Vencimiento :"), S("@d5."), S("Fechas"))
-            .column(S("VR_TOTAL"), S("Valor Total"), S("@n-15.2"))
-            .column(S("VR_FACTURA"), S("Valor"), S("@n15.2"))
-            .column([this] { return QVariant(LOC.FCTSALDO); }, S("Saldo"), S("@n-16.2"))
-            .column([this] { return QVariant(LOC.FCTDIAS_A); }, S("-"), S("@n7"), S("Dias"))
-            .column([this] { return QVariant(LOC.FCTDIAS_D); }, S("+"), S("@n7"), S("Dias"))
-            .column(S("TRANSACCION"), S("Transacción"), S("@s2"))
-            .column(S("TIPO_CAL"), S("Tipo de Calendario"), S("@s1"))
-            .column(S("COBRADOR"), S("Código del Cobrador :"), S("@s12"))
-            .column(S("VENDEDOR"), S("Código del Vendedor :"), S("@s12"));
-        for (const char* f : {"ACUM_PAG", "ESTADO", "CNSFCT", "COMPANIA", "CLASE", "TIPO"})
-            commitments_->hiddenColumn(S(f));
-        commitments_
-            ->sortOrder(FCTLLAVE, 2, {},
-                        [] {
-                            return QVariantList{clip(GLO::CIAUSR.str()), clip(GLO::CLASE.str())};
-                        })
-            .locator(S("?FCT:IDTERCERO"));
-        commitments_->validate = [] {
-            if (!clip(FCT().ESTADO.str()).isEmpty()) return false;
-            if (programadas() && FCT().F_VENCE > GLO::F_D) return false;
-            if (!(FCT().VR_TOTAL > FCT().ACUM_PAG)) return false;
-            return withinSelection();
-        };
-        commitments_->prepareRow = [this] {
-            PRO().clear();
-            PRO().IDTERCERO = FCT().IDTERCERO.str();
-            if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
-            LOC.FCTSALDO = FCT().VR_TOTAL - FCT().ACUM_PAG;
-            zort::framework::dueDays(FCT().F_VENCE, GLO::F_D, LOC.FCTDIAS_A, LOC.FCTDIAS_D);
-            LOC.ASE = staffName(FCT().VENDEDOR.str());
-            LOC.COB = staffName(FCT().COBRADOR.str());
-        };
-        commitments_->colours = [this](zort::runtime::ListRow& row) {
-            row[7].colours = zort::framework::overdueColours(LOC.FCTDIAS_A > 0);
+    BrwFCTretWindow()
+        : CommitmentItemsBrowse(
+              S("zort1:BrwFCTret"), S("Compromisos Financieros"),
+              {S("Compromisos Financieros"), S("Cuentas Por Pagar"), S("Cuentas Por Cobrar")}) {
+        declareTopLine();
+        declareCommitments(commitmentColumnsWithStaff());
+        commitments_->validate = withinSelection;
+        commitments_->prepareRow = [this, common = commitments_->prepareRow] {
+            common();
+            RET.ASE = staffName(FCT().VENDEDOR.str());
+            RET.COB = staffName(FCT().COBRADOR.str());
         };
         tab(S("?TAB1"), S("Por Tercero"));
         entry(S("?FCT:IDTERCERO"), S("Tercero :"), S("@s20"));
         shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
         outsideTabs();
-        lines_ = &addList(kLines, FCTI.def());
-        lines_->column(S("N_CUOTA"), S("Cuota Número :"), S("@n6"))
-            .column(S("IMPUTACION"), S("Imputacion"), S("@s16"))
-            .column(S("F_P_C"), S("Vencimiento"), S("@d5."))
-            .column(S("VR_TOTAL"), S("Valor Total"), S("@n15.2"))
-            .column(S("ACUM_PAG"), S("Acumulado Pagado"), S("@n15.2"))
-            .column([this] { return QVariant(LOC.SALDOPPC); }, S("Saldo"), S("@n-16.2"))
-            .column(S("DB_CR"), S("Db/Cr"), S("@s2"))
-            .column([this] { return QVariant(LOC.PPCDIAS_A); }, S("Antes"), S("@n7"), S("Dias"))
-            .column([this] { return QVariant(LOC.PPCDIAS_D); }, S("Despues"), S("@n7"), S("Dias"))
-            .column(S("ESTADO"), S("Estado"), S("@s1"))
-            .hiddenColumn(S("CNSFCT"))
-            .sortOrder(FCTILLAVE, 1, {}, [] { return QVariantList{FCT().CNSFCT.str()}; })
-            .locator(kLines, zort::framework::BrowseList::LocatorKind::Step)
-            .buttons(kInsert, kChange, kDelete, 1);
-        lines_->validate = [] {
-            if (programadas() && FCTI().F_P_C > GLO::F_D) return false;
-            return FCTI().VR_TOTAL > FCTI().ACUM_PAG;
-        };
-        lines_->prepareRow = [this] {
-            IPF().clear();
-            IPF().COMPANIA = GLO::CIAUSR.str();
-            IPF().IMPUTACION = FCTI().IMPUTACION.str();
-            if (!IPF.file().tryFetch(IPFLLAVE)) IPF().clear();
-            LOC.SALDOPPC = FCTI().VR_TOTAL - FCTI().ACUM_PAG;
-            zort::framework::dueDays(FCTI().F_P_C, GLO::F_D, LOC.PPCDIAS_A, LOC.PPCDIAS_D);
-        };
-        commitments_->refreshes(*lines_);
+        declareItems(itemColumns()).buttons(kInsert, kChange, kDelete, 1);
         shows(S("?IPF:DESCRIPCION"), S("@s60"));
         button(kInsert, S("&Insertar"));
         button(kChange, S("&Cambiar"));
@@ -150,18 +83,10 @@ public:
         button(kClose, S("Sa&lir"));
         button(kHelp, S("A&yuda"));
         setCancelControl(kClose);
-        bind(kClase, GLO::CLASE);
-        bind(S("?LOC:CLASE"), LOC.CLASE);
-        bind(S("?LOC:PROGRA"), LOC.PROGRA);
-        bind(S("?LOC:ASE"), LOC.ASE);
-        bind(S("?LOC:COB"), LOC.COB);
-        bind(kString7, LOC.STRING7);
+        bind(S("?LOC:ASE"), RET.ASE);
+        bind(S("?LOC:COB"), RET.COB);
+        bind(kString7, RET.STRING7);
         setProcedure(1, [] {});
-        onAccepted(kClase, [this](Control&) {
-            TituloClase();
-            resetLists();
-            return Level::Benign;
-        });
         const auto choose = [this](Control&) {
             if (commitments_->selectRow(commitments_->selected())) close(Response::Completed);
             return Level::Notify;
@@ -170,7 +95,7 @@ public:
         secure({S("?FCT:IDTERCERO"), kInsert, kChange, kDelete, kSelect, kClose, kHelp});
     }
 
-    using BrowseManager::Run;
+    using CommitmentItemsBrowse::Run;
     int Run(int number, int request) override {
         if (number != 1) return Response::Cancelled;
         if (SEC.Derechos == 0) request = Request::View;
@@ -188,12 +113,11 @@ public:
         return answer;
     }
 
-    struct Locals {
-        QString CLASE, PROGRA, ASE, COB;
+    // The withholdings browse's own locals: the staff names and the label of the lines.
+    struct {
+        QString ASE, COB;
         QString STRING7 = S("Retenciones ====>");
-        double FCTSALDO = 0, SALDOPPC = 0;
-        std::int32_t FCTDIAS_A = 0, FCTDIAS_D = 0, PPCDIAS_A = 0, PPCDIAS_D = 0;
-    } LOC;
+    } RET;
 
 protected:
     std::vector<const zort::data::TableDef*> usedTables() const override {
@@ -201,17 +125,7 @@ protected:
     }
 
     int SetUp() override {
-        FCT().COMPANIA = GLO::CIAUSR.str();
-        enableControl(kClase);
-        if (!clip(GLO::CLASE_NOM.str()).isEmpty()) {
-            enableControl(kClase, false);
-            GLO::CLASE = clip(GLO::CLASE_NOM.str());
-        } else {
-            GLO::CLASE = "P";
-        }
-        TituloClase();
-        LOC.PROGRA = S("General");
-        if (programadas()) LOC.PROGRA = S("Programadas al ") + zort::format(GLO::F_D, S("@d6."));
+        CommitmentItemsBrowse::SetUp();
         if (isAnyCase(GLO::SELEC.str(), "Tercero")) LOC.PROGRA = clip(LOC.PROGRA) + S(" Por Tercero");
         if (isAnyCase(GLO::SELEC.str(), "Vendedor")) LOC.PROGRA = clip(LOC.PROGRA) + S(" Por Vendedor");
         if (isAnyCase(GLO::SELEC.str(), "Cobrador")) LOC.PROGRA = clip(LOC.PROGRA) + S(" Por Cobrador");
@@ -231,15 +145,6 @@ protected:
     }
 
 private:
-    void TituloClase() {
-        LOC.CLASE = isAnyCase(GLO::CLASE.str(), "C") ? S("Cobrar") : S("Pagar");
-        QString title = S("Compromisos Financieros");
-        if (isAnyCase(GLO::CLASE.str(), "P")) title = S("Cuentas Por Pagar");
-        if (isAnyCase(GLO::CLASE.str(), "C")) title = S("Cuentas Por Cobrar");
-        window().setCaption(title);
-        Display();
-    }
-
     void HabilitaBotones() {
         bool insert = true, others = true, label = true;
         if (isAnyCase(FCT().CLASE.str(), "P")) insert = others = label = false;
@@ -252,9 +157,6 @@ private:
         enableControl(kDelete, others);
         showControl(kString7, label);
     }
-
-    zort::framework::BrowseList* commitments_ = nullptr;
-    zort::framework::BrowseList* lines_ = nullptr;
 };
 
 } // namespace

@@ -23,6 +23,24 @@ void ErrorManager::report(const ErrorStatus& status) {
     runtime::Message(status.text());
 }
 
+QString ErrorManager::errorText(int id) {
+    switch (id) {
+    case DeleteRefused:
+        return QStringLiteral("Este procedimiento no permite borrar registros");
+    case InsertRefused:
+        return QStringLiteral("Este procedimiento no permite agregar registros");
+    default:
+        return {};
+    }
+}
+
+void ErrorManager::raise(int id) {
+    ErrorStatus status;
+    status.code = id;
+    status.message = errorText(id);
+    report(status);
+}
+
 QString ErrorManager::procedure() const {
     QMutexLocker l(&lock_);
     return procedure_;

@@ -30,6 +30,15 @@ public:
     // Shows the status's text as a plain message and adds it to the history.
     void report(const ErrorStatus& status) override;
 
+    // The manager's own numbered errors, which a window raises for a request it refuses.
+    static constexpr int DeleteRefused = 14;
+    static constexpr int InsertRefused = 23;
+    // The text of a numbered error; empty for a number the manager does not know.
+    static QString errorText(int id);
+    // Reports numbered error `id` as report does, its status carrying the number as its code and
+    // the text as its message.
+    void raise(int id);
+
     QString procedure() const;
     // Makes `name` the current procedure and returns the one it replaces, for the caller to give
     // back with another setProcedure when it ends.

@@ -1,0 +1,222 @@
+// The commitments-over-items list: its columns, its conditions, its look-ups and the class.
+#include "catalogues/commitment_items.h"
+
+#include "frame/globals.h"
+#include "frame/window_prelude.h"
+#include "platform/accounting/sql.h"
+#include "platform/core/dates.h"
+#include "platform/data/context.h"
+#include "platform/data/file.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/fcti.h"
+#include "platform/data/tables/ipf.h"
+#include "platform/data/tables/pro.h"
+#include "platform/framework/refusal.h"
+#include "platform/framework/window_conventions.h"
+
+#include <QVariant>
+
+namespace zort1 {
+
+using namespace zort::tables;
+using zort::clip;
+using zort::accounting::FNSQLFMT;
+using zort::framework::BrowseList;
+namespace Level = zort::framework::Level;
+using zort::runtime::Control;
+
+namespace {
+
+const QString kClase = S("?GLO:CLASE");
+
+// The day columns are wide enough for a due date decades away, the instalment number for more
+// than 99 lines: values the module makes itself show whole.
+const std::vector<ItemsColumn> kCommitments{
+    {"IDTERCERO", "Tercero", "@s20"},
+    {"N_FACTURA", "Factura", "@s16"},
+    {"F_FACTURA", "Factura", "@d5.", "Fechas"},
+    {"F_VENCE", "Vencimiento :", "@d5.", "Fechas"},
+    {"VR_TOTAL", "Valor Total", "@n-15.2"},
+    {"VR_FACTURA", "Valor", "@n15.2"},
+    {"", "Saldo", "@n-16.2", "", Shown::Balance},
+    {"", "-", "@n7", "Dias", Shown::DaysPast},
+    {"", "+", "@n7", "Dias", Shown::DaysAhead},
+    {"TRANSACCION", "Transacción", "@s2"},
+    {"TIPO_CAL", "Tipo de Calendario", "@s1"},
+};
+
+const std::vector<ItemsColumn> kItems{
+    {"N_CUOTA", "Cuota Número :", "@n6"},
+    {"IMPUTACION", "Imputacion", "@s16"},
+    {"F_P_C", "Vencimiento", "@d5."},
+    {"VR_TOTAL", "Valor Total", "@n15.2"},
+    {"ACUM_PAG", "Acumulado Pagado", "@n15.2"},
+    {"", "Saldo", "@n-16.2", "", Shown::Balance},
+    {"DB_CR", "Db/Cr", "@s2"},
+    {"", "Antes", "@n7", "Dias", Shown::DaysPast},
+    {"", "Despues", "@n7", "Dias", Shown::DaysAhead},
+    {"ESTADO", "Estado", "@s1"},
+};
+
+// Kept by a list whose due date is at most the reference date; no date stands for day 0.
+QString dueBy(const QString& column) {
+    if (GLO::F_D < 0) return S("1 = 0");
+    const QString none = column + S(" IS NULL");
+    if (GLO::F_D == 0) return none;
+    return S("(") + none + S(" OR ") + column + S(" <= ") + FNSQLFMT(zort::isoDate(GLO::F_D)) + S(")");
+}
+
+} // namespace
+
+const std::vector<ItemsColumn>& commitmentColumns() {
+    return kCommitments;
+}
+
+std::vector<ItemsColumn> commitmentColumnsWithStaff() {
+    std::vector<ItemsColumn> columns = kCommitments;
+    columns.push_back({"COBRADOR", "Código del Cobrador :", "@s12"});
+    columns.push_back({"VENDEDOR", "Código del Vendedor :", "@s12"});
+    return columns;
+}
+
+const std::vector<ItemsColumn>& itemColumns() {
+    return kItems;
+}
+
+bool programadas() {
+    return isAnyCase(GLO::TP_REV.str(), "Programadas");
+}
+
+QString reviewKind() {
+    if (!programadas()) return S("General");
+    return S("Programadas al ") + zort::format(GLO::F_D, S("@d6."));
+}
+
+QString openCommitments() {
+    QString c = S("A.ESTADO = ") + FNSQLFMT(QString()) + S(" AND A.VR_TOTAL > A.ACUM_PAG");
+    if (programadas()) c += S(" AND ") + dueBy(S("A.F_VENCE"));
+    return c;
+}
+
+QString openItems() {
+    QString c = S("A.VR_TOTAL > A.ACUM_PAG");
+    if (programadas()) c += S(" AND ") + dueBy(S("A.F_P_C"));
+    return c;
+}
+
+CommitmentItemsBrowse::CommitmentItemsBrowse(const QString& securityName, const QString& caption,
+                                             ClassTitles titles)
+    : BrowseManager(securityName, caption), titles_(std::move(titles)) {}
+
+void CommitmentItemsBrowse::declareTopLine() {
+    shows(S("?LOC:CLASE"), S("@s6"));
+    shows(S("?LOC:PROGRA"), S("@s40"));
+    choices(kClase, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}});
+    bind(kClase, GLO::CLASE);
+    bind(S("?LOC:CLASE"), LOC.CLASE);
+    bind(S("?LOC:PROGRA"), LOC.PROGRA);
+    onAccepted(kClase, [this](Control&) {
+        MuestraClase();
+        resetLists();
+        return Level::Benign;
+    });
+}
+
+void CommitmentItemsBrowse::addColumns(BrowseList& list, const std::vector<ItemsColumn>& columns, bool item) {
+    for (const ItemsColumn& c : columns) {
+        const QString header = S(c.header), picture = S(c.picture), group = S(c.group);
+        switch (c.shown) {
+        case Shown::Field:
+            list.column(S(c.field), header, picture, group);
+            break;
+        case Shown::Balance:
+            list.column([this, item] { return QVariant(item ? LOC.SALDOPPC : LOC.FCTSALDO); }, header,
+                        picture, group);
+            break;
+        case Shown::DaysPast:
+            list.column([this, item] { return QVariant(item ? LOC.PPCDIAS_A : LOC.FCTDIAS_A); }, header,
+                        picture, group);
+            break;
+        case Shown::DaysAhead:
+            list.column([this, item] { return QVariant(item ? LOC.PPCDIAS_D : LOC.FCTDIAS_D); }, header,
+                        picture, group);
+            break;
+        }
+    }
+}
+
+BrowseList& CommitmentItemsBrowse::declareCommitments(const std::vector<ItemsColumn>& columns) {
+    commitments_ = &addList(S("?BROWSE:1"), FCT.def());
+    addColumns(*commitments_, columns, false);
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].shown == Shown::DaysPast) pastColumn_ = static_cast<int>(i);
+    for (const char* f : {"ACUM_PAG", "ESTADO", "CNSFCT", "COMPANIA", "CLASE", "TIPO"})
+        commitments_->hiddenColumn(S(f));
+    commitments_
+        ->sortOrder(FCTLLAVE, 2, {},
+                    [] {
+                        return QVariantList{clip(GLO::CIAUSR.str()), clip(GLO::CLASE.str())};
+                    })
+        .locator(S("?FCT:IDTERCERO"));
+    commitments_->prepareRow = [this] {
+        PRO().clear();
+        PRO().IDTERCERO = FCT().IDTERCERO.str();
+        if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+        LOC.FCTSALDO = FCT().VR_TOTAL - FCT().ACUM_PAG;
+        zort::framework::dueDays(FCT().F_VENCE, GLO::F_D, LOC.FCTDIAS_A, LOC.FCTDIAS_D);
+    };
+    commitments_->colours = [this](zort::runtime::ListRow& row) {
+        if (pastColumn_ >= 0)
+            row[static_cast<size_t>(pastColumn_)].colours =
+                zort::framework::overdueColours(LOC.FCTDIAS_A > 0);
+    };
+    return *commitments_;
+}
+
+BrowseList& CommitmentItemsBrowse::declareItems(const std::vector<ItemsColumn>& columns) {
+    items_ = &addList(S("?LIST"), FCTI.def());
+    addColumns(*items_, columns, true);
+    items_->hiddenColumn(S("CNSFCT"))
+        .sortOrder(FCTILLAVE, 1, {}, [] { return QVariantList{FCT().CNSFCT.str()}; })
+        .locator(S("?LIST"), BrowseList::LocatorKind::Step);
+    items_->prepareRow = [this] {
+        IPF().clear();
+        IPF().COMPANIA = GLO::CIAUSR.str();
+        IPF().IMPUTACION = FCTI().IMPUTACION.str();
+        if (!IPF.file().tryFetch(IPFLLAVE)) IPF().clear();
+        LOC.SALDOPPC = FCTI().VR_TOTAL - FCTI().ACUM_PAG;
+        zort::framework::dueDays(FCTI().F_P_C, GLO::F_D, LOC.PPCDIAS_A, LOC.PPCDIAS_D);
+    };
+    if (commitments_) commitments_->refreshes(*items_);
+    return *items_;
+}
+
+int CommitmentItemsBrowse::SetUp() {
+    FCT().COMPANIA = GLO::CIAUSR.str();
+    enableControl(kClase);
+    if (!clip(GLO::CLASE_NOM.str()).isEmpty()) {
+        enableControl(kClase, false);
+        GLO::CLASE = clip(GLO::CLASE_NOM.str()).left(1);
+    } else {
+        GLO::CLASE = "P";
+    }
+    MuestraClase();
+    LOC.PROGRA = reviewKind();
+    // The items first: the commitments' load then fills them for the first commitment.
+    if (items_ && !items_->setFilter(itemCondition())) zort::framework::tell(zort::framework::Tell::Message);
+    if (commitments_ && !commitments_->setFilter(commitmentCondition()))
+        zort::framework::tell(zort::framework::Tell::Message);
+    Display();
+    return Level::Benign;
+}
+
+void CommitmentItemsBrowse::MuestraClase() {
+    LOC.CLASE = isAnyCase(GLO::CLASE.str(), "C") ? S("Cobrar") : S("Pagar");
+    QString title = titles_.none;
+    if (isAnyCase(GLO::CLASE.str(), "P")) title = titles_.payables;
+    if (isAnyCase(GLO::CLASE.str(), "C")) title = titles_.receivables;
+    window().setCaption(title);
+    Display();
+}
+
+} // namespace zort1

@@ -1,0 +1,95 @@
+// The list of commitments over their items that the review, the statement and the other queries
+// show: the open commitments of the company and class above, the items of the highlighted one
+// below, each row with its balance and its days overdue or to due against GLO:F_D, the overdue
+// cell red on yellow, the third party's name and the imputation's description looked up for the
+// row. A window declares it once through CommitmentItemsBrowse: its columns, titles and the
+// conditions that narrow each list are data it hands over; the look-ups, the computed values, the
+// class opening and the change of class are written here.
+#pragma once
+
+#include "platform/framework/browse_manager.h"
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace zort1 {
+
+// What a column shows: a field of the row, or a value computed for the row.
+enum class Shown { Field, Balance, DaysPast, DaysAhead };
+
+struct ItemsColumn {
+    const char* field; // the row's field, for Shown::Field
+    const char* header;
+    const char* picture;
+    const char* group = "";
+    Shown shown = Shown::Field;
+};
+
+// The eleven columns of a commitment row, from the third party to the calendar type; the day
+// columns "-" and "+" under "Dias".
+const std::vector<ItemsColumn>& commitmentColumns();
+// The same followed by the collector's and the seller's codes.
+std::vector<ItemsColumn> commitmentColumnsWithStaff();
+// The ten columns of an item row, from the instalment number to its state.
+const std::vector<ItemsColumn>& itemColumns();
+
+// Window titles by class: none, payables ("P"), receivables ("C").
+struct ClassTitles {
+    QString none, payables, receivables;
+};
+
+// "Programadas" in GLO:TP_REV, letter case aside; anything else is the general kind.
+bool programadas();
+// The kind as the top line shows it: "General", or "Programadas al " and GLO:F_D.
+QString reviewKind();
+// SQL conditions over a list's table (alias A) that keep exactly the open rows the review lists:
+// active commitments (blank ESTADO) with something left to pay or collect (VR_TOTAL above
+// ACUM_PAG, unrounded) and, in "Programadas", due by GLO:F_D (no due date counts as day 0);
+// items likewise, whatever their state. Values through FNSQLFMT.
+QString openCommitments();
+QString openItems();
+
+class CommitmentItemsBrowse : public zort::framework::BrowseManager {
+public:
+    // The window's shared locals: the class word, the top line and the six computed values.
+    struct Locals {
+        QString CLASE, PROGRA;
+        double FCTSALDO = 0, SALDOPPC = 0;
+        std::int32_t FCTDIAS_A = 0, FCTDIAS_D = 0, PPCDIAS_A = 0, PPCDIAS_D = 0;
+    } LOC;
+
+    CommitmentItemsBrowse(const QString& securityName, const QString& caption, ClassTitles titles);
+
+protected:
+    // The top line: the class word, the kind and the class list "?GLO:CLASE".
+    void declareTopLine();
+    // The commitments list "?BROWSE:1" over FCTLLAVE, within the company and GLO:CLASE, its
+    // entry locator "?FCT:IDTERCERO" (declared by the window); the third party read for each row.
+    zort::framework::BrowseList& declareCommitments(const std::vector<ItemsColumn>& columns);
+    // The items list "?LIST" over FCTILLAVE, the highlighted commitment's items, reloaded as the
+    // selection moves; the imputation read for each row.
+    zort::framework::BrowseList& declareItems(const std::vector<ItemsColumn>& columns);
+
+    // The conditions of the two lists; the window's own, the open rows by default. Read when the
+    // window opens.
+    virtual QString commitmentCondition() const { return openCommitments(); }
+    virtual QString itemCondition() const { return openItems(); }
+
+    // Opening: the company, the class (the host's, with the class list disabled, else "P"), the
+    // titles, the top line and the two lists loaded under their conditions. A condition the
+    // database refuses is told as a plain message; the list then shows no rows.
+    int SetUp() override;
+    // The class word, the class list and the title, by GLO:CLASE.
+    void MuestraClase();
+
+    zort::framework::BrowseList* commitments_ = nullptr;
+    zort::framework::BrowseList* items_ = nullptr;
+
+private:
+    void addColumns(zort::framework::BrowseList& list, const std::vector<ItemsColumn>& columns, bool item);
+    ClassTitles titles_;
+    int pastColumn_ = -1;
+};
+
+} // namespace zort1
