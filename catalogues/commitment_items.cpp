@@ -206,8 +206,20 @@ int CommitmentItemsBrowse::SetUp() {
     if (items_ && !items_->setFilter(itemCondition())) zort::framework::tell(zort::framework::Tell::Message);
     if (commitments_ && !commitments_->setFilter(commitmentCondition()))
         zort::framework::tell(zort::framework::Tell::Message);
+    restoreSelected();
     Display();
     return Level::Benign;
+}
+
+int CommitmentItemsBrowse::TakeEvent() {
+    const int level = BrowseManager::TakeEvent();
+    restoreSelected();
+    return level;
+}
+
+void CommitmentItemsBrowse::restoreSelected() {
+    for (BrowseList* list : {commitments_, items_})
+        if (list && list->selectRow(list->selected()) && list->prepareRow) list->prepareRow();
 }
 
 void CommitmentItemsBrowse::MuestraClase() {

@@ -82,11 +82,15 @@ protected:
     int SetUp() override;
     // The class word, the class list and the title, by GLO:CLASE.
     void MuestraClase();
+    // After every event, the highlighted rows' look-ups and computed values are theirs again: the
+    // rows drawn after them had left their own in the buffers.
+    int TakeEvent() override;
 
     zort::framework::BrowseList* commitments_ = nullptr;
     zort::framework::BrowseList* items_ = nullptr;
 
 private:
+    void restoreSelected();
     void addColumns(zort::framework::BrowseList& list, const std::vector<ItemsColumn>& columns, bool item);
     ClassTitles titles_;
     int pastColumn_ = -1;

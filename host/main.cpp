@@ -12,6 +12,7 @@
 #include "queries/reports/exports.h"
 #include "plan/exports.h"
 #include "platform/runtime/qt/qt_driver.h"
+#include "queries/exports.h"
 #include "register/exports.h"
 #include "variants/brw_fct_xx.h"
 
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     zort1::registerAuthorisationExports();
     zort1::registerPostingReportsExports();
     zort1::registerVariantsExports();
+    zort1::registerQueriesExports();
     ZORT1_INIT(nullptr, nullptr);
     int status = 0;
     {

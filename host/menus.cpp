@@ -113,6 +113,16 @@ std::function<void()> browse(void (*procedure)()) {
         procedure();
     };
 }
+// A query's parameter window for one class: the window reads the class for its title, the query
+// it opens takes the class the host fixed.
+std::function<void()> queryOf(const char* name, const char* clase) {
+    return [name, clase] {
+        GLO::CLASE_NOM = clase;
+        GLO::CLASE = clase;
+        data::ctx().GlobalRequest = 0;
+        zort1::callExported(QString::fromLatin1(name));
+    };
+}
 } // namespace
 
 const std::vector<MenuEntry>& menuEntries() {
@@ -208,6 +218,10 @@ const std::vector<MenuEntry>& menuEntries() {
         {QStringLiteral("Ca&tálogos"), QStringLiteral("Referencias por Com&pañía"),
          QStringLiteral("NUBA0:BRWDTX"),
          ofCompany(NUBA0::BRWDTX, [] { tables::DTX().COMPANIA = GLO::CIAUSR.str(); })},
+        {QStringLiteral("Con&sultas"), QStringLiteral("Revisión de Vencimientos por &Pagar"),
+         QStringLiteral("ZORT1:WINREVCXCXP:P"), queryOf("ZORT1:WINREVCXCXP", "P")},
+        {QStringLiteral("Con&sultas"), QStringLiteral("Revisión de Vencimientos por &Cobrar"),
+         QStringLiteral("ZORT1:WINREVCXCXP:C"), queryOf("ZORT1:WINREVCXCXP", "C")},
         {QStringLiteral("C&ontabilidad"), QStringLiteral("&Periodos Contables"),
          QStringLiteral("NUBA0:SLCCPCA"), browse(NUBA0::SLCCPCA)},
         // The posting reports print what the posting window chose last (the period, the class,

@@ -12,6 +12,7 @@
 #include "notes/exports.h"
 #include "orders/exports.h"
 #include "plan/exports.h"
+#include "queries/exports.h"
 #include "queries/reports/exports.h"
 #include "register/exports.h"
 #include "variants/brw_fct_xx.h"
@@ -46,6 +47,7 @@ protected:
         zort1::registerAuthorisationExports();
         zort1::registerVariantsExports();
         zort1::registerPostingReportsExports();
+        zort1::registerQueriesExports();
     }
     // Picks the menu entry of the main window, as the accountant does.
     void menu(const char* procedure) {

@@ -172,6 +172,10 @@ std::vector<Opening> openings() {
              GLO::ORDEN = "CIG:COMPANIA,CIG:CLASE,CIG:N_ORDEN";
          },
          bare},
+        {"ZORT1:WINREVCXCXP", "Zort1:WinRevCxCxP", none, nothing, bare},
+        {"ZORT1:REVISARFCT", "zort1:RevisarFCT", none, nothing, bare},
+        {"ZORT1:FRMFCTREV", "zort1:FrmFCTrev", view, [] { fetchCommitment(kPayable); }, bare},
+        {"ZORT1:FRMFCTIREV", "zort1:FrmFCTIrev", view, [] { fetchItem(kPayable, 1); }, bare},
     };
 }
 
@@ -225,6 +229,8 @@ const Entry kEntries[] = {
     {"ZORT1:RPTNDCMCP", "O_GETDEV"},
     {"ZORT1:BRWCIG:P", "Zort1:BrwCIG", initialFilter},
     {"ZORT1:BRWCIG:C", "Zort1:BrwCIG", initialFilter},
+    {"ZORT1:WINREVCXCXP:P", "Zort1:WinRevCxCxP"},
+    {"ZORT1:WINREVCXCXP:C", "Zort1:WinRevCxCxP"},
 };
 // The third commitments register.
 const Entry kThirdRegisterEntries[] = {

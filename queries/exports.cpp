@@ -1,0 +1,19 @@
+// Puts the query windows in the module's exported procedure table, where the host's menus and
+// the parameter windows find them by name.
+#include "queries/exports.h"
+
+#include "frame/exports.h"
+#include "queries/review/review_forms.h"
+#include "queries/review/revisar_fct.h"
+#include "queries/review/win_rev_cxcxp.h"
+
+namespace zort1 {
+
+void registerQueriesExports() {
+    exportProcedure(QStringLiteral("ZORT1:WINREVCXCXP"), [] { WinRevCxCxP(); });
+    exportProcedure(QStringLiteral("ZORT1:REVISARFCT"), [] { RevisarFCT(); });
+    exportProcedure(QStringLiteral("ZORT1:FRMFCTREV"), [] { FrmFCTrev(); });
+    exportProcedure(QStringLiteral("ZORT1:FRMFCTIREV"), [] { FrmFCTIrev(); });
+}
+
+} // namespace zort1

@@ -1,0 +1,10 @@
+// The queries' share of the module's exported procedure table.
+#pragma once
+
+namespace zort1 {
+
+// Registers the review windows ("ZORT1:WINREVCXCXP", "ZORT1:REVISARFCT", "ZORT1:FRMFCTREV",
+// "ZORT1:FRMFCTIREV"); calling it again replaces them. Cannot fail.
+void registerQueriesExports();
+
+} // namespace zort1

@@ -1,0 +1,268 @@
+// The review forms: one date editable, everything else shown.
+#include "queries/review/review_forms.h"
+
+#include "frame/globals.h"
+#include "frame/window_prelude.h"
+#include "platform/core/dates.h"
+#include "platform/data/context.h"
+#include "platform/data/file.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/fcti.h"
+#include "platform/data/tables/ipf.h"
+#include "platform/data/tables/pro.h"
+#include "platform/data/tables/trf.h"
+#include "platform/framework/error_manager.h"
+#include "platform/framework/form_manager.h"
+#include "platform/framework/window_services.h"
+#include "platform/security/windows/calendar_window.h"
+
+#include <functional>
+
+namespace zort1 {
+
+using namespace zort::tables;
+using zort::Date;
+using zort::framework::ErrorManager;
+namespace Level = zort::framework::Level;
+namespace Request = zort::framework::Request;
+namespace Response = zort::framework::Response;
+using zort::runtime::Control;
+
+namespace {
+
+const QString kOk = S("?OK");
+const QString kCancel = S("?Cancel");
+const QString kHelp = S("?Help");
+
+// What the two forms share: the refused requests, one date with its calendar, OK in view mode.
+class ReviewForm : public zort::framework::FormManager {
+public:
+    ReviewForm(const QString& securityName, const QString& caption, zort::data::KeyRef key,
+               QString dateControl, std::function<Date&()> date)
+        : FormManager(securityName, caption, key), dateControl_(std::move(dateControl)),
+          date_(std::move(date)) {}
+
+protected:
+    // A shown value: read-only, with its help text.
+    Control& fixed(const char* name, const char* prompt, const char* picture, const char* tip) {
+        Control& c = entry(S(name), S(prompt), S(picture));
+        c.readOnly = true;
+        return c.tip(S(tip));
+    }
+    // A value shown beside another, without a prompt of its own.
+    void shown(const char* name, const char* prompt, const char* picture) {
+        shows(S(name), S(picture));
+        if (*prompt) window().setPrompt(S(name), S(prompt));
+    }
+    void calendarButton(const QString& name) {
+        button(name, S("C")).beside = window().control(dateControl_).name;
+        onAccepted(name, [this](Control&) {
+            Update(dateControl_);
+            date_() = zort::security::O_CALENDAR(date_());
+            Display();
+            return Level::Benign;
+        });
+    }
+    void okAndCancel(const char* ok, const char* cancel, const char* help) {
+        button(kOk, S(ok));
+        button(kCancel, S(cancel));
+        button(kHelp, S(help));
+        setOkControl(kOk);
+        setCancelControl(kCancel);
+    }
+
+    int PrepareRecord() override {
+        const int refused = request() == Request::Insert   ? ErrorManager::InsertRefused
+                            : request() == Request::Delete ? ErrorManager::DeleteRefused
+                                                           : 0;
+        if (refused) {
+            ErrorManager* errors = zort::framework::windowServices().errors
+                                       ? zort::framework::windowServices().errors()
+                                       : nullptr;
+            if (errors)
+                errors->raise(refused);
+            else
+                zort::runtime::Message(ErrorManager::errorText(refused));
+            return Level::Notify;
+        }
+        const int level = FormManager::PrepareRecord();
+        // In view mode OK stays, and only closes.
+        if (request() == Request::View) window().hide(kOk, false);
+        return level;
+    }
+
+    int TakeCompleted() override {
+        if (request() == Request::View) {
+            close(Response::Cancelled);
+            return Level::Benign;
+        }
+        if (!Update(dateControl_)) return Level::Notify;
+        Derive();
+        return FormManager::TakeCompleted();
+    }
+    // What the form derives before the write.
+    virtual void Derive() {}
+
+    // A record read for its name or description, cleared when it is not on file.
+    static void lookUp(const zort::data::TableDef& table, zort::data::KeyRef key,
+                       const std::function<void()>& prime) {
+        void* buffer = zort::data::ctx().buffer(table);
+        table.clearRecord(buffer);
+        prime();
+        if (!zort::data::ctx().file(table).tryFetch(key)) table.clearRecord(buffer);
+    }
+
+private:
+    QString dateControl_;
+    std::function<Date&()> date_;
+};
+
+const QString kDue = S("?FCT:F_VENCE");
+const QString kSeller = S("?FCT:VENDEDOR");
+const QString kCollector = S("?FCT:COBRADOR");
+const QString kCalendarType = S("?FCT:TIPO_CAL");
+
+class FrmFCTrevWindow final : public ReviewForm {
+public:
+    FrmFCTrevWindow()
+        : ReviewForm(S("zort1:FrmFCTrev"), S("Registro de Compromisos Financieros"), FCTLLAVE0, kDue,
+                     []() -> Date& { return FCT().F_VENCE; }) {
+        tab(S("?TAB1"), S("General"));
+        shows(S("?LOC:MENSAGE"), S("@s40"));
+        bind(S("?LOC:MENSAGE"), LOC.MENSAGE);
+        fixed("?FCT:N_FACTURA", "Compromiso No. :", "@s16", "Numero de la Factura");
+        fixed("?FCT:F_FACTURA", "Fecha  :", "@d6.", "FECHA DE  FACTURA");
+        fixed("?FCT:IDTERCERO", "Tercero :", "@s20", "Código del Proveedor");
+        shown("?PRO:RAZONSOCIAL", "", "@s60");
+        fixed("?FCT:TRANSACCION", "Transacción :", "@s2", "Código de la Transacción Bancaria");
+        shown("?TRF:DESCRIPCION", "", "@s30");
+        fixed("?FCT:VR_FACTURA", "Monto/Valor :", "@n15.2", "Valor de la Factura");
+        fixed("?FCT:MONEDA", "Moneda :", "@s3", "Moneda");
+        fixed("?FCT:PLAZO", "Plazo:", "@n5", "Plazo de pago - dias");
+        fixed("?FCT:AMORTIZACION", "Amortizar cada...", "@n5", "Amortizacion");
+        Control& type = choices(kCalendarType, S("Tipo de Calendario :"),
+                                {{S("Comercial"), S("C")}, {S("Juliano"), S("J")}});
+        type.readOnly = true;
+        type.tip(S("Tipo de Calendario"));
+        // Shown as "Comercial" for a "c" too, "Juliano" for anything else; never read back.
+        bindText(
+            kCalendarType, [] { return isAnyCase(FCT().TIPO_CAL.str(), "C") ? S("C") : S("J"); },
+            [](const QString&) {});
+        entry(kDue, S("Vencimiento  :"), S("@d6.")).tip(S("Fecha de vencimiento"));
+        calendarButton(S("?Button10"));
+        // The seller and the collector share a place; each prompt stands apart from its field, so
+        // that a rule hiding the field leaves the prompt.
+        prompt(S("?FCT:VENDEDOR:PROMPT"), S("Vendedor :"));
+        fixed("?FCT:VENDEDOR", "", "@s12", "Código del Vendedor");
+        prompt(S("?FCT:COBRADOR:PROMPT"), S("Cobrador :"));
+        fixed("?FCT:COBRADOR", "", "@s12", "Código del Cobrador");
+        outsideTabs();
+        okAndCancel("&Aceptar", "&Cancelar", "A&yuda");
+        setActionTexts(S("Record Will Be Added"), S("Cambia Registro"), S("Record Will Be Deleted"));
+        secure({S("?FCT:N_FACTURA"), S("?FCT:F_FACTURA"), kSeller, S("?FCT:IDTERCERO"), S("?FCT:TRANSACCION"),
+                kCollector, S("?FCT:VR_FACTURA"), S("?FCT:MONEDA"), S("?FCT:PLAZO"), S("?FCT:AMORTIZACION"),
+                kDue, S("?Button10"), kOk, kCancel, kHelp});
+    }
+
+    struct {
+        QString MENSAGE;
+    } LOC;
+
+protected:
+    std::vector<const zort::data::TableDef*> usedTables() const override {
+        return {&FCT.def(), &PRO.def(), &TRF.def()};
+    }
+
+    int SetUp() override {
+        LOC.MENSAGE.clear();
+        if (FCT().ACUM_PAG > 0) LOC.MENSAGE = S("Compromiso con Abono - ");
+        lookUp(TRF.def(), TRFLLAVE, [] {
+            TRF().COMPANIA = GLO::CIAUSR.str();
+            TRF().TRANSACCION = FCT().TRANSACCION.str();
+        });
+        lookUp(PRO.def(), PROLLAVE, [] { PRO().IDTERCERO = FCT().IDTERCERO.str(); });
+        window().setCaption(receivables() ? S("Revicion de Vencimientos de Cuentas Por Cobrar")
+                                          : S("Revicion de Vencimientos de Cuentas Por Pagar"));
+        MuestraVendCob();
+        Display();
+        return Level::Benign;
+    }
+
+    // The period columns follow the document date.
+    void Derive() override {
+        FCT().ANO = QString::number(zort::year(FCT().F_FACTURA)).rightJustified(4, QLatin1Char('0'));
+        FCT().MES = twoDigits(zort::month(FCT().F_FACTURA));
+        FCT().DIA = twoDigits(zort::dayOfMonth(FCT().F_FACTURA));
+    }
+
+private:
+    static bool receivables() { return isAnyCase(GLO::CLASE.str(), "C"); }
+
+    void MuestraVendCob() {
+        const bool collector = receivables();
+        showControl(kCollector, collector);
+        showControl(S("?FCT:COBRADOR:PROMPT"), collector);
+        showControl(kSeller, !collector);
+        showControl(S("?FCT:VENDEDOR:PROMPT"), !collector);
+    }
+};
+
+const QString kPaymentDate = S("?FCTI:F_P_C");
+
+class FrmFCTIrevWindow final : public ReviewForm {
+public:
+    FrmFCTIrevWindow()
+        : ReviewForm(S("zort1:FrmFCTIrev"), S("Registro de Plan de Pagos"), FCTILLAVE, kPaymentDate,
+                     []() -> Date& { return FCTI().F_P_C; }) {
+        tab(S("?TAB1"), S("General"));
+        shown("?FCT:N_FACTURA", "Factura No. :", "@s16");
+        shown("?FCT:IDTERCERO", "Tercero :", "@s20");
+        fixed("?FCTI:N_CUOTA", "Cuota Número ", "@n6", "Cuota Número");
+        fixed("?FCTI:IMPUTACION", "Imputacion", "@s16", "Concepto de Capital");
+        entry(kPaymentDate, S("Vencimiento"), S("@d6.")).tip(S("Fecha de Pago / cobro"));
+        calendarButton(S("?Button5"));
+        fixed("?FCTI:VR_TOTAL", "Valor :", "@n15.2", "Valor Total de la Cuota");
+        Control nature = Control::option(S("?FCTI:DB_CR"), S("Naturaleza Contable"),
+                                         {{S("DB "), S("DB")}, {S(" CR"), S("CR")}});
+        nature.tab = S("?TAB1");
+        nature.readOnly = true;
+        nature.tip(S("Naturaleza Contable"));
+        window().add(std::move(nature));
+        bindTableField(S("?FCTI:DB_CR"), FCTI.def(), FCTI.def().fieldIndex(u"DB_CR"));
+        shown("?IPF:DESCRIPCION", "", "@s60");
+        outsideTabs();
+        okAndCancel("Aceptar", "Cancelar", "Ayuda");
+        secure({S("?FCTI:N_CUOTA"), kPaymentDate, S("?Button5"), S("?FCTI:VR_TOTAL"), S("?FCTI:IMPUTACION"),
+                kOk, kCancel, kHelp});
+    }
+
+protected:
+    std::vector<const zort::data::TableDef*> usedTables() const override { return {&FCTI.def(), &IPF.def()}; }
+
+    int SetUp() override {
+        lookUp(IPF.def(), IPFLLAVE, [] {
+            IPF().COMPANIA = GLO::CIAUSR.str();
+            IPF().IMPUTACION = FCTI().IMPUTACION.str();
+        });
+        if (isAnyCase(GLO::CLASE.str(), "P"))
+            window().setCaption(S("Revision de Imputaciones de Cuentas Por Pagar"));
+        if (isAnyCase(GLO::CLASE.str(), "C"))
+            window().setCaption(S("Revision de Imputaciones de Cuentas Por Cobrar"));
+        Display();
+        return Level::Benign;
+    }
+};
+
+} // namespace
+
+void FrmFCTrev() {
+    FrmFCTrevWindow window;
+    window.Run();
+}
+
+void FrmFCTIrev() {
+    FrmFCTIrevWindow window;
+    window.Run();
+}
+
+} // namespace zort1

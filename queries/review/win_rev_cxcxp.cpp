@@ -1,0 +1,51 @@
+// The due-date review parameters.
+#include "queries/review/win_rev_cxcxp.h"
+
+#include "frame/globals.h"
+#include "frame/window_prelude.h"
+#include "queries/parameter_window.h"
+
+namespace zort1 {
+
+namespace Level = zort::framework::Level;
+using zort::runtime::Control;
+
+namespace {
+
+const QString kKind = S("?GLO:TP_REV");
+const QString kDate = S("?GLO:F_D");
+const QString kCalendar = S("?BUTTON3");
+
+class WinRevCxCxPWindow final : public ParameterWindow {
+public:
+    WinRevCxCxPWindow()
+        : ParameterWindow(S("Zort1:WinRevCxCxP"), S("Estado de Cuentas por Cobrar/Pagar"),
+                          {S("Revision de Compromisos Financieros"), S("Revision de Cuentas Por Pagar"),
+                           S("Revision de Cuentas Por Cobrar")}) {
+        globalChoices(kKind, S("Tipo de Revision :"),
+                      {{S("Programadas"), S("Programadas")}, {S("General"), S("General")}}, GLO::TP_REV)
+            .tip(S("Tipo de Revision"));
+        globalDate(kDate, S("Programadas Al :"), GLO::F_D, kCalendar).tip(S("Fecha Incial"));
+        runButton(S("?BUTTON2"), S("Continuar"), S("ZORT1:REVISARFCT"));
+        closeButton(S("?CLOSE"), S("Sa&lir"));
+        // MuestraFecha: the date belongs to the scheduled review only.
+        for (const QString& c : {kDate, kCalendar})
+            showWhen(c, programadas);
+        secure({S("?Glo:F_D"), S("?Button3"), S("?Button2"), S("?Close")});
+    }
+
+protected:
+    void Defaults() override {
+        GLO::F_D = zort::today();
+        GLO::TP_REV = "Programadas";
+    }
+};
+
+} // namespace
+
+void WinRevCxCxP() {
+    WinRevCxCxPWindow window;
+    window.Run();
+}
+
+} // namespace zort1

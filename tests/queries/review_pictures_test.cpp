@@ -1,0 +1,58 @@
+// The review's parameter window and the review itself drawn by the Qt driver offscreen over the
+// demo data, saved to the artifacts folder.
+#include "fixtures/pictures.h"
+#include "frame/globals.h"
+#include "platform/core/dates.h"
+#include "platform/data/context.h"
+#include "platform/data/globals.h"
+#include "queries/review/revisar_fct.h"
+#include "queries/review/win_rev_cxcxp.h"
+
+#include <QColor>
+#include <QDialog>
+#include <QMap>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+using namespace zort;
+
+namespace {
+
+TEST(ReviewPictures, TheParameterWindowAndTheReviewWithAnOverdueCell) {
+    zort::testing::onTheDemo([] {
+        GLO::CLASE = "P";
+        QMap<QString, QString> seen;
+        const QString parameters = zort::testing::shootDialog(
+            QStringLiteral("winrevcxcxp.png"),
+            [] {
+                data::ctx().GlobalRequest = 0;
+                zort1::WinRevCxCxP();
+            },
+            zort::testing::reading(seen, {QStringLiteral("?GLO:TP_REV")}));
+        EXPECT_EQ(parameters, QStringLiteral("Revision de Cuentas Por Pagar"));
+        EXPECT_EQ(seen.value(QStringLiteral("?GLO:TP_REV")), QStringLiteral("Programadas"));
+
+        GLO::TP_REV = "Programadas";
+        GLO::F_D = today();
+        QStringList overdue;
+        const QString review = zort::testing::shootDialog(
+            QStringLiteral("revisarfct.png"),
+            [] {
+                data::ctx().GlobalRequest = 0;
+                zort1::RevisarFCT();
+            },
+            [&](QDialog* d) {
+                auto* list = d->findChild<QTableWidget*>(QStringLiteral("?BROWSE:1"));
+                for (int r = 0; list && r < list->rowCount(); ++r)
+                    if (list->item(r, 7)->data(Qt::BackgroundRole).value<QColor>() == QColor(Qt::yellow))
+                        overdue << list->item(r, 1)->text().trimmed();
+            });
+        EXPECT_EQ(review, QStringLiteral("Revision de Cuentas Por Pagar"));
+        EXPECT_FALSE(overdue.isEmpty());
+        GLO::TP_REV = "";
+        GLO::F_D = 0;
+        GLO::CLASE = "";
+    });
+}
+
+} // namespace
