@@ -1,0 +1,224 @@
+// The due-date review over 1,000,000 payables with two items each, one commitment in a hundred
+// still open, kept between runs (`--prepare` fills them), on the embedded database and (when
+// ZORT_TEST_PG names a server) on PostgreSQL: the review's first page, "Programadas" and
+// "General", from the opening to the window shown with both lists filled, against the same
+// statements (the page's SELECT, the items' SELECT and their keyed reads) sent straight through
+// the database's library in the same run (counter `ratio`, of the medians of the tries).
+#include "bench/bench_database.h"
+#include "frame/globals.h"
+#include "platform/accounting/sql.h"
+#include "platform/core/dates.h"
+#include "platform/data/rows.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/fcti.h"
+#include "platform/data/tables/ipf.h"
+#include "platform/data/tables/pro.h"
+#include "platform/data/tables/usr.h"
+#include "platform/data/text_safety.h"
+#include "platform/runtime/headless/headless_driver.h"
+#include "queries/review/revisar_fct.h"
+
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+using namespace zort;
+using namespace zort::tables;
+using accounting::FNSQLFMT;
+
+namespace {
+
+constexpr int kCommitments = 1000000;
+constexpr int kThirdParties = 997;
+constexpr int kImputations = 10;
+const Date kRef = makeDate(2026, 3, 31);
+
+bool open(int i) {
+    return i % 100 == 0;
+}
+QString third(int i) {
+    return QStringLiteral("T%1").arg(i % kThirdParties, 4, 10, QLatin1Char('0'));
+}
+
+void fill() {
+    data::Context& context = data::ctx();
+    USR().clear();
+    USR().USUARIO = "ANA";
+    USR.file().insert();
+    for (int p = 0; p < kThirdParties; ++p) {
+        PRO().clear();
+        PRO().IDTERCERO = third(p);
+        PRO().RAZONSOCIAL = QStringLiteral("Proveedor %1").arg(p);
+        if (!PRO.file().insert()) qFatal("%s", qPrintable(context.errorText()));
+    }
+    for (int m = 0; m < kImputations; ++m) {
+        IPF().clear();
+        IPF().COMPANIA = "01";
+        IPF().IMPUTACION = QStringLiteral("5105%1").arg(m);
+        IPF().DESCRIPCION = QStringLiteral("Imputación %1").arg(m);
+        if (!IPF.file().insert()) qFatal("%s", qPrintable(context.errorText()));
+    }
+    // In batches, so that the rows are never all in memory at once.
+    constexpr int batch = 50000;
+    std::vector<FCTRecord> heads(batch);
+    std::vector<FCTIRecord> items(2 * batch);
+    for (int from = 0; from < kCommitments; from += batch) {
+        std::vector<const void*> headRows, itemRows;
+        for (int i = from; i < std::min(kCommitments, from + batch); ++i) {
+            FCTRecord& r = heads[static_cast<size_t>(i - from)];
+            r.clear();
+            r.CNSFCT = QStringLiteral("K%1").arg(i, 7, 10, QLatin1Char('0'));
+            r.COMPANIA = "01";
+            r.CLASE = "P";
+            r.IDTERCERO = third(i);
+            r.N_FACTURA = QStringLiteral("F-%1").arg(i, 7, 10, QLatin1Char('0'));
+            r.F_FACTURA = kRef - 400 + i % 365;
+            // The open ones fall due by the reference date, the paid ones on either side of it.
+            r.F_VENCE = open(i) ? kRef - (i / 100) % 60 : kRef - 200 + i % 400;
+            r.VR_FACTURA = r.VR_TOTAL = 1000;
+            r.ACUM_PAG = open(i) ? 0 : 1000;
+            headRows.push_back(&r);
+            for (int n = 1; n <= 2; ++n) {
+                FCTIRecord& it = items[static_cast<size_t>(2 * (i - from) + n - 1)];
+                it.clear();
+                it.CNSFCT = r.CNSFCT.str();
+                it.N_CUOTA = static_cast<std::int16_t>(n);
+                it.IMPUTACION = QStringLiteral("5105%1").arg((i + n) % kImputations);
+                it.F_P_C = r.F_VENCE;
+                it.DB_CR = "DB";
+                it.VR_TOTAL = 500;
+                it.ACUM_PAG = open(i) ? 0 : 500;
+                itemRows.push_back(&it);
+            }
+        }
+        if (!FCT.file().insertMany(headRows) || !FCTI.file().insertMany(itemRows))
+            qFatal("%s", qPrintable(context.errorText()));
+    }
+    context.exec(QStringLiteral("ANALYZE"));
+}
+
+bool holds() {
+    using zort::bench::scalar;
+    return scalar(QStringLiteral("SELECT COUNT(*) FROM FCT")) == kCommitments &&
+           scalar(QStringLiteral("SELECT COUNT(*) FROM FCTI")) == 2 * kCommitments &&
+           scalar(QStringLiteral("SELECT COUNT(*) FROM PRO")) == kThirdParties &&
+           scalar(QStringLiteral("SELECT COUNT(*) FROM USR")) == 1;
+}
+
+struct ReviewData : zort::bench::BenchDatabase {
+    explicit ReviewData(bool postgres) : BenchDatabase(postgres, "bench_review_million", holds, fill) {
+        zort::bench::signIn("1");
+        GLO::CLASE_NOM = "";
+        GLO::F_D = kRef;
+    }
+};
+
+// The statements of the first page as the review sends them: the commitments' page under the
+// kind's condition, a keyed read of the third party per row, the first commitment's items and a
+// keyed read of the imputation per item.
+std::vector<QByteArray> statements(bool programadas) {
+    const data::Dialect& d = data::ctx().dialect();
+    const QString due = FNSQLFMT(isoDate(kRef));
+    QStringList order;
+    for (const char* column : {"A.COMPANIA", "A.CLASE", "A.IDTERCERO", "A.N_FACTURA", "A.CNSFCT"})
+        order << d.orderTerm(QString::fromLatin1(column), false, false);
+    QString page =
+        QStringLiteral("SELECT A.* FROM FCT A WHERE A.COMPANIA = '01' AND A.CLASE = 'P' AND (A.ESTADO = '' "
+                       "AND A.VR_TOTAL > A.ACUM_PAG");
+    if (programadas)
+        page += QStringLiteral(" AND (A.F_VENCE IS NULL OR A.F_VENCE <= ") + due + QLatin1Char(')');
+    page += QStringLiteral(") ORDER BY ") + order.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT 100");
+    std::vector<QByteArray> out{page.toUtf8()};
+    // The page's rows: the open ones first in the order of third party and number.
+    std::vector<std::pair<QString, int>> shown;
+    for (int i = 0; i < kCommitments; i += 100)
+        shown.emplace_back(third(i), i);
+    std::sort(shown.begin(), shown.end());
+    shown.resize(100);
+    for (const auto& [t, i] : shown)
+        out.push_back(("SELECT * FROM PRO WHERE IDTERCERO = " + FNSQLFMT(t)).toUtf8());
+    QString items =
+        QStringLiteral("SELECT A.* FROM FCTI A WHERE A.CNSFCT = 'K0000000' AND (A.VR_TOTAL > A.ACUM_PAG");
+    if (programadas) items += QStringLiteral(" AND (A.F_P_C IS NULL OR A.F_P_C <= ") + due + QLatin1Char(')');
+    items += QStringLiteral(") ORDER BY A.CNSFCT, A.N_CUOTA LIMIT 100");
+    out.push_back(items.toUtf8());
+    for (int n = 1; n <= 2; ++n)
+        out.push_back(("SELECT * FROM IPF WHERE COMPANIA = '01' AND IMPUTACION = " +
+                       FNSQLFMT(QStringLiteral("5105%1").arg(n % kImputations)))
+                          .toUtf8());
+    return out;
+}
+
+double directMs(const std::vector<QByteArray>& sql) {
+    QElapsedTimer t;
+    t.start();
+    std::size_t bytes = 0;
+    if (data::ctx().config().kind == data::DatabaseConfig::Kind::SQLite) {
+        sqlite3* db = data::sqliteHandle(data::ctx().db());
+        for (const QByteArray& s : sql) {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, s.constData(), -1, &st, nullptr);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                for (int c = 0; c < sqlite3_column_count(st); ++c)
+                    bytes += sqlite3_column_bytes(st, c);
+            sqlite3_finalize(st);
+        }
+    } else {
+        pg_conn* conn = data::pgConnection(data::ctx().db());
+        for (const QByteArray& s : sql) {
+            PGresult* res = PQexec(conn, s.constData());
+            for (int r = 0; r < PQntuples(res); ++r)
+                for (int c = 0; c < PQnfields(res); ++c)
+                    bytes += size_t(PQgetlength(res, r, c));
+            PQclear(res);
+        }
+    }
+    benchmark::DoNotOptimize(bytes);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void BM_ReviewFirstPage(benchmark::State& state) {
+    const bool pg = state.range(0) != 0;
+    const bool programadas = state.range(1) != 0;
+    if (zort::bench::skipWithoutServer(state, pg)) return;
+    ReviewData db(pg);
+    GLO::TP_REV = programadas ? "Programadas" : "General";
+    const std::vector<QByteArray> sql = statements(programadas);
+    zort::bench::Tries ours, direct;
+    size_t rows = 0, items = 0;
+    for (auto _ : state) {
+        runtime::HeadlessDriver driver;
+        runtime::ScopedDriver use(driver);
+        QElapsedTimer t;
+        driver.opens(QStringLiteral("zort1:RevisarFCT"))
+            .inspect([&](const runtime::Window& w) {
+                ours.ms.push_back(double(t.nsecsElapsed()) / 1e6);
+                rows = w.find(QStringLiteral("?BROWSE:1"))->rows.size();
+                items = w.find(QStringLiteral("?LIST"))->rows.size();
+            })
+            .press(QStringLiteral("?CLOSE"));
+        t.start();
+        zort1::RevisarFCT();
+        if (!driver.clean()) state.SkipWithError(qPrintable(driver.report()));
+        direct.ms.push_back(directMs(sql));
+    }
+    if (rows != 100 || items != 2)
+        state.SkipWithError(
+            qPrintable(QStringLiteral("the page shows %1 rows and %2 items").arg(rows).arg(items)));
+    // Medians: the machine may be busy with other work during a try.
+    state.counters["ms"] = ours.percentile(0.5);
+    state.counters["p95 ms"] = ours.percentile(0.95);
+    state.counters["direct ms"] = direct.percentile(0.5);
+    state.counters["ratio"] = ours.percentile(0.5) / direct.percentile(0.5);
+}
+
+const zort::bench::Prepares prepare([](bool pg) { ReviewData db(pg); });
+
+} // namespace
+
+BENCHMARK(BM_ReviewFirstPage)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15)
+    ->ArgNames({"pg", "programadas"})
+    ->ArgsProduct({{0, 1}, {1, 0}});
