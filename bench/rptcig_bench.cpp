@@ -3,6 +3,7 @@
 // the output choice to the preview, against the same statements and keyed reads sent straight
 // through the database's library in the same run (counter `ratio`, of the medians of 7 tries).
 #include "bench/bench_database.h"
+#include "bench/direct_statements.h"
 #include "frame/globals.h"
 #include "orders/rpt_cig.h"
 #include "platform/accounting/sql.h"
@@ -21,8 +22,6 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <libpq-fe.h>
-#include <sqlite3.h>
 
 using namespace zort;
 using namespace zort::tables;
@@ -112,34 +111,6 @@ std::vector<QByteArray> statements() {
     return out;
 }
 
-double directMs(const std::vector<QByteArray>& sql) {
-    QElapsedTimer t;
-    t.start();
-    std::size_t bytes = 0;
-    if (data::ctx().config().kind == data::DatabaseConfig::Kind::SQLite) {
-        sqlite3* db = data::sqliteHandle(data::ctx().db());
-        for (const QByteArray& s : sql) {
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(db, s.constData(), -1, &st, nullptr);
-            while (sqlite3_step(st) == SQLITE_ROW)
-                for (int c = 0; c < sqlite3_column_count(st); ++c)
-                    bytes += sqlite3_column_bytes(st, c);
-            sqlite3_finalize(st);
-        }
-    } else {
-        pg_conn* conn = data::pgConnection(data::ctx().db());
-        for (const QByteArray& s : sql) {
-            PGresult* res = PQexec(conn, s.constData());
-            for (int r = 0; r < PQntuples(res); ++r)
-                for (int c = 0; c < PQnfields(res); ++c)
-                    bytes += size_t(PQgetlength(res, r, c));
-            PQclear(res);
-        }
-    }
-    benchmark::DoNotOptimize(bytes);
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 void BM_RptCIG(benchmark::State& state) {
     const bool pg = state.range(0) != 0;
     if (zort::bench::skipWithoutServer(state, pg)) return;
@@ -167,7 +138,7 @@ void BM_RptCIG(benchmark::State& state) {
         zort1::RptCIG().Run();
         ours.ms.push_back(double(t.nsecsElapsed()) / 1e6);
         if (!driver.clean()) state.SkipWithError(qPrintable(driver.report()));
-        direct.ms.push_back(directMs(sql));
+        direct.ms.push_back(zort::bench::directMs(sql));
     }
     // Medians: the machine may be busy with other work during a try.
     state.counters["ms"] = ours.percentile(0.5);
