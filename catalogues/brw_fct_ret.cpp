@@ -33,26 +33,6 @@ const QString kSelect = S("?SELECT");
 const QString kClose = S("?CLOSE");
 const QString kHelp = S("?HELP");
 
-// The code GLO:SELEC limits, or none.
-bool withinSelection() {
-    const QString code = isAnyCase(GLO::SELEC.str(), "Tercero")    ? FCT().IDTERCERO.str()
-                         : isAnyCase(GLO::SELEC.str(), "Vendedor") ? FCT().VENDEDOR.str()
-                         : isAnyCase(GLO::SELEC.str(), "Cobrador") ? FCT().COBRADOR.str()
-                                                                   : QString();
-    if (!isAnyCase(GLO::SELEC.str(), "Tercero") && !isAnyCase(GLO::SELEC.str(), "Vendedor") &&
-        !isAnyCase(GLO::SELEC.str(), "Cobrador"))
-        return true;
-    return clip(GLO::DESDE.str()) <= clip(code) && clip(code) <= clip(GLO::HASTA.str());
-}
-
-QString staffName(const QString& code) {
-    FUN().clear();
-    FUN().FUNCIONARIO = code;
-    if (!FUN.file().tryFetch(FUNLLAVE)) FUN().clear();
-    // The staff table keeps no names here: the code stands for the person.
-    return clip(FUN().FUNCIONARIO.str());
-}
-
 class BrwFCTretWindow final : public CommitmentItemsBrowse {
 public:
     BrwFCTretWindow()
@@ -61,12 +41,6 @@ public:
               {S("Compromisos Financieros"), S("Cuentas Por Pagar"), S("Cuentas Por Cobrar")}) {
         declareTopLine();
         declareCommitments(commitmentColumnsWithStaff());
-        commitments_->validate = withinSelection;
-        commitments_->prepareRow = [this, common = commitments_->prepareRow] {
-            common();
-            RET.ASE = staffName(FCT().VENDEDOR.str());
-            RET.COB = staffName(FCT().COBRADOR.str());
-        };
         tab(S("?TAB1"), S("Por Tercero"));
         entry(S("?FCT:IDTERCERO"), S("Tercero :"), S("@s20"));
         shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
@@ -77,21 +51,15 @@ public:
         button(kChange, S("&Cambiar"));
         button(kDelete, S("&Borrar"));
         shows(kString7, {});
-        button(kSelect, S("&Seleccionar"));
+        declareSelect(kSelect, S("&Seleccionar"));
         shows(S("?LOC:COB"), S("@s50"));
         shows(S("?LOC:ASE"), S("@s50"));
+        declareStaffNames();
         button(kClose, S("Sa&lir"));
         button(kHelp, S("A&yuda"));
         setCancelControl(kClose);
-        bind(S("?LOC:ASE"), RET.ASE);
-        bind(S("?LOC:COB"), RET.COB);
-        bind(kString7, RET.STRING7);
+        bind(kString7, STRING7);
         setProcedure(1, [] {});
-        const auto choose = [this](Control&) {
-            if (commitments_->selectRow(commitments_->selected())) close(Response::Completed);
-            return Level::Notify;
-        };
-        onAccepted(kSelect, choose);
         secure({S("?FCT:IDTERCERO"), kInsert, kChange, kDelete, kSelect, kClose, kHelp});
     }
 
@@ -113,11 +81,8 @@ public:
         return answer;
     }
 
-    // The withholdings browse's own locals: the staff names and the label of the lines.
-    struct {
-        QString ASE, COB;
-        QString STRING7 = S("Retenciones ====>");
-    } RET;
+    // The label of the withholding lines.
+    QString STRING7 = S("Retenciones ====>");
 
 protected:
     std::vector<const zort::data::TableDef*> usedTables() const override {
@@ -126,11 +91,14 @@ protected:
 
     int SetUp() override {
         CommitmentItemsBrowse::SetUp();
-        if (isAnyCase(GLO::SELEC.str(), "Tercero")) LOC.PROGRA = clip(LOC.PROGRA) + S(" Por Tercero");
-        if (isAnyCase(GLO::SELEC.str(), "Vendedor")) LOC.PROGRA = clip(LOC.PROGRA) + S(" Por Vendedor");
-        if (isAnyCase(GLO::SELEC.str(), "Cobrador")) LOC.PROGRA = clip(LOC.PROGRA) + S(" Por Cobrador");
+        LOC.PROGRA = withRange(LOC.PROGRA);
         Display();
         return Level::Benign;
+    }
+    // The open commitments within the caller's range.
+    QString commitmentCondition() const override {
+        const QString range = rangeCondition();
+        return range.isEmpty() ? openCommitments() : openCommitments() + S(" AND ") + range;
     }
 
     void BeforeAsk() override { HabilitaBotones(); }

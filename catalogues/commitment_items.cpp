@@ -9,6 +9,7 @@
 #include "platform/data/file.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcti.h"
+#include "platform/data/tables/fun.h"
 #include "platform/data/tables/ipf.h"
 #include "platform/data/tables/pro.h"
 #include "platform/framework/refusal.h"
@@ -87,21 +88,65 @@ bool programadas() {
     return isAnyCase(GLO::TP_REV.str(), "Programadas");
 }
 
-QString reviewKind() {
-    if (!programadas()) return S("General");
-    return S("Programadas al ") + zort::format(GLO::F_D, S("@d6."));
+QString reviewKind(const QString& scheduled, const QString& general) {
+    if (!programadas()) return general;
+    return scheduled + zort::format(GLO::F_D, S("@d6."));
 }
 
-QString openCommitments() {
-    QString c = S("A.ESTADO = ") + FNSQLFMT(QString()) + S(" AND A.VR_TOTAL > A.ACUM_PAG");
+namespace {
+// The code the range kind tests; empty for none.
+QString rangeColumn() {
+    if (isAnyCase(GLO::SELEC.str(), "Tercero")) return S("A.IDTERCERO");
+    if (isAnyCase(GLO::SELEC.str(), "Vendedor")) return S("A.VENDEDOR");
+    if (isAnyCase(GLO::SELEC.str(), "Cobrador")) return S("A.COBRADOR");
+    return {};
+}
+} // namespace
+
+QString withRange(const QString& top) {
+    if (isAnyCase(GLO::SELEC.str(), "Tercero")) return clip(top) + S(" Por Tercero");
+    if (isAnyCase(GLO::SELEC.str(), "Vendedor")) return clip(top) + S(" Por Vendedor");
+    if (isAnyCase(GLO::SELEC.str(), "Cobrador")) return clip(top) + S(" Por Cobrador");
+    return top;
+}
+
+QString rangeCondition() {
+    const QString column = rangeColumn();
+    if (column.isEmpty()) return {};
+    return column + S(" >= ") + FNSQLFMT(GLO::DESDE.str()) + S(" AND ") + column + S(" <= ") +
+           FNSQLFMT(GLO::HASTA.str());
+}
+
+QString staffName(const QString& code) {
+    FUN().clear();
+    FUN().FUNCIONARIO = code;
+    if (clip(code).isEmpty() || !FUN.file().tryFetch(FUNLLAVE)) {
+        FUN().clear();
+        return S(" ");
+    }
+    return clip(FUN().NOMBRE.str()) + S(" ") + clip(FUN().APELLIDO.str());
+}
+
+namespace {
+QString balanceLeft(bool paidToo) {
+    return !programadas() && paidToo ? S("A.VR_TOTAL >= A.ACUM_PAG") : S("A.VR_TOTAL > A.ACUM_PAG");
+}
+} // namespace
+
+QString openCommitments(bool paidToo) {
+    QString c = S("A.ESTADO = ") + FNSQLFMT(QString()) + S(" AND ") + balanceLeft(paidToo);
     if (programadas()) c += S(" AND ") + dueBy(S("A.F_VENCE"));
     return c;
 }
 
-QString openItems() {
-    QString c = S("A.VR_TOTAL > A.ACUM_PAG");
+QString openItems(bool paidToo) {
+    QString c = balanceLeft(paidToo);
     if (programadas()) c += S(" AND ") + dueBy(S("A.F_P_C"));
     return c;
+}
+
+QVariantList companyAndClass() {
+    return {clip(GLO::CIAUSR.str()), clip(GLO::CLASE.str())};
 }
 
 CommitmentItemsBrowse::CommitmentItemsBrowse(const QString& securityName, const QString& caption,
@@ -117,7 +162,7 @@ void CommitmentItemsBrowse::declareTopLine() {
     bind(S("?LOC:PROGRA"), LOC.PROGRA);
     onAccepted(kClase, [this](Control&) {
         MuestraClase();
-        resetLists();
+        applyConditions();
         return Level::Benign;
     });
 }
@@ -145,19 +190,16 @@ void CommitmentItemsBrowse::addColumns(BrowseList& list, const std::vector<Items
     }
 }
 
-BrowseList& CommitmentItemsBrowse::declareCommitments(const std::vector<ItemsColumn>& columns) {
+BrowseList& CommitmentItemsBrowse::declareCommitments(const std::vector<ItemsColumn>& columns,
+                                                      bool keyOrder) {
     commitments_ = &addList(S("?BROWSE:1"), FCT.def());
     addColumns(*commitments_, columns, false);
     for (size_t i = 0; i < columns.size(); ++i)
         if (columns[i].shown == Shown::DaysPast) pastColumn_ = static_cast<int>(i);
     for (const char* f : {"ACUM_PAG", "ESTADO", "CNSFCT", "COMPANIA", "CLASE", "TIPO"})
         commitments_->hiddenColumn(S(f));
-    commitments_
-        ->sortOrder(FCTLLAVE, 2, {},
-                    [] {
-                        return QVariantList{clip(GLO::CIAUSR.str()), clip(GLO::CLASE.str())};
-                    })
-        .locator(S("?FCT:IDTERCERO"));
+    if (keyOrder) commitments_->sortOrder(FCTLLAVE, 2, {}, companyAndClass);
+    commitments_->locator(S("?FCT:IDTERCERO"));
     commitments_->prepareRow = [this] {
         PRO().clear();
         PRO().IDTERCERO = FCT().IDTERCERO.str();
@@ -202,13 +244,34 @@ int CommitmentItemsBrowse::SetUp() {
     }
     MuestraClase();
     LOC.PROGRA = reviewKind();
-    // The items first: the commitments' load then fills them for the first commitment.
+    applyConditions();
+    return Level::Benign;
+}
+
+void CommitmentItemsBrowse::applyConditions() {
     if (items_ && !items_->setFilter(itemCondition())) zort::framework::tell(zort::framework::Tell::Message);
     if (commitments_ && !commitments_->setFilter(commitmentCondition()))
         zort::framework::tell(zort::framework::Tell::Message);
     restoreSelected();
     Display();
-    return Level::Benign;
+}
+
+void CommitmentItemsBrowse::declareStaffNames() {
+    commitments_->prepareRow = [this, common = commitments_->prepareRow] {
+        common();
+        LOC.ASE = staffName(FCT().VENDEDOR.str());
+        LOC.COB = staffName(FCT().COBRADOR.str());
+    };
+    bind(S("?LOC:ASE"), LOC.ASE);
+    bind(S("?LOC:COB"), LOC.COB);
+}
+
+void CommitmentItemsBrowse::declareSelect(const QString& name, const QString& text) {
+    button(name, text);
+    onAccepted(name, [this](Control&) {
+        if (commitments_->selectRow(commitments_->selected())) close(zort::framework::Response::Completed);
+        return Level::Notify;
+    });
 }
 
 int CommitmentItemsBrowse::TakeEvent() {

@@ -10,6 +10,7 @@
 #include "platform/framework/browse_manager.h"
 
 #include <QString>
+#include <QVariantList>
 #include <cstdint>
 #include <vector>
 
@@ -41,20 +42,36 @@ struct ClassTitles {
 
 // "Programadas" in GLO:TP_REV, letter case aside; anything else is the general kind.
 bool programadas();
-// The kind as the top line shows it: "General", or "Programadas al " and GLO:F_D.
-QString reviewKind();
+// The kind as the top line shows it: `general`, or `scheduled` ("Programadas al ") and GLO:F_D.
+QString reviewKind(const QString& scheduled = QStringLiteral("Programadas al "),
+                   const QString& general = QStringLiteral("General"));
+// The top line with the range kind of GLO:SELEC after it: " Por Tercero", " Por Vendedor" or
+// " Por Cobrador"; any other kind adds nothing.
+QString withRange(const QString& top);
+// The range of GLO:SELEC over a list of commitments (alias A): the third party's, the seller's or
+// the collector's code from GLO:DESDE to GLO:HASTA, both included, compared as text (blank bounds
+// are ordinary bounds); empty for any other kind.
+QString rangeCondition();
+// An employee's name as the lists show it: the first name field, one blank, the second, each
+// clipped; a single blank for a code that is blank or not on file. Leaves FUN as it read it.
+QString staffName(const QString& code);
 // SQL conditions over a list's table (alias A) that keep exactly the open rows the review lists:
 // active commitments (blank ESTADO) with something left to pay or collect (VR_TOTAL above
 // ACUM_PAG, unrounded) and, in "Programadas", due by GLO:F_D (no due date counts as day 0);
 // items likewise, whatever their state. Values through FNSQLFMT.
-QString openCommitments();
-QString openItems();
+// With `paidToo`, the general kind also keeps what is paid in full (VR_TOTAL equal to ACUM_PAG),
+// never what is overpaid.
+QString openCommitments(bool paidToo = false);
+QString openItems(bool paidToo = false);
+// The commitments list's range on FCTLLAVE: the company signed in and GLO:CLASE.
+QVariantList companyAndClass();
 
 class CommitmentItemsBrowse : public zort::framework::BrowseManager {
 public:
     // The window's shared locals: the class word, the top line and the six computed values.
     struct Locals {
         QString CLASE, PROGRA;
+        QString ASE, COB; // the seller's and the collector's names, when the window shows them
         double FCTSALDO = 0, SALDOPPC = 0;
         std::int32_t FCTDIAS_A = 0, FCTDIAS_D = 0, PPCDIAS_A = 0, PPCDIAS_D = 0;
     } LOC;
@@ -64,15 +81,24 @@ public:
 protected:
     // The top line: the class word, the kind and the class list "?GLO:CLASE".
     void declareTopLine();
-    // The commitments list "?BROWSE:1" over FCTLLAVE, within the company and GLO:CLASE, its
-    // entry locator "?FCT:IDTERCERO" (declared by the window); the third party read for each row.
-    zort::framework::BrowseList& declareCommitments(const std::vector<ItemsColumn>& columns);
+    // The commitments list "?BROWSE:1", its entry locator "?FCT:IDTERCERO" (declared by the
+    // window) and the third party read for each row; with `keyOrder` its one order, FCTLLAVE
+    // within companyAndClass(), else the window declares its orders.
+    zort::framework::BrowseList& declareCommitments(const std::vector<ItemsColumn>& columns,
+                                                    bool keyOrder = true);
     // The items list "?LIST" over FCTILLAVE, the highlighted commitment's items, reloaded as the
     // selection moves; the imputation read for each row.
     zort::framework::BrowseList& declareItems(const std::vector<ItemsColumn>& columns);
 
+    // The seller's and the collector's names of each commitment row, into LOC.ASE and LOC.COB,
+    // shown by the texts "?LOC:ASE" and "?LOC:COB" (declared by the window before).
+    void declareStaffNames();
+    // A button that chooses the highlighted commitment: the window closes completed with it in
+    // the FCT buffer.
+    void declareSelect(const QString& button, const QString& text);
+
     // The conditions of the two lists; the window's own, the open rows by default. Read when the
-    // window opens.
+    // window opens and when the class changes.
     virtual QString commitmentCondition() const { return openCommitments(); }
     virtual QString itemCondition() const { return openItems(); }
 
@@ -82,6 +108,10 @@ protected:
     int SetUp() override;
     // The class word, the class list and the title, by GLO:CLASE.
     void MuestraClase();
+    // Both lists under their conditions as they read now (the items first, so that the
+    // commitments' load fills them for its first row). A condition the database refuses is told
+    // as a plain message; that list then shows no rows.
+    void applyConditions();
     // After every event, the highlighted rows' look-ups and computed values are theirs again: the
     // rows drawn after them had left their own in the buffers.
     int TakeEvent() override;

@@ -6,6 +6,7 @@
 #include "queries/review/review_forms.h"
 #include "queries/review/revisar_fct.h"
 #include "queries/review/win_rev_cxcxp.h"
+#include "queries/statements/slc_fct.h"
 
 namespace zort1 {
 
@@ -14,6 +15,7 @@ void registerQueriesExports() {
     exportProcedure(QStringLiteral("ZORT1:REVISARFCT"), [] { RevisarFCT(); });
     exportProcedure(QStringLiteral("ZORT1:FRMFCTREV"), [] { FrmFCTrev(); });
     exportProcedure(QStringLiteral("ZORT1:FRMFCTIREV"), [] { FrmFCTIrev(); });
+    exportProcedure(QStringLiteral("ZORT1:SLCFCT"), [] { SlcFCT(); });
 }
 
 } // namespace zort1

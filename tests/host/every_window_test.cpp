@@ -176,6 +176,7 @@ std::vector<Opening> openings() {
         {"ZORT1:REVISARFCT", "zort1:RevisarFCT", none, nothing, bare},
         {"ZORT1:FRMFCTREV", "zort1:FrmFCTrev", view, [] { fetchCommitment(kPayable); }, bare},
         {"ZORT1:FRMFCTIREV", "zort1:FrmFCTIrev", view, [] { fetchItem(kPayable, 1); }, bare},
+        {"ZORT1:SLCFCT", "zort1:SlcFCT", none, nothing, bare},
     };
 }
 

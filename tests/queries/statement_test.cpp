@@ -1,0 +1,248 @@
+// The statement of account on the real databases, driven by the scripted user: the rows each kind
+// and range keeps, on both tabs and for the company signed in only, the search by document
+// number, the top line, the staff names under the list and the choice of a commitment.
+#include "fixtures/rows.h"
+#include "fixtures/session.h"
+#include "frame/scripted_user.h"
+
+#include "frame/globals.h"
+#include "platform/core/dates.h"
+#include "platform/data/globals.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/fcti.h"
+#include "platform/data/tables/fun.h"
+#include "platform/framework/window_manager.h"
+#include "platform/runtime/headless/headless_driver.h"
+#include "queries/statements/slc_fct.h"
+
+using namespace zort;
+using namespace zort::framework;
+using namespace zort::runtime;
+using namespace zort::tables;
+using zort::testing::row;
+
+namespace {
+
+QString Q(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+const QString kStatement = Q("zort1:SlcFCT");
+const QString kCommitments = Q("?BROWSE:1");
+const Date kRef = makeDate(2026, 3, 31);
+
+QStringList column(const Window& w, const QString& list, const char* header) {
+    const Control& l = *w.find(list);
+    int c = -1;
+    for (size_t i = 0; i < l.columns.size(); ++i)
+        if (c < 0 && l.columns[i].header == Q(header)) c = static_cast<int>(i);
+    EXPECT_GE(c, 0) << header;
+    QStringList texts;
+    for (const ListRow& r : l.rows)
+        texts << r.at(static_cast<size_t>(c)).text.trimmed();
+    return texts;
+}
+QStringList numbers(const Window& w) {
+    return column(w, kCommitments, "Factura");
+}
+
+class Statement : public zort::testing::SignedInTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        GLO::TP_REV = "General";
+        GLO::F_D = kRef;
+        GLO::SELEC = "No";
+        signIn({.classShown = "", .windows = {kStatement}, .clearRequest = true});
+        if (HasFatalFailure()) return;
+        row(FUN.def(), {{"FUNCIONARIO", "V1"}, {"NOMBRE", "Ana "}, {"APELLIDO", "Pérez"}});
+        commitment("K1", "100", "F-100", kRef, {{"ACUM_PAG", 1000}}); // paid in full
+        commitment("K2", "100", "F-120", kRef - 1, {{"VENDEDOR", "V1"}, {"COBRADOR", "C9"}});
+        commitment("K3", "100", "F-300", kRef - 1, {{"ACUM_PAG", 1200}}); // overpaid
+        commitment("K4", "20", "F-412", kRef + 5, {{"VENDEDOR", "V2"}});
+        commitment("K5", "", "F-500", kRef - 3);
+        commitment("K6", "100", "F-600", kRef, {{"CLASE", "C"}});
+        commitment("K7", "100", "F-700", kRef, {{"COMPANIA", "C2"}});
+        commitment("K8", "30", "O'12", kRef - 3);
+        item("K1", 1, 500, 500);
+        item("K1", 2, 500, 600);
+        item("K1", 3, 500, 0);
+    }
+    void TearDown() override {
+        GLO::TP_REV = "";
+        GLO::SELEC = "";
+        GLO::DESDE = "";
+        GLO::HASTA = "";
+        GLO::F_D = 0;
+        SignedInTest::TearDown();
+    }
+    void commitment(const char* key, const char* third, const char* number, Date due,
+                    const zort::testing::Fields& more = {}) {
+        row(FCT.def(),
+            {{"CNSFCT", key},
+             {"COMPANIA", "C1"},
+             {"CLASE", "P"},
+             {"IDTERCERO", third},
+             {"N_FACTURA", number},
+             {"F_VENCE", due},
+             {"VR_FACTURA", 1000},
+             {"VR_TOTAL", 1000}},
+            more);
+    }
+    void item(const char* key, int n, double total, double paid) {
+        row(FCTI.def(), {{"CNSFCT", key},
+                         {"N_CUOTA", n},
+                         {"DB_CR", "DB"},
+                         {"VR_TOTAL", total},
+                         {"ACUM_PAG", paid},
+                         {"F_P_C", kRef}});
+    }
+    int open(int request = 0) {
+        data::ctx().GlobalRequest = request;
+        zort1::SlcFCT();
+        EXPECT_TRUE(d().clean()) << d().report().toStdString();
+        return data::ctx().GlobalResponse;
+    }
+    HeadlessDriver& d() { return scripted.driver; }
+    zort::testing::ScriptedUser scripted;
+};
+
+TEST_P(Statement, TheKindAndTheRangeKeepTheirRowsOnBothTabs) {
+    struct Case {
+        const char* name;
+        const char* kind;
+        const char* selec;
+        const char* from;
+        const char* to;
+        QStringList listed;
+    } const cases[] = {
+        {"general, paid in full too",
+         "General",
+         "No",
+         "",
+         "",
+         {Q("F-500"), Q("F-100"), Q("F-120"), Q("F-412"), Q("O'12")}},
+        {"programadas", "Programadas", "No", "", "", {Q("F-500"), Q("F-120"), Q("O'12")}},
+        {"one third party", "General", "Tercero", "100", "100", {Q("F-100"), Q("F-120")}},
+        {"codes as text: 20 after 100",
+         "General",
+         "tercero",
+         "100",
+         "20",
+         {Q("F-100"), Q("F-120"), Q("F-412")}},
+        {"inverted bounds", "General", "Tercero", "20", "100", {}},
+        {"blank bounds: blank codes", "General", "Tercero", "", "", {Q("F-500")}},
+        {"the seller's code", "General", "Vendedor", "V1", "V1", {Q("F-120")}},
+        {"the collector's code", "General", "Cobrador", "C9", "C9", {Q("F-120")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GLO::TP_REV = c.kind;
+        GLO::SELEC = c.selec;
+        GLO::DESDE = c.from;
+        GLO::HASTA = c.to;
+        QStringList first, second;
+        d().reset();
+        d().opens(kStatement)
+            .inspect([&](const Window& w) { first = numbers(w); })
+            .type(Q("?LOC:FACTURA"), QString()) // the second tab: its own order
+            .inspect([&](const Window& w) { second = numbers(w); })
+            .press(Q("?CLOSE"));
+        open();
+        EXPECT_EQ(first, c.listed);
+        EXPECT_EQ(second, c.listed);
+    }
+}
+
+TEST_P(Statement, TheGeneralKindListsPaidItemsButNeverOverpaidOnes) {
+    QStringList general, scheduled;
+    d().opens(kStatement)
+        .select(kCommitments, 2)
+        .inspect([&](const Window& w) { general = column(w, Q("?LIST"), "Cuota Número :"); })
+        .press(Q("?CLOSE"));
+    open();
+    EXPECT_EQ(general, (QStringList{Q("1"), Q("3")}));
+}
+
+TEST_P(Statement, TheSearchFindsAFragmentAnywhereAndTheClearListsAllAgain) {
+    QStringList found, quoted, cleared, afterClass;
+    QString kept;
+    d().opens(kStatement)
+        .type(Q("?LOC:FACTURA"), Q("12"))
+        .press(Q("?BUTTON4"))
+        .inspect([&](const Window& w) { found = numbers(w); })
+        // The search stays through a class change.
+        .type(Q("?GLO:CLASE"), Q("Cobrar"))
+        .type(Q("?GLO:CLASE"), Q("Pagar"))
+        .inspect([&](const Window& w) { afterClass = numbers(w); })
+        .type(Q("?LOC:FACTURA"), Q("O'"))
+        .press(Q("?BUTTON4"))
+        .inspect([&](const Window& w) { quoted = numbers(w); })
+        .press(Q("?BUTTON5"))
+        .inspect([&](const Window& w) {
+            cleared = numbers(w);
+            kept = w.find(Q("?LOC:FACTURA"))->value.trimmed();
+        })
+        .press(Q("?CLOSE"));
+    open();
+    EXPECT_EQ(found, (QStringList{Q("F-120"), Q("F-412"), Q("O'12")}));
+    EXPECT_EQ(afterClass, found);
+    EXPECT_EQ(quoted, QStringList{Q("O'12")});
+    EXPECT_EQ(cleared, (QStringList{Q("F-500"), Q("F-100"), Q("F-120"), Q("F-412"), Q("O'12")}));
+    EXPECT_EQ(kept, Q("O'"));
+}
+
+TEST_P(Statement, TheTopLineTellsTheKindAndTheRange) {
+    struct Case {
+        const char* kind;
+        const char* selec;
+        Date date;
+        QString top;
+    } const cases[] = {
+        {"General", "Vendedor", kRef, Q("General Por Vendedor")},
+        {"Programadas", "Cobrador", makeDate(2024, 12, 31), Q("Programadas al 31.12.2024 Por Cobrador")},
+        {"Programadas", "No", kRef, Q("Programadas al 31.03.2026")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.top.toStdString());
+        GLO::TP_REV = c.kind;
+        GLO::SELEC = c.selec;
+        GLO::F_D = c.date;
+        d().reset();
+        d().opens(kStatement)
+            .inspect([&](const Window& w) {
+                EXPECT_EQ(w.find(Q("?LOC:PROGRA"))->value.trimmed(), c.top);
+                EXPECT_EQ(w.caption(), Q("Estado de Cuentas Por Pagar"));
+            })
+            .press(Q("?CLOSE"));
+        open();
+    }
+}
+
+TEST_P(Statement, TheStaffNamesJoinBothFieldsAndAMissingOneIsABlank) {
+    QString seller, collector, none;
+    d().opens(kStatement)
+        .select(kCommitments, 3) // F-120: seller V1, collector not on file
+        .inspect([&](const Window& w) {
+            seller = w.find(Q("?LOC:ASE"))->value;
+            collector = w.find(Q("?LOC:COB"))->value;
+        })
+        .select(kCommitments, 1) // F-500: no seller
+        .inspect([&](const Window& w) { none = w.find(Q("?LOC:ASE"))->value; })
+        .press(Q("?CLOSE"));
+    open();
+    EXPECT_EQ(seller.trimmed(), Q("Ana Pérez"));
+    EXPECT_EQ(collector.trimmed(), QString());
+    EXPECT_EQ(none.trimmed(), QString());
+}
+
+TEST_P(Statement, SelectingReturnsTheHighlightedCommitment) {
+    d().opens(kStatement).select(kCommitments, 3).press(Q("?SELECT"));
+    EXPECT_EQ(open(Request::Select), Response::Completed);
+    EXPECT_EQ(FCT().N_FACTURA.str(), Q("F-120"));
+}
+
+} // namespace
+
+ZORT_ON_EVERY_DATABASE(Statement);
