@@ -4,7 +4,8 @@
 namespace zort1 {
 
 // Registers the review windows ("ZORT1:WINREVCXCXP", "ZORT1:REVISARFCT", "ZORT1:FRMFCTREV",
-// "ZORT1:FRMFCTIREV") and the statement ("ZORT1:SLCFCT"); calling it again replaces them. Cannot fail.
+// "ZORT1:FRMFCTIREV") and the statement with its parameters ("ZORT1:SLCFCT", "ZORT1:WINESTCXCXP"); calling it
+// again replaces them. Cannot fail.
 void registerQueriesExports();
 
 } // namespace zort1

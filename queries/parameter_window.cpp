@@ -4,11 +4,20 @@
 #include "frame/exports.h"
 #include "frame/globals.h"
 #include "frame/window_prelude.h"
+#include "platform/data/context.h"
+#include "platform/data/file.h"
+#include "platform/data/tables/fun.h"
+#include "platform/data/tables/pro.h"
 #include "platform/security/windows/calendar_window.h"
+#include "platform/selection/parameter_pickers.h"
+#include "platform/selection/picker.h"
 
 namespace zort1 {
 
+using namespace zort::tables;
 namespace Level = zort::framework::Level;
+namespace Request = zort::framework::Request;
+namespace Response = zort::framework::Response;
 using zort::runtime::Control;
 
 ParameterWindow::ParameterWindow(const QString& securityName, const QString& caption, ClassTitles titles)
@@ -46,6 +55,101 @@ Control& ParameterWindow::closeButton(const QString& name, const QString& text) 
     return c;
 }
 
+void ParameterWindow::rangeRows(const QString& kind, const QString& from, const QString& fromButton,
+                                const QString& to, const QString& toButton) {
+    globalChoices(kind, S("Seleccionado :"),
+                  {{S("No"), S("No")},
+                   {S("Tercero"), S("Tercero")},
+                   {S("Vendedor"), S("Vendedor")},
+                   {S("Cobrador"), S("Cobrador")}},
+                  GLO::SELEC)
+        .tip(S("Seleccionado ?"));
+    entry(from, S("Desde"), S("@s20")).tip(S("Desde"));
+    button(fromButton, S("...")).beside = window().control(from).name;
+    entry(to, S("Hasta "), S("@s20")).tip(S("Hasta"));
+    button(toButton, S("...")).beside = window().control(to).name;
+    bind(from, GLO::DESDE);
+    bind(to, GLO::HASTA);
+    taken_ << from << to;
+    fromControl_ = from;
+    toControl_ = to;
+    const auto ranged = [] { return !isAnyCase(GLO::SELEC.str(), "No"); };
+    for (const QString& c : {from, fromButton, to, toButton})
+        showWhen(c, ranged);
+    requireWhen(from, ranged);
+    requireWhen(to, ranged);
+    onAccepted(kind, [this](Control&) {
+        if (GLO::SELEC.clip() != rangeKind_) {
+            GLO::DESDE = "";
+            GLO::HASTA = "";
+        }
+        rangeKind_ = GLO::SELEC.clip();
+        Display();
+        return Level::Benign;
+    });
+    onAccepted(from, [this](Control& c) { return acceptCode(c.name, true); });
+    onAccepted(to, [this](Control& c) { return acceptCode(c.name, false); });
+    onAccepted(fromButton, [this](Control&) { return pressCode(true); });
+    onAccepted(toButton, [this](Control&) { return pressCode(false); });
+}
+
+bool ParameterWindow::pick(QString& code) {
+    zort::data::Context& c = zort::data::ctx();
+    if (isAnyCase(GLO::SELEC.str(), "Tercero")) {
+        PRO().clear();
+        PRO().IDTERCERO = code;
+        c.GlobalRequest = Request::Select;
+        NUBA1::SLCPRO();
+        if (c.GlobalResponse != Response::Completed) return false;
+        code = PRO().IDTERCERO.clip();
+        return true;
+    }
+    const bool seller = isAnyCase(GLO::SELEC.str(), "Vendedor");
+    if (!seller && !isAnyCase(GLO::SELEC.str(), "Cobrador")) return false;
+    GLO::STRING = seller ? "Vendedor" : "Cobrador";
+    FUN().clear();
+    FUN().FUNCIONARIO = code;
+    c.GlobalRequest = Request::Select;
+    NUBA1::SLCFUNCATG();
+    if (c.GlobalResponse != Response::Completed) return false;
+    code = FUN().FUNCIONARIO.clip();
+    return true;
+}
+
+int ParameterWindow::acceptCode(const QString& control, bool first) {
+    QString code = first ? GLO::DESDE.clip() : GLO::HASTA.clip();
+    if (code.isEmpty() && !window().control(control).required) return Level::Benign;
+    bool onFile = true;
+    if (isAnyCase(GLO::SELEC.str(), "Tercero")) {
+        PRO().clear();
+        PRO().IDTERCERO = code;
+        onFile = PRO.file().tryFetch(PROLLAVE);
+    } else if (isAnyCase(GLO::SELEC.str(), "Vendedor") || isAnyCase(GLO::SELEC.str(), "Cobrador")) {
+        FUN().clear();
+        FUN().FUNCIONARIO = code;
+        onFile = FUN.file().tryFetch(FUNLLAVE);
+    }
+    if (!onFile) {
+        if (!pick(code)) {
+            window().setFocus(window().control(control).name);
+            return Level::Notify;
+        }
+        (first ? GLO::DESDE : GLO::HASTA) = code;
+    }
+    if (first && GLO::HASTA.isBlank()) GLO::HASTA = GLO::DESDE.str();
+    Display();
+    return Level::Benign;
+}
+
+int ParameterWindow::pressCode(bool first) {
+    takeEntries();
+    QString code = first ? GLO::DESDE.clip() : GLO::HASTA.clip();
+    if (pick(code)) (first ? GLO::DESDE : GLO::HASTA) = code;
+    if (first && GLO::HASTA.isBlank()) GLO::HASTA = GLO::DESDE.str();
+    Display();
+    return Level::Benign;
+}
+
 void ParameterWindow::takeEntries() {
     for (const QString& name : taken_)
         Update(name);
@@ -53,6 +157,7 @@ void ParameterWindow::takeEntries() {
 
 int ParameterWindow::SetUp() {
     Defaults();
+    rangeKind_ = GLO::SELEC.clip();
     QString title = titles_.none;
     if (isAnyCase(GLO::CLASE.str(), "P")) title = titles_.payables;
     if (isAnyCase(GLO::CLASE.str(), "C")) title = titles_.receivables;

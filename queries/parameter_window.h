@@ -40,6 +40,14 @@ protected:
     // The button that takes every entry into its global and opens `procedure` (an exported name);
     // the window then shows the globals as the query left them.
     zort::runtime::Control& runButton(const QString& name, const QString& text, const QString& procedure);
+    // The range rows: the range kind on GLO:SELEC ("No", "Tercero", "Vendedor", "Cobrador"), and
+    // the first and last codes (GLO:DESDE, GLO:HASTA) with their "..." buttons, shown and
+    // required while the kind is not "No". A new kind empties both codes. A code typed (or an
+    // emptied one) that is not on file opens the kind's picker (third parties, or staff of the
+    // category in GLO:STRING); a cancelled picker keeps the text and the focus. A first code that
+    // stands fills an empty last code.
+    void rangeRows(const QString& kind, const QString& from, const QString& fromButton, const QString& to,
+                   const QString& toButton);
     // The closing button: the window ends cancelled.
     zort::runtime::Control& closeButton(const QString& name, const QString& text);
 
@@ -49,6 +57,14 @@ protected:
 
 private:
     void takeEntries();
+    // The picker of the range kind on `code`: true with the chosen code in it, false when
+    // cancelled or for a kind without one.
+    bool pick(QString& code);
+    // The typed code stands when it is on file or a picker gives one.
+    int acceptCode(const QString& control, bool first);
+    int pressCode(bool first);
+    QString rangeKind_; // the range kind the window last showed
+    QString fromControl_, toControl_;
 
     ClassTitles titles_;
     QStringList taken_; // the controls bound to globals, in their order

@@ -177,6 +177,7 @@ std::vector<Opening> openings() {
         {"ZORT1:FRMFCTREV", "zort1:FrmFCTrev", view, [] { fetchCommitment(kPayable); }, bare},
         {"ZORT1:FRMFCTIREV", "zort1:FrmFCTIrev", view, [] { fetchItem(kPayable, 1); }, bare},
         {"ZORT1:SLCFCT", "zort1:SlcFCT", none, nothing, bare},
+        {"ZORT1:WINESTCXCXP", "Zort1:WinEstCxCxP", none, nothing, bare},
     };
 }
 
@@ -232,6 +233,8 @@ const Entry kEntries[] = {
     {"ZORT1:BRWCIG:C", "Zort1:BrwCIG", initialFilter},
     {"ZORT1:WINREVCXCXP:P", "Zort1:WinRevCxCxP"},
     {"ZORT1:WINREVCXCXP:C", "Zort1:WinRevCxCxP"},
+    {"ZORT1:WINESTCXCXP:P", "Zort1:WinEstCxCxP"},
+    {"ZORT1:WINESTCXCXP:C", "Zort1:WinEstCxCxP"},
 };
 // The third commitments register.
 const Entry kThirdRegisterEntries[] = {

@@ -5,14 +5,19 @@
 #include "fixtures/session.h"
 #include "frame/scripted_user.h"
 
+#include "frame/exports.h"
 #include "frame/globals.h"
 #include "platform/core/dates.h"
+#include "platform/core/picture.h"
 #include "platform/data/globals.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcti.h"
 #include "platform/data/tables/fun.h"
+#include "platform/data/tables/pro.h"
 #include "platform/framework/window_manager.h"
 #include "platform/runtime/headless/headless_driver.h"
+#include "platform/security/rights.h"
+#include "queries/exports.h"
 #include "queries/statements/slc_fct.h"
 
 using namespace zort;
@@ -243,6 +248,107 @@ TEST_P(Statement, SelectingReturnsTheHighlightedCommitment) {
     EXPECT_EQ(FCT().N_FACTURA.str(), Q("F-120"));
 }
 
+class StatementParameters : public Statement {
+protected:
+    void SetUp() override {
+        Statement::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        zort1::registerQueriesExports();
+        ASSERT_TRUE(security::setRights(Q("ANA"), Q("ZORT1"), kParameters, {}));
+        row(PRO.def(), {{"IDTERCERO", "100"}, {"RAZONSOCIAL", "Cien"}});
+        row(PRO.def(), {{"IDTERCERO", "20"}, {"RAZONSOCIAL", "Veinte"}});
+        row(FUN.def(), {{"FUNCIONARIO", "C9"}, {"NOMBRE", "Luis"}, {"APELLIDO", "Gómez"}});
+    }
+    void parameters() {
+        data::ctx().GlobalRequest = 0;
+        zort1::callExported(Q("ZORT1:WINESTCXCXP"));
+        EXPECT_TRUE(d().clean()) << d().report().toStdString();
+    }
+    static void rangeShown(const Window& w, bool shown) {
+        for (const char* c : {"?GLO:DESDE", "?BUTTON4", "?GLO:HASTA", "?BUTTON5"})
+            EXPECT_EQ(!w.find(Q(c))->hidden, shown) << c;
+    }
+    const QString kParameters = Q("Zort1:WinEstCxCxP");
+};
+
+TEST_P(StatementParameters, EachOpeningResetsTheKindTheDateAndTheRange) {
+    GLO::TP_REV = "General";
+    GLO::F_D = kRef;
+    GLO::SELEC = "Tercero";
+    GLO::CLASE = "c";
+    d().opens(kParameters)
+        .inspect([](const Window& w) {
+            EXPECT_EQ(w.caption(), Q("Estado de Cuentas Por Cobrar"));
+            EXPECT_EQ(w.find(Q("?GLO:TP_REV"))->value, Q("Programadas"));
+            EXPECT_EQ(w.find(Q("?GLO:F_D"))->value.trimmed(), format(today(), Q("@d6.")));
+            EXPECT_EQ(w.find(Q("?GLO:SELEC"))->value, Q("No"));
+            EXPECT_FALSE(w.find(Q("?GLO:F_D"))->hidden);
+            rangeShown(w, false);
+        })
+        .type(Q("?GLO:TP_REV"), Q("General"))
+        .inspect([](const Window& w) {
+            EXPECT_TRUE(w.find(Q("?GLO:F_D"))->hidden);
+            EXPECT_TRUE(w.find(Q("?BUTTON3"))->hidden);
+        })
+        .press(Q("?CLOSE"));
+    parameters();
+    EXPECT_EQ(GLO::F_D, today());
+    GLO::CLASE = "";
+}
+
+TEST_P(StatementParameters, TheRangeCodesAreLookedUpAndTheFirstFillsAnEmptyLast) {
+    GLO::DESDE = "OLD";
+    GLO::HASTA = "OLD";
+    QStringList listed;
+    d().opens(kParameters)
+        .type(Q("?GLO:SELEC"), Q("Tercero"))
+        .inspect([](const Window& w) {
+            rangeShown(w, true);
+            EXPECT_EQ(w.find(Q("?GLO:DESDE"))->value.trimmed(), QString());
+            EXPECT_EQ(w.find(Q("?GLO:HASTA"))->value.trimmed(), QString());
+        })
+        // On file: kept, and copied into the empty last code.
+        .type(Q("?GLO:DESDE"), Q("100"))
+        .inspect([](const Window& w) { EXPECT_EQ(w.find(Q("?GLO:HASTA"))->value.trimmed(), Q("100")); })
+        // Not on file: the picker; the chosen code lands in the last code only.
+        .type(Q("?GLO:HASTA"), Q("NADIE"))
+        .opens(Q("Nuba1:SlcPRO"))
+        .select(Q("?Browse:1"), 2)
+        .press(Q("?Select"))
+        .inspect([](const Window& w) {
+            EXPECT_EQ(w.find(Q("?GLO:DESDE"))->value.trimmed(), Q("100"));
+            EXPECT_EQ(w.find(Q("?GLO:HASTA"))->value.trimmed(), Q("20"));
+        })
+        .press(Q("?BUTTON2"))
+        .opens(kStatement)
+        .inspect([&](const Window& w) { listed = numbers(w); })
+        .press(Q("?CLOSE"))
+        // An emptied first code is looked up too; a cancelled picker keeps it empty, with the focus.
+        .type(Q("?GLO:DESDE"), QString())
+        .opens(Q("Nuba1:SlcPRO"))
+        .press(Q("?Close"))
+        .inspect([](const Window& w) {
+            EXPECT_EQ(w.find(Q("?GLO:DESDE"))->value.trimmed(), QString());
+            EXPECT_EQ(w.focus().compare(Q("?GLO:DESDE"), Qt::CaseInsensitive), 0);
+        })
+        // Another kind empties both codes; the collectors' picker gets its category.
+        .type(Q("?GLO:SELEC"), Q("Cobrador"))
+        .inspect([](const Window& w) { EXPECT_EQ(w.find(Q("?GLO:HASTA"))->value.trimmed(), QString()); })
+        .press(Q("?BUTTON5"))
+        .opens(Q("Nuba1:SlcFUNCATG"))
+        .inspect([](const Window&) { EXPECT_EQ(GLO::STRING.str(), Q("Cobrador")); })
+        .select(Q("?Browse:1"), 1)
+        .press(Q("?Select"))
+        .press(Q("?CLOSE"));
+    parameters();
+    // Scheduled on today: the open ones of third parties 100 to 20.
+    EXPECT_EQ(listed, (QStringList{Q("F-120"), Q("F-412")}));
+    EXPECT_EQ(GLO::SELEC.str(), Q("Cobrador"));
+    EXPECT_EQ(GLO::DESDE.str(), QString());
+    EXPECT_EQ(GLO::HASTA.str(), Q("C9"));
+}
+
 } // namespace
 
 ZORT_ON_EVERY_DATABASE(Statement);
+ZORT_ON_EVERY_DATABASE(StatementParameters);
