@@ -1,9 +1,10 @@
-// The due-date review over 1,000,000 payables with two items each, one commitment in a hundred
-// still open, kept between runs (`--prepare` fills them), on the embedded database and (when
-// ZORT_TEST_PG names a server) on PostgreSQL: the review's first page, "Programadas" and
-// "General", from the opening to the window shown with both lists filled, against the same
-// statements (the page's SELECT, the items' SELECT and their keyed reads) sent straight through
-// the database's library in the same run (counter `ratio`, of the medians of the tries).
+// The due-date review and the statement of account over 1,000,000 payables with two items each,
+// one commitment in a hundred still open, kept between runs (`--prepare` fills them), on the
+// embedded database and (when ZORT_TEST_PG names a server) on PostgreSQL: the review's first page,
+// "Programadas" and "General", and the general statement's, of every third party and of one,
+// each from the opening to the window shown with both lists filled, against the same statements
+// (the page's SELECT, the items' SELECT and their keyed reads) sent straight through the
+// database's library in the same run (counter `ratio`, of the medians of the tries).
 #include "bench/bench_database.h"
 #include "bench/direct_statements.h"
 #include "frame/globals.h"
@@ -17,6 +18,7 @@
 #include "platform/data/tables/usr.h"
 #include "platform/runtime/headless/headless_driver.h"
 #include "queries/review/revisar_fct.h"
+#include "queries/statements/slc_fct.h"
 
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
@@ -148,20 +150,16 @@ std::vector<QByteArray> statements(bool programadas) {
     return out;
 }
 
-void BM_ReviewFirstPage(benchmark::State& state) {
-    const bool pg = state.range(0) != 0;
-    const bool programadas = state.range(1) != 0;
-    if (zort::bench::skipWithoutServer(state, pg)) return;
-    ReviewData db(pg);
-    GLO::TP_REV = programadas ? "Programadas" : "General";
-    const std::vector<QByteArray> sql = statements(programadas);
+// The window opened and shown with both lists, against `sql` run directly, `state`'s tries.
+void firstPage(benchmark::State& state, const char* window, void (*open)(),
+               const std::vector<QByteArray>& sql) {
     zort::bench::Tries ours, direct;
     size_t rows = 0, items = 0;
     for (auto _ : state) {
         runtime::HeadlessDriver driver;
         runtime::ScopedDriver use(driver);
         QElapsedTimer t;
-        driver.opens(QStringLiteral("zort1:RevisarFCT"))
+        driver.opens(QString::fromLatin1(window))
             .inspect([&](const runtime::Window& w) {
                 ours.ms.push_back(double(t.nsecsElapsed()) / 1e6);
                 rows = w.find(QStringLiteral("?BROWSE:1"))->rows.size();
@@ -169,7 +167,7 @@ void BM_ReviewFirstPage(benchmark::State& state) {
             })
             .press(QStringLiteral("?CLOSE"));
         t.start();
-        zort1::RevisarFCT();
+        open();
         if (!driver.clean()) state.SkipWithError(qPrintable(driver.report()));
         direct.ms.push_back(zort::bench::directMs(sql));
     }
@@ -183,6 +181,59 @@ void BM_ReviewFirstPage(benchmark::State& state) {
     state.counters["ratio"] = ours.percentile(0.5) / direct.percentile(0.5);
 }
 
+void BM_ReviewFirstPage(benchmark::State& state) {
+    const bool pg = state.range(0) != 0;
+    const bool programadas = state.range(1) != 0;
+    if (zort::bench::skipWithoutServer(state, pg)) return;
+    ReviewData db(pg);
+    GLO::TP_REV = programadas ? "Programadas" : "General";
+    GLO::SELEC = "No";
+    firstPage(
+        state, "zort1:RevisarFCT", [] { zort1::RevisarFCT(); }, statements(programadas));
+}
+
+// The general statement's first page, on its first tab (by third party): every third party, or
+// the aging of one (`third` >= 0).
+std::vector<QByteArray> statementStatements(int party) {
+    const data::Dialect& d = data::ctx().dialect();
+    QStringList order;
+    for (const char* column : {"A.IDTERCERO", "A.COMPANIA", "A.CLASE", "A.N_FACTURA", "A.CNSFCT"})
+        order << d.orderTerm(QString::fromLatin1(column), false, false);
+    QString page = QStringLiteral("SELECT A.* FROM FCT A WHERE (A.COMPANIA = '01' AND A.CLASE = 'P' AND "
+                                  "A.ESTADO = '' AND A.VR_TOTAL >= A.ACUM_PAG");
+    if (party >= 0)
+        page += QStringLiteral(" AND A.IDTERCERO >= ") + FNSQLFMT(third(party)) +
+                QStringLiteral(" AND A.IDTERCERO <= ") + FNSQLFMT(third(party));
+    page += QStringLiteral(") ORDER BY ") + order.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT 100");
+    std::vector<QByteArray> out{page.toUtf8()};
+    // The page's rows are the first hundred of one third party (the lowest code, or the one
+    // asked for), in the order of their numbers; the first is that party's lowest.
+    const int first = party >= 0 ? party : 0;
+    for (int k = 0; k < 100; ++k)
+        out.push_back(("SELECT * FROM PRO WHERE IDTERCERO = " + FNSQLFMT(third(first))).toUtf8());
+    out.push_back(("SELECT A.* FROM FCTI A WHERE A.CNSFCT = " +
+                   FNSQLFMT(QStringLiteral("K%1").arg(first, 7, 10, QLatin1Char('0'))) +
+                   " AND (A.VR_TOTAL >= A.ACUM_PAG) ORDER BY A.CNSFCT, A.N_CUOTA LIMIT 100")
+                      .toUtf8());
+    for (int n = 1; n <= 2; ++n)
+        out.push_back(("SELECT * FROM IPF WHERE COMPANIA = '01' AND IMPUTACION = " +
+                       FNSQLFMT(QStringLiteral("5105%1").arg((first + n) % kImputations)))
+                          .toUtf8());
+    return out;
+}
+
+void BM_StatementFirstPage(benchmark::State& state) {
+    const bool pg = state.range(0) != 0;
+    const int party = static_cast<int>(state.range(1));
+    if (zort::bench::skipWithoutServer(state, pg)) return;
+    ReviewData db(pg);
+    GLO::TP_REV = "General";
+    GLO::SELEC = party >= 0 ? "Tercero" : "No";
+    GLO::DESDE = GLO::HASTA = party >= 0 ? third(party) : QString();
+    firstPage(
+        state, "zort1:SlcFCT", [] { zort1::SlcFCT(); }, statementStatements(party));
+}
+
 const zort::bench::Prepares prepare([](bool pg) { ReviewData db(pg); });
 
 } // namespace
@@ -192,3 +243,8 @@ BENCHMARK(BM_ReviewFirstPage)
     ->Iterations(15)
     ->ArgNames({"pg", "programadas"})
     ->ArgsProduct({{0, 1}, {1, 0}});
+BENCHMARK(BM_StatementFirstPage)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15)
+    ->ArgNames({"pg", "third"})
+    ->ArgsProduct({{0, 1}, {-1, 500}});

@@ -1,5 +1,5 @@
-// The review's parameter window and the review itself drawn by the Qt driver offscreen over the
-// demo data, saved to the artifacts folder.
+// The parameter windows of the review and the statement, and the two lists, drawn by the Qt driver offscreen
+// over the demo data, saved to the artifacts folder.
 #include "fixtures/pictures.h"
 #include "frame/globals.h"
 #include "platform/core/dates.h"
@@ -7,6 +7,8 @@
 #include "platform/data/globals.h"
 #include "queries/review/revisar_fct.h"
 #include "queries/review/win_rev_cxcxp.h"
+#include "queries/statements/slc_fct.h"
+#include "queries/statements/win_est_cxcxp.h"
 
 #include <QColor>
 #include <QDialog>
@@ -50,6 +52,38 @@ TEST(ReviewPictures, TheParameterWindowAndTheReviewWithAnOverdueCell) {
         EXPECT_EQ(review, QStringLiteral("Revision de Cuentas Por Pagar"));
         EXPECT_FALSE(overdue.isEmpty());
         GLO::TP_REV = "";
+        GLO::F_D = 0;
+        GLO::CLASE = "";
+    });
+}
+
+TEST(StatementPictures, TheParameterWindowAndTheStatementByThirdParty) {
+    zort::testing::onTheDemo([] {
+        GLO::CLASE = "C";
+        const QString parameters = zort::testing::shootDialog(QStringLiteral("winestcxcxp.png"), [] {
+            data::ctx().GlobalRequest = 0;
+            zort1::WinEstCxCxP();
+        });
+        EXPECT_EQ(parameters, QStringLiteral("Estado de Cuentas Por Cobrar"));
+
+        GLO::CLASE_NOM = "C";
+        GLO::TP_REV = "General";
+        GLO::SELEC = "No";
+        GLO::F_D = today();
+        QMap<QString, QString> seen;
+        const QString statement = zort::testing::shootDialog(
+            QStringLiteral("slcfct.png"),
+            [] {
+                data::ctx().GlobalRequest = 0;
+                zort1::SlcFCT();
+            },
+            zort::testing::reading(seen, {QStringLiteral("?BROWSE:1"), QStringLiteral("?LOC:PROGRA")}));
+        EXPECT_EQ(statement, QStringLiteral("Estado de Cuentas Por Cobrar"));
+        EXPECT_EQ(seen.value(QStringLiteral("?LOC:PROGRA")), QStringLiteral("General"));
+        EXPECT_FALSE(seen.value(QStringLiteral("?BROWSE:1")).isEmpty());
+        GLO::CLASE_NOM = "";
+        GLO::TP_REV = "";
+        GLO::SELEC = "";
         GLO::F_D = 0;
         GLO::CLASE = "";
     });
