@@ -153,13 +153,13 @@ CommitmentItemsBrowse::CommitmentItemsBrowse(const QString& securityName, const 
                                              ClassTitles titles)
     : BrowseManager(securityName, caption), titles_(std::move(titles)) {}
 
-void CommitmentItemsBrowse::declareTopLine() {
+void CommitmentItemsBrowse::declareTopLine(bool withKind) {
     shows(S("?LOC:CLASE"), S("@s6"));
-    shows(S("?LOC:PROGRA"), S("@s40"));
+    if (withKind) shows(S("?LOC:PROGRA"), S("@s40"));
     choices(kClase, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}});
     bind(kClase, GLO::CLASE);
     bind(S("?LOC:CLASE"), LOC.CLASE);
-    bind(S("?LOC:PROGRA"), LOC.PROGRA);
+    if (withKind) bind(S("?LOC:PROGRA"), LOC.PROGRA);
     onAccepted(kClase, [this](Control&) {
         MuestraClase();
         applyConditions();
@@ -186,6 +186,9 @@ void CommitmentItemsBrowse::addColumns(BrowseList& list, const std::vector<Items
             list.column([this, item] { return QVariant(item ? LOC.PPCDIAS_D : LOC.FCTDIAS_D); }, header,
                         picture, group);
             break;
+        case Shown::State:
+            list.column([this] { return QVariant(LOC.ESTADO); }, header, picture, group);
+            break;
         }
     }
 }
@@ -206,6 +209,7 @@ BrowseList& CommitmentItemsBrowse::declareCommitments(const std::vector<ItemsCol
         if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
         LOC.FCTSALDO = FCT().VR_TOTAL - FCT().ACUM_PAG;
         zort::framework::dueDays(FCT().F_VENCE, GLO::F_D, LOC.FCTDIAS_A, LOC.FCTDIAS_D);
+        LOC.ESTADO = clip(FCT().ESTADO.str()).isEmpty() ? QString() : S("Anulado");
     };
     commitments_->colours = [this](zort::runtime::ListRow& row) {
         if (pastColumn_ >= 0)

@@ -16,8 +16,9 @@
 
 namespace zort1 {
 
-// What a column shows: a field of the row, or a value computed for the row.
-enum class Shown { Field, Balance, DaysPast, DaysAhead };
+// What a column shows: a field of the row, or a value computed for the row (State: "Anulado" for
+// a commitment whose ESTADO is not blank).
+enum class Shown { Field, Balance, DaysPast, DaysAhead, State };
 
 struct ItemsColumn {
     const char* field; // the row's field, for Shown::Field
@@ -72,6 +73,7 @@ public:
     struct Locals {
         QString CLASE, PROGRA;
         QString ASE, COB; // the seller's and the collector's names, when the window shows them
+        QString ESTADO;   // the commitment's state as shown
         double FCTSALDO = 0, SALDOPPC = 0;
         std::int32_t FCTDIAS_A = 0, FCTDIAS_D = 0, PPCDIAS_A = 0, PPCDIAS_D = 0;
     } LOC;
@@ -79,8 +81,9 @@ public:
     CommitmentItemsBrowse(const QString& securityName, const QString& caption, ClassTitles titles);
 
 protected:
-    // The top line: the class word, the kind and the class list "?GLO:CLASE".
-    void declareTopLine();
+    // The top line: the class word, the kind (unless `withKind` is false) and the class list
+    // "?GLO:CLASE".
+    void declareTopLine(bool withKind = true);
     // The commitments list "?BROWSE:1", its entry locator "?FCT:IDTERCERO" (declared by the
     // window) and the third party read for each row; with `keyOrder` its one order, FCTLLAVE
     // within companyAndClass(), else the window declares its orders.

@@ -226,6 +226,8 @@ const std::vector<MenuEntry>& menuEntries() {
          QStringLiteral("ZORT1:WINESTCXCXP:P"), queryOf("ZORT1:WINESTCXCXP", "P")},
         {QStringLiteral("Con&sultas"), QStringLiteral("Estado de Cuentas por C&obrar"),
          QStringLiteral("ZORT1:WINESTCXCXP:C"), queryOf("ZORT1:WINESTCXCXP", "C")},
+        {QStringLiteral("Con&sultas"), QStringLiteral("Compromisos &Anulados"),
+         QStringLiteral("ZORT1:SLCFCTANULA"), ofClass("ZORT1:SLCFCTANULA", "")},
         {QStringLiteral("C&ontabilidad"), QStringLiteral("&Periodos Contables"),
          QStringLiteral("NUBA0:SLCCPCA"), browse(NUBA0::SLCCPCA)},
         // The posting reports print what the posting window chose last (the period, the class,

@@ -7,6 +7,7 @@
 #include "queries/review/revisar_fct.h"
 #include "queries/review/win_rev_cxcxp.h"
 #include "queries/statements/slc_fct.h"
+#include "queries/statements/slc_fct_anula.h"
 #include "queries/statements/win_est_cxcxp.h"
 
 namespace zort1 {
@@ -18,6 +19,7 @@ void registerQueriesExports() {
     exportProcedure(QStringLiteral("ZORT1:FRMFCTIREV"), [] { FrmFCTIrev(); });
     exportProcedure(QStringLiteral("ZORT1:SLCFCT"), [] { SlcFCT(); });
     exportProcedure(QStringLiteral("ZORT1:WINESTCXCXP"), [] { WinEstCxCxP(); });
+    exportProcedure(QStringLiteral("ZORT1:SLCFCTANULA"), [] { SlcFCTanula(); });
 }
 
 } // namespace zort1

@@ -178,6 +178,7 @@ std::vector<Opening> openings() {
         {"ZORT1:FRMFCTIREV", "zort1:FrmFCTIrev", view, [] { fetchItem(kPayable, 1); }, bare},
         {"ZORT1:SLCFCT", "zort1:SlcFCT", none, nothing, bare},
         {"ZORT1:WINESTCXCXP", "Zort1:WinEstCxCxP", none, nothing, bare},
+        {"ZORT1:SLCFCTANULA", "zort1:SlcFCTanula", none, nothing, bare},
     };
 }
 
@@ -235,6 +236,7 @@ const Entry kEntries[] = {
     {"ZORT1:WINREVCXCXP:C", "Zort1:WinRevCxCxP"},
     {"ZORT1:WINESTCXCXP:P", "Zort1:WinEstCxCxP"},
     {"ZORT1:WINESTCXCXP:C", "Zort1:WinEstCxCxP"},
+    {"ZORT1:SLCFCTANULA", "zort1:SlcFCTanula"},
 };
 // The third commitments register.
 const Entry kThirdRegisterEntries[] = {

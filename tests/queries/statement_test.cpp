@@ -1,6 +1,7 @@
-// The statement of account on the real databases, driven by the scripted user: the rows each kind
-// and range keeps, on both tabs and for the company signed in only, the search by document
-// number, the top line, the staff names under the list and the choice of a commitment.
+// The statement of account and the cancelled-commitments query on the real databases, driven by
+// the scripted user: the rows each kind and range keeps, on both tabs and for the company signed
+// in only, the search by document number, the top line, the staff names under the list, the
+// choice of a commitment, the statement's parameter window, and the annulled commitments.
 #include "fixtures/rows.h"
 #include "fixtures/session.h"
 #include "frame/scripted_user.h"
@@ -19,6 +20,7 @@
 #include "platform/security/rights.h"
 #include "queries/exports.h"
 #include "queries/statements/slc_fct.h"
+#include "queries/statements/slc_fct_anula.h"
 
 using namespace zort;
 using namespace zort::framework;
@@ -348,7 +350,60 @@ TEST_P(StatementParameters, TheRangeCodesAreLookedUpAndTheFirstFillsAnEmptyLast)
     EXPECT_EQ(GLO::HASTA.str(), Q("C9"));
 }
 
+class Cancelled : public Statement {
+protected:
+    void SetUp() override {
+        Statement::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(security::setRights(Q("ANA"), Q("ZORT1"), kCancelled, {}));
+        commitment("K9", "100", "F-900", kRef, {{"ESTADO", "A"}, {"ACUM_PAG", 1200}});
+        commitment("K10", "20", "F-910", kRef, {{"ESTADO", "X"}});
+        item("K9", 1, 500, 100);
+        item("K9", 2, 500, 500);
+        item("K9", 3, 500, 700);
+        item("K10", 1, 500, 500);
+    }
+    const QString kCancelled = Q("zort1:SlcFCTanula");
+};
+
+TEST_P(Cancelled, OnlyAnnulledCommitmentsWithTheirItemsThatKeepABalance) {
+    // Whatever another window left in the hand-over globals.
+    GLO::TP_REV = "Programadas";
+    GLO::F_D = 1;
+    GLO::SELEC = "Tercero";
+    GLO::DESDE = GLO::HASTA = "ZZ";
+    d().opens(kCancelled)
+        .inspect([](const Window& w) {
+            EXPECT_EQ(w.caption(), Q("Consultar de Cuentas Por Pagar Anuladas"));
+            EXPECT_FALSE(w.find(Q("?GLO:CLASE"))->disabled);
+            EXPECT_EQ(numbers(w), (QStringList{Q("F-900"), Q("F-910")}));
+            EXPECT_EQ(column(w, kCommitments, "Estado"), (QStringList{Q("Anulado"), Q("Anulado")}));
+            EXPECT_EQ(column(w, kCommitments, "Saldo"), (QStringList{Q("-200.00"), Q("1,000.00")}));
+            EXPECT_EQ(column(w, Q("?LIST"), "Cuota Número :"), QStringList{Q("1")});
+            EXPECT_EQ(column(w, Q("?LIST"), "Saldo"), QStringList{Q("400.00")});
+        })
+        .select(kCommitments, 2)
+        .inspect([](const Window& w) { EXPECT_TRUE(w.find(Q("?LIST"))->rows.empty()); })
+        .press(Q("?CLOSE"));
+    data::ctx().GlobalRequest = 0;
+    zort1::SlcFCTanula();
+    EXPECT_TRUE(d().clean()) << d().report().toStdString();
+
+    GLO::CLASE_NOM = "C";
+    d().reset();
+    d().opens(kCancelled)
+        .inspect([](const Window& w) {
+            EXPECT_EQ(w.caption(), Q("Consultar de Cuentas Por Cobrar Anuladas"));
+            EXPECT_TRUE(w.find(Q("?GLO:CLASE"))->disabled);
+            EXPECT_TRUE(numbers(w).isEmpty());
+        })
+        .press(Q("?CLOSE"));
+    zort1::SlcFCTanula();
+    EXPECT_TRUE(d().clean()) << d().report().toStdString();
+}
+
 } // namespace
 
 ZORT_ON_EVERY_DATABASE(Statement);
+ZORT_ON_EVERY_DATABASE(Cancelled);
 ZORT_ON_EVERY_DATABASE(StatementParameters);

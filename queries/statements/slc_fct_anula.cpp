@@ -1,0 +1,90 @@
+// The cancelled-commitments query.
+#include "queries/statements/slc_fct_anula.h"
+
+#include "catalogues/commitment_items.h"
+#include "frame/window_prelude.h"
+#include "platform/accounting/sql.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/fcti.h"
+#include "platform/data/tables/fun.h"
+#include "platform/data/tables/ipf.h"
+#include "platform/data/tables/pro.h"
+
+namespace zort1 {
+
+using namespace zort::tables;
+using zort::accounting::FNSQLFMT;
+
+namespace {
+
+// A state column in place of the day columns, nothing coloured.
+const std::vector<ItemsColumn> kCommitments{
+    {"IDTERCERO", "Tercero", "@s20"},
+    {"N_FACTURA", "Factura", "@s16"},
+    {"F_FACTURA", "Factura", "@d5.", "Fechas"},
+    {"F_VENCE", "Vencimiento :", "@d5.", "Fechas"},
+    {"VR_TOTAL", "Valor Total", "@n-15.2"},
+    {"VR_FACTURA", "Valor", "@n15.2"},
+    {"", "Saldo", "@n-16.2", "", Shown::Balance},
+    {"", "Estado", "@s20", "", Shown::State},
+    {"TRANSACCION", "Transacción", "@s2"},
+    {"TIPO_CAL", "Tipo de Calendario", "@s1"},
+    {"COBRADOR", "Código del Cobrador :", "@s12"},
+    {"VENDEDOR", "Código del Vendedor :", "@s12"},
+};
+
+// The item's posting voucher in place of the day columns.
+const std::vector<ItemsColumn> kItems{
+    {"N_CUOTA", "Cuota Número :", "@n6"},
+    {"IMPUTACION", "Imputacion", "@s16"},
+    {"F_P_C", "Vencimiento", "@d5."},
+    {"VR_TOTAL", "Valor Total", "@n15.2"},
+    {"ACUM_PAG", "Acumulado Pagado", "@n15.2"},
+    {"", "Saldo", "@n-16.2", "", Shown::Balance},
+    {"DB_CR", "Db/Cr", "@s2"},
+    {"MCPCNS", "NroContable", "@s40"},
+    {"ESTADO", "Estado", "@s1"},
+};
+
+class SlcFCTanulaWindow final : public CommitmentItemsBrowse {
+public:
+    SlcFCTanulaWindow()
+        : CommitmentItemsBrowse(S("zort1:SlcFCTanula"), S("Consultar Compromisos Anulados"),
+                                {S("Consultar Compromisos Financieros Anulados"),
+                                 S("Consultar de Cuentas Por Pagar Anuladas"),
+                                 S("Consultar de Cuentas Por Cobrar Anuladas")}) {
+        declareTopLine(false);
+        declareCommitments(kCommitments);
+        tab(S("?TAB1"), S("Por Tercero"));
+        entry(S("?FCT:IDTERCERO"), S("Tercero :"), S("@s20")).tip(S("Código del Proveedor"));
+        outsideTabs();
+        shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
+        declareItems(kItems);
+        shows(S("?IPF:DESCRIPCION"), S("@s60"));
+        declareSelect(S("?SELECT"), S("&Seleccionar"));
+        shows(S("?LOC:COB"), S("@s50"));
+        shows(S("?LOC:ASE"), S("@s50"));
+        declareStaffNames();
+        button(S("?CLOSE"), S("Sa&lir"));
+        button(S("?HELP"), S("A&yuda"));
+        setCancelControl(S("?CLOSE"));
+        secure({S("?FCT:IDTERCERO"), S("?Select"), S("?Close"), S("?Help")});
+    }
+
+protected:
+    std::vector<const zort::data::TableDef*> usedTables() const override {
+        return {&FCT.def(), &FCTI.def(), &PRO.def(), &FUN.def(), &IPF.def()};
+    }
+    // Whatever the hand-over globals hold: the annulled commitments, the items with a balance.
+    QString commitmentCondition() const override { return S("A.ESTADO <> ") + FNSQLFMT(QString()); }
+    QString itemCondition() const override { return S("A.VR_TOTAL > A.ACUM_PAG"); }
+};
+
+} // namespace
+
+void SlcFCTanula() {
+    SlcFCTanulaWindow window;
+    window.Run();
+}
+
+} // namespace zort1
