@@ -59,15 +59,14 @@ const std::vector<ItemsColumn> kItems{
     {"ESTADO", "Estado", "@s1"},
 };
 
-// Kept by a list whose due date is at most the reference date; no date stands for day 0.
+} // namespace
+
 QString dueBy(const QString& column) {
     if (GLO::F_D < 0) return S("1 = 0");
     const QString none = column + S(" IS NULL");
     if (GLO::F_D == 0) return none;
     return S("(") + none + S(" OR ") + column + S(" <= ") + FNSQLFMT(zort::isoDate(GLO::F_D)) + S(")");
 }
-
-} // namespace
 
 const std::vector<ItemsColumn>& commitmentColumns() {
     return kCommitments;

@@ -53,6 +53,9 @@ QString withRange(const QString& top);
 // the collector's code from GLO:DESDE to GLO:HASTA, both included, compared as text (blank bounds
 // are ordinary bounds); empty for any other kind.
 QString rangeCondition();
+// Kept by a row due by GLO:F_D: the due date `column` (alias A) at most the reference date, no
+// date counting as day 0.
+QString dueBy(const QString& column);
 // An employee's name as the lists show it: the first name field, one blank, the second, each
 // clipped; a single blank for a code that is blank or not on file. Leaves FUN as it read it.
 QString staffName(const QString& code);

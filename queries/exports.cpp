@@ -8,7 +8,8 @@
 #include "queries/review/win_rev_cxcxp.h"
 #include "queries/statements/slc_fct.h"
 #include "queries/statements/slc_fct_anula.h"
-#include "queries/statements/win_est_cxcxp.h"
+#include "queries/statements/slc_recaudo_fct.h"
+#include "queries/statements/statement_parameters.h"
 
 namespace zort1 {
 
@@ -20,6 +21,8 @@ void registerQueriesExports() {
     exportProcedure(QStringLiteral("ZORT1:SLCFCT"), [] { SlcFCT(); });
     exportProcedure(QStringLiteral("ZORT1:WINESTCXCXP"), [] { WinEstCxCxP(); });
     exportProcedure(QStringLiteral("ZORT1:SLCFCTANULA"), [] { SlcFCTanula(); });
+    exportProcedure(QStringLiteral("ZORT1:SLCRECAUDOFCT"), [] { SlcRecaudoFCT(); });
+    exportProcedure(QStringLiteral("ZORT1:WINRECCXCXP"), [] { WinRecCxCxP(); });
 }
 
 } // namespace zort1

@@ -179,6 +179,8 @@ std::vector<Opening> openings() {
         {"ZORT1:SLCFCT", "zort1:SlcFCT", none, nothing, bare},
         {"ZORT1:WINESTCXCXP", "Zort1:WinEstCxCxP", none, nothing, bare},
         {"ZORT1:SLCFCTANULA", "zort1:SlcFCTanula", none, nothing, bare},
+        {"ZORT1:SLCRECAUDOFCT", "zort1:SlcRecaudoFCT", none, nothing, bare},
+        {"ZORT1:WINRECCXCXP", "Zort1:WinRecCxCxP", none, nothing, bare},
     };
 }
 
@@ -237,6 +239,8 @@ const Entry kEntries[] = {
     {"ZORT1:WINESTCXCXP:P", "Zort1:WinEstCxCxP"},
     {"ZORT1:WINESTCXCXP:C", "Zort1:WinEstCxCxP"},
     {"ZORT1:SLCFCTANULA", "zort1:SlcFCTanula"},
+    {"ZORT1:WINRECCXCXP:P", "Zort1:WinRecCxCxP"},
+    {"ZORT1:WINRECCXCXP:C", "Zort1:WinRecCxCxP"},
 };
 // The third commitments register.
 const Entry kThirdRegisterEntries[] = {

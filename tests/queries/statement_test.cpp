@@ -1,7 +1,8 @@
 // The statement of account and the cancelled-commitments query on the real databases, driven by
 // the scripted user: the rows each kind and range keeps, on both tabs and for the company signed
 // in only, the search by document number, the top line, the staff names under the list, the
-// choice of a commitment, the statement's parameter window, and the annulled commitments.
+// choice of a commitment, the statement's parameter window, the collections query with its
+// parameter window, and the annulled commitments.
 #include "fixtures/rows.h"
 #include "fixtures/session.h"
 #include "frame/scripted_user.h"
@@ -11,6 +12,8 @@
 #include "platform/core/dates.h"
 #include "platform/core/picture.h"
 #include "platform/data/globals.h"
+#include "platform/data/tables/cig.h"
+#include "platform/data/tables/cigd.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcti.h"
 #include "platform/data/tables/fun.h"
@@ -21,6 +24,7 @@
 #include "queries/exports.h"
 #include "queries/statements/slc_fct.h"
 #include "queries/statements/slc_fct_anula.h"
+#include "queries/statements/slc_recaudo_fct.h"
 
 using namespace zort;
 using namespace zort::framework;
@@ -402,8 +406,96 @@ TEST_P(Cancelled, OnlyAnnulledCommitmentsWithTheirItemsThatKeepABalance) {
     EXPECT_TRUE(d().clean()) << d().report().toStdString();
 }
 
+class Collections : public StatementParameters {
+protected:
+    void SetUp() override {
+        StatementParameters::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        for (const QString& w : {kCollections, kCollectionsParameters})
+            ASSERT_TRUE(security::setRights(Q("ANA"), Q("ZORT1"), w, {}));
+        row(CIG.def(),
+            {{"CNSCIG", "O1"}, {"COMPANIA", "C1"}, {"CLASE", "P"}, {"N_CBTE", "CE-1"}, {"ESTADO", "A"}});
+        row(CIG.def(), {{"CNSCIG", "O2"}, {"COMPANIA", "C1"}, {"CLASE", "P"}, {"N_CBTE", "CE-2"}});
+        for (const auto& [order, value] : {std::pair{"O1", 400}, std::pair{"O2", 600}, std::pair{"O3", 50}})
+            row(CIGD.def(), {{"CNSCIG", order}, {"CNSFCT", "K1"}, {"VALOR", value}});
+    }
+    void collections() {
+        data::ctx().GlobalRequest = 0;
+        zort1::SlcRecaudoFCT();
+        EXPECT_TRUE(d().clean()) << d().report().toStdString();
+    }
+    const QString kCollections = Q("zort1:SlcRecaudoFCT");
+    const QString kCollectionsParameters = Q("Zort1:WinRecCxCxP");
+};
+
+TEST_P(Collections, OnlyPaymentsAreListedWithTheOrderLinesThatMadeThem) {
+    QStringList withItem1, withItem2;
+    d().opens(kCollections)
+        .inspect([](const Window& w) {
+            EXPECT_EQ(w.caption(), Q("Consulta de Abonos a Cuentas Por Pagar"));
+            // Paid in full shows 0, overpaid a negative balance; nothing paid is never listed.
+            EXPECT_EQ(numbers(w), (QStringList{Q("F-100"), Q("F-300")}));
+            EXPECT_EQ(column(w, kCommitments, "Saldo"), (QStringList{Q("0.00"), Q("-200.00")}));
+            EXPECT_EQ(column(w, Q("?LIST"), "Cuota Número :"), (QStringList{Q("1"), Q("2")}));
+        })
+        .select(Q("?LIST"), 1)
+        .inspect([&](const Window& w) { withItem1 = column(w, Q("?LIST:2"), "Comprobante Número :"); })
+        .select(Q("?LIST"), 2)
+        .inspect([&](const Window& w) {
+            withItem2 = column(w, Q("?LIST:2"), "Comprobante Número :");
+            EXPECT_EQ(column(w, Q("?LIST:2"), "Valor"), (QStringList{Q("400.00"), Q("600.00"), Q("50.00")}));
+        })
+        // The overpaid commitment has no lines and no paid items.
+        .select(kCommitments, 2)
+        .inspect([](const Window& w) {
+            EXPECT_TRUE(w.find(Q("?LIST:2"))->rows.empty());
+            EXPECT_TRUE(w.find(Q("?LIST"))->rows.empty());
+        })
+        .press(Q("?CLOSE"));
+    collections();
+    // An annulled order's line too; an order not on file, a blank number.
+    EXPECT_EQ(withItem1, (QStringList{Q("CE-1"), Q("CE-2"), QString()}));
+    EXPECT_EQ(withItem2, withItem1);
+}
+
+TEST_P(Collections, TheTitlesAndTheTopLineOfTheQueryAndItsParameters) {
+    GLO::TP_REV = "Programadas";
+    GLO::SELEC = "Vendedor";
+    GLO::F_D = makeDate(2024, 12, 31);
+    GLO::CLASE_NOM = "C";
+    d().opens(kCollections)
+        .inspect([](const Window& w) {
+            EXPECT_EQ(w.caption(), Q("Consulta de Abonos a Por Cobrar"));
+            EXPECT_EQ(w.find(Q("?LOC:PROGRA"))->value.trimmed(), Q("Abonadas al 31.12.2024 Por Vendedor"));
+        })
+        .press(Q("?CLOSE"));
+    collections();
+    struct Case {
+        const char* clase;
+        QString title;
+    } const cases[] = {{"P", Q("Consulta de Abonos a Cuentas Por Pagar")},
+                       {"C", Q("Consulta de Abonos a Por Cobrar")},
+                       {"", Q("Consulta de Recaudo de Compromisos Financieros")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clase);
+        GLO::CLASE = c.clase;
+        d().reset();
+        d().opens(kCollectionsParameters)
+            .inspect([&](const Window& w) { EXPECT_EQ(w.caption(), c.title); })
+            .press(Q("?BUTTON2"))
+            .opens(kCollections)
+            .press(Q("?CLOSE"))
+            .press(Q("?CLOSE"));
+        data::ctx().GlobalRequest = 0;
+        zort1::callExported(Q("ZORT1:WINRECCXCXP"));
+        EXPECT_TRUE(d().clean()) << d().report().toStdString();
+    }
+    GLO::CLASE = "";
+}
+
 } // namespace
 
 ZORT_ON_EVERY_DATABASE(Statement);
+ZORT_ON_EVERY_DATABASE(Collections);
 ZORT_ON_EVERY_DATABASE(Cancelled);
 ZORT_ON_EVERY_DATABASE(StatementParameters);

@@ -1,5 +1,5 @@
-// The statement parameters.
-#include "queries/statements/win_est_cxcxp.h"
+// The statement and collections parameters.
+#include "queries/statements/statement_parameters.h"
 
 #include "frame/globals.h"
 #include "frame/window_prelude.h"
@@ -16,18 +16,22 @@ namespace {
 const QString kDate = S("?GLO:F_D");
 const QString kCalendar = S("?BUTTON3");
 
-class WinEstCxCxPWindow final : public ParameterWindow {
+// What a window of the family has of its own.
+struct Values {
+    QString securityName, caption;
+    ClassTitles titles;
+    QString query; // the exported name "Continuar" opens
+};
+
+class RangeParametersWindow final : public ParameterWindow {
 public:
-    WinEstCxCxPWindow()
-        : ParameterWindow(S("Zort1:WinEstCxCxP"), S("Estado de Cuentas por Cobrar/Pagar"),
-                          {S("Estado de Compromisos Financieros"), S("Estado de Cuentas Por Pagar"),
-                           S("Estado de Cuentas Por Cobrar")}) {
+    explicit RangeParametersWindow(const Values& v) : ParameterWindow(v.securityName, v.caption, v.titles) {
         globalChoices(S("?GLO:TP_REV"), S("Tipo :"),
                       {{S("Programadas"), S("Programadas")}, {S("General"), S("General")}}, GLO::TP_REV)
             .tip(S("Tipo de Revision"));
         globalDate(kDate, S("Programadas Al :"), GLO::F_D, kCalendar).tip(S("Fecha Incial"));
         rangeRows(S("?GLO:SELEC"), S("?GLO:DESDE"), S("?BUTTON4"), S("?GLO:HASTA"), S("?BUTTON5"));
-        runButton(S("?BUTTON2"), S("Continuar"), S("ZORT1:SLCFCT"));
+        runButton(S("?BUTTON2"), S("Continuar"), v.query);
         closeButton(S("?CLOSE"), S("Sa&lir"));
         // MuestraFecha: the date belongs to the scheduled statement only.
         for (const QString& c : {kDate, kCalendar})
@@ -49,7 +53,21 @@ protected:
 } // namespace
 
 void WinEstCxCxP() {
-    WinEstCxCxPWindow window;
+    RangeParametersWindow window({S("Zort1:WinEstCxCxP"),
+                                  S("Estado de Cuentas por Cobrar/Pagar"),
+                                  {S("Estado de Compromisos Financieros"), S("Estado de Cuentas Por Pagar"),
+                                   S("Estado de Cuentas Por Cobrar")},
+                                  S("ZORT1:SLCFCT")});
+    window.Run();
+}
+
+void WinRecCxCxP() {
+    RangeParametersWindow window(
+        {S("Zort1:WinRecCxCxP"),
+         S("Consulta de Recaudos de Compromisos"),
+         {S("Consulta de Recaudo de Compromisos Financieros"), S("Consulta de Abonos a Cuentas Por Pagar"),
+          S("Consulta de Abonos a Por Cobrar")},
+         S("ZORT1:SLCRECAUDOFCT")});
     window.Run();
 }
 

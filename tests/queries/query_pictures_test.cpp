@@ -1,4 +1,4 @@
-// The parameter windows of the review and the statement, and the two lists, drawn by the Qt driver offscreen
+// The parameter windows of the queries and their lists drawn by the Qt driver offscreen
 // over the demo data, saved to the artifacts folder.
 #include "fixtures/pictures.h"
 #include "frame/globals.h"
@@ -8,7 +8,9 @@
 #include "queries/review/revisar_fct.h"
 #include "queries/review/win_rev_cxcxp.h"
 #include "queries/statements/slc_fct.h"
-#include "queries/statements/win_est_cxcxp.h"
+#include "queries/statements/slc_fct_anula.h"
+#include "queries/statements/slc_recaudo_fct.h"
+#include "queries/statements/statement_parameters.h"
 
 #include <QColor>
 #include <QDialog>
@@ -81,6 +83,40 @@ TEST(StatementPictures, TheParameterWindowAndTheStatementByThirdParty) {
         EXPECT_EQ(statement, QStringLiteral("Estado de Cuentas Por Cobrar"));
         EXPECT_EQ(seen.value(QStringLiteral("?LOC:PROGRA")), QStringLiteral("General"));
         EXPECT_FALSE(seen.value(QStringLiteral("?BROWSE:1")).isEmpty());
+        GLO::CLASE_NOM = "";
+        GLO::TP_REV = "";
+        GLO::SELEC = "";
+        GLO::F_D = 0;
+        GLO::CLASE = "";
+    });
+}
+
+TEST(CollectionPictures, TheParameterWindowTheCollectionsAndTheCancelledCommitments) {
+    zort::testing::onTheDemo([] {
+        GLO::CLASE = "C";
+        EXPECT_EQ(zort::testing::shootDialog(QStringLiteral("winreccxcxp.png"),
+                                             [] {
+                                                 data::ctx().GlobalRequest = 0;
+                                                 zort1::WinRecCxCxP();
+                                             }),
+                  QStringLiteral("Consulta de Abonos a Por Cobrar"));
+        GLO::CLASE_NOM = "C";
+        GLO::TP_REV = "General";
+        GLO::SELEC = "No";
+        GLO::F_D = today();
+        EXPECT_EQ(zort::testing::shootDialog(QStringLiteral("slcrecaudofct.png"),
+                                             [] {
+                                                 data::ctx().GlobalRequest = 0;
+                                                 zort1::SlcRecaudoFCT();
+                                             }),
+                  QStringLiteral("Consulta de Abonos a Por Cobrar"));
+        GLO::CLASE_NOM = "P";
+        EXPECT_EQ(zort::testing::shootDialog(QStringLiteral("slcfctanula.png"),
+                                             [] {
+                                                 data::ctx().GlobalRequest = 0;
+                                                 zort1::SlcFCTanula();
+                                             }),
+                  QStringLiteral("Consultar de Cuentas Por Pagar Anuladas"));
         GLO::CLASE_NOM = "";
         GLO::TP_REV = "";
         GLO::SELEC = "";
