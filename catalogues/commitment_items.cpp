@@ -83,6 +83,22 @@ const std::vector<ItemsColumn>& itemColumns() {
     return kItems;
 }
 
+std::vector<ItemsColumn> daysReplacedBy(std::vector<ItemsColumn> columns, const ItemsColumn& by) {
+    std::vector<ItemsColumn> out;
+    for (const ItemsColumn& c : columns) {
+        if (c.shown == Shown::DaysPast) out.push_back(by);
+        if (c.shown != Shown::DaysPast && c.shown != Shown::DaysAhead) out.push_back(c);
+    }
+    return out;
+}
+
+std::vector<ItemsColumn> without(std::vector<ItemsColumn> columns, const char* field) {
+    std::erase_if(columns, [field](const ItemsColumn& c) {
+        return c.shown == Shown::Field && QLatin1String(c.field) == QLatin1String(field);
+    });
+    return columns;
+}
+
 bool programadas() {
     return isAnyCase(GLO::TP_REV.str(), "Programadas");
 }

@@ -36,6 +36,11 @@ std::vector<ItemsColumn> commitmentColumnsWithStaff();
 // The ten columns of an item row, from the instalment number to its state.
 const std::vector<ItemsColumn>& itemColumns();
 
+// The columns with the two day columns given way to one column `by`, where they stood.
+std::vector<ItemsColumn> daysReplacedBy(std::vector<ItemsColumn> columns, const ItemsColumn& by);
+// The columns without the one of field `field`.
+std::vector<ItemsColumn> without(std::vector<ItemsColumn> columns, const char* field);
+
 // Window titles by class: none, payables ("P"), receivables ("C").
 struct ClassTitles {
     QString none, payables, receivables;

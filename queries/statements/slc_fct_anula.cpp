@@ -17,35 +17,6 @@ using zort::accounting::FNSQLFMT;
 
 namespace {
 
-// A state column in place of the day columns, nothing coloured.
-const std::vector<ItemsColumn> kCommitments{
-    {"IDTERCERO", "Tercero", "@s20"},
-    {"N_FACTURA", "Factura", "@s16"},
-    {"F_FACTURA", "Factura", "@d5.", "Fechas"},
-    {"F_VENCE", "Vencimiento :", "@d5.", "Fechas"},
-    {"VR_TOTAL", "Valor Total", "@n-15.2"},
-    {"VR_FACTURA", "Valor", "@n15.2"},
-    {"", "Saldo", "@n-16.2", "", Shown::Balance},
-    {"", "Estado", "@s20", "", Shown::State},
-    {"TRANSACCION", "Transacción", "@s2"},
-    {"TIPO_CAL", "Tipo de Calendario", "@s1"},
-    {"COBRADOR", "Código del Cobrador :", "@s12"},
-    {"VENDEDOR", "Código del Vendedor :", "@s12"},
-};
-
-// The item's posting voucher in place of the day columns.
-const std::vector<ItemsColumn> kItems{
-    {"N_CUOTA", "Cuota Número :", "@n6"},
-    {"IMPUTACION", "Imputacion", "@s16"},
-    {"F_P_C", "Vencimiento", "@d5."},
-    {"VR_TOTAL", "Valor Total", "@n15.2"},
-    {"ACUM_PAG", "Acumulado Pagado", "@n15.2"},
-    {"", "Saldo", "@n-16.2", "", Shown::Balance},
-    {"DB_CR", "Db/Cr", "@s2"},
-    {"MCPCNS", "NroContable", "@s40"},
-    {"ESTADO", "Estado", "@s1"},
-};
-
 class SlcFCTanulaWindow final : public CommitmentItemsBrowse {
 public:
     SlcFCTanulaWindow()
@@ -54,12 +25,15 @@ public:
                                  S("Consultar de Cuentas Por Pagar Anuladas"),
                                  S("Consultar de Cuentas Por Cobrar Anuladas")}) {
         declareTopLine(false);
-        declareCommitments(kCommitments);
+        // A state column in place of the day columns, nothing coloured; the item's posting voucher
+        // in place of its day columns.
+        declareCommitments(
+            daysReplacedBy(commitmentColumnsWithStaff(), {"", "Estado", "@s20", "", Shown::State}));
         tab(S("?TAB1"), S("Por Tercero"));
         entry(S("?FCT:IDTERCERO"), S("Tercero :"), S("@s20")).tip(S("Código del Proveedor"));
         outsideTabs();
         shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
-        declareItems(kItems);
+        declareItems(daysReplacedBy(itemColumns(), {"MCPCNS", "NroContable", "@s40"}));
         shows(S("?IPF:DESCRIPCION"), S("@s60"));
         declareSelect(S("?SELECT"), S("&Seleccionar"));
         shows(S("?LOC:COB"), S("@s50"));

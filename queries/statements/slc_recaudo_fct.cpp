@@ -23,19 +23,6 @@ namespace Level = zort::framework::Level;
 
 namespace {
 
-// The review's item columns without the amount paid.
-const std::vector<ItemsColumn> kItems{
-    {"N_CUOTA", "Cuota Número :", "@n6"},
-    {"IMPUTACION", "Imputacion", "@s16"},
-    {"F_P_C", "Vencimiento", "@d5."},
-    {"VR_TOTAL", "Valor Total", "@n15.2"},
-    {"", "Saldo", "@n-16.2", "", Shown::Balance},
-    {"DB_CR", "Db/Cr", "@s2"},
-    {"", "Antes", "@n7", "Dias", Shown::DaysPast},
-    {"", "Despues", "@n7", "Dias", Shown::DaysAhead},
-    {"ESTADO", "Estado", "@s1"},
-};
-
 const QString kDescription = S("?TRFI:APLICARA");
 
 class SlcRecaudoFCTWindow final : public CommitmentItemsBrowse {
@@ -51,7 +38,8 @@ public:
         entry(S("?FCT:IDTERCERO"), S("Tercero :"), S("@s20")).tip(S("Código del Proveedor"));
         outsideTabs();
         shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
-        declareItems(kItems).hiddenColumn(S("ACUM_PAG"));
+        // The review's item columns without the amount paid, which the row carries unseen.
+        declareItems(without(itemColumns(), "ACUM_PAG")).hiddenColumn(S("ACUM_PAG"));
         // Every line that paid the commitment, of any order, annulled ones included.
         orders_ = &addList(S("?LIST:2"), CIGD.def());
         orders_->column([this] { return QVariant(N_CBTE); }, S("Comprobante Número :"), S("@s16"))

@@ -5,6 +5,7 @@
 #include "fixtures/rows.h"
 #include "fixtures/session.h"
 #include "frame/scripted_user.h"
+#include "list_columns.h"
 
 #include "frame/exports.h"
 #include "frame/globals.h"
@@ -29,6 +30,7 @@ using namespace zort;
 using namespace zort::framework;
 using namespace zort::runtime;
 using namespace zort::tables;
+using zort::testing::column;
 using zort::testing::row;
 
 namespace {
@@ -45,19 +47,6 @@ const QString kCalendar = Q("Wuq55:O_CALENDAR");
 const QString kCommitments = Q("?BROWSE:1");
 const QString kItems = Q("?LIST");
 const Date kRef = makeDate(2026, 3, 31);
-
-// The texts of a list's column under `header` (the first of that header).
-QStringList column(const Window& w, const QString& list, const char* header) {
-    const Control& l = *w.find(list);
-    int c = -1;
-    for (size_t i = 0; i < l.columns.size(); ++i)
-        if (c < 0 && l.columns[i].header == Q(header)) c = static_cast<int>(i);
-    EXPECT_GE(c, 0) << header;
-    QStringList texts;
-    for (const ListRow& r : l.rows)
-        texts << r.at(static_cast<size_t>(c)).text.trimmed();
-    return texts;
-}
 
 // The row of the commitments list whose document number is `number` (1 = first); 0 when none.
 int rowOf(const Window& w, const char* number) {

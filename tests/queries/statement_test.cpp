@@ -6,6 +6,7 @@
 #include "fixtures/rows.h"
 #include "fixtures/session.h"
 #include "frame/scripted_user.h"
+#include "list_columns.h"
 
 #include "frame/exports.h"
 #include "frame/globals.h"
@@ -30,6 +31,7 @@ using namespace zort;
 using namespace zort::framework;
 using namespace zort::runtime;
 using namespace zort::tables;
+using zort::testing::column;
 using zort::testing::row;
 
 namespace {
@@ -42,17 +44,6 @@ const QString kStatement = Q("zort1:SlcFCT");
 const QString kCommitments = Q("?BROWSE:1");
 const Date kRef = makeDate(2026, 3, 31);
 
-QStringList column(const Window& w, const QString& list, const char* header) {
-    const Control& l = *w.find(list);
-    int c = -1;
-    for (size_t i = 0; i < l.columns.size(); ++i)
-        if (c < 0 && l.columns[i].header == Q(header)) c = static_cast<int>(i);
-    EXPECT_GE(c, 0) << header;
-    QStringList texts;
-    for (const ListRow& r : l.rows)
-        texts << r.at(static_cast<size_t>(c)).text.trimmed();
-    return texts;
-}
 QStringList numbers(const Window& w) {
     return column(w, kCommitments, "Factura");
 }
