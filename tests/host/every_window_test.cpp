@@ -234,13 +234,6 @@ const Entry kEntries[] = {
     {"ZORT1:RPTNDCMCP", "O_GETDEV"},
     {"ZORT1:BRWCIG:P", "Zort1:BrwCIG", initialFilter},
     {"ZORT1:BRWCIG:C", "Zort1:BrwCIG", initialFilter},
-    {"ZORT1:WINREVCXCXP:P", "Zort1:WinRevCxCxP"},
-    {"ZORT1:WINREVCXCXP:C", "Zort1:WinRevCxCxP"},
-    {"ZORT1:WINESTCXCXP:P", "Zort1:WinEstCxCxP"},
-    {"ZORT1:WINESTCXCXP:C", "Zort1:WinEstCxCxP"},
-    {"ZORT1:SLCFCTANULA", "zort1:SlcFCTanula"},
-    {"ZORT1:WINRECCXCXP:P", "Zort1:WinRecCxCxP"},
-    {"ZORT1:WINRECCXCXP:C", "Zort1:WinRecCxCxP"},
 };
 // The third commitments register.
 const Entry kThirdRegisterEntries[] = {
@@ -260,12 +253,21 @@ const Entry kVariantFormEntries[] = {
     {"ZORT1:FRMFCTICXX", "Zort1:FrmFCTIcXX"},       {"ZORT1:FRMFCTICTRASQU", "Zort1:FrmFCTIcTrasqu"},
 };
 
+// The queries.
+const Entry kQueryEntries[] = {
+    {"ZORT1:WINREVCXCXP:P", "Zort1:WinRevCxCxP"}, {"ZORT1:WINREVCXCXP:C", "Zort1:WinRevCxCxP"},
+    {"ZORT1:WINESTCXCXP:P", "Zort1:WinEstCxCxP"}, {"ZORT1:WINESTCXCXP:C", "Zort1:WinEstCxCxP"},
+    {"ZORT1:WINRECCXCXP:P", "Zort1:WinRecCxCxP"}, {"ZORT1:WINRECCXCXP:C", "Zort1:WinRecCxCxP"},
+    {"ZORT1:SLCFCTANULA", "zort1:SlcFCTanula"},
+};
+
 // The entries of every table above.
 std::vector<Entry> allEntries() {
     std::vector<Entry> all(std::begin(kEntries), std::end(kEntries));
     all.insert(all.end(), std::begin(kThirdRegisterEntries), std::end(kThirdRegisterEntries));
     all.insert(all.end(), std::begin(kFourthRegisterEntries), std::end(kFourthRegisterEntries));
     all.insert(all.end(), std::begin(kVariantFormEntries), std::end(kVariantFormEntries));
+    all.insert(all.end(), std::begin(kQueryEntries), std::end(kQueryEntries));
     return all;
 }
 
