@@ -9,10 +9,10 @@
 #include "host/startup.h"
 #include "notes/exports.h"
 #include "orders/exports.h"
-#include "queries/reports/exports.h"
 #include "plan/exports.h"
 #include "platform/runtime/qt/qt_driver.h"
 #include "queries/exports.h"
+#include "queries/reports/exports.h"
 #include "register/exports.h"
 #include "variants/brw_fct_xx.h"
 
