@@ -4,6 +4,7 @@
 // against the same statements and keyed reads sent straight through the database's library in the
 // same run (counter `ratio`, of the medians of 5 tries).
 #include "bench/bench_database.h"
+#include "bench/direct_statements.h"
 #include "frame/globals.h"
 #include "platform/accounting/sql.h"
 #include "platform/data/globals.h"
@@ -14,7 +15,6 @@
 #include "platform/data/tables/mch.h"
 #include "platform/data/tables/pro.h"
 #include "platform/data/tables/usr.h"
-#include "platform/data/text_safety.h"
 #include "platform/reports/output.h"
 #include "platform/runtime/headless/headless_driver.h"
 #include "queries/reports/posting_reports.h"
@@ -22,8 +22,6 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <libpq-fe.h>
-#include <sqlite3.h>
 
 using namespace zort;
 using namespace zort::tables;
@@ -110,34 +108,6 @@ std::vector<QByteArray> statements() {
     return out;
 }
 
-double directMs(const std::vector<QByteArray>& sql) {
-    QElapsedTimer t;
-    t.start();
-    std::size_t bytes = 0;
-    if (data::ctx().config().kind == data::DatabaseConfig::Kind::SQLite) {
-        sqlite3* db = data::sqliteHandle(data::ctx().db());
-        for (const QByteArray& s : sql) {
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(db, s.constData(), -1, &st, nullptr);
-            while (sqlite3_step(st) == SQLITE_ROW)
-                for (int c = 0; c < sqlite3_column_count(st); ++c)
-                    bytes += sqlite3_column_bytes(st, c);
-            sqlite3_finalize(st);
-        }
-    } else {
-        pg_conn* conn = data::pgConnection(data::ctx().db());
-        for (const QByteArray& s : sql) {
-            PGresult* res = PQexec(conn, s.constData());
-            for (int r = 0; r < PQntuples(res); ++r)
-                for (int c = 0; c < PQnfields(res); ++c)
-                    bytes += size_t(PQgetlength(res, r, c));
-            PQclear(res);
-        }
-    }
-    benchmark::DoNotOptimize(bytes);
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 void BM_RptFCTMCP(benchmark::State& state) {
     const bool pg = state.range(0) != 0;
     if (zort::bench::skipWithoutServer(state, pg)) return;
@@ -167,7 +137,7 @@ void BM_RptFCTMCP(benchmark::State& state) {
         zort1::RptFCTMCPProcedure();
         ours.ms.push_back(double(t.nsecsElapsed()) / 1e6);
         if (!driver.clean()) state.SkipWithError(qPrintable(driver.report()));
-        direct.ms.push_back(directMs(sql));
+        direct.ms.push_back(zort::bench::directMs(sql));
     }
     state.counters["ms"] = ours.percentile(0.5);
     state.counters["direct ms"] = direct.percentile(0.5);
