@@ -82,16 +82,20 @@ bool callAny(const QString& name, const std::any& argument, bool fromOutside) {
 }
 
 bool openOnOwnThread(const QString& name) {
+    return startOnOwnThread(name, [name] { callExported(name); });
+}
+
+bool startOnOwnThread(const QString& name, std::function<void()> call) {
     if (!isExported(name)) {
         zort::runtime::Message(QStringLiteral("Procedimiento no disponible: ") + name.trimmed());
         return false;
     }
     zort::ErrorSink* errors = zort::data::ctx().errors();
-    zort::runtime::driver().startOwnThread(name.trimmed(), [name, errors] {
+    zort::runtime::driver().startOwnThread(name.trimmed(), [call = std::move(call), errors] {
         zort::data::Context own(zort::data::defaultDatabase());
         own.setErrors(errors);
         zort::data::ContextScope current(own);
-        callExported(name);
+        call();
     });
     return true;
 }

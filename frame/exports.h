@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <any>
 #include <functional>
+#include <memory>
 
 namespace zort1 {
 
@@ -36,6 +37,10 @@ bool isExported(const QString& name);
 // record buffers, request and status; the caller's error sink), its window modeless. When there
 // is no such procedure: the message of callExported, false, nothing started.
 bool openOnOwnThread(const QString& name);
+// The same for a procedure that takes one argument by reference: it gets a copy of `argument`
+// that its thread keeps for as long as it runs (the caller has gone on by then). A procedure
+// exported for another type says "Procedimiento no disponible: " on its own thread.
+template <class T> bool openOnOwnThread(const QString& name, T argument);
 // The exported names, in the order they were registered.
 QStringList exportedProcedures();
 
@@ -44,6 +49,8 @@ QStringList exportedProcedures();
 using ExportedProcedure = std::function<bool(const std::any& argument)>;
 void exportAny(const QString& name, ExportedProcedure procedure);
 bool callAny(const QString& name, const std::any& argument, bool fromOutside);
+// Starts `call` on a thread of its own with a new context current, once `name` is known exported.
+bool startOnOwnThread(const QString& name, std::function<void()> call);
 
 template <class T> void exportProcedure(const QString& name, std::function<void(T&)> procedure) {
     exportAny(name, [procedure = std::move(procedure)](const std::any& argument) {
@@ -60,6 +67,11 @@ template <class T> bool callExported(const QString& name, T& argument) {
 
 template <class T> bool callWithinModule(const QString& name, T& argument) {
     return callAny(name, std::any(&argument), false);
+}
+
+template <class T> bool openOnOwnThread(const QString& name, T argument) {
+    auto kept = std::make_shared<T>(std::move(argument));
+    return startOnOwnThread(name, [name, kept] { callExported(name, *kept); });
 }
 
 } // namespace zort1

@@ -1,7 +1,9 @@
-// Menus built from the menu table; each item runs its procedure modally.
+// Menus built from the menu table; an item runs its procedure modally, or a register beside the
+// menu on a thread of its own.
 #include "host/main_window.h"
 
 #include "host/menus.h"
+#include "platform/data/context.h"
 #include "platform/data/globals.h"
 
 #include <QHash>
@@ -16,12 +18,19 @@ MainWindow::MainWindow(const QString& where, const std::vector<MenuEntry>& entri
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Archivo"));
     // One menu per name, in the order the names first appear, whatever the table's order.
     QHash<QString, QMenu*> menus;
+    // A register open beside the menu runs its events with its own context current, and the menu
+    // may be picked from inside its event loop: the entry runs on the host's context, never on
+    // the register's buffers.
+    data::Context* host = &data::ctx();
     for (const MenuEntry& e : entries) {
         QMenu*& current = menus[e.menu];
         if (!current) current = menuBar()->addMenu(e.menu);
         QAction* a = current->addAction(e.caption);
         a->setObjectName(e.procedure);
-        connect(a, &QAction::triggered, this, [e] { openEntry(e); });
+        connect(a, &QAction::triggered, this, [e, host] {
+            data::ContextScope mine(*host);
+            openEntry(e);
+        });
     }
     file->addAction(QStringLiteral("&Salir"), this, &QWidget::close);
 

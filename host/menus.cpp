@@ -38,35 +38,39 @@ std::function<void()> ofClass(const char* name, const char* clase) {
         zort1::callExported(QString::fromLatin1(name));
     };
 }
-// A register of the module for one class, its mode handed by reference.
-std::function<void()> inMode(const char* procedure, const char* clase, const char* mode) {
-    return [procedure, clase, mode] {
-        GLO::CLASE_NOM = clase;
-        data::ctx().GlobalRequest = 0;
-        QString tipo = QString::fromLatin1(mode);
-        zort1::callExported(QString::fromLatin1(procedure), tipo);
-    };
+// A register of the module for one class in one mode, opened beside the menu on a thread of its
+// own (its mode handed by reference to its own copy), so that the menu stays usable while it is
+// open: the accountant may open as many as wanted.
+MenuEntry besideMenu(const char* menu, const char* caption, const char* key, const char* procedure,
+                     const char* clase, const char* mode) {
+    const QString name = QString::fromLatin1(procedure);
+    return {QString::fromUtf8(menu), QString::fromUtf8(caption), QString::fromLatin1(key),
+            [name, clase, mode] {
+                GLO::CLASE_NOM = clase;
+                zort1::openOnOwnThread(name, QString::fromLatin1(mode));
+            },
+            name};
 }
 // The commitments register for one class in one mode: "N" the commitments to work on, "M"
 // modification, " " (any other) the posted ones.
-std::function<void()> registerOf(const char* clase, const char* mode) {
-    return inMode("ZORT1:BRWFCT", clase, mode);
+MenuEntry registerOf(const char* caption, const char* key, const char* clase, const char* mode) {
+    return besideMenu("&Compromisos", caption, key, "ZORT1:BRWFCT", clase, mode);
 }
 // The second commitments register for one class, on the commitments to work on.
-std::function<void()> secondRegisterOf(const char* clase) {
-    return inMode("ZORT1:BRWFCTXX", clase, "N");
+MenuEntry secondRegisterOf(const char* caption, const char* key, const char* clase) {
+    return besideMenu("&Compromisos", caption, key, "ZORT1:BRWFCTXX", clase, "N");
 }
 // The third commitments register for one class, on the commitments to work on.
-std::function<void()> thirdRegisterOf(const char* clase) {
-    return inMode("ZORT1:BRWFCTTRASQUEVO", clase, "N");
+MenuEntry thirdRegisterOf(const char* caption, const char* key, const char* clase) {
+    return besideMenu("&Compromisos", caption, key, "ZORT1:BRWFCTTRASQUEVO", clase, "N");
 }
 // The fourth commitments register for one class, in modification.
-std::function<void()> fourthRegisterOf(const char* clase) {
-    return inMode("ZORT1:BRWFCTMOD", clase, "M");
+MenuEntry fourthRegisterOf(const char* caption, const char* key, const char* clase) {
+    return besideMenu("&Compromisos", caption, key, "ZORT1:BRWFCTMOD", clase, "M");
 }
 // The notes register for one class, in the mode that lists the notes still to post.
-std::function<void()> notesOf(const char* clase) {
-    return inMode("ZORT1:BRWNDC", clase, "N");
+MenuEntry notesOf(const char* caption, const char* key, const char* clase) {
+    return besideMenu("&Notas", caption, key, "ZORT1:BRWNDC", clase, "N");
 }
 // A variant register's commitment form for one class, to enter a new commitment in this month,
 // with the class's parameters as the registers load them.
@@ -128,30 +132,18 @@ std::function<void()> queryOf(const char* name, const char* clase) {
 const std::vector<MenuEntry>& menuEntries() {
     // Grouped by menu, in the order the menu bar shows them; every menu and entry has its mnemonic.
     static const std::vector<MenuEntry> entries{
-        {QStringLiteral("&Compromisos"), QStringLiteral("Cuentas por &Pagar"),
-         QStringLiteral("ZORT1:BRWFCT:P"), registerOf("P", "N")},
-        {QStringLiteral("&Compromisos"), QStringLiteral("Cuentas por &Cobrar"),
-         QStringLiteral("ZORT1:BRWFCT:C"), registerOf("C", "N")},
-        {QStringLiteral("&Compromisos"), QStringLiteral("Cuentas por Pagar Conta&bilizadas"),
-         QStringLiteral("ZORT1:BRWFCT:P:POSTED"), registerOf("P", " ")},
-        {QStringLiteral("&Compromisos"), QStringLiteral("Cuentas por Cobrar Contabili&zadas"),
-         QStringLiteral("ZORT1:BRWFCT:C:POSTED"), registerOf("C", " ")},
-        {QStringLiteral("&Compromisos"), QStringLiteral("&Modificación de Cuentas por Pagar"),
-         QStringLiteral("ZORT1:BRWFCT:P:M"), registerOf("P", "M")},
-        {QStringLiteral("&Compromisos"), QStringLiteral("Mo&dificación de Cuentas por Cobrar"),
-         QStringLiteral("ZORT1:BRWFCT:C:M"), registerOf("C", "M")},
-        {QStringLiteral("&Compromisos"), QStringLiteral("Cuentas por Pagar &sin Control Contable"),
-         QStringLiteral("ZORT1:BRWFCTXX:P"), secondRegisterOf("P")},
-        {QStringLiteral("&Compromisos"), QStringLiteral("Cuentas por Cobrar sin Contro&l Contable"),
-         QStringLiteral("ZORT1:BRWFCTXX:C"), secondRegisterOf("C")},
-        {QStringLiteral("&Compromisos"), QStringLiteral("Cuentas por Pagar &Vomerand"),
-         QStringLiteral("ZORT1:BRWFCTTRASQUEVO:P"), thirdRegisterOf("P")},
-        {QStringLiteral("&Compromisos"), QStringLiteral("C&uentas por Cobrar Vomerand"),
-         QStringLiteral("ZORT1:BRWFCTTRASQUEVO:C"), thirdRegisterOf("C")},
-        {QStringLiteral("&Compromisos"), QStringLiteral("Modif&icación de Cuentas por Pagar con Abonos"),
-         QStringLiteral("ZORT1:BRWFCTMOD:P"), fourthRegisterOf("P")},
-        {QStringLiteral("&Compromisos"), QStringLiteral("Modi&ficación de Cuentas por Cobrar con Abonos"),
-         QStringLiteral("ZORT1:BRWFCTMOD:C"), fourthRegisterOf("C")},
+        registerOf("Cuentas por &Pagar", "ZORT1:BRWFCT:P", "P", "N"),
+        registerOf("Cuentas por &Cobrar", "ZORT1:BRWFCT:C", "C", "N"),
+        registerOf("Cuentas por Pagar Conta&bilizadas", "ZORT1:BRWFCT:P:POSTED", "P", " "),
+        registerOf("Cuentas por Cobrar Contabili&zadas", "ZORT1:BRWFCT:C:POSTED", "C", " "),
+        registerOf("&Modificación de Cuentas por Pagar", "ZORT1:BRWFCT:P:M", "P", "M"),
+        registerOf("Mo&dificación de Cuentas por Cobrar", "ZORT1:BRWFCT:C:M", "C", "M"),
+        secondRegisterOf("Cuentas por Pagar &sin Control Contable", "ZORT1:BRWFCTXX:P", "P"),
+        secondRegisterOf("Cuentas por Cobrar sin Contro&l Contable", "ZORT1:BRWFCTXX:C", "C"),
+        thirdRegisterOf("Cuentas por Pagar &Vomerand", "ZORT1:BRWFCTTRASQUEVO:P", "P"),
+        thirdRegisterOf("C&uentas por Cobrar Vomerand", "ZORT1:BRWFCTTRASQUEVO:C", "C"),
+        fourthRegisterOf("Modif&icación de Cuentas por Pagar con Abonos", "ZORT1:BRWFCTMOD:P", "P"),
+        fourthRegisterOf("Modi&ficación de Cuentas por Cobrar con Abonos", "ZORT1:BRWFCTMOD:C", "C"),
         {QStringLiteral("&Compromisos"), QStringLiteral("Ac&tualizar Facturas"),
          QStringLiteral("ZORT1:WINACTFCT"), exported("ZORT1:WINACTFCT")},
         {QStringLiteral("&Compromisos"), QStringLiteral("Tipos de &Amortización"),
@@ -174,10 +166,8 @@ const std::vector<MenuEntry>& menuEntries() {
          QStringLiteral("ZORT1:FRMFCTICXX"), newItemIn("ZORT1:FRMFCTICXX")},
         {QStringLiteral("&Formularios"), QStringLiteral("I&tem del Compromiso Trasquevo"),
          QStringLiteral("ZORT1:FRMFCTICTRASQU"), newItemIn("ZORT1:FRMFCTICTRASQU")},
-        {QStringLiteral("&Notas"), QStringLiteral("Notas por &Pagar"), QStringLiteral("ZORT1:BRWNDC:P"),
-         notesOf("P")},
-        {QStringLiteral("&Notas"), QStringLiteral("Notas por &Cobrar"), QStringLiteral("ZORT1:BRWNDC:C"),
-         notesOf("C")},
+        notesOf("Notas por &Pagar", "ZORT1:BRWNDC:P", "P"),
+        notesOf("Notas por &Cobrar", "ZORT1:BRWNDC:C", "C"),
         {QStringLiteral("&Notas"), QStringLiteral("&Aplicación de Notas por Pagar"),
          QStringLiteral("ZORT1:SLCNDCAPL:P"), ofClass("ZORT1:SLCNDCAPL", "P")},
         {QStringLiteral("&Notas"), QStringLiteral("Aplicación de Notas por C&obrar"),

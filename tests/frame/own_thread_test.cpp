@@ -95,6 +95,32 @@ TEST_P(OwnThread, AProcedureStartedOnItsOwnRunsBesideTheLauncherWithItsOwnContex
     EXPECT_EQ(user.driver.windows(), (QStringList{QStringLiteral("Lanzador"), QStringLiteral("Propia")}));
 }
 
+// The argument travels as a copy the new thread keeps: the launcher's variable may change or go
+// as soon as the call returns. A procedure that takes another type says so on its own thread.
+TEST_P(OwnThread, AnArgumentReachesTheProcedureAsTheThreadsOwnCopy) {
+    QString seen;
+    zort1::exportProcedure<QString>(kOwn, [&](QString& mode) {
+        Plain own(QStringLiteral("Propia"), {});
+        own.Run();
+        seen = mode;
+    });
+    user.driver.ownThread(kOwn).opens(QStringLiteral("Propia")).press(QStringLiteral("?Close")).mainThread();
+    {
+        QString mode = QStringLiteral("M");
+        EXPECT_TRUE(zort1::openOnOwnThread(kOwn, mode));
+        mode = QStringLiteral("N");
+    }
+    user.driver.joinThreads();
+    EXPECT_EQ(seen, QStringLiteral("M"));
+
+    user.driver.ownThread(kOwn)
+        .answer(QStringLiteral("Procedimiento no disponible: ZORT1:PROPIA"), runtime::Button::OK)
+        .mainThread();
+    EXPECT_TRUE(zort1::openOnOwnThread(kOwn, 7));
+    user.driver.joinThreads();
+    EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+}
+
 TEST_P(OwnThread, AProcedureThatIsNotExportedIsSaidSoAndNothingStarts) {
     user.driver.answer(QStringLiteral("Procedimiento no disponible: ZORT1:NINGUNA"), runtime::Button::OK);
     EXPECT_FALSE(zort1::openOnOwnThread(QStringLiteral("ZORT1:NINGUNA")));

@@ -25,6 +25,7 @@
 #include "platform/data/tables/ndc.h"
 #include "platform/data/tables/ndch.h"
 
+#include "platform/runtime/headless/headless_driver.h"
 #include "platform/runtime/qt/qt_driver.h"
 
 #include <QAction>
@@ -55,6 +56,9 @@ protected:
         QAction* action = window.actionFor(QString::fromLatin1(procedure));
         ASSERT_NE(action, nullptr) << procedure;
         action->trigger();
+        // A register runs beside the menu on a thread of its own: its script is over once it ends.
+        if (auto* scripted = dynamic_cast<runtime::HeadlessDriver*>(&runtime::driver()))
+            scripted->joinThreads();
     }
     // A step of the script that draws the window as it stands, to the artifacts folder as
     // `prefix`-`name`-database.png.

@@ -275,11 +275,14 @@ class EveryWindow : public zort::testing::DemoWindowsTest {
 protected:
     // The window opens, is drawn as `tag` and is closed by the user; `open` must not throw and the
     // script must end clean.
+    // A window started on a thread of its own (`ownThread`, its exported name) follows the
+    // script of that thread, what the user answers before it opens (`ahead`) included.
     void walk(const QString& tag, const char* window, const Steps& before, const std::function<void()>& open,
-              const Steps& ahead = {}) {
+              const Steps& ahead = {}, const QString& ownThread = {}) {
         SCOPED_TRACE(tag.toStdString());
         HeadlessDriver& d = scripted.driver;
         d.reset();
+        if (!ownThread.isEmpty()) d.ownThread(ownThread);
         if (ahead) ahead(d);
         d.opens(Q(window));
         if (before) before(d);
@@ -289,7 +292,9 @@ protected:
         d.inspect([file](const Window& w) {
              EXPECT_TRUE(saveScreenshot(w, file)) << file.toStdString();
          }).closeWindow();
+        d.mainThread();
         EXPECT_NO_THROW(open());
+        d.joinThreads();
         EXPECT_TRUE(d.clean()) << d.report().toStdString();
     }
     zort::testing::ScriptedUser scripted;
@@ -331,6 +336,9 @@ TEST_P(EveryWindow, EachMenuEntryOpensItsWindowAndCloses) {
         EXPECT_TRUE(listed.contains(m.procedure, Qt::CaseInsensitive))
             << m.procedure.toStdString() << " has no case";
     for (const Entry& e : entries) {
+        const auto m = std::find_if(host::menuEntries().begin(), host::menuEntries().end(),
+                                    [&](const host::MenuEntry& m) { return m.procedure == Q(e.procedure); });
+        ASSERT_NE(m, host::menuEntries().end()) << e.procedure;
         walk(
             Q("menu-") + Q(e.procedure), e.window, {},
             [&] {
@@ -339,7 +347,7 @@ TEST_P(EveryWindow, EachMenuEntryOpensItsWindowAndCloses) {
                 ASSERT_NE(action, nullptr) << e.procedure;
                 action->trigger();
             },
-            e.ahead);
+            e.ahead, m->ownThread);
     }
 }
 

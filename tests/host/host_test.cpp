@@ -24,11 +24,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlQuery>
 #include <QStatusBar>
@@ -97,6 +99,14 @@ protected:
     QString shown, printed;
     int boxes = 0;
 };
+
+// Runs the application's events until `flag` is set (a window opened beside the menu runs in
+// them), for twenty seconds at most.
+void runEventsUntil(const bool& flag) {
+    QDeadlineTimer deadline(20000);
+    while (!flag && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
 
 TEST_F(Host, TheFirstStartMakesTheDemoDatabaseAndTheNextOneReusesIt) {
     start();
@@ -326,9 +336,10 @@ TEST_F(Host, MenusOpenTheirWindowsWithTheRealWidgets) {
         QAction* action = window.actionFor(QString::fromLatin1(c.procedure));
         ASSERT_NE(action, nullptr) << c.procedure;
         QString shownTitle;
-        bool saved = false;
+        bool saved = false, looked = false;
         QStringList yellowFirst, plainFirst; // numbers of the rows by their first column's colour
         QTimer::singleShot(200, [&] {
+            looked = true;
             if (QDialog* d = driver.currentDialog()) {
                 shownTitle = d->windowTitle();
                 if (c.posted) {
@@ -345,6 +356,8 @@ TEST_F(Host, MenusOpenTheirWindowsWithTheRealWidgets) {
             }
         });
         action->trigger();
+        // A register opens beside the menu once the menu's event is over: the loop runs it.
+        runEventsUntil(looked);
         EXPECT_EQ(shownTitle, QString::fromLatin1(c.title)) << c.procedure;
         EXPECT_TRUE(saved) << c.procedure;
         if (c.posted) {
@@ -354,6 +367,65 @@ TEST_F(Host, MenusOpenTheirWindowsWithTheRealWidgets) {
         EXPECT_EQ(driver.currentDialog(), nullptr) << c.procedure;
     }
     EXPECT_TRUE(runtime::saveScreenshot(window, QStringLiteral(ZORT_ARTIFACT_DIR "/host-main.png")));
+}
+
+// A register opened from the menu runs beside it: with one register open the menu opens a second
+// one and a catalogue; the catalogue runs on the host's context, not on the register's, and the
+// first register closes before the second.
+TEST_F(Host, TheMenuStaysUsableWhileARegisterIsOpen) {
+    start();
+    QString error;
+    ASSERT_TRUE(host::signIn(QStringLiteral("ADMIN"), &error)) << error.toStdString();
+    zort1::registerCatalogueExports();
+    zort1::registerRegisterExports();
+    runtime::QtDriver driver;
+    runtime::ScopedDriver use(driver);
+    host::MainWindow window(QStringLiteral("prueba"));
+    window.show();
+    data::Context* const hostContext = &data::ctx();
+    const auto shown = [](const char* title) -> QDialog* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w);
+                d && d->isVisible() && d->windowTitle() == QLatin1String(title))
+                return d;
+        return nullptr;
+    };
+    QDialog *payables = nullptr, *receivables = nullptr, *catalogue = nullptr;
+    bool blocked = true, onHostContext = false, done = false;
+    QTimer::singleShot(300, [&] {
+        payables = shown("Compromisos de Cuentas Por Pagar");
+        blocked = QApplication::activeModalWidget() != nullptr;
+        window.actionFor(QStringLiteral("ZORT1:BRWFCT:C"))->trigger();
+    });
+    QTimer::singleShot(700, [&] {
+        receivables = shown("Compromisos de Cuentas Por Cobrar");
+        QTimer::singleShot(300, [&] {
+            catalogue = shown("Tipos de Amortizaciones");
+            onHostContext = &data::ctx() == hostContext;
+            if (catalogue) catalogue->reject();
+            QTimer::singleShot(100, [&] {
+                if (payables) payables->reject();
+                QTimer::singleShot(100, [&] {
+                    if (receivables) receivables->reject();
+                    done = true;
+                });
+            });
+        });
+        window.actionFor(QStringLiteral("ZORT1:BRWTMTZ"))->trigger();
+    });
+    window.actionFor(QStringLiteral("ZORT1:BRWFCT:P"))->trigger();
+    runEventsUntil(done);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(done);
+    EXPECT_NE(payables, nullptr);
+    EXPECT_FALSE(blocked);
+    EXPECT_NE(receivables, nullptr);
+    EXPECT_NE(catalogue, nullptr);
+    EXPECT_TRUE(onHostContext);
+    EXPECT_EQ(&data::ctx(), hostContext);
+    EXPECT_EQ(shown("Compromisos de Cuentas Por Pagar"), nullptr);
+    EXPECT_EQ(shown("Compromisos de Cuentas Por Cobrar"), nullptr);
+    EXPECT_EQ(driver.currentDialog(), nullptr);
 }
 
 // A window whose declaration is wrong throws when it is first opened: the menu shows its name and
@@ -483,8 +555,9 @@ TEST_F(Host, InsertInTheRegisterOpensTheCommitmentFormForTheAdministrator) {
     window.show();
     const int before = count(QStringLiteral("FCT"));
     QString registerTitle, formTitle, formStatus;
-    bool saved = false;
+    bool saved = false, done = false;
     QTimer::singleShot(300, [&] {
+        const auto over = qScopeGuard([&done] { done = true; });
         QDialog* browse = driver.currentDialog();
         if (!browse) return;
         registerTitle = browse->windowTitle();
@@ -504,6 +577,7 @@ TEST_F(Host, InsertInTheRegisterOpensTheCommitmentFormForTheAdministrator) {
         browse->reject();
     });
     window.actionFor(QStringLiteral("ZORT1:BRWFCT:P"))->trigger();
+    runEventsUntil(done);
     EXPECT_EQ(registerTitle, QStringLiteral("Compromisos de Cuentas Por Pagar"));
     EXPECT_EQ(formTitle, QStringLiteral("Registro de de Cuentas Por Pagar"));
     // Opened to add, not to look at: the administrator holds every right.

@@ -36,7 +36,8 @@ protected:
         const QString ofNote = Q("SELECT %1 FROM NDC WHERE N_NOTA = '") + noteNumber + Q("'");
         QString note, lines;
         double value = -1;
-        d.opens(Q("Zort1:BrwNDC"))
+        d.ownThread(Q("ZORT1:BRWNDC"))
+            .opens(Q("Zort1:BrwNDC"))
             .inspect(picture(tag + Q("1-notas")))
             .press(Q("?Insert:3"))
             .opens(Q("Zort1:FrmNDC"))
@@ -86,7 +87,8 @@ protected:
             .inspect(picture(tag + Q("8-actualizar")))
             .press(Q("?Button1"))
             .answer(Q("Proceso Realizado"), Button::OK)
-            .press(Q("?Close"));
+            .press(Q("?Close"))
+            .mainThread();
         menu("ZORT1:BRWNDC:P");
         EXPECT_TRUE(d.clean()) << d.report().toStdString();
         EXPECT_FALSE(note.isEmpty());
@@ -106,7 +108,8 @@ protected:
 TEST_P(Roads, APayableOfTwelveThousandOverAYearGetsTwelveMonthlyInstalments) {
     HeadlessDriver& d = scripted.driver;
     QString cns;
-    d.opens(Q("Zort1:BrwFCT"))
+    d.ownThread(Q("ZORT1:BRWFCT"))
+        .opens(Q("Zort1:BrwFCT"))
         .inspect(picture(Q("a1-compromisos")))
         .press(Q("?Insert:3"))
         .opens(Q("zort1:FrmFCT"))
@@ -132,7 +135,8 @@ TEST_P(Roads, APayableOfTwelveThousandOverAYearGetsTwelveMonthlyInstalments) {
                 scalar(Q("SELECT CNSFCT FROM FCT WHERE IDTERCERO = '900123456' AND N_FACTURA <> 'FP-1001'"));
             picture(Q("a4-cuotas"))(w);
         })
-        .press(Q("?Close"));
+        .press(Q("?Close"))
+        .mainThread();
     menu("ZORT1:BRWFCT:P");
     EXPECT_TRUE(d.clean()) << d.report().toStdString();
     ASSERT_FALSE(cns.isEmpty());
@@ -296,7 +300,8 @@ TEST_P(Roads, TheSecondCompanysPlannedPayableGetsItsFinancialPlan) {
     ASSERT_TRUE(host::signIn(Q("ADMIN"), &error, Q("02"))) << error.toStdString();
     HeadlessDriver& d = scripted.driver;
     QStringList listed;
-    d.opens(Q("Zort1:BrwFCT"))
+    d.ownThread(Q("ZORT1:BRWFCT"))
+        .opens(Q("Zort1:BrwFCT"))
         // The open period of December 2026, the second of the company's two.
         .press(Q("?CallLookup"))
         .opens(Q("Nuba0:SlcCPCA"))
@@ -310,7 +315,8 @@ TEST_P(Roads, TheSecondCompanysPlannedPayableGetsItsFinancialPlan) {
         .select(Q("?BROWSE:1"), 2)
         .press(Q("?Button7"))
         .inspect(picture(Q("f2-plan-financiero")))
-        .press(Q("?Close"));
+        .press(Q("?Close"))
+        .mainThread();
     menu("ZORT1:BRWFCT:P");
     EXPECT_TRUE(d.clean()) << d.report().toStdString();
     EXPECT_EQ(listed, (QStringList{Q("FP-3001"), Q("FP-3002")}));
@@ -331,13 +337,15 @@ TEST_P(Roads, TheDemoNotesAreWorthWhatTheirLinesAddUpTo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
         scripted.driver.reset();
-        scripted.driver.opens(Q("Zort1:BrwNDC"))
+        scripted.driver.ownThread(Q("ZORT1:BRWNDC"))
+            .opens(Q("Zort1:BrwNDC"))
             .select(Q("?BROWSE:1"), c.row)
             .select(Q("?LIST"), c.line)
             .press(Q("?Change"))
             .opens(Q("Zort1:FrmNDCHc"))
             .press(Q("?OK"))
-            .press(Q("?Close"));
+            .press(Q("?Close"))
+            .mainThread();
         menu(c.menu);
         EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
         EXPECT_DOUBLE_EQ(number(Q("SELECT VALORT FROM NDC WHERE N_NOTA = '") + Q(c.note) + Q("'")), c.worth);
@@ -351,7 +359,8 @@ TEST_P(Roads, TheSecondCompanysPayablePostsFromTheRegister) {
     ASSERT_TRUE(host::signIn(Q("ADMIN"), &error, Q("02"))) << error.toStdString();
     HeadlessDriver& d = scripted.driver;
     bool postShown = false;
-    d.opens(Q("Zort1:BrwFCT"))
+    d.ownThread(Q("ZORT1:BRWFCT"))
+        .opens(Q("Zort1:BrwFCT"))
         .press(Q("?CallLookup"))
         .opens(Q("Nuba0:SlcCPCA"))
         .select(Q("?Browse:1"), 2)
@@ -360,7 +369,8 @@ TEST_P(Roads, TheSecondCompanysPayablePostsFromTheRegister) {
         .inspect([&](const Window& w) { postShown = w.isShown(*w.find(Q("?Button14"))); })
         .press(Q("?Button14"))
         .inspect(picture(Q("g1-contabilizado")))
-        .press(Q("?Close"));
+        .press(Q("?Close"))
+        .mainThread();
     menu("ZORT1:BRWFCT:P");
     EXPECT_TRUE(d.clean()) << d.report().toStdString();
     EXPECT_TRUE(postShown);

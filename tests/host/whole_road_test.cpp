@@ -43,7 +43,8 @@ TEST_P(WholeRoad, APayableIsEnteredPostedCreditedAndANoteReversed) {
                Q(" FROM NDCH WHERE NDCCNS = (SELECT NDCCNS FROM NDC WHERE COMPANIA = '02' AND N_NOTA = "
                  "'NC-0201')");
     };
-    d.opens(Q("Zort1:BrwFCT"))
+    d.ownThread(Q("ZORT1:BRWFCT"))
+        .opens(Q("Zort1:BrwFCT"))
         .press(Q("?CallLookup"))
         .opens(Q("Nuba0:SlcCPCA"))
         .select(Q("?Browse:1"), 2)
@@ -78,7 +79,8 @@ TEST_P(WholeRoad, APayableIsEnteredPostedCreditedAndANoteReversed) {
         .inspect(picture(Q("05-lineas")))
         .press(Q("?Button14"))
         .inspect(picture(Q("06-contabilizado")))
-        .press(Q("?Close"));
+        .press(Q("?Close"))
+        .mainThread();
     menu("ZORT1:BRWFCT:P");
     EXPECT_TRUE(d.clean()) << d.report().toStdString();
     const QString cns = scalar(newOne.arg(Q("CNSFCT")));
@@ -94,7 +96,8 @@ TEST_P(WholeRoad, APayableIsEnteredPostedCreditedAndANoteReversed) {
     // A credit note against it, bound to the payable in the invoice picker: the template's lines
     // on the value typed, the payable's line balancing them; then posted.
     d.reset();
-    d.opens(Q("Zort1:BrwNDC"))
+    d.ownThread(Q("ZORT1:BRWNDC"))
+        .opens(Q("Zort1:BrwNDC"))
         .press(Q("?CallLookup"))
         .opens(Q("Nuba0:SlcCPCA"))
         .select(Q("?Browse:1"), 2)
@@ -118,7 +121,8 @@ TEST_P(WholeRoad, APayableIsEnteredPostedCreditedAndANoteReversed) {
         .select(Q("?BROWSE:1"), 1)
         .press(Q("?Button10"))
         .inspect(picture(Q("11-nota-contabilizada")))
-        .press(Q("?Close"));
+        .press(Q("?Close"))
+        .mainThread();
     menu("ZORT1:BRWNDC:P");
     EXPECT_TRUE(d.clean()) << d.report().toStdString();
     const QString ofTheNote = Q("SELECT %1 FROM NDC WHERE COMPANIA = '02' AND N_NOTA = 'NC-0201'");

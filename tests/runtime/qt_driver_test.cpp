@@ -849,6 +849,68 @@ TEST_F(QtDriverTest, AProcedureStartedOnItsOwnOpensBesideTheWindowThatStartedIt)
     EXPECT_EQ(launcherEvents.events, QStringList{QStringLiteral("Accepted ?Close")});
 }
 
+// Two procedures on threads of their own: a window the first opens nests in the first, though the
+// second opened after it, and the second closing first leaves the first's stack whole.
+TEST_F(QtDriverTest, EachProcedureOnItsOwnKeepsItsOwnStackOfWindows) {
+    Window launcher(QStringLiteral("Test:Lanzador"), QStringLiteral("Lanzador"));
+    launcher.add(Control::button(QStringLiteral("?Close"), QStringLiteral("&Cerrar")));
+    Window first(QStringLiteral("Test:Primera"), QStringLiteral("Primera"));
+    first.add(Control::button(QStringLiteral("?Open"), QStringLiteral("&Abrir")));
+    first.add(Control::button(QStringLiteral("?Close"), QStringLiteral("&Cerrar")));
+    Window second(QStringLiteral("Test:Segunda"), QStringLiteral("Segunda"));
+    second.add(Control::button(QStringLiteral("?Close"), QStringLiteral("&Cerrar")));
+    Window child(QStringLiteral("Test:Hija"), QStringLiteral("Hija"));
+    child.add(Control::button(QStringLiteral("?Close"), QStringLiteral("&Cerrar")));
+    Recorder launcherEvents(launcher), firstEvents(first), secondEvents(second), childEvents(child);
+    auto topLevel = [](const QString& name) -> QDialog* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == name && w->isVisible()) return qobject_cast<QDialog*>(w);
+        return nullptr;
+    };
+    QWidget* childParent = nullptr;
+    bool childIsCurrent = false;
+    QDialog* currentAfter = nullptr;
+    firstEvents.handler = [&](const Event& e) {
+        if (e.control != QLatin1String("?Open")) return;
+        QTimer::singleShot(50, qApp, [&] {
+            QDialog* c = topLevel(child.name());
+            ASSERT_NE(c, nullptr);
+            childParent = c->parentWidget();
+            childIsCurrent = driver.currentDialog() == c;
+            widget<QPushButton>(c, QStringLiteral("?Close"))->click();
+        });
+        driver.run(child, childEvents);
+        // Back in the first window's handler: it is its stack's innermost again.
+        currentAfter = driver.currentDialog();
+    };
+    driver.startOwnThread(QStringLiteral("TEST:PRIMERA"), [&] { driver.run(first, firstEvents); });
+    driver.startOwnThread(QStringLiteral("TEST:SEGUNDA"), [&] { driver.run(second, secondEvents); });
+    QTimer::singleShot(100, qApp, [&] {
+        QDialog* a = topLevel(first.name());
+        QDialog* b = topLevel(second.name());
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        widget<QPushButton>(a, QStringLiteral("?Open"))->click();
+        EXPECT_EQ(childParent, a);
+        EXPECT_TRUE(childIsCurrent);
+        EXPECT_EQ(currentAfter, a);
+        widget<QPushButton>(b, QStringLiteral("?Close"))->click();
+        QTimer::singleShot(0, qApp, [&, a] {
+            widget<QPushButton>(a, QStringLiteral("?Close"))->click();
+            QTimer::singleShot(0, qApp, [&] {
+                if (QDialog* l = topLevel(launcher.name()))
+                    widget<QPushButton>(l, QStringLiteral("?Close"))->click();
+            });
+        });
+    });
+    driver.run(launcher, launcherEvents);
+    // Both closed by their own buttons (the first also saw its focus move to it).
+    EXPECT_EQ(firstEvents.events.value(0), QStringLiteral("Accepted ?Open"));
+    EXPECT_EQ(firstEvents.events.value(firstEvents.events.size() - 1), QStringLiteral("Accepted ?Close"));
+    EXPECT_EQ(secondEvents.events, QStringList{QStringLiteral("Accepted ?Close")});
+    EXPECT_EQ(driver.currentDialog(), nullptr);
+}
+
 TEST_F(QtDriverTest, GroupBoxesPromptsTipsAndIconsAreDrawn) {
     Window w(QStringLiteral("Test:FrmGrupo"), QStringLiteral("Grupos"));
     w.add(Control::groupBox(QStringLiteral("?Group:1"), QStringLiteral("Valores")));

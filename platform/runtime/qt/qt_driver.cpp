@@ -26,6 +26,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 
 namespace zort::runtime {
@@ -117,7 +118,9 @@ bool saveScreenshot(const Window& window, const QString& file) {
     return saved;
 }
 
-QtDriver::QtDriver() = default;
+QtDriver::QtDriver() {
+    stacks_.push_back(std::make_unique<std::vector<QDialog*>>());
+}
 
 QtDriver::~QtDriver() {
     if (waiting_ && canShow()) QApplication::restoreOverrideCursor();
@@ -147,7 +150,8 @@ QImage pageImage(const PrintJob& job, int index, int dpi) {
 
 bool QtDriver::preview(const PrintJob& job) {
     if (!canShow()) return false;
-    QWidget* parent = open_.empty() ? QApplication::activeWindow() : open_.back();
+    std::vector<QDialog*>& open = stackNow();
+    QWidget* parent = open.empty() ? QApplication::activeWindow() : open.back();
     QDialog dialog(parent);
     dialog.setWindowTitle(job.title.isEmpty() ? QStringLiteral("Vista Previa") : job.title);
     auto* layout = new QVBoxLayout(&dialog);
@@ -171,8 +175,12 @@ bool QtDriver::preview(const PrintJob& job) {
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
     dialog.resize(760, 900);
-    open_.push_back(&dialog);
-    const auto pop = qScopeGuard([this] { open_.pop_back(); });
+    open.push_back(&dialog);
+    opened(&dialog);
+    const auto pop = qScopeGuard([this, &open, &dialog] {
+        closed(&dialog);
+        open.pop_back();
+    });
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -204,8 +212,30 @@ void QtDriver::print(const PrintJob& job) {
     p.end();
 }
 
+std::vector<QDialog*>& QtDriver::stackOf(const QDialog* dialog) const {
+    for (const auto& stack : stacks_)
+        if (std::find(stack->begin(), stack->end(), dialog) != stack->end()) return *stack;
+    return *stacks_.front();
+}
+
+std::vector<QDialog*>& QtDriver::stackNow() const {
+    return stackOf(qt::WindowDialog::handling());
+}
+
 QDialog* QtDriver::currentDialog() const {
-    return open_.empty() ? nullptr : open_.back();
+    // Outside any handler (a timer, the host's menu) the window opened last is the one in front.
+    const QDialog* busy = qt::WindowDialog::handling();
+    if (!busy && !opened_.empty()) busy = opened_.back();
+    const std::vector<QDialog*>& open = stackOf(busy);
+    return open.empty() ? nullptr : open.back();
+}
+
+void QtDriver::opened(QDialog* dialog) {
+    opened_.push_back(dialog);
+}
+
+void QtDriver::closed(QDialog* dialog) {
+    opened_.erase(std::remove(opened_.begin(), opened_.end(), dialog), opened_.end());
 }
 
 bool QtDriver::saveScreenshot(const QString& file) const {
@@ -221,18 +251,28 @@ void QtDriver::run(Window& window, WindowEvents& events) {
     if (ownStarts_ > 0) {
         // The first window of a procedure started on its own: beside the others, not over them.
         --ownStarts_;
+        // Its windows stack on their own: what it opens nests in it, whatever else opened since.
         qt::WindowDialog dialog(window, events, nullptr);
-        std::vector<QDialog*> below;
-        below.swap(open_);
-        open_.push_back(&dialog);
-        const auto restore = qScopeGuard([this, &below] { open_.swap(below); });
+        stacks_.push_back(std::make_unique<std::vector<QDialog*>>(1, &dialog));
+        opened(&dialog);
+        const std::vector<QDialog*>* own = stacks_.back().get();
+        const auto drop = qScopeGuard([this, own, &dialog] {
+            closed(&dialog);
+            stacks_.erase(std::find_if(stacks_.begin(), stacks_.end(),
+                                       [own](const auto& stack) { return stack.get() == own; }));
+        });
         dialog.runModeless();
         return;
     }
-    QWidget* parent = open_.empty() ? QApplication::activeWindow() : open_.back();
+    std::vector<QDialog*>& open = stackNow();
+    QWidget* parent = open.empty() ? QApplication::activeWindow() : open.back();
     qt::WindowDialog dialog(window, events, parent);
-    open_.push_back(&dialog);
-    const auto pop = qScopeGuard([this] { open_.pop_back(); });
+    open.push_back(&dialog);
+    opened(&dialog);
+    const auto pop = qScopeGuard([this, &open, &dialog] {
+        closed(&dialog);
+        open.pop_back();
+    });
     dialog.runModal();
 }
 

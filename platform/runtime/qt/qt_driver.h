@@ -97,7 +97,8 @@ public:
     // Prints through Qt Print Support (a PDF when the job names a file).
     void print(const PrintJob& job) override;
 
-    // The dialog of the innermost open window; null when none is open.
+    // The dialog of the innermost open window of the procedure at work (the one whose window is
+    // handling an event, else the host's); null when none is open.
     QDialog* currentDialog() const;
     // Saves the innermost open window to `file` (PNG); false when none is open or the file cannot
     // be written.
@@ -109,7 +110,19 @@ public:
 private:
     bool canShow() const;
 
-    std::vector<QDialog*> open_; // innermost last
+    // The stack of open windows (innermost last) where a window opened now goes: that of the
+    // window whose event is being handled, else the host's.
+    std::vector<QDialog*>& stackNow() const;
+    // The stack holding `dialog`; the host's when none does.
+    std::vector<QDialog*>& stackOf(const QDialog* dialog) const;
+    void opened(QDialog* dialog);
+    void closed(QDialog* dialog);
+    std::vector<QDialog*> opened_; // every open dialog, in the order they opened
+
+    // The host's stack first, then one per procedure started on a thread of its own that has its
+    // first window open. A stack is kept by pointer: a nested window holds on to its own while
+    // others come and go.
+    std::vector<std::unique_ptr<std::vector<QDialog*>>> stacks_;
     std::map<const Window*, std::unique_ptr<qt::WindowDialog>> modeless_;
     std::map<QString, int> paints_; // by window name, upper case
     int ownStarts_ = 0;             // own-thread procedures whose first window is still to open

@@ -22,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSpacerItem>
@@ -955,11 +956,22 @@ int WindowDialog::indexOf(const QString& name) const {
     return -1;
 }
 
+namespace {
+// The dialogs whose handlers are at work, outermost first: nested event loops keep them nested.
+thread_local std::vector<WindowDialog*> t_handling;
+} // namespace
+
+WindowDialog* WindowDialog::handling() {
+    return t_handling.empty() ? nullptr : t_handling.back();
+}
+
 bool WindowDialog::send(EventKind kind, const QString& control, int key) {
     if (closing_ || busy_ || window_.closeRequested()) return false;
     const QString focusBefore = window_.focus();
     busy_ = true;
     try {
+        t_handling.push_back(this);
+        const auto done = qScopeGuard([] { t_handling.pop_back(); });
         events_.take(Event{kind, control, key});
     } catch (...) {
         // Nothing may unwind through Qt's event loop: the caller of run gets it instead.

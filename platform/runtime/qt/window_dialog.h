@@ -48,6 +48,8 @@ public:
     // press of its buttons included, are handled) at each redraw.
     void openBeside();
     void redraw();
+    // The innermost dialog of this thread whose window's handler is at work now; null when none.
+    static WindowDialog* handling();
     // How many times the dialog was painted.
     int paints() const { return paints_; }
 
