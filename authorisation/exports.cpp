@@ -4,7 +4,11 @@
 #include "authorisation/crear_orden.h"
 #include "authorisation/especificacion_pag.h"
 #include "authorisation/frm_fct_parcial.h"
+#include "authorisation/slc_fct_pag.h"
+#include "authorisation/win_glo_cxcxp.h"
 #include "frame/exports.h"
+#include "frame/globals.h"
+#include "platform/deferrals/order_windows.h"
 
 namespace zort1 {
 
@@ -28,6 +32,16 @@ void registerAuthorisationExports() {
     exportProcedure<PartialList>(
         QStringLiteral("ZORT1:FRMFCTCRUZAR"),
         std::function<void(PartialList&)>([](PartialList& rows) { FrmFCTCruzar(rows); }));
+
+    // The global authorisation launcher, its pending query and the deferrals library's order
+    // windows it and the order review open.
+    exportProcedure(QStringLiteral("ZORT1:WINGLOCXCXP"), [] { WinGloCxCxP::open(); });
+    exportProcedure(QStringLiteral("ZORT1:SLCFCTPAG"), [] { SlcFCTPag::open(); });
+    YEPW::bindClass([] { return GLO::CLASE.clip(); });
+    exportProcedure(QStringLiteral("YEPW:WINTAGCIGR"), [] { YEPW::WINTAGCIGR(); });
+    exportProcedure(QStringLiteral("YEPW:WINTAGCIG"), [] { YEPW::WINTAGCIG(); });
+    exportProcedure(QStringLiteral("YEPW:WINREVCIG"), [] { YEPW::WINREVCIG(); });
+    exportProcedure(QStringLiteral("YEPW:WINTAGCIGANULA"), [] { YEPW::WINTAGCIGANULA(); });
 }
 
 } // namespace zort1

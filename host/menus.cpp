@@ -179,6 +179,13 @@ const std::vector<MenuEntry>& menuEntries() {
          ofClass("ZORT1:BRWCIG", "P")},
         {QStringLiteral("Ó&rdenes"), QStringLiteral("Órdenes de &Ingreso"), QStringLiteral("ZORT1:BRWCIG:C"),
          ofClass("ZORT1:BRWCIG", "C")},
+        // The global authorisation of payments and collections, and the queries it opens.
+        {QStringLiteral("A&utorización"), QStringLiteral("Autorización &Global de Cobros y Pagos"),
+         QStringLiteral("ZORT1:WINGLOCXCXP"), ofClass("ZORT1:WINGLOCXCXP", "")},
+        {QStringLiteral("A&utorización"), QStringLiteral("Compromisos por &Autorizar"),
+         QStringLiteral("ZORT1:SLCFCTPAG"), ofClass("ZORT1:SLCFCTPAG", "")},
+        {QStringLiteral("A&utorización"), QStringLiteral("Consultar &Ordenes"),
+         QStringLiteral("ZORT1:SLCCIG"), ofClass("ZORT1:SLCCIG", "")},
         {QStringLiteral("Ca&tálogos"), QStringLiteral("&Terceros"), QStringLiteral("NUBA0:BRWPRO"),
          browse(NUBA0::BRWPRO)},
         {QStringLiteral("Ca&tálogos"), QStringLiteral("&Ciudades"), QStringLiteral("NUBA0:BRWCIU"),

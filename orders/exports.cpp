@@ -7,6 +7,7 @@
 #include "orders/frm_cig.h"
 #include "orders/frm_cigh.h"
 #include "orders/rpt_cig.h"
+#include "orders/slc_cig.h"
 
 namespace zort1 {
 
@@ -16,6 +17,9 @@ void registerOrdersExports() {
     exportProcedure(QStringLiteral("ZORT1:FRMCIG"), [] { FrmCIG::open(); });
     exportProcedure(QStringLiteral("ZORT1:FRMCIGH"), [] { FrmCIGH::open(); });
     exportProcedure<QString>(QStringLiteral("ZORT1:CONTROLFCT"), [](QString& key) { CONTROLFCT(key); });
+
+    // The orders query.
+    exportProcedure(QStringLiteral("ZORT1:SLCCIG"), [] { SlcCIG::open(); });
 }
 
 } // namespace zort1

@@ -2,6 +2,7 @@
 #include "platform/accounting/sql.h"
 
 #include "platform/data/context.h"
+#include "platform/data/globals.h"
 
 #include <QLocale>
 #include <cmath>
@@ -19,6 +20,10 @@ QString FNSQLFMT(const char* value) {
 QString FNSQLFMT(double value) {
     if (!std::isfinite(value) || value == 0) return FNSQLFMT(QStringLiteral("0")); // also -0
     return FNSQLFMT(QString::number(value, 'f', QLocale::FloatingPointShortest));
+}
+
+QString ODRIVERPEGAR(const QString&) {
+    return GLO::DRIVERPEGAR.str();
 }
 
 } // namespace zort::accounting

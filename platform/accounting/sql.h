@@ -29,6 +29,10 @@ template <SqlWholeNumber T> QString FNSQLFMT(T value) {
     return FNSQLFMT(QString::number(value));
 }
 
+// The database's concatenation operator as the suite keeps it (GLO::DRIVERPEGAR, the whole "||");
+// the argument is not read.
+QString ODRIVERPEGAR(const QString& unused = {});
+
 // A flag or a character is not a number: say which text is meant.
 QString FNSQLFMT(bool) = delete;
 QString FNSQLFMT(char) = delete;

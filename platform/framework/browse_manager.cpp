@@ -919,6 +919,26 @@ bool ListDeclaration::exportRows() {
         QStringLiteral(".csv")));
 }
 
+std::vector<QStringList> ListDeclaration::storedRows() {
+    showEverything();
+    std::vector<QStringList> rows;
+    const size_t n = shownRows();
+    rows.reserve(n);
+    if (beforeRows) beforeRows();
+    for (size_t r = 0; r < n; ++r) {
+        present(r);
+        if (prepareRow) prepareRow();
+        QStringList row;
+        for (size_t i = 0; i < columns_.size(); ++i)
+            row << (static_cast<int>(i) == markColumn_
+                        ? (markAt(r) ? QStringLiteral("1") : QStringLiteral("0"))
+                        : clip(cellText(columns_[i](), {})));
+        rows.push_back(std::move(row));
+    }
+    toBuffer(selected());
+    return rows;
+}
+
 bool ListDeclaration::exportRows(const QString& path) {
     // Every row, not only the pages shown so far.
     showEverything();

@@ -111,6 +111,10 @@ public:
     // The same to the file the module's exports use: the security name with each ":" made "_",
     // with ".csv", in the current folder.
     bool exportRows();
+    // Every row of the list (a table list read to its end), each the texts of its columns' stored
+    // values in column order (texts without trailing blanks, numbers and day numbers plain, a
+    // mark "1" or "0"), hidden columns included; the selected row stays in place.
+    std::vector<QStringList> storedRows();
 
     // The actions; each does nothing while unbound or, for change and delete, without a row.
     void insert();

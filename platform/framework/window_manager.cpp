@@ -239,6 +239,11 @@ void WindowManager::Display() {
         if (Control* c = window_.find(b.control)) b.show(*c);
 }
 
+void WindowManager::UpdateAll() {
+    for (Binding& b : bindings_)
+        if (Control* c = window_.find(b.control)) b.read(*c);
+}
+
 bool WindowManager::Update(const QString& control) {
     Control* c = window_.find(control);
     if (!c) return true;

@@ -138,6 +138,10 @@ public:
     // value. So does a number out of an integer variable's range. True for a control that is not
     // bound.
     bool Update(const QString& control);
+    // Every bound control's text read into its variable, as a button that takes the window's
+    // contents first does (a text typed and not yet accepted included); a text that is no value
+    // leaves its variable as it was.
+    void UpdateAll();
 
     const QString& okControl() const { return ok_; }
     const QString& cancelControl() const { return cancel_; }

@@ -7,6 +7,11 @@
 // quotes doubled), plain numbers, and the names bound for it (letter case ignored), whose values
 // are placed as literals. Anything else is refused with the reason, so that no text handed in can
 // become SQL of its own.
+//
+// A text literal compared with a date field is read as a date (a day number, as the
+// classification window keeps date bounds, or "31.12.2026", "31/12/2026", "2026-12-31"), and with a numeric
+// field as a number, so that both databases compare values, not texts; a blank or unreadable one is refused
+// with the reason, as the two databases would not agree on it.
 #pragma once
 
 #include "platform/data/database.h"
@@ -15,6 +20,7 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace zort::reports {
 
@@ -22,6 +28,9 @@ class ViewFilter {
 public:
     ViewFilter(const data::TableDef& table, const data::Dialect& dialect);
 
+    // Lets the filter name the fields of `table` too (a view over it joined to the first), written
+    // with the table's name in the SQL.
+    void join(const data::TableDef& table);
     // Binds `name` ("glo:desde") to a value read each time a filter is translated.
     void bind(const QString& name, std::function<QString()> value);
 
@@ -35,6 +44,7 @@ public:
 
 private:
     const data::TableDef& table_;
+    std::vector<const data::TableDef*> joined_;
     const data::Dialect& dialect_;
     std::map<QString, std::function<QString()>> bound_; // names in capitals
 };

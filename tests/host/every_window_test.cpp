@@ -51,6 +51,9 @@ void initialFilter(zort::runtime::HeadlessDriver& d) {
     d.answer(QStringLiteral("CNSCIG = ''"), zort::runtime::Button::OK);
 }
 
+const char* const kOrderCondition = "(Upper(clip(cig:COMPANIA)) = Upper(clip(glo:ciausr)) AND "
+                                    "Upper(clip(cig:CLASE)) = Upper(clip(glo:clase)))";
+
 using Call = std::function<bool(const QString& name)>;
 using Steps = std::function<void(HeadlessDriver&)>;
 
@@ -181,6 +184,14 @@ std::vector<Opening> openings() {
         {"ZORT1:SLCFCTANULA", "zort1:SlcFCTanula", none, nothing, bare},
         {"ZORT1:SLCRECAUDOFCT", "zort1:SlcRecaudoFCT", none, nothing, bare},
         {"ZORT1:WINRECCXCXP", "Zort1:WinRecCxCxP", none, nothing, bare},
+        {"ZORT1:SLCCIG", "Zort1:SlcCIG", none, nothing, bare},
+        {"ZORT1:WINGLOCXCXP", "Zort1:WinGloCxCxP", none, nothing, bare},
+        {"ZORT1:SLCFCTPAG", "Zort1:SlcFCTPag", none, nothing, bare},
+        {"YEPW:WINTAGCIGR", "Yepw:WinTagCIGR", none, nothing, bare},
+        // The order windows of a condition, as the order review leaves it.
+        {"YEPW:WINTAGCIG", "Yepw:WinTagCIG", none, [] { GLO::FILTRADO = kOrderCondition; }, bare},
+        {"YEPW:WINREVCIG", "Yepw:WinRevCIG", none, [] { GLO::FILTRADO = kOrderCondition; }, bare},
+        {"YEPW:WINTAGCIGANULA", "Yepw:WinTagCIGAnula", none, [] { GLO::FILTRADO = ""; }, bare},
     };
 }
 
@@ -234,6 +245,9 @@ const Entry kEntries[] = {
     {"ZORT1:RPTNDCMCP", "O_GETDEV"},
     {"ZORT1:BRWCIG:P", "Zort1:BrwCIG", initialFilter},
     {"ZORT1:BRWCIG:C", "Zort1:BrwCIG", initialFilter},
+    {"ZORT1:WINGLOCXCXP", "Zort1:WinGloCxCxP"},
+    {"ZORT1:SLCFCTPAG", "Zort1:SlcFCTPag"},
+    {"ZORT1:SLCCIG", "Zort1:SlcCIG"},
 };
 // The third commitments register.
 const Entry kThirdRegisterEntries[] = {

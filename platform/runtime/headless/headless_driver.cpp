@@ -55,6 +55,10 @@ HeadlessDriver& HeadlessDriver::type(const QString& control, const QString& text
     return push({Step::Kind::Type, std::nullopt, 0, StopChoice::GoOn, control, text, {}});
 }
 
+HeadlessDriver& HeadlessDriver::typeOnly(const QString& control, const QString& text) {
+    return push({Step::Kind::Type, std::nullopt, 1, StopChoice::GoOn, control, text, {}});
+}
+
 HeadlessDriver& HeadlessDriver::press(const QString& control) {
     return push({Step::Kind::Press, std::nullopt, 0, StopChoice::GoOn, control, {}, {}});
 }
@@ -732,7 +736,8 @@ void HeadlessDriver::perform(Window& w, WindowEvents& events, const Step& s) {
             c->value = sameName(s.value, c->checkedValue) ? c->checkedValue : c->uncheckedValue;
         else
             c->value = s.value;
-        send(EventKind::Accepted, name);
+        // Typed only: the text waits in the control for whatever the user does next.
+        if (s.reply != 1) send(EventKind::Accepted, name);
         return;
     case Step::Kind::Press:
         if (c->kind == ControlKind::Check)

@@ -67,6 +67,9 @@ public:
     // control takes the focus first when it did not have it. On a list: the characters typed
     // while the list has the focus, for its locator.
     HeadlessDriver& type(const QString& control, const QString& text);
+    // The same text typed without being accepted (the focus does not leave the control): the
+    // window hears only that the control took the focus, and finds the text when it reads it.
+    HeadlessDriver& typeOnly(const QString& control, const QString& text);
     // Presses a button (a check box: toggles it); it is accepted.
     HeadlessDriver& press(const QString& control);
     // Presses an alert key of the window (Key::F5, Key::AltF12, ...).
@@ -185,7 +188,7 @@ private:
             Waits
         } kind = Kind::Message;
         std::optional<QString> text; // messages and stops
-        int reply = 0;               // a message's answer, a key, a row, a popup item
+        int reply = 0;               // a message's answer, a key, a row, a popup item; 1 on a typed-only step
         StopChoice choice = StopChoice::GoOn;
         QString target; // the window or control
         QString value;  // the typed text

@@ -1,0 +1,210 @@
+// The pending-authorisation query: its two lists, the filter and the two exports.
+#include "authorisation/slc_fct_pag.h"
+
+#include "frame/globals.h"
+#include "frame/window_prelude.h"
+#include "platform/accounting/sql.h"
+#include "platform/data/context.h"
+#include "platform/data/file.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/fcti.h"
+#include "platform/data/tables/ipf.h"
+#include "platform/data/tables/pro.h"
+
+#include <QDir>
+
+namespace zort1 {
+
+using namespace zort;
+using namespace zort::tables;
+using zort::accounting::FNSQLFMT;
+namespace Level = zort::framework::Level;
+using zort::runtime::Control;
+
+namespace {
+const QString kCommitments = S("?BROWSE:1");
+const QString kItems = S("?LIST");
+const QString kClass = S("?GLO:CLASE");
+const QString kExportItems = S("?EvoExportar:2");
+const QString kExport = S("?EvoExportar");
+const QString kClose = S("?Close");
+const QString kHelp = S("?Help");
+const QString kThirdParty = S("?FCT:IDTERCERO");
+const QString kNumber = S("?loc:n_factura");
+const QString kDates = S("Fechas");
+
+const std::vector<SlcFCTPag::ExportColumn> kCommitmentColumns{
+    {"Tercero", "@s20", 48},          {"Razón Social", "@s60", 75}, {"Factura", "@s16", 50},
+    {"Emision", "@d6.", 44},          {"Vencimiento", "@d6.", 39},  {"Valor Total", "@n-19.2", 61},
+    {"Valor", "@n19.2", 64},          {"Acumulado", "@n-19.2", 60}, {"Transacción", "@s2", 8},
+    {"Tipo de Calendario", "@s1", 4}, {"Estado", "@s1", 27},        {"Estado Contabilización", "@s1", 4}};
+const std::vector<SlcFCTPag::ExportColumn> kItemColumns{
+    {"Cuota Número", "@n2", 15},   {"Imputacion", "", 33},
+    {"Descripcion", "@s60", 110},  {"Fecha de Pago / Cobro :", "@d6.", 41},
+    {"Valor Total", "@n17.2", 61}, {"Acumulado Pagado", "@n17.2", 59},
+    {"Saldo", "@n-17.2", 63},      {"Db/Cr", "@s2", 25},
+    {"NroContable", "@s40", 160}};
+} // namespace
+
+SlcFCTPag::SlcFCTPag() : BrowseManager(S("Zort1:SlcFCTPag"), S("Compromisos Financieros por Autorizar")) {
+    choices(kClass, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}});
+    bind(kClass, GLO::CLASE);
+    commitments = &addList(kCommitments, FCT.def());
+    commitments->column(S("IDTERCERO"), S("Tercero"), S("@s20"));
+    commitments->column([] { return QVariant(PRO().RAZONSOCIAL.str()); }, S("Razón Social"), S("@s60"));
+    commitments->column(S("N_FACTURA"), S("Factura"), S("@s16"))
+        .column(S("F_FACTURA"), S("Emision"), S("@d6."), kDates)
+        .column(S("F_VENCE"), S("Vencimiento"), S("@d6."), kDates)
+        .column(S("VR_TOTAL"), S("Valor Total"), S("@n-19.2"))
+        .column(S("VR_FACTURA"), S("Valor"), S("@n19.2"))
+        .column(S("ACUM_PAG"), S("Acumulado"), S("@n-19.2"))
+        .column(S("TRANSACCION"), S("Transacción"), S("@s2"))
+        .column(S("TIPO_CAL"), S("Tipo de Calendario"), S("@s1"))
+        .column(S("ESTADO"), S("Estado"), S("@s1"))
+        .column(S("EST_CONTAB"), S("Estado Contabilización"), S("@s1"))
+        .hiddenColumn(S("USUARIO"))
+        .hiddenColumn(S("CNSFCT"))
+        .hiddenColumn(S("COMPANIA"))
+        .hiddenColumn(S("CLASE"))
+        .hiddenColumn(S("TIPO"));
+    const auto range = [] { return QVariantList{GLO::CIAUSR.clip(), GLO::CLASE.str()}; };
+    commitments->sortOrder(FCTLLAVE, 2, S("?Tab:1"), range).locator(kThirdParty);
+    // The tab "Por Factura" lists by document number, its entry locating on it.
+    commitments->sortOrder(FCTLLAVE2, 2, S("?Tab:2"), range).locator(kNumber);
+    commitments->prepareRow = [] {
+        PRO().clear();
+        PRO().IDTERCERO = FCT().IDTERCERO.str();
+        if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+    };
+
+    tab(S("?Tab:1"), S("Por Tercero"));
+    entry(kThirdParty, S("Tercero :"), S("@s20"));
+    tab(S("?Tab:2"), S("Por Factura"));
+    entry(kNumber, S("Factura :"), S("@s16"));
+    bind(kNumber, LOC.N_FACTURA);
+    tab(S("?Tab:3"), S("Items"));
+    items = &addList(kItems, FCTI.def());
+    items->column(S("N_CUOTA"), S("Cuota Número"), S("@n2"))
+        .column(S("IMPUTACION"), S("Imputacion"), {})
+        .column([] { return QVariant(IPF().DESCRIPCION.str()); }, S("Descripcion"), S("@s60"))
+        .column(S("F_P_C"), S("Fecha de Pago / Cobro :"), S("@d6."))
+        .column(S("VR_TOTAL"), S("Valor Total"), S("@n17.2"))
+        .column(S("ACUM_PAG"), S("Acumulado Pagado"), S("@n17.2"))
+        .column([this] { return QVariant(LOC.SALDOPPC); }, S("Saldo"), S("@n-17.2"))
+        .column(S("DB_CR"), S("Db/Cr"), S("@s2"))
+        .column(S("MCPCNS"), S("NroContable"), S("@s40"))
+        .hiddenColumn(S("CNSFCT"));
+    items->sortOrder(FCTILLAVE, 1, {}, [] { return QVariantList{FCT().CNSFCT.str()}; });
+    items->prepareRow = [this] {
+        IPF().clear();
+        IPF().COMPANIA = GLO::CIAUSR.clip();
+        IPF().IMPUTACION = FCTI().IMPUTACION.clip();
+        if (!IPF.file().tryFetch(IPFLLAVE)) IPF().clear();
+        LOC.SALDOPPC = FCTI().VR_TOTAL - FCTI().ACUM_PAG;
+    };
+    commitments->refreshes(*items);
+    outsideTabs();
+
+    button(kExportItems, S("E&xportar Items de Compromisos")).iconNamed(S("export.ico"));
+    button(kExport, S("E&xportar Compromisos")).iconNamed(S("export.ico"));
+    button(kClose, S("Sa&lir"));
+    button(kHelp, S("A&yuda"));
+    setCancelControl(kClose);
+
+    onAccepted(kClass, [this](Control&) {
+        FiltroPorAutorizar();
+        return Level::Benign;
+    });
+    onAccepted(kExport, [this](Control&) {
+        ExportaCompromisos();
+        return Level::Benign;
+    });
+    onAccepted(kExportItems, [this](Control&) {
+        ExportaItems();
+        return Level::Benign;
+    });
+    secure({kExportItems, kExport, kClose, kHelp, kThirdParty, kNumber});
+}
+
+void SlcFCTPag::open() {
+    SlcFCTPag window;
+    window.Run();
+}
+
+std::vector<const data::TableDef*> SlcFCTPag::usedTables() const {
+    return {&FCT.def(), &FCTI.def(), &PRO.def(), &IPF.def()};
+}
+
+int SlcFCTPag::SetUp() {
+    FCT().COMPANIA = GLO::CIAUSR.clip();
+    enableControl(kClass);
+    if (!GLO::CLASE_NOM.isBlank()) {
+        enableControl(kClass, false);
+        GLO::CLASE = GLO::CLASE_NOM.str();
+    } else {
+        GLO::CLASE = "P";
+    }
+    return Level::Benign;
+}
+
+void SlcFCTPag::BeforeAsk() {
+    FiltroPorAutorizar();
+}
+
+void SlcFCTPag::FiltroPorAutorizar() {
+    // The class the list shows: with the host's class blank, the class chosen here (GLO::CLASE
+    // holds it, as the list's range does).
+    const QString clase = GLO::CLASE_NOM.isBlank() ? GLO::CLASE.clip() : GLO::CLASE_NOM.clip();
+    const QString filter = S("A.COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.clip()) + S(" AND ") + S("A.CLASE = ") +
+                           FNSQLFMT(clase) + S(" AND ") + S("A.ESTADO = ") + FNSQLFMT(S(" ")) + S(" AND ") +
+                           S("A.EST_CONTAB <> ") + FNSQLFMT(S(" ")) + S(" AND ") +
+                           S("A.ACUM_PAG < A.VR_TOTAL ") + S(" AND ") +
+                           S("A.CNSFCT IN(SELECT FCTI.CNSFCT FROM FCTI WHERE FCTI.ACUM_PAG < FCTI.VR_TOTAL)");
+    if (!commitments->setFilter(filter)) {
+        commitments->setFilter(QString());
+        runtime::Stop(filter);
+    }
+    Display();
+}
+
+void SlcFCTPag::ExportaCompromisos() {
+    exporta(*commitments, kCommitmentColumns, S("1,2,3,4,5,6,7,8,9,10,11,12,"), window().caption());
+}
+
+void SlcFCTPag::ExportaItems() {
+    exporta(*items, kItemColumns, S("1,2,3,4,5,6,7,8,9,"), S("Items de Compromisos"));
+}
+
+void SlcFCTPag::exporta(framework::ListDeclaration& list, const std::vector<ExportColumn>& columns,
+                        const QString& numbers, const QString& title) {
+    UpdateAll();
+    Display();
+    runtime::SetMousePointer(runtime::MousePointer::Wait);
+    const std::vector<QStringList> rows = list.storedRows();
+    runtime::SetMousePointer(runtime::MousePointer::Normal);
+    FIELDPAR = QStringList{
+        numbers,      S(";"),
+        S("Spanish"), QString(),
+        S("1"),       QString(),
+        S("1"),       S("HTML|") + S("EXCEL|") + S("WORD|") + S("ASCII|") + S("XML|") + S("PRT|")};
+    QHL.clear();
+    const std::size_t shown = window().control(list.control()).columns.size();
+    for (std::size_t i = 0; i < columns.size() && i < shown; ++i) {
+        WUQ55::QHLRow c;
+        c.ID = static_cast<std::int16_t>(i + 1);
+        c.NOMBRE = S(columns[i].title);
+        c.LONGITUD = static_cast<std::int16_t>(columns[i].width / 2);
+        c.PICT = S(columns[i].picture);
+        QHL.push_back(c);
+    }
+    const QString saved = QDir::currentPath();
+    const QString stem =
+        saved + QDir::separator() + QString(window().name()).replace(QLatin1Char(':'), QLatin1Char('_'));
+    QDAT.clear();
+    for (const QStringList& row : rows)
+        QDAT.push_back({row.mid(0, static_cast<qsizetype>(QHL.size()))});
+    WUQ55::WINEXPEXCEL(QHL, QDAT, FIELDPAR, 0, title, 0, 0, stem);
+    QDir::setCurrent(saved);
+}
+
+} // namespace zort1

@@ -1,0 +1,164 @@
+// The global authorisation launcher: its rows, the title by class, the filter of the criteria and
+// the windows it opens.
+#include "authorisation/win_glo_cxcxp.h"
+
+#include "frame/exports.h"
+#include "frame/globals.h"
+#include "frame/window_prelude.h"
+#include "platform/accounting/sql.h"
+#include "platform/framework/suite_queues.h"
+#include "platform/security/windows/calendar_window.h"
+
+#include <vector>
+
+namespace zort1 {
+
+using namespace zort;
+using zort::accounting::FNSQLFMT;
+namespace Level = zort::framework::Level;
+using zort::runtime::Control;
+
+namespace {
+const QString kClassWord = S("?LOC:CLASE");
+const QString kClass = S("?GLO:CLASE");
+const QString kLimit = S("?GLO:F_D");
+const QString kCalendar = S("?Button3");
+const QString kCriteria = S("?LOC:CRITERIOS");
+const QString kAuthorise = S("?Autorizar");
+const QString kCrossing = S("?Cruce");
+const QString kClose = S("?Close");
+const QString kPending = S("?Button6");
+const QString kReversal = S("?Button5");
+const QString kOrders = S("?Button4");
+} // namespace
+
+WinGloCxCxP::WinGloCxCxP() : SecuredWindow(S("Zort1:WinGloCxCxP"), S("Autorizacion Global de Cobros/Pagos")) {
+    shows(kClassWord, S("@s6"));
+    bind(kClassWord, LOC.CLASE);
+    choices(kClass, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}});
+    bind(kClass, LOC.ClaseElegida);
+    entry(kLimit, S("Vencimientos Al :"), S("@d6."));
+    bind(kLimit, GLO::F_D);
+    button(kCalendar, S("C"));
+    check(kCriteria, S("Utiliza Criterios ?"), S("1"), S("0"));
+    bind(kCriteria, LOC.CRITERIOS);
+    button(kAuthorise, S("Autorizar")).iconNamed(S("Aceptar.ICO"));
+    button(kCrossing, S("Cruce de Cuentas")).iconNamed(S("informes.ico"));
+    button(kClose, S("Sa&lir")).iconNamed(S("Exits.ico"));
+    button(kPending, S("Consultar Facturas por Autorizar")).iconNamed(S("Consultar.ico"));
+    button(kReversal, S("Reversar"));
+    button(kOrders, S("Consultar Ordenes"));
+    setCancelControl(kClose);
+
+    onAccepted(kClass, [this](Control&) {
+        TituloAutorizacion();
+        return Level::Benign;
+    });
+    onAccepted(kCalendar, [this](Control&) {
+        UpdateAll();
+        GLO::F_D = security::O_CALENDAR(GLO::F_D);
+        Display();
+        return Level::Benign;
+    });
+    onAccepted(kAuthorise, [this](Control&) {
+        marking(false);
+        return Level::Benign;
+    });
+    onAccepted(kCrossing, [this](Control&) {
+        marking(true);
+        return Level::Benign;
+    });
+    onAccepted(kPending, [this](Control&) {
+        UpdateAll();
+        openOnOwnThread(S("ZORT1:SLCFCTPAG"));
+        Display();
+        return Level::Benign;
+    });
+    onAccepted(kReversal, [this](Control&) {
+        UpdateAll();
+        openOnOwnThread(S("YEPW:WINTAGCIGR"));
+        Display();
+        return Level::Benign;
+    });
+    onAccepted(kOrders, [this](Control&) {
+        UpdateAll();
+        callWithinModule(S("ZORT1:SLCCIG"));
+        Display();
+        return Level::Benign;
+    });
+    secure({S("?Glo:F_D"), kCalendar, kAuthorise, kCrossing, kClose, kPending, kReversal, kOrders});
+}
+
+void WinGloCxCxP::open() {
+    WinGloCxCxP window;
+    window.Run();
+}
+
+int WinGloCxCxP::SetUp() {
+    window().hide(kCrossing);
+    return Level::Benign;
+}
+
+void WinGloCxCxP::BeforeAsk() {
+    GLO::QCL.free();
+    enableControl(kClass);
+    if (!GLO::CLASE_NOM.isBlank()) {
+        LOC.ClaseElegida = GLO::CLASE_NOM.str().left(1);
+        enableControl(kClass, false);
+    } else {
+        LOC.ClaseElegida = "P";
+    }
+    GLO::CLASE = LOC.ClaseElegida.str();
+    TituloAutorizacion();
+}
+
+void WinGloCxCxP::TituloAutorizacion() {
+    const QString clase = LOC.ClaseElegida.clip().toUpper();
+    window().control(kClass).value = clase == QLatin1String("P") ? S("P") : S("C");
+    QString title = S("Autorizacion Global de Compromisos Financieros");
+    if (clase == QLatin1String("P")) {
+        LOC.CLASE = "Pagar";
+        title = S("Autorizacion Global de Cuentas Por Pagar");
+    } else if (clase == QLatin1String("C")) {
+        LOC.CLASE = "Cobra";
+        title = S("Autorizacion Global de Cuentas Por Cobrar");
+    }
+    window().setCaption(title);
+    Display();
+}
+
+void WinGloCxCxP::ArmaFiltroAutorizacion() {
+    GLO::ORDEN = "";
+    QString filter = S("(UPPER(CLIP(FCT:COMPANIA)) = ") + FNSQLFMT(GLO::CIAUSR.clip().toUpper()) +
+                     S(" AND UPPER(CLIP(FCT:CLASE)) = ") + FNSQLFMT(GLO::CLASE.clip().toUpper());
+    QString order;
+    // The rows as they stand now, in queue order; the queue's own buffer is left alone.
+    const std::vector<GLO::QCLRow> rows(GLO::QCL.begin(), GLO::QCL.end());
+    for (const GLO::QCLRow& row : rows) {
+        if (row.CNS <= 0) continue;
+        const QString field = row.CAMPO.clip();
+        order += S(",") + field;
+        filter += S(" And ") + field + S(" >= ") + FNSQLFMT(row.DESDE.clip()) + S(" AND ") + field +
+                  S(" <= ") + FNSQLFMT(row.HASTA.clip());
+    }
+    GLO::ORDEN = order;
+    GLO::FILTRADO = filter + S(")");
+    accounting::ODRIVERPEGAR(QString());
+}
+
+void WinGloCxCxP::marking(bool crossing) {
+    // The class handed over is the one this window shows, whatever another window left in
+    // GLO::CLASE meanwhile.
+    if (!crossing) UpdateAll();
+    const QString saved = GLO::CLASE_NOM.str();
+    GLO::CLASE = LOC.ClaseElegida.str();
+    GLO::CLASE_NOM = LOC.ClaseElegida.str();
+    if (!crossing) ArmaFiltroAutorizacion();
+    UpdateAll();
+    WinTagFCT2Group group{QString(), S("CF")};
+    callWithinModule(crossing ? S("ZORT1:WINTAGCRUZAR") : S("ZORT1:WINTAGFCT2"), group);
+    GLO::CLASE_NOM = saved;
+    Display();
+}
+
+} // namespace zort1

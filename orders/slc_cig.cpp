@@ -1,0 +1,172 @@
+// The orders query: three linked lists, the class step and four sort tabs.
+#include "orders/slc_cig.h"
+
+#include "frame/globals.h"
+#include "frame/window_prelude.h"
+#include "platform/data/context.h"
+#include "platform/data/file.h"
+#include "platform/data/tables/cig.h"
+#include "platform/data/tables/cigd.h"
+#include "platform/data/tables/cigh.h"
+#include "platform/data/tables/fpf.h"
+#include "platform/data/tables/pro.h"
+
+namespace zort1 {
+
+using namespace zort;
+using namespace zort::tables;
+namespace Level = zort::framework::Level;
+namespace Request = zort::framework::Request;
+using zort::runtime::Control;
+
+namespace {
+const QString kOrders = S("?BROWSE:1");
+const QString kLines = S("?LIST");
+const QString kDetails = S("?LIST:2");
+const QString kClass = S("?GLO:CLASE");
+const QString kSelect = S("?Select:2");
+const QString kClose = S("?Close");
+const QString kHelp = S("?Help");
+const QString kNumber = S("?CIG:N_ORDEN");
+const QString kThirdParty = S("?CIG:IDTERCERO");
+const QString kType = S("?CIG:TIPO");
+const QString kDate = S("?CIG:FECHA");
+} // namespace
+
+SlcCIG::SlcCIG() : BrowseManager(S("Zort1:SlcCIG"), S("Consultar Ordenes")) {
+    choices(kClass, S("Clase :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}});
+    bind(kClass, GLO::CLASE);
+    shows(S("?LOC:CLASE"), S("@s20"));
+    bind(S("?LOC:CLASE"), LOC.CLASE);
+
+    orders = &addList(kOrders, CIG.def());
+    orders->column(S("N_ORDEN"), S("Nro Orden"), S("@s16"))
+        .column(S("N_CBTE"), S("Nro Cbte"), S("@s16"))
+        .column(S("IDTERCERO"), S("Tercero"), S("@s20"))
+        .column([] { return QVariant(PRO().RAZONSOCIAL.str()); }, S("Razón Social"), S("@s60"))
+        .column(S("TIPO"), S("Tipo Recaudo"), S("@s2"))
+        .column(S("FECHA"), S("Fecha de la Orden :"), S("@d6."))
+        .column(S("VALOR"), S("Valor"), S("@n-17.2"))
+        .column(S("CLASE"), S("Clase"), S("@s1"))
+        .column(S("CNSCIG"), S("Nro Interno"), S("@s16"))
+        .hiddenColumn(S("COMPANIA"));
+    const auto ofClass = [] { return QVariantList{GLO::CIAUSR.clip(), GLO::CLASE.str()}; };
+    // "Por Orden" lists by voucher number: its entry, though it reads "Orden :", positions on it.
+    orders->sortOrder(CIGLLAVE, 2, S("?Tab:1"), ofClass).locator(kNumber);
+    orders
+        ->sortOrder(CIGLLAVE1, 2, S("?Tab:2"),
+                    [] {
+                        return QVariantList{GLO::CIAUSR.clip(), CIG().CLASE.str()};
+                    })
+        .locator(kThirdParty);
+    orders->sortOrder(CIGLLAVE5, 2, S("?Tab:3"), ofClass).locator(kType);
+    orders->sortOrder(CIGLLAVE2, 2, S("?Tab:4"), ofClass).locator(kDate);
+    orders->validate = [] { return clip(CIG().CLASE.str()) == GLO::CLASE.clip(); };
+    orders->prepareRow = [] {
+        PRO().clear();
+        PRO().IDTERCERO = CIG().IDTERCERO.str();
+        if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+    };
+    button(kSelect, S("&Seleccionar"));
+
+    tab(S("?Tab:1"), S("Por Orden"));
+    entry(kNumber, S("Orden :"), S("@s16"));
+    tab(S("?Tab:2"), S("Por Tercero"));
+    entry(kThirdParty, S("Tercero :"), S("@s20")).tip(S("Código del Tercero"));
+    tab(S("?Tab:3"), S("Por Tipo"));
+    entry(kType, S("Tipo Recaudo :"), S("@s2"));
+    tab(S("?Tab:4"), S("Por Fecha"));
+    entry(kDate, S("Fecha :"), S("@d6.")).tip(S("Fecha de la Orden"));
+
+    tab(S("?Tab:5"), S("Compromisos"));
+    lines = &addList(kLines, CIGD.def());
+    // The payment form is read per line, so that a line whose form is not there still lists.
+    lines->column(S("N_FACTURA"), S("Número de Factura"), S("@s16"))
+        .column(S("FORMAPAGO"), S("Pago"), S("@s16"))
+        .column([] { return QVariant(FPF().DESCRIPCION.str()); }, S("Descripcion"), S("@s30"))
+        .column(S("VALOR"), S("Valor"), S("@n-15.2"))
+        .hiddenColumn(S("CNSCIG"))
+        .hiddenColumn(S("CNSFCT"));
+    lines->sortOrder(CIGDLLAVE, 1, {}, [] { return QVariantList{CIG().CNSCIG.str()}; });
+    lines->prepareRow = [] {
+        FPF().clear();
+        FPF().FORMAPAGO = CIGD().FORMAPAGO.str();
+        if (!FPF.file().tryFetch(FPFLLAVE)) FPF().clear();
+    };
+    tab(S("?Tab:6"), S("Imputaciones"));
+    details = &addList(kDetails, CIGH.def());
+    details->column(S("N_CUOTA"), S("Número de la Cuota"), S("@n2"))
+        .column(S("IMPUTACION"), S("Imputacion"), S("@s16"))
+        .column(S("VALOR"), S("Valor"), S("@n-15.2"))
+        .column(S("DB_CR"), S("Naturaleza Contable"), S("@s2"))
+        .hiddenColumn(S("CNSCIG"))
+        .hiddenColumn(S("CNSFCT"));
+    details->sortOrder(CIGHLLAVE, 2, {}, [] {
+        return QVariantList{CIGD().CNSCIG.str(), CIGD().CNSFCT.str()};
+    });
+    orders->refreshes(*lines);
+    lines->refreshes(*details);
+    outsideTabs();
+
+    button(kClose, S("&Salir"));
+    button(kHelp, S("A&yuda"));
+    setCancelControl(kClose);
+    onAccepted(kClass, [this](Control&) {
+        PasoClase();
+        orders->resetFromFile();
+        Display();
+        return Level::Benign;
+    });
+    secure({kSelect, kNumber, kThirdParty, kType, kDate, kClose, kHelp});
+}
+
+void SlcCIG::open() {
+    SlcCIG window;
+    window.Run();
+}
+
+std::vector<const data::TableDef*> SlcCIG::usedTables() const {
+    return {&CIG.def(), &PRO.def(), &CIGD.def(), &CIGH.def(), &FPF.def()};
+}
+
+int SlcCIG::SetUp() {
+    LOC.ClaseNom = GLO::CLASE_NOM.str();
+    CIG().COMPANIA = GLO::CIAUSR.clip();
+    showControl(kSelect, request() == Request::Select);
+    enableControl(kClass);
+    if (!GLO::CLASE_NOM.isBlank()) {
+        enableControl(kClass, false);
+        GLO::CLASE = GLO::CLASE_NOM.str();
+    } else {
+        GLO::CLASE = "P";
+    }
+    return Level::Benign;
+}
+
+void SlcCIG::BeforeAsk() {
+    PasoClase();
+    orders->resetFromFile();
+}
+
+void SlcCIG::PasoClase() {
+    QString title = S("Recaudos");
+    const QString clase = GLO::CLASE.clip();
+    window().control(kClass).value = clase == QLatin1String("C") ? S("C") : S("P");
+    if (clase == QLatin1String("P")) {
+        LOC.CLASE = "Egreso";
+        title = S("Ordenes de Egreso");
+    } else if (clase == QLatin1String("C")) {
+        LOC.CLASE = "Ingreso";
+        title = S("Ordenes de Ingreso");
+    }
+    window().setCaption(title);
+    CIG().CLASE = GLO::CLASE.str();
+    Display();
+}
+
+int SlcCIG::Kill() {
+    GLO::CLASE_NOM = LOC.ClaseNom.str();
+    return BrowseManager::Kill();
+}
+
+} // namespace zort1

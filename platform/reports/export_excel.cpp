@@ -1,0 +1,60 @@
+// The spreadsheet export stand-in: a comma-separated file and a record of the calls.
+#include "platform/reports/export_excel.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QTextStream>
+
+namespace WUQ55 {
+
+namespace {
+QMutex g_lock;
+std::vector<ExportCall>& calls() {
+    static std::vector<ExportCall> c;
+    return c;
+}
+QString csvField(QString text) {
+    if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
+        text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
+        return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return text;
+}
+} // namespace
+
+void WINEXPEXCEL(const std::vector<QHLRow>& columns, const std::vector<QDATRow>& rows,
+                 const QStringList& parameters, std::int32_t number, const QString& title, std::uint8_t first,
+                 std::uint8_t second, const QString& stem) {
+    ExportCall call{columns, rows, parameters, number, title, first, second, stem, {}};
+    QFile file(stem + QStringLiteral(".csv"));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        QTextStream out(&file);
+        out.setEncoding(QStringConverter::Utf8);
+        QStringList line;
+        for (const QHLRow& c : columns)
+            line << csvField(c.NOMBRE.clip());
+        out << line.join(QLatin1Char(',')) << "\r\n";
+        for (const QDATRow& r : rows) {
+            line.clear();
+            for (std::size_t i = 0; i < columns.size(); ++i)
+                line << csvField(i < static_cast<std::size_t>(r.C.size()) ? r.C[static_cast<int>(i)]
+                                                                          : QString());
+            out << line.join(QLatin1Char(',')) << "\r\n";
+        }
+        out.flush();
+        if (file.error() == QFileDevice::NoError) call.file = file.fileName();
+    }
+    QMutexLocker l(&g_lock);
+    calls().push_back(std::move(call));
+}
+
+std::vector<ExportCall> exportCalls() {
+    QMutexLocker l(&g_lock);
+    return calls();
+}
+
+void clearExportCalls() {
+    QMutexLocker l(&g_lock);
+    calls().clear();
+}
+
+} // namespace WUQ55
