@@ -35,8 +35,9 @@ const QString kOrders = S("?Button4");
 WinGloCxCxP::WinGloCxCxP() : SecuredWindow(S("Zort1:WinGloCxCxP"), S("Autorizacion Global de Cobros/Pagos")) {
     shows(kClassWord, S("@s6"));
     bind(kClassWord, LOC.CLASE);
+    // Not bound: the list shows the entry the title routine selects, which for a class other
+    // than "P" and "C" is not the class itself.
     choices(kClass, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}});
-    bind(kClass, LOC.ClaseElegida);
     entry(kLimit, S("Vencimientos Al :"), S("@d6."));
     bind(kLimit, GLO::F_D);
     button(kCalendar, S("C"));
@@ -50,7 +51,8 @@ WinGloCxCxP::WinGloCxCxP() : SecuredWindow(S("Zort1:WinGloCxCxP"), S("Autorizaci
     button(kOrders, S("Consultar Ordenes"));
     setCancelControl(kClose);
 
-    onAccepted(kClass, [this](Control&) {
+    onAccepted(kClass, [this](Control& list) {
+        LOC.ClaseElegida = list.value;
         TituloAutorizacion();
         return Level::Benign;
     });

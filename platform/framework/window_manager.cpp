@@ -236,17 +236,21 @@ void WindowManager::bindNumber(const QString& control, std::function<double()> g
 
 void WindowManager::Display() {
     for (Binding& b : bindings_)
-        if (Control* c = window_.find(b.control)) b.show(*c);
+        if (Control* c = window_.find(b.control); c && !c->edited) b.show(*c);
 }
 
 void WindowManager::UpdateAll() {
     for (Binding& b : bindings_)
-        if (Control* c = window_.find(b.control)) b.read(*c);
+        if (Control* c = window_.find(b.control)) {
+            c->edited = false;
+            b.read(*c);
+        }
 }
 
 bool WindowManager::Update(const QString& control) {
     Control* c = window_.find(control);
     if (!c) return true;
+    c->edited = false;
     for (Binding& b : bindings_)
         if (b.control == c->name && !b.read(*c)) return false;
     return true;

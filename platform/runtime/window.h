@@ -79,11 +79,14 @@ struct Control {
     bool hidden = false;
     bool disabled = false;
     bool readOnly = false; // shown and readable, not editable (a form opened to view)
-    QString tab;           // the name of the Tab control it sits on; empty: outside the sheet
-    QString beside;        // a button that belongs to a field (a look-up's "..."): that field's name
-    QString group;         // the name of the Group control framing it; empty: none
-    QString toolTip;       // shown when the pointer rests on it; empty: none
-    QString icon;          // a button's icon, by its name in the desktop's icon theme; empty: none
+    // Typed into and not yet accepted: the window shows its variable again everywhere but over
+    // the text the user is typing, which waits for an acceptance or for the window to take it.
+    bool edited = false;
+    QString tab;     // the name of the Tab control it sits on; empty: outside the sheet
+    QString beside;  // a button that belongs to a field (a look-up's "..."): that field's name
+    QString group;   // the name of the Group control framing it; empty: none
+    QString toolTip; // shown when the pointer rests on it; empty: none
+    QString icon;    // a button's icon, by its name in the desktop's icon theme; empty: none
 
     std::vector<Choice> choices;                // drop lists and option groups
     QString checkedValue = QStringLiteral("1"); // check boxes

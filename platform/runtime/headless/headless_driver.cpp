@@ -737,7 +737,11 @@ void HeadlessDriver::perform(Window& w, WindowEvents& events, const Step& s) {
         else
             c->value = s.value;
         // Typed only: the text waits in the control for whatever the user does next.
-        if (s.reply != 1) send(EventKind::Accepted, name);
+        if (s.reply == 1) {
+            c->edited = true;
+            return;
+        }
+        send(EventKind::Accepted, name);
         return;
     case Step::Kind::Press:
         if (c->kind == ControlKind::Check)
