@@ -41,17 +41,19 @@ class OrderLines : public framework::BrowseManager {
 public:
     OrderLines(const char* securityName, const char* title, Rows rows)
         : BrowseManager(QString::fromUtf8(securityName), QString::fromUtf8(title)), rows_(rows) {
-        list_ = &addList(QStringLiteral("?BROWSE:1"), CIGD.def(), QStringLiteral("CIGD"));
-        list_->join(CIGLLAVE0, {QStringLiteral("CNSCIG")}, QStringLiteral("CIG"));
-        list_->column(QStringLiteral("CIG:N_ORDEN"), QStringLiteral("Nro Orden"), QStringLiteral("@s16"))
-            .column(QStringLiteral("CIG:CLASE"), QStringLiteral("Clase"), QStringLiteral("@s1"))
-            .column(QStringLiteral("N_FACTURA"), QStringLiteral("Número de Factura"), QStringLiteral("@s16"))
-            .column(QStringLiteral("FORMAPAGO"), QStringLiteral("Pago"), QStringLiteral("@s16"))
-            .column(QStringLiteral("VALOR"), QStringLiteral("Valor"), QStringLiteral("@n-15.2"))
-            .column(QStringLiteral("ESTADO"), QStringLiteral("Estado"), QStringLiteral("@s1"))
+        // A row per order line, beside its order.
+        list_ = &addList(QStringLiteral("?BROWSE:1"), CIG.def(), QStringLiteral("CIG"));
+        list_->join(CIGDLLAVE, {QStringLiteral("CNSCIG")}, QStringLiteral("CIGD"));
+        list_->column(QStringLiteral("N_ORDEN"), QStringLiteral("Nro Orden"), QStringLiteral("@s16"))
+            .column(QStringLiteral("CLASE"), QStringLiteral("Clase"), QStringLiteral("@s1"))
+            .column(QStringLiteral("CIGD:N_FACTURA"), QStringLiteral("Número de Factura"),
+                    QStringLiteral("@s16"))
+            .column(QStringLiteral("CIGD:FORMAPAGO"), QStringLiteral("Pago"), QStringLiteral("@s16"))
+            .column(QStringLiteral("CIGD:VALOR"), QStringLiteral("Valor"), QStringLiteral("@n-15.2"))
+            .column(QStringLiteral("CIGD:ESTADO"), QStringLiteral("Estado"), QStringLiteral("@s1"))
             .hiddenColumn(QStringLiteral("CNSCIG"))
-            .hiddenColumn(QStringLiteral("CNSFCT"))
-            .sortOrder(CIGDLLAVE);
+            .hiddenColumn(QStringLiteral("CIGD:CNSFCT"))
+            .sortOrder(CIGLLAVE0);
         button(QStringLiteral("?Close"), QStringLiteral("&Salir"));
         setCancelControl(QStringLiteral("?Close"));
     }
@@ -66,8 +68,8 @@ protected:
             list_->setFilter(QStringLiteral("CIG.COMPANIA = ") + accounting::FNSQLFMT(GLO::CIAUSR.clip()));
             return;
         }
-        reports::ViewFilter filter(CIGD.def(), data::ctx().dialect());
-        filter.join(CIG.def());
+        reports::ViewFilter filter(CIG.def(), data::ctx().dialect());
+        filter.join(CIGD.def());
         filter.bind(QStringLiteral("glo:clase"), [] { return classOf(); });
         filter.bind(QStringLiteral("glo:ciausr"), [] { return GLO::CIAUSR.clip(); });
         QString sql, why;

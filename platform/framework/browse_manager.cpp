@@ -99,6 +99,10 @@ void ListDeclaration::setButtons(const QString& insert, const QString& change, c
     procedure_ = procedure;
 }
 
+bool ListDeclaration::takesLocator(const QString& control) {
+    return sameControl(locatorControl_, control);
+}
+
 void ListDeclaration::setLocator(const QString& control, LocatorKind kind) {
     locatorControl_ = control;
     locatorKind_ = kind;
@@ -389,7 +393,7 @@ BrowseList& BrowseList::join(data::KeyRef key, const QStringList& on, const QStr
 BrowseList& BrowseList::sortOrder(data::KeyRef key, int rangeFields, const QString& tab,
                                   std::function<QVariantList()> rangeValues) {
     if (!tableFn_) tableFn_ = key.table;
-    orders_.push_back({key, rangeFields, tab, std::move(rangeValues), {}});
+    orders_.push_back({key, rangeFields, tab, std::move(rangeValues), {}, {}, LocatorKind::Entry});
     return *this;
 }
 
@@ -420,7 +424,7 @@ BrowseList& BrowseList::sortOrder(const QString& expression, const QString& tab)
                                      QStringLiteral(" sorts by ") + function +
                                      QStringLiteral(" of a field that is not a text"))
                                         .toStdString());
-    Order o{data::KeyRef{nullptr, -1}, 0, tab, {}, {Term{t, f, function}}};
+    Order o{data::KeyRef{nullptr, -1}, 0, tab, {}, {Term{t, f, function}}, {}, LocatorKind::Entry};
     orders_.push_back(std::move(o));
     return *this;
 }
@@ -433,7 +437,24 @@ BrowseList& BrowseList::buttons(const QString& insert, const QString& change, co
 
 BrowseList& BrowseList::locator(const QString& control, LocatorKind kind) {
     setLocator(control, kind);
+    if (!orders_.empty()) {
+        orders_.back().locator = control;
+        orders_.back().locatorKind = kind;
+    }
     return *this;
+}
+
+bool BrowseList::takesLocator(const QString& control) {
+    for (size_t i = 0; i < orders_.size(); ++i) {
+        if (orders_[i].locator.isEmpty() || !sameControl(orders_[i].locator, control)) continue;
+        locatorKind_ = orders_[i].locatorKind;
+        if (static_cast<int>(i) != order_) {
+            order_ = static_cast<int>(i);
+            resetFromFile();
+        }
+        return true;
+    }
+    return ListDeclaration::takesLocator(control);
 }
 
 BrowseList& BrowseList::refreshes(ListDeclaration& child) {
@@ -1084,7 +1105,7 @@ int BrowseManager::TakeAccepted(Control& control) {
         if (sameControl(l->insertButton(), control.name)) return l->insert(), Level::Benign;
         if (sameControl(l->changeButton(), control.name)) return l->change(), Level::Benign;
         if (sameControl(l->deleteButton(), control.name)) return l->remove(), Level::Benign;
-        if (sameControl(l->locatorControl_, control.name)) return l->locate(control.value), Level::Benign;
+        if (l->takesLocator(control.name)) return l->locate(control.value), Level::Benign;
         if (sameControl(l->clearButton_, control.name)) return l->clearMarks(), Level::Benign;
         if (sameControl(l->invertButton_, control.name)) return l->invertMarks(), Level::Benign;
     }

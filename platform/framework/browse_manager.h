@@ -88,6 +88,8 @@ public:
     virtual bool fetchBefore() { return false; }
     // Chooses the sort order of a tab (and reloads); false when none names it.
     virtual bool chooseTab(const QString&) { return false; }
+    // Whether text accepted in `control` is for this list's locator (its sort order chosen).
+    virtual bool takesLocator(const QString& control);
 
     // Marks, over every row of the list (not only those shown). Each shows the rows again.
     bool hasMarks() const { return markColumn_ >= 0; }
@@ -261,7 +263,9 @@ public:
     // The buttons of the actions (empty: none) and the update procedure they call.
     BrowseList& buttons(const QString& insert, const QString& change, const QString& remove, int procedure);
     // A locator on the sort order's first field after the range: an entry locator reads the whole
-    // text of `control` when it is accepted, a step locator its first character.
+    // text of `control` when it is accepted, a step locator its first character. Declared after a
+    // sort order it is that order's: each tab keeps its own, and text accepted in it locates in
+    // its order (chosen first when another was).
     BrowseList& locator(const QString& control, LocatorKind kind = LocatorKind::Entry);
     // A list reloaded (from its first row) each time the selection of this one changes.
     BrowseList& refreshes(ListDeclaration& child);
@@ -284,6 +288,7 @@ public:
     // at its first row.
     bool fetchBefore() override;
     bool chooseTab(const QString& tab) override;
+    bool takesLocator(const QString& control) override;
 
 protected:
     size_t sourceRows() const override { return rows_.size(); }
@@ -314,6 +319,8 @@ private:
         QString tab;
         std::function<QVariantList()> rangeValues;
         std::vector<Term> terms; // empty: the key's fields
+        QString locator;         // its tab's entry locator; empty: none of its own
+        LocatorKind locatorKind = LocatorKind::Entry;
     };
     struct Record {
         std::shared_ptr<void> data;

@@ -5,6 +5,7 @@
 #include "fixtures/print.h"
 #include "fixtures/rows.h"
 
+#include "platform/core/dates.h"
 #include "platform/data/tables/cig.h"
 #include "platform/reports/view_filter.h"
 
@@ -80,6 +81,30 @@ TEST_P(ViewFilters, RefuseWhatTheyCannotRead) {
         EXPECT_TRUE(select(QString::fromUtf8(filter)).startsWith(QLatin1String("refused: "))) << filter;
     EXPECT_TRUE(select({}, QStringLiteral("CIG:CNSCIG DESC")).startsWith(QLatin1String("refused: ")));
     EXPECT_EQ(select({}), QStringLiteral("K1,K2,K3,K4")) << "the table is untouched";
+}
+
+// A text facing a date or an amount is read as one, so that both databases compare values; a
+// blank or unreadable one is refused rather than compared as text on one and refused on the other.
+TEST_P(ViewFilters, TextBoundsOfDatesAndAmountsCompareAsValues) {
+    zort::testing::row(CIG.def(), {{"CNSCIG", "K5"}, {"FECHA", makeDate(2026, 1, 10)}, {"VALOR", 5.0}});
+    zort::testing::row(CIG.def(), {{"CNSCIG", "K6"}, {"FECHA", makeDate(2026, 2, 10)}, {"VALOR", 50.0}});
+    const QString newYear = QString::number(makeDate(2026, 1, 1));
+    const struct {
+        QString filter;
+        const char* keys;
+    } cases[] = {
+        {QStringLiteral("CIG:FECHA >= '01.02.2026'"), "K6"},
+        {QStringLiteral("CIG:FECHA <= '2026-01-31'"), "K5"},
+        // A day number, as the classification window keeps a date bound.
+        {QStringLiteral("CIG:FECHA >= '") + newYear + QStringLiteral("' AND CIG:FECHA <= '31/01/2026'"),
+         "K5"},
+        {QStringLiteral("'9' < CIG:VALOR"), "K6"},
+        {QStringLiteral("CIG:VALOR < '10' AND CIG:VALOR > '0'"), "K5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(select(c.filter), QString::fromUtf8(c.keys)) << c.filter.toStdString();
+    for (const char* filter : {"CIG:FECHA >= ''", "CIG:FECHA >= '31.02.2026'", "CIG:VALOR >= 'x'"})
+        EXPECT_TRUE(select(QString::fromUtf8(filter)).startsWith(QLatin1String("refused: "))) << filter;
 }
 
 } // namespace
