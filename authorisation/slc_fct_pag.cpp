@@ -159,7 +159,11 @@ void SlcFCTPag::FiltroPorAutorizar() {
                            FNSQLFMT(clase) + S(" AND ") + S("A.ESTADO = ") + FNSQLFMT(S(" ")) + S(" AND ") +
                            S("A.EST_CONTAB <> ") + FNSQLFMT(S(" ")) + S(" AND ") +
                            S("A.ACUM_PAG < A.VR_TOTAL ") + S(" AND ") +
-                           S("A.CNSFCT IN(SELECT FCTI.CNSFCT FROM FCTI WHERE FCTI.ACUM_PAG < FCTI.VR_TOTAL)");
+                           // The open item asked per commitment through the items' key, not as a
+                           // list of every open item's commitment: the same rows, at the page's
+                           // speed over millions of items.
+                           S("EXISTS(SELECT 1 FROM FCTI WHERE FCTI.CNSFCT = A.CNSFCT AND "
+                             "FCTI.ACUM_PAG < FCTI.VR_TOTAL)");
     if (!commitments->setFilter(filter)) {
         commitments->setFilter(QString());
         runtime::Stop(filter);
