@@ -40,7 +40,7 @@ WinGloCxCxP::WinGloCxCxP() : SecuredWindow(S("Zort1:WinGloCxCxP"), S("Autorizaci
     choices(kClass, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}});
     entry(kLimit, S("Vencimientos Al :"), S("@d6."));
     bind(kLimit, GLO::F_D);
-    button(kCalendar, S("C"));
+    button(kCalendar, S("C")).beside = kLimit;
     check(kCriteria, S("Utiliza Criterios ?"), S("1"), S("0"));
     bind(kCriteria, LOC.CRITERIOS);
     button(kAuthorise, S("Autorizar")).iconNamed(S("Aceptar.ICO"));
