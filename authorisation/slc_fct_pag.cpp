@@ -137,13 +137,7 @@ std::vector<const data::TableDef*> SlcFCTPag::usedTables() const {
 
 int SlcFCTPag::SetUp() {
     FCT().COMPANIA = GLO::CIAUSR.clip();
-    enableControl(kClass);
-    if (!GLO::CLASE_NOM.isBlank()) {
-        enableControl(kClass, false);
-        GLO::CLASE = GLO::CLASE_NOM.str();
-    } else {
-        GLO::CLASE = "P";
-    }
+    enableControl(kClass, !fixHostClass());
     return Level::Benign;
 }
 

@@ -103,14 +103,8 @@ int WinGloCxCxP::SetUp() {
 
 void WinGloCxCxP::BeforeAsk() {
     GLO::QCL.free();
-    enableControl(kClass);
-    if (!GLO::CLASE_NOM.isBlank()) {
-        LOC.ClaseElegida = GLO::CLASE_NOM.str().left(1);
-        enableControl(kClass, false);
-    } else {
-        LOC.ClaseElegida = "P";
-    }
-    GLO::CLASE = LOC.ClaseElegida.str();
+    enableControl(kClass, !fixHostClass());
+    LOC.ClaseElegida = GLO::CLASE.str();
     TituloAutorizacion();
 }
 

@@ -3,6 +3,7 @@
 // brought it in would clash with a source's own helpers of the same name.
 #pragma once
 
+#include "frame/globals.h"
 #include "platform/core/picture.h"
 #include "platform/core/text.h"
 #include "platform/data/globals.h"
@@ -63,6 +64,17 @@ inline PostingControl readPostingControl() {
                            .text;
     }
     return c;
+}
+
+// The class as a class window fixes it when it opens: the one the host fixed, and then its class
+// list is not the user's to change, else "P". True when the host fixed it.
+inline bool fixHostClass() {
+    if (GLO::CLASE_NOM.isBlank()) {
+        GLO::CLASE = "P";
+        return false;
+    }
+    GLO::CLASE = GLO::CLASE_NOM.str();
+    return true;
 }
 
 // An information box with its caption and an OK button.

@@ -133,13 +133,7 @@ int SlcCIG::SetUp() {
     LOC.ClaseNom = GLO::CLASE_NOM.str();
     CIG().COMPANIA = GLO::CIAUSR.clip();
     showControl(kSelect, request() == Request::Select);
-    enableControl(kClass);
-    if (!GLO::CLASE_NOM.isBlank()) {
-        enableControl(kClass, false);
-        GLO::CLASE = GLO::CLASE_NOM.str();
-    } else {
-        GLO::CLASE = "P";
-    }
+    enableControl(kClass, !fixHostClass());
     return Level::Benign;
 }
 
