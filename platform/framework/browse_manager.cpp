@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 
@@ -445,7 +446,10 @@ BrowseList& BrowseList::locator(const QString& control, LocatorKind kind) {
 }
 
 bool BrowseList::takesLocator(const QString& control) {
-    for (size_t i = 0; i < orders_.size(); ++i) {
+    // One locator serves whichever order is chosen; two or more belong each to its order.
+    const auto own =
+        std::count_if(orders_.begin(), orders_.end(), [](const Order& o) { return !o.locator.isEmpty(); });
+    for (size_t i = 0; own > 1 && i < orders_.size(); ++i) {
         if (orders_[i].locator.isEmpty() || !sameControl(orders_[i].locator, control)) continue;
         locatorKind_ = orders_[i].locatorKind;
         if (static_cast<int>(i) != order_) {

@@ -263,9 +263,10 @@ public:
     // The buttons of the actions (empty: none) and the update procedure they call.
     BrowseList& buttons(const QString& insert, const QString& change, const QString& remove, int procedure);
     // A locator on the sort order's first field after the range: an entry locator reads the whole
-    // text of `control` when it is accepted, a step locator its first character. Declared after a
-    // sort order it is that order's: each tab keeps its own, and text accepted in it locates in
-    // its order (chosen first when another was).
+    // text of `control` when it is accepted, a step locator its first character. A list with one
+    // locator locates in whichever order is chosen; one that declares a locator after each of two
+    // or more sort orders gives each tab its own, and text accepted in one locates in its order
+    // (chosen first when another was).
     BrowseList& locator(const QString& control, LocatorKind kind = LocatorKind::Entry);
     // A list reloaded (from its first row) each time the selection of this one changes.
     BrowseList& refreshes(ListDeclaration& child);
