@@ -71,10 +71,18 @@ SlcFCTPag::SlcFCTPag() : BrowseManager(S("Zort1:SlcFCTPag"), S("Compromisos Fina
     commitments->sortOrder(FCTLLAVE, 2, S("?Tab:1"), range).locator(kThirdParty);
     // The tab "Por Factura" lists by document number, its entry locating on it.
     commitments->sortOrder(FCTLLAVE2, 2, S("?Tab:2"), range).locator(kNumber);
-    commitments->prepareRow = [] {
+    // A third party is read once a redraw: the rows of a page are mostly the same few.
+    commitments->beforeRows = [this] { parties_.clear(); };
+    commitments->prepareRow = [this] {
+        const QString id = FCT().IDTERCERO.str();
+        if (auto known = parties_.find(id); known != parties_.end()) {
+            PRO() = known->second;
+            return;
+        }
         PRO().clear();
-        PRO().IDTERCERO = FCT().IDTERCERO.str();
+        PRO().IDTERCERO = id;
         if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+        parties_.emplace(id, PRO());
     };
 
     tab(S("?Tab:1"), S("Por Tercero"));
@@ -141,7 +149,8 @@ int SlcFCTPag::SetUp() {
     return Level::Benign;
 }
 
-void SlcFCTPag::BeforeAsk() {
+void SlcFCTPag::SetUpLists() {
+    // Before the lists' first load, so that the first page read is the filtered one.
     FiltroPorAutorizar();
 }
 

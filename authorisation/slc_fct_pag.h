@@ -5,11 +5,13 @@
 #pragma once
 
 #include "platform/core/text.h"
+#include "platform/data/tables/pro.h"
 #include "platform/framework/browse_manager.h"
 #include "platform/reports/export_excel.h"
 
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <vector>
 
 namespace zort1 {
@@ -48,9 +50,10 @@ public:
 protected:
     std::vector<const zort::data::TableDef*> usedTables() const override;
     int SetUp() override;
-    void BeforeAsk() override;
+    void SetUpLists() override;
 
 private:
+    std::map<QString, zort::tables::PRORecord> parties_; // the third parties read for this redraw
     void exporta(zort::framework::ListDeclaration& list, const std::vector<ExportColumn>& columns,
                  const QString& numbers, const QString& title);
 };

@@ -137,9 +137,9 @@ int SlcCIG::SetUp() {
     return Level::Benign;
 }
 
-void SlcCIG::BeforeAsk() {
+void SlcCIG::SetUpLists() {
+    // The class step before the lists' first load, so that the first orders read are the class's.
     PasoClase();
-    orders->resetFromFile();
 }
 
 void SlcCIG::PasoClase() {

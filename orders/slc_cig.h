@@ -28,7 +28,7 @@ public:
 protected:
     std::vector<const zort::data::TableDef*> usedTables() const override;
     int SetUp() override;
-    void BeforeAsk() override;
+    void SetUpLists() override;
     int Kill() override;
 };
 
