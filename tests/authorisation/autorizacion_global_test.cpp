@@ -376,6 +376,40 @@ TEST_P(GlobalAuthorisation, ThePendingQueryListsPostedOpenCommitmentsWithAnOpenI
     }
 }
 
+// The tab "Por Factura" lists by document number and its entry locates on it; "Por Tercero" by
+// third party.
+TEST_P(GlobalAuthorisation, ThePendingQueryLocatesByThirdPartyOrByNumber) {
+    for (auto [cns, party] : {std::pair{"F-C", "T1"}, {"F-A", "T3"}, {"F-B", "T2"}}) {
+        commitment(cns, {{"IDTERCERO", party}});
+        item(cns, 1, 100, 0);
+    }
+    QStringList byParty, byNumber;
+    QString partyFound, numberFound;
+    const auto chosen = [](const Window& w) {
+        const Control& list = *w.find(Q("?BROWSE:1"));
+        return list.selected >= 1 ? list.rows[static_cast<size_t>(list.selected - 1)][2].text.trimmed()
+                                  : QString();
+    };
+    user.driver.opens(kPending)
+        .type(Q("?FCT:IDTERCERO"), Q("T2"))
+        .inspect([&](const Window& w) {
+            byParty = numbers(w);
+            partyFound = chosen(w);
+        })
+        .type(Q("?loc:n_factura"), Q("F-B"))
+        .inspect([&](const Window& w) {
+            byNumber = numbers(w);
+            numberFound = chosen(w);
+        })
+        .press(Q("?Close"));
+    zort1::SlcFCTPag::open();
+    EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+    EXPECT_EQ(byParty, (QStringList{Q("F-C"), Q("F-B"), Q("F-A")}));
+    EXPECT_EQ(partyFound, Q("F-B"));
+    EXPECT_EQ(byNumber, (QStringList{Q("F-A"), Q("F-B"), Q("F-C")}));
+    EXPECT_EQ(numberFound, Q("F-B"));
+}
+
 // Each export rebuilds the three queues: the columns with their titles, halved widths and
 // pictures, the stored values of the rows, the parameter rows in order, the title and the stem.
 TEST_P(GlobalAuthorisation, EachExportHandsTheServiceTheListAsItStands) {
