@@ -51,6 +51,16 @@ MenuEntry besideMenu(const char* menu, const char* caption, const char* key, con
             },
             name};
 }
+// The orders register for one class, beside the menu as the others.
+MenuEntry ordersOf(const char* caption, const char* key, const char* clase) {
+    const QString name = QStringLiteral("ZORT1:BRWCIG");
+    return {QString::fromUtf8("Ó&rdenes"), QString::fromUtf8(caption), QString::fromLatin1(key),
+            [name, clase] {
+                GLO::CLASE_NOM = clase;
+                zort1::openOnOwnThread(name);
+            },
+            name};
+}
 // The commitments register for one class in one mode: "N" the commitments to work on, "M"
 // modification, " " (any other) the posted ones.
 MenuEntry registerOf(const char* caption, const char* key, const char* clase, const char* mode) {
@@ -175,10 +185,8 @@ const std::vector<MenuEntry>& menuEntries() {
         {QStringLiteral("&Notas"), QStringLiteral("Co&nsultar Notas"), QStringLiteral("ZORT1:SLCNDC"),
          ofClass("ZORT1:SLCNDC", "")},
         // The orders register, for one class each.
-        {QStringLiteral("Ó&rdenes"), QStringLiteral("Órdenes de &Egreso"), QStringLiteral("ZORT1:BRWCIG:P"),
-         ofClass("ZORT1:BRWCIG", "P")},
-        {QStringLiteral("Ó&rdenes"), QStringLiteral("Órdenes de &Ingreso"), QStringLiteral("ZORT1:BRWCIG:C"),
-         ofClass("ZORT1:BRWCIG", "C")},
+        ordersOf("Órdenes de &Egreso", "ZORT1:BRWCIG:P", "P"),
+        ordersOf("Órdenes de &Ingreso", "ZORT1:BRWCIG:C", "C"),
         // The global authorisation of payments and collections, and the queries it opens.
         {QStringLiteral("A&utorización"), QStringLiteral("Autorización &Global de Cobros y Pagos"),
          QStringLiteral("ZORT1:WINGLOCXCXP"), ofClass("ZORT1:WINGLOCXCXP", "")},
