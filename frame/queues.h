@@ -43,9 +43,10 @@ struct QFCT1Row {
     double VALOR = 0;
 };
 
-// Partial value per instalment; key group LLAVE is N_CUOTA.
+// Partial value per instalment; key group LLAVE is N_CUOTA, the whole instalment number (a
+// byte would put instalments 256 apart on one row).
 struct QFCTIRow {
-    std::uint8_t N_CUOTA = 0;
+    std::int16_t N_CUOTA = 0;
     double VALOR = 0;
     zort::String<60> DETALLE;
 };
