@@ -1,6 +1,6 @@
 // The orders register and its header and detail forms on the real databases, through the scripted
 // user: the orders a date range lists; a session of edits as a table of steps with the rows each
-// leaves (the line form played by a stand-in that writes the line); the header's numbering; the
+// leaves (the lines through the line form); the header's numbering; the
 // vouchers printed through a recording handler; and the bound of a detail's value.
 #include "fixtures/rows.h"
 #include "fixtures/session.h"
@@ -9,6 +9,7 @@
 #include "frame/globals.h"
 #include "orders/brw_cig.h"
 #include "orders/control_fct.h"
+#include "orders/exports.h"
 #include "orders/frm_cig.h"
 #include "orders/frm_cigh.h"
 #include "platform/core/dates.h"
@@ -46,18 +47,9 @@ QString Q(const char* s) {
 const QString kRegister = Q("Zort1:BrwCIG");
 const QString kHeader = Q("Zort1:FrmCIG");
 const QString kDetail = Q("zort1:FrmCIGH");
+const QString kLine = Q("Zort1:FrmCIGD");
 const QString kCalendar = Q("Wuq55:O_CALENDAR");
 const QString kInitial = Q("CNSCIG = ''");
-
-// The register with the line form played by the test: `lineForm` does what the form would and
-// answers its response.
-class ScriptedRegister : public zort1::BrwCIG {
-public:
-    std::function<int()> lineForm;
-
-protected:
-    void FrmCIGD() override { data::ctx().GlobalResponse = lineForm ? lineForm() : Response::Cancelled; }
-};
 
 class OrdersTest : public SignedInTest {
 protected:
@@ -69,9 +61,10 @@ protected:
                 .installation = "2",
                 .clase = "C",
                 .classShown = "C",
-                .windows = {kRegister, kHeader, kDetail},
+                .windows = {kRegister, kHeader, kDetail, kLine},
                 .clearRequest = true});
         if (HasFatalFailure()) return;
+        zort1::registerOrdersExports();
         GLO::IDSEDE = "002";
         GLO::DESDE = "";
         GLO::HASTA = "";
@@ -81,7 +74,7 @@ protected:
                                       [this] { printed << GLO::FILTRADO.clip(); });
         row(PRO.def(), {{"IDTERCERO", "T1"}, {"RAZONSOCIAL", "Cliente Uno"}});
         row(PRO.def(), {{"IDTERCERO", "T2"}, {"RAZONSOCIAL", "Cliente Dos"}});
-        row(FPF.def(), {{"FORMAPAGO", "EF"}, {"DESCRIPCION", "Efectivo"}});
+        row(FPF.def(), {{"FORMAPAGO", "EF"}, {"DESCRIPCION", "Efectivo"}, {"DB_CR", "DB"}});
         type("C", "IN", "RC", "1");
         type("C", "IM", "", "0");
         type("P", "", "", "0"); // the payment orders, whose type the form never shows
@@ -150,6 +143,11 @@ protected:
                          {"DB_CR", "DB"}});
     }
 
+    // A new line in the line form: the invoice typed (found, so no look-up), the payment form,
+    // OK.
+    static void newLine(HeadlessDriver& d, const char* invoice) {
+        d.type(Q("?CIGD:N_FACTURA"), Q(invoice)).type(Q("?CIGD:FORMAPAGO"), Q("EF")).press(Q("?OK"));
+    }
     // The register opened by the user: the initial filter answered, then both calendar buttons
     // with their dates and the filter that follows them.
     HeadlessDriver& openWith(const char* from, const char* to, const QString& filter = {}) {
@@ -223,7 +221,7 @@ TEST_P(OrdersListed, BothCalendarButtonsListTheActiveUnpostedOrdersOfTheRangeAnd
         user.driver.reset();
         int atOpening = -1;
         QString clipboard, listed;
-        ScriptedRegister w;
+        zort1::BrwCIG w;
         user.driver.answer(kInitial, Button::OK).opens(kRegister).inspect([&](const Window& win) {
             atOpening = win.find(Q("?BROWSE:1"))->rows.size();
             clipboard = runtime::Clipboard();
@@ -307,22 +305,7 @@ protected:
 TEST_P(OrdersSession, EachStepLeavesItsRowsWithTheInvariantsHolding) {
     const Date now = today();
     const QString todayKey = zort1::FrmCIG::orderKey(Q("01"), Q("002"), now, 0).chopped(1);
-    ScriptedRegister w;
-    // The line form's stand-in: a new line of `nextLine`, a changed one moved to it, or deleted.
-    const char* nextLine = "F1";
-    w.lineForm = [&] {
-        const int request = data::ctx().GlobalRequest;
-        if (request == Request::Insert) {
-            for (const auto& [field, value] : takeNewRecordPrimes(CIGD.def()))
-                CIGD.def().setValue(&CIGD(), field, value);
-            CIGD().CNSFCT = nextLine;
-            CIGD().FORMAPAGO = "EF";
-            return CIGD.file().tryInsert() ? Response::Completed : Response::Cancelled;
-        }
-        if (request == Request::Delete)
-            return CIGD.file().tryRemove() ? Response::Completed : Response::Cancelled;
-        return static_cast<int>(Response::Cancelled);
-    };
+    zort1::BrwCIG w;
     struct Step {
         const char* what;
         std::function<void(HeadlessDriver&)> user;
@@ -356,15 +339,17 @@ TEST_P(OrdersSession, EachStepLeavesItsRowsWithTheInvariantsHolding) {
          "F1:1:0 F1:2:0 F1:3:0 F1:4:0 F2:1:80 F3:1:60 F4:1:25"},
         {"add a line: its details from the open items",
          [&](HeadlessDriver& d) {
-             d.inspect([&](const Window&) { nextLine = "F1"; })
-                 .select(Q("?BROWSE:1"), 1)
-                 .press(Q("?Insert:2"));
+             d.select(Q("?BROWSE:1"), 1).press(Q("?Insert:2")).opens(kLine);
+             newLine(d, "FAC-1");
          },
          "00000105:0:T1 0050:340:T1 0060:25:T1 0070:80:T1 O1:F1:280 O1:F3:60 O2:F4:25 O3:F2:80 "
          "O1:F1:1:200:DB O1:F1:2:100:DB O1:F1:4:20:CR O1:F3:1:60:DB O2:F4:1:25:DB O3:F2:1:80:DB "
          "F1:280 F2:80 F3:60 F4:25 F1:1:200 F1:2:100 F1:3:0 F1:4:20 F2:1:80 F3:1:60 F4:1:25"},
         {"add a line whose items are all paid: worth 0",
-         [&](HeadlessDriver& d) { d.inspect([&](const Window&) { nextLine = "F2"; }).press(Q("?Insert:2")); },
+         [&](HeadlessDriver& d) {
+             d.press(Q("?Insert:2")).opens(kLine);
+             newLine(d, "FAC-2");
+         },
          "00000105:0:T1 0050:340:T1 0060:25:T1 0070:80:T1 O1:F1:280 O1:F2:0 O1:F3:60 O2:F4:25 O3:F2:80 "
          "O1:F1:1:200:DB O1:F1:2:100:DB O1:F1:4:20:CR O1:F3:1:60:DB O2:F4:1:25:DB O3:F2:1:80:DB "
          "F1:280 F2:80 F3:60 F4:25 F1:1:200 F1:2:100 F1:3:0 F1:4:20 F2:1:80 F3:1:60 F4:1:25"},
@@ -385,7 +370,9 @@ TEST_P(OrdersSession, EachStepLeavesItsRowsWithTheInvariantsHolding) {
          "O1:F1:1:150:DB O1:F1:2:100:DB O1:F1:4:20:CR O1:F3:1:60:DB O2:F4:1:25:DB O3:F2:1:80:DB "
          "F1:230 F2:80 F3:60 F4:25 F1:1:150 F1:2:100 F1:3:0 F1:4:20 F2:1:80 F3:1:60 F4:1:25"},
         {"delete a line: its details go with it",
-         [](HeadlessDriver& d) { d.select(Q("?LIST"), 1).press(Q("?Delete:2")); },
+         [](HeadlessDriver& d) {
+             d.select(Q("?LIST"), 1).press(Q("?Delete:2")).opens(kLine).press(Q("?OK"));
+         },
          "00000105:0:T1 0050:60:T1 0060:25:T1 0070:80:T1 O1:F2:0 O1:F3:60 O2:F4:25 O3:F2:80 "
          "O1:F3:1:60:DB O2:F4:1:25:DB O3:F2:1:80:DB "
          "F1:0 F2:80 F3:60 F4:25 F1:1:0 F1:2:0 F1:3:0 F1:4:0 F2:1:80 F3:1:60 F4:1:25"},
@@ -453,13 +440,7 @@ TEST_P(OrdersSession, EachStepLeavesItsRowsWithTheInvariantsHolding) {
 }
 
 TEST_P(OrdersSession, ARefusedWriteRollsTheWholeStepBackAndShowsTheDatabasesMessage) {
-    ScriptedRegister w;
-    w.lineForm = [] {
-        for (const auto& [field, value] : takeNewRecordPrimes(CIGD.def()))
-            CIGD.def().setValue(&CIGD(), field, value);
-        CIGD().CNSFCT = "F1";
-        return CIGD.file().tryInsert() ? Response::Completed : Response::Cancelled;
-    };
+    zort1::BrwCIG w;
     // The third detail of the new line is refused: the first two and the totals go back too.
     exec(isPostgres() ? Q("CREATE FUNCTION no_credit() RETURNS trigger AS $$ BEGIN IF NEW.DB_CR = 'CR' THEN "
                           "RAISE EXCEPTION 'credito rechazado'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
@@ -471,7 +452,8 @@ TEST_P(OrdersSession, ARefusedWriteRollsTheWholeStepBackAndShowsTheDatabasesMess
     const QString before = state();
     QString shown;
     openWith("01/01/2025", "31/12/2099");
-    user.driver.select(Q("?BROWSE:1"), 1).press(Q("?Insert:2"));
+    user.driver.select(Q("?BROWSE:1"), 1).press(Q("?Insert:2")).opens(kLine);
+    newLine(user.driver, "FAC-1");
     user.driver.answer(Button::OK).inspect([&](const Window&) {
         shown = user.driver.messages().back().box.text;
     });
@@ -631,7 +613,7 @@ TEST_P(VouchersPrinted, TheRangeNumberedWhileOpenPrintsOnClosingAsText) {
         printed.clear();
         exec(Q("DELETE FROM CIG"));
         user.driver.reset();
-        ScriptedRegister w;
+        zort1::BrwCIG w;
         user.driver.answer(kInitial, Button::OK).opens(kRegister);
         for (const auto& step : c.user)
             step(user.driver);
