@@ -168,6 +168,10 @@ std::vector<Opening> openings() {
         {"ZORT1:BRWCIG", "Zort1:BrwCIG", none, [] { GLO::CLASE_NOM = "P"; }, bare, {}, initialFilter},
         {"ZORT1:FRMCIG", "Zort1:FrmCIG", view, [] { fetchOrder(kOrder); }, bare},
         {"ZORT1:FRMCIGH", "zort1:FrmCIGH", view, [] { fetchOrderDetail(kOrder); }, bare},
+        {"ZORT1:FRMCIGD", "Zort1:FrmCIGD", view, [] { fetchOrderDetail(kOrder); }, bare},
+        // The partial values of the order's line, and the dialog on one instalment of it.
+        {"ZORT1:BRWCIGDGLO", "Zort1:BrwCigdglo", none, [] { fetchOrderDetail(kOrder); }, bare},
+        {"ZORT1:FRMQCIGH", "Zort1:FrmQCIGH", none, [] { fetchOrderDetail(kOrder); }, bare},
         // The voucher of the demo's first order; the output-choice window is closed unanswered.
         {"ZORT1:RPTCIG", "O_GETDEV", none,
          [] {
