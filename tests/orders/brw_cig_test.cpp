@@ -131,8 +131,12 @@ protected:
             more);
     }
     static void line(const char* cig, const char* fct, double value, const char* posted = "") {
-        row(CIGD.def(),
-            {{"CNSCIG", cig}, {"CNSFCT", fct}, {"FORMAPAGO", "EF"}, {"VALOR", value}, {"MCPCNS", posted}});
+        row(CIGD.def(), {{"CNSCIG", cig},
+                         {"CNSFCT", fct},
+                         {"N_FACTURA", Q("FAC-") + Q(fct).mid(1)}, // F3 pays FAC-3
+                         {"FORMAPAGO", "EF"},
+                         {"VALOR", value},
+                         {"MCPCNS", posted}});
     }
     static void detail(const char* cig, const char* fct, int n, const char* imp, double value) {
         row(CIGH.def(), {{"CNSCIG", cig},
@@ -437,6 +441,26 @@ TEST_P(OrdersSession, EachStepLeavesItsRowsWithTheInvariantsHolding) {
     EXPECT_EQ(printed,
               QStringList{Q("CIG:COMPANIA = '01' AND CIG:CLASE = 'C' AND CIG:N_CBTE >= '00000105' AND "
                             "CIG:N_CBTE <= '00000105'")});
+}
+
+TEST_P(OrdersSession, ALineMovedToAnotherInvoiceAndConfirmedHasItsDetailsMadeAgain) {
+    zort1::BrwCIG w;
+    openWith("01/01/2025", "31/12/2099");
+    user.driver.select(Q("?BROWSE:1"), 1)
+        .select(Q("?LIST"), 1)
+        .press(Q("?Change:2"))
+        .opens(kLine)
+        .type(Q("?CIGD:N_FACTURA"), Q("FAC-1"))
+        .press(Q("?OK"))
+        .answer(Q("Cambio Factura/Pago Para FAC-1Verificar Cambio Borra detalles ? "), Button::Yes)
+        .press(Q("?Close"));
+    w.Run();
+    EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+    // F3's detail and paid amount are gone, F1's open items make the line's details.
+    EXPECT_EQ(state(), Q("0050:280:T1 0060:25:T1 0070:80:T1 O1:F1:280 O2:F4:25 O3:F2:80 "
+                         "O1:F1:1:200:DB O1:F1:2:100:DB O1:F1:4:20:CR O2:F4:1:25:DB O3:F2:1:80:DB "
+                         "F1:280 F2:80 F3:0 F4:25 F1:1:200 F1:2:100 F1:3:0 F1:4:20 F2:1:80 F3:1:0 F4:1:25"));
+    EXPECT_EQ(broken(), QString());
 }
 
 TEST_P(OrdersSession, ARefusedWriteRollsTheWholeStepBackAndShowsTheDatabasesMessage) {
