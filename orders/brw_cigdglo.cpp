@@ -26,7 +26,7 @@ namespace {
 
 // Numbers in message texts: no grouping, no fixed decimals.
 QString plain(double v) {
-    return QString::number(v, 'g', 15);
+    return format(v, S("@F"));
 }
 
 // The record at hand read by `key`; cleared, after the stop message that names the table, when
