@@ -722,6 +722,9 @@ bool BrowseList::setFilter(const QString& condition) {
 }
 
 void BrowseList::showNone() {
+    // Shown as empty counts as loaded: the opening must not read it again from a record buffer
+    // that another window left.
+    loaded_ = true;
     rows_.clear();
     exhausted_ = true;
     window_.window().control(control_).selected = 0;

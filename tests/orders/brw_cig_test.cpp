@@ -244,6 +244,33 @@ TEST_P(OrdersListed, BothCalendarButtonsListTheActiveUnpostedOrdersOfTheRangeAnd
     }
 }
 
+// An order left in the record buffer by an earlier window is not listed at opening: neither are
+// its lines and details.
+TEST_P(OrdersListed, AtOpeningNoLineOrDetailShowsOfAnOrderTheListDoesNotShow) {
+    order("A", "0001", makeDate(2025, 3, 1), 50);
+    line("A", "F1", 50);
+    detail("A", "F1", 1, "1305", 50);
+    CIG().clear();
+    CIG().CNSCIG = "A";
+    ASSERT_TRUE(CIG.file().tryFetch(CIGLLAVE0));
+    GLO::CLASE_NOM = "C";
+    size_t orders = 1, lines = 1, details = 1;
+    zort1::BrwCIG w;
+    user.driver.answer(kInitial, Button::OK)
+        .opens(kRegister)
+        .inspect([&](const Window& win) {
+            orders = win.find(Q("?BROWSE:1"))->rows.size();
+            lines = win.find(Q("?LIST"))->rows.size();
+            details = win.find(Q("?LIST:2"))->rows.size();
+        })
+        .press(Q("?Close"));
+    w.Run();
+    EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+    EXPECT_EQ(orders, 0u);
+    EXPECT_EQ(lines, 0u);
+    EXPECT_EQ(details, 0u);
+}
+
 ZORT_ON_EVERY_DATABASE(OrdersListed);
 
 // ---- A session of edits ----
