@@ -767,6 +767,25 @@ TEST_F(QtDriverTest, AListWiderThanTheScreenOpensAtTheScreensWidth) {
     driver.run(w, events);
 }
 
+TEST_F(QtDriverTest, APreviewFitsTheScreenAndSaysWhenThereIsNoPage) {
+    PrintJob job;
+    job.title = QStringLiteral("Zort1:RptPrueba");
+    whenOpen([&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        const QRect room = d->screen()->availableGeometry();
+        EXPECT_LE(d->height(), room.height());
+        EXPECT_LE(d->width(), room.width());
+        QStringList texts;
+        for (const QLabel* l : d->findChildren<QLabel*>())
+            texts << l->text();
+        EXPECT_TRUE(texts.contains(QStringLiteral("El reporte no tiene páginas")))
+            << texts.join(" | ").toStdString();
+        d->reject();
+    });
+    EXPECT_FALSE(driver.preview(job));
+}
+
 TEST_F(QtDriverTest, TimerEventsUntilTheWindowCloses) {
     Window w(QStringLiteral("Test:FrmQt"), QStringLiteral("Proceso"));
     w.add(Control::progress(Progress));

@@ -22,6 +22,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QScrollArea>
 #include <QThread>
 #include <QTimer>
@@ -164,6 +165,8 @@ bool QtDriver::preview(const PrintJob& job) {
         label->setObjectName(QStringLiteral("page:%1").arg(i + 1));
         pages->addWidget(label);
     }
+    // A report that printed nothing says so, rather than showing an empty grey box.
+    if (job.pages.isEmpty()) pages->addWidget(new QLabel(QStringLiteral("El reporte no tiene páginas")));
     scroll->setWidget(sheet);
     layout->addWidget(scroll);
     auto* buttons = new QDialogButtonBox(&dialog);
@@ -174,7 +177,11 @@ bool QtDriver::preview(const PrintJob& job) {
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
-    dialog.resize(760, 900);
+    // A page's width at the preview's scale, never taller than the screen: the buttons stay in sight.
+    QSize size(760, 900);
+    if (const QScreen* screen = dialog.screen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(40, 60));
+    dialog.resize(size);
     open.push_back(&dialog);
     opened(&dialog);
     const auto pop = qScopeGuard([this, &open, &dialog] {
