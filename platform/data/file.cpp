@@ -1155,6 +1155,22 @@ void FileManager::forgetKeptReads() {
     kept_.clear(); // a statement being read keeps its rows
 }
 
+namespace {
+// A statement over joined tables ("SELECT * FROM FCT,PRO") names a field twice: only the first
+// column of a name fills it, so the statement's own table (named first) keeps its values.
+void dropRepeatedFields(std::vector<int>& map) {
+    std::vector<bool> filled;
+    for (int& f : map) {
+        if (f < 0) continue;
+        if (static_cast<size_t>(f) >= filled.size()) filled.resize(static_cast<size_t>(f) + 1, false);
+        if (filled[static_cast<size_t>(f)])
+            f = -1;
+        else
+            filled[static_cast<size_t>(f)] = true;
+    }
+}
+} // namespace
+
 int FileManager::columnField(const QString& name, int column) const {
     const int f = table_.kind() == TableKind::Scratch ? -1 : table_.fieldIndex(name);
     return f < 0 && column < static_cast<int>(table_.fields().size()) ? column : f;
@@ -1174,6 +1190,7 @@ bool FileManager::sendToDatabase(const QString& statement, bool report) {
         sqlMap_.assign(rec.count(), -1);
         for (int c = 0; c < rec.count(); ++c)
             sqlMap_[c] = columnField(rec.fieldName(c), c);
+        dropRepeatedFields(sqlMap_);
         sqlQuery_ = std::move(q);
     }
     ctx_.succeed();
@@ -1217,6 +1234,7 @@ bool FileManager::nativeSql(Native& n, const QString& statement, bool report) {
             for (int c = 0; c < columns; ++c)
                 sqlMap_[c] = columnField(
                     QString::fromUtf8(sqlite3_column_name(q->stmt, c)).remove(QLatin1Char('"')), c);
+            dropRepeatedFields(sqlMap_);
             if (shape) {
                 shape->map = sqlMap_;
                 shape->mapped = true;

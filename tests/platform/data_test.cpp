@@ -6,6 +6,7 @@
 #include "platform/data/tables/epr.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcti.h"
+#include "platform/data/tables/pro.h"
 #include "platform/data/tables/wdum.h"
 
 #include <QElapsedTimer>
@@ -487,6 +488,37 @@ TEST_P(DataLayer, StatementRowsFillTheFieldsTheyName) {
     ASSERT_TRUE(FCTI.file().next());
     EXPECT_EQ(FCTI().VR_TOTAL, 20.0);
     EXPECT_EQ(FCTI().DETALLE.str(), "");
+}
+
+// A statement over two tables names the fields they share twice: the statement's own table keeps
+// its values, whether the rows come through the first read or a statement of the same shape again.
+TEST_P(DataLayer, AJoinedTableNeverOverwritesTheStatementsOwnFields) {
+    PRO().clear();
+    PRO().IDTERCERO = "T1";
+    PRO().NIT = "N-1";
+    PRO().ESTADO = "I";
+    PRO().CIUDAD = "MED";
+    PRO().PLAZO = "90";
+    ASSERT_TRUE(PRO.file().insert()) << db().errorText().toStdString();
+    FCT().clear();
+    FCT().CNSFCT = "K1";
+    FCT().IDTERCERO = "T1";
+    FCT().ESTADO = "";
+    FCT().CIUDAD = "BOG";
+    FCT().PLAZO = 30;
+    ASSERT_TRUE(FCT.file().insert()) << db().errorText().toStdString();
+    for (int pass = 0; pass < 2; ++pass) {
+        FCT().clear();
+        ASSERT_TRUE(
+            FCT.file().sql(QStringLiteral("SELECT * FROM FCT,PRO WHERE FCT.IDTERCERO = PRO.IDTERCERO AND "
+                                          "PRO.NIT = 'N-1'")));
+        ASSERT_TRUE(FCT.file().next()) << pass;
+        EXPECT_EQ(FCT().CNSFCT.str(), "K1");
+        EXPECT_EQ(FCT().ESTADO.str(), "") << pass;
+        EXPECT_EQ(FCT().CIUDAD.str(), "BOG") << pass;
+        EXPECT_EQ(FCT().PLAZO, 30) << pass;
+        EXPECT_FALSE(FCT.file().next());
+    }
 }
 
 TEST_P(DataLayer, TheScratchTableGivesAnyStatementsColumnsAsText) {
