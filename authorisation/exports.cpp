@@ -6,6 +6,7 @@
 #include "authorisation/frm_fct_parcial.h"
 #include "authorisation/slc_fct_pag.h"
 #include "authorisation/win_glo_cxcxp.h"
+#include "authorisation/win_tag_fct2.h"
 #include "frame/exports.h"
 #include "frame/globals.h"
 #include "platform/deferrals/order_windows.h"
@@ -37,6 +38,10 @@ void registerAuthorisationExports() {
     // windows it and the order review open.
     exportProcedure(QStringLiteral("ZORT1:WINGLOCXCXP"), [] { WinGloCxCxP::open(); });
     exportProcedure(QStringLiteral("ZORT1:SLCFCTPAG"), [] { SlcFCTPag::open(); });
+    // The marking window the launcher's "Autorizar" opens.
+    exportProcedure<WinTagFCT2Group>(
+        QStringLiteral("ZORT1:WINTAGFCT2"),
+        std::function<void(WinTagFCT2Group&)>([](WinTagFCT2Group& g) { WinTagFCT2::open(g); }));
     YEPW::bindClass([] { return GLO::CLASE.clip(); });
     exportProcedure(QStringLiteral("YEPW:WINTAGCIGR"), [] { YEPW::WINTAGCIGR(); });
     exportProcedure(QStringLiteral("YEPW:WINTAGCIG"), [] { YEPW::WINTAGCIG(); });

@@ -6,6 +6,7 @@
 #include "host/demo_windows.h"
 
 #include "authorisation/marcas.h"
+#include "authorisation/win_glo_cxcxp.h"
 #include "catalogues/withholding_lines.h"
 #include "frame/exports.h"
 #include "frame/globals.h"
@@ -191,6 +192,10 @@ std::vector<Opening> openings() {
         {"ZORT1:SLCCIG", "Zort1:SlcCIG", none, nothing, bare},
         {"ZORT1:WINGLOCXCXP", "Zort1:WinGloCxCxP", none, nothing, bare},
         {"ZORT1:SLCFCTPAG", "Zort1:SlcFCTPag", none, nothing, bare},
+        // The marking window over the demo's supplier, as the launcher opens it, a row marked.
+        {"ZORT1:WINTAGFCT2", "Zort1:WinTagFCT2", none, [] { GLO::CLASE_NOM = "P"; },
+         with(zort1::WinTagFCT2Group{Q("900123456"), Q("CF")}),
+         [](HeadlessDriver& d) { d.toggle(Q("?LIST1"), 1); }},
         {"YEPW:WINTAGCIGR", "Yepw:WinTagCIGR", none, nothing, bare},
         // The order windows of a condition, as the order review leaves it.
         {"YEPW:WINTAGCIG", "Yepw:WinTagCIG", none, [] { GLO::FILTRADO = kOrderCondition; }, bare},

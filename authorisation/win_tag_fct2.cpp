@@ -1,0 +1,569 @@
+// The marking window of a third party's commitments and notes, and its generation.
+#include "authorisation/win_tag_fct2.h"
+
+#include "catalogues/withholding_lines.h"
+#include "frame/exports.h"
+#include "frame/globals.h"
+#include "frame/queues.h"
+#include "frame/window_prelude.h"
+#include "notes/totales_nota.h"
+#include "platform/accounting/accounting.h"
+#include "platform/accounting/settings.h"
+#include "platform/accounting/sql.h"
+#include "platform/core/dates.h"
+#include "platform/core/picture.h"
+#include "platform/data/context.h"
+#include "platform/data/file.h"
+#include "platform/data/globals.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/fcti.h"
+#include "platform/data/tables/ndc.h"
+#include "platform/data/tables/pro.h"
+#include "platform/data/tables/wdum.h"
+#include "platform/framework/refusal.h"
+#include "platform/runtime/driver.h"
+#include "platform/runtime/runtime.h"
+#include "platform/selection/parameter_pickers.h"
+
+#include <cmath>
+#include <set>
+
+namespace zort1::authorisation {
+
+using namespace zort;
+using namespace zort::tables;
+using zort::accounting::FNSQLFMT;
+using zort::accounting::toNumber;
+namespace Level = zort::framework::Level;
+namespace Response = zort::framework::Response;
+using zort::runtime::Control;
+
+namespace {
+
+const QString kTercero = S("?LOC:TERCEROFCT");
+const QString kButton12 = S("?BUTTON12");
+const QString kLocator = S("?LOC:FACTURA");
+const QString kInvoices = S("?LIST1");
+const QString kNotes = S("?LIST2");
+const QString kApplied = S("?LIST3");
+const QString kClearInvoices = S("?BUTTON10");
+const QString kInvertInvoices = S("?BUTTON11");
+const QString kPartial = S("?PARCIAL");
+const QString kWithholdings = S("?BUTTON8");
+const QString kClearNotes = S("?BUTTON7");
+const QString kInvertNotes = S("?BUTTON9");
+const QString kOk = S("?OKBUTTON");
+const QString kClose = S("?CLOSE");
+const QString kMoney = S("@n-21.2");
+const QString kDate = S("@d6.");
+constexpr int Parties = 1;
+
+// The note's type word.
+QString tipoNota(const QString& clase) {
+    return clase.trimmed() == S("C") ? S("Credito") : S("Debito");
+}
+
+double hundredths(double v) {
+    return std::round(v * 100.0) / 100.0;
+}
+
+} // namespace
+
+WinTagFCT2::WinTagFCT2(const QString& origen, const QString& tercero)
+    : BrowseManager(S("Zort1:WinTagFCT2"), S("Ordenes de Egreso/Ingreso")), origen_(origen),
+      tercero_(tercero) {
+    entry(kTercero, S("Tercero :"), S("@s20"));
+    bind(kTercero, LOC.TERCEROFCT);
+    lookUp({kTercero, kButton12, Parties, PROLLAVE, [this] { PRO().IDTERCERO = LOC.TERCEROFCT.str(); },
+            [this] { LOC.TERCEROFCT = PRO().IDTERCERO.str(); }, [this] { Carga(); }});
+    setProcedure(Parties, [] { NUBA1::SLCPRO(); });
+    shows(S("?LOC:CLASE"));
+    bind(S("?LOC:CLASE"), LOC.CLASE);
+    shows(S("?LOC:PROGRA"));
+    bind(S("?LOC:PROGRA"), LOC.PROGRA);
+    shows(S("?LOC:FORMATO"));
+    bind(S("?LOC:FORMATO"), LOC.FORMATO);
+    shows(S("?GLO:TP_APLICACION"));
+    bind(S("?GLO:TP_APLICACION"), GLO::TP_APLICACION);
+    prompt(S("?PROMPT:VR_PAGAR"), S("Valor :"));
+    shows(S("?LOC:VR_PAGAR"), kMoney);
+    bind(S("?LOC:VR_PAGAR"), LOC.VR_PAGAR);
+
+    tab(S("?TAB1"), S("Facturas"));
+    entry(kLocator, {}, S("@s20"));
+    bind(kLocator, LOC.FACTURA);
+    const std::pair<const char*, double*> invoiceTotals[] = {
+        {"?LOC:TOTAL", &LOC.TOTAL}, {"?LOC:PAGADO_FCT", &LOC.PAGADO_FCT}, {"?LOC:SALDO_FCT", &LOC.SALDO_FCT}};
+    const char* invoicePrompts[] = {"Valor :", "Pagado :", "Saldo :"};
+    for (int i = 0; i < 3; ++i) {
+        prompt(S(invoiceTotals[i].first).replace(S("?LOC:"), S("?PROMPT:")), S(invoicePrompts[i]));
+        shows(S(invoiceTotals[i].first), kMoney);
+        bind(S(invoiceTotals[i].first), *invoiceTotals[i].second);
+    }
+    const QString facturas = S("Facturas"), retenciones = S("Retenciones"), notas = S("Notas"),
+                  fechas = S("Fechas");
+    invoices_ = &addList(kInvoices, QUFCT1);
+    invoices_->marks(&QUFCT1Row::MARCA, &QUFCT1Row::MARCA_ICON, facturas)
+        .column(&QUFCT1Row::N_FACTURA, S("Factura"), S("@s20"), facturas)
+        .column(&QUFCT1Row::VALOR, S("Valor"), kMoney, facturas)
+        .column(&QUFCT1Row::ACUM_PAG, S("Pagado"), kMoney, facturas)
+        .column(&QUFCT1Row::SALDO, S("Saldo"), kMoney, facturas)
+        .column(&QUFCT1Row::VR_PARCIAL, S("Valor a Pagar"), kMoney)
+        .column(&QUFCT1Row::SALDO_FIN, S("Nuevo Saldo"), kMoney)
+        .column(&QUFCT1Row::VR_RETEN, S("Valor"), kMoney, retenciones)
+        .column(&QUFCT1Row::PAG_RETEN, S("Pagado"), kMoney, retenciones)
+        .column(&QUFCT1Row::SALDO_RETEN, S("Saldo"), kMoney, retenciones)
+        .column(&QUFCT1Row::VR_NOTAS, S("Valor"), kMoney, notas)
+        .column(&QUFCT1Row::PAG_NOTAS, S("Pagado"), kMoney, notas)
+        .column(&QUFCT1Row::SALDO_NOTAS, S("Saldo"), kMoney, notas)
+        .column(&QUFCT1Row::F_FACTURA, S("Emitida"), kDate, fechas)
+        .column(&QUFCT1Row::F_VENCE, S("Vence"), kDate, fechas)
+        .column([this](const QUFCT1Row& r) { return QVariant(Detalle[r.CNSFCT.str()]); }, S("Detalle"),
+                S("@s20"))
+        .hiddenColumn(&QUFCT1Row::CNSFCT, S("Llave"))
+        .hiddenColumn(&QUFCT1Row::VALOR_ANT, S("Valor Ant"))
+        .hiddenColumn(&QUFCT1Row::ACUM_PAG_ANT, S("Pagado Ant"))
+        .hiddenColumn(&QUFCT1Row::ESTADO, S("Estado"))
+        .markButtons(kClearInvoices, kInvertInvoices)
+        .locator(kLocator, &QUFCT1Row::N_FACTURA);
+    // The rows and the totals follow every event: marks, partial values, withholdings.
+    invoices_->refresh = [this] { Recalcula(); };
+    // A list is placed where its first column is declared: on its tab.
+    window().control(kInvoices).tab = S("?TAB1");
+    button(kClearInvoices, S("Desmarcar"));
+    button(kInvertInvoices, S("Invertir Marcas"));
+    button(kPartial, S("Pago Parcial"));
+    shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
+
+    tab(S("?TAB3"), S("Notas Aplicadas"));
+    applied_ = &addList(kApplied, QPNDC);
+    applied_->column(&QPNDCRow::N_NOTA, S("Nro Nota"), S("@s20"))
+        .column(&QPNDCRow::TIPO, S("Tipo"), S("@s20"))
+        .column(&QPNDCRow::FACTURA, S("Factura"), S("@s60"))
+        .column(&QPNDCRow::VALOR, S("Valor"), kMoney)
+        .column(&QPNDCRow::ACUM_PAG, S("Pagado"), kMoney)
+        .column(&QPNDCRow::SALDO, S("Saldo"), kMoney)
+        .column(&QPNDCRow::FECHA, S("Fecha"), kDate)
+        .column(&QPNDCRow::CLASE_NOTA, S("Clase Nota"), S("@s1"));
+    window().control(kApplied).tab = S("?TAB3");
+    button(kWithholdings, S("Retenciones"));
+
+    tab(S("?TAB2"), S("Notas Financieras"));
+    notes_ = &addList(kNotes, QUNDC);
+    notes_->marks(&QUNDCRow::MARCA, &QUNDCRow::MARCA_ICON)
+        .column(&QUNDCRow::N_NOTA, S("Nro Nota"), S("@s20"))
+        .column(&QUNDCRow::TIPO, S("Tipo"), S("@s20"))
+        .column(&QUNDCRow::VALOR, S("Valor"), kMoney)
+        .column(&QUNDCRow::ACUM_PAG, S("Pagado"), kMoney)
+        .column(&QUNDCRow::SALDO, S("Saldo"), kMoney)
+        .column(&QUNDCRow::FECHA, S("Fecha"), kDate)
+        .column(&QUNDCRow::CLASE_NOTA, S("Clase Nota"), S("@s1"))
+        .markButtons(kClearNotes, kInvertNotes);
+    window().control(kNotes).tab = S("?TAB2");
+    button(kClearNotes, S("Desmarcar"));
+    button(kInvertNotes, S("Invertir Marcas"));
+    prompt(S("?PROMPT:TOTAL_NDC"), S("Valor"));
+    shows(S("?LOC:TOTAL_NDC"), kMoney);
+    bind(S("?LOC:TOTAL_NDC"), LOC.TOTAL_NDC);
+    prompt(S("?PROMPT:PAGADO_NDC"), S("Pagado"));
+    shows(S("?LOC:PAGADO_NDC"), kMoney);
+    bind(S("?LOC:PAGADO_NDC"), LOC.PAGADO_NDC);
+
+    outsideTabs();
+    button(kOk, S("Aceptar"));
+    button(kClose, S("Salir"));
+    setCancelControl(kClose);
+    shows(S("?LOC:MSG"));
+    bind(S("?LOC:MSG"), LOC.MSG);
+    prompt(S("?PROMPT:REG_QFCT"), S("Nro Facturas ."));
+    shows(S("?LOC:REG_QFCT"), S("@n6"));
+    bind(S("?LOC:REG_QFCT"), LOC.REG_QFCT);
+
+    const auto rows = [this] { return QUFCT1.count() > 0; };
+    const auto marked = [this] { return countMarks(QUFCT1) > 0; };
+    for (const QString& b : {kClearInvoices, kInvertInvoices})
+        enableWhen(b, rows);
+    for (const QString& b : {kWithholdings, kPartial, kOk})
+        enableWhen(b, [rows, marked] { return rows() && marked(); });
+    for (const QString& b : {kClearNotes, kInvertNotes})
+        enableWhen(b, [this] { return QUNDC.count() > 0; });
+
+    onAccepted(kPartial, [this](Control&) {
+        PagoParcial();
+        return Level::Benign;
+    });
+    onAccepted(kWithholdings, [this](Control&) {
+        Retenciones();
+        return Level::Benign;
+    });
+    onAccepted(kOk, [this](Control&) {
+        UpdateAll();
+        GLO::N_CBTE = "";
+        Genera();
+        GLO::N_CBTE = "";
+        return Level::Benign;
+    });
+    secure({kTercero, S("?Button12"), kLocator, S("?Button10"), S("?Button11"), S("?Parcial"), S("?Button8"),
+            S("?Button7"), S("?Button9"), S("?OkButton"), kClose});
+}
+
+void WinTagFCT2::open(WinTagFCT2Group& group) {
+    WinTagFCT2 window(group.origen, group.tercero);
+    window.Run();
+}
+
+std::vector<const data::TableDef*> WinTagFCT2::usedTables() const {
+    return {&FCT.def(), &FCTI.def(), &NDC.def(), &PRO.def(), &WDUM.def()};
+}
+
+int WinTagFCT2::SetUp() {
+    PRO().clear();
+    LOC.TERCEROFCT = "";
+    QRET.free();
+    const QString clase = GLO::CLASE_NOM.clip().toUpper();
+    if (clase == S("P")) {
+        window().setCaption(S("Ordenes de Egreso "));
+        LOC.CLASE = "Pagar";
+    } else if (clase == S("C")) {
+        window().setCaption(S("Ordenes de Ingreso"));
+        LOC.CLASE = "Cobrar";
+    }
+    // The settings before the first loading: a preset third party loads with them.
+    LOC.Redondeo = accounting::readNumericSwitch(
+                       S("CIG:RoundCIG"), S("Redondear valor en Ordenes de Ingreso/Egreso"), S("0")) == 1;
+    LOC.Menu = accounting::LEERVSV(S("SYS:MENU"), 0, S("Menu"), S(accounting::Numerica), S("0"));
+    if (!tercero_.trimmed().isEmpty()) {
+        PRO().IDTERCERO = tercero_.trimmed();
+        if (PRO.file().tryFetch(PROLLAVE))
+            LOC.TERCEROFCT = PRO().IDTERCERO.str();
+        else
+            PRO().clear();
+    }
+    Carga();
+    LOC.PROGRA = S("Vencimiento al ") + format(static_cast<double>(GLO::F_D), kDate);
+    window().alert(runtime::Key::AltF12);
+    return Level::Benign;
+}
+
+void WinTagFCT2::BeforeAsk() {
+    window().setFocus(kTercero);
+}
+
+int WinTagFCT2::Kill() {
+    GLO::INDBENEF = "";
+    GLO::BENEFIARIO = "";
+    GLO::OBSERVACION = "";
+    QRET.free();
+    return BrowseManager::Kill();
+}
+
+QString WinTagFCT2::nit() const {
+    return PRO().NIT.clip();
+}
+
+void WinTagFCT2::cuenta() {
+    LOC.MSG = S("Cargando Datos ... ");
+    if (++read_ % 100 == 0) runtime::driver().redraw(window());
+}
+
+void WinTagFCT2::Carga() {
+    if (LOC.TERCEROFCT.isBlank()) return;
+    runtime::SetMousePointer(runtime::MousePointer::Wait);
+    // The third party's name beside the entry, and its NIT for the statements.
+    PRO().clear();
+    PRO().IDTERCERO = LOC.TERCEROFCT.str();
+    if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+    read_ = 0;
+    if (GLO::TP_APLICACION.clip() == S("1")) {
+        CargaDetallada();
+        Recalcula();
+    } else {
+        CargaBasica();
+    }
+    LOC.MSG.clear();
+    clearMarks(QUFCT1);
+    clearMarks(QUNDC);
+    runtime::SetMousePointer(runtime::MousePointer::Normal);
+    resetLists();
+    Recalcula();
+    Display();
+}
+
+bool WinTagFCT2::CargaFacturas(const QString& extra) {
+    QUFCT1.free();
+    QUFCT2.free();
+    QNDCH.free();
+    Detalle.clear();
+    const QString a = S(" AND ");
+    const QString statement = S("SELECT * FROM FCT,PRO WHERE FCT.IDTERCERO = PRO.IDTERCERO AND PRO.NIT = ") +
+                              FNSQLFMT(nit()) + a + S("FCT.COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.clip()) + a +
+                              S("FCT.CLASE = ") + FNSQLFMT(GLO::CLASE_NOM.clip()) + a + S("FCT.ESTADO = ") +
+                              FNSQLFMT(S(" ")) + a + S("FCT.ACUM_PAG < VR_TOTAL ") + extra +
+                              S("ORDER BY FCT.N_FACTURA,FCT.CNSFCT");
+    if (!FCT.file().trySql(statement)) {
+        framework::tell(framework::Tell::Stop);
+        return false;
+    }
+    while (FCT.file().next()) {
+        cuenta();
+        if (GLO::F_D != 0 && FCT().F_VENCE > GLO::F_D) continue;
+        if (!(FCT().VR_TOTAL > FCT().ACUM_PAG)) continue;
+        QUFCT1() = loadCommitment(FCT());
+        QUFCT1.add();
+        Detalle[FCT().CNSFCT.str()] = FCT().IDAFILIADO.str().left(20);
+    }
+    return true;
+}
+
+void WinTagFCT2::CargaNotas(const QString& extra) {
+    QUNDC.free();
+    const QString a = S(" AND ");
+    const QString statement =
+        S("SELECT * FROM NDC,PRO WHERE NDC.IDTERCERO = PRO.IDTERCERO AND PRO.NIT = ") + FNSQLFMT(nit()) + a +
+        S("NDC.COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.clip()) + a + S("NDC.CLASE = ") +
+        FNSQLFMT(GLO::CLASE_NOM.clip()) + a + S("NDC.ESTADO <> ") + FNSQLFMT(S("A")) + a +
+        S("NDC.ACUMPAG <> NDC.VALORT ") + a + S("NDC.NDCCNS IN(SELECT NDCH.NDCCNS FROM NDCH WHERE ") + extra +
+        S("NDCH.ESTADO <> ") + FNSQLFMT(S("1")) + S(")") + S(" ORDER BY NDC.N_NOTA,NDC.NDCCNS");
+    if (!NDC.file().trySql(statement)) {
+        framework::tell(framework::Tell::Message);
+        return;
+    }
+    while (NDC.file().next()) {
+        cuenta();
+        QUNDC() = loadNote(NDC(), LOC.Redondeo);
+        QUNDC.add();
+    }
+}
+
+void WinTagFCT2::CargaBasica() {
+    CargaFacturas({});
+    CargaNotas({});
+    CargaAplicadas();
+}
+
+void WinTagFCT2::CargaDetallada() {
+    QRET.free();
+    QPNDC.free();
+    const QString posted = S(" AND ") + S("FCT.CNSFCT IN(SELECT FCTI.CNSFCT FROM FCTI WHERE ") +
+                           S("FCTI.CNSCIG = ") + FNSQLFMT(S(" ")) + S(" AND ") +
+                           S("FCTI.ACUM_PAG < FCTI.VR_TOTAL AND ") + S("FCTI.MCPCNS <> ") + FNSQLFMT(S(" ")) +
+                           S(")") + S("    ");
+    CargaFacturas(posted);
+    CargaAplicadasDetallada();
+    CargaRetenciones();
+    CargaNotas(S("NDCH.MCPCNS <> ") + FNSQLFMT(S(" ")) + S(" AND "));
+}
+
+namespace {
+// The applied note lines' statement: the note's key, number, value, paid, date and class, and
+// the line's commitment and its number, as text.
+QString appliedStatement(const QString& nit, const QString& conditions) {
+    const QString a = S(" AND ");
+    return S("SELECT NDC.NDCCNS,NDC.N_NOTA,NDC.VALORT,NDC.ACUMPAG,NDC.FECHA,NDC.CLASENOTA,NDCH.CNSFCT,"
+             "NDCH.N_FACTURA FROM NDC,PRO,NDCH WHERE NDCH.NDCCNS = NDC.NDCCNS AND NDC.IDTERCERO = "
+             "PRO.IDTERCERO AND PRO.NIT = ") +
+           FNSQLFMT(nit) + a + S("NDC.COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.clip()) + a + S("NDC.CLASE = ") +
+           FNSQLFMT(GLO::CLASE_NOM.clip()) + a + conditions +
+           S(" ORDER BY NDC.N_NOTA,NDC.NDCCNS,NDCH.N_FACTURA,NDCH.CNSFCT,NDCH.N_CUOTA");
+}
+} // namespace
+
+void WinTagFCT2::CargaAplicadas() {
+    QPNDC.free();
+    const QString a = S(" AND ");
+    const QString statement =
+        appliedStatement(nit(), S("NDC.ESTADO <> ") + FNSQLFMT(S("A")) + a + S("NDCH.ESTADO = ") +
+                                    FNSQLFMT(S("1")) + a + S("NDCH.CNSCIG = ") + FNSQLFMT(S("XXX")));
+    WDUM().clear();
+    if (!WDUM.file().trySql(statement)) {
+        framework::tell(framework::Tell::Message);
+        return;
+    }
+    while (WDUM.file().next()) {
+        cuenta();
+        const QString key = WDUM().C1.clip();
+        const double valor = LOC.Redondeo ? toUnits(toNumber(WDUM().C3.str())) : toNumber(WDUM().C3.str());
+        bool listed = false;
+        for (int i = 1; QPNDC.get(i); ++i) {
+            if (QPNDC().NDCCNS.clip() != key) continue;
+            QPNDC().FACTURA = QPNDC().FACTURA.clip() + S(",") + WDUM().C8.clip();
+            QPNDC.put();
+            listed = true;
+            break;
+        }
+        if (!listed) {
+            QPNDC.clear();
+            QPNDC().NDCCNS = key;
+            QPNDC().MARCA_ICON = BoxOff;
+            QPNDC().N_NOTA = WDUM().C2.clip();
+            QPNDC().TIPO = tipoNota(WDUM().C6.str());
+            QPNDC().VALOR = valor;
+            const double paid = toNumber(WDUM().C4.str());
+            QPNDC().ACUM_PAG = LOC.Redondeo ? toUnits(paid) : paid;
+            QPNDC().SALDO = QPNDC().VALOR - QPNDC().ACUM_PAG;
+            QPNDC().FECHA = fromIsoDate(WDUM().C5.clip());
+            QPNDC().CLASE_NOTA = WDUM().C6.clip();
+            QPNDC().CNSFCT = WDUM().C7.clip();
+            QPNDC().FACTURA = WDUM().C8.clip();
+            QPNDC.add();
+        }
+        QNDCH.clear();
+        QNDCH().NDCCNS = key;
+        QNDCH().CNSFCT = WDUM().C7.clip();
+        QNDCH().VALOR = valor;
+        QNDCH().CLASE_NOTA = WDUM().C6.clip();
+        QNDCH.add();
+    }
+}
+
+void WinTagFCT2::CargaAplicadasDetallada() {
+    const QString a = S(" AND ");
+    const QString statement =
+        appliedStatement(nit(), S("NDCH.MCPCNS <> ") + FNSQLFMT(S(" ")) + a + S("NDC.ESTADO <> ") +
+                                    FNSQLFMT(S("A")) + a + S("NDCH.ESTADO = ") + FNSQLFMT(S("1")));
+    WDUM().clear();
+    if (!WDUM.file().trySql(statement)) {
+        framework::tell(framework::Tell::Message);
+        return;
+    }
+    const auto listedCommitment = [this](const QString& key) {
+        for (const QUFCT1Row& r : QUFCT1)
+            if (r.CNSFCT.clip() == key) return true;
+        return false;
+    };
+    while (WDUM.file().next()) {
+        cuenta();
+        const QString key = WDUM().C1.clip();
+        const double valorT = toNumber(WDUM().C3.str());
+        const double paid = toNumber(WDUM().C4.str());
+        const double valor = LOC.Redondeo ? toUnits(valorT) : valorT;
+        bool listed = false;
+        for (const QPNDCRow& r : QPNDC)
+            if (r.NDCCNS.clip() == key) listed = true;
+        if (!listed) {
+            if (hundredths(valorT) == hundredths(paid)) continue;
+            if (!listedCommitment(WDUM().C7.clip())) continue;
+            QPNDC.clear();
+            QPNDC().NDCCNS = key;
+            QPNDC().MARCA_ICON = BoxOff;
+            QPNDC().N_NOTA = WDUM().C2.clip();
+            QPNDC().TIPO = tipoNota(WDUM().C6.str());
+            QPNDC().VALOR = valor;
+            QPNDC().ACUM_PAG = LOC.Redondeo ? toUnits(paid) : paid;
+            QPNDC().SALDO = QPNDC().VALOR - QPNDC().ACUM_PAG;
+            QPNDC().FECHA = fromIsoDate(WDUM().C5.clip());
+            QPNDC().CLASE_NOTA = WDUM().C6.clip();
+            QPNDC().CNSFCT = WDUM().C7.clip();
+            QPNDC().FACTURA = WDUM().C8.clip();
+            QPNDC.add();
+        }
+        QNDCH.clear();
+        QNDCH().NDCCNS = key;
+        QNDCH().CNSFCT = WDUM().C7.clip();
+        QNDCH().VALOR = valor;
+        QNDCH().CLASE_NOTA = WDUM().C6.clip();
+        QNDCH.add();
+    }
+}
+
+void WinTagFCT2::CargaRetenciones() {
+    const QString a = S(" AND ");
+    const QString statement =
+        S("SELECT * FROM FCTI WHERE FCTI.CNSFCT IN(SELECT FCT.CNSFCT FROM FCT,PRO WHERE FCT.IDTERCERO = "
+          "PRO.IDTERCERO AND PRO.NIT = ") +
+        FNSQLFMT(nit()) + a + S("FCT.COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.clip()) + a + S("FCT.CLASE = ") +
+        FNSQLFMT(GLO::CLASE_NOM.clip()) + a + S("FCT.ESTADO = ") + FNSQLFMT(S(" ")) + a +
+        S("FCT.ACUM_PAG < VR_TOTAL) ") + a + S("FCTI.N_NOTA = ") + FNSQLFMT(S("R")) +
+        S(" ORDER BY FCTI.CNSFCT,FCTI.N_CUOTA");
+    if (!FCTI.file().trySql(statement)) {
+        framework::tell(framework::Tell::Stop);
+        return;
+    }
+    std::set<std::pair<QString, std::int16_t>> kept;
+    for (const QRETRow& r : QRET)
+        kept.insert({r.CNSFCT.clip(), r.N_CUOTA});
+    while (FCTI.file().next()) {
+        cuenta();
+        if (!kept.insert({FCTI().CNSFCT.clip(), FCTI().N_CUOTA}).second) continue;
+        QRET.clear();
+        QRET().fromItem(FCTI());
+        QRET().BORRADO = "";
+        QRET.add();
+    }
+}
+
+void WinTagFCT2::Recalcula() {
+    recomputeAll(QUFCT1, QPNDC);
+    Totales();
+}
+
+void WinTagFCT2::Totales() {
+    LOC.TOTAL = LOC.PAGADO_FCT = LOC.SALDO_FCT = 0;
+    LOC.TOTAL_NDC = LOC.PAGADO_NDC = 0;
+    double commitments = 0, notes = 0;
+    for (const QUFCT1Row& r : QUFCT1) {
+        if (r.MARCA == 0) continue;
+        LOC.TOTAL += r.VALOR;
+        LOC.PAGADO_FCT += r.ACUM_PAG;
+        LOC.SALDO_FCT += r.SALDO;
+        commitments += r.VR_RETEN > 0 ? r.VR_PARCIAL : r.VR_PARCIAL + std::fabs(r.VR_RETEN - r.PAG_RETEN);
+    }
+    for (const QUNDCRow& r : QUNDC) {
+        if (r.MARCA == 0) continue;
+        const double sign = r.CLASE_NOTA.clip() == S("C") ? -1 : 1;
+        LOC.TOTAL_NDC += sign * r.VALOR;
+        LOC.PAGADO_NDC += sign * r.ACUM_PAG;
+        notes += sign * r.SALDO;
+    }
+    LOC.REG_QFCT = QUFCT1.count();
+    LOC.VR_PAGAR = commitments + notes;
+}
+
+void WinTagFCT2::PagoParcial() {
+    const int at = window().control(kInvoices).selected;
+    if (at < 1 || at > QUFCT1.count()) {
+        runtime::Message(S("Marque la Factura a la cual Desea Aplicar la Pago Parcial"), S("Pago Parcial"));
+        return;
+    }
+    partialPayment(QUFCT1, at);
+}
+
+void WinTagFCT2::Retenciones() {
+    const int at = window().control(kInvoices).selected;
+    if (at < 1 || !QUFCT1.get(at)) {
+        runtime::Message(S("Marque la Factura a la cual Desea Aplicar la Retención"), S("Retenciones"));
+        return;
+    }
+    const QUFCT1Row r = QUFCT1();
+    FCT().clear();
+    FCT().CNSFCT = r.CNSFCT.str();
+    if (!FCT.file().tryFetch(FCTLLAVE0)) FCT().clear();
+    GFCTQueue one{
+        true, {{r.CNSFCT.str(), r.N_FACTURA.str(), r.F_FACTURA, r.F_VENCE, r.VALOR, r.ACUM_PAG, r.SALDO}}};
+    callWithinModule(S("ZORT1:BRWFCTIRET"), one);
+}
+
+void WinTagFCT2::Genera() {
+    // The run's generator of installation type "2" is this window's.
+    class Run : public GeneraOrdenes {
+    public:
+        Run(WinTagFCT2& w) : GeneraOrdenes(w.QUFCT1, w.QUFCT2, w.QUNDC), w_(w) {}
+
+    protected:
+        std::uint8_t GeneraOrdenesTP2() override { return w_.GeneraOrdenesTP2(); }
+
+    private:
+        WinTagFCT2& w_;
+    } run(*this);
+    run.origen = origen_;
+    run.redisplay = [this] { Display(); };
+    const GeneraOrdenes::Outcome outcome = run.run(LOC.VR_PAGAR, LOC.TERCEROFCT.clip());
+    if (outcome == GeneraOrdenes::Outcome::Refused || outcome == GeneraOrdenes::Outcome::Busy) return;
+    if (run.closeAfter) {
+        close(Response::Completed);
+        return;
+    }
+    Carga();
+}
+
+} // namespace zort1::authorisation
