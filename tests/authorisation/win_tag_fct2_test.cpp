@@ -1,0 +1,564 @@
+// The marking window and its generation run under the scripted user, on both databases: which
+// commitments and notes each loading lists, the buttons, the values and totals as the user marks,
+// pays in part and adds withholdings, the refusals that write nothing, a generation through the
+// real order generator, and every way a run can fail leaving every table as it was.
+//
+// The payment specification dialogs, the voucher and the withholdings browse are stood in for
+// here (each has its own suite): the stand-ins record what the run hands them.
+#include "authorisation/exports.h"
+#include "authorisation/genera_ordenes.h"
+#include "authorisation/win_glo_cxcxp.h"
+#include "authorisation/win_tag_fct2.h"
+#include "catalogues/withholding_lines.h"
+#include "fixtures/refusals.h"
+#include "fixtures/rows.h"
+#include "fixtures/session.h"
+#include "fixtures/template_rows.h"
+#include "fixtures/worker.h"
+#include "frame/exports.h"
+#include "frame/globals.h"
+#include "frame/queues.h"
+#include "frame/scripted_user.h"
+#include "platform/accounting/sql.h"
+#include "platform/core/dates.h"
+#include "platform/data/globals.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/fcti.h"
+#include "platform/data/tables/gcsp.h"
+#include "platform/data/tables/ipf.h"
+#include "platform/data/tables/ndc.h"
+#include "platform/data/tables/ndch.h"
+#include "platform/data/tables/pro.h"
+#include "platform/framework/window_manager.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <functional>
+
+using namespace zort;
+using namespace zort::runtime;
+using namespace zort::tables;
+using namespace zort::testing;
+using namespace zort1::authorisation;
+
+namespace {
+
+QString Q(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+const QString kWindow = Q("Zort1:WinTagFCT2");
+const QString kTercero = Q("?LOC:TERCEROFCT");
+const QString kInvoices = Q("?LIST1");
+const QString kNotes = Q("?LIST2");
+const QString kApplied = Q("?LIST3");
+const QString kOk = Q("?OKBUTTON");
+const QString kClose = Q("?CLOSE");
+const QString kOrderOk = Q("Ordenes Generadas del ");
+
+// Third parties T1 and T1B sharing the NIT N-1 (payables account 2205), T2 another; numbering
+// for payment orders.
+class Marking : public SignedInTest, public TemplateRows {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        signIn({.hostUser = true,
+                .installation = "0",
+                .clase = "P",
+                .classShown = "P",
+                .windows = {kWindow, Q("Zort1:FrmFCTParcial")},
+                .clearRequest = true});
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(dir.isValid());
+        log.file().setPath(dir.filePath(Q("RRU.txt")));
+        zort1::registerAuthorisationExports();
+        for (const char* d : {"ZORT1:ESPECIFACIONPAG", "ZORT1:ESPECIFACIONPAG2"})
+            zort1::exportProcedure(Q(d), [this, d] {
+                dialogs << Q(d);
+                data::ctx().GlobalResponse =
+                    completes ? framework::Response::Completed : framework::Response::Cancelled;
+                GLO::F_INICIAL = makeDate(2026, 3, 7);
+                GLO::FPF = "CHEQUE";
+            });
+        zort1::exportProcedure(Q("ZORT1:RPTCIG"),
+                               [this] { printed << GLO::ORDEN.str() + Q(" | ") + GLO::FILTRADO.str(); });
+        zort1::exportProcedure<zort1::GFCTQueue>(
+            Q("ZORT1:BRWFCTIRET"), std::function<void(zort1::GFCTQueue&)>([this](zort1::GFCTQueue& q) {
+                handed = q;
+                handedFct = FCT().CNSFCT.str();
+                zort1::QRET.clear();
+                zort1::QRET().CNSFCT = q.rows.at(0).CNSFCT;
+                zort1::QRET().N_CUOTA = 9;
+                zort1::QRET().VR_TOTAL = 100;
+                zort1::QRET().DB_CR = "CR";
+                zort1::QRET.add();
+            }));
+        GLO::F_D = 0;
+        GLO::N_CBTE = "";
+        row(PRO.def(), {{"IDTERCERO", "T1"}, {"NIT", "N-1"}, {"RAZONSOCIAL", "Uno"}, {"CUENTACXP", "2205"}});
+        row(PRO.def(), {{"IDTERCERO", "T1B"}, {"NIT", "N-1"}, {"CUENTACXP", "2205"}});
+        row(PRO.def(), {{"IDTERCERO", "T2"}, {"NIT", "N-2"}, {"CUENTACXP", "2205"}});
+        for (const char* imp : {"2205", "GTO"})
+            row(IPF.def(), {{"COMPANIA", "C1"}, {"IMPUTACION", imp}});
+        row(GCSP.def(), {{"PREFIJO", "PNCIG"}, {"CONSECUTIVO", 41}});
+    }
+    void TearDown() override {
+        for (const char* p : {"ZORT1:RPTCIG", "ZORT1:BRWFCTIRET"})
+            zort1::withdrawProcedure(Q(p));
+        zort1::registerAuthorisationExports();
+        zort1::QRET.free();
+        log.file().close();
+        log.file().setPath({});
+        GLO::F_D = 0;
+        SignedInTest::TearDown();
+    }
+
+    // An open payable of C1, due on 1 March 2026, with one payable item of its whole value.
+    static void commitment(const char* key, double total, const Fields& more = {}) {
+        row(FCT.def(),
+            {{"CNSFCT", key},
+             {"COMPANIA", "C1"},
+             {"CLASE", "P"},
+             {"IDTERCERO", "T1"},
+             {"N_FACTURA", key},
+             {"VR_TOTAL", total},
+             {"ACUM_PAG", 0.0},
+             {"F_VENCE", makeDate(2026, 3, 1)},
+             {"IDAFILIADO", "Afiliado con un nombre largo"}},
+            more);
+        row(FCTI.def(), {{"CNSFCT", key},
+                         {"N_CUOTA", 1},
+                         {"IMPUTACION", "2205"},
+                         {"VR_TOTAL", total},
+                         {"DB_CR", "DB"},
+                         {"CXP_CXC", "1"},
+                         {"IDTERCERO", "T1"}});
+    }
+    // A note of T1 with one line on `commitment`; `line` changes the line.
+    static void note(const char* key, const char* clase, double value, const char* commitment,
+                     const Fields& more = {}, const Fields& line = {}) {
+        row(NDC.def(),
+            {{"NDCCNS", key},
+             {"COMPANIA", "C1"},
+             {"CLASE", "P"},
+             {"N_NOTA", key},
+             {"CLASENOTA", clase},
+             {"IDTERCERO", "T1"},
+             {"VALORT", value},
+             {"ACUMPAG", 0.0},
+             {"FECHA", makeDate(2026, 2, 14)}},
+            more);
+        row(NDCH.def(),
+            {{"NDCCNS", key},
+             {"CNSFCT", commitment},
+             {"N_CUOTA", 1},
+             {"N_FACTURA", commitment},
+             {"VALOR", value},
+             {"IMPUTACION", "2205"},
+             {"DB_CR", "DB"},
+             {"ESTADO", "0"}},
+            line);
+    }
+    // The window opened with a blank third party, T1 typed in; `then` goes on with the script.
+    void open(const std::function<void(HeadlessDriver&)>& then, const char* origen = "CF") {
+        user.driver.opens(kWindow).type(kTercero, Q("T1"));
+        then(user.driver);
+        zort1::WinTagFCT2Group g{QString(), Q(origen)};
+        ASSERT_TRUE(zort1::callExported(Q("ZORT1:WINTAGFCT2"), g));
+    }
+    // The texts of one column of a list.
+    static QStringList column(const Window& w, const QString& list, int c) {
+        QStringList out;
+        for (const ListRow& r : w.find(list)->rows)
+            out << r[static_cast<size_t>(c)].text.trimmed();
+        return out;
+    }
+    static QString shown(const Window& w, const char* control) { return w.find(Q(control))->value.trimmed(); }
+    QString rows(const QString& query) {
+        QSqlQuery q(db().db());
+        EXPECT_TRUE(q.exec(query)) << query.toStdString();
+        QStringList out;
+        while (q.next()) {
+            QStringList cols;
+            for (int i = 0; i < q.record().count(); ++i) {
+                const QVariant v = q.value(i);
+                cols << (v.typeId() == QMetaType::Double ? QString::number(v.toDouble())
+                                                         : v.toString().trimmed());
+            }
+            out << cols.join(QLatin1Char(':'));
+        }
+        return out.join(QLatin1Char(' '));
+    }
+    // Every table a generation writes.
+    QString snapshot() {
+        return rows(Q("SELECT COUNT(*) FROM CIG")) + Q("|") + rows(Q("SELECT COUNT(*) FROM CIGD")) + Q("|") +
+               rows(Q("SELECT COUNT(*) FROM CIGH")) + Q("|") + rows(Q("SELECT COUNT(*) FROM CIGN")) + Q("|") +
+               rows(Q("SELECT CNSFCT, ACUM_PAG FROM FCT ORDER BY CNSFCT")) + Q("|") +
+               rows(Q("SELECT CNSFCT, N_CUOTA, ACUM_PAG, CNSCIG FROM FCTI ORDER BY CNSFCT, N_CUOTA")) +
+               Q("|") + rows(Q("SELECT NDCCNS, ACUMPAG FROM NDC ORDER BY NDCCNS")) + Q("|") +
+               rows(Q("SELECT NDCCNS, N_CUOTA, ACUMPAG, CNSCIG FROM NDCH ORDER BY NDCCNS, N_CUOTA")) +
+               Q("|") + rows(Q("SELECT PREFIJO, CONSECUTIVO FROM GCSP ORDER BY PREFIJO"));
+    }
+    QString logText() {
+        log.file().close();
+        QFile f(log.file().path());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    ScriptedUser user;
+    QTemporaryDir dir;
+    zort1::ProcessLog log;
+    bool completes = true;
+    QStringList dialogs, printed;
+    zort1::GFCTQueue handed;
+    QString handedFct;
+};
+
+TEST_P(Marking, TheBasicLoadingListsTheOpenCommitmentsDueByTheLimit) {
+    commitment("F-1", 1000);
+    commitment("F-2", 500, {{"F_VENCE", makeDate(2026, 5, 1)}});
+    commitment("F-3", 300, {{"IDTERCERO", "T1B"}});
+    commitment("F-4", 300, {{"ACUM_PAG", 300.0}});
+    commitment("F-5", 300, {{"ESTADO", "A"}});
+    commitment("F-6", 300, {{"CLASE", "C"}});
+    commitment("F-7", 300, {{"COMPANIA", "C2"}});
+    commitment("F-8", 300, {{"IDTERCERO", "T2"}});
+    const struct {
+        Date limit;
+        const char* listed;
+    } cases[] = {{makeDate(2026, 4, 1), "F-1 F-3"}, {0, "F-1 F-2 F-3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.listed);
+        GLO::F_D = c.limit;
+        open([&](HeadlessDriver& d) {
+            d.inspect([&](const Window& w) {
+                 EXPECT_EQ(column(w, kInvoices, 1).join(Q(" ")), Q(c.listed));
+                 EXPECT_EQ(column(w, kInvoices, 5).first(), Q("1,000.00")); // the value to pay: the balance
+                 EXPECT_EQ(column(w, kInvoices, 15).first(), Q("Afiliado con un nomb"));
+                 EXPECT_EQ(shown(w, "?PRO:RAZONSOCIAL"), Q("Uno"));
+                 EXPECT_EQ(shown(w, "?LOC:REG_QFCT"), QString::number(c.limit ? 2 : 3));
+             }).press(kClose);
+        });
+    }
+}
+
+TEST_P(Marking, TheNotesListShowsRoundedBalancesAndAnAppliedNoteOnceForAllItsCommitments) {
+    setting("CIG:RoundCIG", "1");
+    commitment("F-1", 1000);
+    commitment("F-2", 1000);
+    note("NC-1", "C", 1234.56, "F-1");
+    note("NC-2", "C", 100, "F-1", {}, {{"ESTADO", "1"}, {"CNSCIG", "XXX"}});
+    row(NDCH.def(), {{"NDCCNS", "NC-2"},
+                     {"CNSFCT", "F-2"},
+                     {"N_CUOTA", 2},
+                     {"N_FACTURA", "F-2"},
+                     {"VALOR", 50.0},
+                     {"ESTADO", "1"},
+                     {"CNSCIG", "XXX"}});
+    note("NC-3", "C", 100, "F-1", {{"ESTADO", "A"}});
+    open([&](HeadlessDriver& d) {
+        d.inspect([&](const Window& w) {
+             EXPECT_EQ(column(w, kNotes, 1).join(Q(" ")), Q("NC-1"));
+             EXPECT_EQ(column(w, kNotes, 2).first(), Q("Credito"));
+             EXPECT_EQ(column(w, kNotes, 5).first(), Q("1,235.00"));
+             EXPECT_EQ(column(w, kApplied, 0).join(Q(" ")), Q("NC-2"));
+             EXPECT_EQ(column(w, kApplied, 2).first(), Q("F-1,F-2"));
+             EXPECT_EQ(column(w, kApplied, 6).first(), Q("14.02.2026"));
+             // The applied note counts on the first commitment it was met on.
+             EXPECT_EQ(column(w, kInvoices, 4).join(Q(" ")), Q("900.00 1,000.00"));
+         }).press(kClose);
+    });
+}
+
+TEST_P(Marking, TheDetailedLoadingKeepsCommitmentsWithAnOpenPostedItemAndTheirNotes) {
+    GLO::TP_APLICACION = "1";
+    commitment("F-1", 1000);
+    exec(Q("UPDATE FCTI SET MCPCNS = 'M1' WHERE CNSFCT = 'F-1'"));
+    row(FCTI.def(),
+        {{"CNSFCT", "F-1"}, {"N_CUOTA", 2}, {"N_NOTA", "R"}, {"VR_TOTAL", 50.0}, {"DB_CR", "CR"}});
+    commitment("F-2", 1000); // not posted
+    commitment("F-3", 1000, {{"ACUM_PAG", 0.0}});
+    exec(Q("UPDATE FCTI SET MCPCNS = 'M3', CNSCIG = 'O1' WHERE CNSFCT = 'F-3'")); // held by an order
+    const Fields applied{{"ESTADO", "1"}, {"MCPCNS", "M9"}};
+    note("NA-1", "C", 200, "F-1", {}, applied);
+    note("NA-2", "C", 200, "F-1", {{"ACUMPAG", 200.0}}, applied); // fully applied
+    note("NA-3", "C", 200, "F-2", {}, applied);                   // on an unlisted commitment
+    note("NF-1", "D", 80, "F-1", {}, {{"MCPCNS", "M9"}});
+    note("NF-2", "D", 80, "F-1"); // its line not posted
+    open([&](HeadlessDriver& d) {
+        d.inspect([&](const Window& w) {
+             EXPECT_EQ(column(w, kInvoices, 1).join(Q(" ")), Q("F-1"));
+             EXPECT_EQ(column(w, kApplied, 0).join(Q(" ")), Q("NA-1"));
+             EXPECT_EQ(column(w, kNotes, 1).join(Q(" ")), Q("NF-1"));
+             // The withholding line already written: 50 and the applied credit note of 200 off.
+             EXPECT_EQ(column(w, kInvoices, 7).first(), Q("50.00"));
+             EXPECT_EQ(column(w, kInvoices, 4).first(), Q("750.00"));
+         }).press(kClose);
+    });
+    EXPECT_EQ(zort1::QRET.count(), 0); // emptied when the window closed
+}
+
+TEST_P(Marking, TheButtonsFollowTheRowsAndTheMarks) {
+    struct Case {
+        const char* name;
+        std::function<void()> world;
+        bool mark;
+        bool invoiceButtons; // "Desmarcar", "Invertir Marcas"
+        bool markedButtons;  // "Retenciones", "Pago Parcial", "Aceptar"
+        bool noteButtons;
+    };
+    const Case cases[] = {
+        {"no rows", [] {}, false, false, false, false},
+        {"no marks", [] { commitment("F-1", 1000); }, false, true, false, false},
+        {"marks", [] { commitment("F-2", 1000); }, true, true, true, false},
+        {"a note", [] { note("ND-1", "D", 10, "F-1"); }, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.world();
+        open([&](HeadlessDriver& d) {
+            if (c.mark) d.toggle(kInvoices, 1);
+            d.inspect([&](const Window& w) {
+                 for (const char* b : {"?BUTTON10", "?BUTTON11"})
+                     EXPECT_EQ(!w.find(Q(b))->disabled, c.invoiceButtons) << b;
+                 for (const char* b : {"?BUTTON8", "?PARCIAL", "?OKBUTTON"})
+                     EXPECT_EQ(!w.find(Q(b))->disabled, c.markedButtons) << b;
+                 for (const char* b : {"?BUTTON7", "?BUTTON9"})
+                     EXPECT_EQ(!w.find(Q(b))->disabled, c.noteButtons) << b;
+             }).press(kClose);
+        });
+    }
+}
+
+TEST_P(Marking, NotesPartialPaymentsAndWithholdingsChangeWhatIsToPay) {
+    commitment("F-1", 1000);
+    commitment("FA-7", 500);
+    note("NC-1", "C", 300, "F-1");
+    open([&](HeadlessDriver& d) {
+        d.toggle(kInvoices, 1).toggle(kNotes, 1).inspect([&](const Window& w) {
+            EXPECT_EQ(shown(w, "?LOC:VR_PAGAR"), Q("700.00"));
+            EXPECT_EQ(shown(w, "?LOC:TOTAL_NDC"), Q("-300.00"));
+        });
+        d.press(Q("?PARCIAL"))
+            .opens(Q("Zort1:FrmFCTParcial"))
+            .type(Q("?LOC:VR_PARCIAL"), Q("400"))
+            .press(Q("?Aceptar"))
+            .inspect([&](const Window& w) {
+                EXPECT_EQ(column(w, kInvoices, 5).first(), Q("400.00"));
+                EXPECT_EQ(column(w, kInvoices, 6).first(), Q("600.00"));
+                EXPECT_EQ(shown(w, "?LOC:VR_PAGAR"), Q("100.00"));
+            });
+        d.press(Q("?BUTTON8")).inspect([&](const Window& w) {
+            EXPECT_EQ(column(w, kInvoices, 7).first(), Q("100.00"));
+            EXPECT_EQ(column(w, kInvoices, 4).first(), Q("900.00"));
+        });
+        d.type(Q("?LOC:FACTURA"), Q("fa-"))
+            .inspect([&](const Window& w) { EXPECT_EQ(w.find(kInvoices)->selected, 2); })
+            .press(kClose);
+    });
+    ASSERT_EQ(handed.rows.size(), 1u);
+    EXPECT_EQ(handed.rows[0].CNSFCT, Q("F-1"));
+    EXPECT_EQ(handed.rows[0].SALDO, 1000);
+    EXPECT_EQ(handedFct, Q("F-1"));
+}
+
+TEST_P(Marking, RefusedRunsWriteNothingAndLeaveTheLog) {
+    commitment("F-1", 1000);
+    note("NC-1", "C", 2000, "F-1");
+    log.ReiniciaLog();
+    log.write(Q("linea anterior"));
+    const QString before = snapshot();
+    open([&](HeadlessDriver& d) {
+        d.toggle(kInvoices, 1)
+            .toggle(kNotes, 1)
+            .press(kOk)
+            .answer(Q("No Puede Generar Ordenes con Valor Negativo"), Button::OK)
+            .toggle(kNotes, 1)
+            .press(kOk)
+            .answer(Q("Cancelado en Especificaciones "), Button::OK)
+            .press(kClose);
+        completes = false;
+    });
+    EXPECT_EQ(dialogs.size(), 1);
+    EXPECT_EQ(user.driver.messages().at(0).box.caption, Q("Proceso no Continuado"));
+
+    // The run itself where the buttons would not let it start.
+    completes = true;
+    InvoiceList invoices, none;
+    NoteList notes;
+    user.driver.answer(Q("No Existen Registros Para Procesar "), Button::OK);
+    EXPECT_EQ(GeneraOrdenes(invoices, none, notes).run(0, Q("T1")), GeneraOrdenes::Outcome::Refused);
+    invoices() = loadCommitment(FCTRecord{});
+    invoices.add();
+    user.driver.answer(Q("Debe Hacer al Menos Una Seleccion "), Button::OK);
+    EXPECT_EQ(GeneraOrdenes(invoices, none, notes).run(0, Q("T1")), GeneraOrdenes::Outcome::Refused);
+    const auto shownBoxes = user.driver.messages();
+    EXPECT_EQ(shownBoxes.at(shownBoxes.size() - 2).box.caption, Q("Proceso no Continuado"));
+    EXPECT_EQ(shownBoxes.back().box.caption, Q("Proceso No Continuado"));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(logText().contains(Q("linea anterior")));
+    EXPECT_TRUE(printed.isEmpty());
+}
+
+TEST_P(Marking, TheMenuAndTheClassChooseTheDialog) {
+    const struct {
+        const char* menu;
+        const char* clase;
+        const char* dialog;
+    } cases[] = {{"0", "P", "ZORT1:ESPECIFACIONPAG"},
+                 {"0", "C", "ZORT1:ESPECIFACIONPAG2"},
+                 {"1", "P", "ZORT1:ESPECIFACIONPAG2"},
+                 {"1", "C", "ZORT1:ESPECIFACIONPAG2"}};
+    completes = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.menu) + c.clase);
+        exec(Q("DELETE FROM VSV"));
+        setting("SYS:MENU", c.menu);
+        GLO::CLASE_NOM = c.clase;
+        dialogs.clear();
+        InvoiceList invoices, none;
+        NoteList notes;
+        user.driver.answer(Q("Cancelado en Especificaciones "), Button::OK);
+        EXPECT_EQ(GeneraOrdenes(invoices, none, notes).run(0, Q("T1")), GeneraOrdenes::Outcome::Refused);
+        EXPECT_EQ(dialogs, QStringList{Q(c.dialog)});
+    }
+}
+
+TEST_P(Marking, AGenerationWritesOneOrderPrintsItAndReloads) {
+    commitment("F-1", 1000);
+    commitment("F-2", 400);
+    GLO::N_CBTE = "X";
+    open([&](HeadlessDriver& d) {
+        d.toggle(kInvoices, 1)
+            .press(kOk)
+            .answer(Q("Ordenes Generadas del 00000042 Al 00000042"), Button::OK)
+            .inspect([&](const Window& w) {
+                EXPECT_EQ(column(w, kInvoices, 1).join(Q(" ")), Q("F-2"));
+                EXPECT_EQ(GLO::N_CBTE.str(), Q(""));
+            })
+            .press(kClose);
+    });
+    ASSERT_EQ(rows(Q("SELECT COUNT(*) FROM CIG")), Q("1"));
+    const QString key = rows(Q("SELECT CNSCIG FROM CIG"));
+    EXPECT_EQ(GLO::DESDE.str(), key);
+    EXPECT_EQ(GLO::HASTA.str(), key);
+    EXPECT_EQ(rows(Q("SELECT N_ORDEN, VALOR FROM CIG")), Q("00000042:1000"));
+    const QString lit = accounting::FNSQLFMT(key);
+    EXPECT_EQ(printed,
+              QStringList{Q("CIG:COMPANIA,CIG:CLASE,CIG:N_ORDEN | CIG:COMPANIA = 'C1' AND CIG:CLASE = 'P' "
+                            "AND CIG:CNSCIG >= ") +
+                          lit + Q(" AND CIG:CNSCIG <= ") + lit});
+    const auto boxes = user.driver.messages();
+    EXPECT_EQ(boxes.back().box.caption, Q("Proceso OK 0"));
+    EXPECT_EQ(rows(Q("SELECT ACUM_PAG FROM FCT WHERE CNSFCT = 'F-1'")), Q("1000"));
+}
+
+TEST_P(Marking, AnotherOriginClosesTheWindowAfterTheLog) {
+    commitment("F-1", 1000);
+    open([&](HeadlessDriver& d) { d.toggle(kInvoices, 1).press(kOk).closes(kWindow); }, "XX");
+    EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIG")), Q("1"));
+    EXPECT_EQ(printed.size(), 1);
+}
+
+TEST_P(Marking, EveryFailedRunLeavesEveryTableAsItWas) {
+    commitment("F-1", 1000);
+    const QString before = snapshot();
+    struct Case {
+        const char* name;
+        std::function<void()> meanwhile; // after the loading, before "Aceptar"
+        std::function<void(HeadlessDriver&)> answers;
+        bool logShown;
+    };
+    std::unique_ptr<data::Context> other;
+    const Case cases[] = {
+        {"the generator fails", [] { refuse("INSERT", "CIG", "orden rechazada"); },
+         [](HeadlessDriver& d) { d.answer(Q("Proceso no Realizado"), Button::OK); }, true},
+        {"no marked commitment qualifies any more",
+         [this] { exec(Q("UPDATE FCT SET ESTADO = 'A' WHERE CNSFCT = 'F-1'")); },
+         [](HeadlessDriver& d) { d.answer(Q("Proceso no Realizado"), Button::OK); }, false},
+        {"the tables are held by another user",
+         [&] {
+             other = std::make_unique<data::Context>(config());
+             data::ContextScope scope(*other);
+             ASSERT_TRUE(other->beginTransaction({Q("CIGH")}, 1000)) << other->errorText().toStdString();
+         },
+         [](HeadlessDriver& d) {
+             d.answer(
+                 Q("Las tablas para este proceso estan siendo usadas, espere un momento y vuelva a generar"),
+                 Button::OK);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(Q("UPDATE FCT SET ESTADO = '' WHERE CNSFCT = 'F-1'"));
+        const size_t shells = user.driver.shellCalls().size();
+        open([&](HeadlessDriver& d) {
+            d.toggle(kInvoices, 1).inspect([&](const Window&) { c.meanwhile(); }).press(kOk);
+            c.answers(d);
+            d.press(kClose);
+        });
+        if (other) {
+            data::ContextScope scope(*other);
+            other->rollback();
+        }
+        other.reset();
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_TRUE(printed.isEmpty());
+        EXPECT_EQ(user.driver.shellCalls().size() > shells, c.logShown);
+        if (c.logShown) {
+            EXPECT_TRUE(logText().contains(Q("ERROR "))) << logText().toStdString();
+        }
+    }
+}
+
+TEST_P(Marking, ARunKilledWhileWritingLeavesEveryTableAsItWas) {
+    commitment("F-1", 1000);
+    const QString before = snapshot();
+    for (const char* at : {"FCTI", "FCT", "CIGH", "CIG"}) {
+        SCOPED_TRACE(at);
+        Worker w(config(), {Q("run"), Q("T1"), Q(at), Q("F-1"), Q("1000")});
+        ASSERT_EQ(w.nextLine(), Q("ready")) << w.errors().toStdString();
+        ASSERT_EQ(w.nextLine(), Q("at ") + Q(at)) << w.errors().toStdString();
+        w.kill();
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+// The generator of installation type "2" is the window's own: a window that overrides it runs
+// inside the run's transaction.
+class WithOwnGenerator : public WinTagFCT2 {
+public:
+    using WinTagFCT2::WinTagFCT2;
+    int calls = 0;
+
+protected:
+    std::uint8_t GeneraOrdenesTP2() override {
+        ++calls;
+        EXPECT_TRUE(data::ctx().inTransaction());
+        return 0;
+    }
+};
+
+TEST_P(Marking, TheOwnGeneratorOfTypeTwoThatWritesNoOrderKeepsNothing) {
+    GLO::TP_APLICACION = "2";
+    commitment("F-1", 1000);
+    user.driver.opens(kWindow)
+        .type(kTercero, Q("T1"))
+        .toggle(kInvoices, 1)
+        .press(kOk)
+        .answer(Q("Proceso no Realizado"), Button::OK)
+        .press(kClose);
+    WithOwnGenerator w(Q("CF"), {});
+    w.Run();
+    EXPECT_EQ(w.calls, 1);
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIG")), Q("0"));
+}
+
+ZORT_ON_EVERY_DATABASE(Marking);
+
+} // namespace
