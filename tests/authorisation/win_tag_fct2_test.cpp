@@ -7,6 +7,7 @@
 // here (each has its own suite): the stand-ins record what the run hands them.
 #include "authorisation/exports.h"
 #include "authorisation/genera_ordenes.h"
+#include "authorisation/marking_fixture.h"
 #include "authorisation/win_glo_cxcxp.h"
 #include "authorisation/win_tag_fct2.h"
 #include "catalogues/withholding_lines.h"
@@ -19,6 +20,7 @@
 #include "frame/globals.h"
 #include "frame/queues.h"
 #include "frame/scripted_user.h"
+#include "orders/exports.h"
 #include "platform/accounting/sql.h"
 #include "platform/core/dates.h"
 #include "platform/data/globals.h"
@@ -44,178 +46,6 @@ using namespace zort::testing;
 using namespace zort1::authorisation;
 
 namespace {
-
-QString Q(const char* s) {
-    return QString::fromUtf8(s);
-}
-
-const QString kWindow = Q("Zort1:WinTagFCT2");
-const QString kTercero = Q("?LOC:TERCEROFCT");
-const QString kInvoices = Q("?LIST1");
-const QString kNotes = Q("?LIST2");
-const QString kApplied = Q("?LIST3");
-const QString kOk = Q("?OKBUTTON");
-const QString kClose = Q("?CLOSE");
-const QString kOrderOk = Q("Ordenes Generadas del ");
-
-// Third parties T1 and T1B sharing the NIT N-1 (payables account 2205), T2 another; numbering
-// for payment orders.
-class Marking : public SignedInTest, public TemplateRows {
-protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        signIn({.hostUser = true,
-                .installation = "0",
-                .clase = "P",
-                .classShown = "P",
-                .windows = {kWindow, Q("Zort1:FrmFCTParcial")},
-                .clearRequest = true});
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(dir.isValid());
-        log.file().setPath(dir.filePath(Q("RRU.txt")));
-        zort1::registerAuthorisationExports();
-        for (const char* d : {"ZORT1:ESPECIFACIONPAG", "ZORT1:ESPECIFACIONPAG2"})
-            zort1::exportProcedure(Q(d), [this, d] {
-                dialogs << Q(d);
-                data::ctx().GlobalResponse =
-                    completes ? framework::Response::Completed : framework::Response::Cancelled;
-                GLO::F_INICIAL = makeDate(2026, 3, 7);
-                GLO::FPF = "CHEQUE";
-            });
-        zort1::exportProcedure(Q("ZORT1:RPTCIG"),
-                               [this] { printed << GLO::ORDEN.str() + Q(" | ") + GLO::FILTRADO.str(); });
-        zort1::exportProcedure<zort1::GFCTQueue>(
-            Q("ZORT1:BRWFCTIRET"), std::function<void(zort1::GFCTQueue&)>([this](zort1::GFCTQueue& q) {
-                handed = q;
-                handedFct = FCT().CNSFCT.str();
-                zort1::QRET.clear();
-                zort1::QRET().CNSFCT = q.rows.at(0).CNSFCT;
-                zort1::QRET().N_CUOTA = 9;
-                zort1::QRET().VR_TOTAL = 100;
-                zort1::QRET().DB_CR = "CR";
-                zort1::QRET.add();
-            }));
-        GLO::F_D = 0;
-        GLO::N_CBTE = "";
-        row(PRO.def(), {{"IDTERCERO", "T1"}, {"NIT", "N-1"}, {"RAZONSOCIAL", "Uno"}, {"CUENTACXP", "2205"}});
-        row(PRO.def(), {{"IDTERCERO", "T1B"}, {"NIT", "N-1"}, {"CUENTACXP", "2205"}});
-        row(PRO.def(), {{"IDTERCERO", "T2"}, {"NIT", "N-2"}, {"CUENTACXP", "2205"}});
-        for (const char* imp : {"2205", "GTO"})
-            row(IPF.def(), {{"COMPANIA", "C1"}, {"IMPUTACION", imp}});
-        row(GCSP.def(), {{"PREFIJO", "PNCIG"}, {"CONSECUTIVO", 41}});
-    }
-    void TearDown() override {
-        for (const char* p : {"ZORT1:RPTCIG", "ZORT1:BRWFCTIRET"})
-            zort1::withdrawProcedure(Q(p));
-        zort1::registerAuthorisationExports();
-        zort1::QRET.free();
-        log.file().close();
-        log.file().setPath({});
-        GLO::F_D = 0;
-        SignedInTest::TearDown();
-    }
-
-    // An open payable of C1, due on 1 March 2026, with one payable item of its whole value.
-    static void commitment(const char* key, double total, const Fields& more = {}) {
-        row(FCT.def(),
-            {{"CNSFCT", key},
-             {"COMPANIA", "C1"},
-             {"CLASE", "P"},
-             {"IDTERCERO", "T1"},
-             {"N_FACTURA", key},
-             {"VR_TOTAL", total},
-             {"ACUM_PAG", 0.0},
-             {"F_VENCE", makeDate(2026, 3, 1)},
-             {"IDAFILIADO", "Afiliado con un nombre largo"}},
-            more);
-        row(FCTI.def(), {{"CNSFCT", key},
-                         {"N_CUOTA", 1},
-                         {"IMPUTACION", "2205"},
-                         {"VR_TOTAL", total},
-                         {"DB_CR", "DB"},
-                         {"CXP_CXC", "1"},
-                         {"IDTERCERO", "T1"}});
-    }
-    // A note of T1 with one line on `commitment`; `line` changes the line.
-    static void note(const char* key, const char* clase, double value, const char* commitment,
-                     const Fields& more = {}, const Fields& line = {}) {
-        row(NDC.def(),
-            {{"NDCCNS", key},
-             {"COMPANIA", "C1"},
-             {"CLASE", "P"},
-             {"N_NOTA", key},
-             {"CLASENOTA", clase},
-             {"IDTERCERO", "T1"},
-             {"VALORT", value},
-             {"ACUMPAG", 0.0},
-             {"FECHA", makeDate(2026, 2, 14)}},
-            more);
-        row(NDCH.def(),
-            {{"NDCCNS", key},
-             {"CNSFCT", commitment},
-             {"N_CUOTA", 1},
-             {"N_FACTURA", commitment},
-             {"VALOR", value},
-             {"IMPUTACION", "2205"},
-             {"DB_CR", "DB"},
-             {"ESTADO", "0"}},
-            line);
-    }
-    // The window opened with a blank third party, T1 typed in; `then` goes on with the script.
-    void open(const std::function<void(HeadlessDriver&)>& then, const char* origen = "CF") {
-        user.driver.opens(kWindow).type(kTercero, Q("T1"));
-        then(user.driver);
-        zort1::WinTagFCT2Group g{QString(), Q(origen)};
-        ASSERT_TRUE(zort1::callExported(Q("ZORT1:WINTAGFCT2"), g));
-    }
-    // The texts of one column of a list.
-    static QStringList column(const Window& w, const QString& list, int c) {
-        QStringList out;
-        for (const ListRow& r : w.find(list)->rows)
-            out << r[static_cast<size_t>(c)].text.trimmed();
-        return out;
-    }
-    static QString shown(const Window& w, const char* control) { return w.find(Q(control))->value.trimmed(); }
-    QString rows(const QString& query) {
-        QSqlQuery q(db().db());
-        EXPECT_TRUE(q.exec(query)) << query.toStdString();
-        QStringList out;
-        while (q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.record().count(); ++i) {
-                const QVariant v = q.value(i);
-                cols << (v.typeId() == QMetaType::Double ? QString::number(v.toDouble())
-                                                         : v.toString().trimmed());
-            }
-            out << cols.join(QLatin1Char(':'));
-        }
-        return out.join(QLatin1Char(' '));
-    }
-    // Every table a generation writes.
-    QString snapshot() {
-        return rows(Q("SELECT COUNT(*) FROM CIG")) + Q("|") + rows(Q("SELECT COUNT(*) FROM CIGD")) + Q("|") +
-               rows(Q("SELECT COUNT(*) FROM CIGH")) + Q("|") + rows(Q("SELECT COUNT(*) FROM CIGN")) + Q("|") +
-               rows(Q("SELECT CNSFCT, ACUM_PAG FROM FCT ORDER BY CNSFCT")) + Q("|") +
-               rows(Q("SELECT CNSFCT, N_CUOTA, ACUM_PAG, CNSCIG FROM FCTI ORDER BY CNSFCT, N_CUOTA")) +
-               Q("|") + rows(Q("SELECT NDCCNS, ACUMPAG FROM NDC ORDER BY NDCCNS")) + Q("|") +
-               rows(Q("SELECT NDCCNS, N_CUOTA, ACUMPAG, CNSCIG FROM NDCH ORDER BY NDCCNS, N_CUOTA")) +
-               Q("|") + rows(Q("SELECT PREFIJO, CONSECUTIVO FROM GCSP ORDER BY PREFIJO"));
-    }
-    QString logText() {
-        log.file().close();
-        QFile f(log.file().path());
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
-
-    ScriptedUser user;
-    QTemporaryDir dir;
-    zort1::ProcessLog log;
-    bool completes = true;
-    QStringList dialogs, printed;
-    zort1::GFCTQueue handed;
-    QString handedFct;
-};
 
 TEST_P(Marking, TheBasicLoadingListsTheOpenCommitmentsDueByTheLimit) {
     commitment("F-1", 1000);
@@ -454,6 +284,24 @@ TEST_P(Marking, AGenerationWritesOneOrderPrintsItAndReloads) {
     const auto boxes = user.driver.messages();
     EXPECT_EQ(boxes.back().box.caption, Q("Proceso OK 0"));
     EXPECT_EQ(rows(Q("SELECT ACUM_PAG FROM FCT WHERE CNSFCT = 'F-1'")), Q("1000"));
+}
+
+// The launcher's "Autorizar" opens this window with its class and limit.
+TEST_P(Marking, TheLauncherOpensTheMarkingWindow) {
+    commitment("F-1", 1000);
+    GLO::CLASE_NOM = "";
+    user.driver.opens(Q("Zort1:WinGloCxCxP"))
+        .press(Q("?Autorizar"))
+        .opens(kWindow)
+        .inspect([&](const Window& w) {
+            EXPECT_EQ(w.caption(), Q("Ordenes de Egreso "));
+            EXPECT_EQ(shown(w, "?LOC:CLASE"), Q("Pagar"));
+        })
+        .type(kTercero, Q("T1"))
+        .inspect([&](const Window& w) { EXPECT_EQ(column(w, kInvoices, 1).join(Q(" ")), Q("F-1")); })
+        .press(kClose)
+        .press(Q("?Close"));
+    zort1::WinGloCxCxP::open();
 }
 
 TEST_P(Marking, AnotherOriginClosesTheWindowAfterTheLog) {

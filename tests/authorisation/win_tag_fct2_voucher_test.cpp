@@ -1,0 +1,39 @@
+// The voucher of an order the marking window generated, printed by the real report as a PDF for
+// a person to look at; the Qt driver's print support needs this binary's application.
+#include "authorisation/marking_fixture.h"
+
+using namespace zort;
+using namespace zort::testing;
+
+namespace {
+
+class MarkingVoucher : public Marking {};
+
+// For a person: the voucher of a generated order, printed by the real report as a PDF.
+TEST_P(MarkingVoucher, TheGeneratedOrdersVoucherIsPrinted) {
+    zort1::registerOrdersExports();
+    commitment("F-1", 1000);
+    const QString pdf =
+        QStringLiteral(ZORT_ARTIFACT_DIR "/orden_generada_%1.pdf").arg(isPostgres() ? Q("pg") : Q("sqlite"));
+    QFile::remove(pdf);
+    open([&](HeadlessDriver& d) {
+        d.toggle(kInvoices, 1)
+            .press(kOk)
+            .opens(Q("O_GETDEV"))
+            .type(Q("?WUQ:DESTINO"), Q("Disco"))
+            .type(Q("?WUQ:TMPFILE"), pdf)
+            .press(Q("?OK"))
+            .opens(Q("Zort1:RptCIG"))
+            .opens(Q("PrintPreview"))
+            .press(Q("?Print"))
+            .answer(Q("Ordenes Generadas del 00000042 Al 00000042"), Button::OK)
+            .press(kClose);
+    });
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << pdf.toStdString();
+    EXPECT_TRUE(f.read(4) == "%PDF");
+}
+
+ZORT_ON_EVERY_DATABASE(MarkingVoucher);
+
+} // namespace
