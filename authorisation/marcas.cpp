@@ -5,6 +5,7 @@
 #include "notes/totales_nota.h"
 
 #include <cmath>
+#include <unordered_map>
 
 namespace zort1::authorisation {
 
@@ -42,22 +43,30 @@ QUNDCRow loadNote(const tables::NDCRecord& ndc, bool rounding) {
     return r;
 }
 
-void recompute(QUFCT1Row& r, const AppliedNoteList& applied) {
-    r.VR_RETEN = r.PAG_RETEN = r.SALDO_RETEN = 0;
-    r.VR_NOTAS = r.PAG_NOTAS = r.SALDO_NOTAS = 0;
-    for (const QRETRow& w : QRET) {
-        if (!(w.CNSFCT == r.CNSFCT.str()) || w.BORRADO == "1") continue;
+namespace {
+// The withholdings and applied notes of one commitment, summed in queue order.
+struct Sums {
+    double VR_RETEN = 0, PAG_RETEN = 0, VR_NOTAS = 0, PAG_NOTAS = 0;
+    void addWithholding(const QRETRow& w) {
+        if (w.BORRADO == "1") return;
         const double sign = w.DB_CR == "DB" ? -1 : 1;
-        r.VR_RETEN += sign * w.VR_TOTAL;
-        r.PAG_RETEN += sign * w.ACUM_PAG;
+        VR_RETEN += sign * w.VR_TOTAL;
+        PAG_RETEN += sign * w.ACUM_PAG;
     }
-    r.SALDO_RETEN = r.VR_RETEN - r.PAG_RETEN;
-    for (const QPNDCRow& n : applied) {
-        if (!(n.CNSFCT == r.CNSFCT.str())) continue;
+    void addNote(const QPNDCRow& n) {
         const double sign = n.CLASE_NOTA == "C" ? 1 : -1;
-        r.VR_NOTAS += sign * n.VALOR;
-        r.PAG_NOTAS += sign * n.ACUM_PAG;
+        VR_NOTAS += sign * n.VALOR;
+        PAG_NOTAS += sign * n.ACUM_PAG;
     }
+};
+
+// Steps 4 to 8 from the commitment's sums.
+void settle(QUFCT1Row& r, const Sums& s) {
+    r.VR_RETEN = s.VR_RETEN;
+    r.PAG_RETEN = s.PAG_RETEN;
+    r.SALDO_RETEN = r.VR_RETEN - r.PAG_RETEN;
+    r.VR_NOTAS = s.VR_NOTAS;
+    r.PAG_NOTAS = s.PAG_NOTAS;
     r.SALDO_NOTAS = r.VR_NOTAS - r.PAG_NOTAS;
     r.ACUM_PAG = r.PAG_RETEN > 0 ? std::fabs(r.ACUM_PAG_ANT) - std::fabs(r.PAG_RETEN) - std::fabs(r.PAG_NOTAS)
                                  : std::fabs(r.ACUM_PAG_ANT) - std::fabs(r.PAG_NOTAS);
@@ -71,11 +80,29 @@ void recompute(QUFCT1Row& r, const AppliedNoteList& applied) {
     if (r.SALDO < std::fabs(r.VR_PARCIAL)) r.VR_PARCIAL = r.SALDO;
     r.SALDO_FIN = r.SALDO - r.VR_PARCIAL;
 }
+} // namespace
+
+void recompute(QUFCT1Row& r, const AppliedNoteList& applied) {
+    Sums s;
+    for (const QRETRow& w : QRET)
+        if (w.CNSFCT == r.CNSFCT.str()) s.addWithholding(w);
+    for (const QPNDCRow& n : applied)
+        if (n.CNSFCT == r.CNSFCT.str()) s.addNote(n);
+    settle(r, s);
+}
 
 void recomputeAll(InvoiceList& list, const AppliedNoteList& applied) {
-    for (int i = 1; list.get(i); ++i) {
-        recompute(list(), applied);
-        list.put();
+    // Every withholding and note summed once by its commitment: an event over thousands of rows
+    // and withholdings costs a pass over each, not their product.
+    std::unordered_map<QString, Sums> sums;
+    for (const QRETRow& w : QRET)
+        sums[w.CNSFCT.clip()].addWithholding(w);
+    for (const QPNDCRow& n : applied)
+        sums[n.CNSFCT.clip()].addNote(n);
+    static const Sums none;
+    for (QUFCT1Row& r : list.rows()) {
+        const auto it = sums.find(r.CNSFCT.clip());
+        settle(r, it == sums.end() ? none : it->second);
     }
 }
 
