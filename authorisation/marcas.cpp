@@ -48,13 +48,13 @@ namespace {
 struct Sums {
     double VR_RETEN = 0, PAG_RETEN = 0, VR_NOTAS = 0, PAG_NOTAS = 0;
     void addWithholding(const QRETRow& w) {
-        if (w.BORRADO == "1") return;
-        const double sign = w.DB_CR == "DB" ? -1 : 1;
+        if (sameText(w.BORRADO.str(), u"1")) return;
+        const double sign = sameText(w.DB_CR.str(), u"DB") ? -1 : 1;
         VR_RETEN += sign * w.VR_TOTAL;
         PAG_RETEN += sign * w.ACUM_PAG;
     }
     void addNote(const QPNDCRow& n) {
-        const double sign = n.CLASE_NOTA == "C" ? 1 : -1;
+        const double sign = sameText(n.CLASE_NOTA.str(), u"C") ? 1 : -1;
         VR_NOTAS += sign * n.VALOR;
         PAG_NOTAS += sign * n.ACUM_PAG;
     }
@@ -73,12 +73,31 @@ void settle(QUFCT1Row& r, const Sums& s) {
     if (r.ACUM_PAG <= 0) r.ACUM_PAG = 0;
     r.SALDO = r.VR_RETEN > 0 ? std::fabs(r.VALOR) - r.VR_RETEN - std::fabs(r.VR_NOTAS) - std::fabs(r.ACUM_PAG)
                              : std::fabs(r.VALOR) - r.VR_NOTAS - std::fabs(r.ACUM_PAG);
-    if (r.ESTADO == "0") {
+    if (sameText(r.ESTADO.str(), u"0")) {
         r.VR_PARCIAL = r.SALDO;
         r.ESTADO = "1";
     }
     if (r.SALDO < std::fabs(r.VR_PARCIAL)) r.VR_PARCIAL = r.SALDO;
     r.SALDO_FIN = r.SALDO - r.VR_PARCIAL;
+}
+
+// Whether the keys kept are still those of the rows: the same text object (a copy shares it,
+// a change makes a new one) or the same text.
+template <class Row, class Key>
+bool sameKeys(const std::vector<QString>& kept, const std::vector<Row>& rows, Key Row::*key) {
+    if (kept.size() != rows.size()) return false;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QString& now = (rows[i].*key).str();
+        if (kept[i].constData() != now.constData() && !sameText(kept[i], now)) return false;
+    }
+    return true;
+}
+template <class Row, class Key>
+void keepKeys(std::vector<QString>& kept, const std::vector<Row>& rows, Key Row::*key) {
+    kept.clear();
+    kept.reserve(rows.size());
+    for (const Row& r : rows)
+        kept.push_back((r.*key).str());
 }
 } // namespace
 
@@ -92,17 +111,41 @@ void recompute(QUFCT1Row& r, const AppliedNoteList& applied) {
 }
 
 void recomputeAll(InvoiceList& list, const AppliedNoteList& applied) {
-    // Every withholding and note summed once by its commitment: an event over thousands of rows
-    // and withholdings costs a pass over each, not their product.
-    std::unordered_map<QString, Sums> sums;
-    for (const QRETRow& w : QRET)
-        sums[w.CNSFCT.clip()].addWithholding(w);
-    for (const QPNDCRow& n : applied)
-        sums[n.CNSFCT.clip()].addNote(n);
-    static const Sums none;
-    for (QUFCT1Row& r : list.rows()) {
-        const auto it = sums.find(r.CNSFCT.clip());
-        settle(r, it == sums.end() ? none : it->second);
+    RecomputeIndex index;
+    recomputeAll(list, applied, index);
+}
+
+void recomputeAll(InvoiceList& list, const AppliedNoteList& applied, RecomputeIndex& index) {
+    std::vector<QUFCT1Row>& rows = list.rows();
+    const std::vector<QRETRow>& ret = QRET.rows();
+    // Read only: the queue gives its rows' vector to a non-const holder alone.
+    const std::vector<QPNDCRow>& notes = const_cast<AppliedNoteList&>(applied).rows();
+    if (!sameKeys(index.rowKeys, rows, &QUFCT1Row::CNSFCT) ||
+        !sameKeys(index.retKeys, ret, &QRETRow::CNSFCT) ||
+        !sameKeys(index.noteKeys, notes, &QPNDCRow::CNSFCT)) {
+        // Every withholding and note placed once under its commitment's row.
+        std::unordered_map<QString, std::uint32_t> at;
+        for (size_t i = 0; i < rows.size(); ++i)
+            at.emplace(rows[i].CNSFCT.clip(), static_cast<std::uint32_t>(i));
+        index.ret.assign(rows.size(), {});
+        index.notes.assign(rows.size(), {});
+        for (size_t j = 0; j < ret.size(); ++j)
+            if (auto it = at.find(ret[j].CNSFCT.clip()); it != at.end())
+                index.ret[it->second].push_back(static_cast<std::uint32_t>(j));
+        for (size_t j = 0; j < notes.size(); ++j)
+            if (auto it = at.find(notes[j].CNSFCT.clip()); it != at.end())
+                index.notes[it->second].push_back(static_cast<std::uint32_t>(j));
+        keepKeys(index.rowKeys, rows, &QUFCT1Row::CNSFCT);
+        keepKeys(index.retKeys, ret, &QRETRow::CNSFCT);
+        keepKeys(index.noteKeys, notes, &QPNDCRow::CNSFCT);
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        Sums s;
+        for (std::uint32_t j : index.ret[i])
+            s.addWithholding(ret[j]);
+        for (std::uint32_t j : index.notes[i])
+            s.addNote(notes[j]);
+        settle(rows[i], s);
     }
 }
 

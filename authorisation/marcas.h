@@ -12,6 +12,7 @@
 #include "platform/runtime/queue.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace zort1::authorisation {
 
@@ -142,6 +143,14 @@ template <class Row> int countMarks(const zort::runtime::Queue<Row>& list) {
 void recompute(QUFCT1Row& row, const AppliedNoteList& applied);
 // Every row of the list recomputed.
 void recomputeAll(InvoiceList& list, const AppliedNoteList& applied);
+// What a window keeps between its recomputations: for every row, where its withholdings (QRET)
+// and applied notes are; placed again whenever a key of the rows, of QRET or of the notes is not
+// the one kept, so that an event over thousands of rows costs one pass over what it sums.
+struct RecomputeIndex {
+    std::vector<QString> rowKeys, retKeys, noteKeys;
+    std::vector<std::vector<std::uint32_t>> ret, notes;
+};
+void recomputeAll(InvoiceList& list, const AppliedNoteList& applied, RecomputeIndex& index);
 
 // The partial-payment dialog on the row at `position`: the row is handed in a one-row list to the
 // exported "ZORT1:FRMFCTPARCIAL", found again by its key and its value, paid amount, balance,

@@ -493,7 +493,7 @@ void WinTagFCT2::CargaRetenciones() {
 }
 
 void WinTagFCT2::Recalcula() {
-    recomputeAll(QUFCT1, QPNDC);
+    recomputeAll(QUFCT1, QPNDC, Indice);
     Totales();
 }
 

@@ -47,6 +47,7 @@ public:
     AppliedNoteList QPNDC;
     zort::runtime::Queue<QNDCHRow> QNDCH;
     std::map<QString, QString> Detalle; // by CNSFCT: the first twenty characters of IDAFILIADO
+    RecomputeIndex Indice;              // where each row's withholdings and notes are
 
     // The lists loaded again for the entry's third party (nothing while it is blank).
     void Carga();

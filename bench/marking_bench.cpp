@@ -1,0 +1,282 @@
+// The marking window over one third party with 2,000 open commitments (each with a posted item and
+// two withholding lines: 4,000 withholding entries) and 200 notes (100 applied to its commitments,
+// 100 open), on the embedded database and (when ZORT_TEST_PG names a server) on PostgreSQL.
+//
+// Loading: the window's detailed loading against its five statements read straight through the
+// database's library in the same run, every column of every row. Recomputation: one event's pass
+// over every row and the totals against the same arithmetic by hand on copies of the rows, with the
+// withholdings and notes grouped by commitment beforehand. `ratio` is our time over the direct one.
+#include "authorisation/win_tag_fct2.h"
+#include "bench/bench_database.h"
+#include "frame/queues.h"
+#include "platform/data/context.h"
+#include "platform/data/globals.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/fcti.h"
+#include "platform/data/tables/ndc.h"
+#include "platform/data/tables/ndch.h"
+#include "platform/data/tables/pro.h"
+#include "platform/data/text_safety.h"
+#include "platform/runtime/headless/headless_driver.h"
+
+#include <QElapsedTimer>
+#include <QSqlDriver>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <libpq-fe.h>
+#include <map>
+#include <sqlite3.h>
+
+using namespace zort;
+using namespace zort::tables;
+using namespace zort1::authorisation;
+
+namespace {
+
+constexpr int kCommitments = 2000;
+constexpr int kNotes = 200;
+
+QString key(const char* prefix, int n) {
+    return QString::fromLatin1(prefix) + QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'));
+}
+
+struct Db : zort::bench::BenchDatabase {
+    explicit Db(bool postgres) : BenchDatabase(postgres, "bench_marking_") {
+        zort::bench::signIn("1");
+        PRO().clear();
+        PRO().IDTERCERO = "T1";
+        PRO().NIT = "N1";
+        PRO.file().insert();
+        std::vector<FCTRecord> heads(kCommitments);
+        std::vector<FCTIRecord> items(size_t(kCommitments) * 3);
+        std::vector<const void*> headRows, itemRows;
+        for (int n = 0; n < kCommitments; ++n) {
+            FCTRecord& f = heads[size_t(n)];
+            f.clear();
+            f.CNSFCT = key("K", n);
+            f.COMPANIA = "01";
+            f.CLASE = "P";
+            f.IDTERCERO = "T1";
+            f.N_FACTURA = key("F-", n);
+            f.VR_TOTAL = 1000;
+            headRows.push_back(&f);
+            for (int i = 0; i < 3; ++i) {
+                FCTIRecord& r = items[size_t(n) * 3 + size_t(i)];
+                r.clear();
+                r.CNSFCT = f.CNSFCT.str();
+                r.N_CUOTA = static_cast<std::int16_t>(i + 1);
+                r.VR_TOTAL = i == 0 ? 1000 : 10;
+                r.DB_CR = i == 0 ? "DB" : "CR";
+                r.MCPCNS = "M1";
+                if (i > 0) r.N_NOTA = "R";
+                itemRows.push_back(&r);
+            }
+        }
+        std::vector<NDCRecord> notes(kNotes);
+        std::vector<NDCHRecord> lines(kNotes);
+        std::vector<const void*> noteRows, lineRows;
+        for (int n = 0; n < kNotes; ++n) {
+            NDCRecord& h = notes[size_t(n)];
+            h.clear();
+            h.NDCCNS = key("N", n);
+            h.COMPANIA = "01";
+            h.CLASE = "P";
+            h.N_NOTA = key("NC-", n);
+            h.CLASENOTA = "C";
+            h.IDTERCERO = "T1";
+            h.VALORT = 50;
+            noteRows.push_back(&h);
+            NDCHRecord& l = lines[size_t(n)];
+            l.clear();
+            l.NDCCNS = h.NDCCNS.str();
+            l.CNSFCT = key("K", n * 10);
+            l.N_CUOTA = 1;
+            l.N_FACTURA = key("F-", n * 10);
+            l.VALOR = 50;
+            l.MCPCNS = "M1";
+            l.ESTADO = n % 2 == 0 ? "1" : "0";
+            lineRows.push_back(&l);
+        }
+        if (!FCT.file().insertMany(headRows) || !FCTI.file().insertMany(itemRows) ||
+            !NDC.file().insertMany(noteRows) || !NDCH.file().insertMany(lineRows))
+            qFatal("%s", qPrintable(context->errorText()));
+        if (postgres) context->exec(QStringLiteral("ANALYZE"));
+    }
+};
+
+// The detailed loading's statements, as the window sends them for this third party.
+const char* const kStatements[] = {
+    "SELECT * FROM FCT,PRO WHERE FCT.IDTERCERO = PRO.IDTERCERO AND PRO.NIT = 'N1' AND FCT.COMPANIA = '01' "
+    "AND "
+    "FCT.CLASE = 'P' AND FCT.ESTADO = ' ' AND FCT.ACUM_PAG < VR_TOTAL  AND FCT.CNSFCT IN(SELECT FCTI.CNSFCT "
+    "FROM FCTI WHERE FCTI.CNSCIG = ' ' AND FCTI.ACUM_PAG < FCTI.VR_TOTAL AND FCTI.MCPCNS <> ' ')    ORDER BY "
+    "FCT.N_FACTURA,FCT.CNSFCT",
+    "SELECT NDC.NDCCNS,NDC.N_NOTA,NDC.VALORT,NDC.ACUMPAG,NDC.FECHA,NDC.CLASENOTA,NDCH.CNSFCT,NDCH.N_FACTURA "
+    "FROM NDC,PRO,NDCH WHERE NDCH.NDCCNS = NDC.NDCCNS AND NDC.IDTERCERO = PRO.IDTERCERO AND PRO.NIT = 'N1' "
+    "AND "
+    "NDC.COMPANIA = '01' AND NDC.CLASE = 'P' AND NDCH.MCPCNS <> ' ' AND NDC.ESTADO <> 'A' AND NDCH.ESTADO = "
+    "'1' ORDER BY NDC.N_NOTA,NDC.NDCCNS,NDCH.N_FACTURA,NDCH.CNSFCT,NDCH.N_CUOTA",
+    "SELECT * FROM FCTI WHERE FCTI.CNSFCT IN(SELECT FCT.CNSFCT FROM FCT,PRO WHERE FCT.IDTERCERO = "
+    "PRO.IDTERCERO AND PRO.NIT = 'N1' AND FCT.COMPANIA = '01' AND FCT.CLASE = 'P' AND FCT.ESTADO = ' ' AND "
+    "FCT.ACUM_PAG < VR_TOTAL)  AND FCTI.N_NOTA = 'R' ORDER BY FCTI.CNSFCT,FCTI.N_CUOTA",
+    "SELECT * FROM NDC,PRO WHERE NDC.IDTERCERO = PRO.IDTERCERO AND PRO.NIT = 'N1' AND NDC.COMPANIA = '01' "
+    "AND "
+    "NDC.CLASE = 'P' AND NDC.ESTADO <> 'A' AND NDC.ACUMPAG <> NDC.VALORT  AND NDC.NDCCNS IN(SELECT "
+    "NDCH.NDCCNS FROM NDCH WHERE NDCH.MCPCNS <> ' ' AND NDCH.ESTADO <> '1') ORDER BY NDC.N_NOTA,NDC.NDCCNS",
+};
+
+// Every statement's rows read through the library, each column as text; the rows read.
+long readDirect(bool postgres) {
+    long rows = 0;
+    if (postgres) {
+        const QVariant h = data::ctx().db().driver()->handle();
+        PGconn* conn = *static_cast<PGconn* const*>(h.data());
+        for (const char* s : kStatements) {
+            PGresult* r = PQexec(conn, s);
+            if (PQresultStatus(r) != PGRES_TUPLES_OK) qFatal("%s", PQerrorMessage(conn));
+            for (int i = 0; i < PQntuples(r); ++i, ++rows)
+                for (int c = 0; c < PQnfields(r); ++c)
+                    benchmark::DoNotOptimize(PQgetvalue(r, i, c));
+            PQclear(r);
+        }
+        return rows;
+    }
+    sqlite3* db = data::sqliteHandle(data::ctx().db());
+    for (const char* s : kStatements) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, s, -1, &st, nullptr) != SQLITE_OK) qFatal("%s", sqlite3_errmsg(db));
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+        }
+        sqlite3_finalize(st);
+    }
+    return rows;
+}
+
+void loading(benchmark::State& state, bool postgres) {
+    if (zort::bench::skipWithoutServer(state, postgres)) return;
+    Db db(postgres);
+    runtime::HeadlessDriver driver;
+    runtime::ScopedDriver use(driver);
+    WinTagFCT2 window(QStringLiteral("CF"), QString());
+    window.LOC.TERCEROFCT = "T1";
+    double ours = 0, straight = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        window.Carga();
+        ours += double(t.nsecsElapsed()) / 1e6;
+        state.PauseTiming();
+        if (window.QUFCT1.count() != kCommitments || zort1::QRET.count() != 2 * kCommitments)
+            qFatal("loaded %d commitments, %d withholdings", window.QUFCT1.count(), zort1::QRET.count());
+        t.restart();
+        benchmark::DoNotOptimize(readDirect(postgres));
+        straight += double(t.nsecsElapsed()) / 1e6;
+        state.ResumeTiming();
+    }
+    state.counters["ratio"] = ours / straight;
+    state.counters["ms"] = ours / double(state.iterations());
+    state.counters["direct ms"] = straight / double(state.iterations());
+}
+
+// The same arithmetic by hand over copies of the rows, each commitment's withholdings and notes
+// found through positions grouped beforehand; answers the total to pay of the marked rows.
+struct Plain {
+    std::vector<QUFCT1Row> rows;
+    std::vector<zort1::QRETRow> ret;
+    std::vector<QPNDCRow> notes;
+    std::vector<std::vector<size_t>> retOf, notesOf;
+
+    double pass() {
+        double toPay = 0;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            QUFCT1Row& r = rows[i];
+            r.VR_RETEN = r.PAG_RETEN = r.VR_NOTAS = r.PAG_NOTAS = 0;
+            for (size_t j : retOf[i]) {
+                const zort1::QRETRow& w = ret[j];
+                if (sameText(w.BORRADO.str(), u"1")) continue;
+                const double sign = sameText(w.DB_CR.str(), u"DB") ? -1 : 1;
+                r.VR_RETEN += sign * w.VR_TOTAL;
+                r.PAG_RETEN += sign * w.ACUM_PAG;
+            }
+            for (size_t j : notesOf[i]) {
+                const double sign = sameText(notes[j].CLASE_NOTA.str(), u"C") ? 1 : -1;
+                r.VR_NOTAS += sign * notes[j].VALOR;
+                r.PAG_NOTAS += sign * notes[j].ACUM_PAG;
+            }
+            r.SALDO_RETEN = r.VR_RETEN - r.PAG_RETEN;
+            r.SALDO_NOTAS = r.VR_NOTAS - r.PAG_NOTAS;
+            r.ACUM_PAG = std::fabs(r.ACUM_PAG_ANT) - std::fabs(r.PAG_NOTAS);
+            if (r.PAG_RETEN > 0) r.ACUM_PAG -= std::fabs(r.PAG_RETEN);
+            if (r.ACUM_PAG <= 0) r.ACUM_PAG = 0;
+            r.SALDO = r.VR_RETEN > 0
+                          ? std::fabs(r.VALOR) - r.VR_RETEN - std::fabs(r.VR_NOTAS) - std::fabs(r.ACUM_PAG)
+                          : std::fabs(r.VALOR) - r.VR_NOTAS - std::fabs(r.ACUM_PAG);
+            if (r.SALDO < std::fabs(r.VR_PARCIAL)) r.VR_PARCIAL = r.SALDO;
+            r.SALDO_FIN = r.SALDO - r.VR_PARCIAL;
+            if (r.MARCA > 0)
+                toPay += r.VR_RETEN > 0 ? r.VR_PARCIAL : r.VR_PARCIAL + std::fabs(r.VR_RETEN - r.PAG_RETEN);
+        }
+        return toPay;
+    }
+};
+
+void recomputation(benchmark::State& state, bool postgres) {
+    if (zort::bench::skipWithoutServer(state, postgres)) return;
+    Db db(postgres);
+    runtime::HeadlessDriver driver;
+    runtime::ScopedDriver use(driver);
+    WinTagFCT2 window(QStringLiteral("CF"), QString());
+    window.LOC.TERCEROFCT = "T1";
+    window.Carga();
+    for (QUFCT1Row& r : window.QUFCT1.rows())
+        r.MARCA = 1;
+    Plain plain{window.QUFCT1.rows(), zort1::QRET.rows(), window.QPNDC.rows(), {}, {}};
+    plain.retOf.resize(plain.rows.size());
+    plain.notesOf.resize(plain.rows.size());
+    std::map<QString, size_t> at;
+    for (size_t i = 0; i < plain.rows.size(); ++i)
+        at[plain.rows[i].CNSFCT.clip()] = i;
+    for (size_t j = 0; j < plain.ret.size(); ++j)
+        plain.retOf[at.at(plain.ret[j].CNSFCT.clip())].push_back(j);
+    for (size_t j = 0; j < plain.notes.size(); ++j)
+        plain.notesOf[at.at(plain.notes[j].CNSFCT.clip())].push_back(j);
+    double ours = 0, straight = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        window.Recalcula();
+        ours += double(t.nsecsElapsed()) / 1e6;
+        state.PauseTiming();
+        t.restart();
+        const double toPay = plain.pass();
+        straight += double(t.nsecsElapsed()) / 1e6;
+        if (std::fabs(window.LOC.VR_PAGAR - toPay) > 0.005) qFatal("different totals");
+        state.ResumeTiming();
+    }
+    state.counters["ratio"] = ours / straight;
+    state.counters["ms"] = ours / double(state.iterations());
+    state.counters["direct ms"] = straight / double(state.iterations());
+}
+
+void BM_MarkingLoading_SQLite(benchmark::State& s) {
+    loading(s, false);
+}
+void BM_MarkingLoading_PostgreSQL(benchmark::State& s) {
+    loading(s, true);
+}
+void BM_MarkingEvent_SQLite(benchmark::State& s) {
+    recomputation(s, false);
+}
+void BM_MarkingEvent_PostgreSQL(benchmark::State& s) {
+    recomputation(s, true);
+}
+
+} // namespace
+
+BENCHMARK(BM_MarkingLoading_SQLite)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_MarkingLoading_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_MarkingEvent_SQLite)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_MarkingEvent_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(50);
