@@ -122,6 +122,40 @@ TEST_F(MarkingRows, TheRecomputationDerivesBalanceAndValueToPay) {
     }
 }
 
+// A window recomputes with the positions it kept: rows reloaded in another order, a withholding
+// moved to another commitment in place, or one more added, each with every count the same or not,
+// all follow their commitment.
+TEST_F(MarkingRows, TheKeptPositionsFollowTheKeysWhateverMoved) {
+    InvoiceList list;
+    AppliedNoteList notes;
+    RecomputeIndex index;
+    for (const char* key : {"A", "B"}) {
+        list() = loaded(key, 1000, 0);
+        list.add();
+    }
+    withholding("A", 1, 100, 0, "CR");
+    appliedNote(notes, "B", 50, 0, "C");
+    const auto withheld = [&] {
+        recomputeAll(list, notes, index);
+        QStringList out;
+        for (const QUFCT1Row& r : list)
+            out << r.CNSFCT.str() + QStringLiteral(":%1:%2").arg(r.VR_RETEN).arg(r.VR_NOTAS);
+        return out.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(withheld(), QStringLiteral("A:100:0 B:0:50"));
+    std::swap(list.rows()[0], list.rows()[1]);
+    EXPECT_EQ(withheld(), QStringLiteral("B:0:50 A:100:0"));
+    QRET.get(1);
+    QRET().CNSFCT = "B";
+    QRET.put();
+    EXPECT_EQ(withheld(), QStringLiteral("B:100:50 A:0:0"));
+    QRET.get(1);
+    QRET().VR_TOTAL = 70; // a line refreshed in place
+    QRET.put();
+    withholding("A", 2, 30, 0, "CR");
+    EXPECT_EQ(withheld(), QStringLiteral("B:70:50 A:30:0"));
+}
+
 TEST_F(MarkingRows, AValueToPayIsKeptUnlessTheBalanceFallsBelowIt) {
     AppliedNoteList none;
     QUFCT1Row r = loaded("F", 1000, 0);
