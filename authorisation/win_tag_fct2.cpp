@@ -368,6 +368,36 @@ QString appliedStatement(const QString& nit, const QString& conditions) {
 }
 } // namespace
 
+void WinTagFCT2::AgregaAplicada() {
+    const auto amount = [this](const TextBase& text) {
+        const double v = toNumber(text.str());
+        return LOC.Redondeo ? toUnits(v) : v;
+    };
+    QPNDC.clear();
+    QPNDC().NDCCNS = WDUM().C1.clip();
+    QPNDC().MARCA_ICON = BoxOff;
+    QPNDC().N_NOTA = WDUM().C2.clip();
+    QPNDC().TIPO = tipoNota(WDUM().C6.str());
+    QPNDC().VALOR = amount(WDUM().C3);
+    QPNDC().ACUM_PAG = amount(WDUM().C4);
+    QPNDC().SALDO = QPNDC().VALOR - QPNDC().ACUM_PAG;
+    QPNDC().FECHA = fromIsoDate(WDUM().C5.clip());
+    QPNDC().CLASE_NOTA = WDUM().C6.clip();
+    QPNDC().CNSFCT = WDUM().C7.clip();
+    QPNDC().FACTURA = WDUM().C8.clip();
+    QPNDC.add();
+}
+
+void WinTagFCT2::AgregaLineaAplicada() {
+    const double v = toNumber(WDUM().C3.str());
+    QNDCH.clear();
+    QNDCH().NDCCNS = WDUM().C1.clip();
+    QNDCH().CNSFCT = WDUM().C7.clip();
+    QNDCH().VALOR = LOC.Redondeo ? toUnits(v) : v;
+    QNDCH().CLASE_NOTA = WDUM().C6.clip();
+    QNDCH.add();
+}
+
 void WinTagFCT2::CargaAplicadas() {
     QPNDC.free();
     const QString a = S(" AND ");
@@ -382,7 +412,6 @@ void WinTagFCT2::CargaAplicadas() {
     while (WDUM.file().next()) {
         cuenta();
         const QString key = WDUM().C1.clip();
-        const double valor = LOC.Redondeo ? toUnits(toNumber(WDUM().C3.str())) : toNumber(WDUM().C3.str());
         bool listed = false;
         for (int i = 1; QPNDC.get(i); ++i) {
             if (QPNDC().NDCCNS.clip() != key) continue;
@@ -391,28 +420,8 @@ void WinTagFCT2::CargaAplicadas() {
             listed = true;
             break;
         }
-        if (!listed) {
-            QPNDC.clear();
-            QPNDC().NDCCNS = key;
-            QPNDC().MARCA_ICON = BoxOff;
-            QPNDC().N_NOTA = WDUM().C2.clip();
-            QPNDC().TIPO = tipoNota(WDUM().C6.str());
-            QPNDC().VALOR = valor;
-            const double paid = toNumber(WDUM().C4.str());
-            QPNDC().ACUM_PAG = LOC.Redondeo ? toUnits(paid) : paid;
-            QPNDC().SALDO = QPNDC().VALOR - QPNDC().ACUM_PAG;
-            QPNDC().FECHA = fromIsoDate(WDUM().C5.clip());
-            QPNDC().CLASE_NOTA = WDUM().C6.clip();
-            QPNDC().CNSFCT = WDUM().C7.clip();
-            QPNDC().FACTURA = WDUM().C8.clip();
-            QPNDC.add();
-        }
-        QNDCH.clear();
-        QNDCH().NDCCNS = key;
-        QNDCH().CNSFCT = WDUM().C7.clip();
-        QNDCH().VALOR = valor;
-        QNDCH().CLASE_NOTA = WDUM().C6.clip();
-        QNDCH.add();
+        if (!listed) AgregaAplicada();
+        AgregaLineaAplicada();
     }
 }
 
@@ -434,35 +443,15 @@ void WinTagFCT2::CargaAplicadasDetallada() {
     while (WDUM.file().next()) {
         cuenta();
         const QString key = WDUM().C1.clip();
-        const double valorT = toNumber(WDUM().C3.str());
-        const double paid = toNumber(WDUM().C4.str());
-        const double valor = LOC.Redondeo ? toUnits(valorT) : valorT;
         bool listed = false;
         for (const QPNDCRow& r : QPNDC)
             if (r.NDCCNS.clip() == key) listed = true;
         if (!listed) {
-            if (hundredths(valorT) == hundredths(paid)) continue;
+            if (hundredths(toNumber(WDUM().C3.str())) == hundredths(toNumber(WDUM().C4.str()))) continue;
             if (!listedCommitment(WDUM().C7.clip())) continue;
-            QPNDC.clear();
-            QPNDC().NDCCNS = key;
-            QPNDC().MARCA_ICON = BoxOff;
-            QPNDC().N_NOTA = WDUM().C2.clip();
-            QPNDC().TIPO = tipoNota(WDUM().C6.str());
-            QPNDC().VALOR = valor;
-            QPNDC().ACUM_PAG = LOC.Redondeo ? toUnits(paid) : paid;
-            QPNDC().SALDO = QPNDC().VALOR - QPNDC().ACUM_PAG;
-            QPNDC().FECHA = fromIsoDate(WDUM().C5.clip());
-            QPNDC().CLASE_NOTA = WDUM().C6.clip();
-            QPNDC().CNSFCT = WDUM().C7.clip();
-            QPNDC().FACTURA = WDUM().C8.clip();
-            QPNDC.add();
+            AgregaAplicada();
         }
-        QNDCH.clear();
-        QNDCH().NDCCNS = key;
-        QNDCH().CNSFCT = WDUM().C7.clip();
-        QNDCH().VALOR = valor;
-        QNDCH().CLASE_NOTA = WDUM().C6.clip();
-        QNDCH.add();
+        AgregaLineaAplicada();
     }
 }
 

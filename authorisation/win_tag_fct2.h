@@ -74,6 +74,9 @@ private:
     void CargaNotas(const QString& extra);
     void CargaAplicadas();
     void CargaAplicadasDetallada();
+    // The applied note, and its line, of the scratch row just read.
+    void AgregaAplicada();
+    void AgregaLineaAplicada();
     void CargaRetenciones();
     // The window's event pass every 100 rows read.
     void cuenta();

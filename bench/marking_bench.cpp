@@ -155,14 +155,26 @@ long readDirect(bool postgres) {
     return rows;
 }
 
+// The database, the scripted driver and the window over T1, for one benchmark, and its times.
+struct Bench {
+    explicit Bench(bool postgres) : db(postgres) { window.LOC.TERCEROFCT = "T1"; }
+    void report(benchmark::State& state) const {
+        state.counters["ratio"] = ours / straight;
+        state.counters["ms"] = ours / double(state.iterations());
+        state.counters["direct ms"] = straight / double(state.iterations());
+    }
+    Db db;
+    runtime::HeadlessDriver driver;
+    runtime::ScopedDriver use{driver};
+    WinTagFCT2 window{QStringLiteral("CF"), QString()};
+    double ours = 0, straight = 0;
+};
+
 void loading(benchmark::State& state, bool postgres) {
     if (zort::bench::skipWithoutServer(state, postgres)) return;
-    Db db(postgres);
-    runtime::HeadlessDriver driver;
-    runtime::ScopedDriver use(driver);
-    WinTagFCT2 window(QStringLiteral("CF"), QString());
-    window.LOC.TERCEROFCT = "T1";
-    double ours = 0, straight = 0;
+    Bench b(postgres);
+    WinTagFCT2& window = b.window;
+    double &ours = b.ours, &straight = b.straight;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
@@ -176,9 +188,7 @@ void loading(benchmark::State& state, bool postgres) {
         straight += double(t.nsecsElapsed()) / 1e6;
         state.ResumeTiming();
     }
-    state.counters["ratio"] = ours / straight;
-    state.counters["ms"] = ours / double(state.iterations());
-    state.counters["direct ms"] = straight / double(state.iterations());
+    b.report(state);
 }
 
 // The same arithmetic by hand over copies of the rows, each commitment's withholdings and notes
@@ -225,11 +235,8 @@ struct Plain {
 
 void recomputation(benchmark::State& state, bool postgres) {
     if (zort::bench::skipWithoutServer(state, postgres)) return;
-    Db db(postgres);
-    runtime::HeadlessDriver driver;
-    runtime::ScopedDriver use(driver);
-    WinTagFCT2 window(QStringLiteral("CF"), QString());
-    window.LOC.TERCEROFCT = "T1";
+    Bench b(postgres);
+    WinTagFCT2& window = b.window;
     window.Carga();
     for (QUFCT1Row& r : window.QUFCT1.rows())
         r.MARCA = 1;
@@ -243,7 +250,7 @@ void recomputation(benchmark::State& state, bool postgres) {
         plain.retOf[at.at(plain.ret[j].CNSFCT.clip())].push_back(j);
     for (size_t j = 0; j < plain.notes.size(); ++j)
         plain.notesOf[at.at(plain.notes[j].CNSFCT.clip())].push_back(j);
-    double ours = 0, straight = 0;
+    double &ours = b.ours, &straight = b.straight;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
@@ -256,9 +263,7 @@ void recomputation(benchmark::State& state, bool postgres) {
         if (std::fabs(window.LOC.VR_PAGAR - toPay) > 0.005) qFatal("different totals");
         state.ResumeTiming();
     }
-    state.counters["ratio"] = ours / straight;
-    state.counters["ms"] = ours / double(state.iterations());
-    state.counters["direct ms"] = straight / double(state.iterations());
+    b.report(state);
 }
 
 void BM_MarkingLoading_SQLite(benchmark::State& s) {
