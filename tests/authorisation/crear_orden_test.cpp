@@ -193,22 +193,7 @@ protected:
                 lines << l.trimmed();
         return lines;
     }
-    // Every row of a query, its columns joined by ":" and the rows by " ".
-    QString rows(const QString& query) {
-        QSqlQuery q(db().db());
-        EXPECT_TRUE(q.exec(query)) << query.toStdString();
-        QStringList out;
-        while (q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.record().count(); ++i) {
-                const QVariant v = q.value(i);
-                cols << (v.typeId() == QMetaType::Double ? QString::number(v.toDouble())
-                                                         : v.toString().trimmed());
-            }
-            out << cols.join(QLatin1Char(':'));
-        }
-        return out.join(QLatin1Char(' '));
-    }
+    static QString rows(const QString& query) { return queryRows(query); }
     QString details() {
         return rows(Q("SELECT N_CUOTA, VALOR, DB_CR, IND_RET FROM CIGH ORDER BY CNSFCT, N_CUOTA"));
     }

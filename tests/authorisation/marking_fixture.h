@@ -177,21 +177,7 @@ protected:
         return out;
     }
     static QString shown(const Window& w, const char* control) { return w.find(Q(control))->value.trimmed(); }
-    QString rows(const QString& query) {
-        QSqlQuery q(db().db());
-        EXPECT_TRUE(q.exec(query)) << query.toStdString();
-        QStringList out;
-        while (q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.record().count(); ++i) {
-                const QVariant v = q.value(i);
-                cols << (v.typeId() == QMetaType::Double ? QString::number(v.toDouble())
-                                                         : v.toString().trimmed());
-            }
-            out << cols.join(QLatin1Char(':'));
-        }
-        return out.join(QLatin1Char(' '));
-    }
+    static QString rows(const QString& query) { return queryRows(query); }
     // Every table a generation writes.
     QString snapshot() {
         return rows(Q("SELECT COUNT(*) FROM CIG")) + Q("|") + rows(Q("SELECT COUNT(*) FROM CIGD")) + Q("|") +
