@@ -12,6 +12,11 @@ QString tablasOcupadas() {
         "Las tablas para este proceso estan siendo usadas, espere un momento y vuelva a generar");
 }
 
+void avisaTablasOcupadas() {
+    zort::runtime::Message(tablasOcupadas(), QStringLiteral("No puede realizar el proceso"),
+                           zort::runtime::Icon::Information, zort::runtime::Button::OK);
+}
+
 RunFrame::RunFrame(LongRun how) : how_(std::move(how)) {}
 
 RunFrame::~RunFrame() = default;
@@ -46,8 +51,7 @@ RunOutcome RunFrame::run(const std::function<bool(RunFrame&)>& work) {
     const bool transaction = !how_.tables.isEmpty();
     if (transaction && !c.beginTransaction(how_.tables, how_.waitMs)) {
         if (c.inTransaction()) c.rollback();
-        zort::runtime::Message(tablasOcupadas(), QStringLiteral("No puede realizar el proceso"),
-                               zort::runtime::Icon::Information, zort::runtime::Button::OK);
+        avisaTablasOcupadas();
         showLog();
         return RunOutcome::Busy;
     }

@@ -31,6 +31,8 @@ namespace zort1 {
 // What every long run says when its tables are held by another user (caption "No puede realizar
 // el proceso").
 QString tablasOcupadas();
+// That message, as every run tells it.
+void avisaTablasOcupadas();
 
 struct LongRun {
     QStringList tables = {};   // none: no transaction (a report)

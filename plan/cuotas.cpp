@@ -3,6 +3,7 @@
 
 #include "frame/process_log.h"
 #include "frame/queues.h"
+#include "frame/run_frame.h"
 #include "plan/slc_trfii.h"
 #include "platform/accounting/settings.h"
 #include "platform/accounting/sql.h"
@@ -161,10 +162,7 @@ bool Cuotas::Genera_PPc() {
     const bool own = !c.inTransaction();
     if (own && !c.beginTransaction({QStringLiteral("FCT"), QStringLiteral("FCTI")})) {
         if (c.errorCode() != LockedError) return sayStatus(c.status());
-        runtime::Message(
-            QStringLiteral(
-                "Las tablas para este proceso estan siendo usadas, espere un momento y vuelva a generar"),
-            QStringLiteral("No puede realizar el proceso"), runtime::Icon::Information, runtime::Button::OK);
+        zort1::avisaTablasOcupadas();
         return false;
     }
     trace(" ANTES REVISA_PPC VALOR " + decimalText(FCT().VR_FACTURA) + " CUOTA " + decimalText(FCT().CUOTA));
