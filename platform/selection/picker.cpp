@@ -1,7 +1,9 @@
 // The generic catalogue list and the selection windows built on it.
 #include "platform/selection/picker.h"
 
+#include "platform/accounting/sql.h"
 #include "platform/data/context.h"
+#include "platform/data/globals.h"
 #include "platform/data/tables/cftp.h"
 #include "platform/data/tables/cfts.h"
 #include "platform/data/tables/ciu.h"
@@ -14,6 +16,7 @@
 #include "platform/data/tables/pro.h"
 #include "platform/data/tables/trf.h"
 #include "platform/framework/browse_manager.h"
+#include "platform/runtime/runtime.h"
 
 namespace zort::selection {
 
@@ -57,6 +60,11 @@ protected:
         if (primed && !fm.tryFetch(definition_.key))
             window().setStatusText(
                 QStringLiteral("No existe el registro buscado; se muestra el más cercano"));
+        if (definition_.condition) {
+            const QString condition = definition_.condition(request());
+            if (!condition.isEmpty() && !list_->setFilter(condition))
+                runtime::Message(data::ctx().errorText());
+        }
         list_->resetFromBuffer();
         if (request() != Request::Select) window().hide(kSelect);
         window().alert(runtime::Key::DoubleClick);
@@ -134,7 +142,21 @@ void NUBA1::BRWMND() {
     runPicker({"Nuba1:BrwMND", "Monedas", MNDLLAVE, 0, {{"MONEDA", "Moneda", "@s3"}}});
 }
 void NUBA1::SLCFUNCATG() {
-    runPicker({"Nuba1:SlcFUNCATG", "Funcionarios", FUNLLAVE, 0, {{"FUNCIONARIO", "Funcionario", "@s20"}}});
+    // The category narrows a selection only: browsed from the menu the list shows every member,
+    // whatever an earlier caller left in the global.
+    runPicker({"Nuba1:SlcFUNCATG",
+               "Funcionarios",
+               FUNLLAVE,
+               0,
+               {{"FUNCIONARIO", "Funcionario", "@s20"},
+                {"NOMBRE", "Nombre", "@s30"},
+                {"APELLIDO", "Apellido", "@s30"},
+                {"CATEGORIA", "Categoría", "@s20"}},
+               [](int request) {
+                   const QString category = GLO::STRING.clip();
+                   if (request != zort::framework::Request::Select || category.isEmpty()) return QString();
+                   return QStringLiteral("A.CATEGORIA = ") + zort::accounting::FNSQLFMT(category);
+               }});
 }
 void NUBA2::SLCCNV() {
     runPicker({"Nuba2:SlcCNV",

@@ -11,6 +11,7 @@
 #include "platform/data/table.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace zort::selection {
@@ -27,6 +28,9 @@ struct PickerSpec {
     data::KeyRef key;
     int rangeFields; // leading key fields held to the caller's values
     std::vector<PickerColumn> columns;
+    // The SQL condition over the table (alias A) that narrows the list, given the window's request
+    // as it opens; empty: every row.
+    std::function<QString(int request)> condition = {};
 };
 
 // Runs the window; returns GlobalResponse (1 completed, 2 cancelled).
@@ -57,8 +61,10 @@ void BRWPRO();  // third parties (PRO)
 void BRWCIU();  // cities (CIU)
 } // namespace NUBA0
 namespace NUBA1 {
-void BRWMND();     // currencies (MND)
-void SLCFUNCATG(); // staff members (FUN)
+void BRWMND(); // currencies (MND)
+// Staff members (FUN); opened to select, only those of the category in GLO:STRING when it
+// names one.
+void SLCFUNCATG();
 } // namespace NUBA1
 namespace NUBA2 {
 void SLCCNV();     // supply agreements (CNV)

@@ -6,6 +6,7 @@
 #include "platform/data/tables/cftp.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcta.h"
+#include "platform/data/tables/fun.h"
 #include "platform/data/tables/pro.h"
 #include "platform/data/tables/usr.h"
 #include "platform/framework/window_manager.h"
@@ -122,6 +123,44 @@ TEST_P(Pickers, AKeyThatIsNotThereIsSaidAndChangesNothing) {
     EXPECT_EQ(PRO().IDTERCERO.str(), "T25");
     EXPECT_EQ(PRO().NIT.str(), "typed");
     EXPECT_TRUE(driver.clean()) << driver.report().toStdString();
+}
+
+TEST_P(Pickers, TheStaffPickerListsTheCategoryItIsGivenWhenSelecting) {
+    for (auto [code, category] :
+         {std::pair{"C1", "Cobrador"}, {"V1", "Vendedor"}, {"V2", "Vendedor"}, {"X", ""}}) {
+        FUN().clear();
+        FUN().FUNCIONARIO = code;
+        FUN().CATEGORIA = category;
+        ASSERT_TRUE(FUN.file().insert());
+    }
+    struct Case {
+        const char* category;
+        int request;
+        QStringList listed;
+    };
+    const Case cases[] = {
+        {"Vendedor", Request::Select, {"V1", "V2"}},
+        {"Cobrador", Request::Select, {"C1"}},
+        {"O'Brien", Request::Select, {}},               // a quote is a value, not SQL
+        {"", Request::Select, {"C1", "V1", "V2", "X"}}, // no category: every member
+        {"Vendedor", 0, {"C1", "V1", "V2", "X"}},       // looked at from a menu: every member
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.category) + " " + std::to_string(c.request));
+        GLO::STRING = c.category;
+        FUN().clear();
+        db().GlobalRequest = c.request;
+        QStringList listed;
+        driver.opens(QStringLiteral("Nuba1:SlcFUNCATG"))
+            .inspect([&](const Window& w) {
+                for (const ListRow& r : w.find(QStringLiteral("?Browse:1"))->rows)
+                    listed << r[0].text.trimmed();
+            })
+            .press(QStringLiteral("?Close"));
+        NUBA1::SLCFUNCATG();
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_TRUE(driver.clean()) << driver.report().toStdString();
+    }
 }
 
 class CommitmentWindows : public Pickers {

@@ -1,4 +1,5 @@
-// FUN: the staff members (collectors and salespeople).
+// FUN: the staff members (collectors and salespeople), each of one category ("Vendedor",
+// "Cobrador").
 #pragma once
 
 #include "platform/data/context.h"
@@ -9,7 +10,8 @@ namespace zort::tables {
 #define ZORT_FUN_FIELDS(F, R) \
     F(R, FUNCIONARIO, CSTRING, 21) \
     F(R, NOMBRE, CSTRING, 31) \
-    F(R, APELLIDO, CSTRING, 31)
+    F(R, APELLIDO, CSTRING, 31) \
+    F(R, CATEGORIA, CSTRING, 21)
 
 #define ZORT_FUN_KEYS(K, R) K(R, FUNLLAVE, UNIQUE, "FUNCIONARIO")
 
