@@ -620,8 +620,14 @@ bool fill() {
                        {"RAZONSOCIAL", "Pedro Ramírez (inactivo)"},
                        {"NIT", "79111222"},
                        {"ESTADO", "I"}}) &&
-           put("FUN", {{"FUNCIONARIO", "COB01"}, {"NOMBRE", "Marta"}, {"APELLIDO", "Gómez"}}) &&
-           put("FUN", {{"FUNCIONARIO", "VEN01"}, {"NOMBRE", "Luis"}, {"APELLIDO", "Pardo"}}) &&
+           put("FUN", {{"FUNCIONARIO", "COB01"},
+                       {"NOMBRE", "Marta"},
+                       {"APELLIDO", "Gómez"},
+                       {"CATEGORIA", "Cobrador"}}) &&
+           put("FUN", {{"FUNCIONARIO", "VEN01"},
+                       {"NOMBRE", "Luis"},
+                       {"APELLIDO", "Pardo"},
+                       {"CATEGORIA", "Vendedor"}}) &&
            put("CNV", {{"CONVENIO", "SUMINISTRO26"}, {"DESCRIPCION", "Suministro de papelería 2026"}}) &&
            put("CPTV",
                {{"CONCEPTO", "PAPEL"}, {"CONVENIO", "SUMINISTRO26"}, {"DESCRIPCION", "Resmas de papel"}}) &&
@@ -839,6 +845,48 @@ bool fillOrders() {
                QStringLiteral("UPDATE FCTI SET ACUM_PAG = 150000 WHERE CNSFCT = '0101202611051'"));
 }
 
+// A receivable collected in part by an annulled order and in full by a later one, and an annulled
+// payable still open, so that the collections query and the cancelled commitments show rows.
+bool fillCollectedAndAnnulled() {
+    const char* receivable = "0101202612011";
+    const Date day = makeDate(2026, 12, 1);
+    const auto order = [&](const char* cns, const char* voucher, int d, double value, const char* state) {
+        const Date date = day + d;
+        return put("CIG", {{"COMPANIA", "01"},
+                           {"CNSCIG", cns},
+                           {"CLASE", "C"},
+                           {"N_CBTE", voucher},
+                           {"N_ORDEN", voucher},
+                           {"IDTERCERO", "800987654"},
+                           {"FECHA", date},
+                           {"TIPO", "IN"},
+                           {"CAJA", "0001"},
+                           {"TURNO", "001"},
+                           {"USUARIO", "ADMIN"},
+                           {"ORIGEN", "CF"},
+                           {"ESTADO", state},
+                           {"VALOR", value},
+                           {"ANO", QString::number(year(date))},
+                           {"MES", QStringLiteral("%1").arg(month(date), 2, 10, QLatin1Char('0'))},
+                           {"DIA", QStringLiteral("%1").arg(dayOfMonth(date), 2, 10, QLatin1Char('0'))}}) &&
+               put("CIGD", {{"CNSCIG", cns},
+                            {"CNSFCT", receivable},
+                            {"N_FACTURA", "FC-2101"},
+                            {"FORMAPAGO", "EFECTIVO"},
+                            {"CAJA", "0001"},
+                            {"VALOR", value}});
+    };
+    return addCommitment(receivable, "C", "800987654", "FC-2101", day, 15, {{"413505", 600000.0}}) &&
+           order("01#001###2026#12#02#3600001", "00000101", 1, 200000.0, "A") &&
+           order("01#001###2026#12#03#3600001", "00000102", 2, 600000.0, "") &&
+           data::ctx().exec(
+               QStringLiteral("UPDATE FCT SET ACUM_PAG = 600000 WHERE CNSFCT = '0101202612011'")) &&
+           data::ctx().exec(
+               QStringLiteral("UPDATE FCTI SET ACUM_PAG = 600000 WHERE CNSFCT = '0101202612011'")) &&
+           addCommitment("0101202612021", "P", "900123456", "FP-1020", day + 1, 30, {{"510505", 320000.0}}) &&
+           data::ctx().exec(QStringLiteral("UPDATE FCT SET ESTADO = 'A' WHERE CNSFCT = '0101202612021'"));
+}
+
 } // namespace
 
 bool prepareDatabase(data::Context& c, bool withDemoData) {
@@ -849,7 +897,7 @@ bool prepareDatabase(data::Context& c, bool withDemoData) {
     if (USR.file().setRange(USRLLAVE0, 0) && USR.file().next()) return true;
     if (!c.beginTransaction({})) return false;
     if (!fill() || !fillDimensions() || !fillServiceTemplate() || !fillWithholdings() ||
-        !fillSecondCompany() || !fillBanks() || !fillOrders()) {
+        !fillSecondCompany() || !fillBanks() || !fillOrders() || !fillCollectedAndAnnulled()) {
         const ErrorStatus failed = c.status();
         c.rollback();
         c.status() = failed;

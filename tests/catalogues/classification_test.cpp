@@ -56,7 +56,7 @@ protected:
         if (HasFatalFailure()) return;
         row(PRO.def(), {{"IDTERCERO", "T1"}, {"RAZONSOCIAL", "Uno"}});
         row(PRO.def(), {{"IDTERCERO", "T2"}, {"RAZONSOCIAL", "Dos"}});
-        row(FUN.def(), {{"FUNCIONARIO", "VEN01"}});
+        row(FUN.def(), {{"FUNCIONARIO", "VEN01"}, {"CATEGORIA", "Vendedor"}});
         db().GlobalRequest = 0;
         db().GlobalResponse = 0;
     }

@@ -104,19 +104,26 @@ TEST(CollectionPictures, TheParameterWindowTheCollectionsAndTheCancelledCommitme
         GLO::TP_REV = "General";
         GLO::SELEC = "No";
         GLO::F_D = today();
-        EXPECT_EQ(zort::testing::shootDialog(QStringLiteral("slcrecaudofct.png"),
-                                             [] {
-                                                 data::ctx().GlobalRequest = 0;
-                                                 zort1::SlcRecaudoFCT();
-                                             }),
+        QMap<QString, QString> collected, annulled;
+        EXPECT_EQ(zort::testing::shootDialog(
+                      QStringLiteral("slcrecaudofct.png"),
+                      [] {
+                          data::ctx().GlobalRequest = 0;
+                          zort1::SlcRecaudoFCT();
+                      },
+                      zort::testing::reading(collected, {QStringLiteral("?BROWSE:1")})),
                   QStringLiteral("Consulta de Abonos a Por Cobrar"));
+        EXPECT_TRUE(collected.value(QStringLiteral("?BROWSE:1")).contains(QStringLiteral("FC-2101")));
         GLO::CLASE_NOM = "P";
-        EXPECT_EQ(zort::testing::shootDialog(QStringLiteral("slcfctanula.png"),
-                                             [] {
-                                                 data::ctx().GlobalRequest = 0;
-                                                 zort1::SlcFCTanula();
-                                             }),
+        EXPECT_EQ(zort::testing::shootDialog(
+                      QStringLiteral("slcfctanula.png"),
+                      [] {
+                          data::ctx().GlobalRequest = 0;
+                          zort1::SlcFCTanula();
+                      },
+                      zort::testing::reading(annulled, {QStringLiteral("?BROWSE:1")})),
                   QStringLiteral("Consultar de Cuentas Por Pagar Anuladas"));
+        EXPECT_TRUE(annulled.value(QStringLiteral("?BROWSE:1")).contains(QStringLiteral("FP-1020")));
         GLO::CLASE_NOM = "";
         GLO::TP_REV = "";
         GLO::SELEC = "";

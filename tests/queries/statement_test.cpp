@@ -58,7 +58,8 @@ protected:
         GLO::SELEC = "No";
         signIn({.classShown = "", .windows = {kStatement}, .clearRequest = true});
         if (HasFatalFailure()) return;
-        row(FUN.def(), {{"FUNCIONARIO", "V1"}, {"NOMBRE", "Ana "}, {"APELLIDO", "Pérez"}});
+        row(FUN.def(),
+            {{"FUNCIONARIO", "V1"}, {"NOMBRE", "Ana "}, {"APELLIDO", "Pérez"}, {"CATEGORIA", "Vendedor"}});
         commitment("K1", "100", "F-100", kRef, {{"ACUM_PAG", 1000}}); // paid in full
         commitment("K2", "100", "F-120", kRef - 1, {{"VENDEDOR", "V1"}, {"COBRADOR", "C9"}});
         commitment("K3", "100", "F-300", kRef - 1, {{"ACUM_PAG", 1200}}); // overpaid
@@ -254,7 +255,10 @@ protected:
         ASSERT_TRUE(security::setRights(Q("ANA"), Q("ZORT1"), kParameters, {}));
         row(PRO.def(), {{"IDTERCERO", "100"}, {"RAZONSOCIAL", "Cien"}});
         row(PRO.def(), {{"IDTERCERO", "20"}, {"RAZONSOCIAL", "Veinte"}});
-        row(FUN.def(), {{"FUNCIONARIO", "C9"}, {"NOMBRE", "Luis"}, {"APELLIDO", "Gómez"}});
+        row(FUN.def(),
+            {{"FUNCIONARIO", "C9"}, {"NOMBRE", "Luis"}, {"APELLIDO", "Gómez"}, {"CATEGORIA", "Cobrador"}});
+        row(FUN.def(),
+            {{"FUNCIONARIO", "V3"}, {"NOMBRE", "Eva"}, {"APELLIDO", "Sanz"}, {"CATEGORIA", "Vendedor"}});
     }
     void parameters() {
         data::ctx().GlobalRequest = 0;
@@ -343,6 +347,44 @@ TEST_P(StatementParameters, TheRangeCodesAreLookedUpAndTheFirstFillsAnEmptyLast)
     EXPECT_EQ(GLO::SELEC.str(), Q("Cobrador"));
     EXPECT_EQ(GLO::DESDE.str(), QString());
     EXPECT_EQ(GLO::HASTA.str(), Q("C9"));
+}
+
+TEST_P(StatementParameters, TheStaffRangesLookUpTheMembersOfTheirCategory) {
+    struct Case {
+        const char* kind;
+        const char* typed;
+        QStringList listed; // empty: no picker opens
+        int row;
+        const char* chosen;
+    };
+    const Case cases[] = {
+        {"Vendedor", "V1", {}, 0, "V1"}, // on file: kept
+        {"Vendedor", "NADIE", {Q("V1"), Q("V3")}, 2, "V3"},
+        {"Cobrador", "NADIE", {Q("C9")}, 1, "C9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.typed);
+        d().reset();
+        QStringList listed;
+        d().opens(kParameters).type(Q("?GLO:SELEC"), Q(c.kind)).type(Q("?GLO:DESDE"), Q(c.typed));
+        if (!c.listed.isEmpty())
+            d().opens(Q("Nuba1:SlcFUNCATG"))
+                .inspect([&](const Window& w) {
+                    EXPECT_EQ(GLO::STRING.str(), Q(c.kind));
+                    for (const ListRow& r : w.find(Q("?Browse:1"))->rows)
+                        listed << r[0].text.trimmed();
+                })
+                .select(Q("?Browse:1"), c.row)
+                .press(Q("?Select"));
+        // The first code, typed or chosen, fills the empty last one.
+        d().inspect([&](const Window& w) {
+               EXPECT_EQ(w.find(Q("?GLO:DESDE"))->value.trimmed(), Q(c.chosen));
+               EXPECT_EQ(w.find(Q("?GLO:HASTA"))->value.trimmed(), Q(c.chosen));
+           })
+            .press(Q("?CLOSE"));
+        parameters();
+        EXPECT_EQ(listed, c.listed);
+    }
 }
 
 class Cancelled : public Statement {

@@ -121,9 +121,12 @@ protected:
             CIU().CIUDAD = c;
             ASSERT_TRUE(CIU.file().insert());
         }
-        FUN().clear();
-        FUN().FUNCIONARIO = "PEDRO";
-        ASSERT_TRUE(FUN.file().insert());
+        for (auto [code, category] : {std::pair{"PEDRO", "Vendedor"}, {"PABLO", "Cobrador"}}) {
+            FUN().clear();
+            FUN().FUNCIONARIO = code;
+            FUN().CATEGORIA = category;
+            ASSERT_TRUE(FUN.file().insert());
+        }
         EPR().clear();
         EPR().COMPANIA = "01";
         EPR().CIUDAD = "CAL";
@@ -548,7 +551,7 @@ TEST_P(CommitmentForm, AReceivablesPeriodAndCollectorAreLookedUp) {
     });
     EXPECT_EQ(ano, Q("2024"));
     EXPECT_EQ(mes, Q("02"));
-    EXPECT_EQ(cobrador, Q("PEDRO"));
+    EXPECT_EQ(cobrador, Q("PABLO")); // the collectors' list: the seller is not in it
     EXPECT_EQ(GLO::STRING.str(), Q("Cobrador"));
 }
 
