@@ -883,7 +883,7 @@ bool fillCollectedAndAnnulled() {
                QStringLiteral("UPDATE FCT SET ACUM_PAG = 600000 WHERE CNSFCT = '0101202612011'")) &&
            data::ctx().exec(
                QStringLiteral("UPDATE FCTI SET ACUM_PAG = 600000 WHERE CNSFCT = '0101202612011'")) &&
-           addCommitment("0101202612021", "P", "900123456", "FP-1020", day + 1, 30, {{"510505", 320000.0}}) &&
+           addCommitment("0101202612021", "P", "79111222", "FP-1020", day + 1, 30, {{"510505", 320000.0}}) &&
            data::ctx().exec(QStringLiteral("UPDATE FCT SET ESTADO = 'A' WHERE CNSFCT = '0101202612021'"));
 }
 
