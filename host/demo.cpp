@@ -793,6 +793,45 @@ bool fill() {
            fillAdvances() && fillNotes() && fillPostedVouchers();
 }
 
+// An order of the first company's cash desk, as the order generator leaves it.
+struct DemoOrder {
+    const char* cns;
+    const char* clase;
+    const char* type;
+    const char* third;
+    const char* voucher;
+    Date date;
+    double value;
+    const char* state = "";
+};
+bool putOrder(const DemoOrder& o) {
+    return put("CIG", {{"COMPANIA", "01"},
+                       {"CNSCIG", o.cns},
+                       {"CLASE", o.clase},
+                       {"N_CBTE", o.voucher},
+                       {"N_ORDEN", o.voucher},
+                       {"IDTERCERO", o.third},
+                       {"FECHA", o.date},
+                       {"TIPO", o.type},
+                       {"CAJA", "0001"},
+                       {"TURNO", "001"},
+                       {"USUARIO", "ADMIN"},
+                       {"ORIGEN", "CF"},
+                       {"ESTADO", o.state},
+                       {"VALOR", o.value},
+                       {"ANO", QString::number(year(o.date))},
+                       {"MES", QStringLiteral("%1").arg(month(o.date), 2, 10, QLatin1Char('0'))},
+                       {"DIA", QStringLiteral("%1").arg(dayOfMonth(o.date), 2, 10, QLatin1Char('0'))}});
+}
+
+// A one-item commitment's paid amount, on its header and its item, as the orders leave it.
+bool paid(const char* cns, double amount) {
+    const QString where = QStringLiteral(" WHERE CNSFCT = ") + accounting::FNSQLFMT(QString::fromLatin1(cns));
+    const QString set = QStringLiteral(" SET ACUM_PAG = ") + QString::number(amount, 'f', 2);
+    return data::ctx().exec(QStringLiteral("UPDATE FCT") + set + where) &&
+           data::ctx().exec(QStringLiteral("UPDATE FCTI") + set + where);
+}
+
 // Orders: the cash desk, the collection and payment types and their numbering, and two payment
 // orders of November that pay part of a payable of their own, its paid amounts as the orders
 // make them.
@@ -800,23 +839,7 @@ bool fillOrders() {
     const char* payable = "0101202611051";
     const Date day = makeDate(2026, 11, 5);
     const auto order = [&](const char* cns, const char* voucher, int d, double value) {
-        const Date date = day + d;
-        return put("CIG", {{"COMPANIA", "01"},
-                           {"CNSCIG", cns},
-                           {"CLASE", "P"},
-                           {"N_CBTE", voucher},
-                           {"N_ORDEN", voucher},
-                           {"IDTERCERO", "900123456"},
-                           {"FECHA", date},
-                           {"TIPO", "EG"},
-                           {"CAJA", "0001"},
-                           {"TURNO", "001"},
-                           {"USUARIO", "ADMIN"},
-                           {"ORIGEN", "CF"},
-                           {"VALOR", value},
-                           {"ANO", QString::number(year(date))},
-                           {"MES", QStringLiteral("%1").arg(month(date), 2, 10, QLatin1Char('0'))},
-                           {"DIA", QStringLiteral("%1").arg(dayOfMonth(date), 2, 10, QLatin1Char('0'))}}) &&
+        return putOrder({cns, "P", "EG", "900123456", voucher, day + d, value}) &&
                put("CIGD", {{"CNSCIG", cns},
                             {"CNSFCT", payable},
                             {"N_FACTURA", "FP-1010"},
@@ -838,11 +861,7 @@ bool fillOrders() {
            put("GCSP", {{"PREFIJO", "CCIG"}, {"DESCRIPCION", "Ordenes de ingreso"}, {"CONSECUTIVO", 0}}) &&
            addCommitment(payable, "P", "900123456", "FP-1010", day, 30, {{"510505", 400000.0}}) &&
            order("01#001###2026#11#05#3600001", "00000001", 0, 100000.0) &&
-           order("01#001###2026#11#06#3600001", "00000002", 1, 50000.0) &&
-           data::ctx().exec(
-               QStringLiteral("UPDATE FCT SET ACUM_PAG = 150000 WHERE CNSFCT = '0101202611051'")) &&
-           data::ctx().exec(
-               QStringLiteral("UPDATE FCTI SET ACUM_PAG = 150000 WHERE CNSFCT = '0101202611051'"));
+           order("01#001###2026#11#06#3600001", "00000002", 1, 50000.0) && paid(payable, 150000);
 }
 
 // A receivable collected in part by an annulled order and in full by a later one, and an annulled
@@ -851,24 +870,7 @@ bool fillCollectedAndAnnulled() {
     const char* receivable = "0101202612011";
     const Date day = makeDate(2026, 12, 1);
     const auto order = [&](const char* cns, const char* voucher, int d, double value, const char* state) {
-        const Date date = day + d;
-        return put("CIG", {{"COMPANIA", "01"},
-                           {"CNSCIG", cns},
-                           {"CLASE", "C"},
-                           {"N_CBTE", voucher},
-                           {"N_ORDEN", voucher},
-                           {"IDTERCERO", "800987654"},
-                           {"FECHA", date},
-                           {"TIPO", "IN"},
-                           {"CAJA", "0001"},
-                           {"TURNO", "001"},
-                           {"USUARIO", "ADMIN"},
-                           {"ORIGEN", "CF"},
-                           {"ESTADO", state},
-                           {"VALOR", value},
-                           {"ANO", QString::number(year(date))},
-                           {"MES", QStringLiteral("%1").arg(month(date), 2, 10, QLatin1Char('0'))},
-                           {"DIA", QStringLiteral("%1").arg(dayOfMonth(date), 2, 10, QLatin1Char('0'))}}) &&
+        return putOrder({cns, "C", "IN", "800987654", voucher, day + d, value, state}) &&
                put("CIGD", {{"CNSCIG", cns},
                             {"CNSFCT", receivable},
                             {"N_FACTURA", "FC-2101"},
@@ -878,11 +880,7 @@ bool fillCollectedAndAnnulled() {
     };
     return addCommitment(receivable, "C", "800987654", "FC-2101", day, 15, {{"413505", 600000.0}}) &&
            order("01#001###2026#12#02#3600001", "00000101", 1, 200000.0, "A") &&
-           order("01#001###2026#12#03#3600001", "00000102", 2, 600000.0, "") &&
-           data::ctx().exec(
-               QStringLiteral("UPDATE FCT SET ACUM_PAG = 600000 WHERE CNSFCT = '0101202612011'")) &&
-           data::ctx().exec(
-               QStringLiteral("UPDATE FCTI SET ACUM_PAG = 600000 WHERE CNSFCT = '0101202612011'")) &&
+           order("01#001###2026#12#03#3600001", "00000102", 2, 600000.0, "") && paid(receivable, 600000) &&
            addCommitment("0101202612021", "P", "79111222", "FP-1020", day + 1, 30, {{"510505", 320000.0}}) &&
            data::ctx().exec(QStringLiteral("UPDATE FCT SET ESTADO = 'A' WHERE CNSFCT = '0101202612021'"));
 }
