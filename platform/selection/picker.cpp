@@ -143,7 +143,8 @@ void NUBA1::BRWMND() {
 }
 void NUBA1::SLCFUNCATG() {
     // The category narrows a selection only: browsed from the menu the list shows every member,
-    // whatever an earlier caller left in the global.
+    // whatever an earlier caller left in the global. A member without a category (staff written
+    // before categories were kept) is offered in every selection rather than never.
     runPicker({"Nuba1:SlcFUNCATG",
                "Funcionarios",
                FUNLLAVE,
@@ -155,7 +156,9 @@ void NUBA1::SLCFUNCATG() {
                [](int request) {
                    const QString category = GLO::STRING.clip();
                    if (request != zort::framework::Request::Select || category.isEmpty()) return QString();
-                   return QStringLiteral("A.CATEGORIA = ") + zort::accounting::FNSQLFMT(category);
+                   return QStringLiteral("(A.CATEGORIA = ") + zort::accounting::FNSQLFMT(category) +
+                          QStringLiteral(" OR A.CATEGORIA = ") + zort::accounting::FNSQLFMT(QString()) +
+                          QLatin1Char(')');
                }});
 }
 void NUBA2::SLCCNV() {

@@ -139,9 +139,10 @@ TEST_P(Pickers, TheStaffPickerListsTheCategoryItIsGivenWhenSelecting) {
         QStringList listed;
     };
     const Case cases[] = {
-        {"Vendedor", Request::Select, {"V1", "V2"}},
-        {"Cobrador", Request::Select, {"C1"}},
-        {"O'Brien", Request::Select, {}},               // a quote is a value, not SQL
+        // X has no category (written before categories were kept): offered in every selection.
+        {"Vendedor", Request::Select, {"V1", "V2", "X"}},
+        {"Cobrador", Request::Select, {"C1", "X"}},
+        {"O'Brien", Request::Select, {"X"}},            // a quote is a value, not SQL
         {"", Request::Select, {"C1", "V1", "V2", "X"}}, // no category: every member
         {"Vendedor", 0, {"C1", "V1", "V2", "X"}},       // looked at from a menu: every member
     };
