@@ -1,0 +1,556 @@
+// The marking window's own order generator: the entry, the order built in memory, its writing and
+// the spreading of the marked notes.
+#include "authorisation/generador_tp2.h"
+
+#include "authorisation/crear_orden.h"
+#include "frame/exports.h"
+#include "frame/globals.h"
+#include "frame/queues.h"
+#include "notes/totales_nota.h"
+#include "platform/accounting/numbering.h"
+#include "platform/accounting/settings.h"
+#include "platform/accounting/sql.h"
+#include "platform/core/dates.h"
+#include "platform/core/picture.h"
+#include "platform/data/context.h"
+#include "platform/data/file.h"
+#include "platform/data/globals.h"
+#include "platform/data/tables/fcti.h"
+#include "platform/data/tables/ipf.h"
+#include "platform/data/tables/ndc.h"
+#include "platform/data/tables/ndch.h"
+#include "platform/data/tables/pro.h"
+#include "platform/data/tables/wdum.h"
+#include "platform/framework/refusal.h"
+#include "platform/runtime/runtime.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zort1::authorisation {
+
+using namespace zort;
+using namespace zort::tables;
+
+namespace {
+
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+QString literal(const QString& v) {
+    return accounting::FNSQLFMT(clip(v));
+}
+
+QString two(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+bool isDB(const QString& side) {
+    return clip(side) == QLatin1String("DB");
+}
+
+void reached(const char* write) {
+    if (orderWriteHook) orderWriteHook(write);
+}
+
+const QString kNoPartial = S("Proceso no Continuado");
+
+} // namespace
+
+GeneradorOrdenTP2::GeneradorOrdenTP2(GeneradorTP2Options options) : opt_(std::move(options)) {
+    if (!opt_.askPartial) opt_.askPartial = [] { callWithinModule(S("ZORT1:BRWFCTGLO")); };
+}
+
+double GeneradorOrdenTP2::redondea(double v) const {
+    return Redondeo ? toUnits(v) : v;
+}
+
+void GeneradorOrdenTP2::falla(const QString& prefix) {
+    Error = 1;
+    framework::tell(framework::Tell::Message, {}, prefix);
+}
+
+bool GeneradorOrdenTP2::envia(data::FileManager& file, const QString& statement, bool stopBox) {
+    if (file.trySql(statement)) return true;
+    Error = 1;
+    framework::tell(stopBox ? framework::Tell::Stop : framework::Tell::Message);
+    return false;
+}
+
+void GeneradorOrdenTP2::vacia() {
+    QLCIG.clear();
+    QLCIGD.clear();
+    QLCIGH.clear();
+    lineas_.clear();
+    detalles_.clear();
+}
+
+QString GeneradorOrdenTP2::nit(const QString& thirdParty) const {
+    PRO().clear();
+    PRO().IDTERCERO = thirdParty;
+    if (!PRO.file().tryFetch(PROLLAVE)) return thirdParty;
+    return PRO().NIT.clip();
+}
+
+std::uint8_t GeneradorOrdenTP2::GeneraOrdenesTP2(const InvoiceList& invoices, const NoteList& notes,
+                                                 const QString& thirdParty) {
+    vacia();
+    GLO::DESDE = "";
+    GLO::HASTA = "";
+    Error = 0;
+    RechazoNotas = false;
+    Llave = orderRunKey();
+    Redondeo = accounting::readNumericSwitch(
+                   S("CIG:RoundCIG"), S("Redondear Valor STOP 20/01/2005 en Ordenes de Ingreso/Egreso"),
+                   S("0")) == 1;
+    Clase = GLO::CLASE_NOM.clip();
+    Tercero = clip(thirdParty);
+    Nit = nit(Tercero);
+    if (GLO::PAGPARCIAL == 1) PreparaParciales(invoices);
+    if (!failed()) ValidaNotas(invoices, notes);
+    if (!failed() && !RechazoNotas) GeneraOrden(invoices, notes);
+    vacia();
+    return Error;
+}
+
+void GeneradorOrdenTP2::PreparaParciales(const InvoiceList& invoices) {
+    QFCTI1.clear();
+    Parciales.clear();
+    for (const QUFCT1Row& r : invoices) {
+        if (r.MARCA == 0) continue;
+        const QString statement = S("SELECT FCT.CNSFCT FROM FCT WHERE FCT.CNSFCT = ") +
+                                  literal(r.CNSFCT.str()) + S(" AND ") + S("FCT.N_FACTURA = ") +
+                                  literal(r.N_FACTURA.str()) + S(" AND ") + S("FCT.CLASE = ") +
+                                  literal(Clase) + S(" AND ") + S("FCT.ESTADO = ") + literal(S(" "));
+        if (!envia(WDUM.file(), statement)) return;
+        QStringList keys;
+        while (WDUM.file().next())
+            keys << WDUM().C1.clip();
+        for (const QString& key : keys) {
+            GLO::CNSFCTSEL = key;
+            opt_.askPartial();
+        }
+    }
+    for (const QFCT1Row& q : QFCT1) {
+        FCT().clear();
+        FCT().CNSFCT = q.CNSFCT.str();
+        const bool found = FCT.file().tryFetch(FCTLLAVE0);
+        if (!(q.VALOR > 0)) {
+            runtime::Message(S("No Indicado Pago parcial Para la Factura ") +
+                                 (found ? FCT().N_FACTURA.clip() : QString()),
+                             kNoPartial);
+            continue;
+        }
+        const double value = redondea(q.VALOR);
+        Parciales.push_back(value);
+        if (!found || !(FCT().VR_TOTAL > 0)) continue;
+        const double total = FCT().VR_TOTAL;
+        if (!envia(FCTI.file(), S("SELECT * FROM FCTI WHERE FCTI.CNSFCT = ") + literal(q.CNSFCT.str())))
+            return;
+        std::vector<FCTIRecord> items = data::rowsOf(FCTI.file(), FCTI());
+        std::stable_sort(items.begin(), items.end(),
+                         [](const FCTIRecord& a, const FCTIRecord& b) { return a.N_CUOTA < b.N_CUOTA; });
+        for (const FCTIRecord& item : items) {
+            const bool known = std::any_of(QFCTI1.begin(), QFCTI1.end(), [&](const QFCTI1Row& x) {
+                return x.CNSFCT == item.CNSFCT && x.N_CUOTA == item.N_CUOTA;
+            });
+            if (known) continue;
+            QFCTI1Row row;
+            row.CNSFCT = item.CNSFCT.str();
+            row.N_CUOTA = item.N_CUOTA;
+            row.VALOR = redondea(item.VR_TOTAL * (value / total));
+            QFCTI1.push_back(row);
+        }
+    }
+}
+
+void GeneradorOrdenTP2::ValidaNotas(const InvoiceList& invoices, const NoteList& notes) {
+    RechazoNotas = false;
+    double totalNotas = 0;
+    double totalFacturas = 0;
+    if (GLO::PAGPARCIAL == 1) {
+        for (double v : Parciales)
+            totalFacturas += v;
+    } else {
+        for (const QUFCT1Row& r : invoices)
+            if (r.MARCA > 0) totalFacturas += r.VALOR - r.ACUM_PAG;
+    }
+    for (const QUNDCRow& n : notes)
+        if (n.MARCA > 0) totalNotas += n.CLASE_NOTA.clip() == QLatin1String("C") ? -n.SALDO : n.SALDO;
+    const QString statement =
+        S("SELECT * FROM NDCH WHERE NDCH.ESTADO = ") + literal(S("1")) + S(" AND ") + S("NDCH.CNSCIG = ") +
+        literal(S("XXX")) + S(" AND ") + S("NDCH.NDCCNS IN(SELECT NDC.NDCCNS FROM NDC,PRO WHERE ") +
+        S("NDC.IDTERCERO = PRO.IDTERCERO AND ") + S("PRO.NIT = ") + literal(Nit) + S(" AND ") +
+        S("NDC.COMPANIA = ") + literal(GLO::CIAUSR.str()) + S(" AND ") + S("NDC.ESTADO <> ") +
+        literal(S("A")) + S(" AND ") + S("NDC.CLASE = ") + literal(Clase) + S(" )");
+    if (!envia(NDCH.file(), statement, false)) return;
+    for (const NDCHRecord& line : data::rowsOf(NDCH.file(), NDCH())) {
+        const bool marked = std::any_of(invoices.begin(), invoices.end(), [&](const QUFCT1Row& r) {
+            return r.MARCA > 0 && r.CNSFCT == line.CNSFCT;
+        });
+        if (!marked) continue;
+        IPF().clear();
+        IPF().COMPANIA = GLO::CIAUSR.clip();
+        IPF().IMPUTACION = line.IMPUTACION.clip();
+        if (!IPF.file().tryFetch(IPFLLAVE)) continue;
+        totalNotas += isDB(IPF().NTZ.str()) ? line.ACUMPAG : -line.ACUMPAG;
+    }
+    if (totalFacturas + totalNotas <= 0) {
+        runtime::Message(S("El Saldo Total de las Notas Seleccionadas (") +
+                             zort::format(totalNotas, S("@n21.2")).trimmed() +
+                             S(") es Mayor al Saldo Total de las Facturas Seleccionadas (") +
+                             zort::format(totalFacturas, S("@n21.2")).trimmed() + S(")"),
+                         S("Autorización de Ordenes"));
+        RechazoNotas = true;
+    }
+    Parciales.clear();
+}
+
+void GeneradorOrdenTP2::GeneraOrden(const InvoiceList& invoices, const NoteList& notes) {
+    for (const QUFCT1Row& r : invoices)
+        if (r.MARCA > 0 && !failed()) AgregaFactura(r);
+    if (!failed()) GrabaOrdenesTP2();
+    if (!failed() && opt_.spreadNotes) DistribuyeNotasOrden(notes);
+    vacia();
+}
+
+void GeneradorOrdenTP2::AgregaFactura(const QUFCT1Row& row) {
+    const QString statement = S("SELECT * FROM FCT WHERE FCT.CNSFCT = ") + literal(row.CNSFCT.str()) +
+                              S(" AND ") + S("FCT.CLASE = ") + literal(Clase) + S(" AND ") +
+                              S("FCT.ESTADO = ") + literal(S(" "));
+    if (!envia(FCT.file(), statement)) return;
+    for (const FCTRecord& fct : data::rowsOf(FCT.file(), FCT())) {
+        if (GLO::F_D > 0 && fct.F_VENCE > GLO::F_D) continue;
+        if (fct.VR_TOTAL < fct.ACUM_PAG) continue;
+        QFCTI.free();
+        Fct = fct;
+        if (!CuentaItemsPendientes()) continue;
+        MaxItem = 0;
+        AgregaCuotas();
+        if (!failed()) AgregaNotasAplicadas();
+        if (failed()) return;
+    }
+}
+
+bool GeneradorOrdenTP2::CuentaItemsPendientes() {
+    if (!envia(FCTI.file(), S("SELECT * FROM FCTI WHERE FCTI.CNSFCT = ") + literal(Fct.CNSFCT.str())))
+        return false;
+    for (const FCTIRecord& item : data::rowsOf(FCTI.file(), FCTI()))
+        if ((GLO::F_D == 0 || item.F_P_C <= GLO::F_D) && !(item.VR_TOTAL < item.ACUM_PAG)) return true;
+    return false;
+}
+
+void GeneradorOrdenTP2::AgregaCuotas() {
+    if (!envia(FCTI.file(), S("SELECT * FROM FCTI WHERE FCTI.CNSFCT = ") + literal(Fct.CNSFCT.str()))) return;
+    std::vector<FCTIRecord> items = data::rowsOf(FCTI.file(), FCTI());
+    // Item order on both databases: the note lines take the numbers after the last item.
+    std::stable_sort(items.begin(), items.end(),
+                     [](const FCTIRecord& a, const FCTIRecord& b) { return a.N_CUOTA < b.N_CUOTA; });
+    for (const FCTIRecord& item : items) {
+        MaxItem = std::max<std::int32_t>(MaxItem, item.N_CUOTA);
+        double value = item.VR_TOTAL - item.ACUM_PAG;
+        if (GLO::PAGPARCIAL == 1) {
+            const auto found = std::find_if(QFCTI1.begin(), QFCTI1.end(), [&](const QFCTI1Row& x) {
+                return x.CNSFCT == item.CNSFCT && x.N_CUOTA == item.N_CUOTA;
+            });
+            if (found == QFCTI1.end()) {
+                runtime::Message(S("QFCTI1 ") + S("Registro no encontrado"));
+                continue;
+            }
+            value = found->VALOR;
+        }
+        L = {};
+        L.CNSFCT = item.CNSFCT.clip();
+        L.N_CUOTA = item.N_CUOTA;
+        L.IMPUTACION = item.IMPUTACION.str();
+        L.DB_CR = item.DB_CR.str();
+        L.MONEDA = Fct.MONEDA.str();
+        L.VALOR = value;
+        AcumulaCIGH();
+        AcumulaCIGD();
+        AcumulaCIG();
+    }
+}
+
+void GeneradorOrdenTP2::AgregaNotasAplicadas() {
+    QString statement = S("SELECT * FROM NDCH WHERE NDCH.ESTADO = ") + literal(S("1")) + S(" AND ") +
+                        S("NDCH.CNSCIG = ") + literal(S("XXX")) + S(" AND ") + S("NDCH.CNSFCT = ") +
+                        literal(Fct.CNSFCT.str()) + S(" AND ") +
+                        S("NDCH.NDCCNS IN(SELECT NDC.NDCCNS FROM NDC,PRO WHERE ") +
+                        S("NDC.IDTERCERO = PRO.IDTERCERO AND ") + S("PRO.NIT = ") + literal(Nit) +
+                        S(" AND ") + S("NDC.COMPANIA = ") + literal(GLO::CIAUSR.str()) + S(" AND ");
+    if (opt_.onlyActiveNotes) statement += S("NDC.ESTADO <> ") + literal(S("A")) + S(" AND ");
+    statement += S("NDC.CLASE = ") + literal(Clase) + S(" ) ");
+    if (!envia(NDCH.file(), statement, false)) return;
+    std::vector<NDCHRecord> lines = data::rowsOf(NDCH.file(), NDCH());
+    // A stated order, so that the numbers the lines take are the same on both databases.
+    std::stable_sort(lines.begin(), lines.end(), [](const NDCHRecord& a, const NDCHRecord& b) {
+        return std::make_pair(a.NDCCNS.str(), a.N_CUOTA) < std::make_pair(b.NDCCNS.str(), b.N_CUOTA);
+    });
+    for (const NDCHRecord& line : lines) {
+        NDC().clear();
+        NDC().NDCCNS = line.NDCCNS.str();
+        if (!NDC.file().tryFetch(NDCLLAVE0)) continue;
+        IPF().clear();
+        IPF().COMPANIA = GLO::CIAUSR.clip();
+        IPF().IMPUTACION = line.IMPUTACION.clip();
+        if (!IPF.file().tryFetch(IPFLLAVE)) continue;
+        ++MaxItem;
+        QString side = IPF().NTZ.clip();
+        if (NDC().CLASENOTA.clip() == QLatin1String("C")) side = isDB(side) ? S("CR") : S("DB");
+        L = {};
+        L.CNSFCT = line.CNSFCT.clip();
+        L.N_CUOTA = MaxItem;
+        L.IMPUTACION = line.IMPUTACION.str();
+        L.DB_CR = side;
+        L.MONEDA = line.MONEDA.str();
+        L.NDCCNS = line.NDCCNS.clip();
+        L.N_NDCH = line.N_CUOTA;
+        L.VALOR = line.VALOR;
+        AcumulaCIGH();
+        AcumulaCIGD();
+        AcumulaCIG();
+    }
+    data::ctx().succeed();
+}
+
+void GeneradorOrdenTP2::AcumulaCIGH() {
+    const auto key = std::make_pair(L.CNSFCT, L.N_CUOTA);
+    const auto found = detalles_.find(key);
+    if (found == detalles_.end()) {
+        CIGHRecord d;
+        d.CNSCIG = Llave;
+        d.CNSFCT = L.CNSFCT;
+        d.N_CUOTA = static_cast<std::int16_t>(L.N_CUOTA);
+        d.IMPUTACION = L.IMPUTACION;
+        d.MONEDA = L.MONEDA;
+        d.ESTADO = "";
+        d.TRM = 0;
+        d.NDCCNS = L.NDCCNS;
+        d.DB_CR = L.DB_CR;
+        d.N_NDCH = L.N_NDCH;
+        d.VALOR = redondea(L.VALOR);
+        detalles_.emplace(key, QLCIGH.size());
+        QLCIGH.push_back(d);
+        return;
+    }
+    CIGHRecord& d = QLCIGH[found->second];
+    d.VALOR = redondea(d.VALOR + (isDB(L.DB_CR) ? L.VALOR : -L.VALOR));
+}
+
+void GeneradorOrdenTP2::AcumulaCIGD() {
+    auto found = lineas_.find(L.CNSFCT);
+    if (found == lineas_.end()) {
+        CIGDRecord l;
+        l.CNSCIG = Llave;
+        l.CNSFCT = L.CNSFCT;
+        l.N_FACTURA = Fct.N_FACTURA.str();
+        l.COBRADOR = Fct.COBRADOR.str().left(12);
+        l.VENDEDOR = Fct.VENDEDOR.str().left(12);
+        l.FORMAPAGO = GLO::FPF.str();
+        const bool payable = Clase == QLatin1String("P");
+        l.BANCO = payable ? GLO::BANCO.str() : GLO::BANCOT.str();
+        l.SUCURSAL = payable ? GLO::SUCURSAL.str() : GLO::SUCURSALT.str();
+        l.CTA_BCO = payable ? GLO::CTA_BCO.str() : GLO::CTA_BCOT.str();
+        l.BANCOT = payable ? GLO::BANCOT.str() : GLO::BANCO.str();
+        l.SUCURSALT = payable ? GLO::SUCURSALT.str() : GLO::SUCURSAL.str();
+        l.CTA_BCOT = payable ? GLO::CTA_BCOT.str() : GLO::CTA_BCO.str();
+        l.N_CHEQUE = GLO::N_CHEQUE.str();
+        l.F_CHEQUE = GLO::F_CHEQUE;
+        l.PLAZO = static_cast<std::int32_t>(std::trunc(GLO::PLAZO));
+        l.AMORTIZACION = static_cast<std::int32_t>(std::trunc(GLO::AMORTIZACION));
+        l.ESTADO = "";
+        l.DB_CR = "DB";
+        if (opt_.origen == QLatin1String("CJ")) {
+            l.CAJA = GLO::CAJA.str();
+            l.COBRADOR = GLO::USUARIO.str();
+            l.VENDEDOR = GLO::USUARIO.str();
+            l.ESTADO = "1";
+        }
+        found = lineas_.emplace(L.CNSFCT, QLCIGD.size()).first;
+        QLCIGD.push_back(l);
+    }
+    CIGDRecord& l = QLCIGD[found->second];
+    l.VALOR = redondea(l.VALOR + (isDB(L.DB_CR) ? L.VALOR : -L.VALOR));
+}
+
+void GeneradorOrdenTP2::AcumulaCIG() {
+    if (QLCIG.empty()) {
+        CIGRecord h;
+        h.CNSCIG = Llave;
+        h.COMPANIA = GLO::CIAUSR.str();
+        h.CLASE = GLO::CLASE_NOM.str();
+        h.IDTERCERO = Tercero;
+        h.USUARIO = GLO::USUARIO.str();
+        h.CAJA = GLO::CAJA.str();
+        h.TURNO = GLO::TURNO.str();
+        h.TIPO = GLO::TPRERC.str();
+        h.FECHA = GLO::F_INICIAL;
+        h.ANO = QStringLiteral("%1").arg(year(GLO::F_INICIAL), 4, 10, QLatin1Char('0'));
+        h.MES = two(month(GLO::F_INICIAL));
+        h.DIA = two(dayOfMonth(GLO::F_INICIAL));
+        h.ORIGEN = "CF";
+        h.ESTADO = "";
+        h.N_ORDEN = NOrden;
+        // The voucher number the payment specification asked for; the window has no other.
+        h.N_CBTE = GLO::N_CBTE.clip();
+        h.IND_BENEF = GLO::INDBENEF.str().left(1);
+        if (accounting::toNumber(GLO::INDBENEF.str()) == 1) h.NOM_BENEFICIARIO = GLO::BENEFIARIO.str();
+        h.OBSERVACIONES = GLO::OBSERVACION.clip();
+        if (opt_.origen == QLatin1String("CJ")) {
+            h.ORIGEN = "CJ";
+            h.N_CBTE = "";
+            GLO::PREFIJOCNS = "CCIG";
+        }
+        QLCIG.push_back(h);
+    }
+    CIGRecord& h = QLCIG.front();
+    h.VALOR = redondea(h.VALOR + (isDB(L.DB_CR) ? L.VALOR : -L.VALOR));
+    GLO::STRING = Llave;
+}
+
+void GeneradorOrdenTP2::GrabaOrdenesTP2() {
+    if (QLCIGH.empty() || QLCIGD.empty() || QLCIG.empty()) return;
+    std::vector<const void*> records;
+    for (CIGHRecord& d : QLCIGH) {
+        if (!d.NDCCNS.isBlank()) {
+            NDCH().clear();
+            NDCH().NDCCNS = d.NDCCNS.str();
+            NDCH().CNSFCT = d.CNSFCT.str();
+            NDCH().N_CUOTA = d.N_NDCH;
+            if (!NDCH.file().tryFetch(NDCHLLAVE)) return falla(S("NDCH "));
+            NDCH().CNSCIG = Llave;
+            NDCH().IND_FCT = "1";
+            if (!NDCH.file().tryUpdate()) return falla(S("NDCH "));
+            reached("NDCH");
+        } else {
+            FCTI().clear();
+            FCTI().CNSFCT = d.CNSFCT.str();
+            FCTI().N_CUOTA = d.N_CUOTA;
+            if (!FCTI.file().tryFetch(FCTILLAVE)) return falla(S("FCTI "));
+            const QString side = FCTI().DB_CR.str();
+            FCTI().ACUM_PAG = redondea(FCTI().ACUM_PAG + d.VALOR);
+            // Blank is "in no order": such an item stays out of any.
+            if (opt_.retagItems && !FCTI().CNSCIG.isBlank()) FCTI().CNSCIG = Llave;
+            if (!FCTI.file().tryUpdate()) return falla(S("FCTI "));
+            reached("FCTI");
+            FCT().clear();
+            FCT().CNSFCT = d.CNSFCT.str();
+            if (!FCT.file().tryFetch(FCTLLAVE0)) return falla(S("FCT "));
+            FCT().ACUM_PAG = redondea(FCT().ACUM_PAG + (isDB(side) ? d.VALOR : -d.VALOR));
+            if (!FCT.file().tryUpdate()) return falla(S("FCT "));
+            reached("FCT");
+        }
+        d.VALOR = redondea(d.VALOR);
+        records.push_back(&d);
+    }
+    if (!CIGH.file().insertMany(records)) return falla(S("CIGH "));
+    reached("CIGH");
+    records.clear();
+    for (CIGDRecord& l : QLCIGD) {
+        l.VALOR = redondea(l.VALOR);
+        records.push_back(&l);
+    }
+    if (!CIGD.file().insertMany(records)) return falla(S("CIGD "));
+    reached("CIGD");
+    for (CIGRecord& h : QLCIG) {
+        GLO::PREFIJOCNS = GLO::CLASE_NOM.clip().toUpper() + S("NCIG");
+        if (opt_.origen == QLatin1String("CJ")) {
+            h.ORIGEN = "CJ";
+            GLO::PREFIJOCNS = "CCIG";
+            h.N_CBTE = "";
+        } else {
+            const QString prefix = GLO::PREFIJOCNS.clip();
+            NOrden = clip(accounting::OGENGCSS(prefix, S("1"), QString()));
+            if (NOrden.isEmpty()) {
+                runtime::Message(S("Revise Consecutivos para Prefijo ") + prefix, S(" Revise GCSP"),
+                                 runtime::Icon::Information);
+                NOrden = (QString::number(today()) + QString::number(clockNow())).left(16);
+            }
+            h.ORIGEN = "CF";
+            h.N_ORDEN = NOrden;
+        }
+        h.VALOR = redondea(h.VALOR);
+        CIG() = h;
+        if (!CIG.file().tryInsert()) return falla(S("CIG "));
+        reached("CIG");
+        GLO::DESDE = h.CNSCIG.str();
+        GLO::HASTA = h.CNSCIG.str();
+    }
+}
+
+void GeneradorOrdenTP2::DistribuyeNotasOrden(const NoteList& notes) {
+    if (!envia(CIGD.file(), S("SELECT * FROM CIGD WHERE CIGD.CNSCIG = ") + literal(Llave))) return;
+    double totalOrden = 0;
+    for (const CIGDRecord& l : data::rowsOf(CIGD.file(), CIGD()))
+        totalOrden += l.VALOR;
+    double totalNotas = 0;
+    for (const QUNDCRow& n : notes)
+        if (n.MARCA > 0) totalNotas += n.CLASE_NOTA.clip() == QLatin1String("C") ? -n.SALDO : n.SALDO;
+    Sentido = totalNotas < 0 ? S("CR") : S("DB");
+    totalNotas = std::fabs(totalNotas);
+    if (!(totalOrden > 0 && totalNotas > 0)) return;
+    Factor = totalNotas / totalOrden;
+    AjustaLineasOrden();
+    for (const QUNDCRow& n : notes)
+        if (n.MARCA > 0 && !failed()) CancelaNota(n.NDCCNS.clip());
+}
+
+void GeneradorOrdenTP2::AjustaLineasOrden() {
+    double total = 0;
+    if (!envia(CIGD.file(), S("SELECT * FROM CIGD WHERE CIGD.CNSCIG = ") + literal(Llave))) return;
+    std::vector<CIGDRecord> lines = data::rowsOf(CIGD.file(), CIGD());
+    std::stable_sort(lines.begin(), lines.end(), [](const CIGDRecord& a, const CIGDRecord& b) {
+        return a.CNSFCT.str() < b.CNSFCT.str();
+    });
+    for (const CIGDRecord& line : lines) {
+        TotalLinea = 0;
+        AjustaDetallesLinea(line);
+        if (failed()) return;
+        CIGD() = line;
+        if (!CIGD.file().tryFetch(CIGDLLAVE)) return falla(S("CIGD "));
+        CIGD().VALOR = redondea(TotalLinea);
+        if (!CIGD.file().tryUpdate()) return falla(S("CIGD "));
+        total += CIGD().VALOR;
+    }
+    if (!envia(CIG.file(), S("SELECT * FROM CIG WHERE CIG.CNSCIG = ") + literal(Llave))) return;
+    for (const CIGRecord& h : data::rowsOf(CIG.file(), CIG())) {
+        CIG() = h;
+        if (!CIG.file().tryFetch(CIGLLAVE0)) return falla(S("CIG "));
+        CIG().VALOR = redondea(total);
+        if (!CIG.file().tryUpdate()) return falla(S("CIG "));
+    }
+}
+
+void GeneradorOrdenTP2::AjustaDetallesLinea(const CIGDRecord& line) {
+    if (!envia(CIGH.file(), S("SELECT * FROM CIGH WHERE CIGH.CNSCIG = ") + literal(line.CNSCIG.str()) +
+                                S(" AND ") + S("CIGH.CNSFCT = ") + literal(line.CNSFCT.str())))
+        return;
+    std::vector<CIGHRecord> details = data::rowsOf(CIGH.file(), CIGH());
+    std::stable_sort(details.begin(), details.end(),
+                     [](const CIGHRecord& a, const CIGHRecord& b) { return a.N_CUOTA < b.N_CUOTA; });
+    for (const CIGHRecord& d : details) {
+        CIGH() = d;
+        if (!CIGH.file().tryFetch(CIGHLLAVE)) return falla(S("CIGH "));
+        const double adjustment = CIGH().VALOR * Factor;
+        CIGH().VALOR =
+            redondea(Sentido == QLatin1String("DB") ? CIGH().VALOR + adjustment : CIGH().VALOR - adjustment);
+        if (!CIGH.file().tryUpdate()) return falla(S("CIGH "));
+        TotalLinea += isDB(CIGH().DB_CR.str()) ? CIGH().VALOR : -CIGH().VALOR;
+    }
+}
+
+void GeneradorOrdenTP2::CancelaNota(const QString& key) {
+    // The same settling as the order generator's notes path.
+    GeneradorOrden settle;
+    settle.LOC.Llave = Llave;
+    settle.LOC.Redondeo = Redondeo;
+    settle.LiquidaNota(key);
+    if (settle.LOC.Error != 0) {
+        Error = 1;
+        framework::tell(framework::Tell::Message, {}, S("NDC "));
+    }
+}
+
+} // namespace zort1::authorisation

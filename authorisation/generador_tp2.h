@@ -1,0 +1,137 @@
+// The marking window's own order generator (installations of type "2"): the marked commitments of
+// one third party become one order built in memory (a header, a line per commitment that is due
+// and not overpaid, a detail per item and per note line already applied to it), written with its
+// number, the paid amounts of the items and commitments raised, and then the marked notes spread
+// over the written order and applied in full.
+//
+// One class for every caller, configured by its options: the marking window, the crossing window
+// (its payables, no notes) and the order regeneration. It begins no transaction: every write is in
+// the caller's, which rolls back when the error flag is set. A refused statement or write, or a
+// record missing while writing, is told in its box and sets the flag; the run stops there (on
+// PostgreSQL nothing more could be written).
+#pragma once
+
+#include "authorisation/marcas.h"
+#include "platform/data/tables/cig.h"
+#include "platform/data/tables/cigd.h"
+#include "platform/data/tables/cigh.h"
+#include "platform/data/tables/fct.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace zort1::authorisation {
+
+// The partial value of each item; at most one row per item.
+struct QFCTI1Row {
+    zort::CString<41> CNSFCT;
+    std::int16_t N_CUOTA = 0;
+    double VALOR = 0;
+};
+
+struct GeneradorTP2Options {
+    // The window's origin: "CF" draws a number; "CJ" keeps the window's number and marks the
+    // lines authorised for the cash desk.
+    QString origen = QStringLiteral("CF");
+    // The applied note lines only of notes not annulled ("NDC.ESTADO <> " "A").
+    bool onlyActiveNotes = true;
+    // The marked notes spread over the written order and applied.
+    bool spreadNotes = true;
+    // An item's order key replaced by the run's when it holds one.
+    bool retagItems = true;
+    // Asks the partial value of the commitment in GLO::CNSFCTSEL into QFCT1; by default the
+    // exported partial-authorisations browse.
+    std::function<void()> askPartial;
+};
+
+class GeneradorOrdenTP2 {
+public:
+    explicit GeneradorOrdenTP2(GeneradorTP2Options options = {});
+
+    // The entry of a generation run of the marking window: working lists emptied, GLO::DESDE and
+    // GLO::HASTA blank, the run key and rounding switch, the partial values when GLO::PAGPARCIAL
+    // is 1, the notes checked against the commitments and, unless that refused, GeneraOrden.
+    // `thirdParty` is the third party's key (CIG.IDTERCERO); its notes are found by the NIT of its
+    // PRO row. Answers the error flag: 1 when a statement or write failed (the caller rolls
+    // back), 0 otherwise, also when the notes check refused (refusedByNotes()).
+    std::uint8_t GeneraOrdenesTP2(const InvoiceList& invoices, const NoteList& notes,
+                                  const QString& thirdParty);
+
+    // The generator proper, on the state the entry prepared.
+    void GeneraOrden(const InvoiceList& invoices, const NoteList& notes);
+    void AgregaFactura(const QUFCT1Row& row);
+    bool CuentaItemsPendientes();
+    void AgregaCuotas();
+    void AgregaNotasAplicadas();
+    void AcumulaCIGH();
+    void AcumulaCIGD();
+    void AcumulaCIG();
+    void GrabaOrdenesTP2();
+    void DistribuyeNotasOrden(const NoteList& notes);
+    void AjustaLineasOrden();
+    void AjustaDetallesLinea(const zort::tables::CIGDRecord& line);
+    void CancelaNota(const QString& key);
+
+    // The entry's preparations, also callable on their own.
+    void PreparaParciales(const InvoiceList& invoices);
+    void ValidaNotas(const InvoiceList& invoices, const NoteList& notes);
+
+    std::uint8_t error() const { return Error; }
+    bool refusedByNotes() const { return RechazoNotas; }
+    // The window's document number: the last drawn or built, blank before the first run.
+    const QString& documentNumber() const { return NOrden; }
+    const QString& runKey() const { return Llave; }
+
+    // The working state, as the window holds it.
+    std::vector<zort::tables::CIGRecord> QLCIG;
+    std::vector<zort::tables::CIGDRecord> QLCIGD;
+    std::vector<zort::tables::CIGHRecord> QLCIGH;
+    std::vector<QFCTI1Row> QFCTI1;
+    std::vector<double> Parciales; // one partial value per commitment that has one
+
+private:
+    // The line in hand.
+    struct Linea {
+        QString CNSFCT;
+        std::int32_t N_CUOTA = 0;
+        QString IMPUTACION;
+        QString DB_CR;
+        QString MONEDA;
+        QString NDCCNS;
+        std::int16_t N_NDCH = 0;
+        double VALOR = 0;
+    };
+
+    double redondea(double v) const;
+    bool failed() const { return Error != 0; }
+    // Sends `statement` on `file`; a refusal is told as `how` says and sets the flag.
+    bool envia(zort::data::FileManager& file, const QString& statement, bool stopBox = true);
+    // A write or fetch refused: the box with `prefix` and the database's text, the flag set.
+    void falla(const QString& prefix);
+    void vacia();
+    QString nit(const QString& thirdParty) const;
+
+    GeneradorTP2Options opt_;
+    Linea L;
+    zort::tables::FCTRecord Fct; // the commitment in hand
+    std::int32_t MaxItem = 0;
+    QString Llave;
+    QString Tercero;
+    QString Nit;
+    QString Clase;
+    bool Redondeo = false;
+    QString NOrden;
+    std::uint8_t Error = 0;
+    bool RechazoNotas = false;
+    double Factor = 0;
+    QString Sentido;
+    double TotalLinea = 0;
+    std::map<QString, size_t> lineas_;
+    std::map<std::pair<QString, std::int32_t>, size_t> detalles_;
+};
+
+} // namespace zort1::authorisation
