@@ -95,6 +95,15 @@ QString GeneradorOrdenTP2::nit(const QString& thirdParty) const {
 
 std::uint8_t GeneradorOrdenTP2::GeneraOrdenesTP2(const InvoiceList& invoices, const NoteList& notes,
                                                  const QString& thirdParty) {
+    IniciaCorrida(thirdParty);
+    if (GLO::PAGPARCIAL == 1) PreparaParciales(invoices);
+    if (!failed()) ValidaNotas(invoices, notes);
+    if (!failed() && !RechazoNotas) GeneraOrden(invoices, notes);
+    vacia();
+    return Error;
+}
+
+void GeneradorOrdenTP2::IniciaCorrida(const QString& thirdParty) {
     vacia();
     GLO::DESDE = "";
     GLO::HASTA = "";
@@ -107,11 +116,6 @@ std::uint8_t GeneradorOrdenTP2::GeneraOrdenesTP2(const InvoiceList& invoices, co
     Clase = GLO::CLASE_NOM.clip();
     Tercero = clip(thirdParty);
     Nit = nit(Tercero);
-    if (GLO::PAGPARCIAL == 1) PreparaParciales(invoices);
-    if (!failed()) ValidaNotas(invoices, notes);
-    if (!failed() && !RechazoNotas) GeneraOrden(invoices, notes);
-    vacia();
-    return Error;
 }
 
 void GeneradorOrdenTP2::PreparaParciales(const InvoiceList& invoices) {

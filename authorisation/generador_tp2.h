@@ -76,7 +76,10 @@ public:
     void AjustaDetallesLinea(const zort::tables::CIGDRecord& line);
     void CancelaNota(const QString& key);
 
-    // The entry's preparations, also callable on their own.
+    // The entry's steps: the lists emptied, GLO::DESDE and GLO::HASTA blank, the run key, the
+    // rounding switch, the class and the third party with its NIT; then the partial values and
+    // the notes check.
+    void IniciaCorrida(const QString& thirdParty);
     void PreparaParciales(const InvoiceList& invoices);
     void ValidaNotas(const InvoiceList& invoices, const NoteList& notes);
 
