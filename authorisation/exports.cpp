@@ -1,6 +1,7 @@
 // The authorisation's exported procedures.
 #include "authorisation/exports.h"
 
+#include "authorisation/brw_fct_glo.h"
 #include "authorisation/crear_orden.h"
 #include "authorisation/especificacion_pag.h"
 #include "authorisation/frm_fct_parcial.h"
@@ -47,6 +48,9 @@ void registerAuthorisationExports() {
     exportProcedure(QStringLiteral("YEPW:WINTAGCIG"), [] { YEPW::WINTAGCIG(); });
     exportProcedure(QStringLiteral("YEPW:WINREVCIG"), [] { YEPW::WINREVCIG(); });
     exportProcedure(QStringLiteral("YEPW:WINTAGCIGANULA"), [] { YEPW::WINTAGCIGANULA(); });
+    // The partial values of a generation run, one commitment at a time.
+    exportProcedure(QStringLiteral("ZORT1:BRWFCTGLO"), [] { BrwFCTglo(); });
+    exportProcedure(QStringLiteral("ZORT1:FRMQPCCF"), [] { FrmQPCCF(); });
 }
 
 } // namespace zort1

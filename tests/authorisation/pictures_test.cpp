@@ -2,8 +2,10 @@
 // payable and a receivable of the demo, saved to the artifacts folder.
 #include "fixtures/pictures.h"
 
+#include "authorisation/brw_fct_glo.h"
 #include "authorisation/especificacion_pag.h"
 #include "frame/globals.h"
+#include "frame/queues.h"
 #include "platform/data/globals.h"
 #include "platform/data/tables/fct.h"
 
@@ -41,6 +43,30 @@ TEST(PaymentSpecificationPictures, BothDialogsOnTheDemo) {
         }
         GLO::CLASE = "";
         GLO::CLASE_NOM = "";
+    });
+}
+
+TEST(PartialAuthorisationPictures, TheBrowseAndTheValueDialogOnTheDemo) {
+    zort::testing::onTheDemo([&] {
+        GLO::F_D = 0;
+        GLO::CNSFCTSEL = "0101202611031";
+        zort1::QFCT1.free();
+        QMap<QString, QString> seen;
+        EXPECT_EQ(
+            zort::testing::shootDialog(QStringLiteral("brwfctglo.png"), zort1::authorisation::BrwFCTglo,
+                                       zort::testing::reading(seen, {QStringLiteral("?FCT:N_FACTURA")})),
+            QStringLiteral("Autorizaciones Parciales"));
+        EXPECT_EQ(seen.value(QStringLiteral("?FCT:N_FACTURA")).trimmed(), QStringLiteral("FP-1001"));
+        FCT().clear();
+        FCT().CNSFCT = "0101202611031";
+        ASSERT_TRUE(FCT.file().tryFetch(FCTLLAVE0));
+        zort1::QFCT1().CNSFCT = FCT().CNSFCT.str();
+        zort1::QFCT1().VALOR = 400;
+        EXPECT_EQ(zort::testing::shootDialog(QStringLiteral("frmqpccf.png"), zort1::authorisation::FrmQPCCF,
+                                             zort::testing::reading(seen, {QStringLiteral("?qfct1:Valor")})),
+                  QStringLiteral("Valor Parcial"));
+        EXPECT_EQ(seen.value(QStringLiteral("?qfct1:Valor")).trimmed(), QStringLiteral("400.00"));
+        zort1::QFCT1.free();
     });
 }
 

@@ -161,6 +161,9 @@ std::vector<Opening> openings() {
         {"ZORT1:ESPECIFACIONPAG2", "Zort1:EspecifacionPag2", none, paymentRun, bare},
         {"ZORT1:FRMFCTPARCIAL", "Zort1:FrmFCTParcial", none, nothing, with(partialRow())},
         {"ZORT1:FRMFCTCRUZAR", "Zort1:FrmFCTCruzar", none, nothing, with(partialRow())},
+        // The partial value of the demo's payable, asked by a generation run.
+        {"ZORT1:BRWFCTGLO", "Zort1:Brwfctglo", none, [] { GLO::CNSFCTSEL = kPayable; }, bare},
+        {"ZORT1:FRMQPCCF", "Zort1:FrmQPCCF", none, [] { fetchCommitment(kPayable); }, bare},
         // A report shows its output choice first; closing it ends the report.
         {"ZORT1:RPTFCTMCP", "O_GETDEV", none, nothing, bare},
         {"ZORT1:RPTCIGDMCP", "O_GETDEV", none, nothing, bare},
