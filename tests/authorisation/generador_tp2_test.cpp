@@ -10,6 +10,7 @@
 #include "fixtures/rows.h"
 #include "fixtures/session.h"
 #include "fixtures/template_rows.h"
+#include "fixtures/worker.h"
 #include "frame/globals.h"
 #include "frame/queues.h"
 #include "frame/scripted_user.h"
@@ -601,6 +602,23 @@ TEST_P(InWindowGenerator, AnyFailureLeavesEveryTableAsItWas) {
         } else {
             EXPECT_EQ(user.driver.stops().size(), 1);
         }
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+TEST_P(InWindowGenerator, AProcessKilledWhileWritingTheOrderLeavesTheDatabaseUnchanged) {
+    commitment("F1", 1000);
+    item("F1", 1, 600);
+    item("F1", 2, 400);
+    note("N1", "C", 200, "F1");
+    const QString before = snapshot();
+    // Another user's generation killed after each kind of write, before its commit.
+    for (const char* at : {"FCTI", "FCT", "NDCH", "CIGH", "CIGD", "CIG"}) {
+        SCOPED_TRACE(at);
+        Worker w(config(), {Q("order2"), Q("T1"), Q(at), Q("F1"), Q("1000")});
+        ASSERT_EQ(w.nextLine(), Q("ready")) << w.errors().toStdString();
+        ASSERT_EQ(w.nextLine(), Q("at ") + Q(at)) << w.errors().toStdString();
+        w.kill();
         EXPECT_EQ(snapshot(), before);
     }
 }
