@@ -50,6 +50,12 @@ bool isDB(const QString& side) {
     return clip(side) == QLatin1String("DB");
 }
 
+// The columns `sets` of the one row `where` finds, by a statement of those columns alone.
+bool writeFields(data::FileManager& file, const QString& sets, const QString& where) {
+    return file.trySql(QStringLiteral("UPDATE ") + QString::fromLatin1(file.table().name()) +
+                       QStringLiteral(" SET ") + sets + QStringLiteral(" WHERE ") + where);
+}
+
 void reached(const char* write) {
     if (orderWriteHook) orderWriteHook(write);
 }
@@ -417,6 +423,18 @@ void GeneradorOrdenTP2::AcumulaCIG() {
 void GeneradorOrdenTP2::GrabaOrdenesTP2() {
     if (QLCIGH.empty() || QLCIGD.empty() || QLCIG.empty()) return;
     std::vector<const void*> records;
+    // The commitment whose paid amount the items are raising, written once its items are done.
+    QString paying;
+    std::map<std::int16_t, FCTIRecord> items;
+    const auto payCommitment = [&] {
+        if (paying.isEmpty()) return true;
+        if (!writeFields(FCT.file(), S("ACUM_PAG = ") + accounting::FNSQLFMT(FCT().ACUM_PAG),
+                         S("CNSFCT = ") + literal(paying)))
+            return false;
+        reached("FCT");
+        paying.clear();
+        return true;
+    };
     for (CIGHRecord& d : QLCIGH) {
         if (!d.NDCCNS.isBlank()) {
             NDCH().clear();
@@ -424,31 +442,51 @@ void GeneradorOrdenTP2::GrabaOrdenesTP2() {
             NDCH().CNSFCT = d.CNSFCT.str();
             NDCH().N_CUOTA = d.N_NDCH;
             if (!NDCH.file().tryFetch(NDCHLLAVE)) return falla(S("NDCH "));
-            NDCH().CNSCIG = Llave;
-            NDCH().IND_FCT = "1";
-            if (!NDCH.file().tryUpdate()) return falla(S("NDCH "));
+            if (!writeFields(
+                    NDCH.file(), S("CNSCIG = ") + literal(Llave) + S(", IND_FCT = ") + literal(S("1")),
+                    S("NDCCNS = ") + literal(d.NDCCNS.str()) + S(" AND CNSFCT = ") + literal(d.CNSFCT.str()) +
+                        S(" AND N_CUOTA = ") + accounting::FNSQLFMT(d.N_NDCH)))
+                return falla(S("NDCH "));
             reached("NDCH");
         } else {
-            FCTI().clear();
-            FCTI().CNSFCT = d.CNSFCT.str();
-            FCTI().N_CUOTA = d.N_CUOTA;
-            if (!FCTI.file().tryFetch(FCTILLAVE)) return falla(S("FCTI "));
+            if (paying != d.CNSFCT.clip()) {
+                if (!payCommitment()) return falla(S("FCT "));
+                // The commitment's items as they stand now, in one read.
+                if (!envia(FCTI.file(),
+                           S("SELECT * FROM FCTI WHERE FCTI.CNSFCT = ") + literal(d.CNSFCT.str())))
+                    return;
+                items.clear();
+                for (const FCTIRecord& item : data::rowsOf(FCTI.file(), FCTI()))
+                    items.emplace(item.N_CUOTA, item);
+                FCT().clear();
+                FCT().CNSFCT = d.CNSFCT.str();
+                if (!FCT.file().tryFetch(FCTLLAVE0)) return falla(S("FCT "));
+                paying = d.CNSFCT.clip();
+            }
+            const auto found = items.find(d.N_CUOTA);
+            if (found == items.end()) {
+                Error = 1;
+                runtime::Message(S("FCTI ") + S("Registro no encontrado"));
+                return;
+            }
+            FCTI() = found->second;
             const QString side = FCTI().DB_CR.str();
             FCTI().ACUM_PAG = redondea(FCTI().ACUM_PAG + d.VALOR);
             // Blank is "in no order": such an item stays out of any.
             if (opt_.retagItems && !FCTI().CNSCIG.isBlank()) FCTI().CNSCIG = Llave;
-            if (!FCTI.file().tryUpdate()) return falla(S("FCTI "));
+            if (!writeFields(FCTI.file(),
+                             S("ACUM_PAG = ") + accounting::FNSQLFMT(FCTI().ACUM_PAG) + S(", CNSCIG = ") +
+                                 literal(FCTI().CNSCIG.str()),
+                             S("CNSFCT = ") + literal(d.CNSFCT.str()) + S(" AND N_CUOTA = ") +
+                                 accounting::FNSQLFMT(d.N_CUOTA)))
+                return falla(S("FCTI "));
             reached("FCTI");
-            FCT().clear();
-            FCT().CNSFCT = d.CNSFCT.str();
-            if (!FCT.file().tryFetch(FCTLLAVE0)) return falla(S("FCT "));
             FCT().ACUM_PAG = redondea(FCT().ACUM_PAG + (isDB(side) ? d.VALOR : -d.VALOR));
-            if (!FCT.file().tryUpdate()) return falla(S("FCT "));
-            reached("FCT");
         }
         d.VALOR = redondea(d.VALOR);
         records.push_back(&d);
     }
+    if (!payCommitment()) return falla(S("FCT "));
     if (!CIGH.file().insertMany(records)) return falla(S("CIGH "));
     reached("CIGH");
     records.clear();

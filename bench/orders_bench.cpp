@@ -12,7 +12,14 @@
 // (each note's lines, per line its note and imputation), the details inserted, the order's lines
 // and header read, fetched and updated, each note line fetched and updated and each note updated,
 // and the shares inserted, straight through the library in one transaction.
+//
+// Then the marking window's own generator over 200 of those commitments with 50 applied note
+// lines, beside its reads (per commitment its row, its items twice and its applied lines, per line
+// its note and imputation), per commitment its items read again, each item updated, its row
+// fetched and updated, per note line its fetch and update, the details and lines inserted, the numbering, the
+// header, and the lines read back, straight through the library in one transaction.
 #include "authorisation/crear_orden.h"
+#include "authorisation/generador_tp2.h"
 #include "bench/bench_database.h"
 #include "bench/text_rows.h"
 #include "frame/globals.h"
@@ -136,6 +143,8 @@ const std::map<std::string, std::string> kStatements{
     {"settleNoteLine", "UPDATE NDCH SET ESTADO = '1', ACUMPAG = VALOR, CNSCIG = $4 WHERE NDCCNS = $1 AND "
                        "CNSFCT = $2 AND N_CUOTA = $3"},
     {"settleNote", "UPDATE NDC SET ACUMPAG = VALORT WHERE NDCCNS = $1"},
+    {"tieNoteLine", "UPDATE NDCH SET CNSCIG = $4, IND_FCT = '1' WHERE NDCCNS = $1 AND CNSFCT = $2 AND "
+                    "N_CUOTA = $3"},
 };
 
 // One connection's way of sending them.
@@ -479,6 +488,128 @@ void notesInOrder(benchmark::State& state, bool postgres) {
     state.counters["direct ms"] = straight / double(state.iterations());
 }
 
+constexpr int kOwnCommitments = 200;
+constexpr int kApplied = 50;
+
+// A note of T1 for each of the first 50 commitments, its one line applied to it and reserved.
+void writeAppliedLines() {
+    for (int n = 0; n < kApplied; ++n) {
+        NDC().clear();
+        NDC().NDCCNS = noteKey(n);
+        NDC().COMPANIA = "01";
+        NDC().CLASE = "P";
+        NDC().CLASENOTA = "C";
+        NDC().IDTERCERO = "T1";
+        NDC().VALORT = 10;
+        NDC.file().insert();
+        NDCH().clear();
+        NDCH().NDCCNS = noteKey(n);
+        NDCH().CNSFCT = key(n);
+        NDCH().N_CUOTA = 1;
+        NDCH().VALOR = 10;
+        NDCH().IMPUTACION = "5105";
+        NDCH().ESTADO = "1";
+        NDCH().CNSCIG = "XXX";
+        NDCH.file().insert();
+    }
+}
+
+double directOwn(Direct& d, const QString& order, int run) {
+    const QString ofOrder = QStringLiteral("CNSCIG = '") + order + QStringLiteral("'");
+    const zort::bench::TextRows details = zort::bench::textRows(CIGH.def(), ofOrder);
+    const zort::bench::TextRows lines = zort::bench::textRows(CIGD.def(), ofOrder);
+    const zort::bench::TextRows header = zort::bench::textRows(CIG.def(), ofOrder);
+    if (details.rows.size() != size_t(kOwnCommitments) * kItems + kApplied)
+        qFatal("details lost: %zu", details.rows.size());
+    const QByteArray o = order.toUtf8(), newKey = "T" + QByteArray::number(run);
+    QElapsedTimer t;
+    t.start();
+    d.exec(d.isPostgres() ? "BEGIN" : "BEGIN IMMEDIATE");
+    for (int n = 0; n < kOwnCommitments; ++n) {
+        const QByteArray k = key(n).toUtf8();
+        d.run("fct", {k});
+        d.run("items", {k});
+        d.run("items", {k});
+        d.run("notes", {k});
+        if (n < kApplied) {
+            d.run("fetchNdc", {noteKey(n).toUtf8()});
+            d.run("fetchIpf", {"5105"});
+        }
+    }
+    for (int n = 0; n < kOwnCommitments; ++n) {
+        const QByteArray k = key(n).toUtf8();
+        d.run("items", {k});
+        for (int i = 1; i <= kItems; ++i)
+            d.run("payItem", {k, QByteArray::number(i), "1"});
+        d.run("fetchFct", {k});
+        d.run("payFct", {k, "1"});
+        if (n < kApplied) {
+            d.run("fetchNoteLine", {noteKey(n).toUtf8(), k, "1"});
+            d.run("tieNoteLine", {noteKey(n).toUtf8(), k, "1", newKey});
+        }
+    }
+    d.insert("CIGH", details, CIGH.def().fieldIndex(u"CNSCIG"), newKey);
+    d.insert("CIGD", lines, CIGD.def().fieldIndex(u"CNSCIG"), newKey);
+    d.run("number", {});
+    d.run("numberRead", {});
+    d.insert("CIG", header, CIG.def().fieldIndex(u"CNSCIG"), newKey);
+    d.run("orderLines", {o});
+    d.exec("COMMIT");
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void ownGenerator(benchmark::State& state, bool postgres) {
+    if (zort::bench::skipWithoutServer(state, postgres)) return;
+    Db db(postgres);
+    writeAppliedLines();
+    if (postgres) data::ctx().exec(QStringLiteral("ANALYZE"));
+    runtime::HeadlessDriver driver;
+    runtime::ScopedDriver use(driver);
+    std::unique_ptr<Direct> direct;
+    if (postgres)
+        direct = std::make_unique<DirectPostgres>();
+    else
+        direct = std::make_unique<DirectSqlite>();
+    InvoiceList invoices;
+    NoteList notes;
+    for (int n = 0; n < kOwnCommitments; ++n) {
+        invoices().CNSFCT = key(n);
+        invoices().MARCA = 1;
+        invoices().VALOR = 1000.0 * kItems;
+        invoices.add();
+    }
+    double ours = 0, straight = 0;
+    int run = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        if (!data::ctx().beginTransaction(kTables, 1000)) qFatal("%s", qPrintable(data::ctx().errorText()));
+        GeneradorOrdenTP2 g;
+        if (g.GeneraOrdenesTP2(invoices, notes, QStringLiteral("T1")) != 0 || !data::ctx().commit())
+            qFatal("generation failed");
+        ours += double(t.nsecsElapsed()) / 1e6;
+        state.PauseTiming();
+        if (!driver.messages().empty()) qFatal("%s", qPrintable(driver.messages().front().box.text));
+        straight += directOwn(*direct, g.runKey(), ++run);
+        // The next run finds the same open amounts and reserved lines.
+        for (const char* reset : {"UPDATE FCT SET ACUM_PAG = 0", "UPDATE FCTI SET ACUM_PAG = 0",
+                                  "UPDATE NDCH SET CNSCIG = 'XXX'"})
+            data::ctx().exec(QString::fromLatin1(reset));
+        state.ResumeTiming();
+    }
+    state.counters["ratio"] = ours / straight;
+    state.counters["ms"] = ours / double(state.iterations());
+    state.counters["direct ms"] = straight / double(state.iterations());
+}
+
+void BM_OwnGeneratorOf200Commitments_SQLite(benchmark::State& s) {
+    ownGenerator(s, false);
+}
+
+void BM_OwnGeneratorOf200Commitments_PostgreSQL(benchmark::State& s) {
+    ownGenerator(s, true);
+}
+
 void BM_NotesInAnOrderOf500Lines_SQLite(benchmark::State& s) {
     notesInOrder(s, false);
 }
@@ -501,3 +632,5 @@ BENCHMARK(BM_OrderOf10000Items_SQLite)->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(BM_OrderOf10000Items_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_NotesInAnOrderOf500Lines_SQLite)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_NotesInAnOrderOf500Lines_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OwnGeneratorOf200Commitments_SQLite)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OwnGeneratorOf200Commitments_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -563,8 +563,8 @@ TEST_P(InWindowGenerator, AnyFailureLeavesEveryTableAsItWas) {
         {"an item gone before it is written",
          [] {
              orderWriteHook = [](const char* at) {
-                 if (QLatin1String(at) == QLatin1String("FCT"))
-                     data::ctx().exec(Q("DELETE FROM FCTI WHERE N_CUOTA = 2"));
+                 if (QLatin1String(at) == QLatin1String("FCTI"))
+                     data::ctx().exec(Q("DELETE FROM FCTI WHERE CNSFCT = 'F2'"));
              };
          },
          "FCTI ", "Registro no encontrado"},
@@ -582,6 +582,8 @@ TEST_P(InWindowGenerator, AnyFailureLeavesEveryTableAsItWas) {
         commitment("F1", 1000);
         item("F1", 1, 600);
         item("F1", 2, 400);
+        commitment("F2", 300);
+        item("F2", 1, 300);
         note("N1", "C", 200, "F1");
         note("N2", "C", 100);
         const QString before = snapshot();
@@ -590,7 +592,7 @@ TEST_P(InWindowGenerator, AnyFailureLeavesEveryTableAsItWas) {
             user.driver.answer(Button::OK);
         else
             user.driver.goOn();
-        EXPECT_EQ(generate({marked("F1", 1000)}, {markedNote("N2", "C", 100)}), 1);
+        EXPECT_EQ(generate({marked("F1", 1000), marked("F2", 300)}, {markedNote("N2", "C", 100)}), 1);
         orderWriteHook = nullptr;
         exec(isPostgres() ? Q("DROP TRIGGER IF EXISTS refuse_insert_cigh ON CIGH")
                           : Q("DROP TRIGGER IF EXISTS refuse_insert_cigh"));
