@@ -426,11 +426,28 @@ void GeneradorOrdenTP2::GrabaOrdenesTP2() {
     // The commitment whose paid amount the items are raising, written once its items are done.
     QString paying;
     std::map<std::int16_t, FCTIRecord> items;
+    // Its items' new paid amounts and order keys, sent in one statement with its own.
+    QString paidCase, tagCase, numbers;
     const auto payCommitment = [&] {
         if (paying.isEmpty()) return true;
+        if (!numbers.isEmpty()) {
+            if (!writeFields(FCTI.file(),
+                             S("ACUM_PAG = CASE N_CUOTA") + paidCase + S(" END, CNSCIG = CASE N_CUOTA") +
+                                 tagCase + S(" END"),
+                             S("CNSFCT = ") + literal(paying) + S(" AND N_CUOTA IN (") + numbers + S(")"))) {
+                falla(S("FCTI "));
+                return false;
+            }
+            reached("FCTI");
+            paidCase.clear();
+            tagCase.clear();
+            numbers.clear();
+        }
         if (!writeFields(FCT.file(), S("ACUM_PAG = ") + accounting::FNSQLFMT(FCT().ACUM_PAG),
-                         S("CNSFCT = ") + literal(paying)))
+                         S("CNSFCT = ") + literal(paying))) {
+            falla(S("FCT "));
             return false;
+        }
         reached("FCT");
         paying.clear();
         return true;
@@ -450,7 +467,7 @@ void GeneradorOrdenTP2::GrabaOrdenesTP2() {
             reached("NDCH");
         } else {
             if (paying != d.CNSFCT.clip()) {
-                if (!payCommitment()) return falla(S("FCT "));
+                if (!payCommitment()) return;
                 // The commitment's items as they stand now, in one read.
                 if (!envia(FCTI.file(),
                            S("SELECT * FROM FCTI WHERE FCTI.CNSFCT = ") + literal(d.CNSFCT.str())))
@@ -474,19 +491,19 @@ void GeneradorOrdenTP2::GrabaOrdenesTP2() {
             FCTI().ACUM_PAG = redondea(FCTI().ACUM_PAG + d.VALOR);
             // Blank is "in no order": such an item stays out of any.
             if (opt_.retagItems && !FCTI().CNSCIG.isBlank()) FCTI().CNSCIG = Llave;
-            if (!writeFields(FCTI.file(),
-                             S("ACUM_PAG = ") + accounting::FNSQLFMT(FCTI().ACUM_PAG) + S(", CNSCIG = ") +
-                                 literal(FCTI().CNSCIG.str()),
-                             S("CNSFCT = ") + literal(d.CNSFCT.str()) + S(" AND N_CUOTA = ") +
-                                 accounting::FNSQLFMT(d.N_CUOTA)))
-                return falla(S("FCTI "));
-            reached("FCTI");
+            found->second = FCTI();
+            const QString number = accounting::FNSQLFMT(d.N_CUOTA);
+            // Typed, so that both databases take the literal as the column's number.
+            paidCase += S(" WHEN ") + number + S(" THEN CAST(") + accounting::FNSQLFMT(FCTI().ACUM_PAG) +
+                        S(" AS DOUBLE PRECISION)");
+            tagCase += S(" WHEN ") + number + S(" THEN ") + literal(FCTI().CNSCIG.str());
+            numbers += (numbers.isEmpty() ? QString() : S(",")) + number;
             FCT().ACUM_PAG = redondea(FCT().ACUM_PAG + (isDB(side) ? d.VALOR : -d.VALOR));
         }
         d.VALOR = redondea(d.VALOR);
         records.push_back(&d);
     }
-    if (!payCommitment()) return falla(S("FCT "));
+    if (!payCommitment()) return;
     if (!CIGH.file().insertMany(records)) return falla(S("CIGH "));
     reached("CIGH");
     records.clear();

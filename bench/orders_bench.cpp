@@ -15,9 +15,9 @@
 //
 // Then the marking window's own generator over 200 of those commitments with 50 applied note
 // lines, beside its reads (per commitment its row, its items twice and its applied lines, per line
-// its note and imputation), per commitment its items read again, each item updated, its row
-// fetched and updated, per note line its fetch and update, the details and lines inserted, the numbering, the
-// header, and the lines read back, straight through the library in one transaction.
+// its note and imputation), per commitment its items read again and updated in one statement, its
+// row fetched and updated, per note line its fetch and update, the details and lines inserted, the numbering,
+// the header, and the lines read back, straight through the library in one transaction.
 #include "authorisation/crear_orden.h"
 #include "authorisation/generador_tp2.h"
 #include "bench/bench_database.h"
@@ -539,8 +539,15 @@ double directOwn(Direct& d, const QString& order, int run) {
     for (int n = 0; n < kOwnCommitments; ++n) {
         const QByteArray k = key(n).toUtf8();
         d.run("items", {k});
-        for (int i = 1; i <= kItems; ++i)
-            d.run("payItem", {k, QByteArray::number(i), "1"});
+        QByteArray paid = "UPDATE FCTI SET ACUM_PAG = CASE N_CUOTA", tag = " END, CNSCIG = CASE N_CUOTA",
+                   numbers;
+        for (int i = 1; i <= kItems; ++i) {
+            const QByteArray item = QByteArray::number(i);
+            paid += " WHEN '" + item + "' THEN CAST('1000' AS DOUBLE PRECISION)";
+            tag += " WHEN '" + item + "' THEN '" + newKey + "'";
+            numbers += (i > 1 ? "," : "") + item;
+        }
+        d.exec(paid + tag + " END WHERE CNSFCT = '" + k + "' AND N_CUOTA IN (" + numbers + ")");
         d.run("fetchFct", {k});
         d.run("payFct", {k, "1"});
         if (n < kApplied) {
