@@ -62,6 +62,9 @@ void reached(const char* write) {
 
 const QString kNoPartial = S("Proceso no Continuado");
 
+// Marked commitments whose reads are asked for in one statement each.
+constexpr int kReadChunk = 500;
+
 } // namespace
 
 GeneradorOrdenTP2::GeneradorOrdenTP2(GeneradorTP2Options options) : opt_(std::move(options)) {
@@ -218,18 +221,28 @@ void GeneradorOrdenTP2::ValidaNotas(const InvoiceList& invoices, const NoteList&
 }
 
 void GeneradorOrdenTP2::GeneraOrden(const InvoiceList& invoices, const NoteList& notes) {
-    for (const QUFCT1Row& r : invoices)
-        if (r.MARCA > 0 && !failed()) AgregaFactura(r);
+    {
+        // Nothing is written while the order is built: the commitments' rows, items and applied
+        // lines are read for many commitments at a time.
+        const data::KeptReads kept(data::ctx(), {S("FCT"), S("FCTI"), S("NDCH")});
+        int since = kReadChunk;
+        for (int i = 0; i < invoices.count() && !failed(); ++i) {
+            const QUFCT1Row& r = invoices.at(i + 1);
+            if (r.MARCA == 0) continue;
+            if (since++ == kReadChunk) {
+                keepReads(invoices, i);
+                since = 1;
+            }
+            AgregaFactura(r);
+        }
+    }
     if (!failed()) GrabaOrdenesTP2();
     if (!failed() && opt_.spreadNotes) DistribuyeNotasOrden(notes);
     vacia();
 }
 
 void GeneradorOrdenTP2::AgregaFactura(const QUFCT1Row& row) {
-    const QString statement = S("SELECT * FROM FCT WHERE FCT.CNSFCT = ") + literal(row.CNSFCT.str()) +
-                              S(" AND ") + S("FCT.CLASE = ") + literal(Clase) + S(" AND ") +
-                              S("FCT.ESTADO = ") + literal(S(" "));
-    if (!envia(FCT.file(), statement)) return;
+    if (!envia(FCT.file(), commitmentStatement(S("FCT.CNSFCT = ") + literal(row.CNSFCT.str())))) return;
     for (const FCTRecord& fct : data::rowsOf(FCT.file(), FCT())) {
         if (GLO::F_D > 0 && fct.F_VENCE > GLO::F_D) continue;
         if (fct.VR_TOTAL < fct.ACUM_PAG) continue;
@@ -244,15 +257,14 @@ void GeneradorOrdenTP2::AgregaFactura(const QUFCT1Row& row) {
 }
 
 bool GeneradorOrdenTP2::CuentaItemsPendientes() {
-    if (!envia(FCTI.file(), S("SELECT * FROM FCTI WHERE FCTI.CNSFCT = ") + literal(Fct.CNSFCT.str())))
-        return false;
+    if (!envia(FCTI.file(), itemsStatement(S("FCTI.CNSFCT = ") + literal(Fct.CNSFCT.str())))) return false;
     for (const FCTIRecord& item : data::rowsOf(FCTI.file(), FCTI()))
         if ((GLO::F_D == 0 || item.F_P_C <= GLO::F_D) && !(item.VR_TOTAL < item.ACUM_PAG)) return true;
     return false;
 }
 
 void GeneradorOrdenTP2::AgregaCuotas() {
-    if (!envia(FCTI.file(), S("SELECT * FROM FCTI WHERE FCTI.CNSFCT = ") + literal(Fct.CNSFCT.str()))) return;
+    if (!envia(FCTI.file(), itemsStatement(S("FCTI.CNSFCT = ") + literal(Fct.CNSFCT.str())))) return;
     std::vector<FCTIRecord> items = data::rowsOf(FCTI.file(), FCTI());
     // Item order on both databases: the note lines take the numbers after the last item.
     std::stable_sort(items.begin(), items.end(),
@@ -283,15 +295,49 @@ void GeneradorOrdenTP2::AgregaCuotas() {
     }
 }
 
-void GeneradorOrdenTP2::AgregaNotasAplicadas() {
+QString GeneradorOrdenTP2::commitmentStatement(const QString& commitments) const {
+    return S("SELECT * FROM FCT WHERE ") + commitments + S(" AND ") + S("FCT.CLASE = ") + literal(Clase) +
+           S(" AND ") + S("FCT.ESTADO = ") + literal(S(" "));
+}
+
+QString GeneradorOrdenTP2::itemsStatement(const QString& commitments) {
+    return S("SELECT * FROM FCTI WHERE ") + commitments;
+}
+
+QString GeneradorOrdenTP2::appliedStatement(const QString& commitments) const {
     QString statement = S("SELECT * FROM NDCH WHERE NDCH.ESTADO = ") + literal(S("1")) + S(" AND ") +
-                        S("NDCH.CNSCIG = ") + literal(S("XXX")) + S(" AND ") + S("NDCH.CNSFCT = ") +
-                        literal(Fct.CNSFCT.str()) + S(" AND ") +
+                        S("NDCH.CNSCIG = ") + literal(S("XXX")) + S(" AND ") + commitments + S(" AND ") +
                         S("NDCH.NDCCNS IN(SELECT NDC.NDCCNS FROM NDC,PRO WHERE ") +
                         S("NDC.IDTERCERO = PRO.IDTERCERO AND ") + S("PRO.NIT = ") + literal(Nit) +
                         S(" AND ") + S("NDC.COMPANIA = ") + literal(GLO::CIAUSR.str()) + S(" AND ");
     if (opt_.onlyActiveNotes) statement += S("NDC.ESTADO <> ") + literal(S("A")) + S(" AND ");
-    statement += S("NDC.CLASE = ") + literal(Clase) + S(" ) ");
+    return statement + S("NDC.CLASE = ") + literal(Clase) + S(" ) ");
+}
+
+void GeneradorOrdenTP2::keepReads(const InvoiceList& invoices, int from) {
+    std::map<QString, QString> commitments, items, applied;
+    QStringList keys;
+    for (int i = from; i < invoices.count() && keys.size() < kReadChunk; ++i) {
+        const QUFCT1Row& r = invoices.at(i + 1);
+        if (r.MARCA == 0) continue;
+        const QString key = r.CNSFCT.clip(), lit = literal(key);
+        if (!commitments.emplace(key, commitmentStatement(S("FCT.CNSFCT = ") + lit)).second) continue;
+        items.emplace(key, itemsStatement(S("FCTI.CNSFCT = ") + lit));
+        applied.emplace(key, appliedStatement(S("NDCH.CNSFCT = ") + lit));
+        keys << lit;
+    }
+    if (keys.isEmpty()) return;
+    // A refused statement here is sent again one by one, and told then.
+    const QString in = S(" IN (") + keys.join(QLatin1Char(',')) + S(")");
+    const QString cnsfct = S("CNSFCT");
+    FCT.file().keepStatements(commitmentStatement(S("FCT.CNSFCT") + in), cnsfct, commitments);
+    FCTI.file().keepStatements(itemsStatement(S("FCTI.CNSFCT") + in), cnsfct, items);
+    NDCH.file().keepStatements(appliedStatement(S("NDCH.CNSFCT") + in), cnsfct, applied);
+    data::ctx().succeed();
+}
+
+void GeneradorOrdenTP2::AgregaNotasAplicadas() {
+    const QString statement = appliedStatement(S("NDCH.CNSFCT = ") + literal(Fct.CNSFCT.str()));
     if (!envia(NDCH.file(), statement, false)) return;
     std::vector<NDCHRecord> lines = data::rowsOf(NDCH.file(), NDCH());
     // A stated order, so that the numbers the lines take are the same on both databases.

@@ -117,6 +117,12 @@ private:
     void falla(const QString& prefix);
     void vacia();
     QString nit(const QString& thirdParty) const;
+    // The statements of one commitment's reads, for a condition on its key ("= 'K'" or "IN (...)").
+    QString commitmentStatement(const QString& commitments) const;
+    static QString itemsStatement(const QString& commitments);
+    QString appliedStatement(const QString& commitments) const;
+    // Keeps the reads of the next marked commitments from row `from` (0-based) on.
+    void keepReads(const InvoiceList& invoices, int from);
 
     GeneradorTP2Options opt_;
     Linea L;
