@@ -109,6 +109,8 @@ std::uint8_t GeneradorOrdenTP2::GeneraOrdenesTP2(const InvoiceList& invoices, co
     if (!failed()) ValidaNotas(invoices, notes);
     if (!failed() && !RechazoNotas) GeneraOrden(invoices, notes);
     vacia();
+    // The items' partial values serve this run only; QFCT1 is the run's to empty.
+    QFCTI1.clear();
     return Error;
 }
 
