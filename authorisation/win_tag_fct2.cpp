@@ -532,6 +532,15 @@ void WinTagFCT2::Retenciones() {
     callWithinModule(S("ZORT1:BRWFCTIRET"), one);
 }
 
+std::uint8_t WinTagFCT2::GeneraOrdenesTP2() {
+    if (!generador_) {
+        GeneradorTP2Options options;
+        options.origen = origen_;
+        generador_ = std::make_unique<GeneradorOrdenTP2>(std::move(options));
+    }
+    return generador_->GeneraOrdenesTP2(QUFCT1, QUNDC, LOC.TERCEROFCT.clip());
+}
+
 void WinTagFCT2::Genera() {
     // The run's generator of installation type "2" is this window's.
     class Run : public GeneraOrdenes {

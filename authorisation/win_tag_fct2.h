@@ -9,6 +9,7 @@
 #pragma once
 
 #include "authorisation/genera_ordenes.h"
+#include "authorisation/generador_tp2.h"
 #include "authorisation/marcas.h"
 #include "authorisation/win_glo_cxcxp.h"
 #include "platform/core/text.h"
@@ -17,6 +18,8 @@
 #include <QString>
 #include <cstdint>
 #include <map>
+
+#include <memory>
 
 namespace zort1::authorisation {
 
@@ -63,8 +66,9 @@ protected:
     void BeforeAsk() override;
     int Kill() override;
     std::vector<const zort::data::TableDef*> usedTables() const override;
-    // The generator of installation type "2": empty here.
-    virtual std::uint8_t GeneraOrdenesTP2() { return 0; }
+    // The generator of installation type "2": the window's own over its commitments and notes,
+    // the document number kept while the window is open.
+    virtual std::uint8_t GeneraOrdenesTP2();
 
 private:
     void Totales();
@@ -84,6 +88,7 @@ private:
 
     QString origen_;
     QString tercero_;
+    std::unique_ptr<GeneradorOrdenTP2> generador_;
     int read_ = 0;
     zort::framework::MemoryList<QUFCT1Row>* invoices_ = nullptr;
     zort::framework::MemoryList<QUNDCRow>* notes_ = nullptr;
