@@ -171,22 +171,7 @@ protected:
         return generate(g, rows, noteRows);
     }
 
-    // Every row of a query, its columns joined by ":" and the rows by " ".
-    QString rows(const QString& query) {
-        QSqlQuery q(db().db());
-        EXPECT_TRUE(q.exec(query)) << query.toStdString();
-        QStringList out;
-        while (q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.record().count(); ++i) {
-                const QVariant v = q.value(i);
-                cols << (v.typeId() == QMetaType::Double ? QString::number(v.toDouble())
-                                                         : v.toString().trimmed());
-            }
-            out << cols.join(QLatin1Char(':'));
-        }
-        return out.join(QLatin1Char(' '));
-    }
+    static QString rows(const QString& query) { return queryRows(query); }
     QString snapshot() {
         return rows(Q("SELECT COUNT(*) FROM CIG")) + Q("|") + rows(Q("SELECT COUNT(*) FROM CIGD")) + Q("|") +
                rows(Q("SELECT COUNT(*) FROM CIGH")) + Q("|") +
