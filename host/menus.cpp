@@ -237,6 +237,12 @@ const std::vector<MenuEntry>& menuEntries() {
          QStringLiteral("ZORT1:WINRECCXCXP:C"), queryOf("ZORT1:WINRECCXCXP", "C")},
         {QStringLiteral("Con&sultas"), QStringLiteral("Compromisos &Anulados"),
          QStringLiteral("ZORT1:SLCFCTANULA"), ofClass("ZORT1:SLCFCTANULA", "")},
+        // The posting window, once for the queries and once for the reports; the user chooses the
+        // class.
+        {QStringLiteral("Con&sultas"), QStringLiteral("Con&tabilización de Documentos"),
+         QStringLiteral("ZORT1:WINSLCCONTFCT:Q"), inMode("ZORT1:WINSLCCONTFCT", "", "2")},
+        {QStringLiteral("&Informes"), QStringLiteral("&Informes de Contabilización"),
+         QStringLiteral("ZORT1:WINSLCCONTFCT:1"), inMode("ZORT1:WINSLCCONTFCT", "", "1")},
         {QStringLiteral("C&ontabilidad"), QStringLiteral("&Periodos Contables"),
          QStringLiteral("NUBA0:SLCCPCA"), browse(NUBA0::SLCCPCA)},
         // The posting reports print what the posting window chose last (the period, the class,

@@ -3,6 +3,7 @@
 #include "queries/exports.h"
 
 #include "frame/exports.h"
+#include "queries/posting/win_slc_cont_fct.h"
 #include "queries/review/review_forms.h"
 #include "queries/review/revisar_fct.h"
 #include "queries/review/win_rev_cxcxp.h"
@@ -23,6 +24,9 @@ void registerQueriesExports() {
     exportProcedure(QStringLiteral("ZORT1:SLCFCTANULA"), [] { SlcFCTanula(); });
     exportProcedure(QStringLiteral("ZORT1:SLCRECAUDOFCT"), [] { SlcRecaudoFCT(); });
     exportProcedure(QStringLiteral("ZORT1:WINRECCXCXP"), [] { WinRecCxCxP(); });
+    // The posting window: its mode travels by reference, as the host's menus hand it.
+    exportProcedure<QString>(QStringLiteral("ZORT1:WINSLCCONTFCT"),
+                             [](QString& mode) { WinSlcContFCT(mode); });
 }
 
 } // namespace zort1

@@ -47,6 +47,10 @@ inline zort::CString<256> VARIABLEALFA;
 inline zort::Date FECHA = 0;
 inline zort::Time HORA = 0;
 inline std::uint8_t SALTORPMTO = 0; // not zero: each voucher of a report on a new page
+// The accounting period the posting window chose last: its end date and year, and the class letter.
+inline zort::Date F_I = 0;
+inline zort::CString<5> ANOCNT;
+inline zort::CString<2> TIPOFCT;
 } // namespace GLO
 
 namespace WUQ {

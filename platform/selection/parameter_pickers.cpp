@@ -24,6 +24,13 @@ void NUBAC::BRWCBT() {
                1,
                {{"COMPROBANTE", "Comprobante", "@s20"}, {"DESCRIPCION", "Descripción", "@s60"}}});
 }
+void NUBAC::SLCCBT() {
+    runPicker({"NubaC:SlcCBT",
+               "Comprobantes Contables",
+               CBTLLAVE,
+               1,
+               {{"COMPROBANTE", "Comprobante", "@s20"}, {"DESCRIPCION", "Descripción", "@s60"}}});
+}
 void NUBA1::SLCPRO() {
     runPicker({"Nuba1:SlcPRO",
                "Terceros",

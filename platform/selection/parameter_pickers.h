@@ -9,6 +9,7 @@
 
 namespace NUBAC {
 void BRWCBT(); // voucher types of the company primed in CBT:COMPANIA (CBT)
+void SLCCBT(); // the same, as the posting window picks one
 } // namespace NUBAC
 namespace NUBA1 {
 void SLCPRO(); // third parties (PRO)

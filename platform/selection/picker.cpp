@@ -125,6 +125,17 @@ void NUBA0::SLCCPCA() {
                 {"FECHAFIN", "Hasta", "@d6."},
                 {"CERRADO", "Cerrado", "@n1"}}});
 }
+void NUBA0::SLCCPCG() {
+    runPicker({"Nuba0:SlcCPCG",
+               "Periodos Contables",
+               CPCLLAVE,
+               1,
+               {{"ANO", "Año", "@s4"},
+                {"MES", "Mes", "@s2"},
+                {"FECHAINI", "Desde", "@d6."},
+                {"FECHAFIN", "Hasta", "@d6."},
+                {"CERRADO", "Cerrado", "@n1"}}});
+}
 void NUBA0::BRWPRO() {
     runPicker({"Nuba0:BrwPRO",
                "Terceros",

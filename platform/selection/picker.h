@@ -57,6 +57,7 @@ private:
 // The selection windows the module calls, by the names of the libraries they belong to.
 namespace NUBA0 {
 void SLCCPCA(); // accounting periods of the company (CPC)
+void SLCCPCG(); // the same, as the posting window picks one
 void BRWPRO();  // third parties (PRO)
 void BRWCIU();  // cities (CIU)
 } // namespace NUBA0

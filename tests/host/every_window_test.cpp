@@ -204,6 +204,7 @@ std::vector<Opening> openings() {
         {"YEPW:WINTAGCIG", "Yepw:WinTagCIG", none, [] { GLO::FILTRADO = kOrderCondition; }, bare},
         {"YEPW:WINREVCIG", "Yepw:WinRevCIG", none, [] { GLO::FILTRADO = kOrderCondition; }, bare},
         {"YEPW:WINTAGCIGANULA", "Yepw:WinTagCIGAnula", none, [] { GLO::FILTRADO = ""; }, bare},
+        {"ZORT1:WINSLCCONTFCT", "Zort1:WinSlcContFCT", none, nothing, with(Q("1"))},
     };
 }
 
@@ -281,10 +282,11 @@ const Entry kVariantFormEntries[] = {
 
 // The queries.
 const Entry kQueryEntries[] = {
-    {"ZORT1:WINREVCXCXP:P", "Zort1:WinRevCxCxP"}, {"ZORT1:WINREVCXCXP:C", "Zort1:WinRevCxCxP"},
-    {"ZORT1:WINESTCXCXP:P", "Zort1:WinEstCxCxP"}, {"ZORT1:WINESTCXCXP:C", "Zort1:WinEstCxCxP"},
-    {"ZORT1:WINRECCXCXP:P", "Zort1:WinRecCxCxP"}, {"ZORT1:WINRECCXCXP:C", "Zort1:WinRecCxCxP"},
-    {"ZORT1:SLCFCTANULA", "zort1:SlcFCTanula"},
+    {"ZORT1:WINREVCXCXP:P", "Zort1:WinRevCxCxP"},     {"ZORT1:WINREVCXCXP:C", "Zort1:WinRevCxCxP"},
+    {"ZORT1:WINESTCXCXP:P", "Zort1:WinEstCxCxP"},     {"ZORT1:WINESTCXCXP:C", "Zort1:WinEstCxCxP"},
+    {"ZORT1:WINRECCXCXP:P", "Zort1:WinRecCxCxP"},     {"ZORT1:WINRECCXCXP:C", "Zort1:WinRecCxCxP"},
+    {"ZORT1:SLCFCTANULA", "zort1:SlcFCTanula"},       {"ZORT1:WINSLCCONTFCT:Q", "Zort1:WinSlcContFCT"},
+    {"ZORT1:WINSLCCONTFCT:1", "Zort1:WinSlcContFCT"},
 };
 
 // The entries of every table above.

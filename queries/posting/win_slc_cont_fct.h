@@ -1,0 +1,14 @@
+// The window from which the posting queries and reports of one class are asked for: class, kind
+// of document, third parties, period, voucher type and the range of document numbers; "Aceptar"
+// checks them, checks that something in the range was posted and hands over to the kind's query
+// or report by its exported name. The window stays open for the next request.
+#pragma once
+
+#include <QString>
+
+namespace zort1 {
+
+// Mode "1": the reports; any other: the queries.
+void WinSlcContFCT(QString& mode);
+
+} // namespace zort1
