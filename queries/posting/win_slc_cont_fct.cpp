@@ -350,7 +350,10 @@ private:
     // True when something in the range was posted; else says so.
     bool VerificaExistencia() {
         long long count = 0;
-        GLO::FILTRADO = countStatement();
+        // Whether one row exists decides: the count stops at the first one.
+        GLO::FILTRADO = S("SELECT COUNT(*) FROM (") +
+                        countStatement().replace(S("SELECT COUNT(*) FROM"), S("SELECT 1 FROM")) +
+                        S(" LIMIT 1) EXISTE");
         WDUM().clear();
         if (!WDUM.file().trySql(GLO::FILTRADO.clip())) {
             const zort::data::Context& c = zort::data::ctx();

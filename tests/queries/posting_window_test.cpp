@@ -390,6 +390,22 @@ TEST_P(PostingWindow, NothingPostedInTheRangeIsRefused) {
     }
 }
 
+TEST_P(PostingWindow, AFailedCountStopsThenRefuses) {
+    QSqlQuery drop(data::ctx().db());
+    ASSERT_TRUE(drop.exec(Q("DROP TABLE NDCH")));
+    d().opens(kWindow).type(Q("?LOC:TIPO"), Q("Notas Financieras"));
+    pickPeriod()
+        .type(Q("?GLO:HASTA"), Q("9"))
+        .press(Q("?OKBUTTON"))
+        .goOn()
+        .answer(Q("No existen Notas Financieras de P"), Button::OK)
+        .press(Q("?CLOSE"));
+    open("");
+    EXPECT_TRUE(received.empty());
+    ASSERT_EQ(d().stops().size(), 1);
+    EXPECT_FALSE(d().stops()[0].trimmed().isEmpty());
+}
+
 TEST_P(PostingWindow, RequiredFields) {
     struct Case {
         const char* name;

@@ -5,6 +5,7 @@
 #include "platform/core/dates.h"
 #include "platform/data/context.h"
 #include "platform/data/globals.h"
+#include "queries/posting/win_slc_cont_fct.h"
 #include "queries/review/revisar_fct.h"
 #include "queries/review/win_rev_cxcxp.h"
 #include "queries/statements/slc_fct.h"
@@ -88,6 +89,25 @@ TEST(StatementPictures, TheParameterWindowAndTheStatementByThirdParty) {
         GLO::SELEC = "";
         GLO::F_D = 0;
         GLO::CLASE = "";
+    });
+}
+
+TEST(PostingPictures, TheReportWindow) {
+    zort::testing::onTheDemo([] {
+        GLO::CLASE_NOM = "";
+        QMap<QString, QString> seen;
+        const QString title = zort::testing::shootDialog(
+            QStringLiteral("winslccontfct.png"),
+            [] {
+                data::ctx().GlobalRequest = 0;
+                QString mode = QStringLiteral("1");
+                zort1::WinSlcContFCT(mode);
+            },
+            zort::testing::reading(seen, {QStringLiteral("?LOC:TIPO"), QStringLiteral("?GLO:CLASE")}));
+        EXPECT_EQ(title, QStringLiteral("Informes de Contabilizacion"));
+        EXPECT_EQ(seen.value(QStringLiteral("?LOC:TIPO")), QStringLiteral("Compromisos"));
+        GLO::CLASE = "";
+        GLO::TIPOFCT = "";
     });
 }
 
