@@ -127,6 +127,16 @@ std::function<void()> browse(void (*procedure)()) {
         procedure();
     };
 }
+// The posting window in one mode ("1" the reports, any other the queries), its mode handed by
+// reference; the user chooses the class.
+std::function<void()> postingIn(const char* mode) {
+    return [mode] {
+        GLO::CLASE_NOM = "";
+        data::ctx().GlobalRequest = 0;
+        QString m = QString::fromLatin1(mode);
+        zort1::callExported(QStringLiteral("ZORT1:WINSLCCONTFCT"), m);
+    };
+}
 // A query's parameter window for one class: the window reads the class for its title, the query
 // it opens takes the class the host fixed.
 std::function<void()> queryOf(const char* name, const char* clase) {
@@ -240,9 +250,9 @@ const std::vector<MenuEntry>& menuEntries() {
         // The posting window, once for the queries and once for the reports; the user chooses the
         // class.
         {QStringLiteral("Con&sultas"), QStringLiteral("Con&tabilización de Documentos"),
-         QStringLiteral("ZORT1:WINSLCCONTFCT:Q"), inMode("ZORT1:WINSLCCONTFCT", "", "2")},
+         QStringLiteral("ZORT1:WINSLCCONTFCT:Q"), postingIn("2")},
         {QStringLiteral("&Informes"), QStringLiteral("&Informes de Contabilización"),
-         QStringLiteral("ZORT1:WINSLCCONTFCT:1"), inMode("ZORT1:WINSLCCONTFCT", "", "1")},
+         QStringLiteral("ZORT1:WINSLCCONTFCT:1"), postingIn("1")},
         {QStringLiteral("C&ontabilidad"), QStringLiteral("&Periodos Contables"),
          QStringLiteral("NUBA0:SLCCPCA"), browse(NUBA0::SLCCPCA)},
         // The posting reports print what the posting window chose last (the period, the class,

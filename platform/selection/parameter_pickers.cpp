@@ -17,19 +17,22 @@
 using zort::selection::runPicker;
 using namespace zort::tables;
 
-void NUBAC::BRWCBT() {
-    runPicker({"NubaC:BrwCBT",
+namespace {
+// The voucher types of the company primed, under the name of the window that opens them.
+void voucherTypes(const char* securityName) {
+    runPicker({securityName,
                "Comprobantes Contables",
                CBTLLAVE,
                1,
                {{"COMPROBANTE", "Comprobante", "@s20"}, {"DESCRIPCION", "Descripción", "@s60"}}});
 }
+} // namespace
+
+void NUBAC::BRWCBT() {
+    voucherTypes("NubaC:BrwCBT");
+}
 void NUBAC::SLCCBT() {
-    runPicker({"NubaC:SlcCBT",
-               "Comprobantes Contables",
-               CBTLLAVE,
-               1,
-               {{"COMPROBANTE", "Comprobante", "@s20"}, {"DESCRIPCION", "Descripción", "@s60"}}});
+    voucherTypes("NubaC:SlcCBT");
 }
 void NUBA1::SLCPRO() {
     runPicker({"Nuba1:SlcPRO",

@@ -114,8 +114,10 @@ using zort::selection::PickerSpec;
 using zort::selection::runPicker;
 using namespace zort::tables;
 
-void NUBA0::SLCCPCA() {
-    runPicker({"Nuba0:SlcCPCA",
+namespace {
+// The company's accounting periods, under the name of the window that opens them.
+void periods(const char* securityName) {
+    runPicker({securityName,
                "Periodos Contables",
                CPCLLAVE,
                1,
@@ -125,16 +127,13 @@ void NUBA0::SLCCPCA() {
                 {"FECHAFIN", "Hasta", "@d6."},
                 {"CERRADO", "Cerrado", "@n1"}}});
 }
+} // namespace
+
+void NUBA0::SLCCPCA() {
+    periods("Nuba0:SlcCPCA");
+}
 void NUBA0::SLCCPCG() {
-    runPicker({"Nuba0:SlcCPCG",
-               "Periodos Contables",
-               CPCLLAVE,
-               1,
-               {{"ANO", "Año", "@s4"},
-                {"MES", "Mes", "@s2"},
-                {"FECHAINI", "Desde", "@d6."},
-                {"FECHAFIN", "Hasta", "@d6."},
-                {"CERRADO", "Cerrado", "@n1"}}});
+    periods("Nuba0:SlcCPCG");
 }
 void NUBA0::BRWPRO() {
     runPicker({"Nuba0:BrwPRO",

@@ -436,36 +436,26 @@ TEST_P(PostingWindow, RequiredFields) {
         ASSERT_EQ(d().messages().size(), 1u);
         EXPECT_EQ(d().messages()[0].box.caption, Q(" Verifique"));
     }
-    // A year typed by hand leaves the end date as it was: 0 is refused; nothing else is required.
-    received.clear();
-    CPC().clear();
-    GLO::F_I = 0;
-    d().reset();
-    d().opens(kWindow)
-        .type(Q("?GLO:ANO"), Q("2026"))
-        .type(Q("?GLO:MES"), Q("11"))
-        .opens(kPeriods)
-        .press(Q("?Close"))
-        .type(Q("?GLO:HASTA"), Q("9"))
-        .press(Q("?OKBUTTON"))
-        .answer(Q("Diligencie Campos solicitados "), Button::OK)
-        .press(Q("?CLOSE"));
-    open("");
-    EXPECT_TRUE(received.empty());
-    received.clear();
-    CPC().clear();
-    GLO::F_I = 5;
-    d().reset();
-    d().opens(kWindow)
-        .type(Q("?GLO:ANO"), Q("2026"))
-        .type(Q("?GLO:MES"), Q("11"))
-        .opens(kPeriods)
-        .press(Q("?Close"))
-        .type(Q("?GLO:HASTA"), Q("9"))
-        .press(Q("?OKBUTTON"))
-        .press(Q("?CLOSE"));
-    open("");
-    EXPECT_EQ(received.size(), 1u);
+    // A year typed by hand leaves the end date as earlier work left it: 0 is refused; nothing else
+    // is required.
+    for (const Date endDate : {Date(0), Date(5)}) {
+        SCOPED_TRACE(endDate);
+        received.clear();
+        CPC().clear();
+        GLO::F_I = endDate;
+        d().reset();
+        d().opens(kWindow)
+            .type(Q("?GLO:ANO"), Q("2026"))
+            .type(Q("?GLO:MES"), Q("11"))
+            .opens(kPeriods)
+            .press(Q("?Close"))
+            .type(Q("?GLO:HASTA"), Q("9"))
+            .press(Q("?OKBUTTON"));
+        if (endDate == 0) d().answer(Q("Diligencie Campos solicitados "), Button::OK);
+        d().press(Q("?CLOSE"));
+        open("");
+        EXPECT_EQ(received.size(), endDate == 0 ? 0u : 1u);
+    }
 }
 
 TEST_P(PostingWindow, VoucherTypeFromTheParameters) {
