@@ -53,9 +53,66 @@ const QString kClose = S("?CLOSE");
 
 enum class Kind { Commitments, Orders, Notes };
 
+Kind kindOf(const QString& tipo) {
+    const QString t = zort::clip(tipo).toUpper();
+    if (t == S("COMPROMISOS")) return Kind::Commitments;
+    if (t == S("COMPROBANTES")) return Kind::Orders;
+    return Kind::Notes;
+}
+
 QString clipped(const zort::TextBase& t) {
     return t.clip();
 }
+
+QString countStatement(Kind kind) {
+    const QString first = FNSQLFMT(clipped(GLO::NRODOCTO));
+    const QString last = FNSQLFMT(clipped(GLO::HASTA));
+    switch (kind) {
+    case Kind::Commitments:
+        return S(" SELECT COUNT(*) FROM FCTI INNER JOIN FCT ON FCTI.CNSFCT = FCT.CNSFCT  AND  "
+                 "FCT.COMPANIA = ") +
+               FNSQLFMT(GLO::CIAUSR.str()) + S(" AND ") + S(" FCT.CLASE = ") + FNSQLFMT(GLO::CLASE.str()) +
+               S(" AND ") + S(" FCT.ESTADO = ") + FNSQLFMT(QString()) + S(" AND ") + S(" FCTI.MCPCNS > ") +
+               FNSQLFMT(QString()) + S(" AND ") + S(" FCT.N_FACTURA >= ") + first + S(" AND ") +
+               S(" FCT.N_FACTURA <= ") + last;
+    case Kind::Orders:
+        // With the company: other companies' lines would let an empty request through.
+        return S("SELECT COUNT(*) FROM CIGD INNER JOIN CIG on CIGD.CNSCIG = CIG.CNSCIG  AND CIG.COMPANIA "
+                 "= ") +
+               FNSQLFMT(GLO::CIAUSR.str()) + S(" AND CIG.CLASE = ") + FNSQLFMT(GLO::CLASE.str()) +
+               S(" AND ") + S("CIGD.ESTADO = ") + FNSQLFMT(S("2")) + S(" AND ") + S("CIGD.MCPCNS > ") +
+               FNSQLFMT(QString()) + S(" AND ") + S("CIG.N_CBTE >= ") + first + S(" AND ") +
+               S("CIG.N_CBTE <= ") + last;
+    case Kind::Notes:
+        return S("SELECT COUNT(*) FROM NDCH INNER JOIN NDC ON NDCH.NDCCNS = NDC.NDCCNS  AND NDC.COMPANIA "
+                 "= ") +
+               FNSQLFMT(GLO::CIAUSR.str()) + S(" AND ") + S("NDC.CLASE = ") + FNSQLFMT(GLO::CLASE.str()) +
+               S(" AND ") + S("NDCH.MCPCNS > ") + FNSQLFMT(QString()) + S(" AND ") + S("NDC.N_NOTA >= ") +
+               first + S(" AND ") + S("NDC.N_NOTA <= ") + last;
+    }
+    return {};
+}
+
+} // namespace
+
+bool postedInRange(const QString& kind) {
+    long long count = 0;
+    // Whether one row exists decides: the count stops at the first one.
+    GLO::FILTRADO = S("SELECT COUNT(*) FROM (") +
+                    countStatement(kindOf(kind)).replace(S("SELECT COUNT(*) FROM"), S("SELECT 1 FROM")) +
+                    S(" LIMIT 1) EXISTE");
+    WDUM().clear();
+    if (!WDUM.file().trySql(GLO::FILTRADO.clip())) {
+        const zort::data::Context& c = zort::data::ctx();
+        zort::runtime::Stop(QString::number(c.errorCode()) + S(" ") + c.errorText());
+    } else {
+        while (WDUM.file().next())
+            count = WDUM().C1.clip().toLongLong();
+    }
+    return count > 0;
+}
+
+namespace {
 
 class WinSlcContFCTWindow final : public ParameterWindow {
 public:
@@ -175,12 +232,7 @@ protected:
     }
 
 private:
-    Kind kind() const {
-        const QString t = zort::clip(tipo_).toUpper();
-        if (t == S("COMPROMISOS")) return Kind::Commitments;
-        if (t == S("COMPROBANTES")) return Kind::Orders;
-        return Kind::Notes;
-    }
+    Kind kind() const { return kindOf(tipo_); }
 
     void partyLookUp(const QString& field, const QString& button, QString& value, bool first) {
         lookUp({field, button, 2, PROLLAVE, [&value] { PRO().IDTERCERO = value; },
@@ -318,51 +370,9 @@ private:
         }
     }
 
-    QString countStatement() const {
-        const QString first = FNSQLFMT(clipped(GLO::NRODOCTO));
-        const QString last = FNSQLFMT(clipped(GLO::HASTA));
-        switch (kind()) {
-        case Kind::Commitments:
-            return S(" SELECT COUNT(*) FROM FCTI INNER JOIN FCT ON FCTI.CNSFCT = FCT.CNSFCT  AND  "
-                     "FCT.COMPANIA = ") +
-                   FNSQLFMT(GLO::CIAUSR.str()) + S(" AND ") + S(" FCT.CLASE = ") +
-                   FNSQLFMT(GLO::CLASE.str()) + S(" AND ") + S(" FCT.ESTADO = ") + FNSQLFMT(QString()) +
-                   S(" AND ") + S(" FCTI.MCPCNS > ") + FNSQLFMT(QString()) + S(" AND ") +
-                   S(" FCT.N_FACTURA >= ") + first + S(" AND ") + S(" FCT.N_FACTURA <= ") + last;
-        case Kind::Orders:
-            // With the company: other companies' lines would let an empty request through.
-            return S("SELECT COUNT(*) FROM CIGD INNER JOIN CIG on CIGD.CNSCIG = CIG.CNSCIG  AND CIG.COMPANIA "
-                     "= ") +
-                   FNSQLFMT(GLO::CIAUSR.str()) + S(" AND CIG.CLASE = ") + FNSQLFMT(GLO::CLASE.str()) +
-                   S(" AND ") + S("CIGD.ESTADO = ") + FNSQLFMT(S("2")) + S(" AND ") + S("CIGD.MCPCNS > ") +
-                   FNSQLFMT(QString()) + S(" AND ") + S("CIG.N_CBTE >= ") + first + S(" AND ") +
-                   S("CIG.N_CBTE <= ") + last;
-        case Kind::Notes:
-            return S("SELECT COUNT(*) FROM NDCH INNER JOIN NDC ON NDCH.NDCCNS = NDC.NDCCNS  AND NDC.COMPANIA "
-                     "= ") +
-                   FNSQLFMT(GLO::CIAUSR.str()) + S(" AND ") + S("NDC.CLASE = ") + FNSQLFMT(GLO::CLASE.str()) +
-                   S(" AND ") + S("NDCH.MCPCNS > ") + FNSQLFMT(QString()) + S(" AND ") + S("NDC.N_NOTA >= ") +
-                   first + S(" AND ") + S("NDC.N_NOTA <= ") + last;
-        }
-        return {};
-    }
-
     // True when something in the range was posted; else says so.
     bool VerificaExistencia() {
-        long long count = 0;
-        // Whether one row exists decides: the count stops at the first one.
-        GLO::FILTRADO = S("SELECT COUNT(*) FROM (") +
-                        countStatement().replace(S("SELECT COUNT(*) FROM"), S("SELECT 1 FROM")) +
-                        S(" LIMIT 1) EXISTE");
-        WDUM().clear();
-        if (!WDUM.file().trySql(GLO::FILTRADO.clip())) {
-            const zort::data::Context& c = zort::data::ctx();
-            zort::runtime::Stop(QString::number(c.errorCode()) + S(" ") + c.errorText());
-        } else {
-            while (WDUM.file().next())
-                count = WDUM().C1.clip().toLongLong();
-        }
-        if (count > 0) return true;
+        if (postedInRange(tipo_)) return true;
         zort::runtime::Message(S("No existen ") + zort::clip(tipo_) + S(" de ") + GLO::CLASE.str(),
                                S(" Contabilizados "), zort::runtime::Icon::Information);
         return false;

@@ -11,4 +11,10 @@ namespace zort1 {
 // Mode "1": the reports; any other: the queries.
 void WinSlcContFCT(QString& mode);
 
+// Whether a document of the kind ("Compromisos", "Comprobantes", any other: notes) of GLO:CIAUSR
+// and GLO:CLASE numbered GLO:NRODOCTO to GLO:HASTA has a posted line: "Aceptar"'s check, the
+// statement it sent left in GLO:FILTRADO. A statement the database refuses shows the stop
+// message and finds none.
+bool postedInRange(const QString& kind);
+
 } // namespace zort1
