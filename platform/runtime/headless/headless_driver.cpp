@@ -3,7 +3,10 @@
 
 #include "platform/core/text.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 namespace zort::runtime {
@@ -152,6 +155,16 @@ HeadlessDriver::~HeadlessDriver() {
 }
 
 void HeadlessDriver::joinThreads() {
+    // The GUI thread keeps handing out its events while it waits: a procedure on its own thread
+    // may ask it for work only it may do (drawing a window into a picture).
+    QCoreApplication* app = QCoreApplication::instance();
+    const bool gui = app && QThread::currentThread() == app->thread();
+    while (running_.load() > 0) {
+        if (gui)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     std::vector<std::thread> threads;
     {
         QMutexLocker l(&lock_);
@@ -187,6 +200,7 @@ void HeadlessDriver::startOwnThread(const QString& name, std::function<void()> w
         own_.back()->bound = true;
         steps = &own_.back()->steps;
     }
+    ++running_;
     threads_.emplace_back([this, steps, work = std::move(work)] {
         {
             QMutexLocker in(&lock_);
@@ -196,8 +210,11 @@ void HeadlessDriver::startOwnThread(const QString& name, std::function<void()> w
             work();
         } catch (const ProgramEnded&) {
         }
-        QMutexLocker out(&lock_);
-        bound_.erase(std::this_thread::get_id());
+        {
+            QMutexLocker out(&lock_);
+            bound_.erase(std::this_thread::get_id());
+        }
+        --running_;
     });
 }
 

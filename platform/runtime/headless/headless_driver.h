@@ -29,6 +29,7 @@
 #include "platform/runtime/driver.h"
 
 #include <QMutex>
+#include <atomic>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -226,6 +227,7 @@ private:
     std::vector<std::unique_ptr<OwnScript>> own_;
     std::map<std::thread::id, std::deque<Step>*> bound_;
     std::vector<std::thread> threads_;
+    std::atomic<int> running_{0};   // own-thread procedures not yet ended
     std::map<QString, int> paints_; // by window name, upper case
     std::map<const Window*, WindowEvents*> modeless_;
     std::vector<ShownMessage> messages_;

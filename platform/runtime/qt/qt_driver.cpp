@@ -24,11 +24,13 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSemaphore>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace zort::runtime {
 
@@ -108,6 +110,24 @@ bool saveScreenshot(QWidget& widget, const QString& file) {
 }
 
 bool saveScreenshot(const Window& window, const QString& file) {
+    // Widgets live on the GUI thread only: a window of a procedure on its own thread is drawn there
+    // (the GUI thread hands out its events while it waits for such procedures).
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        struct Job {
+            QSemaphore done;
+            bool saved = false;
+        };
+        auto job = std::make_shared<Job>();
+        QMetaObject::invokeMethod(
+            app,
+            [job, copy = window, file] {
+                job->saved = saveScreenshot(copy, file);
+                job->done.release();
+            },
+            Qt::QueuedConnection);
+        return job->done.tryAcquire(1, 30000) && job->saved;
+    }
     struct Deaf : WindowEvents {
         void take(const Event&) override {}
     } deaf;
