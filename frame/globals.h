@@ -10,6 +10,7 @@
 namespace GLO {
 inline zort::CString<2> CLASE;      // the class the windows work on: "P" payables, "C" receivables
 inline zort::CString<41> CNSFCTSEL; // key of the commitment last touched in the commitments list
+inline zort::CString<41> CNSCIGSEL; // key of the order of the line highlighted in the posted orders
 
 // The general terms of the payment: filled before an order generation and copied into the order's
 // header and lines.

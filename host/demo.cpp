@@ -351,7 +351,7 @@ bool fillPostedVouchers() {
                          {"DOCUMENTO", document},
                          {"ANO", "2026"},
                          {"MES", "11"},
-                         {"F_COMPROBANTE", day},
+                         {"FECHACTABLE", day},
                          {"IDTERCERO", party},
                          {"DETALLE", document},
                          {"TABLA", table},

@@ -4,6 +4,9 @@
 
 #include "frame/exports.h"
 #include "queries/posting/win_slc_cont_fct.h"
+#include "queries/posting/slc_cigd_cont.h"
+#include "queries/posting/slc_fct_cont.h"
+#include "queries/posting/slc_ndc_cont.h"
 #include "queries/review/review_forms.h"
 #include "queries/review/revisar_fct.h"
 #include "queries/review/win_rev_cxcxp.h"
@@ -27,6 +30,9 @@ void registerQueriesExports() {
     // The posting window: its mode travels by reference, as the host's menus hand it.
     exportProcedure<QString>(QStringLiteral("ZORT1:WINSLCCONTFCT"),
                              [](QString& mode) { WinSlcContFCT(mode); });
+    exportProcedure(QStringLiteral("ZORT1:SLCFCTCONT"), [] { SlcFCTcont(); });
+    exportProcedure(QStringLiteral("ZORT1:SLCCIGDCONT"), [] { SlcCIGDcont(); });
+    exportProcedure(QStringLiteral("ZORT1:SLCNDCCONT"), [] { SlcNDCcont(); });
 }
 
 } // namespace zort1

@@ -207,7 +207,7 @@ bool postOnce(DTOGroup& DTO, MCHQueue& QMCH, bool mayRetry) {
     header.DOCUMENTO = n;
     header.ANO = ano;
     header.MES = mes;
-    header.F_COMPROBANTE = FCT().F_FACTURA;
+    header.FECHACTABLE = FCT().F_FACTURA;
     header.IDTERCERO = FCT().IDTERCERO.clip();
     header.DETALLE = n;
     header.TABLA = S("FCT");

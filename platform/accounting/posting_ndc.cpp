@@ -112,7 +112,7 @@ void CONT_NDC(DTOGroup& DTO, MCHQueue& QMCH) {
     header.DOCUMENTO = n;
     header.ANO = ano;
     header.MES = mes;
-    header.F_COMPROBANTE = NDC().FECHA;
+    header.FECHACTABLE = NDC().FECHA;
     header.IDTERCERO = NDC().IDTERCERO.clip();
     header.DETALLE = n;
     header.TABLA = S("NDC");

@@ -146,7 +146,7 @@ bool writeVoucher(MCPRecord header, std::vector<MCHRecord>& lines) {
         line.DOCUMENTO = header.DOCUMENTO;
         line.ANO = header.ANO;
         line.MES = header.MES;
-        line.F_CONTABLE = header.F_COMPROBANTE;
+        line.F_CONTABLE = header.FECHACTABLE;
         line.VALOR = static_cast<double>(cents(line.VALOR)) / 100.0;
         (line.TIPO.clip().toUpper() == QLatin1String("CR") ? credit : debit) += cents(line.VALOR);
     }

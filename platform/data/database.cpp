@@ -79,6 +79,12 @@ public:
     QString lower(const QString& text) const override {
         return QStringLiteral("lower(") + text + QLatin1Char(')');
     }
+    QString year(const QString& date) const override {
+        return QStringLiteral("CAST(strftime('%Y', ") + date + QStringLiteral(") AS INTEGER)");
+    }
+    QString month(const QString& date) const override {
+        return QStringLiteral("CAST(strftime('%m', ") + date + QStringLiteral(") AS INTEGER)");
+    }
     QString searchCondition(const QString& table, const QString& column, const QString& text) const override {
         const QString plain = Dialect::searchCondition(table, column, text);
         const qsizetype dot = column.lastIndexOf(QLatin1Char('.'));
@@ -203,6 +209,12 @@ public:
     }
     QString lower(const QString& text) const override {
         return QStringLiteral("lower((") + text + QStringLiteral(") COLLATE \"C\")");
+    }
+    QString year(const QString& date) const override {
+        return QStringLiteral("CAST(EXTRACT(YEAR FROM ") + date + QStringLiteral(") AS INTEGER)");
+    }
+    QString month(const QString& date) const override {
+        return QStringLiteral("CAST(EXTRACT(MONTH FROM ") + date + QStringLiteral(") AS INTEGER)");
     }
 };
 } // namespace

@@ -77,6 +77,10 @@ public:
     // changed only, and a result that sorts by code point (as SQLite's own functions do).
     virtual QString upper(const QString& text) const = 0;
     virtual QString lower(const QString& text) const = 0;
+    // The year and the month (1 to 12) of a date column as whole numbers, to compare with numbers;
+    // no date gives NULL, which compares with nothing.
+    virtual QString year(const QString& date) const = 0;
+    virtual QString month(const QString& date) const = 0;
     // The string-concatenation operator, whole.
     QString concat() const { return QStringLiteral("||"); }
     // Column type, default and null rule for a field in CREATE TABLE.

@@ -14,7 +14,7 @@ namespace zort::tables {
     F(R, DOCUMENTO, CSTRING, 21) \
     F(R, ANO, CSTRING, 5) \
     F(R, MES, CSTRING, 3) \
-    F(R, F_COMPROBANTE, DATE, 0) \
+    F(R, FECHACTABLE, DATE, 0) \
     F(R, IDTERCERO, CSTRING, 21) \
     F(R, DETALLE, CSTRING, 256) \
     F(R, TOTALDEBITO, REAL, 0) \
