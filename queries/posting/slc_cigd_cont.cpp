@@ -116,6 +116,7 @@ protected:
             condition += S(" AND (") + handed + S(")");
         if (!orders_->setFilter(condition)) zort::framework::tell(zort::framework::Tell::Stop, condition);
         highlighted();
+        if (lines_->selectRow(lines_->selected())) LeeLineaContable();
         return Level::Benign;
     }
 

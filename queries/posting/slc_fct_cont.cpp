@@ -155,12 +155,17 @@ protected:
 
     int TakeEvent() override {
         const int level = CommitmentItemsBrowse::TakeEvent();
-        // The highlighted line's account name; an empty list leaves the header as last read.
-        if (lines_->selectRow(lines_->selected())) LeeLineaContable();
+        highlightedLine();
         return level;
     }
 
 private:
+    // The highlighted line's account name and voucher back in the buffers, which the last row
+    // drawn had taken; an empty list leaves the header as last read.
+    void highlightedLine() {
+        if (lines_->selectRow(lines_->selected())) LeeLineaContable();
+    }
+
     // The active posted commitments of the company and class dated in the period; the month as a
     // number, so that " 3" is March.
     QString periodCondition() const {
@@ -178,6 +183,7 @@ private:
             condition_ = postedCommitments();
             if (!commitments_->setFilter(commitmentCondition())) zort::framework::tell(Tell::Message);
         }
+        highlightedLine();
         Display();
     }
 

@@ -123,6 +123,7 @@ protected:
             condition.clear();
         }
         if (!notes->setFilter(condition)) zort::framework::tell(zort::framework::Tell::Stop, condition);
+        if (lines_->selectRow(lines_->selected())) LeeLineaContable();
         return Level::Benign;
     }
 
