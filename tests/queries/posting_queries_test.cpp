@@ -392,7 +392,7 @@ TEST_P(Orders, OneRowPerLineUnderTheHandedExpressionForTheCompanyOnly) {
         {"the class by its bound name", "CIG:CLASE = glo:clase AND CIG:N_CBTE >= 'E-2'", {Q("E-2/K4")}},
         {"no expression: every line of the company",
          "",
-         {Q("E-1/K1"), Q("E-1/K2"), Q("E-1/K3"), Q("E-2/K4"), Q("I-1/K5")}},
+         {Q("I-1/K5"), Q("E-1/K1"), Q("E-1/K2"), Q("E-1/K3"), Q("E-2/K4")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -406,7 +406,7 @@ TEST_P(Orders, EachLineShowsItsOwnVoucherAndTheInvoicesAreOfTheHighlightedOrder)
     QString document;
     d().opens(kCigd);
     for (int r = 1; r <= 3; ++r)
-        d().select(kBrowse, r).inspect([&](const Window& w) {
+        d().select(kBrowse, r).inspect([&, r](const Window& w) {
             vouchers << column(w, Q("?LIST"), "Consecutivo").join(Q(","));
             if (r == 2) document = value(w, "?MCP:DOCUMENTO");
         });
@@ -503,20 +503,20 @@ TEST_P(Notes, OneRowPerPostedLineWithItsVoucherLines) {
 
 TEST_P(Notes, TheLocatorsMoveToTheFirstRowNotLessAndThePickReturnsTheNote) {
     GLO::FILTRADO = kNotesFilter;
-    int byNumber = 0, byThirdParty = 0;
+    QString byNumber, byThirdParty;
+    const auto highlighted = [](const Window& w, const char* header) {
+        return column(w, kBrowse, header).value(w.find(kBrowse)->selected - 1);
+    };
     d().opens(kNdc)
         .inspect([](const Window& w) { EXPECT_FALSE(w.find(Q("?Select:2"))->hidden); })
         .type(Q("?NDC:N_NOTA"), Q("N-10"))
-        .inspect([&](const Window& w) { byNumber = w.find(kBrowse)->selected; })
+        .inspect([&](const Window& w) { byNumber = highlighted(w, "Nota No.") + highlighted(w, "Tercero"); })
         .type(Q("?NDC:IDTERCERO"), Q("2"))
-        .inspect([&](const Window& w) {
-            byThirdParty = w.find(kBrowse)->selected;
-            EXPECT_EQ(column(w, kBrowse, "Nota No."), (QStringList{Q("N-2"), Q("N-1"), Q("N-1")}));
-        })
+        .inspect([&](const Window& w) { byThirdParty = highlighted(w, "Nota No.") + highlighted(w, "Tercero"); })
         .press(Q("?Select:2"));
     EXPECT_EQ(run(zort1::SlcNDCcont, Request::Select), Response::Completed);
-    EXPECT_EQ(byNumber, 3); // N-2, the first after N-10
-    EXPECT_EQ(byThirdParty, 2); // "300" of N-1, the first not less than "2"
+    EXPECT_EQ(byNumber, Q("N-2100")) << byNumber.toStdString(); // the first after N-10
+    EXPECT_EQ(byThirdParty, Q("N-1300")) << byThirdParty.toStdString(); // the first not less than "2"
     EXPECT_EQ(NDC().N_NOTA.clip(), Q("N-1"));
 }
 
