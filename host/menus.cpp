@@ -147,6 +147,15 @@ std::function<void()> queryOf(const char* name, const char* clase) {
         zort1::callExported(QString::fromLatin1(name));
     };
 }
+// A posting query opened from the menu: no posting window's hand-over, the class given.
+std::function<void()> postingQueryOf(const char* name, const char* clase) {
+    return [name, clase] {
+        GLO::FILTRADO = "";
+        GLO::CLASE = clase;
+        data::ctx().GlobalRequest = 0;
+        zort1::callExported(QString::fromLatin1(name));
+    };
+}
 } // namespace
 
 const std::vector<MenuEntry>& menuEntries() {
@@ -255,6 +264,19 @@ const std::vector<MenuEntry>& menuEntries() {
          QStringLiteral("ZORT1:WINSLCCONTFCT:1"), postingIn("1")},
         {QStringLiteral("C&ontabilidad"), QStringLiteral("&Periodos Contables"),
          QStringLiteral("NUBA0:SLCCPCA"), browse(NUBA0::SLCCPCA)},
+        // The posting queries without a hand-over: what the company posted of the class.
+        {QStringLiteral("C&ontabilidad"), QStringLiteral("Contabilización de &Compromisos por Pagar"),
+         QStringLiteral("ZORT1:SLCFCTCONT:P"), postingQueryOf("ZORT1:SLCFCTCONT", "P")},
+        {QStringLiteral("C&ontabilidad"), QStringLiteral("Contabilización de Compromisos por Co&brar"),
+         QStringLiteral("ZORT1:SLCFCTCONT:C"), postingQueryOf("ZORT1:SLCFCTCONT", "C")},
+        {QStringLiteral("C&ontabilidad"), QStringLiteral("Contabilización de &Ordenes de Egreso"),
+         QStringLiteral("ZORT1:SLCCIGDCONT:P"), postingQueryOf("ZORT1:SLCCIGDCONT", "P")},
+        {QStringLiteral("C&ontabilidad"), QStringLiteral("Contabilización de Ordenes de &Ingreso"),
+         QStringLiteral("ZORT1:SLCCIGDCONT:C"), postingQueryOf("ZORT1:SLCCIGDCONT", "C")},
+        {QStringLiteral("C&ontabilidad"), QStringLiteral("Contabilización de &Notas por Pagar"),
+         QStringLiteral("ZORT1:SLCNDCCONT:P"), postingQueryOf("ZORT1:SLCNDCCONT", "P")},
+        {QStringLiteral("C&ontabilidad"), QStringLiteral("Contabilización de Notas por Cob&rar"),
+         QStringLiteral("ZORT1:SLCNDCCONT:C"), postingQueryOf("ZORT1:SLCNDCCONT", "C")},
         // The posting reports print what the posting window chose last (the period, the class,
         // the number range, the voucher type).
         {QStringLiteral("&Informes"), QStringLiteral("Contabilización de &Compromisos"),

@@ -205,6 +205,10 @@ std::vector<Opening> openings() {
         {"YEPW:WINREVCIG", "Yepw:WinRevCIG", none, [] { GLO::FILTRADO = kOrderCondition; }, bare},
         {"YEPW:WINTAGCIGANULA", "Yepw:WinTagCIGAnula", none, [] { GLO::FILTRADO = ""; }, bare},
         {"ZORT1:WINSLCCONTFCT", "Zort1:WinSlcContFCT", none, nothing, with(Q("1"))},
+        // The posting queries as the host opens them: no hand-over (an earlier entry left one).
+        {"ZORT1:SLCFCTCONT", "zort1:SlcFCTcont", none, [] { GLO::FILTRADO = ""; }, bare},
+        {"ZORT1:SLCCIGDCONT", "Zort1:SlcCIGDcont", none, [] { GLO::FILTRADO = ""; }, bare},
+        {"ZORT1:SLCNDCCONT", "Zort1:SlcNDCcont", none, [] { GLO::FILTRADO = ""; }, bare},
     };
 }
 
@@ -288,6 +292,12 @@ const Entry kQueryEntries[] = {
     {"ZORT1:SLCFCTANULA", "zort1:SlcFCTanula"},       {"ZORT1:WINSLCCONTFCT:Q", "Zort1:WinSlcContFCT"},
     {"ZORT1:WINSLCCONTFCT:1", "Zort1:WinSlcContFCT"},
 };
+// The posting queries, each for both classes.
+const Entry kPostingQueryEntries[] = {
+    {"ZORT1:SLCFCTCONT:P", "zort1:SlcFCTcont"},   {"ZORT1:SLCFCTCONT:C", "zort1:SlcFCTcont"},
+    {"ZORT1:SLCCIGDCONT:P", "Zort1:SlcCIGDcont"}, {"ZORT1:SLCCIGDCONT:C", "Zort1:SlcCIGDcont"},
+    {"ZORT1:SLCNDCCONT:P", "Zort1:SlcNDCcont"},   {"ZORT1:SLCNDCCONT:C", "Zort1:SlcNDCcont"},
+};
 
 // The entries of every table above.
 std::vector<Entry> allEntries() {
@@ -296,6 +306,7 @@ std::vector<Entry> allEntries() {
     all.insert(all.end(), std::begin(kFourthRegisterEntries), std::end(kFourthRegisterEntries));
     all.insert(all.end(), std::begin(kVariantFormEntries), std::end(kVariantFormEntries));
     all.insert(all.end(), std::begin(kQueryEntries), std::end(kQueryEntries));
+    all.insert(all.end(), std::begin(kPostingQueryEntries), std::end(kPostingQueryEntries));
     return all;
 }
 

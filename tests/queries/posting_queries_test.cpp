@@ -157,7 +157,9 @@ protected:
         GLO::MES = month;
         QStringList numbers;
         d().reset();
-        d().opens(kFct).inspect([&](const Window& w) { numbers = column(w, kBrowse, "Factura"); }).press(Q("?CLOSE"));
+        d().opens(kFct)
+            .inspect([&](const Window& w) { numbers = column(w, kBrowse, "Factura"); })
+            .press(Q("?CLOSE"));
         run(zort1::SlcFCTcont);
         return numbers;
     }
@@ -173,7 +175,11 @@ TEST_P(Commitments, OnlyThoseWithAVoucherLineOfTheCompanyInThePeriod) {
         const char* month;
         QStringList listed;
     } const cases[] = {
-        {"no condition, March", "", "2024", "03", {Q("F-1"), Q("F-10"), Q("F-11"), Q("F-12"), Q("F-20"), Q("O'5")}},
+        {"no condition, March",
+         "",
+         "2024",
+         "03",
+         {Q("F-1"), Q("F-10"), Q("F-11"), Q("F-12"), Q("F-20"), Q("O'5")}},
         {"the picker's condition", kPicker, "2024", "03", {Q("F-1"), Q("F-10"), Q("F-20"), Q("O'5")}},
         {"February", "", "2024", "02", {Q("F-2")}},
         {"a blank period", kPicker, "", "", {}},
@@ -248,7 +254,7 @@ TEST_P(Commitments, VoucherLinesFollowTheItemAndTheHeaderShowsTheirVoucher) {
     row(FCTI.def(), {{"CNSFCT", "K1"}, {"N_CUOTA", 1}, {"MCPCNS", "V1"}, {"VR_TOTAL", 500}});
     row(FCTI.def(), {{"CNSFCT", "K1"}, {"N_CUOTA", 2}, {"MCPCNS", ""}, {"VR_TOTAL", 500}});
     row(FCTI.def(), {{"CNSFCT", "K3"}, {"N_CUOTA", 1}, {"MCPCNS", "V2"}, {"VR_TOTAL", 500}});
-    line("", 1, "FCT", "K1", "03", {{"CUENTA", "2205"}});       // a line of no voucher
+    line("", 1, "FCT", "K1", "03", {{"CUENTA", "2205"}});      // a line of no voucher
     line("V2", 1, "FCT", "K3", "03", {{"COMPROBANTE", "XX"}}); // no header, no type on file
     line("V1", 99, "XXX", "Z", "03", {{"CUENTA", "9999"}});    // an account not on file
     GLO::FILTRADO = kPicker;
@@ -293,9 +299,11 @@ TEST_P(PostingQueries, TitlesByClass) {
         const char* orders;
         const char* notes;
     } const cases[] = {
-        {"P", "Consulta Contabilizacion de Cuentas Por Pagar", "Consulta Contabilizacion de Ordenes de Egreso",
+        {"P", "Consulta Contabilizacion de Cuentas Por Pagar",
+         "Consulta Contabilizacion de Ordenes de Egreso",
          "Consulta Contabilizacion Notas Financieras de Cuentas Por Pagar"},
-        {"C", "Consulta Contabilizacion de Cuentas Por Cobrar", "Consulta Contabilizacion de Ordenes de Ingreso",
+        {"C", "Consulta Contabilizacion de Cuentas Por Cobrar",
+         "Consulta Contabilizacion de Ordenes de Ingreso",
          "Consulta Contabilizacion Notas Financieras de Cuentas Por Cobrar"},
         {"X", "Consulta Contabilizacion de Compromisos Financieros",
          "Consulta Contabilizacion de Ordenes Financieros", "Consulta Contabilizacion de Notas Financieras"},
@@ -349,10 +357,12 @@ protected:
         line("V2", 2, "CIG", "O2");
         line("V3", 1, "CIG", "O1");
         zort1::exportProcedure(Q("ZORT1:SLCFCTCIGD"), [this] {
-            invoices << GLO::CNSCIGSEL.clip() + Q(" ") + QString::number(GLO::F_D) + Q(" ") + CIG().N_CBTE.clip();
+            invoices << GLO::CNSCIGSEL.clip() + Q(" ") + QString::number(GLO::F_D) + Q(" ") +
+                            CIG().N_CBTE.clip();
         });
     }
-    void order(const char* key, const char* clase, const char* number, Date date, const char* company = "C1") {
+    void order(const char* key, const char* clase, const char* number, Date date,
+               const char* company = "C1") {
         row(CIG.def(), {{"CNSCIG", key},
                         {"COMPANIA", company},
                         {"CLASE", clase},
@@ -361,7 +371,8 @@ protected:
                         {"FECHA", date}});
     }
     void orderLine(const char* order, const char* commitment, const char* voucher) {
-        row(CIGD.def(), {{"CNSCIG", order}, {"CNSFCT", commitment}, {"N_FACTURA", commitment}, {"MCPCNS", voucher}});
+        row(CIGD.def(),
+            {{"CNSCIG", order}, {"CNSFCT", commitment}, {"N_FACTURA", commitment}, {"MCPCNS", voucher}});
     }
     QStringList listed(const QString& filter) {
         GLO::FILTRADO = filter;
@@ -371,7 +382,8 @@ protected:
             .inspect([&](const Window& w) {
                 const QStringList numbers = column(w, kBrowse, "Comprobante");
                 const QStringList invoices = column(w, kBrowse, "Factura");
-                for (int i = 0; i < numbers.size(); ++i) rows << numbers[i] + Q("/") + invoices[i];
+                for (int i = 0; i < numbers.size(); ++i)
+                    rows << numbers[i] + Q("/") + invoices[i];
             })
             .press(Q("?CLOSE"));
         run(zort1::SlcCIGDcont);
@@ -457,8 +469,11 @@ protected:
                         {"FECHA", kMarch}});
     }
     void noteLine(const char* note, const char* commitment, const char* voucher) {
-        row(NDCH.def(),
-            {{"NDCCNS", note}, {"CNSFCT", commitment}, {"N_CUOTA", 1}, {"N_FACTURA", commitment}, {"MCPCNS", voucher}});
+        row(NDCH.def(), {{"NDCCNS", note},
+                         {"CNSFCT", commitment},
+                         {"N_CUOTA", 1},
+                         {"N_FACTURA", commitment},
+                         {"MCPCNS", voucher}});
     }
 };
 
@@ -485,7 +500,8 @@ TEST_P(Notes, OneRowPerPostedLineWithItsVoucherLines) {
                 EXPECT_TRUE(w.find(Q("?Select:2"))->hidden);
                 const QStringList numbers = column(w, kBrowse, "Nota No.");
                 const QStringList invoices = column(w, kBrowse, "Numero de la Factura :");
-                for (int i = 0; i < numbers.size(); ++i) rows << numbers[i] + Q("/") + invoices[i];
+                for (int i = 0; i < numbers.size(); ++i)
+                    rows << numbers[i] + Q("/") + invoices[i];
                 vouchers << column(w, Q("?LIST"), "Consecutivo").join(Q(","));
             })
             .select(kBrowse, 2)
@@ -512,10 +528,11 @@ TEST_P(Notes, TheLocatorsMoveToTheFirstRowNotLessAndThePickReturnsTheNote) {
         .type(Q("?NDC:N_NOTA"), Q("N-10"))
         .inspect([&](const Window& w) { byNumber = highlighted(w, "Nota No.") + highlighted(w, "Tercero"); })
         .type(Q("?NDC:IDTERCERO"), Q("2"))
-        .inspect([&](const Window& w) { byThirdParty = highlighted(w, "Nota No.") + highlighted(w, "Tercero"); })
+        .inspect(
+            [&](const Window& w) { byThirdParty = highlighted(w, "Nota No.") + highlighted(w, "Tercero"); })
         .press(Q("?Select:2"));
     EXPECT_EQ(run(zort1::SlcNDCcont, Request::Select), Response::Completed);
-    EXPECT_EQ(byNumber, Q("N-2100")) << byNumber.toStdString(); // the first after N-10
+    EXPECT_EQ(byNumber, Q("N-2100")) << byNumber.toStdString();         // the first after N-10
     EXPECT_EQ(byThirdParty, Q("N-1300")) << byThirdParty.toStdString(); // the first not less than "2"
     EXPECT_EQ(NDC().N_NOTA.clip(), Q("N-1"));
 }
