@@ -6,6 +6,9 @@
 #include "platform/data/context.h"
 #include "platform/data/globals.h"
 #include "queries/posting/win_slc_cont_fct.h"
+#include "queries/posting/slc_cigd_cont.h"
+#include "queries/posting/slc_fct_cont.h"
+#include "queries/posting/slc_ndc_cont.h"
 #include "queries/review/revisar_fct.h"
 #include "queries/review/win_rev_cxcxp.h"
 #include "queries/statements/slc_fct.h"
@@ -148,6 +151,50 @@ TEST(CollectionPictures, TheParameterWindowTheCollectionsAndTheCancelledCommitme
         GLO::TP_REV = "";
         GLO::SELEC = "";
         GLO::F_D = 0;
+        GLO::CLASE = "";
+    });
+}
+
+} // namespace
+
+namespace {
+
+// Each posting query as the host opens it, November's postings of the demo.
+TEST(PostingQueryPictures, TheThreeQueriesOverNovembersVouchers) {
+    zort::testing::onTheDemo([] {
+        GLO::ANO = "2026";
+        GLO::MES = "11";
+        GLO::FILTRADO = "";
+        struct Shot {
+            const char* file;
+            const char* clase;
+            void (*query)();
+            const char* title;
+        } const shots[] = {
+            {"slcfctcont.png", "P", zort1::SlcFCTcont, "Consulta Contabilizacion de Cuentas Por Pagar"},
+            {"slccigdcont.png", "P", zort1::SlcCIGDcont, "Consulta Contabilizacion de Ordenes de Egreso"},
+            {"slcndccont.png", "C", zort1::SlcNDCcont,
+             "Consulta Contabilizacion Notas Financieras de Cuentas Por Cobrar"},
+        };
+        for (const Shot& s : shots) {
+            SCOPED_TRACE(s.file);
+            GLO::CLASE = s.clase;
+            int rows = 0;
+            const QString title = zort::testing::shootDialog(
+                QString::fromLatin1(s.file),
+                [&] {
+                    data::ctx().GlobalRequest = 0;
+                    s.query();
+                },
+                [&](QDialog* d) {
+                    if (auto* list = d->findChild<QTableWidget*>(QStringLiteral("?BROWSE:1")))
+                        rows = list->rowCount();
+                });
+            EXPECT_EQ(title, QString::fromUtf8(s.title));
+            EXPECT_GT(rows, 0);
+        }
+        GLO::ANO = "";
+        GLO::MES = "";
         GLO::CLASE = "";
     });
 }
