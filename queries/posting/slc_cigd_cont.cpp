@@ -37,8 +37,9 @@ public:
         shows(S("?MCP:MES"), S("@s2"));
         shows(S("?CBT:COMPROBANTE"), S("@s20"));
         shows(S("?CBT:DESCRIPCION"), S("@s45"));
-        orders_ = &addList(kOrders, CIG.def());
-        orders_->join(CIGDLLAVE, {S("CNSCIG")})
+        // Known by their names, as the handed expression writes them.
+        orders_ = &addList(kOrders, CIG.def(), S("CIG"));
+        orders_->join(CIGDLLAVE, {S("CNSCIG")}, S("CIGD"))
             .column(S("IDTERCERO"), S("Tercero"), S("@s20"))
             .column(S("N_ORDEN"), S("Orden"), S("@s16"))
             .column(S("N_CBTE"), S("Comprobante"), S("@s16"))
@@ -102,13 +103,13 @@ protected:
         CIG().COMPANIA = GLO::CIAUSR.str();
         MCH().COMPANIA = GLO::CIAUSR.str();
         TituloClase();
-        zort::reports::ViewFilter filter({{&CIG.def(), S("A")}, {&CIGD.def(), S("B")}},
-                                         zort::data::ctx().dialect());
+        zort::reports::ViewFilter filter(CIG.def(), zort::data::ctx().dialect());
+        filter.join(CIGD.def());
         filter.bind(S("glo:clase"), [] { return GLO::CLASE.str(); });
         filter.bind(S("GLO:CIAUSR"), [] { return GLO::CIAUSR.str(); });
         filter.bind(S("glo:banco"), [] { return GLO::BANCO.str(); });
         // Whatever the expression says, only the company signed in.
-        QString condition = S("A.COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.str());
+        QString condition = S("CIG.COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.str());
         QString handed, why;
         if (!filter.where(GLO::FILTRADO.clip(), handed, &why))
             zort::runtime::Stop(why + S("  ") + GLO::FILTRADO.clip());

@@ -53,8 +53,9 @@ public:
         entry(kThirdParty, S("Tercero :"), S("@s21"));
         outsideTabs();
         const auto range = [] { return QVariantList{GLO::CIAUSR.clip(), GLO::CLASE.str()}; };
-        notes = &addList(kNotes, NDC.def());
-        notes->join(NDCHLLAVE, {S("NDCCNS")})
+        // Known by their names, as the handed expression writes them.
+        notes = &addList(kNotes, NDC.def(), S("NDC"));
+        notes->join(NDCHLLAVE, {S("NDCCNS")}, S("NDCH"))
             .column(S("N_NOTA"), S("Nota No."), S("@s16"))
             .column(S("CLASENOTA"), S("Clase de Nota"), S("@s1"))
             .column(S("IDTERCERO"), S("Tercero"), S("@s21"))
@@ -113,8 +114,8 @@ protected:
         CBT().clear();
         showControl(kSelect, request() == Request::Select);
         enableControl(S("?GLO:CLASE"), false);
-        zort::reports::ViewFilter filter({{&NDC.def(), S("A")}, {&NDCH.def(), S("B")}},
-                                         zort::data::ctx().dialect());
+        zort::reports::ViewFilter filter(NDC.def(), zort::data::ctx().dialect());
+        filter.join(NDCH.def());
         filter.bind(S("glo:clase"), [] { return GLO::CLASE.str(); });
         filter.bind(S("GLO:CIAUSR"), [] { return GLO::CIAUSR.str(); });
         QString condition, why;
