@@ -30,13 +30,13 @@ const QString kName = S("?PRO:RAZONSOCIAL");
 const QString kClose = S("?Close");
 const QString kHelp = S("?Help");
 const QString kValues = S("Valores");
+} // namespace
 
-void readThirdParty() {
+void readNoteThirdParty() {
     PRO().clear();
     PRO().IDTERCERO = NDC().IDTERCERO.str();
     if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
 }
-} // namespace
 
 NotasPorClase::NotasPorClase(const QString& securityName, const QString& caption)
     : BrowseManager(securityName, caption) {}
@@ -67,7 +67,7 @@ framework::BrowseList& NotasPorClase::notesList() {
     notes->sortOrder(NDCLLAVE, 2, S("?Tab:1"), range).locator(kNumber);
     notes->sortOrder(NDCLLAVE2, 2, S("?Tab:2"), range).locator(kThirdParty);
     notes->prepareRow = [this] {
-        readThirdParty();
+        readNoteThirdParty();
         LOC.SALDO = NDC().VALORT - NDC().ACUMPAG;
     };
     onNewSelection(kNotes, [this](Control&) {
@@ -93,7 +93,7 @@ framework::BrowseList& NotasPorClase::linesList() {
 }
 
 void NotasPorClase::showThirdParty() {
-    readThirdParty();
+    readNoteThirdParty();
     Display();
 }
 

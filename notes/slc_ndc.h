@@ -10,6 +10,9 @@
 
 namespace zort1 {
 
+// The third party of the note in the NDC buffer into PRO; PRO cleared when it is not on file.
+void readNoteThirdParty();
+
 // The class list (fixed when the host fixes the class), the title per class, the notes list with
 // its two sort orders and locators, the third party's name of the selected note, and the balances
 // of notes and lines. The windows declare their rows in their own order with the helpers below.

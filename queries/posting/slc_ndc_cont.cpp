@@ -31,12 +31,6 @@ const QString kSelect = S("?Select:2");
 const QString kNumber = S("?NDC:N_NOTA");
 const QString kThirdParty = S("?NDC:IDTERCERO");
 
-void readThirdParty() {
-    PRO().clear();
-    PRO().IDTERCERO = NDC().IDTERCERO.str();
-    if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
-}
-
 class SlcNDCcontWindow final : public NotasPorClase {
 public:
     SlcNDCcontWindow()
@@ -69,7 +63,7 @@ public:
             .hiddenColumn(S("CLASE"));
         notes->sortOrder(NDCLLAVE, 2, S("?TAB:2"), range).locator(kNumber);
         notes->sortOrder(NDCLLAVE2, 2, S("?TAB2"), range).locator(kThirdParty);
-        notes->prepareRow = readThirdParty;
+        notes->prepareRow = readNoteThirdParty;
         button(kSelect, S("&Seleccionar"));
         shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
         button(S("?Close"), S("&Salir"));
@@ -130,7 +124,7 @@ protected:
 
     int TakeEvent() override {
         const int level = NotasPorClase::TakeEvent();
-        if (notes->selectRow(notes->selected())) readThirdParty();
+        if (notes->selectRow(notes->selected())) readNoteThirdParty();
         if (lines_->selectRow(lines_->selected())) LeeLineaContable();
         return level;
     }
