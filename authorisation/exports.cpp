@@ -5,6 +5,7 @@
 #include "authorisation/crear_orden.h"
 #include "authorisation/especificacion_pag.h"
 #include "authorisation/frm_fct_parcial.h"
+#include "authorisation/slc_fct_cigd.h"
 #include "authorisation/slc_fct_pag.h"
 #include "authorisation/win_glo_cxcxp.h"
 #include "authorisation/win_tag_fct2.h"
@@ -43,6 +44,9 @@ void registerAuthorisationExports() {
     exportProcedure<WinTagFCT2Group>(
         QStringLiteral("ZORT1:WINTAGFCT2"),
         std::function<void(WinTagFCT2Group&)>([](WinTagFCT2Group& g) { WinTagFCT2::open(g); }));
+    // The commitments of an order, opened by the order review's browse and the lines' posting
+    // query.
+    exportProcedure(QStringLiteral("ZORT1:SLCFCTCIGD"), [] { SlcFCTCIGD(); });
     YEPW::bindClass([] { return GLO::CLASE.clip(); });
     exportProcedure(QStringLiteral("YEPW:WINTAGCIGR"), [] { YEPW::WINTAGCIGR(); });
     exportProcedure(QStringLiteral("YEPW:WINTAGCIG"), [] { YEPW::WINTAGCIG(); });

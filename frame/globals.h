@@ -10,7 +10,11 @@
 namespace GLO {
 inline zort::CString<2> CLASE;      // the class the windows work on: "P" payables, "C" receivables
 inline zort::CString<41> CNSFCTSEL; // key of the commitment last touched in the commitments list
-inline zort::CString<41> CNSCIGSEL; // key of the order of the line highlighted in the posted orders
+// The order review: 0 works on pending lines, 1 on authorised lines; read by its browse.
+inline std::uint8_t TPCHG = 0;
+// The order whose commitments the order's commitments window lists (the posted orders' query and
+// the review's browse leave the highlighted line's order there).
+inline zort::CString<41> CNSCIGSEL;
 
 // The general terms of the payment: filled before an order generation and copied into the order's
 // header and lines.

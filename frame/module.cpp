@@ -28,6 +28,8 @@ void unloadAtExit() {
 ModuleStatics::ModuleStatics() {
     GLO::CLASE.clear();
     GLO::CNSFCTSEL.clear();
+    GLO::CNSCIGSEL.clear();
+    GLO::TPCHG = 0;
     RRUName.clear();
     ItemLinesAccumulated = 0;
     QIVA.clear();

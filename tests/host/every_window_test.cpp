@@ -200,6 +200,13 @@ std::vector<Opening> openings() {
          with(zort1::WinTagFCT2Group{Q("900123456"), Q("CF")}),
          [](HeadlessDriver& d) { d.toggle(Q("?LIST1"), 1); }},
         {"YEPW:WINTAGCIGR", "Yepw:WinTagCIGR", none, nothing, bare},
+        {"ZORT1:SLCFCTCIGD", "zort1:SlcFCTCIGD", none,
+         [] {
+             fetchOrder(kOrder);
+             GLO::CNSCIGSEL = kOrder;
+             GLO::F_D = CIG().FECHA;
+         },
+         bare},
         // The order windows of a condition, as the order review leaves it.
         {"YEPW:WINTAGCIG", "Yepw:WinTagCIG", none, [] { GLO::FILTRADO = kOrderCondition; }, bare},
         {"YEPW:WINREVCIG", "Yepw:WinRevCIG", none, [] { GLO::FILTRADO = kOrderCondition; }, bare},
