@@ -7,6 +7,7 @@
 #include "authorisation/frm_fct_parcial.h"
 #include "authorisation/slc_fct_cigd.h"
 #include "authorisation/slc_fct_pag.h"
+#include "authorisation/win_chg_pag.h"
 #include "authorisation/win_glo_cxcxp.h"
 #include "authorisation/win_tag_fct2.h"
 #include "frame/exports.h"
@@ -47,6 +48,8 @@ void registerAuthorisationExports() {
     // The commitments of an order, opened by the order review's browse and the lines' posting
     // query.
     exportProcedure(QStringLiteral("ZORT1:SLCFCTCIGD"), [] { SlcFCTCIGD(); });
+    // The review of order lines.
+    exportProcedure(QStringLiteral("ZORT1:WINCHGPAG"), [] { WinChgPag::open(); });
     YEPW::bindClass([] { return GLO::CLASE.clip(); });
     exportProcedure(QStringLiteral("YEPW:WINTAGCIGR"), [] { YEPW::WINTAGCIGR(); });
     exportProcedure(QStringLiteral("YEPW:WINTAGCIG"), [] { YEPW::WINTAGCIG(); });

@@ -213,6 +213,11 @@ const std::vector<MenuEntry>& menuEntries() {
          QStringLiteral("ZORT1:SLCFCTPAG"), ofClass("ZORT1:SLCFCTPAG", "")},
         {QStringLiteral("A&utorización"), QStringLiteral("Consultar &Ordenes"),
          QStringLiteral("ZORT1:SLCCIG"), ofClass("ZORT1:SLCCIG", "")},
+        // The review of order lines, for one class each.
+        {QStringLiteral("A&utorización"), QStringLiteral("Revisión de Órdenes de &Egreso"),
+         QStringLiteral("ZORT1:WINCHGPAG:P"), ofClass("ZORT1:WINCHGPAG", "P")},
+        {QStringLiteral("A&utorización"), QStringLiteral("Revisión de Órdenes de &Ingreso"),
+         QStringLiteral("ZORT1:WINCHGPAG:C"), ofClass("ZORT1:WINCHGPAG", "C")},
         {QStringLiteral("Ca&tálogos"), QStringLiteral("&Terceros"), QStringLiteral("NUBA0:BRWPRO"),
          browse(NUBA0::BRWPRO)},
         {QStringLiteral("Ca&tálogos"), QStringLiteral("&Ciudades"), QStringLiteral("NUBA0:BRWCIU"),

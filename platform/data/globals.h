@@ -37,6 +37,7 @@ inline zort::CString<21> SELEC;  // "Tercero", "Vendedor" or "Cobrador"
 inline zort::CString<41> DESDE;  // lowest code of the SELEC range
 inline zort::CString<41> HASTA;  // highest code of the SELEC range
 inline zort::Date F_D = 0;       // reference date of the due-date limit and day columns
+inline zort::Date F_I = 0;       // the date a launcher hands the windows it opens
 // Cash desk and shift of the session, and the date of the document being made (an order's date).
 inline zort::Date F_INICIAL = 0;
 inline zort::CString<5> CAJA;

@@ -25,4 +25,10 @@ struct QCLRow {
 
 inline zort::runtime::Queue<QCLRow> QCL;
 
+// The orders a review works through, one queue per thread.
+struct QGCIGRow {
+    zort::CString<41> CNSCIG;
+};
+inline thread_local zort::runtime::Queue<QGCIGRow> QGCIG;
+
 } // namespace GLO

@@ -200,6 +200,7 @@ std::vector<Opening> openings() {
          with(zort1::WinTagFCT2Group{Q("900123456"), Q("CF")}),
          [](HeadlessDriver& d) { d.toggle(Q("?LIST1"), 1); }},
         {"YEPW:WINTAGCIGR", "Yepw:WinTagCIGR", none, nothing, bare},
+        {"ZORT1:WINCHGPAG", "Zort1:WinChgPag", none, nothing, bare},
         {"ZORT1:SLCFCTCIGD", "zort1:SlcFCTCIGD", none,
          [] {
              fetchOrder(kOrder);
@@ -272,6 +273,8 @@ const Entry kEntries[] = {
     {"ZORT1:WINGLOCXCXP", "Zort1:WinGloCxCxP"},
     {"ZORT1:SLCFCTPAG", "Zort1:SlcFCTPag"},
     {"ZORT1:SLCCIG", "Zort1:SlcCIG"},
+    {"ZORT1:WINCHGPAG:P", "Zort1:WinChgPag"},
+    {"ZORT1:WINCHGPAG:C", "Zort1:WinChgPag"},
 };
 // The third commitments register.
 const Entry kThirdRegisterEntries[] = {

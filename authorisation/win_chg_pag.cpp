@@ -1,0 +1,176 @@
+// The order review launcher: its rows, the title by class, the two checks and the four openings.
+#include "authorisation/win_chg_pag.h"
+
+#include "frame/exports.h"
+#include "frame/globals.h"
+#include "frame/window_prelude.h"
+#include "platform/accounting/sql.h"
+#include "platform/data/context.h"
+#include "platform/data/file.h"
+#include "platform/data/tables/cig.h"
+#include "platform/data/tables/cigd.h"
+#include "platform/data/tables/wdum.h"
+#include "platform/framework/suite_queues.h"
+#include "platform/security/windows/calendar_window.h"
+
+namespace zort1 {
+
+using namespace zort;
+using namespace zort::tables;
+using zort::accounting::FNSQLFMT;
+namespace Level = zort::framework::Level;
+using zort::runtime::Control;
+
+namespace {
+const QString kClassWord = S("?LOC:CLASE");
+const QString kClass = S("?GLO:CLASE");
+const QString kDate = S("?GLO:F_I");
+const QString kCalendar = S("?Button3");
+const QString kAuthorised = S("?GLO:TPCHG");
+const QString kChange = S("?Button4");
+const QString kAuthorise = S("?Button5");
+const QString kReverse = S("?Button6");
+const QString kAnnul = S("?Button10");
+const QString kClose = S("?Close");
+
+// The lines an order window works on: pending ones of orders of some value, or authorised ones
+// not yet posted; of every company, as the row condition narrows them to the company's own.
+QString countOf(bool authorised) {
+    if (authorised)
+        return S("SELECT COUNT(*) FROM CIGD INNER JOIN CIG ON CIGD.CNSCIG = CIG.CNSCIG  AND CIG.CLASE = ") +
+               FNSQLFMT(GLO::CLASE.str()) + S(" AND ") + S("CIGD.ESTADO = ") + FNSQLFMT(S("1")) + S(" AND ") +
+               S("CIGD.MCPCNS = ") + FNSQLFMT(QString());
+    return S("SELECT COUNT(*) FROM CIGD INNER JOIN CIG ON CIGD.CNSCIG = CIG.CNSCIG  AND CIG.VALOR > 0  AND "
+             "CIG.CLASE = ") +
+           FNSQLFMT(GLO::CLASE.str()) + S(" AND ") + S("CIGD.ESTADO = ") + FNSQLFMT(S(" ")) + S(" AND ") +
+           S("CIGD.TABLA = ") + FNSQLFMT(S(" ")) + S(" AND ") + S("CIGD.MCPCNS = ") + FNSQLFMT(S(" "));
+}
+
+// The same lines of the company and class, in the browses' filter language.
+QString conditionOf(bool authorised) {
+    QString c = S("(Upper(clip(cig:COMPANIA)) = Upper(clip(glo:ciausr)) AND Upper(clip(cig:CLASE)) = "
+                  "Upper(clip(glo:clase)) AND Clip(CIGD:ESTADO) = ");
+    if (authorised)
+        return c + FNSQLFMT(S("1")) + S(" AND ") + S("CIGD:MCPCNS = ") + FNSQLFMT(QString()) + S(")");
+    return c + FNSQLFMT(QString()) + S(" AND ") + S("CIGD:TABLA = ") + FNSQLFMT(QString()) + S(" AND ") +
+           S("CIGD:MCPCNS = ") + FNSQLFMT(QString()) + S(")");
+}
+} // namespace
+
+WinChgPag::WinChgPag() : SecuredWindow(S("Zort1:WinChgPag"), S("Revision de Ordenes Financieras")) {
+    shows(kClassWord, S("@s10"));
+    bind(kClassWord, LOC.CLASE);
+    check(kAuthorised, S("Reversar Autorizaciones ?"), S("1"), S("0"));
+    bind(kAuthorised, GLO::TPCHG);
+    choices(kClass, S("Ordenes de :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}});
+    bind(kClass, GLO::CLASE);
+    entry(kDate, S("Fecha :"), S("@d6."));
+    bind(kDate, GLO::F_I);
+    button(kCalendar, QString()).beside = kDate;
+    button(kChange, S("Cambiar Condiciones"));
+    button(kAuthorise, S("Autorizacion"));
+    button(kReverse, S("Reversion"));
+    button(kAnnul, S("Anulación"));
+    button(kClose, S("Salir"));
+    setCancelControl(kClose);
+
+    onAccepted(kAuthorised, [this](Control&) {
+        Botones();
+        return Level::Benign;
+    });
+    onAccepted(kClass, [this](Control&) {
+        Titulos();
+        return Level::Benign;
+    });
+    onAccepted(kCalendar, [this](Control&) {
+        UpdateAll();
+        GLO::F_I = security::O_CALENDAR(GLO::F_I);
+        Display();
+        return Level::Benign;
+    });
+    onAccepted(kChange, [this](Control&) {
+        opens(false, S(" Para   CAMBIAR "), S("ZORT1:BRWCIGDBCO"));
+        return Level::Benign;
+    });
+    onAccepted(kAuthorise, [this](Control&) {
+        opens(false, S(" Para AUTORIZAR "), S("YEPW:WINTAGCIG"));
+        return Level::Benign;
+    });
+    onAccepted(kReverse, [this](Control&) {
+        opens(true, S(" Para REVERSAR "), S("YEPW:WINREVCIG"));
+        return Level::Benign;
+    });
+    onAccepted(kAnnul, [this](Control&) {
+        UpdateAll();
+        callWithinModule(S("YEPW:WINTAGCIGANULA"));
+        Display();
+        return Level::Benign;
+    });
+    secure({kDate, kChange, kAnnul, kClose, kCalendar, kAuthorise, kReverse});
+}
+
+void WinChgPag::open() {
+    WinChgPag window;
+    window.Run();
+}
+
+std::vector<const data::TableDef*> WinChgPag::usedTables() const {
+    return {&CIG.def(), &CIGD.def(), &WDUM.def()};
+}
+
+int WinChgPag::SetUp() {
+    GLO::TPCHG = 0;
+    enableControl(kClass, !fixHostClass());
+    GLO::F_I = today();
+    Titulos();
+    Botones();
+    return Level::Benign;
+}
+
+int WinChgPag::Kill() {
+    GLO::TPCHG = 0;
+    GLO::QGCIG.free();
+    return SecuredWindow::Kill();
+}
+
+void WinChgPag::Titulos() {
+    const QString clase = GLO::CLASE.clip().toUpper();
+    LOC.CLASE = clase == QLatin1String("C") ? "Cobrar" : "Pagar";
+    window().control(kClass).value = clase == QLatin1String("P") ? S("P") : S("C");
+    QString title = S("Revision de Ordenes Financieras");
+    if (clase == QLatin1String("P")) title = S("Revision de Ordenes de Cuentas Por Pagar");
+    if (clase == QLatin1String("C")) title = S("Revision de Ordenes de Cuentas Por Cobrar");
+    window().setCaption(title);
+    Display();
+}
+
+void WinChgPag::Botones() {
+    enableControl(kChange, GLO::TPCHG == 0);
+    enableControl(kAuthorise, GLO::TPCHG == 0);
+    enableControl(kReverse, GLO::TPCHG != 0);
+}
+
+void WinChgPag::opens(bool authorised, const QString& caption, const QString& procedure) {
+    LOC.lineas = 0;
+    WDUM().clear();
+    data::FileManager& file = WDUM.file();
+    if (!file.trySql(countOf(authorised))) {
+        runtime::Stop(QString::number(data::ctx().errorCode()) + S(" ") + data::ctx().errorText());
+    } else {
+        while (file.next())
+            LOC.lineas = WDUM().C1.clip().toInt();
+        file.abandonReads();
+    }
+    if (LOC.lineas <= 0) {
+        inform(S("No existen Ordenes  ") + GLO::CLASE.clip(), caption);
+        window().setFocus(kClass);
+        return;
+    }
+    GLO::ORDEN = "";
+    GLO::FILTRADO = conditionOf(authorised);
+    UpdateAll();
+    callWithinModule(procedure);
+    Display();
+}
+
+} // namespace zort1
