@@ -1,6 +1,7 @@
 // The authorisation's exported procedures.
 #include "authorisation/exports.h"
 
+#include "authorisation/brw_cigdbco.h"
 #include "authorisation/brw_fct_glo.h"
 #include "authorisation/crear_orden.h"
 #include "authorisation/especificacion_pag.h"
@@ -50,6 +51,7 @@ void registerAuthorisationExports() {
     exportProcedure(QStringLiteral("ZORT1:SLCFCTCIGD"), [] { SlcFCTCIGD(); });
     // The review of order lines.
     exportProcedure(QStringLiteral("ZORT1:WINCHGPAG"), [] { WinChgPag::open(); });
+    exportProcedure(QStringLiteral("ZORT1:BRWCIGDBCO"), [] { BrwCIGDBCO::open(); });
     YEPW::bindClass([] { return GLO::CLASE.clip(); });
     exportProcedure(QStringLiteral("YEPW:WINTAGCIGR"), [] { YEPW::WINTAGCIGR(); });
     exportProcedure(QStringLiteral("YEPW:WINTAGCIG"), [] { YEPW::WINTAGCIG(); });

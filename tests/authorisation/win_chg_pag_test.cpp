@@ -42,11 +42,11 @@ protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_NO_FATAL_FAILURE(signIn(
-            {.company = "C1",
-             .classShown = "P",
-             .windows = {kLauncher, Q("Yepw:WinTagCIG"), Q("Yepw:WinRevCIG"), Q("Yepw:WinTagCIGAnula")},
-             .clearRequest = true}));
+        ASSERT_NO_FATAL_FAILURE(signIn({.company = "C1",
+                                        .classShown = "P",
+                                        .windows = {kLauncher, Q("Yepw:WinTagCIG"), Q("Yepw:WinRevCIG"),
+                                                    Q("Yepw:WinTagCIGAnula"), Q("Zort1:BrwCIGDBCO")},
+                                        .clearRequest = true}));
         zort1::registerAuthorisationExports();
         // Payables: pending, authorised and posted lines of the company, a pending one elsewhere.
         order("O1", "C1", "P", 100);
@@ -150,6 +150,14 @@ TEST_P(ReviewLauncher, TheChecksRefuseOrLeaveTheRowConditionForTheWindowTheyOpen
          nullptr,
          kAuthorised,
          {}},
+        {"the company's pending line to change",
+         "P",
+         "?Button4",
+         false,
+         "Zort1:BrwCIGDBCO",
+         nullptr,
+         kPending,
+         {Q("F1")}},
         {"the company's pending line to authorise",
          "P",
          "?Button5",

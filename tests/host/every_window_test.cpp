@@ -201,6 +201,7 @@ std::vector<Opening> openings() {
          [](HeadlessDriver& d) { d.toggle(Q("?LIST1"), 1); }},
         {"YEPW:WINTAGCIGR", "Yepw:WinTagCIGR", none, nothing, bare},
         {"ZORT1:WINCHGPAG", "Zort1:WinChgPag", none, nothing, bare},
+        {"ZORT1:BRWCIGDBCO", "Zort1:BrwCIGDBCO", none, [] { GLO::CLASE = "P"; }, bare},
         {"ZORT1:SLCFCTCIGD", "zort1:SlcFCTCIGD", none,
          [] {
              fetchOrder(kOrder);

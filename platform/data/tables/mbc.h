@@ -22,6 +22,7 @@ namespace zort::tables {
     F(R, FECHA, DATE, 0) \
     F(R, DB_CR, CSTRING, 3) \
     F(R, VALOR, REAL, 0) \
+    F(R, TABLA, CSTRING, 11) \
     F(R, TABLACNS, CSTRING, 41) \
     F(R, MCPCNS, CSTRING, 41) \
     F(R, ESTADO, CSTRING, 2) \
