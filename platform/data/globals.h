@@ -37,7 +37,6 @@ inline zort::CString<21> SELEC;  // "Tercero", "Vendedor" or "Cobrador"
 inline zort::CString<41> DESDE;  // lowest code of the SELEC range
 inline zort::CString<41> HASTA;  // highest code of the SELEC range
 inline zort::Date F_D = 0;       // reference date of the due-date limit and day columns
-inline zort::Date F_I = 0;       // the date a launcher hands the windows it opens
 // Cash desk and shift of the session, and the date of the document being made (an order's date).
 inline zort::Date F_INICIAL = 0;
 inline zort::CString<5> CAJA;
@@ -48,7 +47,8 @@ inline zort::CString<256> VARIABLEALFA;
 inline zort::Date FECHA = 0;
 inline zort::Time HORA = 0;
 inline std::uint8_t SALTORPMTO = 0; // not zero: each voucher of a report on a new page
-// The accounting period the posting window chose last: its end date and year, and the class letter.
+// The accounting period the posting window chose last: its end date (also the date the order
+// review hands the windows it opens) and year, and the class letter.
 inline zort::Date F_I = 0;
 inline zort::CString<5> ANOCNT;
 inline zort::CString<2> TIPOFCT;
