@@ -3,10 +3,10 @@
 #include "queries/exports.h"
 
 #include "frame/exports.h"
-#include "queries/posting/win_slc_cont_fct.h"
 #include "queries/posting/slc_cigd_cont.h"
 #include "queries/posting/slc_fct_cont.h"
 #include "queries/posting/slc_ndc_cont.h"
+#include "queries/posting/win_slc_cont_fct.h"
 #include "queries/review/review_forms.h"
 #include "queries/review/revisar_fct.h"
 #include "queries/review/win_rev_cxcxp.h"
