@@ -183,8 +183,10 @@ WinTagFCT2::WinTagFCT2(const QString& origen, const QString& tercero)
     const auto marked = [this] { return countMarks(QUFCT1) > 0; };
     for (const QString& b : {kClearInvoices, kInvertInvoices})
         enableWhen(b, rows);
-    for (const QString& b : {kWithholdings, kPartial, kOk})
+    for (const QString& b : {kWithholdings, kPartial})
         enableWhen(b, [rows, marked] { return rows() && marked(); });
+    // Generating writes an order: the user needs the right to add on this window.
+    enableWhen(kOk, [this, rows, marked] { return rows() && marked() && holds(SEC.A_ADI); });
     for (const QString& b : {kClearNotes, kInvertNotes})
         enableWhen(b, [this] { return QUNDC.count() > 0; });
 
@@ -197,6 +199,7 @@ WinTagFCT2::WinTagFCT2(const QString& origen, const QString& tercero)
         return Level::Benign;
     });
     onAccepted(kOk, [this](Control&) {
+        if (!holds(SEC.A_ADI)) return Level::Benign;
         UpdateAll();
         GLO::N_CBTE = "";
         Genera();

@@ -163,6 +163,27 @@ TEST_P(Marking, TheButtonsFollowTheRowsAndTheMarks) {
     }
 }
 
+TEST_P(Marking, WithoutTheRightToAddNoOrderIsGenerated) {
+    // A user who may only look at the window (or change, not add) marks a commitment: "Aceptar"
+    // stays disabled (the scripted user cannot press it), and no order is written.
+    const struct {
+        const char* number;
+        security::Rights rights;
+    } cases[] = {{"SIN-1", {.viewOnly = true}}, {"SIN-2", {.change = true}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        ASSERT_TRUE(security::setRights(Q("ANA"), Q("ZORT1"), kWindow, c.rights));
+        commitment(c.number, 1000);
+        open([&](HeadlessDriver& d) {
+            d.toggle(kInvoices, 1)
+                .inspect([](const Window& w) { EXPECT_TRUE(w.find(Q("?OKBUTTON"))->disabled); })
+                .press(kClose);
+        });
+        EXPECT_TRUE(dialogs.isEmpty());
+        EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM CIG")), Q("0"));
+    }
+}
+
 TEST_P(Marking, NotesPartialPaymentsAndWithholdingsChangeWhatIsToPay) {
     commitment("F-1", 1000);
     commitment("FA-7", 500);
