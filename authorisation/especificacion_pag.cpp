@@ -1,4 +1,4 @@
-// The payment specification dialogs: the rows bind the payment-specification globals, the
+// The payment terms dialogs: the rows bind the payment-terms globals, the
 // payment form decides which account, document and term fields show and which are required, and
 // "Aceptar" checks what is missing and whether the voucher date falls in a closed period.
 #include "authorisation/especificacion_pag.h"

@@ -5,7 +5,7 @@
 // free text and numbers its selections from the types on.
 //
 // The caller leaves the commitment it works on in the FCT buffer and sets GLO::CIAUSR, GLO::CLASE
-// and GLO::CLASE_NOM. The dialog resets the payment-specification globals (frame/globals.h) when
+// and GLO::CLASE_NOM. The dialog resets the payment-terms globals (frame/globals.h) when
 // it opens, edits them in place and answers in GlobalResponse: completed only after "Aceptar"
 // passed its checks; "Cancelar" answers cancelled, any other closing no completion either. The
 // globals keep what they held when the dialog closed, however it closed. Nothing is written to

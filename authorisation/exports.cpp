@@ -27,7 +27,7 @@ void registerAuthorisationExports() {
             a.result = CREAR_ORDEN(a.invoices ? *a.invoices : none, a.crossings ? *a.crossings : none,
                                    a.notes ? *a.notes : noNotes, a.thirdParty);
         }));
-    // The payment specification and the partial-payment dialogs: opened by the generation runs and
+    // The payment terms and the partial-payment dialogs: opened by the generation runs and
     // the marking windows, never from a menu.
     exportProcedure(QStringLiteral("ZORT1:ESPECIFACIONPAG"), [] { EspecifacionPag(); });
     exportProcedure(QStringLiteral("ZORT1:ESPECIFACIONPAG2"), [] { EspecifacionPag2(); });

@@ -48,7 +48,7 @@ protected:
     virtual std::uint8_t GeneraOrdenesTP2() { return 0; }
     // Every other installation type: CREAR_ORDEN over the window's lists.
     virtual std::uint8_t generador(const QString& thirdParty);
-    // The payment specification of the class and "SYS:MENU"; true when it was completed.
+    // The payment terms of the class and "SYS:MENU"; true when it was completed.
     virtual bool especificacion();
 
     InvoiceList& invoices_;
@@ -59,7 +59,7 @@ private:
     void imprime();
 };
 
-// The exported dialog of the payment specification for a class and "SYS:MENU":
+// The exported dialog of the payment terms for a class and "SYS:MENU":
 // "ZORT1:ESPECIFACIONPAG" for payables with a menu beginning with "0", else
 // "ZORT1:ESPECIFACIONPAG2".
 QString dialogoEspecificacion(const QString& menu, const QString& clase);

@@ -451,7 +451,7 @@ void GeneradorOrdenTP2::AcumulaCIG() {
         h.ORIGEN = "CF";
         h.ESTADO = "";
         h.N_ORDEN = NOrden;
-        // The voucher number the payment specification asked for; the window has no other.
+        // The voucher number the payment terms asked for; the window has no other.
         h.N_CBTE = GLO::N_CBTE.clip();
         h.IND_BENEF = GLO::INDBENEF.str().left(1);
         if (accounting::toNumber(GLO::INDBENEF.str()) == 1) h.NOM_BENEFICIARIO = GLO::BENEFIARIO.str();

@@ -490,7 +490,7 @@ bool plannedPayable() {
 
 // The second company, of installation type "1": its catalogues, an open payable to post and one
 // with a financial plan.
-// The banks the payment specification offers, and a receipt deposited into the company's account.
+// The banks the payment terms offer, and a receipt deposited into the company's account.
 bool fillBanks() {
     return put("BCO", {{"BANCO", "01"}, {"NOMBRE", "Banco de la Sabana"}}) &&
            put("BCO", {{"BANCO", "02"}, {"NOMBRE", "Banco Andino"}}) &&

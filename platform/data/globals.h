@@ -41,7 +41,7 @@ inline zort::Date F_D = 0;       // reference date of the due-date limit and day
 inline zort::Date F_INICIAL = 0;
 inline zort::CString<5> CAJA;
 inline zort::CString<5> TURNO;
-// A text a window leaves for the selection windows it opens (the class of a payment specification).
+// A text a window leaves for the selection windows it opens (the class of the payment terms).
 inline zort::CString<256> VARIABLEALFA;
 // What a report prints in its page header, set when it opens.
 inline zort::Date FECHA = 0;

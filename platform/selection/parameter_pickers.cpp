@@ -50,7 +50,7 @@ void NUBA0::SLCDTX() {
     BRWDTX();
 }
 
-// The selections of a payment specification.
+// The selections of the payment terms.
 void NUBAC::SLCFPF(const QString&) {
     runPicker({"NubaC:SlcFPF",
                "Formas de Pago",

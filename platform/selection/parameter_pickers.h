@@ -19,7 +19,7 @@ void SLCDTS(); // values of the shared dimension primed in DTS:INDICE (DTS)
 void SLCDTX(); // values of the dimension primed in DTX:INDICE for the company in DTX:COMPANIA (DTX)
 } // namespace NUBA0
 
-// The selections of a payment specification: payment forms, collection and payment types, banks.
+// The selections of the payment terms: payment forms, collection and payment types, banks.
 namespace NUBAC {
 // The payment forms (FPF); the class names whose forms are wanted ("P" or "C"), all of them listed:
 // the caller checks the nature of the one chosen.

@@ -1,4 +1,4 @@
-// The payment specification dialogs on the real databases, driven by the scripted user: which
+// The payment terms dialogs on the real databases, driven by the scripted user: which
 // groups and fields each payment form shows, requires and fills for each class and dialog, the
 // nature check, the acceptance results and the closed periods, the bank look-ups, and what the
 // globals and the response hold when the dialog closes.
@@ -88,7 +88,7 @@ const Form Forms[] = {
 
 // A commitment F-1 of third party T1, whose registered account is 07 / 01 / REG-123; banks 01 and
 // 02 with one branch and one account each; one form per case.
-class PaymentSpecification : public zort::testing::SignedInTest {
+class PaymentTerms : public zort::testing::SignedInTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
@@ -164,7 +164,7 @@ struct DisplayCase {
     bool term;
 };
 
-TEST_P(PaymentSpecification, EachFormShowsRequiresAndFillsWhatItAsksFor) {
+TEST_P(PaymentTerms, EachFormShowsRequiresAndFillsWhatItAsksFor) {
     const QString target = Q("?GROUP2"), own = Q("?GROUP1"), doc = Q("?GROUP3");
     const QStringList allTarget{"?GLO:BANCOT", "?GLO:SUCURSALT", "?GLO:CTA_BCOT"};
     const QStringList allOwn{"?GLO:BANCO", "?GLO:SUCURSAL", "?GLO:CTA_BCO"};
@@ -237,7 +237,7 @@ TEST_P(PaymentSpecification, EachFormShowsRequiresAndFillsWhatItAsksFor) {
     }
 }
 
-TEST_P(PaymentSpecification, FieldsTypedWhereNoRuleFillsStandAndHiddenOnesKeepTheirValues) {
+TEST_P(PaymentTerms, FieldsTypedWhereNoRuleFillsStandAndHiddenOnesKeepTheirValues) {
     // Typed target values stay under a deposit form; a form without target hides them, kept.
     d().opens(Dialog1)
         .type(Forma, Q("INDICADO"))
@@ -258,7 +258,7 @@ TEST_P(PaymentSpecification, FieldsTypedWhereNoRuleFillsStandAndHiddenOnesKeepTh
     EXPECT_EQ(GLO::F_CHEQUE, makeDate(2026, 3, 15));
 }
 
-TEST_P(PaymentSpecification, AWrongNatureIsRefusedByButtonAndByTypingAndStillCloses) {
+TEST_P(PaymentTerms, AWrongNatureIsRefusedByButtonAndByTypingAndStillCloses) {
     struct Case {
         const char* clase;
         const char* fctClase;
@@ -303,7 +303,7 @@ TEST_P(PaymentSpecification, AWrongNatureIsRefusedByButtonAndByTypingAndStillClo
     }
 }
 
-TEST_P(PaymentSpecification, ATypedCreditFormPassesForPayablesWhateverTheBufferHolds) {
+TEST_P(PaymentTerms, ATypedCreditFormPassesForPayablesWhateverTheBufferHolds) {
     commitment("C", "P");
     d().opens(Dialog1)
         .type(Forma, Q("TRANSFER"))
@@ -316,7 +316,7 @@ TEST_P(PaymentSpecification, ATypedCreditFormPassesForPayablesWhateverTheBufferH
     EXPECT_EQ(GLO::CTA_BCOT.clip(), Q("REG-123"));
 }
 
-TEST_P(PaymentSpecification, AcceptanceRefusesWhatIsMissingAndClosedPeriodsLast) {
+TEST_P(PaymentTerms, AcceptanceRefusesWhatIsMissingAndClosedPeriodsLast) {
     period(3, true);
     struct Case {
         const char* name;
@@ -387,7 +387,7 @@ TEST_P(PaymentSpecification, AcceptanceRefusesWhatIsMissingAndClosedPeriodsLast)
     }
 }
 
-TEST_P(PaymentSpecification, OnlyAClosedPeriodRefusesItsDays) {
+TEST_P(PaymentTerms, OnlyAClosedPeriodRefusesItsDays) {
     period(3, true);
     period(4, false);
     // Another company's closed period covers May.
@@ -414,7 +414,7 @@ TEST_P(PaymentSpecification, OnlyAClosedPeriodRefusesItsDays) {
     }
 }
 
-TEST_P(PaymentSpecification, APeriodThatCannotBeReadKeepsTheDialogOpen) {
+TEST_P(PaymentTerms, APeriodThatCannotBeReadKeepsTheDialogOpen) {
     period(3, true);
     d().opens(Dialog1)
         .type(Fecha, Q("15.04.2026"))
@@ -432,7 +432,7 @@ TEST_P(PaymentSpecification, APeriodThatCannotBeReadKeepsTheDialogOpen) {
     EXPECT_EQ(d().stops().size(), 1u);
 }
 
-TEST_P(PaymentSpecification, TheTargetBankButtonFillsOnlyWhatIsBlank) {
+TEST_P(PaymentTerms, TheTargetBankButtonFillsOnlyWhatIsBlank) {
     // The branch stays as the third party's, the blanked account takes the chosen bank's.
     d().opens(Dialog1)
         .type(Forma, Q("TRANSFER"))
@@ -448,7 +448,7 @@ TEST_P(PaymentSpecification, TheTargetBankButtonFillsOnlyWhatIsBlank) {
     EXPECT_EQ(GLO::CTA_BCOT.clip(), Q("ACC-02"));
 }
 
-TEST_P(PaymentSpecification, TheOwnBankTakesBranchAndAccountFromTheBankBuffersEvenTyped) {
+TEST_P(PaymentTerms, TheOwnBankTakesBranchAndAccountFromTheBankBuffersEvenTyped) {
     BCT().clear();
     d().opens(Dialog2)
         .type(Forma, Q("DIRECTO"))
@@ -471,7 +471,7 @@ TEST_P(PaymentSpecification, TheOwnBankTakesBranchAndAccountFromTheBankBuffersEv
     EXPECT_EQ(GLO::CTA_BCO.clip(), Q("ACC-02"));
 }
 
-TEST_P(PaymentSpecification, AcceptLeavesTheGlobalsAsEnteredAndReopeningResetsThem) {
+TEST_P(PaymentTerms, AcceptLeavesTheGlobalsAsEnteredAndReopeningResetsThem) {
     commitment("C");
     d().opens(Dialog1)
         .type(Q("?GLO:PAGPARCIAL"), Q("1"))
@@ -520,7 +520,7 @@ TEST_P(PaymentSpecification, AcceptLeavesTheGlobalsAsEnteredAndReopeningResetsTh
     EXPECT_NE(run(true), Response::Completed);
 }
 
-TEST_P(PaymentSpecification, TheSecondDialogTakesTheBeneficiaryAsTyped) {
+TEST_P(PaymentTerms, TheSecondDialogTakesTheBeneficiaryAsTyped) {
     const QString name = Q("Apellido Nombre ") + QString(140, QLatin1Char('x'));
     d().opens(Dialog2)
         .inspect([](const Window& w) {
@@ -535,7 +535,7 @@ TEST_P(PaymentSpecification, TheSecondDialogTakesTheBeneficiaryAsTyped) {
     EXPECT_EQ(GLO::BENEFIARIO.str(), name.left(150));
 }
 
-TEST_P(PaymentSpecification, BothDialogsAreExported) {
+TEST_P(PaymentTerms, BothDialogsAreExported) {
     zort1::registerAuthorisationExports();
     d().opens(Dialog1).press(Cancel);
     EXPECT_TRUE(zort1::callExported(Q("ZORT1:ESPECIFACIONPAG")));
@@ -546,4 +546,4 @@ TEST_P(PaymentSpecification, BothDialogsAreExported) {
 
 } // namespace
 
-ZORT_ON_EVERY_DATABASE(PaymentSpecification);
+ZORT_ON_EVERY_DATABASE(PaymentTerms);

@@ -1,5 +1,5 @@
 // The marking window's test fixture: a signed-in payables clerk, third parties sharing a NIT, the
-// order numbering, rows of commitments and notes, and stand-ins for the payment specification
+// order numbering, rows of commitments and notes, and stand-ins for the payment terms
 // dialogs, the voucher and the withholdings browse that record what they were handed.
 #pragma once
 

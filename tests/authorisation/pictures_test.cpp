@@ -1,4 +1,4 @@
-// The payment specification dialogs drawn by the Qt driver offscreen on the demo data, for a
+// The payment terms dialogs drawn by the Qt driver offscreen on the demo data, for a
 // payable and a receivable of the demo, saved to the artifacts folder.
 #include "fixtures/pictures.h"
 
@@ -14,7 +14,7 @@ using namespace zort::tables;
 
 namespace {
 
-TEST(PaymentSpecificationPictures, BothDialogsOnTheDemo) {
+TEST(PaymentTermsPictures, BothDialogsOnTheDemo) {
     struct Case {
         const char* commitment;
         const char* clase;

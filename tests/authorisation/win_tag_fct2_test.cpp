@@ -3,7 +3,7 @@
 // pays in part and adds withholdings, the refusals that write nothing, a generation through the
 // real order generator, and every way a run can fail leaving every table as it was.
 //
-// The payment specification dialogs, the voucher and the withholdings browse are stood in for
+// The payment terms dialogs, the voucher and the withholdings browse are stood in for
 // here (each has its own suite): the stand-ins record what the run hands them.
 #include "authorisation/exports.h"
 #include "authorisation/genera_ordenes.h"

@@ -155,7 +155,7 @@ std::vector<Opening> openings() {
         {"ZORT1:SLCNDCAPL", "Zort1:SlcNDCapl", none, nothing, bare},
         {"ZORT1:SLCNDC", "Zort1:SlcNDC", none, nothing, bare},
         {"ZORT1:FRMNDCAPL", "Zort1:FrmNDCapl", view, [] { fetchNote(kNote); }, bare},
-        // The payment specification of a generation run for the demo's payable, and the partial
+        // The payment terms of a generation run for the demo's payable, and the partial
         // value of one of its marking rows.
         {"ZORT1:ESPECIFACIONPAG", "Zort1:EspecifacionPag", none, paymentRun, bare},
         {"ZORT1:ESPECIFACIONPAG2", "Zort1:EspecifacionPag2", none, paymentRun, bare},
