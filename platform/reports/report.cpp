@@ -220,7 +220,16 @@ void ReportManager::writePdf(const QStringList& pages, const QString& file) {
     pdf.setPageOrientation(Report.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
     pdf.setResolution(1200);
-    QPainter p(&pdf);
+    QPainter p;
+    // A folder that is not there or a file in use: say so, the report is not written.
+    if (!p.begin(&pdf)) {
+        runtime::MessageBox box;
+        box.text = QStringLiteral("No se puede escribir el archivo ") + file;
+        box.caption = securityName();
+        box.icon = runtime::Icon::Warning;
+        runtime::driver().message(box);
+        return;
+    }
     for (int i = 0; i < pages.size(); ++i) {
         if (i > 0) pdf.newPage();
         const bool turn = Report.landscape;

@@ -189,6 +189,18 @@ TEST_P(Reports, DiscoPrintsIntoThePdfFileAndOnlyInThatSpelling) {
     EXPECT_TRUE(user.driver.printJobs().empty()) << "no printer beside the file";
 }
 
+TEST_P(Reports, DiscoIntoAFolderThatIsNotThereSaysSo) {
+    base = out.filePath(QStringLiteral("falta/rpt"));
+    choose(QStringLiteral("Disco"));
+    preview(true);
+    user.driver.answer(runtime::Button::OK);
+    RptPrueba().Run();
+    const auto shown = user.driver.messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].box.text, QStringLiteral("No se puede escribir el archivo ") + base);
+    EXPECT_FALSE(QFile::exists(base));
+}
+
 TEST_P(Reports, ACancelledRunStillCopiesAndMailsItsPages) {
     choose(QStringLiteral("Email"));
     user.driver.press(QStringLiteral("?Progress:Cancel")); // after the first row
