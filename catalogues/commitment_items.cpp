@@ -268,9 +268,18 @@ int CommitmentItemsBrowse::SetUp() {
 }
 
 void CommitmentItemsBrowse::applyConditions() {
-    if (items_ && !items_->setFilter(itemCondition())) zort::framework::tell(zort::framework::Tell::Message);
-    if (commitments_ && !commitments_->setFilter(commitmentCondition()))
-        zort::framework::tell(zort::framework::Tell::Message);
+    using zort::framework::tell;
+    if (items_ && commitments_) {
+        // The commitments' load reads the items of the row it highlights, under their new
+        // condition.
+        items_->setFilterForNextLoad(itemCondition());
+        if (!commitments_->setFilter(commitmentCondition()) || items_->loadFailed())
+            tell(zort::framework::Tell::Message);
+    } else {
+        if (items_ && !items_->setFilter(itemCondition())) tell(zort::framework::Tell::Message);
+        if (commitments_ && !commitments_->setFilter(commitmentCondition()))
+            tell(zort::framework::Tell::Message);
+    }
     restoreSelected();
     Display();
 }

@@ -698,6 +698,7 @@ bool BrowseList::load(const QVariantList& keep) {
     window_.window().control(control_).selected = at;
     show();
     computeTotals();
+    loadFailed_ = !ok;
     loadChildren();
     // The children's reads must not hide why this list could not be read.
     if (!ok) data::ctx().status() = failure;

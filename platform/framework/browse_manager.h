@@ -279,7 +279,12 @@ public:
     // false is answered, the status carries the database's message, and the list shows no rows
     // (never the rows the filter was to keep out) until a filter is taken.
     bool setFilter(const QString& condition);
+    // The condition kept for the next load, none made now: for a list its parent loads, which
+    // would otherwise be read twice, the first time under whatever row its parent's buffer held.
+    void setFilterForNextLoad(const QString& condition) { filter_ = condition; }
     const QString& filter() const { return filter_; }
+    // The last load was refused (the status carried the database's message).
+    bool loadFailed() const { return loadFailed_; }
     bool resetFromFile() override;
     // Reloads and selects the row of the buffer's primary key (else the first).
     bool resetFromBuffer();
@@ -359,6 +364,7 @@ private:
     std::vector<Order> orders_;
     int order_ = 0;
     QString filter_;
+    bool loadFailed_ = false;
     QVariantList rangeNow_;
     std::vector<Record> rows_;
     std::set<QString> marks_; // identities of the marked rows
