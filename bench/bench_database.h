@@ -9,6 +9,9 @@
 #include "platform/data/globals.h"
 #include "platform/data/schema.h"
 #include "platform/data/tables/all.h"
+#include "platform/data/tables/ipf.h"
+#include "platform/data/tables/pro.h"
+#include "platform/data/tables/usr.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -123,6 +126,29 @@ inline long long scalar(const QString& statement) {
     QSqlQuery q(data::ctx().db());
     if (!q.exec(statement) || !q.next()) return -1;
     return q.value(0).toLongLong();
+}
+
+// The user ANA, third parties 0 … parties-1 with the keys `key` gives them, and company "01"'s
+// imputations "51050" … of the count asked.
+inline void addUserPartiesAndImputations(int parties, const std::function<QString(int)>& key,
+                                         int imputations) {
+    data::Context& context = data::ctx();
+    tables::USR().clear();
+    tables::USR().USUARIO = "ANA";
+    tables::USR.file().insert();
+    for (int p = 0; p < parties; ++p) {
+        tables::PRO().clear();
+        tables::PRO().IDTERCERO = key(p);
+        tables::PRO().RAZONSOCIAL = QStringLiteral("Proveedor %1").arg(p);
+        if (!tables::PRO.file().insert()) qFatal("%s", qPrintable(context.errorText()));
+    }
+    for (int m = 0; m < imputations; ++m) {
+        tables::IPF().clear();
+        tables::IPF().COMPANIA = "01";
+        tables::IPF().IMPUTACION = QStringLiteral("5105%1").arg(m);
+        tables::IPF().DESCRIPCION = QStringLiteral("Imputación %1").arg(m);
+        if (!tables::IPF.file().insert()) qFatal("%s", qPrintable(context.errorText()));
+    }
 }
 
 // What `--prepare` fills: each kept database of the program, called once for SQLite and once for

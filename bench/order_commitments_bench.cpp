@@ -6,7 +6,7 @@
 // run (counter `ratio`, of the medians of the tries).
 #include "authorisation/slc_fct_cigd.h"
 #include "bench/bench_database.h"
-#include "bench/direct_statements.h"
+#include "bench/window_openings.h"
 #include "frame/globals.h"
 #include "platform/accounting/sql.h"
 #include "platform/core/dates.h"
@@ -52,22 +52,7 @@ int lineCommitment(int line) {
 
 void fill() {
     data::Context& context = data::ctx();
-    USR().clear();
-    USR().USUARIO = "ANA";
-    USR.file().insert();
-    for (int p = 0; p < kThirdParties; ++p) {
-        PRO().clear();
-        PRO().IDTERCERO = third(p);
-        PRO().RAZONSOCIAL = QStringLiteral("Proveedor %1").arg(p);
-        if (!PRO.file().insert()) qFatal("%s", qPrintable(context.errorText()));
-    }
-    for (int m = 0; m < kImputations; ++m) {
-        IPF().clear();
-        IPF().COMPANIA = "01";
-        IPF().IMPUTACION = QStringLiteral("5105%1").arg(m);
-        IPF().DESCRIPCION = QStringLiteral("Imputación %1").arg(m);
-        if (!IPF.file().insert()) qFatal("%s", qPrintable(context.errorText()));
-    }
+    zort::bench::addUserPartiesAndImputations(kThirdParties, third, kImputations);
     // In batches, so that the rows are never all in memory at once.
     constexpr int batch = 50000;
     std::vector<FCTRecord> heads(batch);
@@ -182,31 +167,17 @@ void BM_OrderCommitmentsOpenAtAMillion(benchmark::State& state) {
     const bool pg = state.range(0) != 0;
     if (zort::bench::skipWithoutServer(state, pg)) return;
     OrderData db(pg);
-    const std::vector<QByteArray> sql = statements();
-    zort::bench::Tries ours, direct;
     size_t rows = 0, items = 0;
-    for (auto _ : state) {
-        runtime::HeadlessDriver driver;
-        runtime::ScopedDriver use(driver);
-        QElapsedTimer t;
-        driver.opens(QStringLiteral("zort1:SlcFCTCIGD"))
-            .inspect([&](const runtime::Window& w) {
-                ours.ms.push_back(double(t.nsecsElapsed()) / 1e6);
-                rows = w.find(QStringLiteral("?BROWSE:1"))->rows.size();
-                items = w.find(QStringLiteral("?LIST"))->rows.size();
-            })
-            .press(QStringLiteral("?Close"));
-        t.start();
-        zort1::SlcFCTCIGD();
-        if (!driver.clean()) state.SkipWithError(qPrintable(driver.report()));
-        direct.ms.push_back(zort::bench::directMs(sql));
-    }
+    zort::bench::timeOpenings(
+        state, QStringLiteral("zort1:SlcFCTCIGD"), QStringLiteral("?Close"), [] { zort1::SlcFCTCIGD(); },
+        statements(),
+        [&](const runtime::Window& w) {
+            rows = w.find(QStringLiteral("?BROWSE:1"))->rows.size();
+            items = w.find(QStringLiteral("?LIST"))->rows.size();
+        });
     if (rows != kLines || items != 2)
         state.SkipWithError(
             qPrintable(QStringLiteral("the window shows %1 rows and %2 items").arg(rows).arg(items)));
-    ours.report(state, "open");
-    direct.report(state, "direct");
-    state.counters["ratio"] = ours.percentile(0.5) / direct.percentile(0.5);
 }
 
 const zort::bench::Prepares prepare([](bool pg) { OrderData db(pg); });

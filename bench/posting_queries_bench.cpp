@@ -5,7 +5,7 @@
 // test, the third parties' keyed reads, the first item and its voucher lines) sent straight
 // through the database's library in the same run (counter `ratio`, of the medians of the tries).
 #include "bench/bench_database.h"
-#include "bench/direct_statements.h"
+#include "bench/window_openings.h"
 #include "frame/globals.h"
 #include "platform/accounting/sql.h"
 #include "platform/core/dates.h"
@@ -146,32 +146,21 @@ void BM_PostingQueryFirstPage(benchmark::State& state) {
     if (zort::bench::skipWithoutServer(state, pg)) return;
     PostedData db(pg);
     const std::vector<QByteArray> sql = statements();
-    zort::bench::Tries ours, direct;
     size_t rows = 0, lines = 0;
-    for (auto _ : state) {
-        runtime::HeadlessDriver driver;
-        runtime::ScopedDriver use(driver);
-        QElapsedTimer t;
-        driver.opens(QStringLiteral("zort1:SlcFCTcont"))
-            .inspect([&](const runtime::Window& w) {
-                ours.ms.push_back(double(t.nsecsElapsed()) / 1e6);
-                rows = w.find(QStringLiteral("?BROWSE:1"))->rows.size();
-                lines = w.find(QStringLiteral("?LIST:2"))->rows.size();
-            })
-            .press(QStringLiteral("?CLOSE"));
-        t.start();
-        data::ctx().GlobalRequest = 0;
-        zort1::SlcFCTcont();
-        if (!driver.clean()) state.SkipWithError(qPrintable(driver.report()));
-        direct.ms.push_back(zort::bench::directMs(sql));
-    }
+    zort::bench::timeOpenings(
+        state, QStringLiteral("zort1:SlcFCTcont"), QStringLiteral("?CLOSE"),
+        [] {
+            data::ctx().GlobalRequest = 0;
+            zort1::SlcFCTcont();
+        },
+        sql,
+        [&](const runtime::Window& w) {
+            rows = w.find(QStringLiteral("?BROWSE:1"))->rows.size();
+            lines = w.find(QStringLiteral("?LIST:2"))->rows.size();
+        });
     if (rows != 100 || lines != 1)
         state.SkipWithError(
             qPrintable(QStringLiteral("the page shows %1 rows and %2 lines").arg(rows).arg(lines)));
-    state.counters["ms"] = ours.percentile(0.5);
-    state.counters["p95 ms"] = ours.percentile(0.95);
-    state.counters["direct ms"] = direct.percentile(0.5);
-    state.counters["ratio"] = ours.percentile(0.5) / direct.percentile(0.5);
 }
 
 const zort::bench::Prepares prepare([](bool pg) { PostedData db(pg); });

@@ -6,7 +6,7 @@
 // (the page's SELECT, the items' SELECT and their keyed reads) sent straight through the
 // database's library in the same run (counter `ratio`, of the medians of the tries).
 #include "bench/bench_database.h"
-#include "bench/direct_statements.h"
+#include "bench/window_openings.h"
 #include "frame/globals.h"
 #include "platform/accounting/sql.h"
 #include "platform/core/dates.h"
@@ -43,22 +43,7 @@ QString third(int i) {
 
 void fill() {
     data::Context& context = data::ctx();
-    USR().clear();
-    USR().USUARIO = "ANA";
-    USR.file().insert();
-    for (int p = 0; p < kThirdParties; ++p) {
-        PRO().clear();
-        PRO().IDTERCERO = third(p);
-        PRO().RAZONSOCIAL = QStringLiteral("Proveedor %1").arg(p);
-        if (!PRO.file().insert()) qFatal("%s", qPrintable(context.errorText()));
-    }
-    for (int m = 0; m < kImputations; ++m) {
-        IPF().clear();
-        IPF().COMPANIA = "01";
-        IPF().IMPUTACION = QStringLiteral("5105%1").arg(m);
-        IPF().DESCRIPCION = QStringLiteral("Imputación %1").arg(m);
-        if (!IPF.file().insert()) qFatal("%s", qPrintable(context.errorText()));
-    }
+    zort::bench::addUserPartiesAndImputations(kThirdParties, third, kImputations);
     // In batches, so that the rows are never all in memory at once.
     constexpr int batch = 50000;
     std::vector<FCTRecord> heads(batch);
@@ -153,32 +138,15 @@ std::vector<QByteArray> statements(bool programadas) {
 // The window opened and shown with both lists, against `sql` run directly, `state`'s tries.
 void firstPage(benchmark::State& state, const char* window, void (*open)(),
                const std::vector<QByteArray>& sql) {
-    zort::bench::Tries ours, direct;
     size_t rows = 0, items = 0;
-    for (auto _ : state) {
-        runtime::HeadlessDriver driver;
-        runtime::ScopedDriver use(driver);
-        QElapsedTimer t;
-        driver.opens(QString::fromLatin1(window))
-            .inspect([&](const runtime::Window& w) {
-                ours.ms.push_back(double(t.nsecsElapsed()) / 1e6);
-                rows = w.find(QStringLiteral("?BROWSE:1"))->rows.size();
-                items = w.find(QStringLiteral("?LIST"))->rows.size();
-            })
-            .press(QStringLiteral("?CLOSE"));
-        t.start();
-        open();
-        if (!driver.clean()) state.SkipWithError(qPrintable(driver.report()));
-        direct.ms.push_back(zort::bench::directMs(sql));
-    }
+    zort::bench::timeOpenings(state, QString::fromLatin1(window), QStringLiteral("?CLOSE"), open, sql,
+                              [&](const runtime::Window& w) {
+                                  rows = w.find(QStringLiteral("?BROWSE:1"))->rows.size();
+                                  items = w.find(QStringLiteral("?LIST"))->rows.size();
+                              });
     if (rows != 100 || items != 2)
         state.SkipWithError(
             qPrintable(QStringLiteral("the page shows %1 rows and %2 items").arg(rows).arg(items)));
-    // Medians: the machine may be busy with other work during a try.
-    state.counters["ms"] = ours.percentile(0.5);
-    state.counters["p95 ms"] = ours.percentile(0.95);
-    state.counters["direct ms"] = direct.percentile(0.5);
-    state.counters["ratio"] = ours.percentile(0.5) / direct.percentile(0.5);
 }
 
 void BM_ReviewFirstPage(benchmark::State& state) {

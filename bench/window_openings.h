@@ -1,0 +1,42 @@
+// A window's opening timed as a person meets it, from the call to the window shown with its rows,
+// each try followed by the same statements sent straight through the database's library; the
+// counters are the medians of the tries (the machine may be busy with other work during one).
+#pragma once
+
+#include "bench/bench_database.h"
+#include "bench/direct_statements.h"
+#include "platform/runtime/headless/headless_driver.h"
+
+#include <QElapsedTimer>
+#include <functional>
+
+namespace zort::bench {
+
+// `open` runs the window `window`, which the driver closes with `close` once `shown` has read it.
+inline void timeOpenings(benchmark::State& state, const QString& window, const QString& close,
+                         const std::function<void()>& open, const std::vector<QByteArray>& sql,
+                         const std::function<void(const runtime::Window&)>& shown) {
+    Tries ours, direct;
+    for (auto _ : state) {
+        runtime::HeadlessDriver driver;
+        runtime::ScopedDriver use(driver);
+        QElapsedTimer t;
+        driver.opens(window)
+            .inspect([&](const runtime::Window& w) {
+                ours.ms.push_back(double(t.nsecsElapsed()) / 1e6);
+                shown(w);
+            })
+            .press(close);
+        t.start();
+        open();
+        if (!driver.clean()) state.SkipWithError(qPrintable(driver.report()));
+        direct.ms.push_back(directMs(sql));
+    }
+    state.counters["ms"] = ours.percentile(0.5);
+    state.counters["p95 ms"] = ours.percentile(0.95);
+    state.counters["max ms"] = ours.percentile(1);
+    state.counters["direct ms"] = direct.percentile(0.5);
+    state.counters["ratio"] = ours.percentile(0.5) / direct.percentile(0.5);
+}
+
+} // namespace zort::bench
