@@ -655,8 +655,12 @@ void GeneradorOrden::storeShares() {
     records.reserve(QCIGN.size());
     for (const CIGNRecord& n : QCIGN)
         records.push_back(&n);
-    if (!records.empty() && !stopped() && !CIGN.file().insertMany(records))
-        falla(S("ERROR AL CREAR TABLA CIGN ") + databaseReason());
+    if (!records.empty() && !stopped()) {
+        if (CIGN.file().insertMany(records))
+            reached("CIGN");
+        else
+            falla(S("ERROR AL CREAR TABLA CIGN ") + databaseReason());
+    }
     QCIGN.clear();
     sharedLines_.clear();
 }

@@ -36,7 +36,8 @@ namespace zort1::authorisation {
 QString orderRunKey();
 
 // Called with the name of each write of the order's writing ("FCTI", "MBC", "FCT", "NDCH", "NDC",
-// "CIGH", "CIGD", "CIG") once it is done; empty in normal use. Tests stop the work there.
+// "CIGH", "CIGD", "CIG", and "CIGN" for the shares of the notes and crossed commitments) once it is
+// done; empty in normal use. Tests stop the work there.
 inline std::function<void(const char* write)> orderWriteHook;
 
 // The generator's arguments as the exported "CREAR_ORDEN" takes them, the result included.

@@ -10,6 +10,7 @@
 #include "authorisation/slc_fct_pag.h"
 #include "authorisation/win_chg_pag.h"
 #include "authorisation/win_glo_cxcxp.h"
+#include "authorisation/win_tag_cruzar.h"
 #include "authorisation/win_tag_fct2.h"
 #include "frame/exports.h"
 #include "frame/globals.h"
@@ -46,6 +47,10 @@ void registerAuthorisationExports() {
     exportProcedure<WinTagFCT2Group>(
         QStringLiteral("ZORT1:WINTAGFCT2"),
         std::function<void(WinTagFCT2Group&)>([](WinTagFCT2Group& g) { WinTagFCT2::open(g); }));
+    // Its twin, the crossing window of the launcher's "Cruce de Cuentas".
+    exportProcedure<WinTagFCT2Group>(
+        QStringLiteral("ZORT1:WINTAGCRUZAR"),
+        std::function<void(WinTagFCT2Group&)>([](WinTagFCT2Group& g) { WinTagCruzar::open(g); }));
     // The commitments of an order, opened by the order review's browse and the lines' posting
     // query.
     exportProcedure(QStringLiteral("ZORT1:SLCFCTCIGD"), [] { SlcFCTCIGD(); });

@@ -44,11 +44,20 @@ QString dialogoEspecificacion(const QString& menu, const QString& clase) {
 GeneraOrdenes::GeneraOrdenes(InvoiceList& invoices, InvoiceList& crossings, NoteList& notes)
     : invoices_(invoices), crossings_(crossings), notes_(notes) {}
 
-bool GeneraOrdenes::especificacion() {
+QString GeneraOrdenes::dialogo() const {
     const QString menu = accounting::LEERVSV(S("SYS:MENU"), 0, S("Menu"), S(accounting::Numerica), S("0"));
+    return dialogoEspecificacion(menu, GLO::CLASE_NOM.clip());
+}
+
+bool GeneraOrdenes::especificacion() {
+    const QString dialog = dialogo();
     data::ctx().GlobalResponse = framework::Response::Cancelled;
-    if (!callWithinModule(dialogoEspecificacion(menu, GLO::CLASE_NOM.clip()))) return false;
+    if (!callWithinModule(dialog)) return false;
     return data::ctx().GlobalResponse == framework::Response::Completed;
+}
+
+QString GeneraOrdenes::captionOk() const {
+    return S("Proceso OK ") + GLO::TP_APLICACION.clip();
 }
 
 std::uint8_t GeneraOrdenes::generador(const QString& thirdParty) {
@@ -103,8 +112,8 @@ GeneraOrdenes::Outcome GeneraOrdenes::run(double toPay, const QString& thirdPart
             const QString first = CIG.file().tryFetch(CIGLLAVE0) ? CIG().N_ORDEN.clip() : QString();
             CIG().CNSCIG = GLO::HASTA.str();
             const QString last = CIG.file().tryFetch(CIGLLAVE0) ? CIG().N_ORDEN.clip() : QString();
-            runtime::Message(S("Ordenes Generadas del ") + first + S(" Al ") + last,
-                             S("Proceso OK ") + GLO::TP_APLICACION.clip(), runtime::Icon::Information);
+            runtime::Message(S("Ordenes Generadas del ") + first + S(" Al ") + last, captionOk(),
+                             runtime::Icon::Information);
         } else {
             closeAfter = true;
         }

@@ -48,15 +48,18 @@ protected:
     virtual std::uint8_t GeneraOrdenesTP2() { return 0; }
     // Every other installation type: CREAR_ORDEN over the window's lists.
     virtual std::uint8_t generador(const QString& thirdParty);
-    // The payment terms of the class and "SYS:MENU"; true when it was completed.
-    virtual bool especificacion();
+    // The payment terms (dialogo()); true when they were completed.
+    bool especificacion();
+    // The exported dialog of the payment terms: by the class and "SYS:MENU".
+    virtual QString dialogo() const;
+    // The caption of the message of the orders generated: "Proceso OK " and the installation type.
+    virtual QString captionOk() const;
+    // The voucher of the orders GLO::DESDE..GLO::HASTA, with GLO::FILTRADO and GLO::ORDEN set.
+    void imprime();
 
     InvoiceList& invoices_;
     InvoiceList& crossings_;
     NoteList& notes_;
-
-private:
-    void imprime();
 };
 
 // The exported dialog of the payment terms for a class and "SYS:MENU":

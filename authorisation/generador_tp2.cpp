@@ -105,8 +105,8 @@ QString GeneradorOrdenTP2::nit(const QString& thirdParty) const {
 std::uint8_t GeneradorOrdenTP2::GeneraOrdenesTP2(const InvoiceList& invoices, const NoteList& notes,
                                                  const QString& thirdParty) {
     IniciaCorrida(thirdParty);
-    if (GLO::PAGPARCIAL == 1) PreparaParciales(invoices);
-    if (!failed()) ValidaNotas(invoices, notes);
+    if (opt_.asksPartials && GLO::PAGPARCIAL == 1) PreparaParciales(invoices);
+    if (!failed() && opt_.checksNotes) ValidaNotas(invoices, notes);
     if (!failed() && !RechazoNotas) GeneraOrden(invoices, notes);
     vacia();
     // The items' partial values serve this run only; QFCT1 is the run's to empty.

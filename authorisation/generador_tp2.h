@@ -46,6 +46,11 @@ struct GeneradorTP2Options {
     // Asks the partial value of the commitment in GLO::CNSFCTSEL into QFCT1; by default the
     // exported partial-authorisations browse.
     std::function<void()> askPartial;
+    // The entry asks the partial values when GLO::PAGPARCIAL is 1; off (the crossing), no item
+    // has one then, so each is left out with its "QFCTI1 " message.
+    bool asksPartials = true;
+    // The entry checks the marked notes against the marked commitments.
+    bool checksNotes = true;
 };
 
 class GeneradorOrdenTP2 {

@@ -115,11 +115,10 @@ void recomputeAll(InvoiceList& list, const AppliedNoteList& applied) {
     recomputeAll(list, applied, index);
 }
 
-void recomputeAll(InvoiceList& list, const AppliedNoteList& applied, RecomputeIndex& index) {
-    std::vector<QUFCT1Row>& rows = list.rows();
-    const std::vector<QRETRow>& ret = QRET.rows();
-    // Read only: the queue gives its rows' vector to a non-const holder alone.
-    const std::vector<QPNDCRow>& notes = const_cast<AppliedNoteList&>(applied).rows();
+namespace {
+// Where each row's withholdings and notes are, placed again when a key moved.
+void placeIndex(RecomputeIndex& index, const std::vector<QUFCT1Row>& rows, const std::vector<QRETRow>& ret,
+                const std::vector<QPNDCRow>& notes) {
     if (!sameKeys(index.rowKeys, rows, &QUFCT1Row::CNSFCT) ||
         !sameKeys(index.retKeys, ret, &QRETRow::CNSFCT) ||
         !sameKeys(index.noteKeys, notes, &QPNDCRow::CNSFCT)) {
@@ -139,6 +138,15 @@ void recomputeAll(InvoiceList& list, const AppliedNoteList& applied, RecomputeIn
         keepKeys(index.retKeys, ret, &QRETRow::CNSFCT);
         keepKeys(index.noteKeys, notes, &QPNDCRow::CNSFCT);
     }
+}
+} // namespace
+
+void recomputeAll(InvoiceList& list, const AppliedNoteList& applied, RecomputeIndex& index) {
+    std::vector<QUFCT1Row>& rows = list.rows();
+    const std::vector<QRETRow>& ret = QRET.rows();
+    // Read only: the queue gives its rows' vector to a non-const holder alone.
+    const std::vector<QPNDCRow>& notes = const_cast<AppliedNoteList&>(applied).rows();
+    placeIndex(index, rows, ret, notes);
     for (size_t i = 0; i < rows.size(); ++i) {
         Sums s;
         for (std::uint32_t j : index.ret[i])
@@ -147,6 +155,42 @@ void recomputeAll(InvoiceList& list, const AppliedNoteList& applied, RecomputeIn
             s.addNote(notes[j]);
         settle(rows[i], s);
     }
+}
+
+double recomputeCrossing(InvoiceList& list, bool withholdings, RecomputeIndex& index) {
+    static const std::vector<QRETRow> noWithholdings;
+    static const std::vector<QPNDCRow> noNotes;
+    std::vector<QUFCT1Row>& rows = list.rows();
+    const std::vector<QRETRow>& ret = withholdings ? QRET.rows() : noWithholdings;
+    placeIndex(index, rows, ret, noNotes);
+    double toPay = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        QUFCT1Row& r = rows[i];
+        r.VR_RETEN = r.PAG_RETEN = r.SALDO_RETEN = 0;
+        if (withholdings) {
+            Sums s;
+            for (std::uint32_t j : index.ret[i])
+                s.addWithholding(ret[j]);
+            r.VR_RETEN = s.VR_RETEN;
+            r.PAG_RETEN = s.PAG_RETEN;
+            r.SALDO_RETEN = r.VR_RETEN - r.PAG_RETEN;
+            // With the paid amount of the last recomputation.
+            const double interim =
+                std::fabs(r.VALOR) - std::fabs(r.PAG_RETEN) - std::fabs(r.PAG_NOTAS) - std::fabs(r.ACUM_PAG);
+            if (interim < r.VR_PARCIAL) r.VR_PARCIAL = interim;
+        }
+        r.ACUM_PAG = std::fabs(r.ACUM_PAG_ANT) - std::fabs(r.PAG_RETEN) - std::fabs(r.PAG_NOTAS);
+        if (!(r.ACUM_PAG > 0)) r.ACUM_PAG = 0;
+        r.SALDO = std::fabs(r.VALOR) - std::fabs(r.VR_RETEN) - std::fabs(r.VR_NOTAS) - std::fabs(r.ACUM_PAG);
+        if (sameText(r.ESTADO.str(), u"0")) {
+            r.VR_PARCIAL = r.SALDO;
+            r.ESTADO = "1";
+        }
+        if (r.SALDO < std::fabs(r.VR_PARCIAL)) r.VR_PARCIAL = r.SALDO;
+        r.SALDO_FIN = r.SALDO - r.VR_PARCIAL;
+        if (r.MARCA > 0) toPay += r.VR_PARCIAL;
+    }
+    return toPay;
 }
 
 namespace {
@@ -162,7 +206,7 @@ template <class To, class From> void copyAmounts(To& to, const From& from) {
 }
 } // namespace
 
-bool partialPayment(InvoiceList& list, int position) {
+bool partialPayment(InvoiceList& list, int position, const QString& dialog) {
     if (!list.get(position)) return false;
     const QUFCT1Row& r = list();
     PartialList one;
@@ -172,7 +216,7 @@ bool partialPayment(InvoiceList& list, int position) {
     one().F_VENCE = r.F_VENCE;
     copyAmounts(one(), r);
     one.add();
-    if (!zort1::callExported(QStringLiteral("ZORT1:FRMFCTPARCIAL"), one)) return false;
+    if (!zort1::callExported(dialog, one)) return false;
     if (!one.get(1)) return false;
     const QUFCTRow& back = one();
     for (int i = 1; list.get(i); ++i) {

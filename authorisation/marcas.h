@@ -151,11 +151,16 @@ struct RecomputeIndex {
     std::vector<std::vector<std::uint32_t>> ret, notes;
 };
 void recomputeAll(InvoiceList& list, const AppliedNoteList& applied, RecomputeIndex& index);
+// The crossing's recomputation of every row: absolute values throughout, the applied notes as the
+// loading summed them; the withholdings in QRET (those not removed) only when `withholdings`,
+// found through `index`. Answers the sum of the marked rows' values to pay.
+double recomputeCrossing(InvoiceList& list, bool withholdings, RecomputeIndex& index);
 
 // The partial-payment dialog on the row at `position`: the row is handed in a one-row list to the
-// exported "ZORT1:FRMFCTPARCIAL", found again by its key and its value, paid amount, balance,
-// loaded values, value to pay and new balance copied back. The next recomputation cuts a value to
-// pay above the balance. False when there is no such row or no dialog (nothing copied back).
-bool partialPayment(InvoiceList& list, int position);
+// exported `dialog`, found again by its key and its value, paid amount, balance, loaded values,
+// value to pay and new balance copied back. The next recomputation cuts a value to pay above the
+// balance. False when there is no such row or no dialog (nothing copied back).
+bool partialPayment(InvoiceList& list, int position,
+                    const QString& dialog = QStringLiteral("ZORT1:FRMFCTPARCIAL"));
 
 } // namespace zort1::authorisation

@@ -52,6 +52,9 @@ const QString kPartial = S("?PARCIAL");
 const QString kWithholdings = S("?BUTTON8");
 const QString kClearNotes = S("?BUTTON7");
 const QString kInvertNotes = S("?BUTTON9");
+const QString kClearSecond = S("?Desmarcar2");
+const QString kInvertSecond = S("?InvertirMarca2");
+const QString kSecondPartial = S("?Cruzar_Parcial");
 const QString kOk = S("?OKBUTTON");
 const QString kClose = S("?CLOSE");
 const QString kMoney = S("@n-21.2");
@@ -69,9 +72,10 @@ double hundredths(double v) {
 
 } // namespace
 
-WinTagFCT2::WinTagFCT2(const QString& origen, const QString& tercero)
-    : BrowseManager(S("Zort1:WinTagFCT2"), S("Ordenes de Egreso/Ingreso")), origen_(origen),
-      tercero_(tercero) {
+WinTagFCT2::WinTagFCT2(const QString& origen, const QString& tercero, MarkingSwitches switches)
+    : BrowseManager(switches.securityName, S("Ordenes de Egreso/Ingreso")), switches_(std::move(switches)),
+      origen_(origen), tercero_(tercero) {
+    const bool crossing = !switches_.secondTab.isEmpty();
     entry(kTercero, S("Tercero :"), S("@s20"));
     bind(kTercero, LOC.TERCEROFCT);
     lookUp({kTercero, kButton12, Parties, PROLLAVE, [this] { PRO().IDTERCERO = LOC.TERCEROFCT.str(); },
@@ -81,51 +85,33 @@ WinTagFCT2::WinTagFCT2(const QString& origen, const QString& tercero)
     bind(S("?LOC:CLASE"), LOC.CLASE);
     shows(S("?LOC:PROGRA"));
     bind(S("?LOC:PROGRA"), LOC.PROGRA);
-    shows(S("?LOC:FORMATO"));
-    bind(S("?LOC:FORMATO"), LOC.FORMATO);
-    shows(S("?GLO:TP_APLICACION"));
-    bind(S("?GLO:TP_APLICACION"), GLO::TP_APLICACION);
+    if (switches_.invoiceTotals) {
+        shows(S("?LOC:FORMATO"));
+        bind(S("?LOC:FORMATO"), LOC.FORMATO);
+        shows(S("?GLO:TP_APLICACION"));
+        bind(S("?GLO:TP_APLICACION"), GLO::TP_APLICACION);
+    }
     prompt(S("?PROMPT:VR_PAGAR"), S("Valor :"));
-    shows(S("?LOC:VR_PAGAR"), kMoney);
+    shows(S("?LOC:VR_PAGAR"), switches_.toPayPicture);
     bind(S("?LOC:VR_PAGAR"), LOC.VR_PAGAR);
 
-    tab(S("?TAB1"), S("Facturas"));
-    entry(kLocator, {}, S("@s20"));
-    bind(kLocator, LOC.FACTURA);
-    const std::pair<const char*, double*> invoiceTotals[] = {
-        {"?LOC:TOTAL", &LOC.TOTAL}, {"?LOC:PAGADO_FCT", &LOC.PAGADO_FCT}, {"?LOC:SALDO_FCT", &LOC.SALDO_FCT}};
-    const char* invoicePrompts[] = {"Valor :", "Pagado :", "Saldo :"};
-    for (int i = 0; i < 3; ++i) {
-        prompt(S(invoiceTotals[i].first).replace(S("?LOC:"), S("?PROMPT:")), S(invoicePrompts[i]));
-        shows(S(invoiceTotals[i].first), kMoney);
-        bind(S(invoiceTotals[i].first), *invoiceTotals[i].second);
+    tab(S("?TAB1"), switches_.firstTab);
+    if (switches_.invoiceTotals) {
+        entry(kLocator, {}, S("@s20"));
+        bind(kLocator, LOC.FACTURA);
+        const std::pair<const char*, double*> invoiceTotals[] = {{"?LOC:TOTAL", &LOC.TOTAL},
+                                                                 {"?LOC:PAGADO_FCT", &LOC.PAGADO_FCT},
+                                                                 {"?LOC:SALDO_FCT", &LOC.SALDO_FCT}};
+        const char* invoicePrompts[] = {"Valor :", "Pagado :", "Saldo :"};
+        for (int i = 0; i < 3; ++i) {
+            prompt(S(invoiceTotals[i].first).replace(S("?LOC:"), S("?PROMPT:")), S(invoicePrompts[i]));
+            shows(S(invoiceTotals[i].first), kMoney);
+            bind(S(invoiceTotals[i].first), *invoiceTotals[i].second);
+        }
     }
-    const QString facturas = S("Facturas"), retenciones = S("Retenciones"), notas = S("Notas"),
-                  fechas = S("Fechas");
-    invoices_ = &addList(kInvoices, QUFCT1);
-    invoices_->marks(&QUFCT1Row::MARCA, &QUFCT1Row::MARCA_ICON, facturas)
-        .column(&QUFCT1Row::N_FACTURA, S("Factura"), S("@s20"), facturas)
-        .column(&QUFCT1Row::VALOR, S("Valor"), kMoney, facturas)
-        .column(&QUFCT1Row::ACUM_PAG, S("Pagado"), kMoney, facturas)
-        .column(&QUFCT1Row::SALDO, S("Saldo"), kMoney, facturas)
-        .column(&QUFCT1Row::VR_PARCIAL, S("Valor a Pagar"), kMoney)
-        .column(&QUFCT1Row::SALDO_FIN, S("Nuevo Saldo"), kMoney)
-        .column(&QUFCT1Row::VR_RETEN, S("Valor"), kMoney, retenciones)
-        .column(&QUFCT1Row::PAG_RETEN, S("Pagado"), kMoney, retenciones)
-        .column(&QUFCT1Row::SALDO_RETEN, S("Saldo"), kMoney, retenciones)
-        .column(&QUFCT1Row::VR_NOTAS, S("Valor"), kMoney, notas)
-        .column(&QUFCT1Row::PAG_NOTAS, S("Pagado"), kMoney, notas)
-        .column(&QUFCT1Row::SALDO_NOTAS, S("Saldo"), kMoney, notas)
-        .column(&QUFCT1Row::F_FACTURA, S("Emitida"), kDate, fechas)
-        .column(&QUFCT1Row::F_VENCE, S("Vence"), kDate, fechas)
-        .column([this](const QUFCT1Row& r) { return QVariant(Detalle[r.CNSFCT.str()]); }, S("Detalle"),
-                S("@s20"))
-        .hiddenColumn(&QUFCT1Row::CNSFCT, S("Llave"))
-        .hiddenColumn(&QUFCT1Row::VALOR_ANT, S("Valor Ant"))
-        .hiddenColumn(&QUFCT1Row::ACUM_PAG_ANT, S("Pagado Ant"))
-        .hiddenColumn(&QUFCT1Row::ESTADO, S("Estado"))
-        .markButtons(kClearInvoices, kInvertInvoices)
-        .locator(kLocator, &QUFCT1Row::N_FACTURA);
+    invoices_ = &commitmentList(kInvoices, QUFCT1, kMoney, switches_.invoiceTotals);
+    if (switches_.invoiceTotals) invoices_->locator(kLocator, &QUFCT1Row::N_FACTURA);
+    invoices_->markButtons(kClearInvoices, kInvertInvoices);
     // The rows and the totals follow every event: marks, partial values, withholdings.
     invoices_->refresh = [this] { Recalcula(); };
     // A list is placed where its first column is declared: on its tab.
@@ -135,39 +121,50 @@ WinTagFCT2::WinTagFCT2(const QString& origen, const QString& tercero)
     button(kPartial, S("Pago Parcial"));
     shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
 
-    tab(S("?TAB3"), S("Notas Aplicadas"));
-    applied_ = &addList(kApplied, QPNDC);
-    applied_->column(&QPNDCRow::N_NOTA, S("Nro Nota"), S("@s20"))
-        .column(&QPNDCRow::TIPO, S("Tipo"), S("@s20"))
-        .column(&QPNDCRow::FACTURA, S("Factura"), S("@s60"))
-        .column(&QPNDCRow::VALOR, S("Valor"), kMoney)
-        .column(&QPNDCRow::ACUM_PAG, S("Pagado"), kMoney)
-        .column(&QPNDCRow::SALDO, S("Saldo"), kMoney)
-        .column(&QPNDCRow::FECHA, S("Fecha"), kDate)
-        .column(&QPNDCRow::CLASE_NOTA, S("Clase Nota"), S("@s1"));
-    window().control(kApplied).tab = S("?TAB3");
-    button(kWithholdings, S("Retenciones"));
+    if (crossing) {
+        button(kWithholdings, S("Retenciones"));
+        tab(S("?TAB2"), switches_.secondTab);
+        // The receivables' amounts and value to cross without sign.
+        commitmentList(kApplied, QUFCT2, S("@n21.2"), false).markButtons(kClearSecond, kInvertSecond);
+        window().control(kApplied).tab = S("?TAB2");
+        button(kClearSecond, S("Desmarcar"));
+        button(kInvertSecond, S("Invertir Marcas"));
+        button(kSecondPartial, S("Pago Parcial"));
+    } else {
+        tab(S("?TAB3"), S("Notas Aplicadas"));
+        applied_ = &addList(kApplied, QPNDC);
+        applied_->column(&QPNDCRow::N_NOTA, S("Nro Nota"), S("@s20"))
+            .column(&QPNDCRow::TIPO, S("Tipo"), S("@s20"))
+            .column(&QPNDCRow::FACTURA, S("Factura"), S("@s60"))
+            .column(&QPNDCRow::VALOR, S("Valor"), kMoney)
+            .column(&QPNDCRow::ACUM_PAG, S("Pagado"), kMoney)
+            .column(&QPNDCRow::SALDO, S("Saldo"), kMoney)
+            .column(&QPNDCRow::FECHA, S("Fecha"), kDate)
+            .column(&QPNDCRow::CLASE_NOTA, S("Clase Nota"), S("@s1"));
+        window().control(kApplied).tab = S("?TAB3");
+        button(kWithholdings, S("Retenciones"));
 
-    tab(S("?TAB2"), S("Notas Financieras"));
-    notes_ = &addList(kNotes, QUNDC);
-    notes_->marks(&QUNDCRow::MARCA, &QUNDCRow::MARCA_ICON)
-        .column(&QUNDCRow::N_NOTA, S("Nro Nota"), S("@s20"))
-        .column(&QUNDCRow::TIPO, S("Tipo"), S("@s20"))
-        .column(&QUNDCRow::VALOR, S("Valor"), kMoney)
-        .column(&QUNDCRow::ACUM_PAG, S("Pagado"), kMoney)
-        .column(&QUNDCRow::SALDO, S("Saldo"), kMoney)
-        .column(&QUNDCRow::FECHA, S("Fecha"), kDate)
-        .column(&QUNDCRow::CLASE_NOTA, S("Clase Nota"), S("@s1"))
-        .markButtons(kClearNotes, kInvertNotes);
-    window().control(kNotes).tab = S("?TAB2");
-    button(kClearNotes, S("Desmarcar"));
-    button(kInvertNotes, S("Invertir Marcas"));
-    prompt(S("?PROMPT:TOTAL_NDC"), S("Valor"));
-    shows(S("?LOC:TOTAL_NDC"), kMoney);
-    bind(S("?LOC:TOTAL_NDC"), LOC.TOTAL_NDC);
-    prompt(S("?PROMPT:PAGADO_NDC"), S("Pagado"));
-    shows(S("?LOC:PAGADO_NDC"), kMoney);
-    bind(S("?LOC:PAGADO_NDC"), LOC.PAGADO_NDC);
+        tab(S("?TAB2"), S("Notas Financieras"));
+        notes_ = &addList(kNotes, QUNDC);
+        notes_->marks(&QUNDCRow::MARCA, &QUNDCRow::MARCA_ICON)
+            .column(&QUNDCRow::N_NOTA, S("Nro Nota"), S("@s20"))
+            .column(&QUNDCRow::TIPO, S("Tipo"), S("@s20"))
+            .column(&QUNDCRow::VALOR, S("Valor"), kMoney)
+            .column(&QUNDCRow::ACUM_PAG, S("Pagado"), kMoney)
+            .column(&QUNDCRow::SALDO, S("Saldo"), kMoney)
+            .column(&QUNDCRow::FECHA, S("Fecha"), kDate)
+            .column(&QUNDCRow::CLASE_NOTA, S("Clase Nota"), S("@s1"))
+            .markButtons(kClearNotes, kInvertNotes);
+        window().control(kNotes).tab = S("?TAB2");
+        button(kClearNotes, S("Desmarcar"));
+        button(kInvertNotes, S("Invertir Marcas"));
+        prompt(S("?PROMPT:TOTAL_NDC"), S("Valor"));
+        shows(S("?LOC:TOTAL_NDC"), kMoney);
+        bind(S("?LOC:TOTAL_NDC"), LOC.TOTAL_NDC);
+        prompt(S("?PROMPT:PAGADO_NDC"), S("Pagado"));
+        shows(S("?LOC:PAGADO_NDC"), kMoney);
+        bind(S("?LOC:PAGADO_NDC"), LOC.PAGADO_NDC);
+    }
 
     outsideTabs();
     button(kOk, S("Aceptar"));
@@ -183,17 +180,26 @@ WinTagFCT2::WinTagFCT2(const QString& origen, const QString& tercero)
     const auto marked = [this] { return countMarks(QUFCT1) > 0; };
     for (const QString& b : {kClearInvoices, kInvertInvoices})
         enableWhen(b, rows);
-    for (const QString& b : {kWithholdings, kPartial})
+    // The second list's buttons follow the first list's marks, not its own.
+    QStringList onMarks{kWithholdings, kPartial};
+    if (crossing) onMarks << kClearSecond << kInvertSecond << kSecondPartial;
+    for (const QString& b : onMarks)
         enableWhen(b, [rows, marked] { return rows() && marked(); });
     // Generating writes an order: the user needs the right to add on this window.
     enableWhen(kOk, [this, rows, marked] { return rows() && marked() && holds(SEC.A_ADI); });
-    for (const QString& b : {kClearNotes, kInvertNotes})
-        enableWhen(b, [this] { return QUNDC.count() > 0; });
+    if (!crossing)
+        for (const QString& b : {kClearNotes, kInvertNotes})
+            enableWhen(b, [this] { return QUNDC.count() > 0; });
 
     onAccepted(kPartial, [this](Control&) {
-        PagoParcial();
+        PagoParcial(kInvoices, QUFCT1, S("ZORT1:FRMFCTPARCIAL"));
         return Level::Benign;
     });
+    if (crossing)
+        onAccepted(kSecondPartial, [this](Control&) {
+            PagoParcial(kApplied, QUFCT2, S("ZORT1:FRMFCTCRUZAR"));
+            return Level::Benign;
+        });
     onAccepted(kWithholdings, [this](Control&) {
         Retenciones();
         return Level::Benign;
@@ -201,13 +207,44 @@ WinTagFCT2::WinTagFCT2(const QString& origen, const QString& tercero)
     onAccepted(kOk, [this](Control&) {
         if (!holds(SEC.A_ADI)) return Level::Benign;
         UpdateAll();
-        GLO::N_CBTE = "";
         Genera();
-        GLO::N_CBTE = "";
         return Level::Benign;
     });
-    secure({kTercero, S("?Button12"), kLocator, S("?Button10"), S("?Button11"), S("?Parcial"), S("?Button8"),
-            S("?Button7"), S("?Button9"), S("?OkButton"), kClose});
+    if (switches_.secured.isEmpty())
+        secure({kTercero, S("?Button12"), kLocator, S("?Button10"), S("?Button11"), S("?Parcial"),
+                S("?Button8"), S("?Button7"), S("?Button9"), S("?OkButton"), kClose});
+    else
+        secure(switches_.secured);
+}
+
+zort::framework::MemoryList<QUFCT1Row>& WinTagFCT2::commitmentList(const QString& control, InvoiceList& list,
+                                                                   const QString& amounts, bool detail) {
+    const QString facturas = S("Facturas"), retenciones = S("Retenciones"), notas = S("Notas"),
+                  fechas = S("Fechas");
+    auto& l = addList(control, list);
+    l.marks(&QUFCT1Row::MARCA, &QUFCT1Row::MARCA_ICON, facturas)
+        .column(&QUFCT1Row::N_FACTURA, S("Factura"), S("@s20"), facturas)
+        .column(&QUFCT1Row::VALOR, S("Valor"), amounts, facturas)
+        .column(&QUFCT1Row::ACUM_PAG, S("Pagado"), amounts, facturas)
+        .column(&QUFCT1Row::SALDO, S("Saldo"), amounts, facturas)
+        .column(&QUFCT1Row::VR_PARCIAL, S("Valor a Pagar"), amounts)
+        .column(&QUFCT1Row::SALDO_FIN, S("Nuevo Saldo"), kMoney)
+        .column(&QUFCT1Row::VR_RETEN, S("Valor"), kMoney, retenciones)
+        .column(&QUFCT1Row::PAG_RETEN, S("Pagado"), kMoney, retenciones)
+        .column(&QUFCT1Row::SALDO_RETEN, S("Saldo"), kMoney, retenciones)
+        .column(&QUFCT1Row::VR_NOTAS, S("Valor"), kMoney, notas)
+        .column(&QUFCT1Row::PAG_NOTAS, S("Pagado"), kMoney, notas)
+        .column(&QUFCT1Row::SALDO_NOTAS, S("Saldo"), kMoney, notas)
+        .column(&QUFCT1Row::F_FACTURA, S("Emitida"), kDate, fechas)
+        .column(&QUFCT1Row::F_VENCE, S("Vence"), kDate, fechas);
+    if (detail)
+        l.column([this](const QUFCT1Row& r) { return QVariant(Detalle[r.CNSFCT.str()]); }, S("Detalle"),
+                 S("@s20"));
+    l.hiddenColumn(&QUFCT1Row::CNSFCT, S("Llave"))
+        .hiddenColumn(&QUFCT1Row::VALOR_ANT, S("Valor Ant"))
+        .hiddenColumn(&QUFCT1Row::ACUM_PAG_ANT, S("Pagado Ant"))
+        .hiddenColumn(&QUFCT1Row::ESTADO, S("Estado"));
+    return l;
 }
 
 void WinTagFCT2::open(WinTagFCT2Group& group) {
@@ -293,14 +330,18 @@ void WinTagFCT2::Carga() {
 }
 
 bool WinTagFCT2::CargaFacturas(const QString& extra) {
-    QUFCT1.free();
     QUFCT2.free();
     QNDCH.free();
     Detalle.clear();
+    return LeeFacturas(QUFCT1, GLO::CLASE_NOM.clip(), extra);
+}
+
+bool WinTagFCT2::LeeFacturas(InvoiceList& list, const QString& clase, const QString& extra) {
+    list.free();
     const QString a = S(" AND ");
     const QString statement = S("SELECT * FROM FCT,PRO WHERE FCT.IDTERCERO = PRO.IDTERCERO AND PRO.NIT = ") +
                               FNSQLFMT(nit()) + a + S("FCT.COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.clip()) + a +
-                              S("FCT.CLASE = ") + FNSQLFMT(GLO::CLASE_NOM.clip()) + a + S("FCT.ESTADO = ") +
+                              S("FCT.CLASE = ") + FNSQLFMT(clase) + a + S("FCT.ESTADO = ") +
                               FNSQLFMT(S(" ")) + a + S("FCT.ACUM_PAG < VR_TOTAL ") + extra +
                               S("ORDER BY FCT.N_FACTURA,FCT.CNSFCT");
     if (!FCT.file().trySql(statement)) {
@@ -311,11 +352,17 @@ bool WinTagFCT2::CargaFacturas(const QString& extra) {
         cuenta();
         if (GLO::F_D != 0 && FCT().F_VENCE > GLO::F_D) continue;
         if (!(FCT().VR_TOTAL > FCT().ACUM_PAG)) continue;
-        QUFCT1() = loadCommitment(FCT());
-        QUFCT1.add();
-        Detalle[FCT().CNSFCT.str()] = FCT().IDAFILIADO.str().left(20);
+        list() = loadCommitment(FCT());
+        list.add();
+        if (switches_.invoiceTotals) Detalle[FCT().CNSFCT.str()] = FCT().IDAFILIADO.str().left(20);
     }
     return true;
+}
+
+QString WinTagFCT2::CuotasPendientes() {
+    return S(" AND ") + S("FCT.CNSFCT IN(SELECT FCTI.CNSFCT FROM FCTI WHERE ") + S("FCTI.CNSCIG = ") +
+           FNSQLFMT(S(" ")) + S(" AND ") + S("FCTI.ACUM_PAG < FCTI.VR_TOTAL AND ") + S("FCTI.MCPCNS <> ") +
+           FNSQLFMT(S(" ")) + S(")") + S("    ");
 }
 
 void WinTagFCT2::CargaNotas(const QString& extra) {
@@ -347,11 +394,7 @@ void WinTagFCT2::CargaBasica() {
 void WinTagFCT2::CargaDetallada() {
     QRET.free();
     QPNDC.free();
-    const QString posted = S(" AND ") + S("FCT.CNSFCT IN(SELECT FCTI.CNSFCT FROM FCTI WHERE ") +
-                           S("FCTI.CNSCIG = ") + FNSQLFMT(S(" ")) + S(" AND ") +
-                           S("FCTI.ACUM_PAG < FCTI.VR_TOTAL AND ") + S("FCTI.MCPCNS <> ") + FNSQLFMT(S(" ")) +
-                           S(")") + S("    ");
-    CargaFacturas(posted);
+    CargaFacturas(CuotasPendientes());
     CargaAplicadasDetallada();
     CargaRetenciones();
     CargaNotas(S("NDCH.MCPCNS <> ") + FNSQLFMT(S(" ")) + S(" AND "));
@@ -511,13 +554,13 @@ void WinTagFCT2::Totales() {
     LOC.VR_PAGAR = commitments + notes;
 }
 
-void WinTagFCT2::PagoParcial() {
-    const int at = window().control(kInvoices).selected;
-    if (at < 1 || at > QUFCT1.count()) {
+void WinTagFCT2::PagoParcial(const QString& listControl, InvoiceList& list, const QString& dialog) {
+    const int at = window().control(listControl).selected;
+    if (at < 1 || at > list.count()) {
         runtime::Message(S("Marque la Factura a la cual Desea Aplicar la Pago Parcial"), S("Pago Parcial"));
         return;
     }
-    partialPayment(QUFCT1, at);
+    partialPayment(list, at, dialog);
 }
 
 void WinTagFCT2::Retenciones() {
@@ -556,6 +599,12 @@ void WinTagFCT2::Genera() {
     private:
         WinTagFCT2& w_;
     } run(*this);
+    GLO::N_CBTE = "";
+    GeneraCon(run);
+    GLO::N_CBTE = "";
+}
+
+void WinTagFCT2::GeneraCon(GeneraOrdenes& run) {
     run.origen = origen_;
     run.redisplay = [this] { Display(); };
     const GeneraOrdenes::Outcome outcome = run.run(LOC.VR_PAGAR, LOC.TERCEROFCT.clip());

@@ -23,9 +23,26 @@
 
 namespace zort1::authorisation {
 
+// What the crossing window (win_tag_cruzar.h), this window's twin, sets otherwise in its rows;
+// the rest of the twin is its overridden steps.
+struct MarkingSwitches {
+    QString securityName = QStringLiteral("Zort1:WinTagFCT2");
+    QString firstTab = QStringLiteral("Facturas");
+    // The second commitment list (QUFCT2, "?LIST3") on a tab of its own with its mark buttons
+    // "?Desmarcar2", "?InvertirMarca2" and its partial value "?Cruzar_Parcial", in place of the
+    // two notes' tabs; empty: the notes.
+    QString secondTab;
+    // The locator by document number, the "Detalle" column, the totals of value, paid and
+    // balance of the marked commitments, the print format and the installation type shown.
+    bool invoiceTotals = true;
+    QString toPayPicture = QStringLiteral("@n-21.2"); // "Valor :"
+    // The controls registered for security, in their order; empty: the marking window's.
+    QStringList secured;
+};
+
 class WinTagFCT2 : public zort::framework::BrowseManager {
 public:
-    WinTagFCT2(const QString& origen, const QString& tercero);
+    WinTagFCT2(const QString& origen, const QString& tercero, MarkingSwitches switches = {});
     // The exported procedure: the window over the group's origin and third party.
     static void open(WinTagFCT2Group& group);
 
@@ -45,7 +62,7 @@ public:
     } LOC;
 
     InvoiceList QUFCT1;
-    InvoiceList QUFCT2; // always empty: the second list of the generator
+    InvoiceList QUFCT2; // the crossing's receivables; here always empty, the generator's second list
     NoteList QUNDC;
     AppliedNoteList QPNDC;
     zort::runtime::Queue<QNDCHRow> QNDCH;
@@ -53,13 +70,19 @@ public:
     RecomputeIndex Indice;              // where each row's withholdings and notes are
 
     // The lists loaded again for the entry's third party (nothing while it is blank).
-    void Carga();
+    virtual void Carga();
     void CargaBasica();
     void CargaDetallada();
     // Every commitment row and the totals computed again.
-    void Recalcula();
-    // "Aceptar": one generation, then the lists loaded again (or the window closed).
-    void Genera();
+    virtual void Recalcula();
+    // "Aceptar": one generation (GLO::N_CBTE blank before and after), then the lists loaded
+    // again (or the window closed).
+    virtual void Genera();
+    // "Pago Parcial" on the highlighted row of `list` through the exported `dialog`; with none
+    // highlighted, the message and nothing else.
+    void PagoParcial(const QString& listControl, InvoiceList& list, const QString& dialog);
+    // "Retenciones" of the highlighted row of the first list; with none, the message.
+    void Retenciones();
 
 protected:
     int SetUp() override;
@@ -70,10 +93,28 @@ protected:
     // the document number kept while the window is open.
     virtual std::uint8_t GeneraOrdenesTP2();
 
+    // The commitments of `clase` of the entry's third party, with `extra` before the order, into
+    // `list` (emptied first); false when the statement was refused (told in a stop box).
+    bool LeeFacturas(InvoiceList& list, const QString& clase, const QString& extra);
+    // The condition of the commitments with an item that no order holds, not paid in full and
+    // posted.
+    static QString CuotasPendientes();
+    void CargaRetenciones();
+    // The window's event pass every 100 rows read.
+    void cuenta();
+    QString nit() const;
+    // The generation `run` for the entry's third party and the total to pay, then the reload (or
+    // the window closed, for another origin).
+    void GeneraCon(GeneraOrdenes& run);
+    const QString& origen() const { return origen_; }
+
+    MarkingSwitches switches_;
+
 private:
+    // A commitment list's columns, its amounts under `amounts`, "Detalle" when `detail`.
+    zort::framework::MemoryList<QUFCT1Row>& commitmentList(const QString& control, InvoiceList& list,
+                                                           const QString& amounts, bool detail);
     void Totales();
-    void PagoParcial();
-    void Retenciones();
     bool CargaFacturas(const QString& extra);
     void CargaNotas(const QString& extra);
     void CargaAplicadas();
@@ -81,10 +122,6 @@ private:
     // The applied note, and its line, of the scratch row just read.
     void AgregaAplicada();
     void AgregaLineaAplicada();
-    void CargaRetenciones();
-    // The window's event pass every 100 rows read.
-    void cuenta();
-    QString nit() const;
 
     QString origen_;
     QString tercero_;

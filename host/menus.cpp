@@ -1,6 +1,7 @@
 // The menu table. The catalogue lists open to be looked at (no select request).
 #include "host/menus.h"
 
+#include "authorisation/win_glo_cxcxp.h"
 #include "frame/exports.h"
 #include "frame/globals.h"
 #include "platform/data/context.h"
@@ -147,6 +148,17 @@ std::function<void()> queryOf(const char* name, const char* clase) {
         zort1::callExported(QString::fromLatin1(name));
     };
 }
+// The crossing window for one class, called as the launcher's "Cruce de Cuentas" calls it: origin
+// "CF", no third party; no due-date limit.
+std::function<void()> crossingOf(const char* clase) {
+    return [clase] {
+        GLO::CLASE_NOM = clase;
+        GLO::F_D = 0;
+        data::ctx().GlobalRequest = 0;
+        zort1::WinTagFCT2Group group{QString(), QStringLiteral("CF")};
+        zort1::callExported(QStringLiteral("ZORT1:WINTAGCRUZAR"), group);
+    };
+}
 // A posting query opened from the menu: no posting window's hand-over, the class given.
 std::function<void()> postingQueryOf(const char* name, const char* clase) {
     return [name, clase] {
@@ -218,6 +230,11 @@ const std::vector<MenuEntry>& menuEntries() {
          QStringLiteral("ZORT1:WINCHGPAG:P"), ofClass("ZORT1:WINCHGPAG", "P")},
         {QStringLiteral("A&utorización"), QStringLiteral("Revisión de Órdenes de &Ingreso"),
          QStringLiteral("ZORT1:WINCHGPAG:C"), ofClass("ZORT1:WINCHGPAG", "C")},
+        // The crossing of a third party's payables against its receivables, for one class each.
+        {QStringLiteral("A&utorización"), QStringLiteral("&Cruce de Cuentas por Pagar"),
+         QStringLiteral("ZORT1:WINTAGCRUZAR:P"), crossingOf("P")},
+        {QStringLiteral("A&utorización"), QStringLiteral("C&ruce de Cuentas por Cobrar"),
+         QStringLiteral("ZORT1:WINTAGCRUZAR:C"), crossingOf("C")},
         {QStringLiteral("Ca&tálogos"), QStringLiteral("&Terceros"), QStringLiteral("NUBA0:BRWPRO"),
          browse(NUBA0::BRWPRO)},
         {QStringLiteral("Ca&tálogos"), QStringLiteral("&Ciudades"), QStringLiteral("NUBA0:BRWCIU"),

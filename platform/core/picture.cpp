@@ -38,6 +38,7 @@ struct Picture {
     bool zeroFill = false;
     bool grouping = true;
     bool blankZero = false;
+    bool parentheses = false; // a negative shown as "(1,234.50)"
     // dates and times
     DateForm date{};
     bool seconds = false;
@@ -92,6 +93,7 @@ std::optional<QChar> separatorOf(QChar c) {
 
 bool parseNumber(Cursor& c, Picture& p) {
     c.take(QLatin1Char('-')); // negatives lead with a minus anyway
+    p.parentheses = c.take(QLatin1Char('('));
     if (c.take(QLatin1Char('0'))) {
         p.zeroFill = true;
         p.grouping = false;
@@ -115,6 +117,7 @@ bool parseNumber(Cursor& c, Picture& p) {
         }
     }
     if (c.take(QLatin1Char('b'))) p.blankZero = true;
+    if (p.parentheses && !c.take(QLatin1Char(')'))) return false;
     return c.atEnd();
 }
 
@@ -260,11 +263,16 @@ QString formatNumber(double value, const Picture& p) {
         qsizetype zeros = p.size > plain.size() ? p.size - plain.size() : 0;
         return plain.insert(d.negative ? 1 : 0, QString(zeros, QLatin1Char('0')));
     }
+    // Parentheses in place of the minus.
+    const auto signed_ = [&](const QString& text) {
+        return p.parentheses && d.negative ? QLatin1Char('(') + text.mid(1) + QLatin1Char(')') : text;
+    };
+    plain = signed_(plain);
     QString shown = plain;
     if (p.grouping) {
         Digits g = d;
         g.whole = grouped(d.whole);
-        shown = g.plain();
+        shown = signed_(g.plain());
         if (p.size > 0 && shown.size() > p.size) shown = plain;
     }
     if (p.size > 0 && shown.size() > p.size) return overflow(p.size);
@@ -331,6 +339,9 @@ std::optional<double> readNumber(const QString& text) {
     if (t.endsWith(QLatin1Char('-'))) {
         negative = true;
         t.chop(1);
+    } else if (t.size() > 2 && t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')'))) {
+        negative = true;
+        t = t.mid(1, t.size() - 2);
     }
     if (t.isEmpty() || (negative && (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))))
         return std::nullopt;

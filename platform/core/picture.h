@@ -4,14 +4,15 @@
 // A picture is "@" plus a family letter (any case) and its options; blanks around it are ignored, so
 // a picture kept in a fixed text field works as is:
 //   @sN    a text cut and blank-padded to N characters; @s alone keeps the text as it is.
-//   @n[-][0|_][size][,|_][.decimals][b]
+//   @n[-][(][0|_][size][,|_][.decimals][b][)]
 //          a number right-aligned in size positions (sign, separators and decimal point included),
 //          rounded half away from zero on its decimal digits (1.005 shows as 1.01 with two
 //          decimals). "0" fills with leading zeros; "_" (before the size, or after it where "," asks
 //          for grouping explicitly) drops the "," thousands grouping that is otherwise used; a
 //          grouped form that does not fit falls back to the ungrouped one (a year in @n4 shows as
 //          2024). A number that still does not fit shows as a row of "#". Negatives always carry a
-//          leading minus; the "-" flag is accepted for that. Without a size there is no limit.
+//          leading minus; the "-" flag is accepted for that. Within "(" and ")" a negative shows
+//          in parentheses instead, "(1,234.50)". Without a size there is no limit.
 //          "b" shows a zero as blanks.
 //   @dN[sep][b]
 //          a date: 1 mm/dd/yy, 2 mm/dd/yyyy, 5 dd/mm/yy, 6 dd/mm/yyyy, 9 yy/mm/dd, 10 yyyy/mm/dd,

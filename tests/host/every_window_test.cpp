@@ -199,6 +199,9 @@ std::vector<Opening> openings() {
         {"ZORT1:WINTAGFCT2", "Zort1:WinTagFCT2", none, [] { GLO::CLASE_NOM = "P"; },
          with(zort1::WinTagFCT2Group{Q("900123456"), Q("CF")}),
          [](HeadlessDriver& d) { d.toggle(Q("?LIST1"), 1); }},
+        // The crossing window over the demo's supplier, as the launcher opens it.
+        {"ZORT1:WINTAGCRUZAR", "Zort1:WinTagCruzar", none, [] { GLO::CLASE_NOM = "P"; },
+         with(zort1::WinTagFCT2Group{Q("900123456"), Q("CF")})},
         {"YEPW:WINTAGCIGR", "Yepw:WinTagCIGR", none, nothing, bare},
         {"ZORT1:WINCHGPAG", "Zort1:WinChgPag", none, nothing, bare},
         {"ZORT1:BRWCIGDBCO", "Zort1:BrwCIGDBCO", none, [] { GLO::CLASE = "P"; }, bare},
@@ -276,6 +279,8 @@ const Entry kEntries[] = {
     {"ZORT1:SLCCIG", "Zort1:SlcCIG"},
     {"ZORT1:WINCHGPAG:P", "Zort1:WinChgPag"},
     {"ZORT1:WINCHGPAG:C", "Zort1:WinChgPag"},
+    {"ZORT1:WINTAGCRUZAR:P", "Zort1:WinTagCruzar"},
+    {"ZORT1:WINTAGCRUZAR:C", "Zort1:WinTagCruzar"},
 };
 // The third commitments register.
 const Entry kThirdRegisterEntries[] = {
