@@ -93,6 +93,23 @@ TEST_P(Crossing, ForReceivablesBothListsHoldReceivablesAndTheFirstTheirWithholdi
     });
 }
 
+// Opened with a third party, the entry takes its key, as the look-up leaves it; the statements
+// take every third party of its NIT.
+TEST_P(Crossing, APresetThirdPartyIsChosenByItsKey) {
+    payable("P-1", 1000);
+    payable("P-3", 300, {{"IDTERCERO", "T1B"}});
+    receivable("R-1", 400, {{"IDTERCERO", "T1B"}});
+    user.driver.opens(kCrossing)
+        .inspect([&](const Window& w) {
+            EXPECT_EQ(shown(w, "?LOC:TERCEROFCT"), Q("T1B"));
+            EXPECT_EQ(column(w, kPayables, Factura).join(Q(" ")), Q("P-1 P-3"));
+            EXPECT_EQ(column(w, kReceivables, Factura).join(Q(" ")), Q("R-1"));
+        })
+        .press(kSalir);
+    zort1::WinTagFCT2Group g{Q("T1B"), Q("CF")};
+    ASSERT_TRUE(zort1::callExported(Q("ZORT1:WINTAGCRUZAR"), g));
+}
+
 TEST_P(Crossing, AReloadUnmarksAndGivesBackTheWholeBalances) {
     payable("P-1", 1000);
     receivable("R-1", 500);
