@@ -18,6 +18,7 @@ TEST_P(CrossingPictures, BothListsMarked) {
     receivable("R-2", 1500);
     const QString db = isPostgres() ? Q("pg") : Q("sqlite");
     const QString file = QStringLiteral(ZORT_ARTIFACT_DIR "/wintagcruzar-%1.png").arg(db);
+    const QString second = QStringLiteral(ZORT_ARTIFACT_DIR "/wintagcruzar-cxc-%1.png").arg(db);
     openCrossing([&](HeadlessDriver& d) {
         d.toggle(kPayables, 1)
             .toggle(kPayables, 2)
@@ -25,6 +26,10 @@ TEST_P(CrossingPictures, BothListsMarked) {
             .inspect([&](const Window& w) {
                 EXPECT_EQ(shown(w, "?LOC:VR_PAGAR"), Q("850.00"));
                 EXPECT_TRUE(saveScreenshot(w, file)) << file.toStdString();
+                // The receivables' page in front.
+                Window receivables = w;
+                receivables.setFocus(kReceivables);
+                EXPECT_TRUE(saveScreenshot(receivables, second)) << second.toStdString();
             })
             .press(kClose);
     });

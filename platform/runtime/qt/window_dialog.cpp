@@ -593,6 +593,10 @@ void WindowDialog::showAsIs() {
     // No event loop runs before the picture is taken: the layout settles the window's size now, as
     // the loop's first pass would, or a sheet whose pages were filled after it was made shows empty.
     layout()->activate();
+    // The page of the control with the focus in front, as a person would find the window.
+    if (const Control* c = window_.find(window_.focus()))
+        if (const int tab = indexOf(c->tab); tab >= 0 && views_[tab].kind == ControlKind::Tab)
+            sheet_->setCurrentIndex(views_[tab].page);
 }
 
 void WindowDialog::runModal() {
