@@ -8,6 +8,7 @@
 #include "authorisation/crossing_fixture.h"
 #include "fixtures/refusals.h"
 #include "fixtures/worker.h"
+#include "platform/security/rules.h"
 
 using namespace zort;
 using namespace zort::runtime;
@@ -274,6 +275,24 @@ TEST_P(Crossing, TheEightButtonsFollowTheFirstListsMarks) {
             .inspect([&](const Window& w) { expect(w, true, false); })
             .toggle(kPayables, 1)
             .inspect([&](const Window& w) { expect(w, true, true); })
+            .press(kSalir);
+    });
+}
+
+TEST_P(Crossing, TheControlRulesHoldOnTheCrossingsOwnControls) {
+    payable("P-1", 1000);
+    receivable("R-1", 400);
+    ASSERT_TRUE(security::setControlRule(Q("ZORT1"), kCrossing, Q("?Cruzar_Parcial"), Q("VEN "),
+                                         QLatin1Char('1'), QLatin1Char('H')));
+    ASSERT_TRUE(security::setControlRule(Q("ZORT1"), kCrossing, Q("?Desmarcar2"), Q("VEN "), QLatin1Char('1'),
+                                         QLatin1Char('D')));
+    openCrossing([&](HeadlessDriver& d) {
+        d.toggle(kPayables, 1)
+            .inspect([&](const Window& w) {
+                EXPECT_FALSE(w.isShown(*w.find(Q("?Cruzar_Parcial"))));
+                EXPECT_TRUE(w.find(Q("?Desmarcar2"))->disabled);
+                EXPECT_FALSE(w.find(Q("?InvertirMarca2"))->disabled);
+            })
             .press(kSalir);
     });
 }
