@@ -319,7 +319,7 @@ TEST_P(Crossing, PartialValuesAndWithholdingsNeedAHighlightedRow) {
     EXPECT_TRUE(handed.rows.empty());
 }
 
-TEST_P(Crossing, TheRunRefusesANegativeNetAndACancelledSpecification) {
+TEST_P(Crossing, TheRunRefusesANegativeNetAndCancelledPaymentTerms) {
     payable("P-1", 500);
     receivable("R-1", 500);
     receivable("R-2", 600);
