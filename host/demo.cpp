@@ -335,6 +335,53 @@ bool fillWithholdings() {
            line(3, "236525", "CR", 10000.0, 10000.0, "SER");
 }
 
+// A posted voucher of `company` with its lines (account, side, value), as the posting leaves it.
+bool putVoucher(const char* company, const char* key, const char* type, const char* document,
+                const char* table, const char* source, const char* party, Date day,
+                const std::vector<std::tuple<const char*, const char*, double>>& lines) {
+    const QString ano = QString::number(year(day));
+    const QString mes = QStringLiteral("%1").arg(month(day), 2, 10, QLatin1Char('0'));
+    double debit = 0, credit = 0;
+    for (const auto& [account, side, value] : lines)
+        (QLatin1String(side) == QLatin1String("DB") ? debit : credit) += value;
+    if (!put("MCP", {{"COMPANIA", company},
+                     {"MCPCNS", key},
+                     {"COMPROBANTE", type},
+                     {"DOCUMENTO", document},
+                     {"ANO", ano},
+                     {"MES", mes},
+                     {"FECHACTABLE", day},
+                     {"IDTERCERO", party},
+                     {"DETALLE", document},
+                     {"TABLA", table},
+                     {"CNSTABLA", source},
+                     {"TOTALDEBITO", debit},
+                     {"TOTALCREDITO", credit},
+                     {"USUARIO", "ADMIN"}}))
+        return false;
+    int n = 0;
+    for (const auto& [account, side, value] : lines)
+        if (!put("MCH", {{"COMPANIA", company},
+                         {"MCPCNS", key},
+                         {"NROASIENTO", ++n},
+                         {"CUENTA", account},
+                         {"IMPUTACION", account},
+                         {"VALOR", value},
+                         {"TIPO", side},
+                         {"REFERENCIA1", document},
+                         {"CNSTABLA", source},
+                         {"COMPROBANTE", type},
+                         {"DOCUMENTO", document},
+                         {"ANO", ano},
+                         {"MES", mes},
+                         {"F_CONTABLE", day},
+                         {"IDTERCERO", party},
+                         {"DETALLE", document},
+                         {"TABLA", table}}))
+            return false;
+    return true;
+}
+
 // The vouchers of November's postings: FP-0998, the note NC-0002 and a paid payment order, so that
 // the posting reports of that period have something to print.
 bool fillPostedVouchers() {
@@ -342,45 +389,7 @@ bool fillPostedVouchers() {
     const auto voucher = [&](const char* key, const char* type, const char* document, const char* table,
                              const char* source, const char* party,
                              const std::vector<std::tuple<const char*, const char*, double>>& lines) {
-        double debit = 0, credit = 0;
-        for (const auto& [account, side, value] : lines)
-            (QLatin1String(side) == QLatin1String("DB") ? debit : credit) += value;
-        if (!put("MCP", {{"COMPANIA", "01"},
-                         {"MCPCNS", key},
-                         {"COMPROBANTE", type},
-                         {"DOCUMENTO", document},
-                         {"ANO", "2026"},
-                         {"MES", "11"},
-                         {"FECHACTABLE", day},
-                         {"IDTERCERO", party},
-                         {"DETALLE", document},
-                         {"TABLA", table},
-                         {"CNSTABLA", source},
-                         {"TOTALDEBITO", debit},
-                         {"TOTALCREDITO", credit},
-                         {"USUARIO", "ADMIN"}}))
-            return false;
-        int n = 0;
-        for (const auto& [account, side, value] : lines)
-            if (!put("MCH", {{"COMPANIA", "01"},
-                             {"MCPCNS", key},
-                             {"NROASIENTO", ++n},
-                             {"CUENTA", account},
-                             {"IMPUTACION", account},
-                             {"VALOR", value},
-                             {"TIPO", side},
-                             {"REFERENCIA1", document},
-                             {"CNSTABLA", source},
-                             {"COMPROBANTE", type},
-                             {"DOCUMENTO", document},
-                             {"ANO", "2026"},
-                             {"MES", "11"},
-                             {"F_CONTABLE", day},
-                             {"IDTERCERO", party},
-                             {"DETALLE", document},
-                             {"TABLA", table}}))
-                return false;
-        return true;
+        return putVoucher("01", key, type, document, table, source, party, day, lines);
     };
     return voucher("01001202611200001", "CXP", "FP-0998", "FCT", "0101202611033", "830555111",
                    {{"510505", "DB", 850000.0}, {"220505", "CR", 850000.0}}) &&
@@ -517,11 +526,33 @@ bool fillBanks() {
                        {"CTA_BCO", "110-22233-4"}});
 }
 
+// A customer that also sells to the second company (installation type "1", where an order crosses
+// receivables against payables): its posted payable and receivable, their items
+// carrying their vouchers. Of November, outside the period the second company's road works in.
+bool fillCrossing() {
+    const Date day = makeDate(2026, 11, 25);
+    const auto postedItems = [](const char* cns, const char* key) {
+        return data::ctx().exec(
+            QStringLiteral("UPDATE FCTI SET MCPCNS = ") + accounting::FNSQLFMT(QString::fromLatin1(key)) +
+            QStringLiteral(" WHERE CNSFCT = ") + accounting::FNSQLFMT(QString::fromLatin1(cns)));
+    };
+    return addCommitment("0201202611251", "P", "800987654", "FP-3050", day, 30, {{"510505", 1000000.0}}, true,
+                         kSecond) &&
+           addCommitment("0201202611252", "C", "800987654", "FC-3060", day, 30, {{"413505", 300000.0}}, true,
+                         kSecond) &&
+           putVoucher("02", "02001202611250001", "CXP", "FP-3050", "FCT", "0201202611251", "800987654", day,
+                      {{"510505", "DB", 1000000.0}, {"220505", "CR", 1000000.0}}) &&
+           putVoucher("02", "02001202611250002", "CXC", "FC-3060", "FCT", "0201202611252", "800987654", day,
+                      {{"130505", "DB", 300000.0}, {"413505", "CR", 300000.0}}) &&
+           postedItems("0201202611251", "02001202611250001") &&
+           postedItems("0201202611252", "02001202611250002");
+}
+
 bool fillSecondCompany() {
     return copyCatalogues(kFirst.code, kSecond.code) &&
            addCommitment("0201202612011", "P", "900123456", "FP-3001", makeDate(2026, 12, 1), 30,
                          {{"510505", 500000.0}, {"240801", 95000.0}}, false, kSecond) &&
-           plannedPayable();
+           plannedPayable() && fillCrossing();
 }
 
 // A payables credit note with its fees and VAT lines and a receivables debit note with its sales

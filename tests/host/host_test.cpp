@@ -292,12 +292,12 @@ TEST_F(Host, EachCompanySignsInWithItsOwnInstallationType) {
             EXPECT_EQ(error, QString::fromUtf8(c.name));
         }
     }
-    // The second company has the first one's catalogues and its own payable.
+    // The second company has the first one's catalogues, its own payables and the crossing's pair.
     EXPECT_EQ(count(QStringLiteral("IPF WHERE COMPANIA = '02'")),
               count(QStringLiteral("IPF WHERE COMPANIA = '01'")));
     EXPECT_EQ(count(QStringLiteral("TRFI WHERE COMPANIA = '02'")),
               count(QStringLiteral("TRFI WHERE COMPANIA = '01'")));
-    EXPECT_EQ(count(QStringLiteral("FCT WHERE COMPANIA = '02'")), 2);
+    EXPECT_EQ(count(QStringLiteral("FCT WHERE COMPANIA = '02'")), 4);
     host::StartOptions parsed;
     QString error;
     ASSERT_TRUE(host::parseArguments(

@@ -375,8 +375,9 @@ TEST_P(Roads, TheSecondCompanysPayablePostsFromTheRegister) {
     EXPECT_TRUE(d.clean()) << d.report().toStdString();
     EXPECT_TRUE(postShown);
     EXPECT_EQ(scalar(Q("SELECT EST_CONTAB FROM FCT WHERE CNSFCT = '0201202612011'")), Q("C"));
-    EXPECT_DOUBLE_EQ(number(Q("SELECT SUM(VALOR) FROM MCH WHERE TIPO = 'DB' AND COMPANIA = '02'")), 595000.0);
-    EXPECT_DOUBLE_EQ(number(Q("SELECT SUM(VALOR) FROM MCH WHERE TIPO = 'CR' AND COMPANIA = '02'")), 595000.0);
+    const QString posted = Q(" FROM MCH WHERE COMPANIA = '02' AND CNSTABLA = '0201202612011' AND TIPO = ");
+    EXPECT_DOUBLE_EQ(number(Q("SELECT SUM(VALOR)") + posted + Q("'DB'")), 595000.0);
+    EXPECT_DOUBLE_EQ(number(Q("SELECT SUM(VALOR)") + posted + Q("'CR'")), 595000.0);
 }
 
 } // namespace
