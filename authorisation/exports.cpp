@@ -6,8 +6,11 @@
 #include "authorisation/crear_orden.h"
 #include "authorisation/especificacion_pag.h"
 #include "authorisation/frm_fct_parcial.h"
+#include "authorisation/slc_cigp.h"
 #include "authorisation/slc_fct_cigd.h"
 #include "authorisation/slc_fct_pag.h"
+#include "authorisation/win_chg_cig.h"
+#include "authorisation/win_chg_cxcxp.h"
 #include "authorisation/win_chg_pag.h"
 #include "authorisation/win_glo_cxcxp.h"
 #include "authorisation/win_tag_cruzar.h"
@@ -65,6 +68,12 @@ void registerAuthorisationExports() {
     // The partial values of a generation run, one commitment at a time.
     exportProcedure(QStringLiteral("ZORT1:BRWFCTGLO"), [] { BrwFCTglo(); });
     exportProcedure(QStringLiteral("ZORT1:FRMQPCCF"), [] { FrmQPCCF(); });
+    // The modification of an order: the launcher, the selection and the window it opens.
+    exportProcedure(QStringLiteral("ZORT1:WINCHGCXCXP"), [] { WinChgCxCxP::open(); });
+    exportProcedure<DTOGroup>(QStringLiteral("ZORT1:SLCCIGP"),
+                              std::function<void(DTOGroup&)>([](DTOGroup& dto) { SlcCIGp::open(dto); }));
+    exportProcedure<DTOGroup>(QStringLiteral("ZORT1:WINCHGCIG"),
+                              std::function<void(DTOGroup&)>([](DTOGroup& dto) { WinChgCIG::open(dto); }));
 }
 
 } // namespace zort1

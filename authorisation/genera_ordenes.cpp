@@ -123,6 +123,10 @@ GeneraOrdenes::Outcome GeneraOrdenes::run(double toPay, const QString& thirdPart
 }
 
 void GeneraOrdenes::imprime() {
+    imprimeOrdenes();
+}
+
+void imprimeOrdenes() {
     const QString a = S(" AND ");
     GLO::ORDEN = S("CIG:COMPANIA,CIG:CLASE,CIG:N_ORDEN");
     GLO::FILTRADO = S("CIG:COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.clip()) + a + S("CIG:CLASE = ") +

@@ -62,6 +62,10 @@ protected:
     NoteList& notes_;
 };
 
+// The vouchers of the orders GLO::DESDE..GLO::HASTA of the company and class printed with the
+// order voucher report; GLO::FILTRADO and GLO::ORDEN left at what it was given.
+void imprimeOrdenes();
+
 // The exported dialog of the payment terms for a class and "SYS:MENU":
 // "ZORT1:ESPECIFACIONPAG" for payables with a menu beginning with "0", else
 // "ZORT1:ESPECIFACIONPAG2".

@@ -69,6 +69,8 @@ constexpr int kReadChunk = 500;
 
 GeneradorOrdenTP2::GeneradorOrdenTP2(GeneradorTP2Options options) : opt_(std::move(options)) {
     if (!opt_.askPartial) opt_.askPartial = [] { callWithinModule(S("ZORT1:BRWFCTGLO")); };
+    if (!opt_.refuse)
+        opt_.refuse = [](const QString& text, const QString& caption) { runtime::Message(text, caption); };
 }
 
 double GeneradorOrdenTP2::redondea(double v) const {
@@ -120,7 +122,7 @@ void GeneradorOrdenTP2::IniciaCorrida(const QString& thirdParty) {
     GLO::HASTA = "";
     Error = 0;
     RechazoNotas = false;
-    Llave = orderRunKey();
+    Llave = opt_.orderKey.isEmpty() ? orderRunKey() : clip(opt_.orderKey);
     Redondeo = accounting::readNumericSwitch(
                    S("CIG:RoundCIG"), S("Redondear Valor STOP 20/01/2005 en Ordenes de Ingreso/Egreso"),
                    S("0")) == 1;
@@ -191,6 +193,11 @@ void GeneradorOrdenTP2::ValidaNotas(const InvoiceList& invoices, const NoteList&
         for (const QUFCT1Row& r : invoices)
             if (r.MARCA > 0) totalFacturas += r.VALOR - r.ACUM_PAG;
     }
+    if (opt_.checkWaitingNotes) {
+        ValidaNotasPendientes(totalFacturas);
+        Parciales.clear();
+        return;
+    }
     for (const QUNDCRow& n : notes)
         if (n.MARCA > 0) totalNotas += n.CLASE_NOTA.clip() == QLatin1String("C") ? -n.SALDO : n.SALDO;
     const QString statement =
@@ -211,15 +218,30 @@ void GeneradorOrdenTP2::ValidaNotas(const InvoiceList& invoices, const NoteList&
         if (!IPF.file().tryFetch(IPFLLAVE)) continue;
         totalNotas += isDB(IPF().NTZ.str()) ? line.ACUMPAG : -line.ACUMPAG;
     }
-    if (totalFacturas + totalNotas <= 0) {
-        runtime::Message(S("El Saldo Total de las Notas Seleccionadas (") +
-                             zort::format(totalNotas, S("@n21.2")).trimmed() +
-                             S(") es Mayor al Saldo Total de las Facturas Seleccionadas (") +
-                             zort::format(totalFacturas, S("@n21.2")).trimmed() + S(")"),
-                         S("Autorización de Ordenes"));
-        RechazoNotas = true;
-    }
+    if (totalFacturas + totalNotas <= 0) RechazaNotas(totalNotas, totalFacturas);
     Parciales.clear();
+}
+
+void GeneradorOrdenTP2::RechazaNotas(double totalNotas, double totalFacturas) {
+    opt_.refuse(S("El Saldo Total de las Notas Seleccionadas (") +
+                    zort::format(totalNotas, S("@n21.2")).trimmed() +
+                    S(") es Mayor al Saldo Total de las Facturas Seleccionadas (") +
+                    zort::format(totalFacturas, S("@n21.2")).trimmed() + S(")"),
+                S("Autorización de Ordenes"));
+    RechazoNotas = true;
+}
+
+void GeneradorOrdenTP2::ValidaNotasPendientes(double totalFacturas) {
+    const QString statement = S("SELECT * FROM NDC,PRO WHERE NDC.IDTERCERO = PRO.IDTERCERO AND PRO.NIT = ") +
+                              literal(Nit) + S(" AND ") + S("NDC.COMPANIA = ") + literal(GLO::CIAUSR.str()) +
+                              S(" AND ") + S("NDC.CLASE = ") + literal(Clase) + S(" AND ") +
+                              S("NDC.NDCCNS IN(SELECT NDCH.NDCCNS FROM NDCH WHERE ") + S("NDCH.ESTADO = ") +
+                              literal(S("1")) + S(" AND ") + S("NDCH.CNSCIG = ") + literal(S("XXX")) + S(")");
+    if (!envia(NDC.file(), statement, false)) return;
+    double totalNotas = 0;
+    for (const NDCRecord& n : data::rowsOf(NDC.file(), NDC()))
+        totalNotas += n.ACUMPAG;
+    if (totalFacturas < totalNotas) RechazaNotas(totalNotas, totalFacturas);
 }
 
 void GeneradorOrdenTP2::GeneraOrden(const InvoiceList& invoices, const NoteList& notes) {
@@ -350,13 +372,17 @@ void GeneradorOrdenTP2::AgregaNotasAplicadas() {
         NDC().clear();
         NDC().NDCCNS = line.NDCCNS.str();
         if (!NDC.file().tryFetch(NDCLLAVE0)) continue;
-        IPF().clear();
-        IPF().COMPANIA = GLO::CIAUSR.clip();
-        IPF().IMPUTACION = line.IMPUTACION.clip();
-        if (!IPF.file().tryFetch(IPFLLAVE)) continue;
+        const bool credit = NDC().CLASENOTA.clip() == QLatin1String("C");
+        QString side = credit ? S("CR") : S("DB");
+        if (opt_.sideFromImputation) {
+            IPF().clear();
+            IPF().COMPANIA = GLO::CIAUSR.clip();
+            IPF().IMPUTACION = line.IMPUTACION.clip();
+            if (!IPF.file().tryFetch(IPFLLAVE)) continue;
+            side = IPF().NTZ.clip();
+            if (credit) side = isDB(side) ? S("CR") : S("DB");
+        }
         ++MaxItem;
-        QString side = IPF().NTZ.clip();
-        if (NDC().CLASENOTA.clip() == QLatin1String("C")) side = isDB(side) ? S("CR") : S("DB");
         L = {};
         L.CNSFCT = line.CNSFCT.clip();
         L.N_CUOTA = MaxItem;
@@ -420,6 +446,24 @@ void GeneradorOrdenTP2::AcumulaCIGD() {
         l.AMORTIZACION = static_cast<std::int32_t>(std::trunc(GLO::AMORTIZACION));
         l.ESTADO = "";
         l.DB_CR = "DB";
+        if (opt_.lineTerms) {
+            const CIGDRecord& t = *opt_.lineTerms;
+            l.CAJA = t.CAJA.str();
+            l.FORMAPAGO = t.FORMAPAGO.str();
+            l.BANCO = t.BANCO.str();
+            l.SUCURSAL = t.SUCURSAL.str();
+            l.CTA_BCO = t.CTA_BCO.str();
+            l.BANCOT = t.BANCOT.str();
+            l.SUCURSALT = t.SUCURSALT.str();
+            l.CTA_BCOT = t.CTA_BCOT.str();
+            l.N_CHEQUE = t.N_CHEQUE.str();
+            l.F_CHEQUE = t.F_CHEQUE;
+            l.PLAZO = t.PLAZO;
+            l.AMORTIZACION = t.AMORTIZACION;
+            l.ESTADO = t.ESTADO.str();
+            l.TABLA = t.TABLA.str();
+            l.TABLACNS = t.TABLACNS.str();
+        }
         if (opt_.origen == QLatin1String("CJ")) {
             l.CAJA = GLO::CAJA.str();
             l.COBRADOR = GLO::USUARIO.str();
@@ -434,6 +478,16 @@ void GeneradorOrdenTP2::AcumulaCIGD() {
 }
 
 void GeneradorOrdenTP2::AcumulaCIG() {
+    if (QLCIG.empty() && !opt_.orderKey.isEmpty()) {
+        // The old header, whole, gives way to the one written under its key.
+        CIG().clear();
+        CIG().CNSCIG = Llave;
+        if (!CIG.file().tryFetch(CIGLLAVE0)) return falla(S("CIG "));
+        CIGRecord h = CIG();
+        h.VALOR = 0;
+        if (!CIG.file().tryRemove()) return falla(S("CIG "));
+        QLCIG.push_back(h);
+    }
     if (QLCIG.empty()) {
         CIGRecord h;
         h.CNSCIG = Llave;
@@ -557,13 +611,20 @@ void GeneradorOrdenTP2::GrabaOrdenesTP2() {
     records.clear();
     for (CIGDRecord& l : QLCIGD) {
         l.VALOR = redondea(l.VALOR);
+        // The voucher prints it as what the order paid on the commitment.
+        l.SALDO_FCT = l.VALOR;
         records.push_back(&l);
     }
     if (!CIGD.file().insertMany(records)) return falla(S("CIGD "));
     reached("CIGD");
     for (CIGRecord& h : QLCIG) {
-        GLO::PREFIJOCNS = GLO::CLASE_NOM.clip().toUpper() + S("NCIG");
-        if (opt_.origen == QLatin1String("CJ")) {
+        const bool regenerated = !opt_.orderKey.isEmpty();
+        if (!regenerated) GLO::PREFIJOCNS = GLO::CLASE_NOM.clip().toUpper() + S("NCIG");
+        if (regenerated) {
+            // The regenerated order keeps its number.
+            NOrden = h.N_ORDEN.clip();
+            h.ORIGEN = "CF";
+        } else if (opt_.origen == QLatin1String("CJ")) {
             h.ORIGEN = "CJ";
             GLO::PREFIJOCNS = "CCIG";
             h.N_CBTE = "";

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -51,6 +52,21 @@ struct GeneradorTP2Options {
     bool asksPartials = true;
     // The entry checks the marked notes against the marked commitments.
     bool checksNotes = true;
+    // The regeneration of an existing order under its key (blank: a new run key): its old header
+    // copied whole, value 0, and removed from CIG at the first accumulation so that the rewritten
+    // one takes the key; no number drawn, the old one kept.
+    QString orderKey;
+    // The payment terms of every new line (form, banks, cheque, terms, state, table) from this
+    // line; none: from the payment specification's globals.
+    std::optional<zort::tables::CIGDRecord> lineTerms;
+    // The side of an applied note line from its imputation's nature (inverted for a credit
+    // note), a line without an imputation left out; off: from the note's class, no imputation read.
+    bool sideFromImputation = true;
+    // The notes check over the paid amounts of the third party's notes waiting for an order,
+    // refused when the invoices total is smaller; off: the marked and applied notes' signed sum.
+    bool checkWaitingNotes = false;
+    // How the notes check's refusal is told (text, caption); by default a message box at once.
+    std::function<void(const QString&, const QString&)> refuse;
 };
 
 class GeneradorOrdenTP2 {
@@ -87,6 +103,9 @@ public:
     void IniciaCorrida(const QString& thirdParty);
     void PreparaParciales(const InvoiceList& invoices);
     void ValidaNotas(const InvoiceList& invoices, const NoteList& notes);
+    // The check of the regeneration: the paid amounts of the third party's notes waiting for an
+    // order against the invoices total.
+    void ValidaNotasPendientes(double totalFacturas);
 
     std::uint8_t error() const { return Error; }
     bool refusedByNotes() const { return RechazoNotas; }
@@ -115,6 +134,8 @@ private:
     };
 
     double redondea(double v) const;
+    // The notes check's refusal told, the run refused.
+    void RechazaNotas(double totalNotas, double totalFacturas);
     bool failed() const { return Error != 0; }
     // Sends `statement` on `file`; a refusal is told as `how` says and sets the flag.
     bool envia(zort::data::FileManager& file, const QString& statement, bool stopBox = true);

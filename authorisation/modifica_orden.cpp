@@ -1,0 +1,344 @@
+// The order modification's run: the checks, the reversal, the regeneration and the voucher.
+#include "authorisation/modifica_orden.h"
+
+#include "authorisation/genera_ordenes.h"
+#include "authorisation/generador_tp2.h"
+#include "frame/globals.h"
+#include "frame/run_frame.h"
+#include "frame/window_prelude.h"
+#include "notes/totales_nota.h"
+#include "platform/accounting/settings.h"
+#include "platform/accounting/sql.h"
+#include "platform/data/context.h"
+#include "platform/data/file.h"
+#include "platform/data/tables/cig.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/ndc.h"
+#include "platform/data/tables/ndch.h"
+#include "platform/framework/window_manager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zort1::authorisation {
+
+using namespace zort;
+using namespace zort::tables;
+namespace Icon = zort::runtime::Icon;
+
+namespace {
+
+QString lit(const QString& v) {
+    return accounting::FNSQLFMT(clip(v));
+}
+QString lit(double v) {
+    return accounting::FNSQLFMT(v);
+}
+
+bool isDB(const QString& side) {
+    return clip(side) == QLatin1String("DB");
+}
+
+const QString kNotDone = S("PROCESO NO REALIZADO");
+
+bool installationTwo() {
+    return is(GLO::TP_APLICACION.str(), "2");
+}
+
+} // namespace
+
+ModificacionOrden::ModificacionOrden(DTOGroup& dto, OrderInvoiceList& invoices)
+    : DTO(dto), QuFCT1(invoices) {}
+
+double ModificacionOrden::redondea(double v) const {
+    return LOC.RoundCIG ? toUnits(v) : v;
+}
+
+void ModificacionOrden::rechaza(const QString& text, const QString& caption, int icon) {
+    refusal_ = text;
+    refusalCaption_ = caption;
+    refusalIcon_ = icon;
+}
+
+void ModificacionOrden::noRealizado() {
+    rechaza(kNotDone, S("REVISE"), Icon::Question);
+}
+
+bool ModificacionOrden::envia(data::FileManager& file, const QString& statement, const QString& prefix) {
+    log.write(statement);
+    if (file.trySql(statement)) return true;
+    runtime::Message(prefix + databaseReason());
+    return false;
+}
+
+ModificacionOrden::Outcome ModificacionOrden::Aceptar() {
+    log.ReiniciaLog();
+    refusal_.clear();
+    Outcome result = Outcome::Regenerated;
+    // Elsewhere every commitment has a balancing line that the order details too: what the
+    // reversal would write from them sums to nothing.
+    if (!installationTwo()) {
+        runtime::Message(kNotDone, S("REVISE"), Icon::Question);
+        result = Outcome::Refused;
+    } else {
+        RunFrame frame({.tables = ordenTablas(), .log = &log, .showLog = false});
+        bool failed = false;
+        const RunOutcome outcome = frame.run([&](RunFrame&) {
+            if (!Revisa()) return false;
+            if (!ReversaOrden()) {
+                failed = true;
+                return false;
+            }
+            runtime::Message(S("Proceso"));
+            if (RegeneraOrdenes()) return true;
+            failed = refusal_.isEmpty();
+            return false;
+        });
+        if (outcome == RunOutcome::Busy) {
+            result = Outcome::Busy;
+        } else if (outcome == RunOutcome::RolledBack) {
+            if (failed || refusal_.isEmpty()) noRealizado();
+            runtime::Message(refusal_, refusalCaption_, refusalIcon_);
+            result = failed ? Outcome::Failed : Outcome::Refused;
+        } else {
+            ImprimeComprobantes();
+            runtime::Message(S("Ordenes Generadas del ") + LOC.NOrden + S(" Al ") + LOC.NOrden,
+                             S("Proceso OK"), Icon::Information);
+        }
+    }
+    log.MuestraLog();
+    return result;
+}
+
+bool ModificacionOrden::Revisa() {
+    const QString key = DTO.CNSCIG.clip();
+    LOC.VrOrden = 0;
+    if (!envia(CIG.file(), S("SELECT * FROM CIG WHERE CIG.CNSCIG = ") + lit(key), S("CIG "))) return false;
+    const std::vector<CIGRecord> headers = data::rowsOf(CIG.file(), CIG());
+    for (const CIGRecord& h : headers)
+        LOC.VrOrden += h.VALOR;
+    if (!envia(CIGD.file(), S("SELECT * FROM CIGD WHERE CIGD.CNSCIG = ") + lit(key), S("CIGD ")))
+        return false;
+    const std::vector<CIGDRecord> lines = data::rowsOf(CIGD.file(), CIGD());
+    // An order of no value would keep its lines and be written again over them; a line posted or
+    // in another state is not this window's to take back.
+    const bool modifiable = !headers.empty() && LOC.VrOrden > 0 && !lines.empty() &&
+                            std::all_of(lines.begin(), lines.end(), [](const CIGDRecord& l) {
+                                return l.MCPCNS.isBlank() && clip(l.ESTADO.str()) == QLatin1String("2");
+                            });
+    if (!modifiable) noRealizado();
+    return modifiable;
+}
+
+bool ModificacionOrden::ReversaOrden() {
+    QCIGD2.clear();
+    detalles_.clear();
+    LOC.NoBorrarRET = accounting::readNumericSwitch(
+        S("FCTI:NoBorrarRET"), S("No Borrar Retenciones en Reversion de Ordenes"), S("0"));
+    LOC.RoundCIG = accounting::readNumericSwitch(
+                       S("CIG:RoundCIG"), S("Redondear valor en Ordenes de Ingreso/Egreso"), S("0")) == 1;
+    LOC.FactorNotas = 0;
+    LOC.VrNotas = 0;
+    if (!NotasDeOrden()) return false;
+    LOC.VrOrden = 0;
+    if (!LineasDeOrden()) return false;
+    if (!(LOC.VrOrden > 0)) return true;
+    LOC.FactorNotas = LOC.VrNotas / LOC.VrOrden;
+    for (const CIGDRecord& line : QCIGD2) {
+        if (!ReversaLinea(line)) return false;
+        if (!envia(CIGD.file(),
+                   S("DELETE FROM CIGD WHERE CIGD.CNSCIG = ") + lit(line.CNSCIG.str()) + S(" AND ") +
+                       S("CIGD.CNSFCT = ") + lit(line.CNSFCT.str()),
+                   S("Act_FCT ")))
+            return false;
+    }
+    return true;
+}
+
+bool ModificacionOrden::NotasDeOrden() {
+    const QString statement = S("SELECT * FROM NDC WHERE NDC.NDCCNS IN(SELECT NDCH.NDCCNS FROM NDCH WHERE "
+                                "NDCH.CNSCIG = ") +
+                              lit(DTO.CNSCIG.str()) + S(" AND ") + S("NDCH.IND_FCT <> ") + lit(S("1")) +
+                              S(")");
+    if (!envia(NDC.file(), statement, S("NDC "))) return false;
+    std::vector<NDCRecord> notes = data::rowsOf(NDC.file(), NDC());
+    std::sort(notes.begin(), notes.end(),
+              [](const NDCRecord& a, const NDCRecord& b) { return a.NDCCNS.str() < b.NDCCNS.str(); });
+    for (const NDCRecord& n : notes) {
+        LOC.VrNotas += n.ACUMPAG;
+        if (!envia(NDC.file(), S("UPDATE NDC SET ACUMPAG = 0 WHERE NDC.NDCCNS = ") + lit(n.NDCCNS.str()),
+                   S("NDC ")))
+            return false;
+        // Every line of the note, whatever order holds it, is free again.
+        if (!envia(NDCH.file(),
+                   S("UPDATE NDCH SET CNSFCT = ") + lit(QString()) + S(", N_FACTURA = ") + lit(QString()) +
+                       S(", ESTADO = ") + lit(QString()) + S(", CNSCIG = ") + lit(QString()) +
+                       S(", FECHAAPL = NULL, ACUMPAG = 0, ITEM = 0 WHERE NDCH.NDCCNS = ") +
+                       lit(n.NDCCNS.str()),
+                   S("NDCH ")))
+            return false;
+    }
+    return true;
+}
+
+bool ModificacionOrden::LineasDeOrden() {
+    const QString key = DTO.CNSCIG.clip();
+    if (!envia(CIG.file(), S("SELECT * FROM CIG WHERE CIG.CNSCIG = ") + lit(key), S("CIG "))) return false;
+    for (const CIGRecord& h : data::rowsOf(CIG.file(), CIG())) {
+        LOC.VrOrden += h.VALOR;
+        if (!envia(CIGD.file(), S("SELECT * FROM CIGD WHERE CIGD.CNSCIG = ") + lit(h.CNSCIG.str()),
+                   S("CIGD ")))
+            return false;
+        std::vector<CIGDRecord> lines = data::rowsOf(CIGD.file(), CIGD());
+        // Key order: the first line, whose terms the new lines take, is the same on both databases.
+        std::sort(lines.begin(), lines.end(),
+                  [](const CIGDRecord& a, const CIGDRecord& b) { return a.CNSFCT.str() < b.CNSFCT.str(); });
+        for (const CIGDRecord& line : lines) {
+            QCIGD2.push_back(line);
+            if (!envia(CIGH.file(),
+                       S("SELECT * FROM CIGH WHERE CIGH.CNSCIG = ") + lit(line.CNSCIG.str()) + S(" AND ") +
+                           S("CIGH.CNSFCT = ") + lit(line.CNSFCT.str()),
+                       S("CIGH ")))
+                return false;
+            std::vector<CIGHRecord> details = data::rowsOf(CIGH.file(), CIGH());
+            std::sort(details.begin(), details.end(),
+                      [](const CIGHRecord& a, const CIGHRecord& b) { return a.N_CUOTA < b.N_CUOTA; });
+            for (const CIGHRecord& d : details) {
+                if (d.NDCCNS.isBlank()) continue;
+                // The note line the order took over waits for an order again.
+                NDCH().clear();
+                NDCH().NDCCNS = d.NDCCNS.str();
+                NDCH().CNSFCT = d.CNSFCT.str();
+                NDCH().N_CUOTA = d.N_NDCH;
+                if (!NDCH.file().tryFetch(NDCHLLAVE)) {
+                    runtime::Message(S("NDCH ") + databaseReason());
+                    return false;
+                }
+                if (!envia(NDCH.file(),
+                           S("UPDATE NDCH SET CNSCIG = ") + lit(S("XXX")) + S(", IND_FCT = ") + lit(S("0")) +
+                               S(" WHERE NDCH.NDCCNS = ") + lit(d.NDCCNS.str()) + S(" AND NDCH.CNSFCT = ") +
+                               lit(d.CNSFCT.str()) + S(" AND NDCH.N_CUOTA = ") +
+                               accounting::FNSQLFMT(d.N_NDCH),
+                           S("NDCH ")))
+                    return false;
+            }
+            detalles_[line.CNSFCT.clip()] = std::move(details);
+        }
+    }
+    return true;
+}
+
+bool ModificacionOrden::ReversaLinea(const CIGDRecord& line) {
+    const QString cnsfct = line.CNSFCT.clip();
+    const std::vector<CIGHRecord>& details = detalles_[cnsfct];
+    // Every item of the commitment: its value and paid amount are their signed sums.
+    if (!envia(FCTI.file(), S("SELECT * FROM FCTI WHERE FCTI.CNSFCT = ") + lit(cnsfct), S("2 CIGH FCT_ ")))
+        return false;
+    std::map<std::int16_t, FCTIRecord> items;
+    for (const FCTIRecord& i : data::rowsOf(FCTI.file(), FCTI()))
+        items.emplace(i.N_CUOTA, i);
+    const auto itemWhere = [&](std::int16_t n) {
+        return S(" WHERE FCTI.CNSFCT = ") + lit(cnsfct) + S(" AND FCTI.N_CUOTA = ") + accounting::FNSQLFMT(n);
+    };
+    if (LOC.NoBorrarRET == 0) {
+        for (const CIGHRecord& d : details) {
+            const auto found = items.find(d.N_CUOTA);
+            if (found == items.end() || clip(found->second.N_NOTA.str()) != QLatin1String("R")) continue;
+            if (!envia(FCTI.file(), S("DELETE FROM FCTI") + itemWhere(d.N_CUOTA), S("2 CIGH FCT_ ")))
+                return false;
+            items.erase(found);
+        }
+    }
+    FCT().clear();
+    FCT().CNSFCT = cnsfct;
+    if (!FCT.file().tryFetch(FCTLLAVE0)) {
+        runtime::Message(S("FCT ") + databaseReason());
+        return false;
+    }
+    double value = 0;
+    for (const auto& [n, i] : items)
+        value += isDB(i.DB_CR.str()) ? i.VR_TOTAL : -i.VR_TOTAL;
+    for (const CIGHRecord& d : details) {
+        if (!d.NDCCNS.isBlank()) continue;
+        const auto found = items.find(d.N_CUOTA);
+        if (found == items.end()) continue;
+        FCTIRecord& i = found->second;
+        const double share = d.VALOR * LOC.FactorNotas;
+        double paid = std::round((i.ACUM_PAG - (d.VALOR + share)) * 10000.0) / 10000.0;
+        if (std::round(paid) == 0) paid = 0;
+        paid = redondea(paid);
+        i.ACUM_PAG = paid;
+        i.CNSCIG = "";
+        if (!envia(FCTI.file(),
+                   S("UPDATE FCTI SET ACUM_PAG = ") + lit(paid) + S(", CNSCIG = ") + lit(QString()) +
+                       itemWhere(d.N_CUOTA),
+                   S("1 CIGH FCT_ ")))
+            return false;
+    }
+    double paid = 0;
+    for (const auto& [n, i] : items)
+        paid += isDB(i.DB_CR.str()) ? i.ACUM_PAG : -i.ACUM_PAG;
+    value = redondea(value);
+    if (!envia(FCT.file(),
+               S("UPDATE FCT SET VR_FACTURA = ") + lit(value) + S(", VR_TOTAL = ") + lit(value) +
+                   S(", ACUM_PAG = ") + lit(redondea(paid)) + S(" WHERE FCT.CNSFCT = ") + lit(cnsfct),
+               S("1 CIGH FCT_ ")))
+        return false;
+    // Every detail of the line goes with it, of notes and of items gone too: the regeneration
+    // writes them again under the same key.
+    return envia(CIGH.file(),
+                 S("DELETE FROM CIGH WHERE CIGH.CNSCIG = ") + lit(line.CNSCIG.str()) + S(" AND ") +
+                     S("CIGH.CNSFCT = ") + lit(cnsfct),
+                 S("1 CIGH FCT_ "));
+}
+
+bool ModificacionOrden::RegeneraOrdenes() {
+    GLO::DESDE = "";
+    GLO::HASTA = "";
+    const QString caption = S("PROCESO NO CONTINUADO");
+    if (QuFCT1.count() == 0) {
+        rechaza(S("NO EXISTEN REGISTROS PARA PROCESAR "), caption, Icon::Information);
+        return false;
+    }
+    InvoiceList invoices;
+    for (const QuFCT1Row& r : QuFCT1) {
+        invoices.clear();
+        invoices().CNSFCT = r.CNSFCT.str();
+        invoices().MARCA = r.MARCA;
+        invoices().N_FACTURA = r.N_FACTURA.str();
+        invoices().VALOR = r.VALOR;
+        invoices().ACUM_PAG = r.ACUM_PAG;
+        invoices.add();
+    }
+    if (countMarks(invoices) == 0) {
+        rechaza(S("DEBE HACER AL MENOS UNA SELECCION "), caption, Icon::Information);
+        return false;
+    }
+    GeneradorTP2Options options;
+    options.orderKey = DTO.CNSCIG.clip();
+    if (!QCIGD2.empty()) options.lineTerms = QCIGD2.front();
+    options.onlyActiveNotes = false;
+    options.sideFromImputation = false;
+    options.checkWaitingNotes = true;
+    options.retagItems = false;
+    options.spreadNotes = false;
+    options.refuse = [this](const QString& text, const QString& c) { rechaza(text, c, Icon::Question); };
+    GeneradorOrdenTP2 generator(std::move(options));
+    const NoteList none;
+    const std::uint8_t error = generator.GeneraOrdenesTP2(invoices, none, TERCEROFCT);
+    if (error != 0 || generator.refusedByNotes()) return false;
+    if (redisplay) redisplay();
+    data::ctx().GlobalResponse = framework::Response::Completed;
+    if (GLO::HASTA.isBlank()) {
+        noRealizado();
+        return false;
+    }
+    LOC.NOrden = generator.documentNumber();
+    return true;
+}
+
+void ModificacionOrden::ImprimeComprobantes() {
+    imprimeOrdenes();
+}
+
+} // namespace zort1::authorisation

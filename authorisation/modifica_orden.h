@@ -1,0 +1,100 @@
+// The modification of one order not yet posted: the old order taken back off what it paid
+// (ReversaOrden, ReversaLinea) and written again under the same key and number from the invoices
+// still marked (RegeneraOrdenes, a configuration of the in-window generator), in one transaction
+// over the generation's tables. A refusal, a refused statement or write, a record missing or a
+// header not written rolls everything back before it is told; the log keeps every statement
+// sent. The voucher is printed after the commit.
+#pragma once
+
+#include "authorisation/dto.h"
+#include "frame/process_log.h"
+#include "platform/core/dates.h"
+#include "platform/core/text.h"
+#include "platform/data/tables/cigd.h"
+#include "platform/data/tables/cigh.h"
+#include "platform/data/tables/fcti.h"
+#include "platform/runtime/queue.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace zort::data {
+class FileManager;
+}
+
+namespace zort1::authorisation {
+
+// A commitment of the order; key group LLAVE is CNSFCT.
+struct QuFCT1Row {
+    zort::CString<41> CNSFCT;
+    std::uint8_t MARCA = 0;
+    std::int32_t MARCA_ICON = 0;
+    zort::CString<21> N_FACTURA;
+    zort::Date F_FACTURA = 0;
+    zort::Date F_VENCE = 0;
+    double VALOR = 0; // VR_TOTAL
+    double ACUM_PAG = 0;
+    double SALDO = 0; // in whole units under "CIG:RoundCIG"
+};
+using OrderInvoiceList = zort::runtime::Queue<QuFCT1Row>;
+
+class ModificacionOrden {
+public:
+    ModificacionOrden(DTOGroup& dto, OrderInvoiceList& invoices);
+
+    enum class Outcome {
+        Refused,     // told after the rollback: nothing changed
+        Busy,        // the tables held by another user
+        Failed,      // a statement, a write or a record failed: rolled back, "PROCESO NO REALIZADO"
+        Regenerated, // committed and printed
+    };
+
+    // "Aceptar": the log emptied, the order reversed and regenerated in one transaction, the
+    // voucher printed and the success told, the log shown.
+    Outcome Aceptar();
+
+    // Inside the run's transaction. Each false when the run is to roll back.
+    bool ReversaOrden();
+    bool ReversaLinea(const zort::tables::CIGDRecord& line);
+    bool RegeneraOrdenes();
+    void ImprimeComprobantes();
+
+    DTOGroup& DTO;
+    OrderInvoiceList& QuFCT1;
+    QString TERCEROFCT; // the third party's key the window holds; its NIT finds the notes
+    std::vector<zort::tables::CIGDRecord> QCIGD2;
+    ProcessLog log;
+    // After the generator, inside the transaction: the window shows itself again.
+    std::function<void()> redisplay;
+
+    struct Locals {
+        std::int32_t NoBorrarRET = 0;
+        bool RoundCIG = false;
+        double VrNotas = 0;
+        double VrOrden = 0;
+        double FactorNotas = 0;
+        QString NOrden; // the regenerated order's number
+    } LOC;
+
+private:
+    // The order can be modified: its header of some value, every line waiting and not posted.
+    bool Revisa();
+    bool NotasDeOrden();
+    bool LineasDeOrden();
+    // The statement written to the log, then sent; a refusal tells `prefix` and the database's
+    // text.
+    bool envia(zort::data::FileManager& file, const QString& statement, const QString& prefix);
+    // A refusal kept to be told after the rollback.
+    void rechaza(const QString& text, const QString& caption, int icon);
+    void noRealizado();
+    double redondea(double v) const;
+
+    QString refusal_, refusalCaption_;
+    int refusalIcon_ = 0;
+    std::map<QString, std::vector<zort::tables::CIGHRecord>> detalles_; // by CNSFCT, as read
+};
+
+} // namespace zort1::authorisation

@@ -1,0 +1,184 @@
+// The selection of the order to modify: its filter, four sort tabs and the linked lines.
+#include "authorisation/slc_cigp.h"
+
+#include "frame/window_prelude.h"
+#include "platform/accounting/sql.h"
+#include "platform/data/context.h"
+#include "platform/data/file.h"
+#include "platform/data/tables/cig.h"
+#include "platform/data/tables/cigd.h"
+#include "platform/data/tables/cigh.h"
+#include "platform/data/tables/fpf.h"
+#include "platform/data/tables/pro.h"
+
+namespace zort1::authorisation {
+
+using namespace zort;
+using namespace zort::tables;
+using zort::accounting::FNSQLFMT;
+namespace Level = zort::framework::Level;
+namespace Request = zort::framework::Request;
+using zort::runtime::Control;
+
+namespace {
+const QString kOrders = S("?BROWSE:1");
+const QString kLines = S("?LIST");
+const QString kDetails = S("?LIST:2");
+const QString kClass = S("?GLO:CLASE");
+const QString kSelect = S("?Select:2");
+const QString kClose = S("?Close");
+const QString kHelp = S("?Help");
+const QString kVoucher = S("?CIG:N_CBTE");
+const QString kThirdParty = S("?CIG:IDTERCERO");
+const QString kType = S("?CIG:TIPO");
+const QString kDate = S("?CIG:FECHA");
+
+// A date as the eight digits its year, month and day make.
+QString dateText(Date d) {
+    return QStringLiteral("%1").arg(year(d), 4, 10, QLatin1Char('0')) + twoDigits(month(d)) +
+           twoDigits(dayOfMonth(d));
+}
+} // namespace
+
+QString filtroOrdenesModificables(const DTOGroup& dto) {
+    if (dto.F_D == 0 || dto.F_H == 0 || dto.IDTERCERO.isBlank()) return S("CNSCIG = ") + FNSQLFMT(S(" "));
+    const QString a = S(" AND ");
+    const QString p = GLO::DRIVERPEGAR.clip();
+    return S("COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.clip()) + a + S("CLASE = ") + FNSQLFMT(GLO::CLASE.clip()) +
+           a + S("IDTERCERO = ") + FNSQLFMT(dto.IDTERCERO.clip()) + a + S("CNSCIGT = ") + FNSQLFMT(S(" ")) +
+           a + S("ESTADO = ") + FNSQLFMT(S(" ")) + a + S("ORIGEN  = ") + FNSQLFMT(S("CF")) + a + S("ANO ") +
+           p + S(" MES ") + p + S(" DIA <= ") + FNSQLFMT(dateText(dto.F_H)) + a + S("ANO ") + p + S(" MES ") +
+           p + S(" DIA >= ") + FNSQLFMT(dateText(dto.F_D)) +
+           S(" AND CNSCIG IN(SELECT CIGD.CNSCIG FROM CIGD WHERE ") + S("CIGD.ESTADO = ") + FNSQLFMT(S("2")) +
+           a + S("CIGD.MCPCNS =  ") + FNSQLFMT(S(" ")) + S(")");
+}
+
+SlcCIGp::SlcCIGp(DTOGroup& dto) : BrowseManager(S("Zort1:SlcCIGp"), S("Ordenes")), DTO(dto) {
+    choices(kClass, S("Clase :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}});
+    bind(kClass, GLO::CLASE);
+    shows(S("?LOC:CLASE"), S("@s20"));
+    bind(S("?LOC:CLASE"), LOC.CLASE);
+
+    orders = &addList(kOrders, CIG.def());
+    orders->column(S("N_CBTE"), S("Comprobante"), S("@s16"))
+        .column(S("N_ORDEN"), S("Nro de Orden"), S("@s16"))
+        .column(S("IDTERCERO"), S("Tercero"), S("@s20"))
+        .column([] { return QVariant(PRO().RAZONSOCIAL.str()); }, S("Razón Social"), S("@s60"))
+        .column(S("TIPO"), S("Tipo Recaudo"), S("@s2"))
+        .column(S("FECHA"), S("Fecha de la Orden :"), S("@d6."))
+        .column(S("VALOR"), S("Valor"), S("@n-17.2"))
+        .column(S("CLASE"), S("Clase"), S("@s1"))
+        .column(S("CNSCIG"), S("Nro Interno"), S("@s40"))
+        .hiddenColumn(S("COMPANIA"));
+    const auto ofClass = [] { return QVariantList{GLO::CIAUSR.clip(), GLO::CLASE.str()}; };
+    orders->sortOrder(CIGLLAVE, 1, S("?Tab:1"), [] { return QVariantList{GLO::CIAUSR.clip()}; })
+        .locator(kVoucher);
+    orders
+        ->sortOrder(CIGLLAVE1, 2, S("?Tab:2"),
+                    [] {
+                        return QVariantList{GLO::CIAUSR.clip(), CIG().CLASE.str()};
+                    })
+        .locator(kThirdParty);
+    orders->sortOrder(CIGLLAVE5, 2, S("?Tab:3"), ofClass).locator(kType);
+    orders->sortOrder(CIGLLAVE2, 2, S("?Tab:4"), ofClass).locator(kDate);
+    orders->prepareRow = [] {
+        PRO().clear();
+        PRO().IDTERCERO = CIG().IDTERCERO.str();
+        if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+    };
+    button(kSelect, S("&Seleccionar"));
+
+    tab(S("?Tab:1"), S("Por Orden"));
+    entry(kVoucher, S("Comprobante :"), S("@s16"));
+    tab(S("?Tab:2"), S("Por Tercero"));
+    entry(kThirdParty, S("Tercero :"), S("@s20"));
+    tab(S("?Tab:3"), S("Por Tipo"));
+    entry(kType, S("Tipo Recaudo :"), S("@s2"));
+    tab(S("?Tab:4"), S("Por Fecha"));
+    entry(kDate, S("Fecha :"), S("@d6."));
+
+    tab(S("?Tab:5"), S("Compromisos"));
+    lines = &addList(kLines, CIGD.def());
+    lines->column(S("N_FACTURA"), S("Número de Factura"), S("@s16"))
+        .column(S("FORMAPAGO"), S("Pago"), S("@s10"))
+        .column([] { return QVariant(FPF().DESCRIPCION.str()); }, S("Descripcion"), S("@s30"))
+        .column(S("VALOR"), S("Valor"), S("@n-15.2"))
+        .column(S("CNSFCT"), S("CNSFCT"), S("@s40"))
+        .hiddenColumn(S("CNSCIG"));
+    lines->sortOrder(CIGDLLAVE, 1, {}, [] { return QVariantList{CIG().CNSCIG.str()}; });
+    // The payment form read per line: a line whose form is gone still lists.
+    lines->prepareRow = [] {
+        FPF().clear();
+        FPF().FORMAPAGO = CIGD().FORMAPAGO.str();
+        if (!FPF.file().tryFetch(FPFLLAVE)) FPF().clear();
+    };
+    tab(S("?Tab:6"), S("Detalles"));
+    details = &addList(kDetails, CIGH.def());
+    details->column(S("IMPUTACION"), S("Imputacion"), S("@s16"))
+        .column(S("N_CUOTA"), S("Cuota"), S("@n2"))
+        .column(S("VALOR"), S("Valor"), S("@n-15.2"))
+        .column(S("DB_CR"), S("Naturaleza Contable"), S("@s2"))
+        .hiddenColumn(S("CNSCIG"))
+        .hiddenColumn(S("CNSFCT"));
+    details->sortOrder(CIGHLLAVE, 2, {}, [] {
+        return QVariantList{CIGD().CNSCIG.str(), CIGD().CNSFCT.str()};
+    });
+    orders->refreshes(*lines);
+    lines->refreshes(*details);
+    outsideTabs();
+
+    button(kClose, S("&Salir"));
+    button(kHelp, S("A&yuda"));
+    setCancelControl(kClose);
+    onAccepted(kClass, [this](Control&) {
+        Titulos();
+        orders->resetFromFile();
+        Display();
+        return Level::Benign;
+    });
+    secure({kSelect, kVoucher, kThirdParty, kType, kDate, kClose, kHelp});
+}
+
+void SlcCIGp::open(DTOGroup& dto) {
+    SlcCIGp window(dto);
+    window.Run();
+}
+
+std::vector<const data::TableDef*> SlcCIGp::usedTables() const {
+    return {&CIG.def(), &PRO.def(), &CIGD.def(), &CIGH.def(), &FPF.def()};
+}
+
+int SlcCIGp::SetUp() {
+    CIG().COMPANIA = GLO::CIAUSR.clip();
+    showControl(kSelect, request() == Request::Select);
+    enableControl(kClass, !fixHostClass());
+    return Level::Benign;
+}
+
+void SlcCIGp::SetUpLists() {
+    // The class and the filter before the lists' first load.
+    Titulos();
+    const QString filter = filtroOrdenesModificables(DTO);
+    if (!orders->setFilter(filter)) {
+        orders->setFilter(S("CNSCIG = ") + FNSQLFMT(S(" ")));
+        runtime::Stop(filter);
+    }
+}
+
+void SlcCIGp::Titulos() {
+    QString title = S("Recaudos");
+    const QString clase = GLO::CLASE.clip().toUpper();
+    window().control(kClass).value = clase == QLatin1String("C") ? S("C") : S("P");
+    if (clase == QLatin1String("P")) {
+        LOC.CLASE = "Egreso";
+        title = S("Ordenes de Egreso");
+    } else if (clase == QLatin1String("C")) {
+        LOC.CLASE = "Ingreso";
+        title = S("Ordenes de Ingreso");
+    }
+    window().setCaption(title);
+    CIG().CLASE = GLO::CLASE.str();
+    Display();
+}
+
+} // namespace zort1::authorisation

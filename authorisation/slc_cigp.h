@@ -1,0 +1,42 @@
+// The selection of the order to modify: the orders of the company and of the class shown, made by
+// this module for the third party of the group, dated within its period, active, not taken over,
+// with a line waiting (state "2") and not posted; with the highlighted order's lines and the
+// highlighted line's details. The chosen order comes back in the CIG buffer. Writes nothing.
+#pragma once
+
+#include "authorisation/dto.h"
+#include "platform/core/text.h"
+#include "platform/framework/browse_manager.h"
+
+#include <QString>
+
+namespace zort1::authorisation {
+
+// The condition an order must meet to be modified, over CIG's own columns: none ("CNSCIG = " a
+// blank) while the group lacks a date or the third party. The class is the one shown (GLO::CLASE).
+QString filtroOrdenesModificables(const DTOGroup& dto);
+
+class SlcCIGp : public zort::framework::BrowseManager {
+public:
+    explicit SlcCIGp(DTOGroup& dto);
+    static void open(DTOGroup& dto);
+
+    DTOGroup DTO; // the caller's, copied
+    struct Locals {
+        zort::CString<21> CLASE; // "Egreso" or "Ingreso"
+    } LOC;
+
+    // The title, the class word and the class list by GLO::CLASE.
+    void Titulos();
+
+    zort::framework::BrowseList* orders = nullptr;
+    zort::framework::BrowseList* lines = nullptr;
+    zort::framework::BrowseList* details = nullptr;
+
+protected:
+    std::vector<const zort::data::TableDef*> usedTables() const override;
+    int SetUp() override;
+    void SetUpLists() override;
+};
+
+} // namespace zort1::authorisation

@@ -1,0 +1,328 @@
+// The order modification window: its rows, the loading of the order's commitments, the
+// withholdings, the export and the modification run.
+#include "authorisation/win_chg_cig.h"
+
+#include "catalogues/withholding_lines.h"
+#include "frame/exports.h"
+#include "frame/window_prelude.h"
+#include "notes/totales_nota.h"
+#include "platform/accounting/settings.h"
+#include "platform/accounting/sql.h"
+#include "platform/data/context.h"
+#include "platform/data/file.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/pro.h"
+#include "platform/framework/refusal.h"
+#include "platform/reports/export_excel.h"
+#include "platform/runtime/driver.h"
+#include "platform/selection/parameter_pickers.h"
+
+#include <QDir>
+
+namespace zort1::authorisation {
+
+using namespace zort;
+using namespace zort::tables;
+using zort::accounting::FNSQLFMT;
+namespace Level = zort::framework::Level;
+using zort::runtime::Control;
+
+namespace {
+const QString kTercero = S("?LOC:TERCEROFCT");
+const QString kButton12 = S("?BUTTON12");
+const QString kLocator = S("?LOC:FACTURA");
+const QString kInvoices = S("?LIST1");
+const QString kNotes = S("?LIST2");
+const QString kApplied = S("?LIST3");
+const QString kClearInvoices = S("?BUTTON10");
+const QString kInvertInvoices = S("?BUTTON11");
+const QString kWithholdings = S("?BUTTON8");
+const QString kExport = S("?EVOEXPORTAR");
+const QString kClearNotes = S("?BUTTON7");
+const QString kInvertNotes = S("?BUTTON9");
+const QString kOk = S("?OKBUTTON");
+const QString kClose = S("?CLOSE");
+const QString kMoney = S("@n-18.2");
+const QString kDate = S("@d6.");
+constexpr int Parties = 1;
+
+// The list's columns as the export hands them: heading, picture and the list's width.
+struct ExportColumn {
+    const char* heading;
+    const char* picture;
+    int width;
+};
+const ExportColumn kColumns[] = {
+    {"Qu FCT 1 : llave", "@s41", 0}, {"Consecutivo", "@s40", 0}, {"@n3", "@n3", 12},
+    {"Factura", "@s20", 80},         {"Emitida", "@d6.", 40},    {"Vencimiento", "@d6.", 40},
+    {"Valor", "@n-18.2", 72},        {"Pagado", "@n-18.2", 72},  {"Saldo", "@n-18.2", 72},
+};
+
+QString dateText(Date d) {
+    return QStringLiteral("%1").arg(year(d), 4, 10, QLatin1Char('0')) + twoDigits(month(d)) +
+           twoDigits(dayOfMonth(d));
+}
+} // namespace
+
+WinChgCIG::WinChgCIG(DTOGroup& dto)
+    : BrowseManager(S("Zort1:WinChgCIG"), S("Ordenes")), DTO(dto), Modificacion(DTO, QuFCT1) {
+    entry(kTercero, S("Tercero :"), S("@s20"));
+    bind(kTercero, LOC.TERCEROFCT);
+    lookUp({kTercero, kButton12, Parties, PROLLAVE, [this] { PRO().IDTERCERO = LOC.TERCEROFCT.str(); },
+            [this] { LOC.TERCEROFCT = PRO().IDTERCERO.str(); }});
+    setProcedure(Parties, [] { NUBA1::SLCPRO(); });
+    shows(S("?LOC:CLASE"));
+    bind(S("?LOC:CLASE"), LOC.CLASE);
+    shows(S("?LOC:PROGRA"));
+    bind(S("?LOC:PROGRA"), LOC.PROGRA);
+    prompt(S("?PROMPT:VR_PAGAR"), S("Vr Pagar :"));
+    shows(S("?LOC:VR_PAGAR"), kMoney);
+    bind(S("?LOC:VR_PAGAR"), LOC.VR_PAGAR);
+
+    tab(S("?TAB1"), S("Facturas"));
+    entry(kLocator, {}, S("@s20"));
+    bind(kLocator, LOC.FACTURA);
+    const std::pair<const char*, double*> totals[] = {
+        {"?LOC:TOTAL", &LOC.TOTAL}, {"?LOC:PAGADO_FCT", &LOC.PAGADO_FCT}, {"?LOC:SALDO_FCT", &LOC.SALDO_FCT}};
+    const char* prompts[] = {"Valor", "Pagado", "Saldo"};
+    for (int i = 0; i < 3; ++i) {
+        prompt(S(totals[i].first).replace(S("?LOC:"), S("?PROMPT:")), S(prompts[i]));
+        shows(S(totals[i].first), kMoney);
+        bind(S(totals[i].first), *totals[i].second);
+    }
+    const QString fechas = S("Fechas");
+    invoices_ = &addList(kInvoices, QuFCT1);
+    invoices_->hiddenColumn(&QuFCT1Row::CNSFCT, S("Qu FCT 1 : llave"))
+        .hiddenColumn(&QuFCT1Row::CNSFCT, S("Consecutivo"))
+        .marks(&QuFCT1Row::MARCA, &QuFCT1Row::MARCA_ICON)
+        .column(&QuFCT1Row::N_FACTURA, S("Factura"), S("@s20"))
+        .column(&QuFCT1Row::F_FACTURA, S("Emitida"), kDate, fechas)
+        .column(&QuFCT1Row::F_VENCE, S("Vencimiento"), kDate, fechas)
+        .column(&QuFCT1Row::VALOR, S("Valor"), kMoney)
+        .column(&QuFCT1Row::ACUM_PAG, S("Pagado"), kMoney)
+        .column(&QuFCT1Row::SALDO, S("Saldo"), kMoney)
+        .markButtons(kClearInvoices, kInvertInvoices)
+        .locator(kLocator, &QuFCT1Row::N_FACTURA);
+    invoices_->refresh = [this] { Totales(); };
+    window().control(kInvoices).tab = S("?TAB1");
+    button(kClearInvoices, S("Desmarcar"));
+    button(kInvertInvoices, S("Invertir Marcas"));
+    shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
+
+    tab(S("?TAB3"), S("Notas en Aplicación"));
+    addList(kApplied, QpNDC)
+        .column(&QPNDCRow::N_NOTA, S("Nro Nota"), S("@s20"))
+        .column(&QPNDCRow::VALOR, S("Valor"), kMoney)
+        .column(&QPNDCRow::ACUM_PAG, S("Pagado"), kMoney)
+        .column(&QPNDCRow::SALDO, S("Saldo"), kMoney)
+        .column(&QPNDCRow::FECHA, S("Fecha"), kDate)
+        .column(&QPNDCRow::FACTURA, S("Factura"), S("@s60"))
+        .column(&QPNDCRow::CLASE_NOTA, S("Clase Nota"), S("@s1"));
+    window().control(kApplied).tab = S("?TAB3");
+    button(kWithholdings, S("Retenciones"));
+    button(kExport, S("E&xportar Facturas"));
+
+    tab(S("?TAB2"), S("Notas Financieras"));
+    addList(kNotes, QuNDC)
+        .marks(&QUNDCRow::MARCA, &QUNDCRow::MARCA_ICON)
+        .column(&QUNDCRow::N_NOTA, S("Nro Nota"), S("@s20"))
+        .column(&QUNDCRow::VALOR, S("Valor"), kMoney)
+        .column(&QUNDCRow::ACUM_PAG, S("Pagado"), kMoney)
+        .column(&QUNDCRow::SALDO, S("Saldo"), kMoney)
+        .column(&QUNDCRow::FECHA, S("Fecha"), kDate)
+        .column(&QUNDCRow::CLASE_NOTA, S("Clase Nota"), S("@s1"))
+        .markButtons(kClearNotes, kInvertNotes);
+    window().control(kNotes).tab = S("?TAB2");
+    button(kClearNotes, S("Desmarcar"));
+    button(kInvertNotes, S("Invertir Marcas"));
+    const std::pair<const char*, double*> noteTotals[] = {{"?LOC:TOTAL_NDC", &LOC.TOTAL_NDC},
+                                                          {"?LOC:PAGADO_NDC", &LOC.PAGADO_NDC},
+                                                          {"?LOC:SALDO_NDC", &LOC.SALDO_NDC}};
+    for (int i = 0; i < 3; ++i) {
+        prompt(S(noteTotals[i].first).replace(S("?LOC:"), S("?PROMPT:")), S(prompts[i]));
+        shows(S(noteTotals[i].first), kMoney);
+        bind(S(noteTotals[i].first), *noteTotals[i].second);
+    }
+
+    outsideTabs();
+    button(kOk, S("Aceptar"));
+    button(kClose, S("Salir"));
+    setCancelControl(kClose);
+    shows(S("?LOC:MSG"));
+    bind(S("?LOC:MSG"), LOC.MSG);
+    prompt(S("?PROMPT:REG_QFCT"), S("Nro Facturas ."));
+    shows(S("?LOC:REG_QFCT"), S("@n6"));
+    bind(S("?LOC:REG_QFCT"), LOC.REG_QFCT);
+
+    const auto rows = [this] { return QuFCT1.count() > 0; };
+    const auto marked = [this] { return countMarks(QuFCT1) > 0; };
+    for (const QString& b : {kClearInvoices, kInvertInvoices})
+        enableWhen(b, rows);
+    for (const QString& b : {kWithholdings, kOk})
+        enableWhen(b, [rows, marked] { return rows() && marked(); });
+    for (const QString& b : {kClearNotes, kInvertNotes})
+        enableWhen(b, [this] { return QuNDC.count() > 0; });
+
+    onAccepted(kWithholdings, [this](Control&) {
+        Retenciones();
+        return Level::Benign;
+    });
+    onAccepted(kExport, [this](Control&) {
+        ExportaFacturas();
+        return Level::Benign;
+    });
+    onAccepted(kOk, [this](Control&) {
+        UpdateAll();
+        Aceptar();
+        return Level::Benign;
+    });
+    secure({kTercero, S("?Button12"), kLocator, S("?Button10"), S("?Button11"), S("?Button8"),
+            S("?EvoExportar"), S("?Button7"), S("?Button9"), S("?OkButton"), S("?Close")});
+}
+
+void WinChgCIG::open(DTOGroup& dto) {
+    WinChgCIG window(dto);
+    window.Run();
+}
+
+std::vector<const data::TableDef*> WinChgCIG::usedTables() const {
+    return {&FCT.def(), &PRO.def()};
+}
+
+int WinChgCIG::SetUp() {
+    LOC.TERCEROFCT = "";
+    PRO().clear();
+    const QString clase = GLO::CLASE_NOM.clip().toUpper();
+    window().setCaption(S("Ordenes de Egreso/Ingreso"));
+    if (clase == S("P")) {
+        window().setCaption(S("Ordenes de Egreso "));
+        LOC.CLASE = "Pagar";
+    } else if (clase == S("C")) {
+        window().setCaption(S("Ordenes de Ingreso"));
+        LOC.CLASE = "Cobrar";
+    }
+    LOC.PROGRA = S("Vencimiento al ") + format(static_cast<double>(GLO::F_D), kDate);
+    LOC.RoundCIG = accounting::readNumericSwitch(
+                       S("CIG:RoundCIG"), S("Redondear valor en Ordenes de Ingreso/Egreso"), S("0")) == 1;
+    Modificacion.redisplay = [this] { Display(); };
+    CargaFacturas();
+    return Level::Benign;
+}
+
+int WinChgCIG::Kill() {
+    GLO::INDBENEF = "";
+    GLO::BENEFIARIO = "";
+    return BrowseManager::Kill();
+}
+
+void WinChgCIG::CargaFacturas() {
+    QuFCT1.free();
+    LOC.MSG.clear();
+    const QString a = S(" AND ");
+    const QString p = GLO::DRIVERPEGAR.clip();
+    const QString statement =
+        S("SELECT * FROM FCT WHERE FCT.CNSFCT IN(SELECT CIGD.CNSFCT FROM CIGD WHERE CIGD.ESTADO = ") +
+        FNSQLFMT(S("2")) + a + S("CIGD.MCPCNS =  ") + FNSQLFMT(S(" ")) + a +
+        S("CIGD.CNSCIG IN(SELECT CIG.CNSCIG FROM CIG WHERE ") + S("CNSCIG = ") + FNSQLFMT(DTO.CNSCIG.clip()) +
+        a + S("COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.clip()) + a + S("CLASE = ") +
+        FNSQLFMT(GLO::CLASE_NOM.clip()) + a + S("IDTERCERO = ") + FNSQLFMT(DTO.IDTERCERO.clip()) + a +
+        S("CNSCIGT = ") + FNSQLFMT(S(" ")) + a + S("ESTADO = ") + FNSQLFMT(S(" ")) + a + S("ORIGEN  = ") +
+        FNSQLFMT(S("CF")) + a + S("ANO ") + p + S(" MES ") + p + S(" DIA <= ") + FNSQLFMT(dateText(DTO.F_H)) +
+        a + S("ANO ") + p + S(" MES ") + p + S(" DIA >= ") + FNSQLFMT(dateText(DTO.F_D)) + S("))") +
+        S(" ORDER BY FCT.N_FACTURA,FCT.CNSFCT");
+    if (!FCT.file().trySql(statement)) {
+        framework::tell(framework::Tell::Stop);
+    } else {
+        int read = 0;
+        while (FCT.file().next()) {
+            LOC.MSG = S("Cargando Datos ... ");
+            if (++read % 100 == 0) runtime::driver().redraw(window());
+            QuFCT1.clear();
+            QuFCT1().CNSFCT = FCT().CNSFCT.str();
+            QuFCT1().MARCA = 1;
+            QuFCT1().MARCA_ICON = BoxOn;
+            QuFCT1().N_FACTURA = FCT().N_FACTURA.str();
+            QuFCT1().F_FACTURA = FCT().F_FACTURA;
+            QuFCT1().F_VENCE = FCT().F_VENCE;
+            QuFCT1().VALOR = FCT().VR_TOTAL;
+            QuFCT1().ACUM_PAG = FCT().ACUM_PAG;
+            const double saldo = FCT().VR_TOTAL - FCT().ACUM_PAG;
+            QuFCT1().SALDO = LOC.RoundCIG ? toUnits(saldo) : saldo;
+            QuFCT1.add();
+        }
+    }
+    LOC.MSG.clear();
+    resetLists();
+    Totales();
+    Display();
+}
+
+void WinChgCIG::Totales() {
+    LOC.TOTAL = LOC.PAGADO_FCT = LOC.SALDO_FCT = 0;
+    for (const QuFCT1Row& r : QuFCT1) {
+        if (r.MARCA == 0) continue;
+        LOC.TOTAL += r.VALOR;
+        LOC.PAGADO_FCT += r.ACUM_PAG;
+        LOC.SALDO_FCT += r.SALDO;
+    }
+    LOC.REG_QFCT = QuFCT1.count();
+    LOC.TOTAL_NDC = LOC.PAGADO_NDC = LOC.SALDO_NDC = 0;
+    LOC.VR_PAGAR = LOC.SALDO_FCT;
+}
+
+void WinChgCIG::Retenciones() {
+    const int at = window().control(kInvoices).selected;
+    if (at < 1 || !QuFCT1.get(at)) {
+        runtime::Message(S("Marque la Factura a la cual Desea Aplicar la Retención"), S("Retenciones"));
+        return;
+    }
+    FCT().clear();
+    FCT().CNSFCT = QuFCT1().CNSFCT.str();
+    if (!FCT.file().tryFetch(FCTLLAVE0)) FCT().clear();
+    GFCTQueue none{true, {}};
+    callWithinModule(S("ZORT1:BRWFCTIRET"), none);
+}
+
+void WinChgCIG::ExportaFacturas() {
+    UpdateAll();
+    const QStringList settings{S("1,2,3,5,6,7,8,9,10,"),
+                               S(";"),
+                               S("Spanish"),
+                               QString(),
+                               S("1"),
+                               QString(),
+                               S("1"),
+                               S("HTML|") + S("EXCEL|") + S("WORD|") + S("ASCII|") + S("XML|") + S("PRT|")};
+    std::vector<WUQ55::QHLRow> columns;
+    std::int16_t n = 0;
+    for (const ExportColumn& c : kColumns) {
+        WUQ55::QHLRow h;
+        h.ID = ++n;
+        h.NOMBRE = S(c.heading);
+        h.LONGITUD = static_cast<std::int16_t>(c.width / 2);
+        h.PICT = S(c.picture);
+        columns.push_back(h);
+    }
+    std::vector<WUQ55::QDATRow> rows;
+    for (const QuFCT1Row& r : QuFCT1) {
+        const auto money = [](double v) { return format(v, S("@n-18.2")); };
+        rows.push_back(
+            {{r.CNSFCT.clip(), r.CNSFCT.clip(), QString::number(r.MARCA), r.N_FACTURA.clip(),
+              format(static_cast<double>(r.F_FACTURA), kDate), format(static_cast<double>(r.F_VENCE), kDate),
+              money(r.VALOR), money(r.ACUM_PAG), money(r.SALDO)}});
+    }
+    const QString saved = QDir::currentPath();
+    const QString stem =
+        saved + QDir::separator() + QString(window().name()).replace(QLatin1Char(':'), QLatin1Char('_'));
+    WUQ55::WINEXPEXCEL(columns, rows, settings, 0, window().caption(), 0, 0, stem);
+    QDir::setCurrent(saved);
+}
+
+void WinChgCIG::Aceptar() {
+    Modificacion.TERCEROFCT = LOC.TERCEROFCT.clip();
+    const ModificacionOrden::Outcome outcome = Modificacion.Aceptar();
+    if (outcome == ModificacionOrden::Outcome::Regenerated) CargaFacturas();
+    Display();
+}
+
+} // namespace zort1::authorisation
