@@ -235,6 +235,11 @@ const std::vector<MenuEntry>& menuEntries() {
          QStringLiteral("ZORT1:WINTAGCRUZAR:P"), crossingOf("P")},
         {QStringLiteral("A&utorización"), QStringLiteral("C&ruce de Cuentas por Cobrar"),
          QStringLiteral("ZORT1:WINTAGCRUZAR:C"), crossingOf("C")},
+        // The modification of an order, for one class each.
+        {QStringLiteral("A&utorización"), QStringLiteral("&Modificación de Órdenes de Egreso"),
+         QStringLiteral("ZORT1:WINCHGCXCXP:P"), ofClass("ZORT1:WINCHGCXCXP", "P")},
+        {QStringLiteral("A&utorización"), QStringLiteral("Modificación de Órdenes de I&ngreso"),
+         QStringLiteral("ZORT1:WINCHGCXCXP:C"), ofClass("ZORT1:WINCHGCXCXP", "C")},
         {QStringLiteral("Ca&tálogos"), QStringLiteral("&Terceros"), QStringLiteral("NUBA0:BRWPRO"),
          browse(NUBA0::BRWPRO)},
         {QStringLiteral("Ca&tálogos"), QStringLiteral("&Ciudades"), QStringLiteral("NUBA0:BRWCIU"),

@@ -5,6 +5,7 @@
 #include "frame/scripted_user.h"
 #include "host/demo_windows.h"
 
+#include "authorisation/dto.h"
 #include "authorisation/marcas.h"
 #include "authorisation/win_glo_cxcxp.h"
 #include "catalogues/withholding_lines.h"
@@ -54,6 +55,16 @@ void initialFilter(zort::runtime::HeadlessDriver& d) {
 
 const char* const kOrderCondition = "(Upper(clip(cig:COMPANIA)) = Upper(clip(glo:ciausr)) AND "
                                     "Upper(clip(cig:CLASE)) = Upper(clip(glo:clase)))";
+
+// The order modification's group over the demo's first payment order.
+zort1::authorisation::DTOGroup demoOrderGroup() {
+    zort1::authorisation::DTOGroup g;
+    g.F_D = makeDate(2026, 11, 1);
+    g.F_H = makeDate(2026, 11, 30);
+    g.IDTERCERO = "900123456";
+    g.CNSCIG = kOrder;
+    return g;
+}
 
 using Call = std::function<bool(const QString& name)>;
 using Steps = std::function<void(HeadlessDriver&)>;
@@ -204,6 +215,11 @@ std::vector<Opening> openings() {
          with(zort1::WinTagFCT2Group{Q("900123456"), Q("CF")})},
         {"YEPW:WINTAGCIGR", "Yepw:WinTagCIGR", none, nothing, bare},
         {"ZORT1:WINCHGPAG", "Zort1:WinChgPag", none, nothing, bare},
+        // The modification of an order: the launcher, and the selection and the window over the
+        // demo's first payment order as the launcher hands them.
+        {"ZORT1:WINCHGCXCXP", "Zort1:WinChgCxCxP", none, nothing, bare},
+        {"ZORT1:SLCCIGP", "Zort1:SlcCIGp", none, [] { GLO::CLASE_NOM = "P"; }, with(demoOrderGroup())},
+        {"ZORT1:WINCHGCIG", "Zort1:WinChgCIG", none, [] { GLO::CLASE_NOM = "P"; }, with(demoOrderGroup())},
         {"ZORT1:BRWCIGDBCO", "Zort1:BrwCIGDBCO", none, [] { GLO::CLASE = "P"; }, bare},
         {"ZORT1:SLCFCTCIGD", "zort1:SlcFCTCIGD", none,
          [] {
@@ -281,6 +297,8 @@ const Entry kEntries[] = {
     {"ZORT1:WINCHGPAG:C", "Zort1:WinChgPag"},
     {"ZORT1:WINTAGCRUZAR:P", "Zort1:WinTagCruzar"},
     {"ZORT1:WINTAGCRUZAR:C", "Zort1:WinTagCruzar"},
+    {"ZORT1:WINCHGCXCXP:P", "Zort1:WinChgCxCxP"},
+    {"ZORT1:WINCHGCXCXP:C", "Zort1:WinChgCxCxP"},
 };
 // The third commitments register.
 const Entry kThirdRegisterEntries[] = {

@@ -1,0 +1,418 @@
+// The order modification window over an order the in-window generator wrote: its list, marks,
+// search, export and withholdings; the reversal of an order line by line; "Aceptar" writing the
+// order again under its key and number, and every refusal or failure leaving the tables as they
+// were. Installation type "2", both databases.
+#include "authorisation/dto.h"
+#include "authorisation/generador_tp2.h"
+#include "authorisation/marking_fixture.h"
+#include "authorisation/modifica_orden.h"
+#include "fixtures/refusals.h"
+#include "platform/data/tables/cig.h"
+#include "platform/data/tables/cigd.h"
+#include "platform/data/tables/cigh.h"
+#include "platform/data/tables/vsv.h"
+#include "platform/reports/export_excel.h"
+#include "platform/security/rights.h"
+
+#include <QDir>
+
+using namespace zort;
+using namespace zort::runtime;
+using namespace zort::testing;
+
+namespace {
+
+const QString kModWindow = Q("Zort1:WinChgCIG");
+const QString kDone = Q("Ordenes Generadas del 00000042 Al 00000042");
+
+class OrderModification : public Marking {
+protected:
+    void SetUp() override {
+        Marking::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        for (const char* w : {"Zort1:WinChgCIG", "Zort1:Brwfctglo", "Zort1:SlcCIGp", "Zort1:WinChgCxCxP"})
+            ASSERT_TRUE(security::setRights(Q("ANA"), Q("ZORT1"), Q(w),
+                                            {.insert = true, .change = true, .remove = true}));
+        GLO::TP_APLICACION = "2";
+        GLO::PAGPARCIAL = 0;
+        GLO::F_INICIAL = makeDate(2026, 3, 7);
+        GLO::FPF = "CHEQUE";
+        zort1::QFCT1.free();
+    }
+    void TearDown() override {
+        GLO::PAGPARCIAL = 0;
+        zort1::withdrawProcedure(Q("ZORT1:BRWFCTGLO"));
+        Marking::TearDown();
+    }
+
+    // A commitment whose value is the signed sum of its items, unpaid.
+    static void paying(const char* key, double total) { commitment(key, total, {{"VR_FACTURA", total}}); }
+    // The order the in-window generator writes for `keys`, its lines then waiting (state "2").
+    QString writeOrder(std::initializer_list<const char*> keys) {
+        InvoiceList list;
+        for (const char* k : keys) {
+            FCT().clear();
+            FCT().CNSFCT = Q(k);
+            EXPECT_TRUE(FCT.file().tryFetch(FCTLLAVE0));
+            list() = loadCommitment(FCT());
+            list().MARCA = 1;
+            list.add();
+        }
+        GeneradorOrdenTP2 generator;
+        const NoteList none;
+        EXPECT_EQ(generator.GeneraOrdenesTP2(list, none, Q("T1")), 0);
+        EXPECT_TRUE(data::ctx().exec(Q("UPDATE CIGD SET ESTADO = '2'")));
+        key = generator.runKey();
+        return key;
+    }
+    zort1::authorisation::DTOGroup group() const {
+        zort1::authorisation::DTOGroup g;
+        g.F_D = makeDate(2026, 3, 1);
+        g.F_H = makeDate(2026, 3, 31);
+        g.IDTERCERO = "T1";
+        g.CNSCIG = key;
+        return g;
+    }
+    // The window opened on the order; `then` goes on with the script.
+    void modify(const std::function<void(HeadlessDriver&)>& then) {
+        user.driver.opens(kModWindow);
+        then(user.driver);
+        zort1::authorisation::DTOGroup g = group();
+        ASSERT_TRUE(zort1::callExported(Q("ZORT1:WINCHGCIG"), g));
+    }
+    // Every column of every row an order touches.
+    QString everything() {
+        return rows(Q("SELECT * FROM CIG ORDER BY CNSCIG")) + Q("|") +
+               rows(Q("SELECT * FROM CIGD ORDER BY CNSCIG, CNSFCT")) + Q("|") +
+               rows(Q("SELECT * FROM CIGH ORDER BY CNSCIG, CNSFCT, N_CUOTA")) + Q("|") +
+               rows(Q("SELECT CNSFCT, VR_FACTURA, VR_TOTAL, ACUM_PAG FROM FCT ORDER BY CNSFCT")) + Q("|") +
+               rows(Q("SELECT * FROM FCTI ORDER BY CNSFCT, N_CUOTA")) + Q("|") +
+               rows(Q("SELECT * FROM NDC ORDER BY NDCCNS")) + Q("|") +
+               rows(Q("SELECT * FROM NDCH ORDER BY NDCCNS, N_CUOTA"));
+    }
+    QString key;
+};
+
+TEST_P(OrderModification, TheWindowListsTheOrdersCommitmentsMarked) {
+    paying("F-1", 1000);
+    paying("AB-2", 400);
+    paying("F-3", 300);
+    writeOrder({"F-1", "AB-2"});
+    setting("CIG:RoundCIG", "1");
+    data::ctx().exec(Q("UPDATE FCT SET ACUM_PAG = 989.6 WHERE CNSFCT = 'F-1'"));
+    zort1::exportProcedure<zort1::GFCTQueue>(
+        Q("ZORT1:BRWFCTIRET"), std::function<void(zort1::GFCTQueue&)>([this](zort1::GFCTQueue& q) {
+            handed = q;
+            handedFct = FCT().CNSFCT.str();
+        }));
+    WUQ55::clearExportCalls();
+    const QString saved = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    modify([&](HeadlessDriver& d) {
+        d.inspect([&](const Window& w) {
+             EXPECT_EQ(w.caption(), Q("Ordenes de Egreso "));
+             EXPECT_EQ(column(w, kInvoices, 3), (QStringList{Q("AB-2"), Q("F-1")}));
+             // 1,000 less 989.60 shown in whole units.
+             EXPECT_EQ(column(w, kInvoices, 8), (QStringList{Q("0.00"), Q("10.00")}));
+             EXPECT_FALSE(w.find(kOk)->disabled);
+             EXPECT_EQ(shown(w, "?LOC:SALDO_FCT"), Q("10.00"));
+         })
+            .type(Q("?LOC:FACTURA"), Q("f"))
+            .inspect([&](const Window& w) { EXPECT_EQ(w.find(kInvoices)->selected, 2); })
+            .type(Q("?LOC:FACTURA"), Q("ab"))
+            .inspect([&](const Window& w) { EXPECT_EQ(w.find(kInvoices)->selected, 1); })
+            .press(Q("?BUTTON10"))
+            .inspect([&](const Window& w) {
+                EXPECT_TRUE(w.find(kOk)->disabled);
+                EXPECT_TRUE(w.find(Q("?BUTTON8"))->disabled);
+                EXPECT_FALSE(w.find(Q("?BUTTON11"))->disabled);
+            })
+            .press(Q("?BUTTON11"))
+            .inspect([&](const Window& w) { EXPECT_FALSE(w.find(kOk)->disabled); })
+            .press(Q("?EVOEXPORTAR"))
+            .select(kInvoices, 2)
+            .press(Q("?BUTTON8"))
+            .press(kClose);
+    });
+    QDir::setCurrent(saved);
+    ASSERT_EQ(WUQ55::exportCalls().size(), 1u);
+    const WUQ55::ExportCall call = WUQ55::exportCalls().front();
+    EXPECT_EQ(call.stem, dir.path() + QDir::separator() + Q("Zort1_WinChgCIG"));
+    EXPECT_EQ(call.parameters.first(), Q("1,2,3,5,6,7,8,9,10,"));
+    QFile csv(call.file);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split(Q("\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith(Q("Qu FCT 1 : llave,Consecutivo,@n3,Factura,Emitida,Vencimiento,Valor")));
+    EXPECT_TRUE(lines[2].contains(Q("F-1,F-1,1,F-1,")));
+    // The withholdings of the highlighted commitment, with no rows handed.
+    EXPECT_EQ(handedFct, Q("F-1"));
+    EXPECT_TRUE(handed.rows.empty());
+}
+
+TEST_P(OrderModification, EveryRowStillMarkedWritesTheOrderBackAsItWas) {
+    paying("F-1", 1000);
+    paying("F-2", 400);
+    writeOrder({"F-1", "F-2"});
+    const QString before = everything();
+    modify([&](HeadlessDriver& d) {
+        d.press(kOk).answer(Q("Proceso"), Button::OK).answer(kDone, Button::OK).press(kClose);
+    });
+    EXPECT_EQ(user.driver.messages().back().box.caption, Q("Proceso OK"));
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(GLO::DESDE.str(), key);
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_TRUE(printed.front().contains(Q("CIG:CNSCIG >= '") + key + Q("'")));
+    // The reversal's statements, each written before it was sent.
+    const QString log = logText();
+    EXPECT_TRUE(log.contains(Q("SELECT * FROM CIGD WHERE CIGD.CNSCIG = '") + key + Q("'")));
+    EXPECT_TRUE(
+        log.contains(Q("DELETE FROM CIGH WHERE CIGH.CNSCIG = '") + key + Q("' AND CIGH.CNSFCT = 'F-2'")));
+}
+
+TEST_P(OrderModification, AnUnmarkedCommitmentLeavesTheOrderAndIsPaidNoMore) {
+    paying("F-1", 1000);
+    paying("F-2", 400);
+    writeOrder({"F-1", "F-2"});
+    data::ctx().exec(Q("UPDATE CIGD SET BANCO = 'B1', N_CHEQUE = 'CH-9' WHERE CNSFCT = 'F-1'"));
+    const QString header = rows(Q("SELECT CNSCIG, N_ORDEN, IDTERCERO, FECHA, TIPO, ORIGEN FROM CIG"));
+    modify([&](HeadlessDriver& d) {
+        d.toggle(kInvoices, 2)
+            .press(kOk)
+            .answer(Q("Proceso"), Button::OK)
+            .answer(kDone, Button::OK)
+            .inspect([&](const Window& w) { EXPECT_EQ(column(w, kInvoices, 3), QStringList{Q("F-1")}); })
+            .press(kClose);
+    });
+    EXPECT_EQ(rows(Q("SELECT CNSCIG, N_ORDEN, IDTERCERO, FECHA, TIPO, ORIGEN FROM CIG")), header);
+    EXPECT_EQ(rows(Q("SELECT VALOR FROM CIG")), Q("1000"));
+    EXPECT_EQ(rows(Q("SELECT CNSFCT, VALOR, SALDO_FCT, BANCO, N_CHEQUE, ESTADO, FORMAPAGO FROM CIGD")),
+              Q("F-1:1000:1000:B1:CH-9:2:CHEQUE"));
+    EXPECT_EQ(rows(Q("SELECT CNSFCT, N_CUOTA, VALOR FROM CIGH")), Q("F-1:1:1000"));
+    EXPECT_EQ(rows(Q("SELECT CNSFCT, ACUM_PAG FROM FCT ORDER BY CNSFCT")), Q("F-1:1000 F-2:0"));
+    EXPECT_EQ(rows(Q("SELECT CNSFCT, ACUM_PAG FROM FCTI ORDER BY CNSFCT")), Q("F-1:1000 F-2:0"));
+}
+
+TEST_P(OrderModification, APartialValueSpreadsOverTheItemsByTheirTotals) {
+    paying("F-1", 1000);
+    data::ctx().exec(Q("UPDATE FCTI SET VR_TOTAL = 600 WHERE CNSFCT = 'F-1'"));
+    row(FCTI.def(),
+        {{"CNSFCT", "F-1"}, {"N_CUOTA", 2}, {"IMPUTACION", "GTO"}, {"VR_TOTAL", 400.0}, {"DB_CR", "DB"}});
+    writeOrder({"F-1"});
+    GLO::PAGPARCIAL = 1;
+    zort1::exportProcedure(Q("ZORT1:BRWFCTGLO"), [] {
+        zort1::QFCT1.clear();
+        zort1::QFCT1().CNSFCT = GLO::CNSFCTSEL.str();
+        zort1::QFCT1().VALOR = 400;
+        zort1::QFCT1.add();
+    });
+    modify([&](HeadlessDriver& d) {
+        d.press(kOk).answer(Q("Proceso"), Button::OK).answer(kDone, Button::OK).press(kClose);
+    });
+    EXPECT_EQ(rows(Q("SELECT N_CUOTA, VALOR FROM CIGH ORDER BY N_CUOTA")), Q("1:240 2:160"));
+    EXPECT_EQ(rows(Q("SELECT VALOR FROM CIGD")), Q("400"));
+    EXPECT_EQ(rows(Q("SELECT N_CUOTA, ACUM_PAG FROM FCTI ORDER BY N_CUOTA")), Q("1:240 2:160"));
+    EXPECT_EQ(rows(Q("SELECT ACUM_PAG FROM FCT")), Q("400"));
+}
+
+TEST_P(OrderModification, ARefusalOrAFailureLeavesEveryTableAsItWas) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::function<void(HeadlessDriver&)> script;
+        const char* told;    // the last box
+        const char* caption; // its caption
+    };
+    const auto accepted = [](std::function<void(HeadlessDriver&)> more) {
+        return [more](HeadlessDriver& d) {
+            d.press(kOk).answer(Q("Proceso"), Button::OK);
+            more(d);
+            d.press(kClose);
+        };
+    };
+    const auto refused = [](HeadlessDriver& d) { d.press(kOk).answer(Button::OK).press(kClose); };
+    const Case cases[] = {
+        {"notes waiting above the marked balance",
+         [] {
+             note("N-1", "C", 50, "F-1", {{"ACUMPAG", 50.0}}, {{"ESTADO", "1"}, {"CNSCIG", "XXX"}});
+         },
+         accepted([](HeadlessDriver& d) { d.answer(Button::OK); }),
+         "El Saldo Total de las Notas Seleccionadas (50.00) es Mayor al Saldo Total de las Facturas "
+         "Seleccionadas (0.00)",
+         "Autorización de Ordenes"},
+        {"an order of no value", [] { data::ctx().exec(Q("UPDATE CIG SET VALOR = 0")); }, refused,
+         "PROCESO NO REALIZADO", "REVISE"},
+        {"a posted line", [] { data::ctx().exec(Q("UPDATE CIGD SET MCPCNS = 'V-1' WHERE CNSFCT = 'F-2'")); },
+         // A posted line leaves the list: the other is listed and the order is refused.
+         refused, "PROCESO NO REALIZADO", "REVISE"},
+        {"installation type 1", [] { GLO::TP_APLICACION = "1"; }, refused, "PROCESO NO REALIZADO", "REVISE"},
+        {"a refused detail insert", [] { refuse("INSERT", "CIGH", "fila protegida"); },
+         accepted([](HeadlessDriver& d) { d.answer(Button::OK).answer(Button::OK); }), "PROCESO NO REALIZADO",
+         "REVISE"},
+        {"a refused item update of the reversal", [] { refuse("UPDATE", "FCTI", "fila protegida"); },
+         [](HeadlessDriver& d) { d.press(kOk).answer(Button::OK).answer(Button::OK).press(kClose); },
+         "PROCESO NO REALIZADO", "REVISE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* t : {"CIG", "CIGD", "CIGH", "FCT", "FCTI", "NDC", "NDCH", "VSV"})
+            ASSERT_TRUE(data::ctx().exec(Q("DELETE FROM ") + Q(t)));
+        GLO::TP_APLICACION = "2";
+        paying("F-1", 1000);
+        paying("F-2", 400);
+        writeOrder({"F-1", "F-2"});
+        c.arrange();
+        const QString before = everything();
+        printed.clear();
+        const size_t seen = user.driver.messages().size();
+        modify([&](HeadlessDriver& d) {
+            d.type(kTercero, Q("T1"));
+            c.script(d);
+        });
+        EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+        ASSERT_GT(user.driver.messages().size(), seen);
+        EXPECT_EQ(user.driver.messages().back().box.text, Q(c.told));
+        EXPECT_EQ(user.driver.messages().back().box.caption, Q(c.caption));
+        GLO::TP_APLICACION = "2";
+        EXPECT_EQ(everything(), before);
+        EXPECT_TRUE(printed.isEmpty());
+        for (const char* t : {"CIGH", "FCTI"}) {
+            const bool pg = data::ctx().config().kind == data::DatabaseConfig::Kind::PostgreSQL;
+            for (const char* op : {"insert", "update"})
+                data::ctx().exec(Q("DROP TRIGGER IF EXISTS refuse_") + Q(op) + Q("_") + Q(t).toLower() +
+                                 (pg ? Q(" ON ") + Q(t) : QString()));
+        }
+    }
+}
+
+// The reversal alone, on an order set down row by row.
+class Reversal : public OrderModification {
+protected:
+    // Order K of `value` paying item 1 of F-1 (worth 1,000, paid `paid`) with a detail of `detail`.
+    void order(double value, double paid, double detail) {
+        row(CIG.def(), {{"CNSCIG", "K"}, {"COMPANIA", "C1"}, {"CLASE", "P"}, {"VALOR", value}});
+        row(CIGD.def(), {{"CNSCIG", "K"}, {"CNSFCT", "F-1"}, {"ESTADO", "2"}, {"VALOR", detail}});
+        row(CIGH.def(),
+            {{"CNSCIG", "K"}, {"CNSFCT", "F-1"}, {"N_CUOTA", 1}, {"VALOR", detail}, {"DB_CR", "DB"}});
+        paying("F-1", 1000);
+        data::ctx().exec(Q("UPDATE FCTI SET ACUM_PAG = ") + QString::number(paid));
+        data::ctx().exec(Q("UPDATE FCT SET ACUM_PAG = ") + QString::number(paid));
+    }
+    bool reverse() {
+        dto.CNSCIG = "K";
+        zort1::authorisation::ModificacionOrden m(dto, invoices);
+        const bool ok = m.ReversaOrden();
+        lines = m.QCIGD2.size();
+        return ok;
+    }
+    zort1::authorisation::DTOGroup dto;
+    zort1::authorisation::OrderInvoiceList invoices;
+    size_t lines = 0;
+};
+
+TEST_P(Reversal, TakesTheOrderOffWhatItPaid) {
+    struct Case {
+        const char* name;
+        double paid, detail;
+        std::function<void()> arrange;
+        const char* items;      // FCTI: N_CUOTA, ACUM_PAG, CNSCIG
+        const char* commitment; // FCT: VR_FACTURA, VR_TOTAL, ACUM_PAG
+    };
+    const Case cases[] = {
+        {"notes of 200 on an order of 1,000", 600, 500,
+         [] {
+             note("N-1", "C", 200, "F-1", {{"ACUMPAG", 200.0}},
+                  {{"ESTADO", "1"}, {"CNSCIG", "K"}, {"ACUMPAG", 200.0}});
+         },
+         "1:0:", "1000:1000:0"},
+        {"a remainder of 0.3", 500.3, 500, [] {}, "1:0:", "1000:1000:0"},
+        {"a remainder of 0.6", 500.6, 500, [] {}, "1:0.6:", "1000:1000:0.6"},
+        {"a remainder of 0.6 in whole units", 500.6, 500, [] { setting("CIG:RoundCIG", "1"); },
+         "1:1:", "1000:1000:1"},
+        {"a withholding the order names", 1000, 1000,
+         [] {
+             row(FCTI.def(), {{"CNSFCT", "F-1"},
+                              {"N_CUOTA", 2},
+                              {"N_NOTA", "R"},
+                              {"VR_TOTAL", 100.0},
+                              {"ACUM_PAG", 100.0},
+                              {"DB_CR", "CR"},
+                              {"CNSCIG", "K"}});
+             row(CIGH.def(),
+                 {{"CNSCIG", "K"}, {"CNSFCT", "F-1"}, {"N_CUOTA", 2}, {"VALOR", 100.0}, {"DB_CR", "CR"}});
+         },
+         "1:0:", "1000:1000:0"},
+        {"a withholding kept by the setting", 1000, 1000,
+         [] {
+             setting("FCTI:NoBorrarRET", "1");
+             row(FCTI.def(), {{"CNSFCT", "F-1"},
+                              {"N_CUOTA", 2},
+                              {"N_NOTA", "R"},
+                              {"VR_TOTAL", 100.0},
+                              {"ACUM_PAG", 100.0},
+                              {"DB_CR", "CR"},
+                              {"CNSCIG", "K"}});
+             row(CIGH.def(),
+                 {{"CNSCIG", "K"}, {"CNSFCT", "F-1"}, {"N_CUOTA", 2}, {"VALOR", 100.0}, {"DB_CR", "CR"}});
+         },
+         "1:0: 2:0:", "900:900:0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* t : {"CIG", "CIGD", "CIGH", "FCT", "FCTI", "NDC", "NDCH", "VSV"})
+            ASSERT_TRUE(data::ctx().exec(Q("DELETE FROM ") + Q(t)));
+        order(1000, c.paid, c.detail);
+        c.arrange();
+        EXPECT_TRUE(reverse());
+        EXPECT_EQ(lines, 1u);
+        EXPECT_EQ(rows(Q("SELECT N_CUOTA, ACUM_PAG, CNSCIG FROM FCTI ORDER BY N_CUOTA")), Q(c.items));
+        EXPECT_EQ(rows(Q("SELECT VR_FACTURA, VR_TOTAL, ACUM_PAG FROM FCT")), Q(c.commitment));
+        // The lines and every detail go; the header stays for the regeneration.
+        EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIGD")) + rows(Q("SELECT COUNT(*) FROM CIGH")), Q("00"));
+        EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIG")), Q("1"));
+    }
+}
+
+TEST_P(Reversal, ReleasesTheNotesItConsumedOrTookOver) {
+    order(1000, 1200, 1000);
+    // N-1 applied in the order, also on a line of another order; N-2's line taken over.
+    note("N-1", "C", 200, "F-1", {{"ACUMPAG", 200.0}},
+         {{"ESTADO", "1"}, {"CNSCIG", "K"}, {"ACUMPAG", 200.0}});
+    row(NDCH.def(),
+        {{"NDCCNS", "N-1"}, {"CNSFCT", "F-9"}, {"N_CUOTA", 2}, {"ESTADO", "1"}, {"CNSCIG", "OTRA"}});
+    note("N-2", "C", 50, "F-1", {{"ACUMPAG", 50.0}}, {{"ESTADO", "1"}, {"CNSCIG", "K"}, {"IND_FCT", "1"}});
+    row(CIGH.def(), {{"CNSCIG", "K"},
+                     {"CNSFCT", "F-1"},
+                     {"N_CUOTA", 2},
+                     {"VALOR", 50.0},
+                     {"DB_CR", "CR"},
+                     {"NDCCNS", "N-2"},
+                     {"N_NDCH", 1}});
+    EXPECT_TRUE(reverse());
+    EXPECT_EQ(rows(Q("SELECT NDCCNS, ACUMPAG FROM NDC ORDER BY NDCCNS")), Q("N-1:0 N-2:50"));
+    EXPECT_EQ(rows(Q("SELECT NDCCNS, N_CUOTA, CNSFCT, ESTADO, CNSCIG, ACUMPAG, IND_FCT FROM NDCH "
+                     "ORDER BY NDCCNS, N_CUOTA")),
+              Q("N-1:1::::0: N-1:2::::0: N-2:1:F-1:1:XXX:0:0"));
+    // 1,000 less the order's share of the notes, 200 of 1,000.
+    EXPECT_EQ(rows(Q("SELECT ACUM_PAG FROM FCTI")), Q("0"));
+    EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIGH")), Q("0"));
+}
+
+TEST_P(Reversal, WritesEveryStatementToTheLogARefusedOneToo) {
+    order(1000, 1000, 1000);
+    refuse("UPDATE", "FCT", "fila protegida");
+    user.driver.answer(Button::OK);
+    log.ReiniciaLog();
+    EXPECT_FALSE(reverse());
+    const QString text = logText();
+    EXPECT_TRUE(text.contains(Q("SELECT * FROM NDC WHERE NDC.NDCCNS IN(SELECT NDCH.NDCCNS FROM NDCH WHERE "
+                                "NDCH.CNSCIG = 'K' AND NDCH.IND_FCT <> '1')")));
+    EXPECT_TRUE(text.contains(Q("UPDATE FCTI SET ACUM_PAG = ")));
+    EXPECT_TRUE(text.trimmed().endsWith(Q("WHERE FCT.CNSFCT = 'F-1'")));
+    EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+}
+
+ZORT_ON_EVERY_DATABASE(OrderModification);
+ZORT_ON_EVERY_DATABASE(Reversal);
+
+} // namespace
