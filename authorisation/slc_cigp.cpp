@@ -130,9 +130,16 @@ SlcCIGp::SlcCIGp(DTOGroup& dto) : BrowseManager(S("Zort1:SlcCIGp"), S("Ordenes")
     button(kClose, S("&Salir"));
     button(kHelp, S("A&yuda"));
     setCancelControl(kClose);
+    onAccepted(kSelect, [this](Control&) {
+        // The highlighted order, whole, into the buffer for the caller.
+        if (orders->selected() >= 1 && orders->selectRow(orders->selected()))
+            close(framework::Response::Completed);
+        return Level::Benign;
+    });
     onAccepted(kClass, [this](Control&) {
         Titulos();
-        orders->resetFromFile();
+        // The list follows the class shown.
+        Filtro();
         Display();
         return Level::Benign;
     });
@@ -151,13 +158,21 @@ std::vector<const data::TableDef*> SlcCIGp::usedTables() const {
 int SlcCIGp::SetUp() {
     CIG().COMPANIA = GLO::CIAUSR.clip();
     showControl(kSelect, request() == Request::Select);
-    enableControl(kClass, !fixHostClass());
+    // Without a host class, the class the caller shows stays the one listed.
+    const QString shown = GLO::CLASE.clip().toUpper();
+    const bool fixed = fixHostClass();
+    if (!fixed && (shown == QLatin1String("P") || shown == QLatin1String("C"))) GLO::CLASE = shown;
+    enableControl(kClass, !fixed);
     return Level::Benign;
 }
 
 void SlcCIGp::SetUpLists() {
     // The class and the filter before the lists' first load.
     Titulos();
+    Filtro();
+}
+
+void SlcCIGp::Filtro() {
     const QString filter = filtroOrdenesModificables(DTO);
     if (!orders->setFilter(filter)) {
         orders->setFilter(S("CNSCIG = ") + FNSQLFMT(S(" ")));

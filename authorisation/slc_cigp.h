@@ -28,6 +28,8 @@ public:
 
     // The title, the class word and the class list by GLO::CLASE.
     void Titulos();
+    // The orders list's condition for the group and the class shown.
+    void Filtro();
 
     zort::framework::BrowseList* orders = nullptr;
     zort::framework::BrowseList* lines = nullptr;
