@@ -7,6 +7,7 @@
 #include "authorisation/marking_fixture.h"
 #include "authorisation/modifica_orden.h"
 #include "fixtures/refusals.h"
+#include "fixtures/worker.h"
 #include "platform/data/tables/cig.h"
 #include "platform/data/tables/cigd.h"
 #include "platform/data/tables/cigh.h"
@@ -282,6 +283,32 @@ TEST_P(OrderModification, ARefusalOrAFailureLeavesEveryTableAsItWas) {
                 data::ctx().exec(Q("DROP TRIGGER IF EXISTS refuse_") + Q(op) + Q("_") + Q(t).toLower() +
                                  (pg ? Q(" ON ") + Q(t) : QString()));
         }
+    }
+}
+
+TEST_P(OrderModification, NothingMarkedOrAProcessKilledMidwayChangesNothing) {
+    paying("F-1", 1000);
+    paying("F-2", 400);
+    writeOrder({"F-1", "F-2"});
+    const QString before = everything();
+    // Nothing marked: the window's button is disabled then, the run refuses all the same.
+    zort1::authorisation::DTOGroup g = group();
+    zort1::authorisation::OrderInvoiceList none;
+    none().CNSFCT = "F-1";
+    none.add();
+    zort1::authorisation::ModificacionOrden m(g, none);
+    user.driver.answer(Q("Proceso"), Button::OK).answer(Q("DEBE HACER AL MENOS UNA SELECCION "), Button::OK);
+    EXPECT_EQ(m.Aceptar(), zort1::authorisation::ModificacionOrden::Outcome::Refused);
+    EXPECT_EQ(user.driver.messages().back().box.caption, Q("PROCESO NO CONTINUADO"));
+    EXPECT_EQ(everything(), before);
+    // Another user's modification killed after each kind of write of the new order.
+    for (const char* at : {"FCTI", "CIGH", "CIG"}) {
+        SCOPED_TRACE(at);
+        Worker w(config(), {Q("modify"), key, Q(at), Q("F-1")});
+        ASSERT_EQ(w.nextLine(), Q("ready")) << w.errors().toStdString();
+        ASSERT_EQ(w.nextLine(), Q("at ") + Q(at)) << w.errors().toStdString();
+        w.kill();
+        EXPECT_EQ(everything(), before);
     }
 }
 
