@@ -4,6 +4,9 @@
 
 #include "authorisation/brw_fct_glo.h"
 #include "authorisation/especificacion_pag.h"
+#include "authorisation/slc_cigp.h"
+#include "authorisation/win_chg_cig.h"
+#include "authorisation/win_chg_cxcxp.h"
 #include "frame/globals.h"
 #include "frame/queues.h"
 #include "platform/data/globals.h"
@@ -67,6 +70,33 @@ TEST(PartialAuthorisationPictures, TheBrowseAndTheValueDialogOnTheDemo) {
                   QStringLiteral("Valor Parcial"));
         EXPECT_EQ(seen.value(QStringLiteral("?qfct1:Valor")).trimmed(), QStringLiteral("400.00"));
         zort1::QFCT1.free();
+    });
+}
+
+TEST(OrderModificationPictures, TheLauncherTheSelectionAndTheWindowOnTheDemo) {
+    zort::testing::onTheDemo([&] {
+        // The demo's first payment order, its line waiting to be modified.
+        ASSERT_TRUE(zort::data::ctx().exec(
+            QStringLiteral("UPDATE CIGD SET ESTADO = '2' WHERE CNSCIG = '01#001###2026#11#05#3600001'")));
+        GLO::CLASE_NOM = "P";
+        zort1::authorisation::DTOGroup dto;
+        dto.F_D = zort::makeDate(2026, 11, 1);
+        dto.F_H = zort::makeDate(2026, 11, 30);
+        dto.IDTERCERO = "900123456";
+        dto.CNSCIG = "01#001###2026#11#05#3600001";
+        EXPECT_EQ(zort::testing::shootDialog(QStringLiteral("winchgcxcxp.png"),
+                                             zort1::authorisation::WinChgCxCxP::open),
+                  QStringLiteral("Moficación Global de Egresos"));
+        QMap<QString, QString> seen;
+        EXPECT_EQ(zort::testing::shootDialog(QStringLiteral("slccigp.png"),
+                                             [&] { zort1::authorisation::SlcCIGp::open(dto); }),
+                  QStringLiteral("Ordenes de Egreso"));
+        EXPECT_EQ(zort::testing::shootDialog(
+                      QStringLiteral("winchgcig.png"), [&] { zort1::authorisation::WinChgCIG::open(dto); },
+                      zort::testing::reading(seen, {QStringLiteral("?LOC:SALDO_FCT")})),
+                  QStringLiteral("Ordenes de Egreso "));
+        EXPECT_FALSE(seen.value(QStringLiteral("?LOC:SALDO_FCT")).isEmpty());
+        GLO::CLASE_NOM = "";
     });
 }
 

@@ -38,6 +38,8 @@ TEST_P(OwnGenerator, AcceptingWritesTheOrderOfTheMarkedCommitments) {
     EXPECT_EQ(GLO::DESDE.str(), key);
     EXPECT_EQ(rows(Q("SELECT N_ORDEN, VALOR, IDTERCERO, ORIGEN FROM CIG")), Q("00000042:1400:T1:CF"));
     EXPECT_EQ(rows(Q("SELECT CNSFCT, VALOR FROM CIGD ORDER BY CNSFCT")), Q("F-1:1000 F-2:400"));
+    // What each line paid, as the voucher prints it.
+    EXPECT_EQ(rows(Q("SELECT CNSFCT, SALDO_FCT FROM CIGD ORDER BY CNSFCT")), Q("F-1:1000 F-2:400"));
     EXPECT_EQ(rows(Q("SELECT CNSFCT, ACUM_PAG FROM FCT ORDER BY CNSFCT")), Q("F-1:1000 F-2:400"));
     EXPECT_EQ(printed.size(), 1);
 }
