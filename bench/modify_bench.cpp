@@ -1,0 +1,230 @@
+// The modification of a payment order of 200 lines of 20 items each (4,000 details), every line
+// kept, on the embedded database and (when ZORT_TEST_PG names a server) on PostgreSQL: the checks,
+// the reversal and the regeneration in one transaction, the order written back as it was. Set
+// beside the same work sent straight through the database's library in the same run, in one
+// transaction: the reversal's statements as its log holds them, then the regeneration's reads
+// (the commitments, their items and applied lines, many at a time, and the notes waiting), the old
+// header read and removed, per commitment its items read and updated in one statement and its
+// row read and updated, and the details, lines and header inserted. `ratio` is our time over that.
+#include "authorisation/dto.h"
+#include "authorisation/generador_tp2.h"
+#include "authorisation/modifica_orden.h"
+#include "bench/bench_database.h"
+#include "bench/direct_statements.h"
+#include "bench/text_rows.h"
+#include "frame/exports.h"
+#include "frame/globals.h"
+#include "frame/process_log.h"
+#include "platform/data/context.h"
+#include "platform/data/globals.h"
+#include "platform/data/tables/cig.h"
+#include "platform/data/tables/cigd.h"
+#include "platform/data/tables/cigh.h"
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/fcti.h"
+#include "platform/data/tables/gcsp.h"
+#include "platform/data/tables/pro.h"
+#include "platform/runtime/headless/headless_driver.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace zort;
+using namespace zort::tables;
+using namespace zort1::authorisation;
+
+namespace {
+
+constexpr int kLines = 200;
+constexpr int kItems = 20;
+
+QString key(int n) {
+    return QStringLiteral("K%1").arg(n, 5, 10, QLatin1Char('0'));
+}
+
+struct Db : zort::bench::BenchDatabase {
+    explicit Db(bool postgres) : BenchDatabase(postgres, "bench_modify_") {
+        zort::bench::signIn("2");
+        PRO().clear();
+        PRO().IDTERCERO = "T1";
+        PRO().NIT = "T1";
+        PRO.file().insert();
+        GCSP().clear();
+        GCSP().PREFIJO = "PNCIG";
+        GCSP.file().insert();
+        std::vector<FCTRecord> heads(kLines);
+        std::vector<FCTIRecord> items(size_t(kLines) * kItems);
+        std::vector<const void*> headRows, itemRows;
+        for (int n = 0; n < kLines; ++n) {
+            FCTRecord& f = heads[size_t(n)];
+            f.clear();
+            f.CNSFCT = key(n);
+            f.COMPANIA = "01";
+            f.CLASE = "P";
+            f.IDTERCERO = "T1";
+            f.N_FACTURA = QStringLiteral("F%1").arg(n);
+            f.VR_FACTURA = f.VR_TOTAL = 1000.0 * kItems;
+            headRows.push_back(&f);
+            for (int i = 0; i < kItems; ++i) {
+                FCTIRecord& r = items[size_t(n) * kItems + size_t(i)];
+                r.clear();
+                r.CNSFCT = f.CNSFCT.str();
+                r.N_CUOTA = static_cast<std::int16_t>(i + 1);
+                r.IMPUTACION = "5105";
+                r.VR_TOTAL = 1000;
+                r.DB_CR = "DB";
+                itemRows.push_back(&r);
+            }
+        }
+        if (!FCT.file().insertMany(headRows) || !FCTI.file().insertMany(itemRows))
+            qFatal("%s", qPrintable(context->errorText()));
+        // The order the in-window generator writes, its lines then waiting to be modified.
+        GLO::F_INICIAL = makeDate(2026, 3, 7);
+        for (int n = 0; n < kLines; ++n) {
+            invoices().CNSFCT = key(n);
+            invoices().MARCA = 1;
+            invoices().VALOR = 1000.0 * kItems;
+            invoices.add();
+        }
+        GeneradorOrdenTP2 g;
+        const NoteList none;
+        if (g.GeneraOrdenesTP2(invoices, none, QStringLiteral("T1")) != 0) qFatal("no order");
+        order = g.runKey();
+        context->exec(QStringLiteral("UPDATE CIGD SET ESTADO = '2'"));
+        if (postgres) context->exec(QStringLiteral("ANALYZE"));
+    }
+    InvoiceList invoices;
+    QString order;
+};
+
+QByteArray quoted(const QByteArray& v) {
+    QByteArray out = "'";
+    for (char c : v) {
+        if (c == '\'') out += '\'';
+        out += c;
+    }
+    return out + "'";
+}
+
+// Inserts of every row, 500 at a time.
+void inserts(std::vector<QByteArray>& into, const data::TableDef& table, const zort::bench::TextRows& rows) {
+    for (size_t at = 0; at < rows.rows.size(); at += 500) {
+        QByteArray s =
+            "INSERT INTO " + QByteArray(table.name()) + " (" + table.columnList().toUtf8() + ") VALUES ";
+        for (size_t r = at; r < rows.rows.size() && r < at + 500; ++r) {
+            s += r > at ? ",(" : "(";
+            for (size_t c = 0; c < rows.rows[r].size(); ++c)
+                s += (c ? "," : "") +
+                     (rows.rows[r][c].isNull() ? QByteArray("NULL") : quoted(rows.rows[r][c]));
+            s += ")";
+        }
+        into.push_back(s);
+    }
+}
+
+// The same work's statements: the reversal as logged, then the regeneration's.
+std::vector<QByteArray> directWork(const QString& logFile, const QString& order) {
+    std::vector<QByteArray> sql;
+    QFile f(logFile);
+    if (!f.open(QIODevice::ReadOnly)) qFatal("no log");
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (!line.trimmed().isEmpty()) sql.push_back(line.trimmed());
+    const QByteArray o = quoted(order.toUtf8());
+    const QString ofOrder = QStringLiteral("CNSCIG = '") + order + QStringLiteral("'");
+    const zort::bench::TextRows details = zort::bench::textRows(CIGH.def(), ofOrder);
+    const zort::bench::TextRows lines = zort::bench::textRows(CIGD.def(), ofOrder);
+    const zort::bench::TextRows header = zort::bench::textRows(CIG.def(), ofOrder);
+    if (details.rows.size() != size_t(kLines) * kItems) qFatal("details lost: %zu", details.rows.size());
+    sql.push_back(
+        "SELECT * FROM NDC,PRO WHERE NDC.IDTERCERO = PRO.IDTERCERO AND PRO.NIT = 'T1' AND "
+        "NDC.COMPANIA = '01' AND NDC.CLASE = 'P' AND NDC.NDCCNS IN(SELECT NDCH.NDCCNS FROM NDCH WHERE "
+        "NDCH.ESTADO = '1' AND NDCH.CNSCIG = 'XXX')");
+    QByteArray keys;
+    for (int n = 0; n < kLines; ++n)
+        keys += (n ? "," : "") + quoted(key(n).toUtf8());
+    sql.push_back("SELECT * FROM FCT WHERE FCT.CNSFCT IN (" + keys +
+                  ") AND FCT.CLASE = 'P' AND FCT.ESTADO = ''");
+    sql.push_back("SELECT * FROM FCTI WHERE FCTI.CNSFCT IN (" + keys + ")");
+    sql.push_back(
+        "SELECT * FROM NDCH WHERE NDCH.ESTADO = '1' AND NDCH.CNSCIG = 'XXX' AND NDCH.CNSFCT IN (" + keys +
+        ") AND NDCH.NDCCNS IN(SELECT NDC.NDCCNS FROM NDC,PRO WHERE NDC.IDTERCERO = PRO.IDTERCERO AND "
+        "PRO.NIT = 'T1' AND NDC.COMPANIA = '01' AND NDC.CLASE = 'P' ) ");
+    sql.push_back("SELECT * FROM CIG WHERE CNSCIG = " + o);
+    sql.push_back("DELETE FROM CIG WHERE CNSCIG = " + o);
+    for (int n = 0; n < kLines; ++n) {
+        const QByteArray k = quoted(key(n).toUtf8());
+        sql.push_back("SELECT * FROM FCTI WHERE FCTI.CNSFCT = " + k);
+        QByteArray paid = "UPDATE FCTI SET ACUM_PAG = CASE N_CUOTA", tag = " END, CNSCIG = CASE N_CUOTA",
+                   numbers;
+        for (int i = 1; i <= kItems; ++i) {
+            const QByteArray item = QByteArray::number(i);
+            paid += " WHEN " + item + " THEN CAST('1000' AS DOUBLE PRECISION)";
+            tag += " WHEN " + item + " THEN ''";
+            numbers += (i > 1 ? "," : "") + item;
+        }
+        sql.push_back(paid + tag + " END WHERE CNSFCT = " + k + " AND N_CUOTA IN (" + numbers + ")");
+        sql.push_back("SELECT * FROM FCT WHERE CNSFCT = " + k);
+        sql.push_back("UPDATE FCT SET ACUM_PAG = '20000' WHERE CNSFCT = " + k);
+    }
+    inserts(sql, CIGH.def(), details);
+    inserts(sql, CIGD.def(), lines);
+    inserts(sql, CIG.def(), header);
+    return sql;
+}
+
+void modifyOrder(benchmark::State& state, bool postgres) {
+    if (zort::bench::skipWithoutServer(state, postgres)) return;
+    Db db(postgres);
+    QTemporaryDir logDir;
+    zort1::ProcessLog log;
+    log.file().setPath(logDir.filePath(QStringLiteral("RRU.txt")));
+    zort1::exportProcedure(QStringLiteral("ZORT1:RPTCIG"), [] {});
+    runtime::HeadlessDriver driver;
+    runtime::ScopedDriver use(driver);
+    DTOGroup dto;
+    dto.CNSCIG = db.order;
+    OrderInvoiceList rows;
+    for (int n = 0; n < kLines; ++n) {
+        rows().CNSFCT = key(n);
+        rows().MARCA = 1;
+        rows().N_FACTURA = QStringLiteral("F%1").arg(n);
+        rows().VALOR = 1000.0 * kItems;
+        rows().ACUM_PAG = 1000.0 * kItems;
+        rows.add();
+    }
+    double ours = 0, straight = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        ModificacionOrden m(dto, rows);
+        if (m.Aceptar() != ModificacionOrden::Outcome::Regenerated) qFatal("not regenerated");
+        ours += double(t.nsecsElapsed()) / 1e6;
+        state.PauseTiming();
+        std::vector<QByteArray> sql{postgres ? "BEGIN" : "BEGIN IMMEDIATE"};
+        for (QByteArray& s : directWork(log.file().path(), db.order))
+            sql.push_back(std::move(s));
+        sql.push_back("COMMIT");
+        straight += zort::bench::directMs(sql);
+        if (zort::bench::textRows(CIGH.def(), QStringLiteral("1 = 1")).rows.size() != size_t(kLines) * kItems)
+            qFatal("the direct run lost details");
+        state.ResumeTiming();
+    }
+    state.counters["ratio"] = ours / straight;
+    state.counters["ms"] = ours / double(state.iterations());
+    state.counters["direct ms"] = straight / double(state.iterations());
+}
+
+void BM_ModifyAnOrderOf200Lines_SQLite(benchmark::State& s) {
+    modifyOrder(s, false);
+}
+
+void BM_ModifyAnOrderOf200Lines_PostgreSQL(benchmark::State& s) {
+    modifyOrder(s, true);
+}
+
+BENCHMARK(BM_ModifyAnOrderOf200Lines_SQLite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ModifyAnOrderOf200Lines_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
