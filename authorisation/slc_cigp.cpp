@@ -32,13 +32,12 @@ const QString kVoucher = S("?CIG:N_CBTE");
 const QString kThirdParty = S("?CIG:IDTERCERO");
 const QString kType = S("?CIG:TIPO");
 const QString kDate = S("?CIG:FECHA");
+} // namespace
 
-// A date as the eight digits its year, month and day make.
-QString dateText(Date d) {
+QString fechaPeriodo(Date d) {
     return QStringLiteral("%1").arg(year(d), 4, 10, QLatin1Char('0')) + twoDigits(month(d)) +
            twoDigits(dayOfMonth(d));
 }
-} // namespace
 
 QString filtroOrdenesModificables(const DTOGroup& dto) {
     if (dto.F_D == 0 || dto.F_H == 0 || dto.IDTERCERO.isBlank()) return S("CNSCIG = ") + FNSQLFMT(S(" "));
@@ -47,8 +46,8 @@ QString filtroOrdenesModificables(const DTOGroup& dto) {
     return S("COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.clip()) + a + S("CLASE = ") + FNSQLFMT(GLO::CLASE.clip()) +
            a + S("IDTERCERO = ") + FNSQLFMT(dto.IDTERCERO.clip()) + a + S("CNSCIGT = ") + FNSQLFMT(S(" ")) +
            a + S("ESTADO = ") + FNSQLFMT(S(" ")) + a + S("ORIGEN  = ") + FNSQLFMT(S("CF")) + a + S("ANO ") +
-           p + S(" MES ") + p + S(" DIA <= ") + FNSQLFMT(dateText(dto.F_H)) + a + S("ANO ") + p + S(" MES ") +
-           p + S(" DIA >= ") + FNSQLFMT(dateText(dto.F_D)) +
+           p + S(" MES ") + p + S(" DIA <= ") + FNSQLFMT(fechaPeriodo(dto.F_H)) + a + S("ANO ") + p +
+           S(" MES ") + p + S(" DIA >= ") + FNSQLFMT(fechaPeriodo(dto.F_D)) +
            S(" AND CNSCIG IN(SELECT CIGD.CNSCIG FROM CIGD WHERE ") + S("CIGD.ESTADO = ") + FNSQLFMT(S("2")) +
            a + S("CIGD.MCPCNS =  ") + FNSQLFMT(S(" ")) + S(")");
 }

@@ -12,6 +12,9 @@
 
 namespace zort1::authorisation {
 
+// A period's date as the statements compare it with ANO, MES and DIA joined: eight digits.
+QString fechaPeriodo(zort::Date d);
+
 // The condition an order must meet to be modified, over CIG's own columns: none ("CNSCIG = " a
 // blank) while the group lacks a date or the third party. The class is the one shown (GLO::CLASE).
 QString filtroOrdenesModificables(const DTOGroup& dto);

@@ -2,6 +2,7 @@
 // withholdings, the export and the modification run.
 #include "authorisation/win_chg_cig.h"
 
+#include "authorisation/slc_cigp.h"
 #include "catalogues/withholding_lines.h"
 #include "frame/exports.h"
 #include "frame/window_prelude.h"
@@ -57,11 +58,6 @@ const ExportColumn kColumns[] = {
     {"Factura", "@s20", 80},         {"Emitida", "@d6.", 40},    {"Vencimiento", "@d6.", 40},
     {"Valor", "@n-18.2", 72},        {"Pagado", "@n-18.2", 72},  {"Saldo", "@n-18.2", 72},
 };
-
-QString dateText(Date d) {
-    return QStringLiteral("%1").arg(year(d), 4, 10, QLatin1Char('0')) + twoDigits(month(d)) +
-           twoDigits(dayOfMonth(d));
-}
 } // namespace
 
 WinChgCIG::WinChgCIG(DTOGroup& dto)
@@ -227,9 +223,9 @@ void WinChgCIG::CargaFacturas() {
         a + S("COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.clip()) + a + S("CLASE = ") +
         FNSQLFMT(GLO::CLASE_NOM.clip()) + a + S("IDTERCERO = ") + FNSQLFMT(DTO.IDTERCERO.clip()) + a +
         S("CNSCIGT = ") + FNSQLFMT(S(" ")) + a + S("ESTADO = ") + FNSQLFMT(S(" ")) + a + S("ORIGEN  = ") +
-        FNSQLFMT(S("CF")) + a + S("ANO ") + p + S(" MES ") + p + S(" DIA <= ") + FNSQLFMT(dateText(DTO.F_H)) +
-        a + S("ANO ") + p + S(" MES ") + p + S(" DIA >= ") + FNSQLFMT(dateText(DTO.F_D)) + S("))") +
-        S(" ORDER BY FCT.N_FACTURA,FCT.CNSFCT");
+        FNSQLFMT(S("CF")) + a + S("ANO ") + p + S(" MES ") + p + S(" DIA <= ") +
+        FNSQLFMT(fechaPeriodo(DTO.F_H)) + a + S("ANO ") + p + S(" MES ") + p + S(" DIA >= ") +
+        FNSQLFMT(fechaPeriodo(DTO.F_D)) + S("))") + S(" ORDER BY FCT.N_FACTURA,FCT.CNSFCT");
     if (!FCT.file().trySql(statement)) {
         framework::tell(framework::Tell::Stop);
     } else {

@@ -338,6 +338,18 @@ protected:
 };
 
 TEST_P(Reversal, TakesTheOrderOffWhatItPaid) {
+    // A paid withholding line of 100 the order's details name.
+    const auto withholding = [] {
+        row(FCTI.def(), {{"CNSFCT", "F-1"},
+                         {"N_CUOTA", 2},
+                         {"N_NOTA", "R"},
+                         {"VR_TOTAL", 100.0},
+                         {"ACUM_PAG", 100.0},
+                         {"DB_CR", "CR"},
+                         {"CNSCIG", "K"}});
+        row(CIGH.def(),
+            {{"CNSCIG", "K"}, {"CNSFCT", "F-1"}, {"N_CUOTA", 2}, {"VALOR", 100.0}, {"DB_CR", "CR"}});
+    };
     struct Case {
         const char* name;
         double paid, detail;
@@ -356,31 +368,11 @@ TEST_P(Reversal, TakesTheOrderOffWhatItPaid) {
         {"a remainder of 0.6", 500.6, 500, [] {}, "1:0.6:", "1000:1000:0.6"},
         {"a remainder of 0.6 in whole units", 500.6, 500, [] { setting("CIG:RoundCIG", "1"); },
          "1:1:", "1000:1000:1"},
-        {"a withholding the order names", 1000, 1000,
-         [] {
-             row(FCTI.def(), {{"CNSFCT", "F-1"},
-                              {"N_CUOTA", 2},
-                              {"N_NOTA", "R"},
-                              {"VR_TOTAL", 100.0},
-                              {"ACUM_PAG", 100.0},
-                              {"DB_CR", "CR"},
-                              {"CNSCIG", "K"}});
-             row(CIGH.def(),
-                 {{"CNSCIG", "K"}, {"CNSFCT", "F-1"}, {"N_CUOTA", 2}, {"VALOR", 100.0}, {"DB_CR", "CR"}});
-         },
-         "1:0:", "1000:1000:0"},
+        {"a withholding the order names", 1000, 1000, withholding, "1:0:", "1000:1000:0"},
         {"a withholding kept by the setting", 1000, 1000,
-         [] {
+         [withholding] {
              setting("FCTI:NoBorrarRET", "1");
-             row(FCTI.def(), {{"CNSFCT", "F-1"},
-                              {"N_CUOTA", 2},
-                              {"N_NOTA", "R"},
-                              {"VR_TOTAL", 100.0},
-                              {"ACUM_PAG", 100.0},
-                              {"DB_CR", "CR"},
-                              {"CNSCIG", "K"}});
-             row(CIGH.def(),
-                 {{"CNSCIG", "K"}, {"CNSFCT", "F-1"}, {"N_CUOTA", 2}, {"VALOR", 100.0}, {"DB_CR", "CR"}});
+             withholding();
          },
          "1:0: 2:0:", "900:900:0"},
     };
