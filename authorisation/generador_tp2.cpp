@@ -479,6 +479,8 @@ void GeneradorOrdenTP2::AcumulaCIGD() {
 
 void GeneradorOrdenTP2::AcumulaCIG() {
     if (QLCIG.empty() && !opt_.orderKey.isEmpty()) {
+        // Told once: the run stops at its first failure.
+        if (failed()) return;
         // The old header, whole, gives way to the one written under its key.
         CIG().clear();
         CIG().CNSCIG = Llave;
