@@ -646,6 +646,7 @@ bool fill() {
                        {"NIT", "800987654-1"},
                        {"CIUDAD", "11001"},
                        {"PLAZO", "60"},
+                       {"CUENTACXP", "220505"}, // it also sells to the second company
                        {"CUENTACXC", "130505"}}) &&
            put("PRO", {{"IDTERCERO", "79111222"},
                        {"RAZONSOCIAL", "Pedro Ramírez (inactivo)"},

@@ -245,7 +245,7 @@ TEST_F(SharedInstallation, TheSetUpMakesAnAdministratorWithEveryRightAndCanRunAg
         const char* name;
         bool demo;
         int commitments;
-    } const cases[] = {{"empty", false, 0}, {"with the demo rows", true, 9}};
+    } const cases[] = {{"empty", false, 0}, {"with the demo rows", true, 11}};
     for (const Case& k : cases) {
         const QString database = QStringLiteral("zort_setup_%1_").arg(k.demo ? 1 : 2) + suffix;
         cleanUp << QStringLiteral("DROP DATABASE IF EXISTS ") + database + QStringLiteral(" WITH (FORCE)");
