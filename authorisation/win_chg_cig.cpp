@@ -154,8 +154,9 @@ WinChgCIG::WinChgCIG(DTOGroup& dto)
     const auto marked = [this] { return countMarks(QuFCT1) > 0; };
     for (const QString& b : {kClearInvoices, kInvertInvoices})
         enableWhen(b, rows);
-    for (const QString& b : {kWithholdings, kOk})
-        enableWhen(b, [rows, marked] { return rows() && marked(); });
+    enableWhen(kWithholdings, [rows, marked] { return rows() && marked(); });
+    // Rewriting an order is a change: a user who may only look finds it disabled.
+    enableWhen(kOk, [this, rows, marked] { return rows() && marked() && holds(SEC.A_MOD); });
     for (const QString& b : {kClearNotes, kInvertNotes})
         enableWhen(b, [this] { return QuNDC.count() > 0; });
 
@@ -168,6 +169,7 @@ WinChgCIG::WinChgCIG(DTOGroup& dto)
         return Level::Benign;
     });
     onAccepted(kOk, [this](Control&) {
+        if (!holds(SEC.A_MOD)) return Level::Benign;
         UpdateAll();
         Aceptar();
         return Level::Benign;

@@ -866,7 +866,7 @@ bool paid(const char* cns, double amount) {
 
 // Orders: the cash desk, the collection and payment types and their numbering, and two payment
 // orders of November that pay part of a payable of their own, its paid amounts as the orders
-// make them.
+// make them; the second one's line authorised.
 bool fillOrders() {
     const char* payable = "0101202611051";
     const Date day = makeDate(2026, 11, 5);
@@ -893,7 +893,10 @@ bool fillOrders() {
            put("GCSP", {{"PREFIJO", "CCIG"}, {"DESCRIPCION", "Ordenes de ingreso"}, {"CONSECUTIVO", 0}}) &&
            addCommitment(payable, "P", "900123456", "FP-1010", day, 30, {{"510505", 400000.0}}) &&
            order("01#001###2026#11#05#3600001", "00000001", 0, 100000.0) &&
-           order("01#001###2026#11#06#3600001", "00000002", 1, 50000.0) && paid(payable, 150000);
+           order("01#001###2026#11#06#3600001", "00000002", 1, 50000.0) && paid(payable, 150000) &&
+           // The second one authorised for payment, so that it can still be modified.
+           data::ctx().exec(QStringLiteral("UPDATE CIGD SET ESTADO = '2' WHERE CNSCIG = ") +
+                            accounting::FNSQLFMT(QStringLiteral("01#001###2026#11#06#3600001")));
 }
 
 // A receivable collected in part by an annulled order and in full by a later one, and an annulled

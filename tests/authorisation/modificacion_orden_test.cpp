@@ -171,6 +171,22 @@ TEST_P(OrderModification, EveryRowStillMarkedWritesTheOrderBackAsItWas) {
         log.contains(Q("DELETE FROM CIGH WHERE CIGH.CNSCIG = '") + key + Q("' AND CIGH.CNSFCT = 'F-2'")));
 }
 
+TEST_P(OrderModification, WithoutTheRightToChangeTheOrderIsNotModified) {
+    // A user who may only look at the window (or only add) finds "Aceptar" disabled; nothing changes.
+    paying("F-1", 1000);
+    writeOrder({"F-1"});
+    const QString before = everything();
+    const security::Rights refused[] = {{.viewOnly = true}, {.insert = true}};
+    for (const security::Rights& r : refused) {
+        ASSERT_TRUE(security::setRights(Q("ANA"), Q("ZORT1"), kModWindow, r));
+        modify([&](HeadlessDriver& d) {
+            d.inspect([](const Window& w) { EXPECT_TRUE(w.find(Q("?OKBUTTON"))->disabled); }).press(kClose);
+        });
+        EXPECT_TRUE(user.driver.messages().empty());
+        EXPECT_EQ(everything(), before);
+    }
+}
+
 TEST_P(OrderModification, AnUnmarkedCommitmentLeavesTheOrderAndIsPaidNoMore) {
     paying("F-1", 1000);
     paying("F-2", 400);
