@@ -53,7 +53,7 @@ PostingReport::PostingReport(const QString& securityName, const QString& indexLi
                 return t.replace(S("<<<#"), QStringLiteral("%1").arg(pageNumber(), 4));
             },
             h.page.x, h.page.y)
-        .image(S("?LOGO"), h.logoX, h.logoY, h.logoWidth, h.logoHeight)
+        .image(S("?LOGO"), h.logo.x, h.logo.y, h.logo.width, h.logo.height)
         .label(S("Sistema - Tarbelin"), h.sistema.x, h.sistema.y)
         .label(h.title, h.titleAt.x, h.titleAt.y, h.titleAt.width, Align::Centre)
         .label(S("Fecha :"), h.fecha.x, h.fecha.y)
@@ -66,7 +66,7 @@ PostingReport::PostingReport(const QString& securityName, const QString& indexLi
         c.font = h.font;
     head.controls[4].font = h.titleFont;
     // The headings' frame, drawn as its top and bottom lines.
-    head.line(h.frameX, h.frameY, h.frameWidth).line(h.frameX, h.frameY + h.frameHeight, h.frameWidth);
+    head.line(h.frame.x, h.frame.y, h.frame.width).line(h.frame.x, h.frame.y + h.frame.height, h.frame.width);
     for (const auto& heading : h.headings) {
         head.label(S(heading.text), heading.x, heading.y);
         head.controls.back().font = heading.font;

@@ -24,7 +24,10 @@ struct PostingHeaderLayout {
         int x = 0, y = 0, width = 0;
     };
     At empresa, page, sistema, titleAt, fecha, fechaValue, ref, usuario, hora, horaValue;
-    int logoX = 0, logoY = 0, logoWidth = 0, logoHeight = 0;
+    struct Box {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    Box logo;
     zort::reports::Font titleFont;
     struct Heading {
         const char* text;
@@ -32,7 +35,7 @@ struct PostingHeaderLayout {
         zort::reports::Font font;
     };
     std::vector<Heading> headings;
-    int frameX = 0, frameY = 0, frameWidth = 0, frameHeight = 0;
+    Box frame; // the headings' frame
 };
 
 class PostingReport : public zort::reports::ReportManager {

@@ -47,34 +47,83 @@ constexpr int amountWidth(int positions) {
     return positions * 1000 / 15;
 }
 
+// A value under its picture, for a band's field.
+template <class Value> std::function<QString()> pictured(Value value, const char* picture) {
+    return [value = std::move(value), p = S(picture)] { return zort::format(value(), p); };
+}
+
 // The posting-line band: the fields of a voucher line at the given x positions.
 Band postingLine(const char* name, int height, const int (&x)[8], const char* accountPicture,
                  int accountWidth, const char* valuePicture, int valuePositions) {
     Band b;
     b.name = S(name);
     b.height = height;
-    const auto shown = [](auto value, const char* picture) {
-        return [value, p = S(picture)] { return zort::format(value(), p); };
-    };
-    b.field(S("?MCH:ANO"), shown([] { return MCH().ANO.str(); }, "@s4"), x[0], 10)
-        .field(S("?MCH:MES"), shown([] { return MCH().MES.str(); }, "@s2"), x[1], 10)
-        .field(S("?MCH:COMPROBANTE"), shown([] { return MCH().COMPROBANTE.str(); }, "@s10"), x[2], 10)
-        .field(S("?MCH:DOCUMENTO"), shown([] { return MCH().DOCUMENTO.str(); }, "@s10"), x[3], 10)
-        .field(S("?MCH:CUENTA"), shown([] { return MCH().CUENTA.str(); }, "@s16"), x[4], 10)
-        .field(S("?CUE:NOMCUENTA"), shown([] { return CUE().NOMCUENTA.str(); }, accountPicture), x[5], 10,
+    b.field(S("?MCH:ANO"), pictured([] { return MCH().ANO.str(); }, "@s4"), x[0], 10)
+        .field(S("?MCH:MES"), pictured([] { return MCH().MES.str(); }, "@s2"), x[1], 10)
+        .field(S("?MCH:COMPROBANTE"), pictured([] { return MCH().COMPROBANTE.str(); }, "@s10"), x[2], 10)
+        .field(S("?MCH:DOCUMENTO"), pictured([] { return MCH().DOCUMENTO.str(); }, "@s10"), x[3], 10)
+        .field(S("?MCH:CUENTA"), pictured([] { return MCH().CUENTA.str(); }, "@s16"), x[4], 10)
+        .field(S("?CUE:NOMCUENTA"), pictured([] { return CUE().NOMCUENTA.str(); }, accountPicture), x[5], 10,
                accountWidth)
-        .field(S("?MCH:VALOR"), shown([] { return MCH().VALOR; }, valuePicture), x[6], 10,
+        .field(S("?MCH:VALOR"), pictured([] { return MCH().VALOR; }, valuePicture), x[6], 10,
                amountWidth(valuePositions), Align::Right)
-        .field(S("?MCH:TIPO"), shown([] { return MCH().TIPO.str(); }, "@s2"), x[7], 10);
+        .field(S("?MCH:TIPO"), pictured([] { return MCH().TIPO.str(); }, "@s2"), x[7], 10);
     return b;
 }
+
+// A total's band: its label at `at`, its amount under "@n-18.2" at 6375, all in bold.
+Band totalBand(const char* name, int height, const char* label, const int (&at)[2], const char* field,
+               int fieldY, std::function<double()> value) {
+    Band b;
+    b.name = S(name);
+    b.height = height;
+    b.label(S(label), at[0], at[1])
+        .field(S(field), pictured(std::move(value), "@n-18.2"), 6375, fieldY, amountWidth(18), Align::Right);
+    setFont(b, garamond(8, true));
+    return b;
+}
+
+// A document's group: its break variable, and empty header and footer bands of those heights.
+zort::reports::Group documentGroup(const char* name, std::function<QString()> value, int headerHeight,
+                                   int footerHeight) {
+    zort::reports::Group g;
+    g.name = S(name);
+    g.value = std::move(value);
+    g.header.name = S("?RPT:GROUPHEADER");
+    g.header.height = headerHeight;
+    g.footer.name = S("?RPT:GROUPFOOTER");
+    g.footer.height = footerHeight;
+    return g;
+}
+
+// The report area, written once for the structure and for the index line.
+struct Area {
+    int x, y, width, height;
+};
+QString indexLine(const Area& a, int detailHeight) {
+    return QStringLiteral("#REPORT,AT(%1,%2,%3,%4),PAPER(PAPER:LETTER)#DETAIL,AT(,,,%5)")
+        .arg(a.x)
+        .arg(a.y)
+        .arg(a.width)
+        .arg(a.height)
+        .arg(detailHeight);
+}
+void setArea(zort::reports::ReportStructure& r, const Area& a) {
+    r.areaX = a.x;
+    r.areaY = a.y;
+    r.areaWidth = a.width;
+    r.areaHeight = a.height;
+}
+
+constexpr Area CommitmentsArea{344, 1604, 7875, 8958};
+constexpr Area OrdersArea{344, 1615, 7875, 8948};
+constexpr Area NotesArea{344, 1469, 7875, 9094};
 
 } // namespace
 
 // ---- commitments ----
 
-const QString RptFCTMCP::IndexLine =
-    QStringLiteral("#REPORT,AT(344,1604,7875,8958),PAPER(PAPER:LETTER)#DETAIL,AT(,,,260)");
+const QString RptFCTMCP::IndexLine = indexLine(CommitmentsArea, 260);
 
 namespace {
 PostingHeaderLayout commitmentsHeader() {
@@ -86,10 +135,7 @@ PostingHeaderLayout commitmentsHeader() {
     h.font = garamond(8);
     h.empresa = {21, 10, 2542};
     h.page = {6375, 21};
-    h.logoX = 5219;
-    h.logoY = 73;
-    h.logoWidth = 833;
-    h.logoHeight = 313;
+    h.logo = {5219, 73, 833, 313};
     h.sistema = {21, 188};
     h.titleAt = {1927, 448, 3865};
     h.titleFont = garamond(12, true);
@@ -99,10 +145,7 @@ PostingHeaderLayout commitmentsHeader() {
     h.hora = {6271, 385};
     h.horaValue = {6760};
     h.usuario = {21, 500};
-    h.frameX = 42;
-    h.frameY = 677;
-    h.frameWidth = 7667;
-    h.frameHeight = 573;
+    h.frame = {42, 677, 7667, 573};
     const Font b = garamond(8, true);
     h.headings = {{"Factura", 135, 781, b},        {"Fecha", 1292, 781, b},   {"Tercero", 2219, 760, b},
                   {"Valor Factura", 6635, 802, b}, {"Período", 135, 1052, b}, {"Comprobante", 646, 1052, b},
@@ -113,30 +156,16 @@ PostingHeaderLayout commitmentsHeader() {
 
 RptFCTMCP::RptFCTMCP() : PostingReport(S("Zort1:RptFCTMCP"), IndexLine, commitmentsHeader()) {
     auto& r = Report;
-    r.areaX = 344;
-    r.areaY = 1604;
-    r.areaWidth = 7875;
-    r.areaHeight = 8958;
+    setArea(r, CommitmentsArea);
 
-    zort::reports::Group commitment;
-    commitment.name = S("FCT:N_FACTURA");
-    commitment.value = [] { return FCT().N_FACTURA.str(); };
-    commitment.header.name = S("?RPT:GROUPHEADER");
-    commitment.header.height = 63;
-    commitment.footer.name = S("?RPT:GROUPFOOTER");
-    commitment.footer.height = 83;
-    r.groups.push_back(std::move(commitment));
+    r.groups.push_back(documentGroup(
+        "FCT:N_FACTURA", [] { return FCT().N_FACTURA.str(); }, 63, 83));
 
     Band line = postingLine("?RPT:LINEA", 188, {94, 365, 854, 1708, 2646, 3500, 6219, 7531}, "@s45", 2792,
                             "@n-18.2", 18);
     setFont(line, garamond(8));
-    Band subtotal;
-    subtotal.name = S("?RPT:TOTAL");
-    subtotal.height = 198;
-    subtotal.label(S("Total :"), 5865, 31)
-        .field(S("?LOC:TOTAL"), amount([this] { return LOC.TOTAL; }, "@n-18.2"), 6375, 42, amountWidth(18),
-               Align::Right);
-    setFont(subtotal, garamond(8, true));
+    const Band subtotal =
+        totalBand("?RPT:TOTAL", 198, "Total :", {5865, 31}, "?LOC:TOTAL", 42, [this] { return LOC.TOTAL; });
     Band head;
     head.name = S("?RPT:COMPROMISO");
     head.height = 198;
@@ -147,13 +176,8 @@ RptFCTMCP::RptFCTMCP() : PostingReport(S("Zort1:RptFCTMCP"), IndexLine, commitme
         .field(S("?FCT:VR_TOTAL"), amount([] { return FCT().VR_TOTAL; }, "@n-19.2"), 6375, 21,
                amountWidth(19), Align::Right);
     setFont(head, garamond(8, true));
-    Band grand;
-    grand.name = S("?RPT:TOTALGENERAL");
-    grand.height = 260;
-    grand.label(S("Total General :"), 5500, 83)
-        .field(S("?LOC:TOTALG"), amount([this] { return LOC.TOTALG; }, "@n-18.2"), 6375, 83, amountWidth(18),
-               Align::Right);
-    setFont(grand, garamond(8, true));
+    const Band grand = totalBand("?RPT:TOTALGENERAL", 260, "Total General :", {5500, 83}, "?LOC:TOTALG", 83,
+                                 [this] { return LOC.TOTALG; });
     r.details = {line, subtotal, head, grand};
 }
 
@@ -226,8 +250,7 @@ QStringList RptFCTMCP::exportFields() const {
 
 // ---- orders ----
 
-const QString RptCIGDMCP::IndexLine =
-    QStringLiteral("#REPORT,AT(344,1615,7875,8948),PAPER(PAPER:LETTER)#DETAIL,AT(,,,188)");
+const QString RptCIGDMCP::IndexLine = indexLine(OrdersArea, 188);
 
 namespace {
 PostingHeaderLayout ordersHeader() {
@@ -239,10 +262,7 @@ PostingHeaderLayout ordersHeader() {
     h.font = garamond(10);
     h.empresa = {31, 0, 2646};
     h.page = {6375, 21};
-    h.logoX = 4281;
-    h.logoY = 104;
-    h.logoWidth = 833;
-    h.logoHeight = 177;
+    h.logo = {4281, 104, 833, 177};
     h.sistema = {21, 146};
     h.titleAt = {2250, 365, 3563};
     h.titleFont = garamond(12, true);
@@ -252,10 +272,7 @@ PostingHeaderLayout ordersHeader() {
     h.hora = {6010, 385};
     h.horaValue = {6802};
     h.usuario = {21, 448};
-    h.frameX = 52;
-    h.frameY = 646;
-    h.frameWidth = 7594;
-    h.frameHeight = 594;
+    h.frame = {52, 646, 7594, 594};
     const Font big = garamond(11, true), b = garamond(10, true);
     h.headings = {{"Comprobante", 73, 771, big}, {"Tercero", 1302, 760, big}, {"Período", 333, 979, b},
                   {"Comprobante", 875, 979, b},  {"Documento", 1760, 979, b}, {"Cuenta", 2771, 958, b},
@@ -266,24 +283,16 @@ PostingHeaderLayout ordersHeader() {
 
 RptCIGDMCP::RptCIGDMCP() : PostingReport(S("Zort1:RptCIGDMCP"), IndexLine, ordersHeader()) {
     auto& r = Report;
-    r.areaX = 344;
-    r.areaY = 1615;
-    r.areaWidth = 7875;
-    r.areaHeight = 8948;
+    setArea(r, OrdersArea);
 
     // Each order under its own header: two orders of one third party must not share the first's
     // number.
-    zort::reports::Group order;
-    order.name = S("CIG:CNSCIG");
-    order.value = [] { return CIG().CNSCIG.str(); };
-    order.header.name = S("?RPT:GROUPHEADER");
-    order.header.height = 219;
+    zort::reports::Group order = documentGroup(
+        "CIG:CNSCIG", [] { return CIG().CNSCIG.str(); }, 219, 63);
     order.header.field(S("?CIG:N_CBTE"), shown([] { return CIG().N_CBTE.str(); }, "@s16"), 73, 21)
         .field(S("?CIG:IDTERCERO"), shown([] { return CIG().IDTERCERO.str(); }, "@s20"), 1302, 21)
         .field(S("?PRO:RAZONSOCIAL"), shown([] { return PRO().RAZONSOCIAL.str(); }, "@s60"), 2552, 21, 3854);
     setFont(order.header, garamond(10, true));
-    order.footer.name = S("?RPT:GROUPFOOTER");
-    order.footer.height = 63;
     r.groups.push_back(std::move(order));
 
     Band line = postingLine("?RPT:LINEA", 188, {333, 646, 875, 1760, 2771, 3604, 5990, 7625}, "@s60", 2281,
@@ -335,8 +344,7 @@ void RptCIGDMCP::ImprimeLineasCIG() {
 
 // ---- notes ----
 
-const QString RptNDCMCP::IndexLine =
-    QStringLiteral("#REPORT,AT(344,1469,7875,9094),PAPER(PAPER:LETTER)#DETAIL,AT(,,,188)");
+const QString RptNDCMCP::IndexLine = indexLine(NotesArea, 188);
 
 namespace {
 PostingHeaderLayout notesHeader() {
@@ -348,10 +356,7 @@ PostingHeaderLayout notesHeader() {
     h.height = 1344;
     h.font = arial(8);
     h.titleFont = arial(8, true);
-    h.frameX = 94;
-    h.frameY = 635;
-    h.frameWidth = 7531;
-    h.frameHeight = 563;
+    h.frame = {94, 635, 7531, 563};
     const Font b = garamond(11, true);
     h.headings = {{"Nota", 167, 729, b},    {"Fecha", 1385, 729, b},      {"Tercero", 2385, 729, b},
                   {"Período", 146, 979, b}, {"Comprobante", 740, 979, b}, {"Documento", 1750, 979, b},
@@ -362,23 +367,15 @@ PostingHeaderLayout notesHeader() {
 
 RptNDCMCP::RptNDCMCP() : PostingReport(S("Zort1:RptNDCMCP"), IndexLine, notesHeader()) {
     auto& r = Report;
-    r.areaX = 344;
-    r.areaY = 1469;
-    r.areaWidth = 7875;
-    r.areaHeight = 9094;
+    setArea(r, NotesArea);
 
-    zort::reports::Group note;
-    note.name = S("NDC:N_NOTA");
-    note.value = [] { return NDC().N_NOTA.str(); };
-    note.header.name = S("?RPT:GROUPHEADER");
-    note.header.height = 219;
+    zort::reports::Group note = documentGroup(
+        "NDC:N_NOTA", [] { return NDC().N_NOTA.str(); }, 219, 63);
     note.header.field(S("?NDC:N_NOTA"), shown([] { return NDC().N_NOTA.str(); }, "@s16"), 52, 21)
         .field(S("?NDC:FECHA"), amount([] { return double(NDC().FECHA); }, "@d6."), 1208, 21)
         .field(S("?NDC:IDTERCERO"), shown([] { return NDC().IDTERCERO.str(); }, "@s21"), 2146, 21)
         .field(S("?PRO:RAZONSOCIAL"), shown([] { return PRO().RAZONSOCIAL.str(); }, "@s60"), 3469, 21, 3125);
     setFont(note.header, garamond(10, true));
-    note.footer.name = S("?RPT:GROUPFOOTER");
-    note.footer.height = 63;
     r.groups.push_back(std::move(note));
 
     Band line = postingLine("?RPT:LINEA", 188, {177, 396, 865, 1833, 2698, 3552, 5917, 7625}, "@s60", 2300,
