@@ -33,6 +33,16 @@ void ProcessLog::writeHeader(const QString& title) {
     markSize();
 }
 
+void ProcessLog::writeReportHeading() {
+    write(GLO::EMPRESA.clip());
+    write(QString());
+    write(QStringLiteral("FECHA :      ") +
+          zort::clip(zort::format(static_cast<double>(zort::today()), QStringLiteral("@d6."))));
+    write(QStringLiteral("HORA :       ") +
+          zort::clip(zort::format(static_cast<double>(zort::clockNow()), QStringLiteral("@T4."))));
+    write(QString());
+}
+
 void ProcessLog::markSize() {
     LOC.BYTES = file().size();
 }

@@ -27,6 +27,9 @@ public:
     // The work's header: the title followed by today's date (dd.mm.yyyy), the line of the user and
     // the company, then LOC.BYTES := the log's size.
     void writeHeader(const QString& title);
+    // A posting report's opening: the company, a blank line, today's date (dd.mm.yyyy), the time
+    // (hh.mm.ss), a blank line.
+    void writeReportHeading();
     // LOC.BYTES := the log's size now (a work without a header, right after the reset).
     void markSize();
     // One line, cut to LineChars.

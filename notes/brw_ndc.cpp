@@ -511,11 +511,7 @@ bool BrwNDC::LlamaCONT_NDC() {
 
 void BrwNDC::ReporteContabilizacion() {
     if (LOC.Rpt_RRU != 1 || DTO.ERROR != 0) return;
-    log_.write(GLO::EMPRESA.clip());
-    log_.write(QString());
-    log_.write(S("FECHA :      ") + clip(format(static_cast<double>(today()), S("@d6."))));
-    log_.write(S("HORA :       ") + clip(format(static_cast<double>(clockNow()), S("@T4."))));
-    log_.write(QString());
+    log_.writeReportHeading();
     log_.write(S("PERIODO:     ") + NDC().ANO.clip() + S(" ") + NDC().MES.clip());
     log_.write(NDC().CLASENOTA.clip() == QLatin1String("C") ? S("NOTA CREDITO: ") + NDC().N_NOTA.clip()
                                                             : S("NOTA DEBITO:  ") + NDC().N_NOTA.clip());

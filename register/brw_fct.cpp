@@ -1149,11 +1149,7 @@ void BrwFCT::ContabilizaFCT() {
 
 void BrwFCT::ReporteContable() {
     if (LOC.Rpt_RRU != 1 || DTO.ERROR != 0) return;
-    log_.write(GLO::EMPRESA.clip());
-    log_.write(QString());
-    log_.write(S("FECHA :      ") + clip(format(static_cast<double>(today()), S("@d6."))));
-    log_.write(S("HORA :       ") + clip(format(static_cast<double>(clockNow()), S("@T4."))));
-    log_.write(QString());
+    log_.writeReportHeading();
     log_.write(S("PERIODO:     ") + FCT().ANO.clip() + S(" ") + FCT().MES.clip());
     log_.write(S("FACTURA:     ") + FCT().N_FACTURA.clip());
     log_.write(S("TERCERO:     ") + FCT().IDTERCERO.clip());
