@@ -66,6 +66,22 @@ inline PostingControl readPostingControl() {
     return c;
 }
 
+// The switches of the browses that post: the posting report to the log ("MCH:Rpt_RRU"), and the
+// receivables browses opening on the current period ("FCT:Auto_Fecha").
+inline const zort::framework::SystemVariable RptRRU{"MCH:Rpt_RRU", "Reporte de Contabilización",
+                                                    zort::accounting::Numerica, "1"};
+inline const zort::framework::SystemVariable AutoFecha{"FCT:Auto_Fecha", "Fecha Automatica en CxC",
+                                                       zort::accounting::Numerica, "0"};
+
+// With "FCT:Auto_Fecha" at 1 and the host's class "C", the period becomes today's.
+inline void automaticPeriod(std::uint8_t autoFecha, zort::CString<5>& year, zort::CString<3>& month) {
+    if (autoFecha == 1 && GLO::CLASE_NOM.clip() == QLatin1String("C")) {
+        const zort::Date now = zort::today();
+        year = QString::number(zort::year(now));
+        month = twoDigits(zort::month(now));
+    }
+}
+
 // The class as a class window fixes it when it opens: the one the host fixed, and then its class
 // list is not the user's to change, else "P". True when the host fixed it.
 inline bool fixHostClass() {

@@ -63,8 +63,6 @@ const SystemVariable kRoundNDC{"NDC:RoundNDC", "Redondear valor en Notas Financi
                                "0"};
 const SystemVariable kIndTransaccion{"NDC:Ind_Transaccion", "Manejo de Transacciones en Notas Financieras",
                                      accounting::Numerica, "0"};
-const SystemVariable kRptRRU{"MCH:Rpt_RRU", "Reporte de Contabilización", accounting::Numerica, "1"};
-const SystemVariable kAutoFecha{"FCT:Auto_Fecha", "Fecha Automatica en CxC", accounting::Numerica, "0"};
 
 } // namespace
 
@@ -218,8 +216,8 @@ std::vector<const data::TableDef*> BrwNDC::usedTables() const {
 void BrwNDC::readSettings() {
     LOC.RoundNDC = byteOf(kRoundNDC);
     LOC.Ind_Transaccion = byteOf(kIndTransaccion);
-    LOC.Rpt_RRU = byteOf(kRptRRU);
-    LOC.Auto_Fecha = byteOf(kAutoFecha);
+    LOC.Rpt_RRU = byteOf(RptRRU);
+    LOC.Auto_Fecha = byteOf(AutoFecha);
     const PostingControl posting = readPostingControl();
     LOC.CtrolFCTCont = posting.CtrolFCTCont;
     LOC.ValidaCont = posting.ValidaCont;
@@ -230,11 +228,7 @@ int BrwNDC::SetUp() {
     // The select button belongs to a browse opened to choose a note.
     showControl(kSelect, request() == Request::Select);
     readSettings();
-    if (LOC.Auto_Fecha == 1 && GLO::CLASE_NOM.clip() == QLatin1String("C")) {
-        const Date now = today();
-        LOC.ANO1 = QString::number(zort::year(now));
-        LOC.MES1 = twoDigits(zort::month(now));
-    }
+    automaticPeriod(LOC.Auto_Fecha, LOC.ANO1, LOC.MES1);
     MuestraPeriodo();
     NoteSplitPending = 0;
     window().alert(runtime::Key::AltF10);

@@ -90,8 +90,6 @@ const SystemVariable kContTipo{"Fct:Cont_Tipo", "Contabilizar con Cbte del Tipo 
 const SystemVariable kPolContable{"Fct:Pol_Contable", "Contabilizar Facturas con Politica",
                                   accounting::Numerica, "0"};
 const SystemVariable kVrUnitario{"FCTI:Vr_Unitario", "Valor unitario en facturas", accounting::Numerica, "0"};
-const SystemVariable kRptRRU{"MCH:Rpt_RRU", "Reporte de Contabilización", accounting::Numerica, "1"};
-const SystemVariable kAutoFecha{"FCT:Auto_Fecha", "Fecha Automatica en CxC", accounting::Numerica, "0"};
 const SystemVariable kMnjConvenio{"MCH:MNJ_Convenio", "Manejo de Suministros por Convenio",
                                   accounting::Numerica, "0"};
 const SystemVariable kAgcSuministro{"AGC:Suministro", "Agrupacion de suministros sin Convenios",
@@ -425,19 +423,15 @@ void BrwFCT::LeeParametros() {
     LOC.Cont_Tipo = byteOf(kContTipo);
     LOC.Pol_Contable = byteOf(kPolContable);
     LOC.Vr_Unitario = byteOf(kVrUnitario);
-    LOC.Rpt_RRU = byteOf(kRptRRU);
-    LOC.Auto_Fecha = byteOf(kAutoFecha);
+    LOC.Rpt_RRU = byteOf(RptRRU);
+    LOC.Auto_Fecha = byteOf(AutoFecha);
     LOC.MNJ_Convenio = byteOf(kMnjConvenio);
 
     LOC.GFCTI = {};
     LOC.GFCTI.TIPO = tipo_.left(1);
     LOC.GFCTI.IND_UNITARIO = QString::number(LOC.Vr_Unitario % 10);
 
-    if (LOC.Auto_Fecha == 1 && GLO::CLASE_NOM.clip() == QLatin1String("C")) {
-        const Date now = today();
-        LOC.ANO1 = QString::number(zort::year(now));
-        LOC.MES1 = twoDigits(zort::month(now));
-    }
+    automaticPeriod(LOC.Auto_Fecha, LOC.ANO1, LOC.MES1);
 
     CPC().clear();
     CPC().COMPANIA = GLO::CIAUSR.clip();
