@@ -2,10 +2,8 @@
 // scripted user with the hand-over globals set as the posting window sets them: which documents
 // each lists, the voucher lines that follow the highlighted row with their header, the two
 // buttons of the commitments, the titles, the invoices of an order and the choice of a document.
-#include "fixtures/rows.h"
-#include "fixtures/session.h"
-#include "frame/scripted_user.h"
 #include "list_columns.h"
+#include "query_fixture.h"
 
 #include "frame/exports.h"
 #include "frame/globals.h"
@@ -53,7 +51,7 @@ QString value(const Window& w, const char* control) {
     return w.find(Q(control))->value.trimmed();
 }
 
-class PostingQueries : public zort::testing::SignedInTest {
+class PostingQueries : public zort::testing::QueryTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
@@ -116,14 +114,6 @@ protected:
              {"VR_TOTAL", 1000}},
             more);
     }
-    int run(void (*query)(), int request = 0) {
-        data::ctx().GlobalRequest = request;
-        query();
-        EXPECT_TRUE(d().clean()) << d().report().toStdString();
-        return data::ctx().GlobalResponse;
-    }
-    HeadlessDriver& d() { return scripted.driver; }
-    zort::testing::ScriptedUser scripted;
 };
 
 // The commitments, each posted by voucher V1 in March unless said otherwise.

@@ -2,10 +2,8 @@
 // items the kind of review lists and how it counts their days, the class it opens on, the change
 // buttons by the user's rights, the two forms and what they write, and the parameter window that
 // opens the review.
-#include "fixtures/rows.h"
-#include "fixtures/session.h"
-#include "frame/scripted_user.h"
 #include "list_columns.h"
+#include "query_fixture.h"
 
 #include "frame/exports.h"
 #include "frame/globals.h"
@@ -75,7 +73,7 @@ QVariantList storedItem(const char* key, int n) {
 }
 
 // One small book of payables (and one receivable) around the reference date, 31 March 2026.
-class Review : public zort::testing::SignedInTest {
+class Review : public zort::testing::QueryTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
@@ -92,15 +90,15 @@ protected:
         row(PRO.def(), {{"IDTERCERO", "T1"}, {"RAZONSOCIAL", "Primero S.A."}});
         row(IPF.def(),
             {{"COMPANIA", "C1"}, {"IMPUTACION", "COMPRA"}, {"DESCRIPCION", "Compra de mercancía"}});
-        commitment("K1", "T1", "F-1", kRef);     // due on the date
-        commitment("K2", "T1", "F-2", kRef - 1); // a day overdue
-        commitment("K3", "T2", "F-3", kRef + 1); // due after the date, an item earlier
-        commitment("K4", "T2", "F-4", kRef - 3, {{"ACUM_PAG", 1000}});
-        commitment("K5", "T2", "F-5", kRef - 3, {{"ACUM_PAG", 1200}});
-        commitment("K6", "T3", "F-6", kRef - 2, {{"ESTADO", "A"}});
-        commitment("K7", "T3", "F-7", kRef - 2);
-        commitment("K8", "T3", "F-8", kRef - 2, {{"CLASE", "C"}});
-        commitment("K9", "T4", "F-9", 0); // no due date: day 0, never after the date
+        dueCommitment("K1", "T1", "F-1", kRef);     // due on the date
+        dueCommitment("K2", "T1", "F-2", kRef - 1); // a day overdue
+        dueCommitment("K3", "T2", "F-3", kRef + 1); // due after the date, an item earlier
+        dueCommitment("K4", "T2", "F-4", kRef - 3, {{"ACUM_PAG", 1000}});
+        dueCommitment("K5", "T2", "F-5", kRef - 3, {{"ACUM_PAG", 1200}});
+        dueCommitment("K6", "T3", "F-6", kRef - 2, {{"ESTADO", "A"}});
+        dueCommitment("K7", "T3", "F-7", kRef - 2);
+        dueCommitment("K8", "T3", "F-8", kRef - 2, {{"CLASE", "C"}});
+        dueCommitment("K9", "T4", "F-9", 0); // no due date: day 0, never after the date
         item("K1", 1, kRef - 5, {{"IMPUTACION", "COMPRA"}});
         item("K1", 2, kRef + 10);
         item("K3", 1, kRef - 20);
@@ -114,19 +112,6 @@ protected:
         GLO::CLASE = "";
         SignedInTest::TearDown();
     }
-    void commitment(const char* key, const char* third, const char* number, Date due,
-                    const zort::testing::Fields& more = {}) {
-        row(FCT.def(),
-            {{"CNSFCT", key},
-             {"COMPANIA", "C1"},
-             {"CLASE", "P"},
-             {"IDTERCERO", third},
-             {"N_FACTURA", number},
-             {"F_VENCE", due},
-             {"VR_FACTURA", 1000},
-             {"VR_TOTAL", 1000}},
-            more);
-    }
     void item(const char* key, int n, Date due, const zort::testing::Fields& more = {}) {
         row(FCTI.def(), {{"CNSFCT", key}, {"N_CUOTA", n}, {"DB_CR", "DB"}, {"VR_TOTAL", 500}, {"F_P_C", due}},
             more);
@@ -135,14 +120,12 @@ protected:
         for (const QString& w : {kReview, kCommitmentForm, kItemForm})
             ASSERT_TRUE(security::setRights(Q("ANA"), Q("ZORT1"), w, r));
     }
-    HeadlessDriver& d() { return scripted.driver; }
     void expectClean() { EXPECT_TRUE(d().clean()) << d().report().toStdString(); }
     // The review as the parameter window opens it: no request.
     void review() {
         data::ctx().GlobalRequest = 0;
         zort1::RevisarFCT();
     }
-    zort::testing::ScriptedUser scripted;
 };
 
 TEST_P(Review, TheKindOfReviewListsTheOpenCommitmentsAndItemsItKeeps) {
@@ -389,21 +372,21 @@ protected:
 };
 
 TEST_P(ReviewForms, ANewDueDateIsAllThatChangesBesidesThePeriodColumns) {
-    commitment("KX", "T1", "F-X", kRef,
-               {{"F_FACTURA", makeDate(2024, 3, 5)},
-                {"ANO", "1999"},
-                {"MES", "12"},
-                {"DIA", "31"},
-                {"ACUM_PAG", 0.01},
-                {"VR_FACTURA", 1234.567},
-                {"VR_TOTAL", 1234.567},
-                {"PLAZO", 30},
-                {"AMORTIZACION", 15},
-                {"TIPO_CAL", "c"},
-                {"MONEDA", "USD"},
-                {"TRANSACCION", "TRANSACCION-LARGA"},
-                {"VENDEDOR", "V1"},
-                {"EST_CONTAB", "C"}});
+    dueCommitment("KX", "T1", "F-X", kRef,
+                  {{"F_FACTURA", makeDate(2024, 3, 5)},
+                   {"ANO", "1999"},
+                   {"MES", "12"},
+                   {"DIA", "31"},
+                   {"ACUM_PAG", 0.01},
+                   {"VR_FACTURA", 1234.567},
+                   {"VR_TOTAL", 1234.567},
+                   {"PLAZO", 30},
+                   {"AMORTIZACION", 15},
+                   {"TIPO_CAL", "c"},
+                   {"MONEDA", "USD"},
+                   {"TRANSACCION", "TRANSACCION-LARGA"},
+                   {"VENDEDOR", "V1"},
+                   {"EST_CONTAB", "C"}});
     item("KX", 1, kRef - 4);
     QVariantList expected = storedCommitment("KX");
     const QVariantList itemBefore = storedItem("KX", 1);

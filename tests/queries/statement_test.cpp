@@ -3,10 +3,8 @@
 // in only, the search by document number, the top line, the staff names under the list, the
 // choice of a commitment, the statement's parameter window, the collections query with its
 // parameter window, and the annulled commitments.
-#include "fixtures/rows.h"
-#include "fixtures/session.h"
-#include "frame/scripted_user.h"
 #include "list_columns.h"
+#include "query_fixture.h"
 
 #include "frame/exports.h"
 #include "frame/globals.h"
@@ -48,7 +46,7 @@ QStringList numbers(const Window& w) {
     return column(w, kCommitments, "Factura");
 }
 
-class Statement : public zort::testing::SignedInTest {
+class Statement : public zort::testing::QueryTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
@@ -60,14 +58,14 @@ protected:
         if (HasFatalFailure()) return;
         row(FUN.def(),
             {{"FUNCIONARIO", "V1"}, {"NOMBRE", "Ana "}, {"APELLIDO", "Pérez"}, {"CATEGORIA", "Vendedor"}});
-        commitment("K1", "100", "F-100", kRef, {{"ACUM_PAG", 1000}}); // paid in full
-        commitment("K2", "100", "F-120", kRef - 1, {{"VENDEDOR", "V1"}, {"COBRADOR", "C9"}});
-        commitment("K3", "100", "F-300", kRef - 1, {{"ACUM_PAG", 1200}}); // overpaid
-        commitment("K4", "20", "F-412", kRef + 5, {{"VENDEDOR", "V2"}});
-        commitment("K5", "", "F-500", kRef - 3);
-        commitment("K6", "100", "F-600", kRef, {{"CLASE", "C"}});
-        commitment("K7", "100", "F-700", kRef, {{"COMPANIA", "C2"}});
-        commitment("K8", "30", "O'12", kRef - 3);
+        dueCommitment("K1", "100", "F-100", kRef, {{"ACUM_PAG", 1000}}); // paid in full
+        dueCommitment("K2", "100", "F-120", kRef - 1, {{"VENDEDOR", "V1"}, {"COBRADOR", "C9"}});
+        dueCommitment("K3", "100", "F-300", kRef - 1, {{"ACUM_PAG", 1200}}); // overpaid
+        dueCommitment("K4", "20", "F-412", kRef + 5, {{"VENDEDOR", "V2"}});
+        dueCommitment("K5", "", "F-500", kRef - 3);
+        dueCommitment("K6", "100", "F-600", kRef, {{"CLASE", "C"}});
+        dueCommitment("K7", "100", "F-700", kRef, {{"COMPANIA", "C2"}});
+        dueCommitment("K8", "30", "O'12", kRef - 3);
         item("K1", 1, 500, 500);
         item("K1", 2, 500, 600);
         item("K1", 3, 500, 0);
@@ -80,19 +78,6 @@ protected:
         GLO::F_D = 0;
         SignedInTest::TearDown();
     }
-    void commitment(const char* key, const char* third, const char* number, Date due,
-                    const zort::testing::Fields& more = {}) {
-        row(FCT.def(),
-            {{"CNSFCT", key},
-             {"COMPANIA", "C1"},
-             {"CLASE", "P"},
-             {"IDTERCERO", third},
-             {"N_FACTURA", number},
-             {"F_VENCE", due},
-             {"VR_FACTURA", 1000},
-             {"VR_TOTAL", 1000}},
-            more);
-    }
     void item(const char* key, int n, double total, double paid) {
         row(FCTI.def(), {{"CNSFCT", key},
                          {"N_CUOTA", n},
@@ -101,14 +86,7 @@ protected:
                          {"ACUM_PAG", paid},
                          {"F_P_C", kRef}});
     }
-    int open(int request = 0) {
-        data::ctx().GlobalRequest = request;
-        zort1::SlcFCT();
-        EXPECT_TRUE(d().clean()) << d().report().toStdString();
-        return data::ctx().GlobalResponse;
-    }
-    HeadlessDriver& d() { return scripted.driver; }
-    zort::testing::ScriptedUser scripted;
+    int open(int request = 0) { return run(zort1::SlcFCT, request); }
 };
 
 TEST_P(Statement, TheKindAndTheRangeKeepTheirRowsOnBothTabs) {
@@ -393,8 +371,8 @@ protected:
         Statement::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(security::setRights(Q("ANA"), Q("ZORT1"), kCancelled, {}));
-        commitment("K9", "100", "F-900", kRef, {{"ESTADO", "A"}, {"ACUM_PAG", 1200}});
-        commitment("K10", "20", "F-910", kRef, {{"ESTADO", "X"}});
+        dueCommitment("K9", "100", "F-900", kRef, {{"ESTADO", "A"}, {"ACUM_PAG", 1200}});
+        dueCommitment("K10", "20", "F-910", kRef, {{"ESTADO", "X"}});
         item("K9", 1, 500, 100);
         item("K9", 2, 500, 500);
         item("K9", 3, 500, 700);
