@@ -93,9 +93,7 @@ public:
         const QString folded = foldedText(zort::storedText(text));
         if (index.isEmpty() || folded.toUcs4().size() < 3) return plain;
         // An FTS5 string, then an SQL literal. The LIKE stays: the index only narrows.
-        const QString phrase = QLatin1Char('"') +
-                               QString(folded).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
-                               QLatin1Char('"');
+        const QString phrase = doubleQuoted(folded);
         return QLatin1Char('(') + plain + QStringLiteral(" AND ") + column.left(dot + 1) +
                QStringLiteral("rowid IN (SELECT rowid FROM ") + index + QStringLiteral(" WHERE ") + index +
                QStringLiteral(" MATCH ") + literal(phrase) + QStringLiteral("))");
@@ -191,13 +189,11 @@ public:
     QString like(const QString& column, const QString& pattern) const override {
         // lower() under an ICU collation folds every letter whatever the database's ctype (under "C"
         // it folds ASCII only); ESCAPE '' makes the backslash plain. One expression an index can hold.
-        return likeOperand(column) + QStringLiteral(" LIKE lower(") + pattern +
-               QStringLiteral(" COLLATE \"und-x-icu\") ESCAPE ''");
+        return foldedLike(column, pattern, QString());
     }
     QString likeWithEscape(const QString& column, const QString& pattern) const override {
         // The same left side: the trigram index serves it as it serves like().
-        return likeOperand(column) + QStringLiteral(" LIKE lower(") + pattern +
-               QStringLiteral(" COLLATE \"und-x-icu\") ESCAPE '\\'");
+        return foldedLike(column, pattern, QStringLiteral("\\"));
     }
     QString likeOperand(const QString& column) const override {
         return QStringLiteral("lower(") + column + QStringLiteral(" COLLATE \"und-x-icu\")");
@@ -215,6 +211,13 @@ public:
     }
     QString month(const QString& date) const override {
         return QStringLiteral("CAST(EXTRACT(MONTH FROM ") + date + QStringLiteral(") AS INTEGER)");
+    }
+
+private:
+    // The folded LIKE of like() and likeWithEscape(), with `escape` as its escape character.
+    QString foldedLike(const QString& column, const QString& pattern, const QString& escape) const {
+        return likeOperand(column) + QStringLiteral(" LIKE lower(") + pattern +
+               QStringLiteral(" COLLATE \"und-x-icu\") ESCAPE '") + escape + QLatin1Char('\'');
     }
 };
 } // namespace
@@ -267,8 +270,7 @@ QString DatabaseConfig::describe() const {
 QString DatabaseConfig::schemaIdentifier() const {
     // The schema name is a setting, never user input; it is still quoted as an identifier.
     if (schema.isEmpty()) return {};
-    return QLatin1Char('"') + QString(schema).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
-           QLatin1Char('"');
+    return Dialect::doubleQuoted(schema);
 }
 
 void setDefaultDatabase(const DatabaseConfig& config) {
@@ -296,6 +298,11 @@ QString Dialect::likeEscaped(const QString& text) {
         out += c;
     }
     return out;
+}
+
+QString Dialect::doubleQuoted(const QString& text) {
+    return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+           QLatin1Char('"');
 }
 
 QString Dialect::searchLike(const QString& column, const QString& text) const {

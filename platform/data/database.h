@@ -63,6 +63,8 @@ public:
     virtual QString likeOperand(const QString& column) const = 0;
     // `text` with a backslash before each `%`, `_` and backslash: matched as itself by likeWithEscape().
     static QString likeEscaped(const QString& text);
+    // `text` in double quotes, each double quote in it doubled: an SQL identifier, an FTS5 string.
+    static QString doubleQuoted(const QString& text);
     // "`column` holds `text`" as a plain likeWithEscape() with the pattern '%text%': `text` matched
     // as typed, its `%` and `_` plain characters like any other.
     QString searchLike(const QString& column, const QString& text) const;

@@ -108,9 +108,7 @@ QStringList searchIndexDdl(Context& c, const std::vector<const TableDef*>& table
         });
         if (!wanted || held.contains(searchIndexName(s))) continue;
         if (schema.isEmpty() && (schema = trigramSchema(c)).isEmpty()) return {};
-        const QString opclass = QLatin1Char('"') +
-                                QString(schema).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
-                                QStringLiteral("\".gin_trgm_ops");
+        const QString opclass = Dialect::doubleQuoted(schema) + QStringLiteral(".gin_trgm_ops");
         out << QStringLiteral("CREATE INDEX IF NOT EXISTS ") + searchIndexName(s) + QStringLiteral(" ON ") +
                    QString::fromLatin1(s.table) + QStringLiteral(" USING gin ((") +
                    c.dialect().likeOperand(QString::fromLatin1(s.column)) + QStringLiteral(") ") + opclass +
