@@ -104,10 +104,7 @@ bool buildLines(MCHQueue& lines, QSet<QString>& chart) {
         // A negative amount on one side is a positive one on the other.
         if (value < 0) {
             value = -value;
-            if (side == QLatin1String("DB"))
-                side = S("CR");
-            else if (side == QLatin1String("CR"))
-                side = S("DB");
+            side = contrary(side);
         }
         const QString imputation = clip(q->text(1));
         const QString party = clip(q->text(7));
@@ -136,10 +133,6 @@ bool buildLines(MCHQueue& lines, QSet<QString>& chart) {
         return false;
     }
     return true;
-}
-
-QString twoDigits(int n) {
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace

@@ -20,12 +20,6 @@ QString S(const char* s) {
     return QString::fromUtf8(s);
 }
 
-QString contrary(const QString& side) {
-    if (side == QLatin1String("DB")) return S("CR");
-    if (side == QLatin1String("CR")) return S("DB");
-    return side;
-}
-
 // The voucher lines of the note's lines, in line order; false when the statement is refused.
 bool buildLines(MCHQueue& lines) {
     const QString key = NDC().NDCCNS.clip();
@@ -60,10 +54,6 @@ bool buildLines(MCHQueue& lines) {
         lines.push_back(line);
     }
     return true;
-}
-
-QString twoDigits(int n) {
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace

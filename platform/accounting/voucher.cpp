@@ -16,11 +16,17 @@ namespace zort::accounting {
 
 using namespace zort::tables;
 
-namespace {
-
 QString twoDigits(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
+
+QString contrary(const QString& side) {
+    if (side == QLatin1String("DB")) return QStringLiteral("CR");
+    if (side == QLatin1String("CR")) return QStringLiteral("DB");
+    return side;
+}
+
+namespace {
 
 QString money(long long c) {
     return QString::number(static_cast<double>(c) / 100.0, 'f', 2);

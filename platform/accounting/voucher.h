@@ -48,6 +48,12 @@ QString newVoucherKey(const QString& company, const QString& site);
 // Amount in cents, rounded half away from zero.
 long long cents(double amount);
 
+// A month or a day as the two digits of a period or a key.
+QString twoDigits(int n);
+
+// The other side of a voucher line: "CR" for "DB", "DB" for "CR", any other text as it is.
+QString contrary(const QString& side);
+
 // The reason the lines cannot make a voucher of `company`, empty when they can: a line without
 // an account, an account that the company's chart does not hold, a side other than "DB" and
 // "CR", or debits and credits that differ by a cent or more. Lines of value 0 are not checked.
