@@ -6,6 +6,7 @@
 // detail of each item looked for by its key and the items it pays raised. `ratio` is our time
 // over that floor.
 #include "bench/bench_database.h"
+#include "bench/prepared_statements.h"
 #include "orders/control_fct.h"
 #include "platform/data/context.h"
 #include "platform/data/tables/cigd.h"
@@ -16,11 +17,8 @@
 #include "platform/runtime/headless/headless_driver.h"
 
 #include <QElapsedTimer>
-#include <QSqlDriver>
 #include <benchmark/benchmark.h>
-#include <libpq-fe.h>
 #include <map>
-#include <sqlite3.h>
 
 using namespace zort;
 using namespace zort::tables;
@@ -83,7 +81,7 @@ struct Db : zort::bench::BenchDatabase {
     }
 };
 
-const std::map<std::string, std::string> kStatements{
+const zort::bench::Statements kStatements{
     {"fct", "SELECT * FROM FCT WHERE CNSFCT = $1"},
     {"setFct", "UPDATE FCT SET ACUM_PAG = $2 WHERE CNSFCT = $1"},
     {"items", "SELECT * FROM FCTI WHERE CNSFCT = $1 ORDER BY N_CUOTA"},
@@ -92,106 +90,11 @@ const std::map<std::string, std::string> kStatements{
     {"detail", "SELECT * FROM CIGH WHERE CNSCIG = $1 AND CNSFCT = $2 AND N_CUOTA = $3 AND IMPUTACION = $4"},
 };
 
-// The rows a statement gives, as texts; the columns named are those the run reads.
-using Rows = std::vector<std::vector<QByteArray>>;
-
-class Direct {
-public:
-    virtual ~Direct() = default;
-    virtual void exec(const char* statement) = 0;
-    virtual Rows run(const std::string& name, const std::vector<QByteArray>& params,
-                     const std::vector<int>& columns) = 0;
-};
-
-class DirectSqlite : public Direct {
-public:
-    DirectSqlite() : db_(data::sqliteHandle(data::ctx().db())) {
-        for (const auto& [name, text] : kStatements) {
-            sqlite3_stmt* s = nullptr;
-            QByteArray t = QByteArray::fromStdString(text);
-            t.replace("$", "?");
-            if (sqlite3_prepare_v2(db_, t.constData(), -1, &s, nullptr) != SQLITE_OK)
-                qFatal("%s", sqlite3_errmsg(db_));
-            prepared_[name] = s;
-        }
-    }
-    ~DirectSqlite() override {
-        for (auto& [name, s] : prepared_)
-            sqlite3_finalize(s);
-    }
-    void exec(const char* statement) override { sqlite3_exec(db_, statement, nullptr, nullptr, nullptr); }
-    Rows run(const std::string& name, const std::vector<QByteArray>& params,
-             const std::vector<int>& columns) override {
-        sqlite3_stmt* s = prepared_.at(name);
-        for (size_t i = 0; i < params.size(); ++i)
-            sqlite3_bind_text(s, int(i + 1), params[i].constData(), int(params[i].size()), SQLITE_STATIC);
-        Rows out;
-        int rc;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(s); ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(s, c));
-            std::vector<QByteArray> row;
-            for (int c : columns)
-                row.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
-            out.push_back(std::move(row));
-        }
-        if (rc != SQLITE_DONE) qFatal("%s", sqlite3_errmsg(db_));
-        sqlite3_reset(s);
-        return out;
-    }
-
-private:
-    sqlite3* db_;
-    std::map<std::string, sqlite3_stmt*> prepared_;
-};
-
-class DirectPostgres : public Direct {
-public:
-    DirectPostgres() {
-        const QVariant h = data::ctx().db().driver()->handle();
-        conn_ = *static_cast<PGconn* const*>(h.data());
-        for (const auto& [name, text] : kStatements) {
-            PGresult* r = PQprepare(conn_, ("bench_" + name).c_str(), text.c_str(), 0, nullptr);
-            if (PQresultStatus(r) != PGRES_COMMAND_OK) qFatal("%s", PQerrorMessage(conn_));
-            PQclear(r);
-        }
-    }
-    ~DirectPostgres() override {
-        for (const auto& [name, text] : kStatements)
-            PQclear(PQexec(conn_, ("DEALLOCATE bench_" + name).c_str()));
-    }
-    void exec(const char* statement) override { PQclear(PQexec(conn_, statement)); }
-    Rows run(const std::string& name, const std::vector<QByteArray>& params,
-             const std::vector<int>& columns) override {
-        std::vector<const char*> values;
-        for (const QByteArray& p : params)
-            values.push_back(p.constData());
-        PGresult* r = PQexecPrepared(conn_, ("bench_" + name).c_str(), int(values.size()), values.data(),
-                                     nullptr, nullptr, 0);
-        if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)
-            qFatal("%s", PQerrorMessage(conn_));
-        Rows out;
-        for (int row = 0; row < PQntuples(r); ++row) {
-            for (int c = 0; c < PQnfields(r); ++c)
-                benchmark::DoNotOptimize(PQgetvalue(r, row, c));
-            std::vector<QByteArray> cells;
-            for (int c : columns)
-                cells.emplace_back(PQgetvalue(r, row, c));
-            out.push_back(std::move(cells));
-        }
-        PQclear(r);
-        return out;
-    }
-
-private:
-    PGconn* conn_ = nullptr;
-};
-
 int column(const data::TableDef& t, const char* field) {
     return t.fieldIndex(QString::fromLatin1(field));
 }
 
-double directRun(Direct& d, bool postgres) {
+double directRun(zort::bench::PreparedStatements& d, bool postgres) {
     const QByteArray k = kCommitment.toUtf8();
     const std::vector<int> itemColumns{column(FCTI.def(), "N_CUOTA"), column(FCTI.def(), "IMPUTACION"),
                                        column(FCTI.def(), "ACUM_PAG")};
@@ -212,7 +115,7 @@ double directRun(Direct& d, bool postgres) {
         header += line[1].toDouble();
         d.run("setFct", {k, QByteArray::number(header)}, {});
         for (const auto& item : d.run("items", {k}, itemColumns)) {
-            const Rows found = d.run("detail", {line[0], k, item[0], item[1]}, detailColumns);
+            const zort::bench::Rows found = d.run("detail", {line[0], k, item[0], item[1]}, detailColumns);
             if (found.empty()) continue;
             const double now = paid[item[0]] += found[0][0].toDouble();
             d.run("setItem", {k, item[0], QByteArray::number(now)}, {});
@@ -227,11 +130,7 @@ void recompute(benchmark::State& state, bool postgres) {
     Db db(postgres);
     runtime::HeadlessDriver driver;
     runtime::ScopedDriver use(driver);
-    std::unique_ptr<Direct> direct;
-    if (postgres)
-        direct = std::make_unique<DirectPostgres>();
-    else
-        direct = std::make_unique<DirectSqlite>();
+    const std::unique_ptr<zort::bench::PreparedStatements> direct = zort::bench::prepare(kStatements);
     double ours = 0, straight = 0;
     for (auto _ : state) {
         QElapsedTimer t;

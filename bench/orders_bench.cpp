@@ -21,6 +21,7 @@
 #include "authorisation/crear_orden.h"
 #include "authorisation/generador_tp2.h"
 #include "bench/bench_database.h"
+#include "bench/prepared_statements.h"
 #include "bench/text_rows.h"
 #include "frame/globals.h"
 #include "platform/data/context.h"
@@ -40,13 +41,10 @@
 #include "platform/runtime/headless/headless_driver.h"
 
 #include <QElapsedTimer>
-#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <benchmark/benchmark.h>
-#include <libpq-fe.h>
 #include <map>
-#include <sqlite3.h>
 
 using namespace zort;
 using namespace zort::tables;
@@ -116,7 +114,7 @@ struct Db : zort::bench::BenchDatabase {
 };
 
 // The statements of the direct run, each sent with text parameters.
-const std::map<std::string, std::string> kStatements{
+const zort::bench::Statements kStatements{
     {"fct", "SELECT * FROM FCT WHERE FCT.CNSFCT = $1 AND FCT.CLASE = 'P' AND FCT.ESTADO = ''"},
     {"ret", "SELECT * FROM FCTI WHERE FCTI.CNSFCT = $1 AND FCTI.N_NOTA = 'R'"},
     {"fetchFct", "SELECT * FROM FCT WHERE CNSFCT = $1"},
@@ -147,131 +145,7 @@ const std::map<std::string, std::string> kStatements{
                     "N_CUOTA = $3"},
 };
 
-// One connection's way of sending them.
-class Direct {
-public:
-    virtual ~Direct() = default;
-    virtual void exec(const char* statement) = 0;
-    virtual void run(const std::string& name, const std::vector<QByteArray>& params) = 0;
-    virtual void insert(const char* table, const zort::bench::TextRows& rows, int keyColumn,
-                        const QByteArray& newKey) = 0;
-    virtual bool isPostgres() const = 0;
-};
-
-class DirectSqlite : public Direct {
-public:
-    DirectSqlite() : db_(data::sqliteHandle(data::ctx().db())) {
-        for (const auto& [name, text] : kStatements) {
-            sqlite3_stmt* s = nullptr;
-            QByteArray t = QByteArray::fromStdString(text);
-            t.replace("$", "?");
-            if (sqlite3_prepare_v2(db_, t.constData(), -1, &s, nullptr) != SQLITE_OK)
-                qFatal("%s", sqlite3_errmsg(db_));
-            prepared_[name] = s;
-        }
-    }
-    ~DirectSqlite() override {
-        for (auto& [name, s] : prepared_)
-            sqlite3_finalize(s);
-    }
-    void exec(const char* statement) override { sqlite3_exec(db_, statement, nullptr, nullptr, nullptr); }
-    void run(const std::string& name, const std::vector<QByteArray>& params) override {
-        sqlite3_stmt* s = prepared_.at(name);
-        for (size_t i = 0; i < params.size(); ++i)
-            sqlite3_bind_text(s, int(i + 1), params[i].constData(), int(params[i].size()), SQLITE_STATIC);
-        while (sqlite3_step(s) == SQLITE_ROW)
-            for (int c = 0; c < sqlite3_column_count(s); ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(s, c));
-        sqlite3_reset(s);
-    }
-    void insert(const char* table, const zort::bench::TextRows& rows, int keyColumn,
-                const QByteArray& newKey) override {
-        const QByteArray text =
-            zort::bench::insertText(*data::TableDef::find(QString::fromLatin1(table)), false);
-        sqlite3_stmt* ins = nullptr;
-        sqlite3_prepare_v2(db_, text.constData(), -1, &ins, nullptr);
-        for (const auto& row : rows.rows) {
-            for (size_t i = 0; i < row.size(); ++i) {
-                const QByteArray& v = int(i) == keyColumn ? newKey : row[i];
-                if (rows.nulls[i])
-                    sqlite3_bind_null(ins, int(i + 1));
-                else
-                    sqlite3_bind_text(ins, int(i + 1), v.constData(), int(v.size()), SQLITE_STATIC);
-            }
-            if (sqlite3_step(ins) != SQLITE_DONE) qFatal("%s", sqlite3_errmsg(db_));
-            sqlite3_reset(ins);
-        }
-        sqlite3_finalize(ins);
-    }
-
-    bool isPostgres() const override { return false; }
-
-private:
-    sqlite3* db_;
-    std::map<std::string, sqlite3_stmt*> prepared_;
-};
-
-class DirectPostgres : public Direct {
-public:
-    DirectPostgres() {
-        const QVariant h = data::ctx().db().driver()->handle();
-        conn_ = *static_cast<PGconn* const*>(h.data());
-        for (const auto& [name, text] : kStatements) {
-            const std::string prepared = "bench_" + name;
-            PGresult* r = PQprepare(conn_, prepared.c_str(), text.c_str(), 0, nullptr);
-            if (PQresultStatus(r) != PGRES_COMMAND_OK) qFatal("%s", PQerrorMessage(conn_));
-            PQclear(r);
-        }
-    }
-    ~DirectPostgres() override {
-        for (const auto& [name, text] : kStatements)
-            PQclear(PQexec(conn_, ("DEALLOCATE bench_" + name).c_str()));
-    }
-    void exec(const char* statement) override {
-        PGresult* r = PQexec(conn_, statement);
-        if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)
-            qFatal("%s", PQerrorMessage(conn_));
-        PQclear(r);
-    }
-    void run(const std::string& name, const std::vector<QByteArray>& params) override {
-        std::vector<const char*> values;
-        for (const QByteArray& p : params)
-            values.push_back(p.constData());
-        PGresult* r = PQexecPrepared(conn_, ("bench_" + name).c_str(), int(values.size()), values.data(),
-                                     nullptr, nullptr, 0);
-        if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)
-            qFatal("%s", PQerrorMessage(conn_));
-        for (int row = 0; row < PQntuples(r); ++row)
-            for (int c = 0; c < PQnfields(r); ++c)
-                benchmark::DoNotOptimize(PQgetvalue(r, row, c));
-        PQclear(r);
-    }
-    void insert(const char* table, const zort::bench::TextRows& rows, int keyColumn,
-                const QByteArray& newKey) override {
-        const QByteArray columns = data::TableDef::find(QString::fromLatin1(table))->columnList().toUtf8();
-        PQclear(PQexec(conn_, QByteArray("COPY ") + table + " (" + columns + ") FROM STDIN"));
-        QByteArray data;
-        for (const auto& row : rows.rows) {
-            for (size_t i = 0; i < row.size(); ++i) {
-                if (i) data += '\t';
-                data += rows.nulls[i] ? QByteArray("\\N") : int(i) == keyColumn ? newKey : row[i];
-            }
-            data += '\n';
-        }
-        PQputCopyData(conn_, data.constData(), int(data.size()));
-        PQputCopyEnd(conn_, nullptr);
-        PGresult* r = PQgetResult(conn_);
-        if (PQresultStatus(r) != PGRES_COMMAND_OK) qFatal("%s", PQerrorMessage(conn_));
-        PQclear(r);
-    }
-
-    bool isPostgres() const override { return true; }
-
-private:
-    PGconn* conn_ = nullptr;
-};
-
-double directRun(Direct& d, const QString& order, int run) {
+double directRun(zort::bench::PreparedStatements& d, const QString& order, int run) {
     const QString ofOrder = QStringLiteral("CNSCIG = '") + order + QStringLiteral("'");
     const zort::bench::TextRows details = zort::bench::textRows(CIGH.def(), ofOrder);
     const zort::bench::TextRows lines = zort::bench::textRows(CIGD.def(), ofOrder);
@@ -317,11 +191,7 @@ void generate(benchmark::State& state, bool postgres) {
     Db db(postgres);
     runtime::HeadlessDriver driver;
     runtime::ScopedDriver use(driver);
-    std::unique_ptr<Direct> direct;
-    if (postgres)
-        direct = std::make_unique<DirectPostgres>();
-    else
-        direct = std::make_unique<DirectSqlite>();
+    const std::unique_ptr<zort::bench::PreparedStatements> direct = zort::bench::prepare(kStatements);
     InvoiceList invoices, none;
     NoteList notes;
     for (int n = 0; n < kCommitments; ++n) {
@@ -389,7 +259,7 @@ void writeNotes() {
         qFatal("%s", qPrintable(data::ctx().errorText()));
 }
 
-double directNotes(Direct& d, const QString& order, int run) {
+double directNotes(zort::bench::PreparedStatements& d, const QString& order, int run) {
     const QString ofOrder = QStringLiteral("CNSCIG = '") + order + QStringLiteral("'");
     const zort::bench::TextRows details =
         zort::bench::textRows(CIGH.def(), ofOrder + QStringLiteral(" AND NDC_APL = '1'"));
@@ -443,11 +313,7 @@ void notesInOrder(benchmark::State& state, bool postgres) {
     if (postgres) data::ctx().exec(QStringLiteral("ANALYZE"));
     runtime::HeadlessDriver driver;
     runtime::ScopedDriver use(driver);
-    std::unique_ptr<Direct> direct;
-    if (postgres)
-        direct = std::make_unique<DirectPostgres>();
-    else
-        direct = std::make_unique<DirectSqlite>();
+    const std::unique_ptr<zort::bench::PreparedStatements> direct = zort::bench::prepare(kStatements);
     InvoiceList invoices;
     NoteList notes;
     for (int n = 0; n < kCommitments; ++n) {
@@ -514,7 +380,7 @@ void writeAppliedLines() {
     }
 }
 
-double directOwn(Direct& d, const QString& order, int run) {
+double directOwn(zort::bench::PreparedStatements& d, const QString& order, int run) {
     const QString ofOrder = QStringLiteral("CNSCIG = '") + order + QStringLiteral("'");
     const zort::bench::TextRows details = zort::bench::textRows(CIGH.def(), ofOrder);
     const zort::bench::TextRows lines = zort::bench::textRows(CIGD.def(), ofOrder);
@@ -572,11 +438,7 @@ void ownGenerator(benchmark::State& state, bool postgres) {
     if (postgres) data::ctx().exec(QStringLiteral("ANALYZE"));
     runtime::HeadlessDriver driver;
     runtime::ScopedDriver use(driver);
-    std::unique_ptr<Direct> direct;
-    if (postgres)
-        direct = std::make_unique<DirectPostgres>();
-    else
-        direct = std::make_unique<DirectSqlite>();
+    const std::unique_ptr<zort::bench::PreparedStatements> direct = zort::bench::prepare(kStatements);
     InvoiceList invoices;
     NoteList notes;
     for (int n = 0; n < kOwnCommitments; ++n) {
