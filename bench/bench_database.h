@@ -188,4 +188,19 @@ struct Tries {
     }
 };
 
+// The counters of a run timed against the same work done directly: our mean and the direct one
+// per iteration, and `ratio`, ours over the direct, from the totals in milliseconds.
+inline void reportTotals(benchmark::State& state, double oursMs, double directMs) {
+    state.counters["ratio"] = oursMs / directMs;
+    state.counters["ms"] = oursMs / double(state.iterations());
+    state.counters["direct ms"] = directMs / double(state.iterations());
+}
+
+// The same from the tries: the medians, and `ratio` of the medians.
+inline void reportMedians(benchmark::State& state, const Tries& ours, const Tries& direct) {
+    state.counters["ms"] = ours.percentile(0.5);
+    state.counters["direct ms"] = direct.percentile(0.5);
+    state.counters["ratio"] = ours.percentile(0.5) / direct.percentile(0.5);
+}
+
 } // namespace zort::bench

@@ -144,9 +144,7 @@ void recompute(benchmark::State& state, bool postgres) {
         straight += directRun(*direct, postgres);
         state.ResumeTiming();
     }
-    state.counters["ratio"] = ours / straight;
-    state.counters["ms"] = ours / double(state.iterations());
-    state.counters["direct ms"] = straight / double(state.iterations());
+    zort::bench::reportTotals(state, ours, straight);
 }
 
 void BM_ControlFCT200Items20Orders_SQLite(benchmark::State& s) {

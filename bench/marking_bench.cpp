@@ -158,11 +158,7 @@ long readDirect(bool postgres) {
 // The database, the scripted driver and the window over T1, for one benchmark, and its times.
 struct Bench {
     explicit Bench(bool postgres) : db(postgres) { window.LOC.TERCEROFCT = "T1"; }
-    void report(benchmark::State& state) const {
-        state.counters["ratio"] = ours / straight;
-        state.counters["ms"] = ours / double(state.iterations());
-        state.counters["direct ms"] = straight / double(state.iterations());
-    }
+    void report(benchmark::State& state) const { zort::bench::reportTotals(state, ours, straight); }
     Db db;
     runtime::HeadlessDriver driver;
     runtime::ScopedDriver use{driver};

@@ -235,9 +235,7 @@ void regenerate(benchmark::State& state, bool postgres) {
         direct += db.postgres() ? directPostgres(lines) : directSqlite(lines);
         state.ResumeTiming();
     }
-    state.counters["ratio"] = ours / direct;
-    state.counters["ms"] = ours / double(state.iterations());
-    state.counters["direct ms"] = direct / double(state.iterations());
+    zort::bench::reportTotals(state, ours, direct);
 }
 
 void BM_NoteLinesFromPlan1000_SQLite(benchmark::State& s) {

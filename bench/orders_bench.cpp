@@ -214,9 +214,7 @@ void generate(benchmark::State& state, bool postgres) {
         straight += directRun(*direct, GLO::DESDE.clip(), ++run);
         state.ResumeTiming();
     }
-    state.counters["ratio"] = ours / straight;
-    state.counters["ms"] = ours / double(state.iterations());
-    state.counters["direct ms"] = straight / double(state.iterations());
+    zort::bench::reportTotals(state, ours, straight);
 }
 
 constexpr int kNotes = 50;
@@ -349,9 +347,7 @@ void notesInOrder(benchmark::State& state, bool postgres) {
         straight += directNotes(*direct, g.LOC.Llave, ++run);
         state.ResumeTiming();
     }
-    state.counters["ratio"] = ours / straight;
-    state.counters["ms"] = ours / double(state.iterations());
-    state.counters["direct ms"] = straight / double(state.iterations());
+    zort::bench::reportTotals(state, ours, straight);
 }
 
 constexpr int kOwnCommitments = 200;
@@ -466,9 +462,7 @@ void ownGenerator(benchmark::State& state, bool postgres) {
             data::ctx().exec(QString::fromLatin1(reset));
         state.ResumeTiming();
     }
-    state.counters["ratio"] = ours / straight;
-    state.counters["ms"] = ours / double(state.iterations());
-    state.counters["direct ms"] = straight / double(state.iterations());
+    zort::bench::reportTotals(state, ours, straight);
 }
 
 void BM_OwnGeneratorOf200Commitments_SQLite(benchmark::State& s) {

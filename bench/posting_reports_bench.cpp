@@ -139,9 +139,7 @@ void BM_RptFCTMCP(benchmark::State& state) {
         if (!driver.clean()) state.SkipWithError(qPrintable(driver.report()));
         direct.ms.push_back(zort::bench::directMs(sql));
     }
-    state.counters["ms"] = ours.percentile(0.5);
-    state.counters["direct ms"] = direct.percentile(0.5);
-    state.counters["ratio"] = ours.percentile(0.5) / direct.percentile(0.5);
+    zort::bench::reportMedians(state, ours, direct);
 }
 
 } // namespace

@@ -72,9 +72,7 @@ void BM_PostingExistence(benchmark::State& state) {
         if (!found) state.SkipWithError("nothing found");
         direct.ms.push_back(zort::bench::directMs(sql));
     }
-    state.counters["ms"] = ours.percentile(0.5);
-    state.counters["direct ms"] = direct.percentile(0.5);
-    state.counters["ratio"] = ours.percentile(0.5) / direct.percentile(0.5);
+    zort::bench::reportMedians(state, ours, direct);
 }
 
 } // namespace

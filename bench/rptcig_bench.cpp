@@ -141,9 +141,7 @@ void BM_RptCIG(benchmark::State& state) {
         direct.ms.push_back(zort::bench::directMs(sql));
     }
     // Medians: the machine may be busy with other work during a try.
-    state.counters["ms"] = ours.percentile(0.5);
-    state.counters["direct ms"] = direct.percentile(0.5);
-    state.counters["ratio"] = ours.percentile(0.5) / direct.percentile(0.5);
+    zort::bench::reportMedians(state, ours, direct);
 }
 
 } // namespace

@@ -32,11 +32,9 @@ inline void timeOpenings(benchmark::State& state, const QString& window, const Q
         if (!driver.clean()) state.SkipWithError(qPrintable(driver.report()));
         direct.ms.push_back(directMs(sql));
     }
-    state.counters["ms"] = ours.percentile(0.5);
+    reportMedians(state, ours, direct);
     state.counters["p95 ms"] = ours.percentile(0.95);
     state.counters["max ms"] = ours.percentile(1);
-    state.counters["direct ms"] = direct.percentile(0.5);
-    state.counters["ratio"] = ours.percentile(0.5) / direct.percentile(0.5);
 }
 
 } // namespace zort::bench
