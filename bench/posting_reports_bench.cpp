@@ -4,7 +4,7 @@
 // against the same statements and keyed reads sent straight through the database's library in the
 // same run (counter `ratio`, of the medians of 5 tries).
 #include "bench/bench_database.h"
-#include "bench/direct_statements.h"
+#include "bench/window_openings.h"
 #include "frame/globals.h"
 #include "platform/accounting/sql.h"
 #include "platform/data/globals.h"
@@ -119,27 +119,8 @@ void BM_RptFCTMCP(benchmark::State& state) {
     GLO::MES = "03";
     GLO::PORDCTO = 0;
     GLO::FILTRADO = kCommitmentsStatement;
-    QTemporaryDir out;
-    const std::vector<QByteArray> sql = statements();
-    zort::bench::Tries ours, direct;
-    for (auto _ : state) {
-        runtime::HeadlessDriver driver;
-        runtime::ScopedDriver use(driver);
-        driver.opens(QStringLiteral("O_GETDEV"))
-            .type(QStringLiteral("?WUQ:DESTINO"), QStringLiteral("Impresora"))
-            .type(QStringLiteral("?WUQ:TMPFILE"), out.filePath(QStringLiteral("v")))
-            .press(QStringLiteral("?OK"))
-            .opens(QStringLiteral("Zort1:RptFCTMCP"))
-            .opens(QStringLiteral("PrintPreview"))
-            .press(QStringLiteral("?Close"));
-        QElapsedTimer t;
-        t.start();
-        zort1::RptFCTMCPProcedure();
-        ours.ms.push_back(double(t.nsecsElapsed()) / 1e6);
-        if (!driver.clean()) state.SkipWithError(qPrintable(driver.report()));
-        direct.ms.push_back(zort::bench::directMs(sql));
-    }
-    zort::bench::reportMedians(state, ours, direct);
+    zort::bench::timeReports(state, QStringLiteral("Zort1:RptFCTMCP"), zort1::RptFCTMCPProcedure,
+                             statements());
 }
 
 } // namespace

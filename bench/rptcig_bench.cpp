@@ -3,7 +3,7 @@
 // the output choice to the preview, against the same statements and keyed reads sent straight
 // through the database's library in the same run (counter `ratio`, of the medians of 7 tries).
 #include "bench/bench_database.h"
-#include "bench/direct_statements.h"
+#include "bench/window_openings.h"
 #include "frame/globals.h"
 #include "orders/rpt_cig.h"
 #include "platform/accounting/sql.h"
@@ -120,28 +120,8 @@ void BM_RptCIG(benchmark::State& state) {
     GLO::CLASE = "P";
     GLO::FILTRADO = "CIG:COMPANIA = '01'";
     GLO::ORDEN = "CIG:COMPANIA,CIG:CLASE,CIG:N_ORDEN";
-    QTemporaryDir out;
-    const std::vector<QByteArray> sql = statements();
-    zort::bench::Tries ours, direct;
-    for (auto _ : state) {
-        runtime::HeadlessDriver driver;
-        runtime::ScopedDriver use(driver);
-        driver.opens(QStringLiteral("O_GETDEV"))
-            .type(QStringLiteral("?WUQ:DESTINO"), QStringLiteral("Impresora"))
-            .type(QStringLiteral("?WUQ:TMPFILE"), out.filePath(QStringLiteral("v")))
-            .press(QStringLiteral("?OK"))
-            .opens(QStringLiteral("Zort1:RptCIG"))
-            .opens(QStringLiteral("PrintPreview"))
-            .press(QStringLiteral("?Close"));
-        QElapsedTimer t;
-        t.start();
-        zort1::RptCIG().Run();
-        ours.ms.push_back(double(t.nsecsElapsed()) / 1e6);
-        if (!driver.clean()) state.SkipWithError(qPrintable(driver.report()));
-        direct.ms.push_back(zort::bench::directMs(sql));
-    }
-    // Medians: the machine may be busy with other work during a try.
-    zort::bench::reportMedians(state, ours, direct);
+    zort::bench::timeReports(
+        state, QStringLiteral("Zort1:RptCIG"), [] { zort1::RptCIG().Run(); }, statements());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // A window's opening timed as a person meets it, from the call to the window shown with its rows,
-// each try followed by the same statements sent straight through the database's library; the
-// counters are the medians of the tries (the machine may be busy with other work during one).
+// and a report's whole run, from the output choice to the preview; each try followed by the same
+// statements sent straight through the database's library. The counters are the medians of the
+// tries (the machine may be busy with other work during one).
 #pragma once
 
 #include "bench/bench_database.h"
@@ -8,6 +9,7 @@
 #include "platform/runtime/headless/headless_driver.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <functional>
 
 namespace zort::bench {
@@ -35,6 +37,32 @@ inline void timeOpenings(benchmark::State& state, const QString& window, const Q
     reportMedians(state, ours, direct);
     state.counters["p95 ms"] = ours.percentile(0.95);
     state.counters["max ms"] = ours.percentile(1);
+}
+
+// `run` prints the report `window`: the person sends it to the printer in the output choice and
+// closes the preview; its pages are recorded by the headless driver.
+inline void timeReports(benchmark::State& state, const QString& window, const std::function<void()>& run,
+                        const std::vector<QByteArray>& sql) {
+    QTemporaryDir out;
+    Tries ours, direct;
+    for (auto _ : state) {
+        runtime::HeadlessDriver driver;
+        runtime::ScopedDriver use(driver);
+        driver.opens(QStringLiteral("O_GETDEV"))
+            .type(QStringLiteral("?WUQ:DESTINO"), QStringLiteral("Impresora"))
+            .type(QStringLiteral("?WUQ:TMPFILE"), out.filePath(QStringLiteral("v")))
+            .press(QStringLiteral("?OK"))
+            .opens(window)
+            .opens(QStringLiteral("PrintPreview"))
+            .press(QStringLiteral("?Close"));
+        QElapsedTimer t;
+        t.start();
+        run();
+        ours.ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (!driver.clean()) state.SkipWithError(qPrintable(driver.report()));
+        direct.ms.push_back(directMs(sql));
+    }
+    reportMedians(state, ours, direct);
 }
 
 } // namespace zort::bench
