@@ -145,13 +145,40 @@ const zort::bench::Statements kStatements{
                     "N_CUOTA = $3"},
 };
 
-double directRun(zort::bench::PreparedStatements& d, const QString& order, int run) {
+// An order's details, lines and header as the generation wrote them, to be written again.
+struct OrderRows {
+    zort::bench::TextRows details, lines, header;
+};
+OrderRows orderRows(const QString& order) {
     const QString ofOrder = QStringLiteral("CNSCIG = '") + order + QStringLiteral("'");
-    const zort::bench::TextRows details = zort::bench::textRows(CIGH.def(), ofOrder);
-    const zort::bench::TextRows lines = zort::bench::textRows(CIGD.def(), ofOrder);
-    const zort::bench::TextRows header = zort::bench::textRows(CIG.def(), ofOrder);
-    if (details.rows.size() != size_t(kCommitments) * kItems)
-        qFatal("details lost: %zu", details.rows.size());
+    return {zort::bench::textRows(CIGH.def(), ofOrder), zort::bench::textRows(CIGD.def(), ofOrder),
+            zort::bench::textRows(CIG.def(), ofOrder)};
+}
+
+// The order written again under `newKey`, as the generation writes it: the details, the lines, the
+// numbering and the header.
+void writeOrder(zort::bench::PreparedStatements& d, const OrderRows& rows, const QByteArray& newKey) {
+    d.insert("CIGH", rows.details, CIGH.def().fieldIndex(u"CNSCIG"), newKey);
+    d.insert("CIGD", rows.lines, CIGD.def().fieldIndex(u"CNSCIG"), newKey);
+    d.run("number", {});
+    d.run("numberRead", {});
+    d.insert("CIG", rows.header, CIG.def().fieldIndex(u"CNSCIG"), newKey);
+}
+
+// Every commitment marked, 20 of each to pay.
+void markEach(InvoiceList& invoices) {
+    for (int n = 0; n < kCommitments; ++n) {
+        invoices().CNSFCT = key(n);
+        invoices().MARCA = 1;
+        invoices().VR_PARCIAL = 20;
+        invoices.add();
+    }
+}
+
+double directRun(zort::bench::PreparedStatements& d, const QString& order, int run) {
+    const OrderRows rows = orderRows(order);
+    if (rows.details.rows.size() != size_t(kCommitments) * kItems)
+        qFatal("details lost: %zu", rows.details.rows.size());
     const QByteArray newKey = "D" + QByteArray::number(run);
     const QByteArray share = "1";
     QElapsedTimer t;
@@ -177,11 +204,7 @@ double directRun(zort::bench::PreparedStatements& d, const QString& order, int r
             }
         }
     }
-    d.insert("CIGH", details, CIGH.def().fieldIndex(u"CNSCIG"), newKey);
-    d.insert("CIGD", lines, CIGD.def().fieldIndex(u"CNSCIG"), newKey);
-    d.run("number", {});
-    d.run("numberRead", {});
-    d.insert("CIG", header, CIG.def().fieldIndex(u"CNSCIG"), newKey);
+    writeOrder(d, rows, newKey);
     d.exec("COMMIT");
     return double(t.nsecsElapsed()) / 1e6;
 }
@@ -194,12 +217,7 @@ void generate(benchmark::State& state, bool postgres) {
     const std::unique_ptr<zort::bench::PreparedStatements> direct = zort::bench::prepare(kStatements);
     InvoiceList invoices, none;
     NoteList notes;
-    for (int n = 0; n < kCommitments; ++n) {
-        invoices().CNSFCT = key(n);
-        invoices().MARCA = 1;
-        invoices().VR_PARCIAL = 20;
-        invoices.add();
-    }
+    markEach(invoices);
     double ours = 0, straight = 0;
     int run = 0;
     for (auto _ : state) {
@@ -314,12 +332,7 @@ void notesInOrder(benchmark::State& state, bool postgres) {
     const std::unique_ptr<zort::bench::PreparedStatements> direct = zort::bench::prepare(kStatements);
     InvoiceList invoices;
     NoteList notes;
-    for (int n = 0; n < kCommitments; ++n) {
-        invoices().CNSFCT = key(n);
-        invoices().MARCA = 1;
-        invoices().VR_PARCIAL = 20;
-        invoices.add();
-    }
+    markEach(invoices);
     for (int n = 0; n < kNotes; ++n) {
         notes().NDCCNS = noteKey(n);
         notes().MARCA = 1;
@@ -377,12 +390,9 @@ void writeAppliedLines() {
 }
 
 double directOwn(zort::bench::PreparedStatements& d, const QString& order, int run) {
-    const QString ofOrder = QStringLiteral("CNSCIG = '") + order + QStringLiteral("'");
-    const zort::bench::TextRows details = zort::bench::textRows(CIGH.def(), ofOrder);
-    const zort::bench::TextRows lines = zort::bench::textRows(CIGD.def(), ofOrder);
-    const zort::bench::TextRows header = zort::bench::textRows(CIG.def(), ofOrder);
-    if (details.rows.size() != size_t(kOwnCommitments) * kItems + kApplied)
-        qFatal("details lost: %zu", details.rows.size());
+    const OrderRows rows = orderRows(order);
+    if (rows.details.rows.size() != size_t(kOwnCommitments) * kItems + kApplied)
+        qFatal("details lost: %zu", rows.details.rows.size());
     const QByteArray o = order.toUtf8(), newKey = "T" + QByteArray::number(run);
     QElapsedTimer t;
     t.start();
@@ -417,11 +427,7 @@ double directOwn(zort::bench::PreparedStatements& d, const QString& order, int r
             d.run("tieNoteLine", {noteKey(n).toUtf8(), k, "1", newKey});
         }
     }
-    d.insert("CIGH", details, CIGH.def().fieldIndex(u"CNSCIG"), newKey);
-    d.insert("CIGD", lines, CIGD.def().fieldIndex(u"CNSCIG"), newKey);
-    d.run("number", {});
-    d.run("numberRead", {});
-    d.insert("CIG", header, CIG.def().fieldIndex(u"CNSCIG"), newKey);
+    writeOrder(d, rows, newKey);
     d.run("orderLines", {o});
     d.exec("COMMIT");
     return double(t.nsecsElapsed()) / 1e6;
