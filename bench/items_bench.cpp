@@ -2,20 +2,15 @@
 // names a server) on PostgreSQL: through the file manager inside one transaction, and through one
 // statement; each with its ratio to the same work done straight through the database's library in
 // the same run.
+#include "bench/bench_database.h"
+#include "bench/direct_statements.h"
 #include "platform/data/context.h"
-#include "platform/data/schema.h"
-#include "platform/data/tables/all.h"
 #include "platform/data/tables/fcti.h"
 
-#include "platform/data/text_safety.h"
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSqlDriver>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <memory>
-#include <sqlite3.h>
 
 using namespace zort;
 using namespace zort::data;
@@ -25,27 +20,26 @@ namespace {
 
 constexpr int kRows = 100000;
 
-struct Database {
-    QTemporaryDir dir;
-    std::unique_ptr<Context> context;
-    std::unique_ptr<ContextScope> scope;
-    Database() {
-        context = std::make_unique<Context>(DatabaseConfig::sqlite(dir.filePath("bench.sqlite")));
-        scope = std::make_unique<ContextScope>(*context);
-        if (!createTables(*context, allTables())) qFatal("%s", qPrintable(context->errorText()));
-    }
+// The embedded database, made afresh.
+struct Database : zort::bench::BenchDatabase {
+    Database() : BenchDatabase(false, "bench_items_") {}
 };
+
+// The `i`th item of the set: a hundred to a commitment.
+void fillItem(FCTIRecord& r, int i) {
+    r.clear();
+    r.CNSFCT = QStringLiteral("C%1").arg(i / 100, 6, 10, QLatin1Char('0'));
+    r.N_CUOTA = static_cast<std::int16_t>(i % 100 + 1);
+    r.IMPUTACION = "510505";
+    r.VR_TOTAL = i * 1.25;
+    r.DB_CR = (i % 2) ? "DB" : "CR";
+    r.F_P_C = makeDate(2026, 12, 26) + i % 365;
+}
 
 void insertItems(int rows) {
     ctx().beginTransaction({"FCTI"});
     for (int i = 0; i < rows; ++i) {
-        FCTI().clear();
-        FCTI().CNSFCT = QStringLiteral("C%1").arg(i / 100, 6, 10, QLatin1Char('0'));
-        FCTI().N_CUOTA = static_cast<std::int16_t>(i % 100 + 1);
-        FCTI().IMPUTACION = "510505";
-        FCTI().VR_TOTAL = i * 1.25;
-        FCTI().DB_CR = (i % 2) ? "DB" : "CR";
-        FCTI().F_P_C = makeDate(2026, 12, 26) + i % 365;
+        fillItem(FCTI(), i);
         if (!FCTI.file().insert()) qFatal("%s", qPrintable(ctx().errorText()));
     }
     ctx().commit();
@@ -66,20 +60,7 @@ void BM_InsertItemsInOneTransaction(benchmark::State& state) {
 }
 
 // The same rows read by one statement straight from the library, every column taken: the floor.
-double directReadMs(const char* sql) {
-    QElapsedTimer t;
-    t.start();
-    sqlite3* db = data::sqliteHandle(ctx().db());
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-    std::size_t bytes = 0;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            bytes += sqlite3_column_bytes(st, c);
-    sqlite3_finalize(st);
-    benchmark::DoNotOptimize(bytes);
-    return double(t.nsecsElapsed()) / 1e6;
-}
+const QByteArray kReadItems = "SELECT * FROM FCTI ORDER BY CNSFCT, N_CUOTA";
 
 void BM_ReadItemsInKeyOrder(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
@@ -97,7 +78,7 @@ void BM_ReadItemsInKeyOrder(benchmark::State& state) {
         ours += double(t.nsecsElapsed()) / 1e6;
         if (n != rows) state.SkipWithError("rows lost");
     }
-    const double direct = directReadMs("SELECT * FROM FCTI ORDER BY CNSFCT, N_CUOTA");
+    const double direct = zort::bench::directMs({kReadItems});
     state.counters["ratio"] = ours / state.iterations() / direct;
     state.counters["ns/row"] = ours / state.iterations() * 1e6 / rows;
 }
@@ -116,55 +97,35 @@ void BM_ReadItemsThroughOneStatement(benchmark::State& state) {
         ours += double(t.nsecsElapsed()) / 1e6;
         if (n != kRows) state.SkipWithError("rows lost");
     }
-    state.counters["ratio"] =
-        ours / state.iterations() / directReadMs("SELECT * FROM FCTI ORDER BY CNSFCT, N_CUOTA");
+    state.counters["ratio"] = ours / state.iterations() / zort::bench::directMs({kReadItems});
     state.counters["rows/s"] =
         benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 // PostgreSQL: a schema of its own for each run, dropped after.
-struct PgDatabase {
-    DatabaseConfig config;
-    std::unique_ptr<Context> context;
-    std::unique_ptr<ContextScope> scope;
-    PGconn* conn = nullptr;
-    PgDatabase() {
-        QString error;
-        if (!DatabaseConfig::parsePostgres(qEnvironmentVariable("ZORT_TEST_PG"), config, &error))
-            qFatal("%s", qPrintable(error));
-        config.schema = QStringLiteral("bench_items_%1").arg(QCoreApplication::applicationPid());
-        context = std::make_unique<Context>(config);
-        scope = std::make_unique<ContextScope>(*context);
-        context->exec(QStringLiteral("DROP SCHEMA IF EXISTS ") + config.schema + QStringLiteral(" CASCADE"));
-        if (!createTables(*context, allTables())) qFatal("%s", qPrintable(context->errorText()));
-        const QVariant h = context->db().driver()->handle();
-        conn = *static_cast<PGconn* const*>(h.data());
-    }
-    ~PgDatabase() {
-        context->exec(QStringLiteral("DROP SCHEMA IF EXISTS ") + config.schema + QStringLiteral(" CASCADE"));
-    }
+struct PgDatabase : zort::bench::BenchDatabase {
+    PgDatabase() : BenchDatabase(true, "bench_items_"), conn(data::pgConnection(context->db())) {}
     void exec(const char* sql) { PQclear(PQexec(conn, sql)); }
+    PGconn* conn;
 };
-
-bool noServer(benchmark::State& state) {
-    if (!qEnvironmentVariableIsEmpty("ZORT_TEST_PG")) return false;
-    state.SkipWithError("no PostgreSQL server given: set ZORT_TEST_PG");
-    return true;
-}
 
 std::vector<FCTIRecord> itemRecords(int rows) {
     std::vector<FCTIRecord> out(static_cast<size_t>(rows));
-    for (int i = 0; i < rows; ++i) {
-        FCTIRecord& r = out[static_cast<size_t>(i)];
-        r.clear();
-        r.CNSFCT = QStringLiteral("C%1").arg(i / 100, 6, 10, QLatin1Char('0'));
-        r.N_CUOTA = static_cast<std::int16_t>(i % 100 + 1);
-        r.IMPUTACION = "510505";
-        r.VR_TOTAL = i * 1.25;
-        r.DB_CR = (i % 2) ? "DB" : "CR";
-        r.F_P_C = makeDate(2026, 12, 26) + i % 365;
-    }
+    for (int i = 0; i < rows; ++i)
+        fillItem(out[static_cast<size_t>(i)], i);
     return out;
+}
+
+std::vector<const void*> recordsOf(const std::vector<FCTIRecord>& rows) {
+    std::vector<const void*> records;
+    for (const FCTIRecord& r : rows)
+        records.push_back(&r);
+    return records;
+}
+
+// The set written at once; the records stay with the caller.
+void writeItems(const std::vector<FCTIRecord>& rows) {
+    if (!FCTI.file().insertMany(recordsOf(rows))) qFatal("%s", qPrintable(ctx().errorText()));
 }
 
 // A record's values as libpq's text parameters (no date: NULL).
@@ -249,22 +210,8 @@ double directPgCopyMs(PgDatabase& d, const std::vector<FCTIRecord>& rows) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// One statement straight through libpq, every value taken: the floor.
-double directPgReadMs(PgDatabase& d, const char* sql) {
-    QElapsedTimer timer;
-    timer.start();
-    PGresult* res = PQexec(d.conn, sql);
-    std::size_t bytes = 0;
-    for (int r = 0; r < PQntuples(res); ++r)
-        for (int c = 0; c < PQnfields(res); ++c)
-            bytes += size_t(PQgetlength(res, r, c));
-    PQclear(res);
-    benchmark::DoNotOptimize(bytes);
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 void BM_PgInsertItemsOneAtATime(benchmark::State& state) {
-    if (noServer(state)) return;
+    if (zort::bench::skipWithoutServer(state, true)) return;
     PgDatabase d;
     const std::vector<FCTIRecord> rows = itemRecords(kRows);
     double ours = 0, direct = 0;
@@ -281,18 +228,14 @@ void BM_PgInsertItemsOneAtATime(benchmark::State& state) {
         ours += double(timer.nsecsElapsed()) / 1e6;
         direct += directPgInsertMs(d, rows);
     }
-    state.counters["ratio"] = ours / direct;
-    state.counters["ms"] = ours / state.iterations();
-    state.counters["direct ms"] = direct / state.iterations();
+    zort::bench::reportTotals(state, ours, direct);
 }
 
 void BM_PgInsertManyItems(benchmark::State& state) {
-    if (noServer(state)) return;
+    if (zort::bench::skipWithoutServer(state, true)) return;
     PgDatabase d;
     const std::vector<FCTIRecord> rows = itemRecords(kRows);
-    std::vector<const void*> records;
-    for (const FCTIRecord& r : rows)
-        records.push_back(&r);
+    const std::vector<const void*> records = recordsOf(rows);
     double ours = 0, direct = 0;
     for (auto _ : state) {
         d.exec("TRUNCATE FCTI");
@@ -302,19 +245,14 @@ void BM_PgInsertManyItems(benchmark::State& state) {
         ours += double(timer.nsecsElapsed()) / 1e6;
         direct += directPgCopyMs(d, rows);
     }
-    state.counters["ratio"] = ours / direct;
-    state.counters["ms"] = ours / state.iterations();
-    state.counters["direct ms"] = direct / state.iterations();
+    zort::bench::reportTotals(state, ours, direct);
 }
 
 void BM_PgReadItemsInKeyOrder(benchmark::State& state) {
-    if (noServer(state)) return;
+    if (zort::bench::skipWithoutServer(state, true)) return;
     PgDatabase d;
     const std::vector<FCTIRecord> rows = itemRecords(kRows);
-    std::vector<const void*> records;
-    for (const FCTIRecord& r : rows)
-        records.push_back(&r);
-    if (!FCTI.file().insertMany(records)) qFatal("%s", qPrintable(ctx().errorText()));
+    writeItems(rows);
     d.exec("ANALYZE FCTI");
     double ours = 0, direct = 0;
     for (auto _ : state) {
@@ -327,21 +265,16 @@ void BM_PgReadItemsInKeyOrder(benchmark::State& state) {
             ++n;
         ours += double(timer.nsecsElapsed()) / 1e6;
         if (n != kRows) state.SkipWithError("rows lost");
-        direct += directPgReadMs(d, "SELECT * FROM FCTI ORDER BY CNSFCT, N_CUOTA");
+        direct += zort::bench::directMs({kReadItems});
     }
-    state.counters["ratio"] = ours / direct;
-    state.counters["ms"] = ours / state.iterations();
-    state.counters["direct ms"] = direct / state.iterations();
+    zort::bench::reportTotals(state, ours, direct);
 }
 
 void BM_PgReadItemsThroughOneStatement(benchmark::State& state) {
-    if (noServer(state)) return;
+    if (zort::bench::skipWithoutServer(state, true)) return;
     PgDatabase d;
     const std::vector<FCTIRecord> rows = itemRecords(kRows);
-    std::vector<const void*> records;
-    for (const FCTIRecord& r : rows)
-        records.push_back(&r);
-    if (!FCTI.file().insertMany(records)) qFatal("%s", qPrintable(ctx().errorText()));
+    writeItems(rows);
     double ours = 0, direct = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -352,11 +285,9 @@ void BM_PgReadItemsThroughOneStatement(benchmark::State& state) {
             ++n;
         ours += double(timer.nsecsElapsed()) / 1e6;
         if (n != kRows) state.SkipWithError("rows lost");
-        direct += directPgReadMs(d, "SELECT * FROM FCTI ORDER BY CNSFCT, N_CUOTA");
+        direct += zort::bench::directMs({kReadItems});
     }
-    state.counters["ratio"] = ours / direct;
-    state.counters["ms"] = ours / state.iterations();
-    state.counters["direct ms"] = direct / state.iterations();
+    zort::bench::reportTotals(state, ours, direct);
 }
 
 } // namespace
