@@ -57,7 +57,7 @@ struct GeneradorTP2Options {
     // one takes the key; no number drawn, the old one kept.
     QString orderKey;
     // The payment terms of every new line (form, banks, cheque, terms, state, table) from this
-    // line; none: from the payment specification's globals.
+    // line; none: from the payment terms' globals.
     std::optional<zort::tables::CIGDRecord> lineTerms;
     // The side of an applied note line from its imputation's nature (inverted for a credit
     // note), a line without an imputation left out; off: from the note's class, no imputation read.
