@@ -50,10 +50,10 @@ WinChgCxCxP::WinChgCxCxP() : SecuredWindow(S("Zort1:WinChgCxCxP"), S("Modificaci
     setProcedure(Parties, [] { NUBA1::SLCPRO(); });
     entry(kDesde, S("Desde :"), S("@d6."));
     bind(kDesde, LOC.F_D);
-    button(kC1, QString()).beside = kDesde;
+    button(kC1, S("...")).beside = kDesde;
     entry(kHasta, S("Hasta :"), S("@d6."));
     bind(kHasta, LOC.F_H);
-    button(kC2, QString()).beside = kHasta;
+    button(kC2, S("...")).beside = kHasta;
     entry(kVoucher, S("Comprobante :"), S("@s20"));
     bind(kVoucher, LOC.N_CBTE);
     button(kSelect, S("...")).beside = kVoucher;

@@ -66,7 +66,7 @@ WinChgPag::WinChgPag() : SecuredWindow(S("Zort1:WinChgPag"), S("Revision de Orde
     bind(kClass, GLO::CLASE);
     entry(kDate, S("Fecha :"), S("@d6."));
     bind(kDate, GLO::F_I);
-    button(kCalendar, QString()).beside = kDate;
+    button(kCalendar, S("...")).beside = kDate;
     button(kChange, S("Cambiar Condiciones"));
     button(kAuthorise, S("Autorizacion"));
     button(kReverse, S("Reversion"));
