@@ -891,6 +891,12 @@ bool fillOrders() {
            put("TDR", {{"CLASE", "P"}, {"TIPO", "EG"}, {"DESCRIPCION", "Egreso"}, {"AUTOMATICO", "1"}}) &&
            put("GCSP", {{"PREFIJO", "PCIG"}, {"DESCRIPCION", "Ordenes de egreso"}, {"CONSECUTIVO", 2}}) &&
            put("GCSP", {{"PREFIJO", "CCIG"}, {"DESCRIPCION", "Ordenes de ingreso"}, {"CONSECUTIVO", 0}}) &&
+           // The numbers of the orders the authorisation generates, apart from the register's.
+           put("GCSP",
+               {{"PREFIJO", "PNCIG"}, {"DESCRIPCION", "Ordenes de pago generadas"}, {"CONSECUTIVO", 1000}}) &&
+           put("GCSP", {{"PREFIJO", "CNCIG"},
+                        {"DESCRIPCION", "Ordenes de recaudo generadas"},
+                        {"CONSECUTIVO", 2000}}) &&
            addCommitment(payable, "P", "900123456", "FP-1010", day, 30, {{"510505", 400000.0}}) &&
            order("01#001###2026#11#05#3600001", "00000001", 0, 100000.0) &&
            order("01#001###2026#11#06#3600001", "00000002", 1, 50000.0) && paid(payable, 150000) &&
