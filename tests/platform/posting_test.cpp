@@ -228,7 +228,7 @@ TEST_P(Posting, TablesHeldByAnotherConnectionRefuseThePostingAfterTheWait) {
 TEST_P(Posting, TwoProcessesPostingAtOnceGiveEveryCommitmentOneVoucherUnderItsOwnKey) {
     // Both post the same commitments, one from the first and the other from the last, so that
     // they meet half way and each also meets commitments the other has just posted.
-    constexpr int kCommitments = 150;
+    constexpr int kCommitments = 300;
     QStringList keys;
     ASSERT_TRUE(db().beginTransaction({Q("FCT"), Q("FCTI")}));
     for (int i = 0; i < kCommitments; ++i) {
@@ -259,16 +259,26 @@ TEST_P(Posting, TwoProcessesPostingAtOnceGiveEveryCommitmentOneVoucherUnderItsOw
         ASSERT_EQ(process->readLine().trimmed(), "ready");
     }
     // Written out now: a QProcess otherwise sends only while it is waited on.
+    const auto say = [](QProcess* process, const char* line) {
+        process->write(line);
+        return process->waitForBytesWritten(10000);
+    };
+    for (QProcess* process : {&first, &second})
+        ASSERT_TRUE(say(process, "go\n"));
+    // Each has posted its first one before either goes on: they post the rest at once.
     for (QProcess* process : {&first, &second}) {
-        process->write("go\n");
-        ASSERT_TRUE(process->waitForBytesWritten(10000));
+        while (!process->canReadLine())
+            ASSERT_TRUE(process->waitForReadyRead(30000)) << process->readAllStandardError().toStdString();
+        ASSERT_EQ(process->readLine().trimmed(), "first");
     }
+    for (QProcess* process : {&first, &second})
+        ASSERT_TRUE(say(process, "on\n"));
     int posted = 0;
     for (QProcess* process : {&first, &second}) {
         ASSERT_TRUE(process->waitForFinished(120000));
         EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
         const int own = process->readAll().trimmed().toInt();
-        EXPECT_GT(own, 0) << "one process posted everything before the other began";
+        EXPECT_GT(own, 0);
         posted += own;
     }
     EXPECT_EQ(posted, kCommitments);

@@ -3,9 +3,10 @@
 //   posting_worker <key>...
 // Its first line of input names the database ("sqlite:" and the file's path, or "pg:" and a
 // connection text with its schema; kept off the command line, which others can read). Connected,
-// it writes "ready" and waits for a second line before it posts. A commitment already posted (by
-// the other process) is passed over; tables held beyond the wait are tried again. Writes how many
-// it posted itself and exits 0 when every commitment is posted.
+// it writes "ready" and waits for a second line before it posts; after its first commitment it
+// writes "first" and waits for a third, so that neither can post them all before the other has
+// begun. A commitment already posted (by the other process) is passed over; tables held beyond the
+// wait are tried again. Writes how many it posted itself and exits 0 when every commitment is posted.
 #include "platform/accounting/posting.h"
 #include "platform/data/context.h"
 #include "platform/data/globals.h"
@@ -64,7 +65,11 @@ int main(int argc, char** argv) {
             accounting::MCHQueue lines;
             accounting::CONT_FCT(dto, lines);
             if (dto.ERROR == accounting::Posted) {
-                ++posted;
+                if (++posted == 1) {
+                    std::printf("first\n");
+                    std::fflush(stdout);
+                    if (!std::getline(std::cin, line)) return 2;
+                }
                 break;
             }
             // Refused: the other process may have posted it since it was read.
