@@ -4,6 +4,7 @@
 
 #include "frame/exports.h"
 #include "frame/globals.h"
+#include "frame/look_ups.h"
 #include "frame/window_prelude.h"
 #include "orders/globals.h"
 #include "platform/accounting/sql.h"
@@ -69,12 +70,8 @@ BrwCIGDBCO::BrwCIGDBCO() : BrowseManager(S("Zort1:BrwCIGDBCO"), S("Cambiar/Consu
         .hiddenColumn(S("COMPANIA"))
         .sortOrder(CIGLLAVE);
     lines->prepareRow = [] {
-        PRO().clear();
-        PRO().IDTERCERO = CIG().IDTERCERO.str();
-        if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
-        FPF().clear();
-        FPF().FORMAPAGO = CIGD().FORMAPAGO.str();
-        if (!FPF.file().tryFetch(FPFLLAVE)) FPF().clear();
+        zort1::readThirdParty(CIG().IDTERCERO.str());
+        zort1::readPaymentForm(CIGD().FORMAPAGO.str());
     };
     shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
 

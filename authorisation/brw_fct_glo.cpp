@@ -3,6 +3,7 @@
 
 #include "frame/exports.h"
 #include "frame/globals.h"
+#include "frame/look_ups.h"
 #include "frame/window_prelude.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/pro.h"
@@ -90,9 +91,7 @@ public:
                 else
                     DIAS_D_ = FCT().F_VENCE - GLO::F_D;
             }
-            PRO().clear();
-            PRO().IDTERCERO = FCT().IDTERCERO.str();
-            if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+            zort1::readThirdParty(FCT().IDTERCERO.str());
             shown_ = FCT();
             listed_ = true;
         };

@@ -2,6 +2,7 @@
 #include "authorisation/crear_orden.h"
 
 #include "frame/globals.h"
+#include "frame/look_ups.h"
 #include "frame/queues.h"
 #include "notes/lineas_aplicadas.h"
 #include "notes/totales_nota.h"
@@ -272,9 +273,7 @@ void GeneradorOrden::IniciaOrden(const QString& thirdParty) {
 
 void GeneradorOrden::CuentaTercero() {
     LOC.Cuenta.clear();
-    PRO().clear();
-    PRO().IDTERCERO = LOC.Tercero;
-    if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+    zort1::readThirdParty(LOC.Tercero);
     // The note statements compare the third party's NIT, read here once for the run.
     LOC.Nit = PRO().NIT.clip();
     const bool payable = LOC.Clase == QLatin1String("P");

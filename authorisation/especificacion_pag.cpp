@@ -4,6 +4,7 @@
 #include "authorisation/especificacion_pag.h"
 
 #include "frame/globals.h"
+#include "frame/look_ups.h"
 #include "frame/window_prelude.h"
 #include "platform/accounting/settings.h"
 #include "platform/accounting/sql.h"
@@ -263,11 +264,7 @@ private:
     } LOC;
 
     // The commitment's third party into the PRO buffer; cleared when there is none.
-    static void fetchThirdParty() {
-        PRO().clear();
-        PRO().IDTERCERO = FCT().IDTERCERO.str();
-        if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
-    }
+    static void fetchThirdParty() { zort1::readThirdParty(FCT().IDTERCERO.str()); }
 
     // The event in hand is the press of `button`.
     bool pressed(const QString& button) const {
@@ -367,9 +364,7 @@ private:
 
     // Which account, document and term fields the payment form asks for, and what it fills.
     void displayRule() {
-        FPF().clear();
-        FPF().FORMAPAGO = GLO::FPF.str();
-        if (!FPF.file().tryFetch(FPFLLAVE)) FPF().clear();
+        zort1::readPaymentForm(GLO::FPF.str());
 
         showAll({kTargetGroup, kBancoTLookup}, false);
         showAll(targetFields(), false);

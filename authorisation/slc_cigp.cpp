@@ -1,6 +1,7 @@
 // The selection of the order to modify: its filter, four sort tabs and the linked lines.
 #include "authorisation/slc_cigp.h"
 
+#include "frame/look_ups.h"
 #include "frame/window_prelude.h"
 #include "platform/accounting/sql.h"
 #include "platform/data/context.h"
@@ -80,11 +81,7 @@ SlcCIGp::SlcCIGp(DTOGroup& dto) : BrowseManager(S("Zort1:SlcCIGp"), S("Ordenes")
         .locator(kThirdParty);
     orders->sortOrder(CIGLLAVE5, 2, S("?Tab:3"), ofClass).locator(kType);
     orders->sortOrder(CIGLLAVE2, 2, S("?Tab:4"), ofClass).locator(kDate);
-    orders->prepareRow = [] {
-        PRO().clear();
-        PRO().IDTERCERO = CIG().IDTERCERO.str();
-        if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
-    };
+    orders->prepareRow = [] { zort1::readThirdParty(CIG().IDTERCERO.str()); };
     button(kSelect, S("&Seleccionar"));
 
     tab(S("?Tab:1"), S("Por Orden"));
@@ -106,11 +103,7 @@ SlcCIGp::SlcCIGp(DTOGroup& dto) : BrowseManager(S("Zort1:SlcCIGp"), S("Ordenes")
         .hiddenColumn(S("CNSCIG"));
     lines->sortOrder(CIGDLLAVE, 1, {}, [] { return QVariantList{CIG().CNSCIG.str()}; });
     // The payment form read per line: a line whose form is gone still lists.
-    lines->prepareRow = [] {
-        FPF().clear();
-        FPF().FORMAPAGO = CIGD().FORMAPAGO.str();
-        if (!FPF.file().tryFetch(FPFLLAVE)) FPF().clear();
-    };
+    lines->prepareRow = [] { zort1::readPaymentForm(CIGD().FORMAPAGO.str()); };
     tab(S("?Tab:6"), S("Detalles"));
     details = &addList(kDetails, CIGH.def());
     details->column(S("IMPUTACION"), S("Imputacion"), S("@s16"))

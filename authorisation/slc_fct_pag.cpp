@@ -2,6 +2,7 @@
 #include "authorisation/slc_fct_pag.h"
 
 #include "frame/globals.h"
+#include "frame/look_ups.h"
 #include "frame/window_prelude.h"
 #include "platform/accounting/sql.h"
 #include "platform/data/context.h"
@@ -79,9 +80,7 @@ SlcFCTPag::SlcFCTPag() : BrowseManager(S("Zort1:SlcFCTPag"), S("Compromisos Fina
             PRO() = known->second;
             return;
         }
-        PRO().clear();
-        PRO().IDTERCERO = id;
-        if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+        zort1::readThirdParty(id);
         parties_.emplace(id, PRO());
     };
 

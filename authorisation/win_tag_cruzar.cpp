@@ -2,6 +2,7 @@
 #include "authorisation/win_tag_cruzar.h"
 
 #include "frame/globals.h"
+#include "frame/look_ups.h"
 #include "frame/queues.h"
 #include "frame/window_prelude.h"
 #include "platform/accounting/accounting.h"
@@ -63,9 +64,7 @@ void WinTagCruzar::open(WinTagFCT2Group& group) {
 void WinTagCruzar::CargaDatos() {
     if (!LOC.TERCEROFCT.isBlank()) {
         // The third party's name beside the entry, and its NIT for the statements.
-        PRO().clear();
-        PRO().IDTERCERO = LOC.TERCEROFCT.str();
-        if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+        zort1::readThirdParty(LOC.TERCEROFCT.str());
         QRET.free();
         LOC.MSG.clear();
         LeeFacturas(QUFCT1, GLO::CLASE_NOM.clip(), CuotasPendientes());

@@ -4,6 +4,7 @@
 #include "catalogues/withholding_lines.h"
 #include "frame/exports.h"
 #include "frame/globals.h"
+#include "frame/look_ups.h"
 #include "frame/queues.h"
 #include "frame/window_prelude.h"
 #include "notes/totales_nota.h"
@@ -310,9 +311,7 @@ void WinTagFCT2::Carga() {
     if (LOC.TERCEROFCT.isBlank()) return;
     runtime::SetMousePointer(runtime::MousePointer::Wait);
     // The third party's name beside the entry, and its NIT for the statements.
-    PRO().clear();
-    PRO().IDTERCERO = LOC.TERCEROFCT.str();
-    if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+    zort1::readThirdParty(LOC.TERCEROFCT.str());
     read_ = 0;
     if (GLO::TP_APLICACION.clip() == S("1")) {
         CargaDetallada();

@@ -2,6 +2,7 @@
 #include "catalogues/commitment_items.h"
 
 #include "frame/globals.h"
+#include "frame/look_ups.h"
 #include "frame/window_prelude.h"
 #include "platform/accounting/sql.h"
 #include "platform/core/dates.h"
@@ -219,9 +220,7 @@ BrowseList& CommitmentItemsBrowse::declareCommitments(const std::vector<ItemsCol
     if (keyOrder) commitments_->sortOrder(FCTLLAVE, 2, {}, companyAndClass);
     commitments_->locator(S("?FCT:IDTERCERO"));
     commitments_->prepareRow = [this] {
-        PRO().clear();
-        PRO().IDTERCERO = FCT().IDTERCERO.str();
-        if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+        zort1::readThirdParty(FCT().IDTERCERO.str());
         LOC.FCTSALDO = FCT().VR_TOTAL - FCT().ACUM_PAG;
         zort::framework::dueDays(FCT().F_VENCE, GLO::F_D, LOC.FCTDIAS_A, LOC.FCTDIAS_D);
         LOC.ESTADO = clip(FCT().ESTADO.str()).isEmpty() ? QString() : S("Anulado");

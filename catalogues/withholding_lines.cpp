@@ -3,6 +3,7 @@
 
 #include "frame/exports.h"
 #include "frame/globals.h"
+#include "frame/look_ups.h"
 #include "frame/queues.h"
 #include "frame/window_prelude.h"
 #include "plan/anticipo.h"
@@ -135,9 +136,7 @@ public:
         Indice[zort::plan::kTercero] = clip(GLO::INDICE.str());
         // The commitment is not read again: its third party as the caller loaded it.
         if (clip(FCTI().IDTERCERO.str()).isEmpty()) FCTI().IDTERCERO = FCT().IDTERCERO.str();
-        PRO().clear();
-        PRO().IDTERCERO = FCTI().IDTERCERO.str();
-        if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+        zort1::readThirdParty(FCTI().IDTERCERO.str());
         Descripcion[zort::plan::kTercero] = clip(PRO().RAZONSOCIAL.str());
     }
 
@@ -730,9 +729,7 @@ protected:
 
     int SetUp() override {
         CopiaParametro();
-        PRO().clear();
-        PRO().IDTERCERO = FCT().IDTERCERO.str();
-        if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+        zort1::readThirdParty(FCT().IDTERCERO.str());
         LOC.RoundCIG = byteOf(kRoundCIG);
         return Level::Benign;
     }

@@ -4,6 +4,7 @@
 
 #include "frame/exports.h"
 #include "frame/globals.h"
+#include "frame/look_ups.h"
 #include "frame/window_prelude.h"
 #include "notes/frm_ndc.h"
 #include "notes/globals.h"
@@ -126,9 +127,7 @@ void BrwNDC::buildWindow() {
         .locator(kThirdParty);
     notes->buttons(kInsert3, kChange3, kDelete3, 2);
     notes->prepareRow = [this] {
-        PRO().clear();
-        PRO().IDTERCERO = NDC().IDTERCERO;
-        if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+        zort1::readThirdParty(NDC().IDTERCERO.str());
         LOC.SALDO = NDC().VALORT - NDC().ACUMPAG;
     };
     notes->colours = [](runtime::ListRow& row) {

@@ -3,6 +3,7 @@
 #include "notes/frm_ndc.h"
 
 #include "frame/globals.h"
+#include "frame/look_ups.h"
 #include "frame/window_prelude.h"
 #include "notes/globals.h"
 #include "notes/saldo_ndc.h"
@@ -267,9 +268,7 @@ void FrmNDC::BeforeAsk() {
     if (clase == QLatin1String("P")) title = S("Registro de Notas para Compromiso por Pagar");
     if (clase == QLatin1String("C")) title = S("Registro de Notas para Compromiso por Cobrar");
     window().setCaption(title);
-    PRO().clear();
-    PRO().IDTERCERO = NDC().IDTERCERO;
-    if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+    zort1::readThirdParty(NDC().IDTERCERO.str());
     window().setFocus(kNumero);
     if (config_.numbering) {
         const bool typed = is(GLO::CLASE.str(), "P");

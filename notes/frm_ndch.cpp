@@ -4,6 +4,7 @@
 
 #include "frame/exports.h"
 #include "frame/globals.h"
+#include "frame/look_ups.h"
 #include "frame/window_prelude.h"
 #include "notes/globals.h"
 #include "notes/slc_fct_ndc.h"
@@ -215,16 +216,12 @@ public:
         if (!note_.free()) return;
         enable(kTercero, true);
         Indice[kTercero] = clip(GLO::INDICE.str());
-        PRO().clear();
-        PRO().IDTERCERO = NDCH().IDTERCERO.str();
-        if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+        zort1::readThirdParty(NDCH().IDTERCERO.str());
         Descripcion[kTercero] = clip(PRO().RAZONSOCIAL.str());
         if (!clip(NDCH().IDTERCERO.str()).isEmpty()) return;
         NDC().NDCCNS = NDCH().NDCCNS.str();
         if (!NDC.file().tryFetch(NDCLLAVE0)) NDC().clear();
-        PRO().clear();
-        PRO().IDTERCERO = NDC().IDTERCERO.str();
-        if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+        zort1::readThirdParty(NDC().IDTERCERO.str());
         NDCH().IDTERCERO = PRO().IDTERCERO.str();
         Descripcion[kTercero] = clip(PRO().RAZONSOCIAL.str());
     }
@@ -489,9 +486,7 @@ void FrmNDCHWindow::BeforeAsk() {
         window().setCaption(S("Registro Facuras de Notas para Compromiso por Pagar"));
     else if (clase == QLatin1String("C"))
         window().setCaption(S("Registro Facturas de Notas para Compromiso por Cobrar"));
-    PRO().clear();
-    PRO().IDTERCERO = NDC().IDTERCERO.str();
-    if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+    zort1::readThirdParty(NDC().IDTERCERO.str());
     if (!free()) LOC.CLASENOTA = is(clip(NDC().CLASENOTA.str()).toUpper(), "D") ? S("Debito") : S("Credito");
     Display();
     if (!free())

@@ -4,6 +4,7 @@
 // dimensions, the completion entry) are the commitment generation's, here on NDCH.
 #include "notes/lineas_plantilla.h"
 
+#include "frame/look_ups.h"
 #include "notes/brw_ndc.h"
 
 #include "frame/globals.h"
@@ -129,9 +130,7 @@ void LineasPlantilla::GeneraLineasPlantilla() {
         RevaluaCostos();
     }
     if (QNDCH.empty()) return;
-    PRO().clear();
-    PRO().IDTERCERO = NDC().IDTERCERO;
-    if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+    zort1::readThirdParty(NDC().IDTERCERO.str());
     SumaNormales = 0;
     if (is(NDC().IND_TASA.str(), "1") || is(NDC().IND_TASA.str(), "2"))
         CompletaLineasTasa();

@@ -3,6 +3,7 @@
 #include "notes/slc_fct_ndc.h"
 
 #include "frame/globals.h"
+#include "frame/look_ups.h"
 #include "frame/window_prelude.h"
 #include "platform/accounting/sql.h"
 #include "platform/core/dates.h"
@@ -214,9 +215,7 @@ protected:
 
 private:
     void PreparaCompromiso() {
-        PRO().clear();
-        PRO().IDTERCERO = FCT().IDTERCERO.str();
-        if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+        zort1::readThirdParty(FCT().IDTERCERO.str());
         LOC.FCTSALDO = FCT().VR_TOTAL - FCT().ACUM_PAG;
         zort::framework::dueDays(FCT().F_VENCE, GLO::F_D, LOC.FCTDIAS_A, LOC.FCTDIAS_D);
         LOC.ASE = staffName(FCT().VENDEDOR.str());

@@ -2,6 +2,7 @@
 #include "notes/slc_ndc.h"
 
 #include "frame/globals.h"
+#include "frame/look_ups.h"
 #include "frame/window_prelude.h"
 #include "platform/data/context.h"
 #include "platform/data/file.h"
@@ -33,9 +34,7 @@ const QString kValues = S("Valores");
 } // namespace
 
 void readNoteThirdParty() {
-    PRO().clear();
-    PRO().IDTERCERO = NDC().IDTERCERO.str();
-    if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+    zort1::readThirdParty(NDC().IDTERCERO.str());
 }
 
 NotasPorClase::NotasPorClase(const QString& securityName, const QString& caption)

@@ -1,6 +1,7 @@
 // The note update window: its rows, the reading of the note and the update in one transaction.
 #include "notes/win_act_ndc.h"
 
+#include "frame/look_ups.h"
 #include "frame/window_prelude.h"
 #include "platform/accounting/accounting.h"
 #include "platform/core/dates.h"
@@ -81,9 +82,7 @@ void WinActNDC::Ask() {
         LOC.Falta = 1;
         NDC().clear();
     }
-    PRO().clear();
-    PRO().IDTERCERO = NDC().IDTERCERO.str();
-    if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+    zort1::readThirdParty(NDC().IDTERCERO.str());
     SecuredWindow::Ask();
 }
 

@@ -4,6 +4,7 @@
 
 #include "frame/exports.h"
 #include "frame/globals.h"
+#include "frame/look_ups.h"
 #include "frame/window_prelude.h"
 #include "orders/control_fct.h"
 #include "orders/frm_cig.h"
@@ -141,11 +142,7 @@ void BrwCIG::buildWindow() {
     orders->validate = [] {
         return CIG().CLASE.clip() == GLO::CLASE.clip() && CIG().ORIGEN.clip() != QLatin1String("CJ");
     };
-    orders->prepareRow = [] {
-        PRO().clear();
-        PRO().IDTERCERO = CIG().IDTERCERO;
-        if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
-    };
+    orders->prepareRow = [] { zort1::readThirdParty(CIG().IDTERCERO.str()); };
     button(kSelect, S("&Seleccionar"));
 
     tab(S("?TAB1"), S("Por Orden"));
@@ -174,11 +171,7 @@ void BrwCIG::buildWindow() {
         .sortOrder(CIGDLLAVE, 1, {}, [] { return QVariantList{CIG().CNSCIG.str()}; })
         .locator(kLines, BrowseList::LocatorKind::Step)
         .buttons(S("?Insert:2"), S("?Change:2"), S("?Delete:2"), 2);
-    lines->prepareRow = [] {
-        FPF().clear();
-        FPF().FORMAPAGO = CIGD().FORMAPAGO;
-        if (!FPF.file().tryFetch(FPFLLAVE)) FPF().clear();
-    };
+    lines->prepareRow = [] { zort1::readPaymentForm(CIGD().FORMAPAGO.str()); };
     details = &addList(kDetails, CIGH.def());
     details->column(S("IMPUTACION"), S("Imputacion"), S("@s16"))
         .column(S("N_CUOTA"), S("Cuota"), S("@n2"))

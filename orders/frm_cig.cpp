@@ -3,6 +3,7 @@
 #include "orders/frm_cig.h"
 
 #include "frame/globals.h"
+#include "frame/look_ups.h"
 #include "frame/window_prelude.h"
 #include "platform/accounting/numbering.h"
 #include "platform/core/dates.h"
@@ -148,9 +149,7 @@ int FrmCIG::SetUp() {
 }
 
 void FrmCIG::readName() {
-    PRO().clear();
-    PRO().IDTERCERO = CIG().IDTERCERO;
-    if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+    zort1::readThirdParty(CIG().IDTERCERO.str());
 }
 
 void FrmCIG::CambioTercero() {

@@ -4,6 +4,7 @@
 
 #include "catalogues/brw_fct_ret.h"
 #include "frame/globals.h"
+#include "frame/look_ups.h"
 #include "frame/queues.h"
 #include "frame/window_prelude.h"
 #include "orders/brw_cigdglo.h"
@@ -213,9 +214,7 @@ int FrmCIGD::SetUp() {
     openedCnsfct_ = CIGD().CNSFCT.str();
     openedCobrador_ = CIGD().COBRADOR.str();
     openedVendedor_ = CIGD().VENDEDOR.str();
-    FPF().clear();
-    FPF().FORMAPAGO = CIGD().FORMAPAGO;
-    if (!FPF.file().tryFetch(FPFLLAVE)) FPF().clear();
+    zort1::readPaymentForm(CIGD().FORMAPAGO.str());
     GLO::VARIABLEALFA = CIG().CLASE.str();
     Layout();
     window().setCaption(kTitle);
@@ -346,9 +345,7 @@ void FrmCIGD::ownField(const QString& field) {
 }
 
 void FrmCIGD::Layout() {
-    FPF().clear();
-    FPF().FORMAPAGO = CIGD().FORMAPAGO;
-    if (!FPF.file().tryFetch(FPFLLAVE)) FPF().clear();
+    zort1::readPaymentForm(CIGD().FORMAPAGO.str());
 
     for (const QString& c :
          {kGroup1, kBancoLookup, kBanco, kSucursal, kCuenta, kGroup2, kBancoTLookup, kBancoT, kSucursalT,

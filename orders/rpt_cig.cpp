@@ -2,6 +2,7 @@
 #include "orders/rpt_cig.h"
 
 #include "frame/globals.h"
+#include "frame/look_ups.h"
 #include "platform/accounting/sql.h"
 #include "platform/core/picture.h"
 #include "platform/data/globals.h"
@@ -212,9 +213,7 @@ void RptCIG::counted() {
 }
 
 void RptCIG::CargaDetalles() {
-    PRO().clear();
-    PRO().IDTERCERO = CIG().IDTERCERO;
-    if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+    zort1::readThirdParty(CIG().IDTERCERO.str());
     LOC.TERCERO = CIG().IDTERCERO.clip() + QLatin1Char(' ') + PRO().RAZONSOCIAL.clip();
     // Details in instalment order; the key after it, so that "the first" of an instalment is the
     // same on every database.
@@ -240,9 +239,7 @@ void RptCIG::CargaDetalles() {
                 CIGD().CNSFCT = CIGH().CNSFCT;
                 if (CIGD.file().tryFetch(CIGDLLAVE)) {
                     if (LOC.DSC_PAGO.isBlank()) {
-                        FPF().clear();
-                        FPF().FORMAPAGO = CIGD().FORMAPAGO;
-                        if (!FPF.file().tryFetch(FPFLLAVE)) FPF().clear();
+                        zort1::readPaymentForm(CIGD().FORMAPAGO.str());
                         LOC.DSC_PAGO = CIGD().FORMAPAGO.clip() + QLatin1Char(' ') + FPF().DESCRIPCION.clip();
                     }
                     Q.QLFCT.push_back({cnsfct, CIGD().N_FACTURA.str(), CIGD().SALDO_FCT, {}, {}});

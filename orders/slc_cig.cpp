@@ -2,6 +2,7 @@
 #include "orders/slc_cig.h"
 
 #include "frame/globals.h"
+#include "frame/look_ups.h"
 #include "frame/window_prelude.h"
 #include "platform/data/context.h"
 #include "platform/data/file.h"
@@ -62,11 +63,7 @@ SlcCIG::SlcCIG() : BrowseManager(S("Zort1:SlcCIG"), S("Consultar Ordenes")) {
     orders->sortOrder(CIGLLAVE5, 2, S("?Tab:3"), ofClass).locator(kType);
     orders->sortOrder(CIGLLAVE2, 2, S("?Tab:4"), ofClass).locator(kDate);
     orders->validate = [] { return clip(CIG().CLASE.str()) == GLO::CLASE.clip(); };
-    orders->prepareRow = [] {
-        PRO().clear();
-        PRO().IDTERCERO = CIG().IDTERCERO.str();
-        if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
-    };
+    orders->prepareRow = [] { zort1::readThirdParty(CIG().IDTERCERO.str()); };
     button(kSelect, S("&Seleccionar"));
 
     tab(S("?Tab:1"), S("Por Orden"));
@@ -88,11 +85,7 @@ SlcCIG::SlcCIG() : BrowseManager(S("Zort1:SlcCIG"), S("Consultar Ordenes")) {
         .hiddenColumn(S("CNSCIG"))
         .hiddenColumn(S("CNSFCT"));
     lines->sortOrder(CIGDLLAVE, 1, {}, [] { return QVariantList{CIG().CNSCIG.str()}; });
-    lines->prepareRow = [] {
-        FPF().clear();
-        FPF().FORMAPAGO = CIGD().FORMAPAGO.str();
-        if (!FPF.file().tryFetch(FPFLLAVE)) FPF().clear();
-    };
+    lines->prepareRow = [] { zort1::readPaymentForm(CIGD().FORMAPAGO.str()); };
     tab(S("?Tab:6"), S("Imputaciones"));
     details = &addList(kDetails, CIGH.def());
     details->column(S("N_CUOTA"), S("Número de la Cuota"), S("@n2"))

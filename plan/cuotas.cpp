@@ -1,6 +1,7 @@
 // The rebuild of a commitment's instalments and their template lines.
 #include "plan/cuotas.h"
 
+#include "frame/look_ups.h"
 #include "frame/process_log.h"
 #include "frame/queues.h"
 #include "frame/run_frame.h"
@@ -152,9 +153,7 @@ bool Cuotas::Genera_PPc() {
         if (HayTipo_O()) SlcTRFIi(QStringLiteral("O"), transaction);
         if (HayTipo_D()) SlcTRFIi(QStringLiteral("D"), transaction);
     }
-    PRO().clear();
-    PRO().IDTERCERO = FCT().IDTERCERO;
-    if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+    zort1::readThirdParty(FCT().IDTERCERO.str());
     // The check, the deletion and the new lines in one transaction, begun after every question and
     // picker: nobody orders, posts or pays an item between the check and its deletion.
     // The header is taken with its lines: its total is written with them, before the commit.

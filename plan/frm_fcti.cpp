@@ -3,6 +3,7 @@
 
 #include "frame/exports.h"
 #include "frame/globals.h"
+#include "frame/look_ups.h"
 #include "frame/queues.h"
 #include "frame/window_prelude.h"
 #include "platform/accounting/sql.h"
@@ -923,9 +924,7 @@ void FrmFCTIcWindow::ValidaDocumentoEquivalente() {
     if (clip(FCTI().IDTERCERO.str()).isEmpty()) return;
     if (clip(FCTI().IDTERCERO.str()).toUpper() == clip(FCT().IDTERCERO.str()).toUpper()) return;
     if (!isAnyCase(FCT().CLASE.str(), "P")) return;
-    PRO().clear();
-    PRO().IDTERCERO = FCTI().IDTERCERO.str();
-    if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+    zort1::readThirdParty(FCTI().IDTERCERO.str());
     if (!isAnyCase(PRO().IND_DOCEQUIVALENTE.str(), "S")) FCTI().DOCUMENTOEQ = " ";
 }
 

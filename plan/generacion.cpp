@@ -4,6 +4,7 @@
 #include "plan/generacion.h"
 
 #include "frame/globals.h"
+#include "frame/look_ups.h"
 #include "frame/process_log.h"
 #include "frame/queues.h"
 #include "platform/accounting/settings.h"
@@ -223,9 +224,7 @@ bool rowOfPickedKind(const KindFlags& f, KindDRows kindD) {
 }
 
 bool conceptAppliesTo(const zort::TextBase& idtercero) {
-    PRO().clear();
-    PRO().IDTERCERO = idtercero.str();
-    if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+    zort1::readThirdParty(idtercero.str());
     const QString kind = upper(IPF().INDCPTORET);
     return (kind == QLatin1String("R") && !is(PRO().AUTORETENEDOR, "S")) ||
            (kind == QLatin1String("T") && is(PRO().RETENEDORTIMBRE, "1")) || kind == QLatin1String("A") ||

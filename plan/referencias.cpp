@@ -1,6 +1,7 @@
 // The dimension machinery of the item form.
 #include "plan/referencias.h"
 
+#include "frame/look_ups.h"
 #include "platform/accounting/dimensions.h"
 #include "platform/accounting/settings.h"
 #include "platform/accounting/sql.h"
@@ -193,16 +194,12 @@ void DimensionReferences::HabilitaReferencia() {
     enable(d, true);
     Indice[i] = clip(GLO::INDICE.str());
     if (d == kTercero) {
-        PRO().clear();
-        PRO().IDTERCERO = FCTI().IDTERCERO.str();
-        if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+        zort1::readThirdParty(FCTI().IDTERCERO.str());
         Descripcion[i] = clip(PRO().RAZONSOCIAL.str());
         if (clip(FCTI().IDTERCERO.str()).isEmpty()) {
             FCT().CNSFCT = FCTI().CNSFCT.str();
             if (!FCT.file().tryFetch(FCTLLAVE0)) FCT().clear();
-            PRO().clear();
-            PRO().IDTERCERO = FCT().IDTERCERO.str();
-            if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+            zort1::readThirdParty(FCT().IDTERCERO.str());
             FCTI().IDTERCERO = PRO().IDTERCERO.str();
             Descripcion[i] = clip(PRO().RAZONSOCIAL.str());
         }

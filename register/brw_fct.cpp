@@ -5,6 +5,7 @@
 
 #include "frame/exports.h"
 #include "frame/globals.h"
+#include "frame/look_ups.h"
 #include "frame/queues.h"
 #include "frame/window_prelude.h"
 #include "plan/anticipo.h"
@@ -189,9 +190,7 @@ void BrwFCT::buildWindow() {
             PRO() = partyOfRows_->second;
             return;
         }
-        PRO().clear();
-        PRO().IDTERCERO = FCT().IDTERCERO;
-        if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+        zort1::readThirdParty(FCT().IDTERCERO.str());
         partyOfRows_.emplace(FCT().IDTERCERO.str(), PRO());
     };
     // Only the first column takes the posted colours; the others keep the list's own.

@@ -4,6 +4,7 @@
 
 #include "frame/exports.h"
 #include "frame/globals.h"
+#include "frame/look_ups.h"
 #include "frame/window_prelude.h"
 #include "platform/accounting/accounting.h"
 #include "platform/core/picture.h"
@@ -515,8 +516,7 @@ int FrmFCT::SetUp() {
         LOC.MENSAJE = "Compromisos no se Modifican, Con Pagos Efectuados";
 
     readTemplate();
-    PRO().IDTERCERO = FCT().IDTERCERO;
-    if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+    zort1::readThirdParty(FCT().IDTERCERO.str());
 
     // The lists show a position for whatever the record holds, and the record takes its value.
     FCT().PAG_INTERES = FCT().PAG_INTERES == "A" ? "A" : FCT().PAG_INTERES == "V" ? "V" : "N";
@@ -998,8 +998,7 @@ int FrmFCT::numberByPrefix() {
 
 int FrmFCT::equivalentDocument() {
     if (!isAnyCase(FCT().CLASE, "P")) return Level::Benign;
-    PRO().IDTERCERO = FCT().IDTERCERO;
-    if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+    zort1::readThirdParty(FCT().IDTERCERO.str());
     if (!isAnyCase(PRO().IND_DOCEQUIVALENTE, "S")) return Level::Benign;
     FCT().DOCUMENTOEQ = accounting::OGENGCSS(S("DEQ"), S("1"), QString());
     if (FCT().DOCUMENTOEQ.isBlank()) {

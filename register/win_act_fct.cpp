@@ -2,6 +2,7 @@
 // transaction.
 #include "register/win_act_fct.h"
 
+#include "frame/look_ups.h"
 #include "frame/run_frame.h"
 
 #include "frame/globals.h"
@@ -91,9 +92,7 @@ void WinActFCT::Ask() {
         LOC.Falla = 1;
         FCT().clear();
     }
-    PRO().clear();
-    PRO().IDTERCERO = FCT().IDTERCERO.str();
-    if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+    zort1::readThirdParty(FCT().IDTERCERO.str());
     SecuredWindow::Ask();
 }
 

@@ -3,6 +3,7 @@
 
 #include "frame/exports.h"
 #include "frame/globals.h"
+#include "frame/look_ups.h"
 #include "frame/window_prelude.h"
 #include "platform/accounting/sql.h"
 #include "platform/data/context.h"
@@ -58,11 +59,7 @@ public:
             .hiddenColumn(S("COMPANIA"))
             .sortOrder(CIGLLAVE)
             .locator(S("?CIG:IDTERCERO"));
-        orders_->prepareRow = [] {
-            PRO().clear();
-            PRO().IDTERCERO = CIG().IDTERCERO.str();
-            if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
-        };
+        orders_->prepareRow = [] { zort1::readThirdParty(CIG().IDTERCERO.str()); };
         tab(S("?TAB1"), S("Por Tercero"));
         entry(S("?CIG:IDTERCERO"), S("Tercero :"), S("@s20")).tip(S("Código del Proveedor"));
         outsideTabs();

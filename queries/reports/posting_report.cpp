@@ -1,6 +1,7 @@
 #include "queries/reports/posting_report.h"
 
 #include "frame/globals.h"
+#include "frame/look_ups.h"
 #include "platform/accounting/sql.h"
 #include "platform/core/picture.h"
 #include "platform/data/globals.h"
@@ -96,9 +97,7 @@ bool PostingReport::run(zort::data::FileManager& file, const QString& statement)
 }
 
 void PostingReport::lookUpParty(const QString& party) {
-    PRO().clear();
-    PRO().IDTERCERO = party;
-    if (!PRO.file().tryFetch(PROLLAVE)) PRO().clear();
+    zort1::readThirdParty(party);
 }
 
 void PostingReport::lookUpAccount(const QString& account) {
