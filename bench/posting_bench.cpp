@@ -105,6 +105,11 @@ struct Db : zort::bench::BenchDatabase {
 struct Voucher {
     bench::TextRows header, lines;
     int headerKey = 0, headerDocument = 0, lineKey = 0, lineDocument = 0;
+    // The posted key's head, so that a direct voucher's key is as long as ours (the key stands in
+    // two indexes and in every line).
+    QByteArray keyHead;
+
+    QByteArray key(const QByteArray& cns) const { return keyHead + "D" + cns; }
 };
 
 // The value of column `i` of `row` for the voucher `key` of commitment `cns`.
@@ -150,7 +155,7 @@ double directSqlite(const Voucher& v, int from, int to) {
     t.start();
     for (int c = from; c < to; ++c) {
         const QByteArray cns = number(kDirect + c).toUtf8();
-        const QByteArray key = "D" + cns;
+        const QByteArray key = v.key(cns);
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         insert(head, v.header, v.header.rows[0], v.headerKey, v.headerDocument, key, cns);
         for (const auto& row : v.lines.rows)
@@ -207,7 +212,7 @@ double directPostgres(const Voucher& v, int from, int to) {
     t.start();
     for (int c = from; c < to; ++c) {
         const QByteArray cns = number(kDirect + c).toUtf8();
-        const QByteArray key = "D" + cns;
+        const QByteArray key = v.key(cns);
         pgRun(conn, PQexec(conn, "BEGIN"));
         insert(head, v.header, v.header.rows[0], v.headerKey, v.headerDocument, key, cns);
         for (const auto& row : v.lines.rows)
@@ -270,6 +275,8 @@ void posting(benchmark::State& state, bool postgres) {
                 voucher.lineDocument = voucher.lines.indexOf("CNSTABLA");
                 if (voucher.header.rows.size() != 1 || voucher.lines.rows.size() != size_t(kLines))
                     qFatal("the first voucher was not written whole");
+                const QByteArray posted = voucher.header.rows[0][size_t(voucher.headerKey)].trimmed();
+                voucher.keyHead = posted.left(posted.size() - voucher.key(number(kDirect).toUtf8()).size());
             }
             lastTurn = turn / (to - from);
             direct += db->postgres() ? directPostgres(voucher, from, to) : directSqlite(voucher, from, to);
