@@ -235,10 +235,10 @@ bool postOnce(DTOGroup& DTO, MCHQueue& QMCH, bool mayRetry) {
         !c.commit()) {
         return refuse(WriteFailed, failed + c.status().reason());
     }
-    const FCTRecord posted = FCT();
-    restore();
-    FCT() = posted;
-    QMCH = lines;
+    // The buffer keeps the posted commitment; the voucher's buffers go back as the caller left them.
+    MCP() = callerMCP;
+    MCH() = callerMCH;
+    QMCH = std::move(lines);
     DTO.COMPROBANTE = type;
     DTO.DOCUMENTO = n;
     return true;

@@ -160,11 +160,12 @@ bool writeVoucher(MCPRecord header, std::vector<MCHRecord>& lines) {
     header.TOTALCREDITO = static_cast<double>(credit) / 100.0;
     MCP() = header;
     if (!MCP.file().tryInsert()) return false;
-    for (const MCHRecord& line : lines) {
-        MCH() = line;
-        if (!MCH.file().tryInsert()) return false;
-    }
-    return true;
+    // One COPY on PostgreSQL rather than a round trip a line: a run posts thousands of vouchers.
+    std::vector<const void*> rows;
+    rows.reserve(lines.size());
+    for (const MCHRecord& line : lines)
+        rows.push_back(&line);
+    return MCH.file().tryInsertMany(rows);
 }
 
 } // namespace zort::accounting

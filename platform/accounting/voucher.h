@@ -67,8 +67,9 @@ QString voucherRefusal(const std::vector<tables::MCHRecord>& lines, const QStrin
 // Writes `header` and `lines` (the lines numbered 1, 2, ... in NROASIENTO, with the header's
 // company, key, voucher type and number, period and date, and their values rounded to cents; the
 // header's debit and credit totals from them). Runs inside the caller's transaction and writes
-// through the thread's MCP and MCH buffers; on a refused write answers false with the context's
-// status holding the reason, and the caller rolls back.
+// the header through the thread's MCP buffer, the lines in one go (MCH's buffer left as it was);
+// on a refused write answers false with the context's status holding the reason, and the caller
+// rolls back.
 bool writeVoucher(tables::MCPRecord header, std::vector<tables::MCHRecord>& lines);
 
 } // namespace zort::accounting

@@ -63,6 +63,11 @@ struct FileManager::Native {
     // One buffer a column, reused row after row: bound without a copy, they stay valid until the
     // next row binds them again.
     std::vector<std::string> texts;
+    // The inserts of 2 to kRows rows in one statement, prepared as they are first needed (null
+    // where not yet), and the buffers of their columns.
+    static constexpr size_t kRows = 32;
+    std::vector<sqlite3_stmt*> inserts;
+    std::vector<std::string> rowsTexts;
     // Statement text sent by sql(), prepared once per shape (its values bound as parameters): the
     // same statement for another commitment or item is not parsed and planned again.
     struct Shape {
@@ -77,6 +82,8 @@ struct FileManager::Native {
     std::uint64_t clock = 0;
     ~Native() {
         for (auto& [text, st] : statements)
+            sqlite3_finalize(st);
+        for (sqlite3_stmt* st : inserts)
             sqlite3_finalize(st);
         for (Shape& shape : shapes)
             sqlite3_finalize(shape.stmt);
@@ -379,22 +386,13 @@ bool FileManager::failFromSqlite(const QString& statement, bool report) {
                                  report ? errors_ : nullptr);
 }
 
-bool FileManager::nativeInsert(bool report, bool& handled, const void* r) {
-    handled = false;
-    Native* n = native();
-    if (!n) return false;
-    if (!n->insert) {
-        // Texts are bound as text here, so the statement needs no cast of the Qt path's bytes.
-        n->insert = n->get(insertStatement(false));
-        if (!n->insert) return false; // let the Qt path report it
-        n->texts.resize(table_.fields().size());
-    }
-    handled = true;
-    sqlite3_stmt* st = n->insert;
-    int col = 1;
+// Binds the fields of the row at `r` to the parameters from `firstColumn` on, texts through
+// `texts` (one a field), which must outlive the statement's step.
+void FileManager::bindRow(sqlite3_stmt* st, int firstColumn, const void* r, std::string* texts) const {
+    int col = firstColumn;
     for (const FieldDef& f : table_.fields()) {
         const void* p = f.locate(const_cast<void*>(r));
-        std::string& text = n->texts[size_t(col - 1)];
+        std::string& text = texts[size_t(col - firstColumn)];
         switch (f.type) {
         case FieldType::CString:
         case FieldType::String: {
@@ -434,15 +432,71 @@ bool FileManager::nativeInsert(bool report, bool& handled, const void* r) {
         }
         ++col;
     }
-    // Every column is bound again for the next row, so the bindings need no clearing.
-    const int rc = sqlite3_step(st);
-    if (rc != SQLITE_DONE) {
-        failFromSqlite(QString::fromUtf8(sqlite3_sql(st)), report);
-        sqlite3_reset(st);
-        return false;
+}
+
+// Rows written up to kRows at a time, by one statement each, on SQLite: a voucher's lines cost one
+// step. Not handled (nothing written) when the first statement does not prepare: the caller then
+// writes them one by one, and says why.
+bool FileManager::nativeInsertRows(const std::vector<const void*>& records, bool report, bool& handled,
+                                   size_t& written) {
+    handled = false;
+    written = 0;
+    Native* n = native();
+    if (!n) return false;
+    const size_t nf = table_.fields().size();
+    const size_t most =
+        std::min(Native::kRows, size_t(sqlite3_limit(n->db, SQLITE_LIMIT_VARIABLE_NUMBER, -1)) / nf);
+    if (most < 2) return false;
+    if (n->inserts.empty()) n->inserts.assign(Native::kRows + 1, nullptr);
+    n->rowsTexts.resize(most * nf);
+    while (written < records.size()) {
+        const size_t rows = std::min(most, records.size() - written);
+        sqlite3_stmt*& st = n->inserts[rows];
+        if (!st) {
+            const QString one = insertStatement(false);
+            const QString tuple =
+                QStringLiteral(", ") + one.mid(one.lastIndexOf(QStringLiteral(" VALUES (")) + 8);
+            const QByteArray text = (one + tuple.repeated(qsizetype(rows - 1))).toUtf8();
+            if (sqlite3_prepare_v3(n->db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st,
+                                   nullptr) != SQLITE_OK) {
+                sqlite3_finalize(st);
+                st = nullptr;
+                if (written == 0) return false;
+                handled = true;
+                return failFromSqlite(QString::fromUtf8(text), report);
+            }
+        }
+        handled = true;
+        for (size_t i = 0; i < rows; ++i)
+            bindRow(st, int(i * nf + 1), records[written + i], n->rowsTexts.data() + i * nf);
+        if (!stepInsert(st, report)) return false;
+        written += rows;
     }
-    sqlite3_reset(st);
     return true;
+}
+
+bool FileManager::nativeInsert(bool report, bool& handled, const void* r) {
+    handled = false;
+    Native* n = native();
+    if (!n) return false;
+    if (!n->insert) {
+        // Texts are bound as text here, so the statement needs no cast of the Qt path's bytes.
+        n->insert = n->get(insertStatement(false));
+        if (!n->insert) return false; // let the Qt path report it
+        n->texts.resize(table_.fields().size());
+    }
+    handled = true;
+    sqlite3_stmt* st = n->insert;
+    bindRow(st, 1, r, n->texts.data());
+    // Every column is bound again for the next row, so the bindings need no clearing.
+    return stepInsert(st, report);
+}
+
+bool FileManager::stepInsert(sqlite3_stmt* st, bool report) {
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) failFromSqlite(QString::fromUtf8(sqlite3_sql(st)), report);
+    sqlite3_reset(st);
+    return rc == SQLITE_DONE;
 }
 
 void FileManager::abandonReads() {
@@ -660,24 +714,41 @@ bool FileManager::fetchFromDatabase(KeyRef key, bool report) {
         return false;
     }
     const KeyDef& k = table_.keys()[key.index];
-    QStringList where;
     QVariantList values;
-    for (int f : k.fields) {
-        QVariant v = bindValue(f);
-        where << equalTerm(column(table_, f), v, marker(f));
-        if (!v.isNull()) values << v;
+    std::uint64_t nulls = 0; // one bit a key field: no key has 32 of them
+    Q_ASSERT(k.fields.size() <= 32);
+    for (size_t i = 0; i < k.fields.size(); ++i) {
+        QVariant v = bindValue(k.fields[i]);
+        if (v.isNull())
+            nulls |= std::uint64_t(1) << i;
+        else
+            values << std::move(v);
     }
-    QStringList order;
-    for (int f : k.fields)
-        order << orderTerm(f, false);
-    const int pk = table_.primaryKey();
-    if (pk >= 0 && pk != key.index)
-        for (int f : table_.keys()[pk].fields)
+    const std::uint64_t shape = (std::uint64_t(key.index) << 32) | nulls;
+    auto known =
+        std::find_if(fetchTexts_.begin(), fetchTexts_.end(), [&](const auto& t) { return t.first == shape; });
+    if (known == fetchTexts_.end()) {
+        QStringList where;
+        for (size_t i = 0; i < k.fields.size(); ++i) {
+            const int f = k.fields[i];
+            where << ((nulls >> i) & 1 ? column(table_, f) + QStringLiteral(" IS NULL")
+                                       : column(table_, f) + QStringLiteral(" = ") + marker(f));
+        }
+        QStringList order;
+        for (int f : k.fields)
             order << orderTerm(f, false);
-    const QString text = QStringLiteral("SELECT ") + table_.columnList() + QStringLiteral(" FROM ") +
-                         tableName(table_) + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) +
-                         QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) +
-                         QStringLiteral(" LIMIT 1");
+        const int pk = table_.primaryKey();
+        if (pk >= 0 && pk != key.index)
+            for (int f : table_.keys()[pk].fields)
+                order << orderTerm(f, false);
+        fetchTexts_.emplace_back(shape, QStringLiteral("SELECT ") + table_.columnList() +
+                                            QStringLiteral(" FROM ") + tableName(table_) +
+                                            QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) +
+                                            QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) +
+                                            QStringLiteral(" LIMIT 1"));
+        known = fetchTexts_.end() - 1;
+    }
+    const QString& text = known->second;
     if (Native* n = native()) {
         sqlite3_stmt* st = n->get(text);
         if (!st) return failFromSqlite(text, report);
@@ -1248,38 +1319,55 @@ bool FileManager::nativeSql(Native& n, const QString& statement, bool report) {
     return true;
 }
 
-bool FileManager::insertMany(const std::vector<const void*>& records) {
+bool FileManager::insertManyImpl(const std::vector<const void*>& records, bool report) {
     forgetKeptReads();
-    if (!ensureOpen(true)) return false;
+    if (!ensureOpen(report)) return false;
     if (table_.kind() == TableKind::Scratch) {
-        fail(BadKeyError, QStringLiteral("La tabla de trabajo no guarda registros"), true);
+        fail(BadKeyError, QStringLiteral("La tabla de trabajo no guarda registros"), report);
         return false;
     }
     if (records.empty()) {
         ctx_.succeed();
         return true;
     }
-    if (ctx_.config().kind == DatabaseConfig::Kind::PostgreSQL) return copyRows(records);
-    const bool own = !ctx_.inTransaction();
-    if (own && !ctx_.beginTransaction({QString::fromLatin1(table_.name())})) return false;
     void* buffer = record();
     void* kept = table_.createRecord();
     table_.copyRecord(kept, buffer);
-    bool ok = true;
+    // The identity of the last row written, as inserting them one by one leaves it; the buffer
+    // as the caller left it.
+    const auto settle = [&](size_t written) {
+        if (written > 0) {
+            table_.copyRecord(buffer, records[written - 1]);
+            rememberIdentity();
+        }
+        table_.copyRecord(buffer, kept);
+        table_.destroyRecord(kept);
+    };
+    if (ctx_.config().kind == DatabaseConfig::Kind::PostgreSQL) {
+        const bool ok = copyRows(records, report);
+        settle(ok ? records.size() : 0);
+        return ok;
+    }
+    const bool own = !ctx_.inTransaction();
+    if (own && !ctx_.beginTransaction({QString::fromLatin1(table_.name())})) {
+        settle(0);
+        return false;
+    }
     size_t written = 0;
-    identityLater_ = true;
-    for (const void* r : records) {
-        if (!(ok = insertImpl(true, r))) break;
-        ++written;
+    bool handled = false;
+    bool ok = nativeInsertRows(records, report, handled, written);
+    if (!handled) {
+        ok = true;
+        identityLater_ = true;
+        for (const void* r : records) {
+            if (!(ok = insertImpl(report, r))) break;
+            ++written;
+        }
+        identityLater_ = false;
+    } else if (ok) {
+        ctx_.succeed();
     }
-    identityLater_ = false;
-    // The identity of the last row written, as inserting them one by one leaves it.
-    if (written > 0) {
-        table_.copyRecord(buffer, records[written - 1]);
-        rememberIdentity();
-    }
-    table_.copyRecord(buffer, kept);
-    table_.destroyRecord(kept);
+    settle(written);
     if (!own) return ok;
     if (!ok) {
         const ErrorStatus failure = ctx_.status();
@@ -1457,7 +1545,7 @@ bool FileManager::pgFailure(PGconn* conn, PGresult* res, const QString& statemen
                                  report ? errors_ : nullptr);
 }
 
-bool FileManager::copyRows(const std::vector<const void*>& records) {
+bool FileManager::copyRows(const std::vector<const void*>& records, bool report) {
     PGconn* conn = pgConnection(ctx_.db());
     // Only the columns some row holds beside its default travel: the others take it all the same,
     // and most of a generated line is blank.
@@ -1479,7 +1567,7 @@ bool FileManager::copyRows(const std::vector<const void*>& records) {
     const QString statement = QStringLiteral("COPY ") + tableName(table_) + QStringLiteral(" (") +
                               names.join(QStringLiteral(", ")) + QStringLiteral(") FROM STDIN");
     auto failWith = [&](const QString& code, const QString& message) {
-        return ctx_.failFromDatabase(code, message, tableName(table_), statement, errors_);
+        return ctx_.failFromDatabase(code, message, tableName(table_), statement, report ? errors_ : nullptr);
     };
     if (!conn) return failWith({}, QStringLiteral("La conexión no es de PostgreSQL"));
     PGresult* res = PQexec(conn, statement.toUtf8().constData());

@@ -16,9 +16,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct pg_conn;
+struct sqlite3_stmt;
 struct pg_result;
 
 namespace zort::data {
@@ -46,7 +48,9 @@ public:
     bool tryInsert() { return insertImpl(false); }
     // Writes each record (of this table) as a new row, all of them or none: one COPY on PostgreSQL,
     // prepared inserts in one transaction (the caller's, when one is open) on SQLite. For bulk work.
-    bool insertMany(const std::vector<const void*>& records);
+    bool insertMany(const std::vector<const void*>& records) { return insertManyImpl(records, true); }
+    // The same, telling no one of a failure (the status holds it): a voucher's lines.
+    bool tryInsertMany(const std::vector<const void*>& records) { return insertManyImpl(records, false); }
     // Rewrites the row last read into the buffer (found by the unique key it had when read) with every field.
     bool update() { return updateImpl(true); }
     bool tryUpdate() { return updateImpl(false); }
@@ -101,9 +105,15 @@ private:
     bool failFromSqlite(const QString& statement, bool report);
     // The row at `r` (the record buffer or a row of insertMany) written by the SQLite library.
     bool nativeInsert(bool report, bool& handled, const void* r);
+    bool nativeInsertRows(const std::vector<const void*>& records, bool report, bool& handled,
+                          size_t& written);
+    void bindRow(::sqlite3_stmt* st, int firstColumn, const void* r, std::string* texts) const;
+    // Steps a bound insert and resets it; false, with the reason told as `report` says, when refused.
+    bool stepInsert(::sqlite3_stmt* st, bool report);
     bool nativeSql(Native& n, const QString& statement, bool report);
     bool nativeSqlStep();
-    bool copyRows(const std::vector<const void*>& records);
+    bool insertManyImpl(const std::vector<const void*>& records, bool report);
+    bool copyRows(const std::vector<const void*>& records, bool report);
     // PostgreSQL: the insert prepared once on the connection and bound per row as text parameters;
     // handled false when the Qt path is to do it.
     bool pgInsert(bool report, bool& handled);
@@ -169,6 +179,9 @@ private:
     QString insertText_;
     void* pgPreparedOn_ = nullptr; // the connection the insert is prepared on
     std::vector<int> allFields_;
+    // The read by a key, built once for each key and each set of its fields that are NULL: a run
+    // reads row after row by the same key.
+    std::vector<std::pair<std::uint64_t, QString>> fetchTexts_;
     std::vector<int> sqlMap_;
     bool sqlReport_ = true; // whether the statement being read reports its failures
     std::vector<std::pair<QString, std::unique_ptr<QSqlQuery>>> statements_;

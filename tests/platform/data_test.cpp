@@ -108,11 +108,11 @@ TEST_P(DataLayer, EveryFieldOfACommitmentAndItemRoundTrips) {
 }
 
 // The bulk path writes what one insert at a time writes, texts that need escaping included, and a
-// taken key writes none of them.
+// taken key writes none of them. Enough rows for several statements on SQLite, the last one short.
 TEST_P(DataLayer, ManyRowsWrittenAtOnceReadBackAsWrittenOrNotAtAll) {
     const TableDef& t = FCTIRecord::def();
     std::vector<void*> written;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 70; ++i) {
         written.push_back(t.createRecord());
         fillEveryField(t, written.back(), 11 * i);
     }
@@ -127,12 +127,19 @@ TEST_P(DataLayer, ManyRowsWrittenAtOnceReadBackAsWrittenOrNotAtAll) {
         ASSERT_TRUE(FCTI.file().fetch(FCTILLAVE));
         expectSameRecord(t, w, FCTI.file().record());
     }
-    void* extra = t.createRecord();
-    fillEveryField(t, extra, 500);
-    EXPECT_FALSE(FCTI.file().insertMany({extra, written[0]}));
+    // The taken key in the second statement of the batch: the first one's rows go too.
+    std::vector<void*> more;
+    for (int i = 0; i < 40; ++i) {
+        more.push_back(t.createRecord());
+        fillEveryField(t, more.back(), 1000 + 13 * i);
+    }
+    std::vector<const void*> batch{more.begin(), more.end()};
+    batch[35] = written[0];
+    EXPECT_FALSE(FCTI.file().insertMany(batch));
     EXPECT_EQ(db().errorCode(), DuplicateKeyError);
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM FCTI"), "3");
-    t.destroyRecord(extra);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM FCTI"), "70");
+    for (void* m : more)
+        t.destroyRecord(m);
     for (void* w : written)
         t.destroyRecord(w);
 }
@@ -174,8 +181,6 @@ TEST_P(DataLayer, InsertedTextsAndDatesAreStoredAsTheirStoredForm) {
 
 // After many rows are written, a delete takes the last of them, as after writing them one by one.
 TEST_P(DataLayer, ADeleteAfterManyRowsWrittenTakesTheLastOfThem) {
-    // Rows copied in on PostgreSQL do not become the row read.
-    if (isPostgres()) GTEST_SKIP();
     const TableDef& t = FCTIRecord::def();
     std::vector<void*> written;
     for (int i = 0; i < 3; ++i) {
@@ -191,6 +196,33 @@ TEST_P(DataLayer, ADeleteAfterManyRowsWrittenTakesTheLastOfThem) {
     EXPECT_FALSE(FCTI.file().fetch(FCTILLAVE));
     for (void* w : written)
         t.destroyRecord(w);
+}
+
+// The quiet form of many rows refused leaves the same status and tells no one; either form leaves
+// the buffer as the caller left it.
+TEST_P(DataLayer, ManyRowsRefusedAreToldOnlyByTheLoudForm) {
+    struct Sink : ErrorSink {
+        int seen = 0;
+        void report(const ErrorStatus&) override { ++seen; }
+    } sink;
+    db().setErrors(&sink);
+    insertItem("T", 1, 1.0);
+    const TableDef& t = FCTIRecord::def();
+    void* taken = t.createRecord();
+    t.copyRecord(taken, FCTI.file().record());
+    FCTI().clear();
+    FCTI().CNSFCT = "CALLER";
+    for (const bool loud : {false, true}) {
+        SCOPED_TRACE(loud ? "insertMany" : "tryInsertMany");
+        const bool ok = loud ? FCTI.file().insertMany({taken}) : FCTI.file().tryInsertMany({taken});
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(db().errorCode(), DuplicateKeyError);
+        EXPECT_EQ(sink.seen, loud ? 1 : 0);
+        EXPECT_EQ(FCTI().CNSFCT.str(), QStringLiteral("CALLER"));
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM FCTI"), "1");
+    t.destroyRecord(taken);
+    db().setErrors(nullptr);
 }
 
 TEST_P(DataLayer, TextsAreCutToTheirSizeAndCompareWithoutTrailingBlanks) {

@@ -182,6 +182,32 @@ TEST_P(Posting, ACommitmentThatMayNotBePostedIsRefusedWithNothingWritten) {
     }
 }
 
+// The voucher's header is written before its lines: lines the database refuses take the header
+// back with them, and the commitment stays as it was.
+TEST_P(Posting, VoucherLinesTheDatabaseRefusesLeaveNothingPosted) {
+    commitment("K1", {{"5105", 10, "DB"}, {"2205", 10, "CR"}});
+    if (isPostgres()) {
+        exec(Q("CREATE FUNCTION rechaza_linea() RETURNS trigger LANGUAGE plpgsql AS "
+               "$$ BEGIN RAISE EXCEPTION 'linea rechazada'; END $$"));
+        exec(Q("CREATE TRIGGER rechaza BEFORE INSERT ON MCH FOR EACH ROW EXECUTE FUNCTION rechaza_linea()"));
+    } else {
+        exec(Q(
+            "CREATE TRIGGER rechaza BEFORE INSERT ON MCH BEGIN SELECT RAISE(ABORT, 'linea rechazada'); END"));
+    }
+    MCHQueue lines;
+    const DTOGroup dto = post("K1", lines);
+    EXPECT_EQ(dto.ERROR, WriteFailed);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(count(Q("MCP")), Q("0"));
+    EXPECT_EQ(count(Q("MCH")), Q("0"));
+    EXPECT_EQ(count(Q("FCTI WHERE MCPCNS <> ' '")), Q("0"));
+    EXPECT_EQ(scalar(Q("SELECT EST_CONTAB FROM FCT")), Q(""));
+    const QStringList logged = logLines();
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].startsWith(Q("ERROR AL CONTABILIZAR COMPROMISO K1 "))) << logged[0].toStdString();
+    EXPECT_TRUE(logged[0].contains(Q("linea rechazada"))) << logged[0].toStdString();
+}
+
 TEST_P(Posting, TheCommitmentTypesVoucherIsUsedWhenAskedAndAMissingOneRefuses) {
     commitment("K1", {{"5105", 10, "DB"}, {"2205", 10, "CR"}});
     exec(Q("UPDATE FCT SET TIPO = 'FAC'"));
