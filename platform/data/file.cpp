@@ -63,8 +63,8 @@ struct FileManager::Native {
     // One buffer a column, reused row after row: bound without a copy, they stay valid until the
     // next row binds them again.
     std::vector<std::string> texts;
-    // The inserts of 2 to kRows rows in one statement, prepared as they are first needed (null
-    // where not yet), and the buffers of their columns.
+    // The inserts of 1 to kRows rows in one statement (by their number of rows), prepared as they
+    // are first needed (null where not yet), and the buffers of their columns.
     static constexpr size_t kRows = 32;
     std::vector<sqlite3_stmt*> inserts;
     std::vector<std::string> rowsTexts;

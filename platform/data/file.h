@@ -47,7 +47,8 @@ public:
     bool insert() { return insertImpl(true); }
     bool tryInsert() { return insertImpl(false); }
     // Writes each record (of this table) as a new row, all of them or none: one COPY on PostgreSQL,
-    // prepared inserts in one transaction (the caller's, when one is open) on SQLite. For bulk work.
+    // prepared inserts of up to 32 rows each in one transaction (the caller's, when one is open) on
+    // SQLite. Leaves the buffer as it was and the last row as the one read. For bulk work.
     bool insertMany(const std::vector<const void*>& records) { return insertManyImpl(records, true); }
     // The same, telling no one of a failure (the status holds it): a voucher's lines.
     bool tryInsertMany(const std::vector<const void*>& records) { return insertManyImpl(records, false); }
