@@ -3,11 +3,12 @@
 // the time of one posting, which must not grow with the run. Each turn of our postings is set
 // beside the same voucher writes done straight through the database's library in the same run
 // (per commitment, in one transaction: the voucher header and its 13 lines inserted, the lines'
-// voucher key and the commitment's posted state updated), on as many other commitments: `ratio`
-// is our time over that floor.
+// voucher key and the commitment's posted state updated), on as many other commitments under
+// keys drawn as ours are: `ratio` is our time over that floor.
 #include "bench/bench_database.h"
 #include "bench/text_rows.h"
 #include "platform/accounting/posting.h"
+#include "platform/accounting/voucher.h"
 #include "platform/data/context.h"
 #include "platform/data/globals.h"
 #include "platform/data/tables/cue.h"
@@ -33,8 +34,15 @@ namespace {
 
 constexpr int kLines = 13;
 constexpr int kTurn = 250;
-// The direct writes go to commitments of their own, from this number on.
-constexpr int kDirect = 100000;
+
+// Each turn posts kTurn commitments of ours, then the direct writes as many of their own, numbered
+// after ours: both write at the end of every index, as a run of postings does.
+int ourCommitment(int c) {
+    return c / kTurn * 2 * kTurn + c % kTurn;
+}
+int directCommitment(int c) {
+    return ourCommitment(c) + kTurn;
+}
 
 QString number(int n) {
     return QStringLiteral("K%1").arg(n, 6, 10, QLatin1Char('0'));
@@ -65,7 +73,7 @@ struct Db : zort::bench::BenchDatabase {
         heads.reserve(size_t(commitments) * 2);
         lines.reserve(size_t(commitments) * 2 * kLines);
         for (int n = 0; n < commitments; ++n)
-            for (const int c : {n, kDirect + n}) {
+            for (const int c : {ourCommitment(n), directCommitment(n)}) {
                 FCTRecord& f = heads.emplace_back();
                 f.clear();
                 f.CNSFCT = number(c);
@@ -105,11 +113,8 @@ struct Db : zort::bench::BenchDatabase {
 struct Voucher {
     bench::TextRows header, lines;
     int headerKey = 0, headerDocument = 0, lineKey = 0, lineDocument = 0;
-    // The posted key's head, so that a direct voucher's key is as long as ours (the key stands in
-    // two indexes and in every line).
-    QByteArray keyHead;
-
-    QByteArray key(const QByteArray& cns) const { return keyHead + "D" + cns; }
+    // The turn's keys, drawn as ours are (off the clock), so that they are as long and as ordered.
+    std::vector<QByteArray> keys;
 };
 
 // The value of column `i` of `row` for the voucher `key` of commitment `cns`.
@@ -154,8 +159,8 @@ double directSqlite(const Voucher& v, int from, int to) {
     QElapsedTimer t;
     t.start();
     for (int c = from; c < to; ++c) {
-        const QByteArray cns = number(kDirect + c).toUtf8();
-        const QByteArray key = v.key(cns);
+        const QByteArray cns = number(directCommitment(c)).toUtf8();
+        const QByteArray& key = v.keys[size_t(c - from)];
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         insert(head, v.header, v.header.rows[0], v.headerKey, v.headerDocument, key, cns);
         for (const auto& row : v.lines.rows)
@@ -211,8 +216,8 @@ double directPostgres(const Voucher& v, int from, int to) {
     QElapsedTimer t;
     t.start();
     for (int c = from; c < to; ++c) {
-        const QByteArray cns = number(kDirect + c).toUtf8();
-        const QByteArray key = v.key(cns);
+        const QByteArray cns = number(directCommitment(c)).toUtf8();
+        const QByteArray& key = v.keys[size_t(c - from)];
         pgRun(conn, PQexec(conn, "BEGIN"));
         insert(head, v.header, v.header.rows[0], v.headerKey, v.headerDocument, key, cns);
         for (const auto& row : v.lines.rows)
@@ -260,7 +265,7 @@ void posting(benchmark::State& state, bool postgres) {
             QElapsedTimer t;
             t.start();
             for (int c = from; c < to; ++c)
-                post(c);
+                post(ourCommitment(c));
             const double turn = double(t.nsecsElapsed()) / 1e6;
             ours += turn;
             state.PauseTiming();
@@ -275,10 +280,12 @@ void posting(benchmark::State& state, bool postgres) {
                 voucher.lineDocument = voucher.lines.indexOf("CNSTABLA");
                 if (voucher.header.rows.size() != 1 || voucher.lines.rows.size() != size_t(kLines))
                     qFatal("the first voucher was not written whole");
-                const QByteArray posted = voucher.header.rows[0][size_t(voucher.headerKey)].trimmed();
-                voucher.keyHead = posted.left(posted.size() - voucher.key(number(kDirect).toUtf8()).size());
             }
             lastTurn = turn / (to - from);
+            voucher.keys.clear();
+            for (int c = from; c < to; ++c)
+                voucher.keys.push_back(
+                    accounting::newVoucherKey(QStringLiteral("01"), QStringLiteral("1")).toUtf8());
             direct += db->postgres() ? directPostgres(voucher, from, to) : directSqlite(voucher, from, to);
             state.ResumeTiming();
         }
