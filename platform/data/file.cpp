@@ -60,14 +60,13 @@ struct FileManager::Native {
     sqlite3* db = nullptr;
     std::vector<std::pair<QString, sqlite3_stmt*>> statements;
     sqlite3_stmt* insert = nullptr;
-    // One buffer a column, reused row after row: bound without a copy, they stay valid until the
-    // next row binds them again.
+    // One buffer a column of each row an insert binds, reused statement after statement: bound
+    // without a copy, they stay valid until the next statement binds them again.
     std::vector<std::string> texts;
     // The inserts of 1 to kRows rows in one statement (by their number of rows), prepared as they
-    // are first needed (null where not yet), and the buffers of their columns.
+    // are first needed (null where not yet).
     static constexpr size_t kRows = 32;
     std::vector<sqlite3_stmt*> inserts;
-    std::vector<std::string> rowsTexts;
     // Statement text sent by sql(), prepared once per shape (its values bound as parameters): the
     // same statement for another commitment or item is not parsed and planned again.
     struct Shape {
@@ -448,7 +447,7 @@ bool FileManager::nativeInsertRows(const std::vector<const void*>& records, bool
         std::min(Native::kRows, size_t(sqlite3_limit(n->db, SQLITE_LIMIT_VARIABLE_NUMBER, -1)) / nf);
     if (most < 2) return false;
     if (n->inserts.empty()) n->inserts.assign(Native::kRows + 1, nullptr);
-    n->rowsTexts.resize(most * nf);
+    if (n->texts.size() < most * nf) n->texts.resize(most * nf);
     while (written < records.size()) {
         const size_t rows = std::min(most, records.size() - written);
         sqlite3_stmt*& st = n->inserts[rows];
@@ -468,7 +467,7 @@ bool FileManager::nativeInsertRows(const std::vector<const void*>& records, bool
         }
         handled = true;
         for (size_t i = 0; i < rows; ++i)
-            bindRow(st, int(i * nf + 1), records[written + i], n->rowsTexts.data() + i * nf);
+            bindRow(st, int(i * nf + 1), records[written + i], n->texts.data() + i * nf);
         if (!stepInsert(st, report)) return false;
         written += rows;
     }
@@ -483,7 +482,7 @@ bool FileManager::nativeInsert(bool report, bool& handled, const void* r) {
         // Texts are bound as text here, so the statement needs no cast of the Qt path's bytes.
         n->insert = n->get(insertStatement(false));
         if (!n->insert) return false; // let the Qt path report it
-        n->texts.resize(table_.fields().size());
+        if (n->texts.size() < table_.fields().size()) n->texts.resize(table_.fields().size());
     }
     handled = true;
     sqlite3_stmt* st = n->insert;
@@ -664,9 +663,9 @@ void FileManager::rememberIdentity() {
 }
 
 namespace {
-// "col = ?" or "col IS NULL" for a value; null only happens for dates of 0.
-QString equalTerm(const QString& col, const QVariant& v, const QString& mark) {
-    return v.isNull() ? col + QStringLiteral(" IS NULL") : col + QStringLiteral(" = ") + mark;
+// "col = ?", or "col IS NULL" for a null value (only dates of 0 are null).
+QString equalTerm(const QString& col, bool null, const QString& mark) {
+    return null ? col + QStringLiteral(" IS NULL") : col + QStringLiteral(" = ") + mark;
 }
 } // namespace
 
@@ -731,8 +730,7 @@ bool FileManager::fetchFromDatabase(KeyRef key, bool report) {
         QStringList where;
         for (size_t i = 0; i < k.fields.size(); ++i) {
             const int f = k.fields[i];
-            where << ((nulls >> i) & 1 ? column(table_, f) + QStringLiteral(" IS NULL")
-                                       : column(table_, f) + QStringLiteral(" = ") + marker(f));
+            where << equalTerm(column(table_, f), (nulls >> i) & 1, marker(f));
         }
         QStringList order;
         for (int f : k.fields)
@@ -947,7 +945,7 @@ bool FileManager::readPage(bool forward) {
     QStringList where;
     QVariantList values;
     for (int i = 0; i < s.fixed; ++i) {
-        where << equalTerm(column(table_, s.order[i]), s.fixedValues[i], marker(s.order[i]));
+        where << equalTerm(column(table_, s.order[i]), s.fixedValues[i].isNull(), marker(s.order[i]));
         if (!s.fixedValues[i].isNull()) values << s.fixedValues[i];
     }
     if (s.hasPosition) {
