@@ -491,16 +491,21 @@ TEST_P(PostingReportsOnTheDemo, EachReportAsFilesAPersonCanOpen) {
         const reports::Page first = reports::loadPage(pages + Q("001.wmf"));
         EXPECT_GT(first.bands().size(), 1) << "something besides the page header";
         EXPECT_TRUE(reports::savePagePicture(first, Q(ZORT_ARTIFACT_DIR "/%1-%2.png").arg(Q(c.file), db)));
-        const QString pdf = Q(ZORT_ARTIFACT_DIR "/%1-%2.pdf").arg(Q(c.file), db);
-        QFile::remove(pdf);
+        // The output base name holds 60 characters: printed in the short folder, then copied.
+        const QString pdf = out.filePath(Q(c.file) + Q(".pdf"));
         answer(Q("Disco"), pdf, true);
         QFile f(pdf);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << pdf.toStdString();
         EXPECT_TRUE(f.read(4) == "%PDF");
+        const QString kept = Q(ZORT_ARTIFACT_DIR "/%1-%2.pdf").arg(Q(c.file), db);
+        QFile::remove(kept);
+        EXPECT_TRUE(QFile::copy(pdf, kept)) << kept.toStdString();
         reports::printer() = {};
-        const QString csv = Q(ZORT_ARTIFACT_DIR "/%1-%2").arg(Q(c.file), db);
+        const QString csv = out.filePath(Q(c.file));
         answer(Q("Archivo"), csv, false);
-        EXPECT_TRUE(QFile::exists(csv + Q(".syt")));
+        const QString keptCsv = Q(ZORT_ARTIFACT_DIR "/%1-%2.syt").arg(Q(c.file), db);
+        QFile::remove(keptCsv);
+        EXPECT_TRUE(QFile::copy(csv + Q(".syt"), keptCsv)) << keptCsv.toStdString();
         EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
     }
 }
