@@ -1,6 +1,7 @@
 // The voucher of an order the marking window generated, printed by the real report as a PDF for
 // a person to look at; the Qt driver's print support needs this binary's application.
 #include "authorisation/marking_fixture.h"
+#include "fixtures/artifacts.h"
 
 #include <QTemporaryDir>
 
@@ -15,8 +16,6 @@ class MarkingVoucher : public Marking {};
 TEST_P(MarkingVoucher, TheGeneratedOrdersVoucherIsPrinted) {
     zort1::registerOrdersExports();
     commitment("F-1", 1000);
-    // The output base name holds 60 characters: the printing goes to a short folder and the
-    // result is copied where the run keeps its artifacts, whatever the checkout's path.
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
     const QString pdf = out.filePath(Q("orden.pdf"));
@@ -37,10 +36,8 @@ TEST_P(MarkingVoucher, TheGeneratedOrdersVoucherIsPrinted) {
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << pdf.toStdString();
     EXPECT_TRUE(f.read(4) == "%PDF");
-    const QString kept =
-        QStringLiteral(ZORT_ARTIFACT_DIR "/orden_generada_%1.pdf").arg(isPostgres() ? Q("pg") : Q("sqlite"));
-    QFile::remove(kept);
-    EXPECT_TRUE(QFile::copy(pdf, kept)) << kept.toStdString();
+    EXPECT_TRUE(
+        keepArtifact(pdf, QStringLiteral("orden_generada_%1.pdf").arg(isPostgres() ? Q("pg") : Q("sqlite"))));
 }
 
 ZORT_ON_EVERY_DATABASE(MarkingVoucher);

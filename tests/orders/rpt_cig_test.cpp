@@ -3,6 +3,7 @@
 // reserved note on one, a distributed note with its shares) printed band by band with their
 // values; the report's own edge cases as a table; and the hand-over that chooses between a print
 // handler and the voucher.
+#include "fixtures/artifacts.h"
 #include "fixtures/database_fixture.h"
 #include "fixtures/print.h"
 #include "fixtures/rows.h"
@@ -298,13 +299,13 @@ TEST_P(Voucher, EachOrderOnItsOwnPageWhenAsked) {
     for (int i = 0; i < pages.size(); ++i)
         EXPECT_TRUE(reports::savePagePicture(
             reports::loadPage(pages[i]), QStringLiteral(ZORT_ARTIFACT_DIR "/rptcig_page%1.png").arg(i + 1)));
-    const QString pdf = QStringLiteral(ZORT_ARTIFACT_DIR "/rptcig_voucher.pdf");
-    QFile::remove(pdf);
+    const QString pdf = out.filePath(QStringLiteral("voucher.pdf"));
     GLO::FILTRADO = "CIG:COMPANIA = 'C1'";
     prints(QStringLiteral("Disco"), pdf, true);
     QFile f(pdf);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << pdf.toStdString();
     EXPECT_TRUE(f.read(4) == "%PDF");
+    EXPECT_TRUE(zort::testing::keepArtifact(pdf, QStringLiteral("rptcig_voucher.pdf")));
     zort::reports::printer() = {};
 }
 

@@ -2,6 +2,7 @@
 // choice, the stop messages and the preview: the commitments with their voucher lines and totals,
 // the orders and notes voucher by voucher, what each writes for "Archivo" and "MetaFile", and
 // each on the demo data as files a person can open.
+#include "fixtures/artifacts.h"
 #include "fixtures/database_fixture.h"
 #include "fixtures/demo.h"
 #include "fixtures/print.h"
@@ -491,21 +492,16 @@ TEST_P(PostingReportsOnTheDemo, EachReportAsFilesAPersonCanOpen) {
         const reports::Page first = reports::loadPage(pages + Q("001.wmf"));
         EXPECT_GT(first.bands().size(), 1) << "something besides the page header";
         EXPECT_TRUE(reports::savePagePicture(first, Q(ZORT_ARTIFACT_DIR "/%1-%2.png").arg(Q(c.file), db)));
-        // The output base name holds 60 characters: printed in the short folder, then copied.
         const QString pdf = out.filePath(Q(c.file) + Q(".pdf"));
         answer(Q("Disco"), pdf, true);
         QFile f(pdf);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << pdf.toStdString();
         EXPECT_TRUE(f.read(4) == "%PDF");
-        const QString kept = Q(ZORT_ARTIFACT_DIR "/%1-%2.pdf").arg(Q(c.file), db);
-        QFile::remove(kept);
-        EXPECT_TRUE(QFile::copy(pdf, kept)) << kept.toStdString();
+        EXPECT_TRUE(zort::testing::keepArtifact(pdf, Q("%1-%2.pdf").arg(Q(c.file), db)));
         reports::printer() = {};
         const QString csv = out.filePath(Q(c.file));
         answer(Q("Archivo"), csv, false);
-        const QString keptCsv = Q(ZORT_ARTIFACT_DIR "/%1-%2.syt").arg(Q(c.file), db);
-        QFile::remove(keptCsv);
-        EXPECT_TRUE(QFile::copy(csv + Q(".syt"), keptCsv)) << keptCsv.toStdString();
+        EXPECT_TRUE(zort::testing::keepArtifact(csv + Q(".syt"), Q("%1-%2.syt").arg(Q(c.file), db)));
         EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
     }
 }
