@@ -74,15 +74,7 @@ SlcFCTPag::SlcFCTPag() : BrowseManager(S("Zort1:SlcFCTPag"), S("Compromisos Fina
     commitments->sortOrder(FCTLLAVE2, 2, S("?Tab:2"), range).locator(kNumber);
     // A third party is read once a redraw: the rows of a page are mostly the same few.
     commitments->beforeRows = [this] { parties_.clear(); };
-    commitments->prepareRow = [this] {
-        const QString id = FCT().IDTERCERO.str();
-        if (auto known = parties_.find(id); known != parties_.end()) {
-            PRO() = known->second;
-            return;
-        }
-        zort1::readThirdParty(id);
-        parties_.emplace(id, PRO());
-    };
+    commitments->prepareRow = [this] { parties_.read(FCT().IDTERCERO.str()); };
 
     tab(S("?Tab:1"), S("Por Tercero"));
     entry(kThirdParty, S("Tercero :"), S("@s20"));

@@ -4,6 +4,7 @@
 // on a thread of its own, the host may open it too.
 #pragma once
 
+#include "frame/look_ups.h"
 #include "platform/core/text.h"
 #include "platform/data/tables/pro.h"
 #include "platform/framework/browse_manager.h"
@@ -53,7 +54,7 @@ protected:
     void SetUpLists() override;
 
 private:
-    std::map<QString, zort::tables::PRORecord> parties_; // the third parties read for this redraw
+    zort1::ThirdPartiesOfRows parties_; // the third parties read for this redraw
     void exporta(zort::framework::ListDeclaration& list, const std::vector<ExportColumn>& columns,
                  const QString& numbers, const QString& title);
 };

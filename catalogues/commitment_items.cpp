@@ -219,8 +219,10 @@ BrowseList& CommitmentItemsBrowse::declareCommitments(const std::vector<ItemsCol
         commitments_->hiddenColumn(S(f));
     if (keyOrder) commitments_->sortOrder(FCTLLAVE, 2, {}, companyAndClass);
     commitments_->locator(S("?FCT:IDTERCERO"));
+    // The rows of a page are mostly a few third parties': each is read once a redraw.
+    commitments_->beforeRows = [this] { parties_.clear(); };
     commitments_->prepareRow = [this] {
-        zort1::readThirdParty(FCT().IDTERCERO.str());
+        parties_.read(FCT().IDTERCERO.str());
         LOC.FCTSALDO = FCT().VR_TOTAL - FCT().ACUM_PAG;
         zort::framework::dueDays(FCT().F_VENCE, GLO::F_D, LOC.FCTDIAS_A, LOC.FCTDIAS_D);
         LOC.ESTADO = clip(FCT().ESTADO.str()).isEmpty() ? QString() : S("Anulado");

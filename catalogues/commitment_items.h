@@ -7,6 +7,7 @@
 // class opening and the change of class are written here.
 #pragma once
 
+#include "frame/look_ups.h"
 #include "platform/framework/browse_manager.h"
 
 #include <QString>
@@ -135,6 +136,7 @@ private:
     void addColumns(zort::framework::BrowseList& list, const std::vector<ItemsColumn>& columns, bool item);
     ClassTitles titles_;
     int pastColumn_ = -1;
+    ThirdPartiesOfRows parties_; // the third parties read for the commitments' redraw
 };
 
 } // namespace zort1

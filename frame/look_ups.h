@@ -6,6 +6,7 @@
 #include "platform/data/tables/pro.h"
 
 #include <QString>
+#include <map>
 
 namespace zort1 {
 
@@ -18,6 +19,25 @@ inline bool readThirdParty(const QString& id) {
     PRO().clear();
     return false;
 }
+
+// The third parties of one redraw's rows, each read once: the rows of a page are mostly the same
+// few, and on a server each read is a round trip. `clear` before the rows of each redraw.
+class ThirdPartiesOfRows {
+public:
+    void clear() { read_.clear(); }
+    // The third party `id` into PRO, as `readThirdParty` leaves it.
+    void read(const QString& id) {
+        if (auto known = read_.find(id); known != read_.end()) {
+            zort::tables::PRO() = known->second;
+            return;
+        }
+        readThirdParty(id);
+        read_.emplace(id, zort::tables::PRO());
+    }
+
+private:
+    std::map<QString, zort::tables::PRORecord> read_;
+};
 
 // The payment form `form` into FPF; false, FPF cleared, when there is none.
 inline bool readPaymentForm(const QString& form) {
