@@ -26,6 +26,8 @@
 #include "platform/runtime/runtime.h"
 #include "platform/selection/parameter_pickers.h"
 
+#include <QHash>
+#include <QSet>
 #include <cmath>
 #include <set>
 
@@ -454,18 +456,19 @@ void WinTagFCT2::CargaAplicadas() {
         framework::tell(framework::Tell::Message);
         return;
     }
+    // Each note's row by its key: a note's lines add their commitments' numbers to it.
+    QHash<QString, int> positions;
     while (WDUM.file().next()) {
         cuenta();
         const QString key = WDUM().C1.clip();
-        bool listed = false;
-        for (int i = 1; QPNDC.get(i); ++i) {
-            if (QPNDC().NDCCNS.clip() != key) continue;
+        if (const auto at = positions.constFind(key); at != positions.cend()) {
+            QPNDC.get(*at);
             QPNDC().FACTURA = QPNDC().FACTURA.clip() + S(",") + WDUM().C8.clip();
             QPNDC.put();
-            listed = true;
-            break;
+        } else {
+            AgregaAplicada();
+            positions.insert(key, QPNDC.count());
         }
-        if (!listed) AgregaAplicada();
         AgregaLineaAplicada();
     }
 }
@@ -480,21 +483,21 @@ void WinTagFCT2::CargaAplicadasDetallada() {
         framework::tell(framework::Tell::Message);
         return;
     }
-    const auto listedCommitment = [this](const QString& key) {
-        for (const QUFCT1Row& r : QUFCT1)
-            if (r.CNSFCT.clip() == key) return true;
-        return false;
-    };
+    // The listed commitments and notes by key, looked up once a line.
+    QSet<QString> commitments, notes;
+    commitments.reserve(QUFCT1.count());
+    for (const QUFCT1Row& r : QUFCT1)
+        commitments.insert(r.CNSFCT.clip());
+    for (const QPNDCRow& r : QPNDC)
+        notes.insert(r.NDCCNS.clip());
     while (WDUM.file().next()) {
         cuenta();
         const QString key = WDUM().C1.clip();
-        bool listed = false;
-        for (const QPNDCRow& r : QPNDC)
-            if (r.NDCCNS.clip() == key) listed = true;
-        if (!listed) {
+        if (!notes.contains(key)) {
             if (hundredths(toNumber(WDUM().C3.str())) == hundredths(toNumber(WDUM().C4.str()))) continue;
-            if (!listedCommitment(WDUM().C7.clip())) continue;
+            if (!commitments.contains(WDUM().C7.clip())) continue;
             AgregaAplicada();
+            notes.insert(key);
         }
         AgregaLineaAplicada();
     }
