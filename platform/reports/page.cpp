@@ -5,8 +5,11 @@
 #include <QFile>
 #include <QFont>
 #include <QImage>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QTextStream>
+#include <optional>
 
 namespace zort::reports {
 
@@ -146,10 +149,17 @@ Page loadPage(const QString& file) {
 }
 
 void drawPage(QPainter& painter, const Page& page) {
+    // A page's texts mostly share a few fonts: the painter takes a font or a pen again only when
+    // it changes, a font being costly to set on a PDF.
+    std::optional<Font> fontSet;
+    bool penIsText = false;
+    int textColour = 0;
+    int pixelSize = 1;
     for (const PageItem& i : page.items) {
         switch (i.kind) {
         case PageItem::Kind::Line:
             painter.setPen(QPen(Qt::black, 10));
+            penIsText = false;
             painter.drawLine(i.x, i.y, i.x + i.width, i.y + i.height);
             break;
         case PageItem::Kind::Image: {
@@ -158,16 +168,23 @@ void drawPage(QPainter& painter, const Page& page) {
             break;
         }
         case PageItem::Kind::Text: {
-            QFont font(i.font.typeface);
-            font.setStyleHint(QFont::SansSerif);
-            // The painter's units are thousandths of an inch: a point is 1000/72 of them.
-            font.setPixelSize(std::max(1, i.font.size * 1000 / 72));
-            font.setWeight(i.font.style >= 700 ? QFont::Bold : QFont::Normal);
-            painter.setFont(font);
-            const int c = i.font.colour;
-            painter.setPen(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+            if (fontSet != i.font) {
+                QFont font(i.font.typeface);
+                font.setStyleHint(QFont::SansSerif);
+                // The painter's units are thousandths of an inch: a point is 1000/72 of them.
+                font.setPixelSize(std::max(1, i.font.size * 1000 / 72));
+                font.setWeight(i.font.style >= 700 ? QFont::Bold : QFont::Normal);
+                painter.setFont(font);
+                pixelSize = font.pixelSize();
+                fontSet = i.font;
+            }
+            if (const int c = i.font.colour; !penIsText || textColour != c) {
+                painter.setPen(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+                penIsText = true;
+                textColour = c;
+            }
             const int width = i.width > 0 ? i.width : 20000;
-            const int height = i.height > 0 ? i.height : font.pixelSize() * 3 / 2;
+            const int height = i.height > 0 ? i.height : pixelSize * 3 / 2;
             const int flags = Qt::AlignTop | Qt::TextDontClip |
                               (i.align == Align::Right    ? Qt::AlignRight
                                : i.align == Align::Centre ? Qt::AlignHCenter
@@ -177,6 +194,25 @@ void drawPage(QPainter& painter, const Page& page) {
         }
         }
     }
+}
+
+bool writePdfPages(const QStringList& pages, const QString& file, const QString& title, int paperWidth,
+                   int paperHeight, bool landscape) {
+    QPdfWriter pdf(file);
+    pdf.setTitle(title);
+    pdf.setPageSize(QPageSize(QSizeF(paperWidth / 1000.0, paperHeight / 1000.0), QPageSize::Inch));
+    pdf.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setResolution(1200);
+    QPainter p;
+    if (!p.begin(&pdf)) return false;
+    for (int i = 0; i < pages.size(); ++i) {
+        if (i > 0) pdf.newPage();
+        p.setWindow(0, 0, landscape ? paperHeight : paperWidth, landscape ? paperWidth : paperHeight);
+        p.setViewport(QRect(QPoint(0, 0), QSize(pdf.width(), pdf.height())));
+        drawPage(p, loadPage(pages[i]));
+    }
+    return true;
 }
 
 bool savePagePicture(const Page& page, const QString& file, int dotsPerInch) {

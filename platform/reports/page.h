@@ -59,6 +59,11 @@ Page loadPage(const QString& file);
 // is not installed is drawn in the system's sans-serif face at the asked size.
 void drawPage(QPainter& painter, const Page& page);
 
+// The page files `pages` drawn in order into the PDF `file`, titled `title`, on paper of the size
+// given in thousandths of an inch; false when the file cannot be written.
+bool writePdfPages(const QStringList& pages, const QString& file, const QString& title, int paperWidth,
+                   int paperHeight, bool landscape);
+
 // Saves the page drawn at `dotsPerInch` as a PNG picture; false when it cannot be written.
 bool savePagePicture(const Page& page, const QString& file, int dotsPerInch = 100);
 

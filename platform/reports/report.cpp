@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 
 namespace zort::reports {
@@ -213,30 +212,14 @@ void ReportManager::printPages(const QStringList& pages) {
 }
 
 void ReportManager::writePdf(const QStringList& pages, const QString& file) {
-    QPdfWriter pdf(file);
-    pdf.setTitle(securityName());
-    pdf.setPageSize(
-        QPageSize(QSizeF(Report.paperWidth / 1000.0, Report.paperHeight / 1000.0), QPageSize::Inch));
-    pdf.setPageOrientation(Report.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-    pdf.setResolution(1200);
-    QPainter p;
     // A folder that is not there or a file in use: say so, the report is not written.
-    if (!p.begin(&pdf)) {
+    if (!writePdfPages(pages, file, securityName(), Report.paperWidth, Report.paperHeight,
+                       Report.landscape)) {
         runtime::MessageBox box;
         box.text = QStringLiteral("No se puede escribir el archivo ") + file;
         box.caption = securityName();
         box.icon = runtime::Icon::Warning;
         runtime::driver().message(box);
-        return;
-    }
-    for (int i = 0; i < pages.size(); ++i) {
-        if (i > 0) pdf.newPage();
-        const bool turn = Report.landscape;
-        p.setWindow(0, 0, turn ? Report.paperHeight : Report.paperWidth,
-                    turn ? Report.paperWidth : Report.paperHeight);
-        p.setViewport(QRect(QPoint(0, 0), QSize(pdf.width(), pdf.height())));
-        drawPage(p, loadPage(pages[i]));
     }
 }
 
