@@ -203,4 +203,11 @@ inline void reportMedians(benchmark::State& state, const Tries& ours, const Trie
     state.counters["ratio"] = ours.percentile(0.5) / direct.percentile(0.5);
 }
 
+// Beside the floor, our own statements replayed one by one: "replay ms" and "overhead", ours over
+// them, the data layer's own cost.
+inline void reportReplay(benchmark::State& state, const Tries& ours, const Tries& replay) {
+    state.counters["replay ms"] = replay.percentile(0.5);
+    state.counters["overhead"] = ours.percentile(0.5) / replay.percentile(0.5);
+}
+
 } // namespace zort::bench

@@ -1,11 +1,13 @@
-// The marking window over one third party with 2,000 open commitments (each with a posted item and
-// two withholding lines: 4,000 withholding entries) and 200 notes (100 applied to its commitments,
-// 100 open), on the embedded database and (when ZORT_TEST_PG names a server) on PostgreSQL.
+// The marking window over one third party with `rows` open commitments (each with a posted item and
+// two withholding lines) and a tenth as many notes (half applied to its commitments, half open), on
+// the embedded database and (when ZORT_TEST_PG names a server) on PostgreSQL.
 //
-// Loading: the window's detailed loading against its five statements read straight through the
-// database's library in the same run, every column of every row. Recomputation: one event's pass
-// over every row and the totals against the same arithmetic by hand on copies of the rows, with the
-// withholdings and notes grouped by commitment beforehand. `ratio` is our time over the direct one.
+// Loading: the window's detailed loading against the floor, the same rows read straight through the
+// database's library in one statement a list with the columns the window keeps; beside it the
+// window's own statements replayed ("overhead"). Recomputation: one event's pass over every row and
+// the totals against the same arithmetic by hand on copies of the rows, with the withholdings and
+// notes grouped by commitment beforehand. `ratio` is our time over the direct one; "us/row" ours
+// per commitment.
 #include "authorisation/win_tag_fct2.h"
 #include "bench/bench_database.h"
 #include "frame/queues.h"
@@ -33,24 +35,22 @@ using namespace zort1::authorisation;
 
 namespace {
 
-constexpr int kCommitments = 2000;
-constexpr int kNotes = 200;
-
 QString key(const char* prefix, int n) {
-    return QString::fromLatin1(prefix) + QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'));
+    return QString::fromLatin1(prefix) + QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
 }
 
 struct Db : zort::bench::BenchDatabase {
-    explicit Db(bool postgres) : BenchDatabase(postgres, "bench_marking_") {
+    Db(bool postgres, int commitments) : BenchDatabase(postgres, "bench_marking_") {
+        const int noteCount = commitments / 10;
         zort::bench::signIn("1");
         PRO().clear();
         PRO().IDTERCERO = "T1";
         PRO().NIT = "N1";
         PRO.file().insert();
-        std::vector<FCTRecord> heads(kCommitments);
-        std::vector<FCTIRecord> items(size_t(kCommitments) * 3);
+        std::vector<FCTRecord> heads(commitments);
+        std::vector<FCTIRecord> items(size_t(commitments) * 3);
         std::vector<const void*> headRows, itemRows;
-        for (int n = 0; n < kCommitments; ++n) {
+        for (int n = 0; n < commitments; ++n) {
             FCTRecord& f = heads[size_t(n)];
             f.clear();
             f.CNSFCT = key("K", n);
@@ -72,10 +72,10 @@ struct Db : zort::bench::BenchDatabase {
                 itemRows.push_back(&r);
             }
         }
-        std::vector<NDCRecord> notes(kNotes);
-        std::vector<NDCHRecord> lines(kNotes);
+        std::vector<NDCRecord> notes(noteCount);
+        std::vector<NDCHRecord> lines(noteCount);
         std::vector<const void*> noteRows, lineRows;
-        for (int n = 0; n < kNotes; ++n) {
+        for (int n = 0; n < noteCount; ++n) {
             NDCRecord& h = notes[size_t(n)];
             h.clear();
             h.NDCCNS = key("N", n);
@@ -104,6 +104,31 @@ struct Db : zort::bench::BenchDatabase {
     }
 };
 
+// The floor of the detailed loading: the open commitments with a pending posted item, the applied
+// note lines, the withholdings and the open notes, each list one statement reading the columns the
+// window keeps.
+const char* const kFloor[] = {
+    "SELECT FCT.CNSFCT, FCT.N_FACTURA, FCT.F_FACTURA, FCT.F_VENCE, FCT.VR_TOTAL, FCT.ACUM_PAG FROM FCT "
+    "JOIN PRO ON PRO.IDTERCERO = FCT.IDTERCERO WHERE PRO.NIT = 'N1' AND FCT.COMPANIA = '01' AND FCT.CLASE = "
+    "'P' AND FCT.ESTADO = ' ' AND FCT.ACUM_PAG < FCT.VR_TOTAL AND EXISTS (SELECT 1 FROM FCTI WHERE "
+    "FCTI.CNSFCT = FCT.CNSFCT AND FCTI.CNSCIG = ' ' AND FCTI.ACUM_PAG < FCTI.VR_TOTAL AND FCTI.MCPCNS <> ' "
+    "') "
+    "ORDER BY FCT.N_FACTURA, FCT.CNSFCT",
+    "SELECT NDC.NDCCNS,NDC.N_NOTA,NDC.VALORT,NDC.ACUMPAG,NDC.FECHA,NDC.CLASENOTA,NDCH.CNSFCT,NDCH.N_FACTURA "
+    "FROM NDC,PRO,NDCH WHERE NDCH.NDCCNS = NDC.NDCCNS AND NDC.IDTERCERO = PRO.IDTERCERO AND PRO.NIT = 'N1' "
+    "AND NDC.COMPANIA = '01' AND NDC.CLASE = 'P' AND NDCH.MCPCNS <> ' ' AND NDC.ESTADO <> 'A' AND "
+    "NDCH.ESTADO = "
+    "'1' ORDER BY NDC.N_NOTA,NDC.NDCCNS,NDCH.N_FACTURA,NDCH.CNSFCT,NDCH.N_CUOTA",
+    "SELECT FCTI.* FROM FCTI JOIN FCT ON FCT.CNSFCT = FCTI.CNSFCT JOIN PRO ON PRO.IDTERCERO = FCT.IDTERCERO "
+    "WHERE PRO.NIT = 'N1' AND FCT.COMPANIA = '01' AND FCT.CLASE = 'P' AND FCT.ESTADO = ' ' AND FCT.ACUM_PAG "
+    "< "
+    "FCT.VR_TOTAL AND FCTI.N_NOTA = 'R' ORDER BY FCTI.CNSFCT, FCTI.N_CUOTA",
+    "SELECT NDC.NDCCNS, NDC.N_NOTA, NDC.CLASENOTA, NDC.VALORT, NDC.ACUMPAG, NDC.FECHA FROM NDC JOIN PRO ON "
+    "PRO.IDTERCERO = NDC.IDTERCERO WHERE PRO.NIT = 'N1' AND NDC.COMPANIA = '01' AND NDC.CLASE = 'P' AND "
+    "NDC.ESTADO <> 'A' AND NDC.ACUMPAG <> NDC.VALORT AND EXISTS (SELECT 1 FROM NDCH WHERE NDCH.NDCCNS = "
+    "NDC.NDCCNS AND NDCH.MCPCNS <> ' ' AND NDCH.ESTADO <> '1') ORDER BY NDC.N_NOTA, NDC.NDCCNS",
+};
+
 // The detailed loading's statements, as the window sends them for this third party.
 const char* const kStatements[] = {
     "SELECT * FROM FCT,PRO WHERE FCT.IDTERCERO = PRO.IDTERCERO AND PRO.NIT = 'N1' AND FCT.COMPANIA = '01' "
@@ -126,12 +151,12 @@ const char* const kStatements[] = {
 };
 
 // Every statement's rows read through the library, each column as text; the rows read.
-long readDirect(bool postgres) {
+template <size_t N> long readDirect(bool postgres, const char* const (&statements)[N]) {
     long rows = 0;
     if (postgres) {
         const QVariant h = data::ctx().db().driver()->handle();
         PGconn* conn = *static_cast<PGconn* const*>(h.data());
-        for (const char* s : kStatements) {
+        for (const char* s : statements) {
             PGresult* r = PQexec(conn, s);
             if (PQresultStatus(r) != PGRES_TUPLES_OK) qFatal("%s", PQerrorMessage(conn));
             for (int i = 0; i < PQntuples(r); ++i, ++rows)
@@ -142,7 +167,7 @@ long readDirect(bool postgres) {
         return rows;
     }
     sqlite3* db = data::sqliteHandle(data::ctx().db());
-    for (const char* s : kStatements) {
+    for (const char* s : statements) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, s, -1, &st, nullptr) != SQLITE_OK) qFatal("%s", sqlite3_errmsg(db));
         while (sqlite3_step(st) == SQLITE_ROW) {
@@ -157,9 +182,13 @@ long readDirect(bool postgres) {
 
 // The database, the scripted driver and the window over T1, for one benchmark, and its times.
 struct Bench {
-    explicit Bench(bool postgres) : db(postgres) { window.LOC.TERCEROFCT = "T1"; }
-    void report(benchmark::State& state) const { zort::bench::reportTotals(state, ours, straight); }
+    Bench(bool postgres, int rows) : db(postgres, rows), rows(rows) { window.LOC.TERCEROFCT = "T1"; }
+    void report(benchmark::State& state) const {
+        zort::bench::reportTotals(state, ours, straight);
+        state.counters["us/row"] = 1000 * ours / double(state.iterations()) / rows;
+    }
     Db db;
+    int rows;
     runtime::HeadlessDriver driver;
     runtime::ScopedDriver use{driver};
     WinTagFCT2 window{QStringLiteral("CF"), QString()};
@@ -168,23 +197,31 @@ struct Bench {
 
 void loading(benchmark::State& state, bool postgres) {
     if (zort::bench::skipWithoutServer(state, postgres)) return;
-    Bench b(postgres);
+    const int rows = static_cast<int>(state.range(0));
+    Bench b(postgres, rows);
     WinTagFCT2& window = b.window;
-    double &ours = b.ours, &straight = b.straight;
+    double &ours = b.ours, &straight = b.straight, replay = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         window.Carga();
         ours += double(t.nsecsElapsed()) / 1e6;
         state.PauseTiming();
-        if (window.QUFCT1.count() != kCommitments || zort1::QRET.count() != 2 * kCommitments)
+        if (window.QUFCT1.count() != rows || zort1::QRET.count() != 2 * rows)
             qFatal("loaded %d commitments, %d withholdings", window.QUFCT1.count(), zort1::QRET.count());
         t.restart();
-        benchmark::DoNotOptimize(readDirect(postgres));
+        const long floorRows = readDirect(postgres, kFloor);
         straight += double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+        const long replayRows = readDirect(postgres, kStatements);
+        replay += double(t.nsecsElapsed()) / 1e6;
+        if (floorRows != replayRows)
+            qFatal("the floor reads %ld rows, the window %ld", floorRows, replayRows);
         state.ResumeTiming();
     }
     b.report(state);
+    state.counters["replay ms"] = replay / double(state.iterations());
+    state.counters["overhead"] = ours / replay;
 }
 
 // The same arithmetic by hand over copies of the rows, each commitment's withholdings and notes
@@ -231,7 +268,7 @@ struct Plain {
 
 void recomputation(benchmark::State& state, bool postgres) {
     if (zort::bench::skipWithoutServer(state, postgres)) return;
-    Bench b(postgres);
+    Bench b(postgres, static_cast<int>(state.range(0)));
     WinTagFCT2& window = b.window;
     window.Carga();
     for (QUFCT1Row& r : window.QUFCT1.rows())
@@ -277,7 +314,27 @@ void BM_MarkingEvent_PostgreSQL(benchmark::State& s) {
 
 } // namespace
 
-BENCHMARK(BM_MarkingLoading_SQLite)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_MarkingLoading_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_MarkingEvent_SQLite)->Unit(benchmark::kMillisecond)->Iterations(50);
-BENCHMARK(BM_MarkingEvent_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_MarkingLoading_SQLite)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->ArgName("rows")
+    ->Arg(10000)
+    ->Arg(100000);
+BENCHMARK(BM_MarkingLoading_PostgreSQL)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->ArgName("rows")
+    ->Arg(10000)
+    ->Arg(100000);
+BENCHMARK(BM_MarkingEvent_SQLite)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->ArgName("rows")
+    ->Arg(10000)
+    ->Arg(100000);
+BENCHMARK(BM_MarkingEvent_PostgreSQL)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->ArgName("rows")
+    ->Arg(10000)
+    ->Arg(100000);

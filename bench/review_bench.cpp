@@ -2,9 +2,10 @@
 // one commitment in a hundred still open, kept between runs (`--prepare` fills them), on the
 // embedded database and (when ZORT_TEST_PG names a server) on PostgreSQL: the review's first page,
 // "Programadas" and "General", and the general statement's, of every third party and of one,
-// each from the opening to the window shown with both lists filled, against the same statements
-// (the page's SELECT, the items' SELECT and their keyed reads) sent straight through the
-// database's library in the same run (counter `ratio`, of the medians of the tries).
+// each from the opening to the window shown with both lists filled, against the floor: the page's
+// rows with their third parties' names and the first row's items with their imputations', one
+// statement each, sent straight through the database's library in the same run (counter `ratio`,
+// of the medians of the tries); beside it our own statements replayed one by one ("overhead").
 #include "bench/bench_database.h"
 #include "bench/window_openings.h"
 #include "frame/globals.h"
@@ -22,6 +23,7 @@
 
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+#include <utility>
 
 using namespace zort;
 using namespace zort::tables;
@@ -121,8 +123,10 @@ std::vector<QByteArray> statements(bool programadas) {
         shown.emplace_back(third(i), i);
     std::sort(shown.begin(), shown.end());
     shown.resize(100);
+    QString last;
     for (const auto& [t, i] : shown)
-        out.push_back(("SELECT * FROM PRO WHERE IDTERCERO = " + FNSQLFMT(t)).toUtf8());
+        if (std::exchange(last, t) != t)
+            out.push_back(("SELECT * FROM PRO WHERE IDTERCERO = " + FNSQLFMT(t)).toUtf8());
     QString items =
         QStringLiteral("SELECT A.* FROM FCTI A WHERE A.CNSFCT = 'K0000000' AND (A.VR_TOTAL > A.ACUM_PAG");
     if (programadas) items += QStringLiteral(" AND (A.F_P_C IS NULL OR A.F_P_C <= ") + due + QLatin1Char(')');
@@ -135,18 +139,59 @@ std::vector<QByteArray> statements(bool programadas) {
     return out;
 }
 
-// The window opened and shown with both lists, against `sql` run directly, `state`'s tries.
+// The floor of a first page: the page's rows with the columns the list shows and their third
+// party's name in one statement, and the first row's items with their imputations' descriptions in
+// another. `where` is the page's condition and `order` its order; `first` the first row's number;
+// `paidToo` keeps the items paid in full.
+std::vector<QByteArray> floorOf(const QString& where, const QStringList& order, const QString& first,
+                                bool programadas, bool paidToo) {
+    const QString due = FNSQLFMT(isoDate(kRef));
+    QString page =
+        QStringLiteral("SELECT A.IDTERCERO, A.N_FACTURA, A.F_FACTURA, A.F_VENCE, A.VR_TOTAL, A.VR_FACTURA, "
+                       "A.ACUM_PAG, A.TRANSACCION, A.TIPO_CAL, A.ESTADO, A.CNSFCT, A.COMPANIA, A.CLASE, "
+                       "A.TIPO, A.COBRADOR, A.VENDEDOR, P.RAZONSOCIAL FROM FCT A LEFT JOIN PRO P ON "
+                       "P.IDTERCERO = A.IDTERCERO WHERE ") +
+        where + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) +
+        QStringLiteral(" LIMIT 100");
+    QString items =
+        QStringLiteral("SELECT A.N_CUOTA, A.IMPUTACION, A.F_P_C, A.VR_TOTAL, A.ACUM_PAG, A.DB_CR, "
+                       "A.ESTADO, A.CNSFCT, I.DESCRIPCION FROM FCTI A LEFT JOIN IPF I ON "
+                       "I.COMPANIA = '01' AND I.IMPUTACION = A.IMPUTACION WHERE A.CNSFCT = ") +
+        FNSQLFMT(first) + QStringLiteral(" AND (A.VR_TOTAL ") + QLatin1String(paidToo ? ">=" : ">") +
+        QStringLiteral(" A.ACUM_PAG");
+    if (programadas) items += QStringLiteral(" AND (A.F_P_C IS NULL OR A.F_P_C <= ") + due + QLatin1Char(')');
+    items += QStringLiteral(") ORDER BY A.CNSFCT, A.N_CUOTA LIMIT 100");
+    return {page.toUtf8(), items.toUtf8()};
+}
+
+// The window opened and shown with both lists, against `sql` run directly and `replay`, our own
+// statements, `state`'s tries.
 void firstPage(benchmark::State& state, const char* window, void (*open)(),
-               const std::vector<QByteArray>& sql) {
+               const std::vector<QByteArray>& sql, const std::vector<QByteArray>& replay) {
     size_t rows = 0, items = 0;
-    zort::bench::timeOpenings(state, QString::fromLatin1(window), QStringLiteral("?CLOSE"), open, sql,
-                              [&](const runtime::Window& w) {
-                                  rows = w.find(QStringLiteral("?BROWSE:1"))->rows.size();
-                                  items = w.find(QStringLiteral("?LIST"))->rows.size();
-                              });
+    zort::bench::timeOpenings(
+        state, QString::fromLatin1(window), QStringLiteral("?CLOSE"), open, sql,
+        [&](const runtime::Window& w) {
+            rows = w.find(QStringLiteral("?BROWSE:1"))->rows.size();
+            items = w.find(QStringLiteral("?LIST"))->rows.size();
+        },
+        replay);
     if (rows != 100 || items != 2)
         state.SkipWithError(
             qPrintable(QStringLiteral("the page shows %1 rows and %2 items").arg(rows).arg(items)));
+}
+
+std::vector<QByteArray> reviewFloor(bool programadas) {
+    const data::Dialect& d = data::ctx().dialect();
+    QStringList order;
+    for (const char* column : {"A.COMPANIA", "A.CLASE", "A.IDTERCERO", "A.N_FACTURA", "A.CNSFCT"})
+        order << d.orderTerm(QString::fromLatin1(column), false, false);
+    QString where =
+        QStringLiteral("A.COMPANIA = '01' AND A.CLASE = 'P' AND (A.ESTADO = '' AND A.VR_TOTAL > A.ACUM_PAG");
+    if (programadas)
+        where += QStringLiteral(" AND (A.F_VENCE IS NULL OR A.F_VENCE <= ") + FNSQLFMT(isoDate(kRef)) +
+                 QLatin1Char(')');
+    return floorOf(where + QLatin1Char(')'), order, QStringLiteral("K0000000"), programadas, false);
 }
 
 void BM_ReviewFirstPage(benchmark::State& state) {
@@ -157,7 +202,8 @@ void BM_ReviewFirstPage(benchmark::State& state) {
     GLO::TP_REV = programadas ? "Programadas" : "General";
     GLO::SELEC = "No";
     firstPage(
-        state, "zort1:RevisarFCT", [] { zort1::RevisarFCT(); }, statements(programadas));
+        state, "zort1:RevisarFCT", [] { zort1::RevisarFCT(); }, reviewFloor(programadas),
+        statements(programadas));
 }
 
 // The general statement's first page, on its first tab (by third party): every third party, or
@@ -177,8 +223,7 @@ std::vector<QByteArray> statementStatements(int party) {
     // The page's rows are the first hundred of one third party (the lowest code, or the one
     // asked for), in the order of their numbers; the first is that party's lowest.
     const int first = party >= 0 ? party : 0;
-    for (int k = 0; k < 100; ++k)
-        out.push_back(("SELECT * FROM PRO WHERE IDTERCERO = " + FNSQLFMT(third(first))).toUtf8());
+    out.push_back(("SELECT * FROM PRO WHERE IDTERCERO = " + FNSQLFMT(third(first))).toUtf8());
     out.push_back(("SELECT A.* FROM FCTI A WHERE A.CNSFCT = " +
                    FNSQLFMT(QStringLiteral("K%1").arg(first, 7, 10, QLatin1Char('0'))) +
                    " AND (A.VR_TOTAL >= A.ACUM_PAG) ORDER BY A.CNSFCT, A.N_CUOTA LIMIT 100")
@@ -190,6 +235,21 @@ std::vector<QByteArray> statementStatements(int party) {
     return out;
 }
 
+std::vector<QByteArray> statementFloor(int party) {
+    const data::Dialect& d = data::ctx().dialect();
+    QStringList order;
+    for (const char* column : {"A.IDTERCERO", "A.COMPANIA", "A.CLASE", "A.N_FACTURA", "A.CNSFCT"})
+        order << d.orderTerm(QString::fromLatin1(column), false, false);
+    QString where =
+        QStringLiteral("(A.COMPANIA = '01' AND A.CLASE = 'P' AND A.ESTADO = '' AND A.VR_TOTAL >= A.ACUM_PAG");
+    if (party >= 0)
+        where += QStringLiteral(" AND A.IDTERCERO >= ") + FNSQLFMT(third(party)) +
+                 QStringLiteral(" AND A.IDTERCERO <= ") + FNSQLFMT(third(party));
+    const int first = party >= 0 ? party : 0;
+    return floorOf(where + QLatin1Char(')'), order, QStringLiteral("K%1").arg(first, 7, 10, QLatin1Char('0')),
+                   false, true);
+}
+
 void BM_StatementFirstPage(benchmark::State& state) {
     const bool pg = state.range(0) != 0;
     const int party = static_cast<int>(state.range(1));
@@ -199,7 +259,7 @@ void BM_StatementFirstPage(benchmark::State& state) {
     GLO::SELEC = party >= 0 ? "Tercero" : "No";
     GLO::DESDE = GLO::HASTA = party >= 0 ? third(party) : QString();
     firstPage(
-        state, "zort1:SlcFCT", [] { zort1::SlcFCT(); }, statementStatements(party));
+        state, "zort1:SlcFCT", [] { zort1::SlcFCT(); }, statementFloor(party), statementStatements(party));
 }
 
 const zort::bench::Prepares prepare([](bool pg) { ReviewData db(pg); });

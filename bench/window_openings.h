@@ -15,10 +15,13 @@
 namespace zort::bench {
 
 // `open` runs the window `window`, which the driver closes with `close` once `shown` has read it.
+// `sql` is the floor; `replay`, when given, our own statements one by one, whose counters
+// ("replay ms", "overhead": ours over them) tell the data layer's own cost.
 inline void timeOpenings(benchmark::State& state, const QString& window, const QString& close,
                          const std::function<void()>& open, const std::vector<QByteArray>& sql,
-                         const std::function<void(const runtime::Window&)>& shown) {
-    Tries ours, direct;
+                         const std::function<void(const runtime::Window&)>& shown,
+                         const std::vector<QByteArray>& replay = {}) {
+    Tries ours, direct, replayed;
     for (auto _ : state) {
         runtime::HeadlessDriver driver;
         runtime::ScopedDriver use(driver);
@@ -33,8 +36,10 @@ inline void timeOpenings(benchmark::State& state, const QString& window, const Q
         open();
         if (!driver.clean()) state.SkipWithError(qPrintable(driver.report()));
         direct.ms.push_back(directMs(sql));
+        if (!replay.empty()) replayed.ms.push_back(directMs(replay));
     }
     reportMedians(state, ours, direct);
+    if (!replay.empty()) reportReplay(state, ours, replayed);
     state.counters["p95 ms"] = ours.percentile(0.95);
     state.counters["max ms"] = ours.percentile(1);
 }
