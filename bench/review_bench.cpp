@@ -101,15 +101,20 @@ struct ReviewData : zort::bench::BenchDatabase {
     }
 };
 
+// The order terms of `columns`, as the list sends them.
+QStringList orderOf(std::initializer_list<const char*> columns) {
+    QStringList order;
+    for (const char* column : columns)
+        order << data::ctx().dialect().orderTerm(QString::fromLatin1(column), false, false);
+    return order;
+}
+
 // The statements of the first page as the review sends them: the commitments' page under the
-// kind's condition, a keyed read of the third party per row, the first commitment's items and a
+// kind's condition, a keyed read of each third party the page shows, the first commitment's items and a
 // keyed read of the imputation per item.
 std::vector<QByteArray> statements(bool programadas) {
-    const data::Dialect& d = data::ctx().dialect();
     const QString due = FNSQLFMT(isoDate(kRef));
-    QStringList order;
-    for (const char* column : {"A.COMPANIA", "A.CLASE", "A.IDTERCERO", "A.N_FACTURA", "A.CNSFCT"})
-        order << d.orderTerm(QString::fromLatin1(column), false, false);
+    const QStringList order = orderOf({"A.COMPANIA", "A.CLASE", "A.IDTERCERO", "A.N_FACTURA", "A.CNSFCT"});
     QString page =
         QStringLiteral("SELECT A.* FROM FCT A WHERE A.COMPANIA = '01' AND A.CLASE = 'P' AND (A.ESTADO = '' "
                        "AND A.VR_TOTAL > A.ACUM_PAG");
@@ -182,10 +187,7 @@ void firstPage(benchmark::State& state, const char* window, void (*open)(),
 }
 
 std::vector<QByteArray> reviewFloor(bool programadas) {
-    const data::Dialect& d = data::ctx().dialect();
-    QStringList order;
-    for (const char* column : {"A.COMPANIA", "A.CLASE", "A.IDTERCERO", "A.N_FACTURA", "A.CNSFCT"})
-        order << d.orderTerm(QString::fromLatin1(column), false, false);
+    const QStringList order = orderOf({"A.COMPANIA", "A.CLASE", "A.IDTERCERO", "A.N_FACTURA", "A.CNSFCT"});
     QString where =
         QStringLiteral("A.COMPANIA = '01' AND A.CLASE = 'P' AND (A.ESTADO = '' AND A.VR_TOTAL > A.ACUM_PAG");
     if (programadas)
@@ -209,10 +211,7 @@ void BM_ReviewFirstPage(benchmark::State& state) {
 // The general statement's first page, on its first tab (by third party): every third party, or
 // the aging of one (`third` >= 0).
 std::vector<QByteArray> statementStatements(int party) {
-    const data::Dialect& d = data::ctx().dialect();
-    QStringList order;
-    for (const char* column : {"A.IDTERCERO", "A.COMPANIA", "A.CLASE", "A.N_FACTURA", "A.CNSFCT"})
-        order << d.orderTerm(QString::fromLatin1(column), false, false);
+    const QStringList order = orderOf({"A.IDTERCERO", "A.COMPANIA", "A.CLASE", "A.N_FACTURA", "A.CNSFCT"});
     QString page = QStringLiteral("SELECT A.* FROM FCT A WHERE (A.COMPANIA = '01' AND A.CLASE = 'P' AND "
                                   "A.ESTADO = '' AND A.VR_TOTAL >= A.ACUM_PAG");
     if (party >= 0)
@@ -236,10 +235,7 @@ std::vector<QByteArray> statementStatements(int party) {
 }
 
 std::vector<QByteArray> statementFloor(int party) {
-    const data::Dialect& d = data::ctx().dialect();
-    QStringList order;
-    for (const char* column : {"A.IDTERCERO", "A.COMPANIA", "A.CLASE", "A.N_FACTURA", "A.CNSFCT"})
-        order << d.orderTerm(QString::fromLatin1(column), false, false);
+    const QStringList order = orderOf({"A.IDTERCERO", "A.COMPANIA", "A.CLASE", "A.N_FACTURA", "A.CNSFCT"});
     QString where =
         QStringLiteral("(A.COMPANIA = '01' AND A.CLASE = 'P' AND A.ESTADO = '' AND A.VR_TOTAL >= A.ACUM_PAG");
     if (party >= 0)
