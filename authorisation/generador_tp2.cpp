@@ -24,6 +24,7 @@
 #include "platform/framework/refusal.h"
 #include "platform/runtime/runtime.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 
@@ -111,7 +112,7 @@ std::uint8_t GeneradorOrdenTP2::GeneraOrdenesTP2(const InvoiceList& invoices, co
     if (!failed() && opt_.checksNotes) ValidaNotas(invoices, notes);
     if (!failed() && !RechazoNotas) GeneraOrden(invoices, notes);
     vacia();
-    // The items' partial values serve this run only; QFCT1 is the run's to empty.
+    // The items' partial values serve this run only, as QFCT1 does.
     QFCTI1.clear();
     return Error;
 }
@@ -132,6 +133,14 @@ void GeneradorOrdenTP2::IniciaCorrida(const QString& thirdParty) {
 }
 
 void GeneradorOrdenTP2::PreparaParciales(const InvoiceList& invoices) {
+    // The values serve the run that asked for them: rows a browse opened outside a run left are
+    // not this run's, and what this run read is gone when it ends, however it ends.
+    const auto empty = [] {
+        QFCT1.free();
+        QFCT1.clear();
+    };
+    empty();
+    const auto emptied = qScopeGuard(empty);
     QFCTI1.clear();
     Parciales.clear();
     for (const QUFCT1Row& r : invoices) {

@@ -101,6 +101,8 @@ public:
     // rounding switch, the class and the third party with its NIT; then the partial values and
     // the notes check.
     void IniciaCorrida(const QString& thirdParty);
+    // The partial value of each marked commitment asked into QFCT1 and spread over its items;
+    // QFCT1 is empty before the asking and again once read, so that a second run asks afresh.
     void PreparaParciales(const InvoiceList& invoices);
     void ValidaNotas(const InvoiceList& invoices, const NoteList& notes);
     // The check of the regeneration: the paid amounts of the third party's notes waiting for an

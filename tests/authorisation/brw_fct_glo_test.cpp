@@ -57,8 +57,6 @@ protected:
         signIn({.windows = {Browse, Dialog}, .clearRequest = true});
         if (HasFatalFailure()) return;
         zort1::registerAuthorisationExports();
-        zort1::QFCT1.free();
-        zort1::QFCT1.clear();
         GLO::F_D = 0;
         row(PRO.def(), {{"IDTERCERO", "T1"}, {"RAZONSOCIAL", "Proveedora Uno"}});
         // Balance 1,000.00, due on 1 March.
@@ -73,7 +71,6 @@ protected:
         GLO::CNSFCTSEL = "K1";
     }
     void TearDown() override {
-        zort1::QFCT1.free();
         GLO::F_D = 0;
         SignedInTest::TearDown();
     }

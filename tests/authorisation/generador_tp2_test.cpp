@@ -65,13 +65,11 @@ protected:
         GLO::CTA_BCOT = "999";
         GLO::PLAZO = 30.9;
         GLO::INDBENEF = "0";
-        zort1::QFCT1.free();
         world();
     }
     void TearDown() override {
         GLO::F_D = 0;
         GLO::PAGPARCIAL = 0;
-        zort1::QFCT1.free();
         orderWriteHook = nullptr;
         SignedInTest::TearDown();
     }
@@ -506,7 +504,8 @@ TEST_P(InWindowGenerator, PartialValuesComeFromTheBrowsePerCommitment) {
         ASSERT_EQ(user.driver.messages().size(), 1u);
         EXPECT_EQ(user.driver.messages()[0].box.caption, Q("Proceso no Continuado"));
     }
-    zort1::QFCT1.free();
+    // The values were the first asking's: the second asks again and finds the same answers.
+    EXPECT_EQ(zort1::QFCT1.count(), 0);
     user.driver.reset();
     user.driver.answer(Q("No Indicado Pago parcial Para la Factura F2"), Button::OK)
         .answer(Q("QFCTI1 Registro no encontrado"), Button::OK);
