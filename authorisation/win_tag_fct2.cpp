@@ -128,7 +128,11 @@ WinTagFCT2::WinTagFCT2(const QString& origen, const QString& tercero, MarkingSwi
         button(kWithholdings, S("Retenciones"));
         tab(S("?TAB2"), switches_.secondTab);
         // The receivables' amounts and value to cross without sign.
-        commitmentList(kApplied, QUFCT2, S("@n21.2"), false).markButtons(kClearSecond, kInvertSecond);
+        auto& second = commitmentList(kApplied, QUFCT2, S("@n21.2"), false);
+        second.markButtons(kClearSecond, kInvertSecond);
+        // The first list's refresh recomputes both lists; this one is shown again after it, so
+        // that its rows read what "Valor :" was made of.
+        second.refresh = [] {};
         window().control(kApplied).tab = S("?TAB2");
         button(kClearSecond, S("Desmarcar"));
         button(kInvertSecond, S("Invertir Marcas"));
