@@ -19,6 +19,7 @@ using namespace zort::tables;
 using zort::accounting::FNSQLFMT;
 namespace Level = zort::framework::Level;
 namespace Request = zort::framework::Request;
+using zort::framework::BrowseList;
 using zort::runtime::Control;
 
 namespace {
@@ -112,9 +113,11 @@ SlcCIGp::SlcCIGp(DTOGroup& dto) : BrowseManager(S("Zort1:SlcCIGp"), S("Ordenes")
         .column(S("DB_CR"), S("Naturaleza Contable"), S("@s2"))
         .hiddenColumn(S("CNSCIG"))
         .hiddenColumn(S("CNSFCT"));
-    details->sortOrder(CIGHLLAVE, 2, {}, [] {
-        return QVariantList{CIGD().CNSCIG.str(), CIGD().CNSFCT.str()};
-    });
+    details->sortOrder(CIGHLLAVE, 2, {},
+                       [] {
+                           return QVariantList{CIGD().CNSCIG.str(), CIGD().CNSFCT.str()};
+                       })
+        .locator(kDetails, BrowseList::LocatorKind::Step);
     orders->refreshes(*lines);
     lines->refreshes(*details);
     outsideTabs();

@@ -6,6 +6,7 @@
 #include "authorisation/win_chg_cxcxp.h"
 #include "platform/data/tables/cig.h"
 #include "platform/data/tables/cigd.h"
+#include "platform/data/tables/cigh.h"
 #include "platform/security/rights.h"
 
 using namespace zort;
@@ -154,6 +155,33 @@ TEST_P(Modifiable, TheSelectionHandsTheChosenOrderBack) {
     EXPECT_EQ(data::ctx().GlobalResponse, framework::Response::Completed);
     EXPECT_EQ(CIG().N_CBTE.clip(), Q("V-FIRST"));
     EXPECT_EQ(CIG().CNSCIG.clip(), Q("K-FIRST"));
+}
+
+TEST_P(Modifiable, TheSelectionsDetailsStepToTheInstalmentTyped) {
+    for (int n : {1, 3, 7})
+        row(CIGH.def(), {{"CNSCIG", "K-FIRST"}, {"CNSFCT", "F-1"}, {"N_CUOTA", n}, {"VALOR", 10.0 * n}});
+    const QString details = Q("?LIST:2");
+    const auto selected = [&](int row) {
+        return [&, row](const Window& w) { EXPECT_EQ(w.find(details)->selected, row); };
+    };
+    user.driver.opens(kSelection)
+        .select(Q("?BROWSE:1"), 2)
+        .inspect([&](const Window& w) {
+            EXPECT_EQ(column(w, details, 1), (QStringList{Q("1"), Q("3"), Q("7")}));
+        })
+        .type(details, Q("3"))
+        .inspect(selected(2))
+        .type(details, Q("5")) // no instalment 5: the next one
+        .inspect(selected(3))
+        .type(details, Q("1"))
+        .inspect(selected(1))
+        .type(details, Q("9")) // past the last: the last
+        .inspect(selected(3))
+        .press(Q("?Close"));
+    DTOGroup g = march();
+    data::ctx().GlobalRequest = framework::Request::Select;
+    ASSERT_TRUE(zort1::callExported(Q("ZORT1:SLCCIGP"), g));
+    EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
 }
 
 TEST_P(Modifiable, TheLauncherAsksForEveryFieldBeforeItModifies) {
