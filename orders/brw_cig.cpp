@@ -263,22 +263,22 @@ void BrwCIG::AplicaClase() {
     VCF().clear();
     VCF().CLASE = GLO::CLASE.str();
     if (!VCF.file().tryFetch(VCFLLAVE)) VCF().clear();
-    if (!GLO::HASTA.isBlank()) ImprimeComprobantes();
-    GLO::DESDE = kNoLowest;
-    GLO::HASTA = "";
+    if (!LOC.Hasta.isBlank()) ImprimeComprobantes(LOC.Desde.str(), LOC.Hasta.str());
+    LOC.Desde = kNoLowest;
+    LOC.Hasta = "";
     LOC.ClaseAplicada = GLO::CLASE.str();
     Display();
 }
 
 void BrwCIG::classAccepted() {
     // The pending range holds vouchers of the class they were numbered under: printed under it.
-    if (!GLO::HASTA.isBlank() && LOC.ClaseAplicada.clip() != GLO::CLASE.clip()) {
+    if (!LOC.Hasta.isBlank() && LOC.ClaseAplicada.clip() != GLO::CLASE.clip()) {
         const QString chosen = GLO::CLASE.str();
         GLO::CLASE = LOC.ClaseAplicada.str();
         CIG().CLASE = LOC.ClaseAplicada.str();
-        ImprimeComprobantes();
+        ImprimeComprobantes(LOC.Desde.str(), LOC.Hasta.str());
         GLO::CLASE = chosen;
-        GLO::HASTA = "";
+        LOC.Hasta = "";
     }
     AplicaClase();
     orders->resetFromFile();
@@ -480,6 +480,11 @@ int BrwCIG::Run(int number, int request) {
 }
 
 void BrwCIG::afterOrder(int request) {
+    // The range widens only with the numbers of orders kept; the comparisons are textual.
+    if (request == Request::Insert) {
+        if (CIG().N_CBTE.str() > LOC.Hasta.str()) LOC.Hasta = CIG().N_CBTE.str();
+        if (LOC.Desde.str() > CIG().N_CBTE.str()) LOC.Desde = CIG().N_CBTE.str();
+    }
     if (request == Request::Change && CIG().IDTERCERO.clip() != LOC.ImgCIG.IDTERCERO.clip()) {
         inTransaction([this] {
             if (!BorraLineas()) return false;
@@ -541,7 +546,7 @@ int BrwCIG::Kill() {
     const int level = BrowseManager::Kill();
     GLO::CLASE_NOM = LOC.ClaseNom.str();
     GLO::VARIABLEALFA = "";
-    if (!GLO::HASTA.isBlank()) ImprimeComprobantes();
+    if (!LOC.Hasta.isBlank()) ImprimeComprobantes(LOC.Desde.str(), LOC.Hasta.str());
     return level;
 }
 

@@ -47,6 +47,11 @@ public:
         zort::CString<10040> Filtro;
         zort::CString<31> ClaseNom;     // GLO::CLASE_NOM when the window opened
         zort::CString<2> ClaseAplicada; // the class the pending range belongs to
+        // The pending range: the voucher numbers of the orders inserted here since the class was
+        // applied. The register's own, so that a range another window left in GLO::DESDE and
+        // GLO::HASTA (a generation's order keys) is never printed as voucher numbers.
+        zort::CString<41> Desde;
+        zort::CString<41> Hasta;
     } LOC;
 
     // The class applied: title, class text, the class's parameters, the pending range printed and

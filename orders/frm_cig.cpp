@@ -206,13 +206,8 @@ int FrmCIG::TakeCompleted() {
         save.undone = [typed](bool) { CIG().N_CBTE = typed; };
     }
     Display();
-    const int level = saveInTransaction(save);
-    // The range widens only with the numbers of orders kept; the comparisons are textual.
-    if (level == Level::Benign && request() == Request::Insert) {
-        if (CIG().N_CBTE.str() > GLO::HASTA.str()) GLO::HASTA = CIG().N_CBTE.str();
-        if (GLO::DESDE.str() > CIG().N_CBTE.str()) GLO::DESDE = CIG().N_CBTE.str();
-    }
-    return level;
+    // The register that opened the form widens its own print range with the number kept.
+    return saveInTransaction(save);
 }
 
 } // namespace zort1

@@ -10,12 +10,21 @@
 #include "platform/reports/output.h"
 #include "platform/runtime/driver.h"
 
+#include <QScopeGuard>
+
 namespace zort1 {
 
 using namespace zort::tables;
 using zort::accounting::FNSQLFMT;
 
-void ImprimeComprobantes() {
+void ImprimeComprobantes(const QString& desde, const QString& hasta) {
+    const zort::CString<41> desdeAntes = GLO::DESDE, hastaAntes = GLO::HASTA;
+    GLO::DESDE = desde;
+    GLO::HASTA = hasta;
+    const auto putBack = qScopeGuard([&] {
+        GLO::DESDE = desdeAntes;
+        GLO::HASTA = hastaAntes;
+    });
     TDR().clear();
     TDR().CLASE = CIG().CLASE;
     TDR().TIPO = CIG().TIPO;

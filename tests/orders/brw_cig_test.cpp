@@ -553,8 +553,6 @@ TEST_P(OrderHeader, ANewOrderIsNumberedByItsTypeOnlyWhenTheTypeIsShown) {
         SCOPED_TRACE(c.what);
         GLO::CLASE_NOM = c.fixed;
         GLO::CLASE = c.clase;
-        GLO::DESDE = QString(40, QLatin1Char('Z'));
-        GLO::HASTA = "";
         // Two orders made within one hundredth of a second would share a key.
         exec(Q("DELETE FROM CIG"));
         // A type that numbers, left in the buffer by another window.
@@ -571,14 +569,11 @@ TEST_P(OrderHeader, ANewOrderIsNumberedByItsTypeOnlyWhenTheTypeIsShown) {
         EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
         EXPECT_EQ(data::ctx().GlobalResponse, Response::Completed);
         EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM CIG WHERE N_CBTE = '%1'").arg(Q(c.saved))), Q("1"));
-        EXPECT_EQ(GLO::HASTA.clip(), Q(c.saved));
-        EXPECT_EQ(GLO::DESDE.clip(), Q(c.saved));
     }
 }
 
 TEST_P(OrderHeader, AMissingNumberingKeepsTheFormOpenAndWritesNothing) {
     type("C", "IX", "NOPE", "1");
-    GLO::HASTA = "";
     user.driver.opens(kHeader)
         .type(Q("?CIG:IDTERCERO"), Q("T1"))
         .type(Q("?CIG:TIPO"), Q("IX"))
@@ -590,7 +585,6 @@ TEST_P(OrderHeader, AMissingNumberingKeepsTheFormOpenAndWritesNothing) {
     EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
     EXPECT_EQ(user.driver.messages().front().box.caption, Q(" Revise GCSP"));
     EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM CIG")), Q("0"));
-    EXPECT_TRUE(GLO::HASTA.isBlank());
 }
 
 ZORT_ON_EVERY_DATABASE(OrderHeader);
@@ -617,7 +611,7 @@ TEST_P(VouchersPrinted, TheRangeNumberedWhileOpenPrintsOnClosingAsText) {
     struct Case {
         const char* what;
         const char* fixed;
-        const char* pendingFrom; // a range left by another window before the register opens
+        const char* pendingFrom; // GLO::DESDE and GLO::HASTA as another window left them
         const char* pendingTo;
         std::vector<std::function<void(HeadlessDriver&)>> user;
         QStringList printed;
@@ -635,12 +629,12 @@ TEST_P(VouchersPrinted, TheRangeNumberedWhileOpenPrintsOnClosingAsText) {
          "",
          {insert("900"), insert("1000")},
          {range.arg(Q("C"), Q("1000"), Q("900"))}},
-        {"a range pending at opening prints first",
+        {"a generation's order keys left in the globals are not the register's to print",
          "C",
-         "0040",
-         "0042",
+         "20260306360001",
+         "20260306360001",
          {insert("0105")},
-         {range.arg(Q("C"), Q("0040"), Q("0042")), range.arg(Q("C"), Q("0105"), Q("0105"))}},
+         {range.arg(Q("C"), Q("0105"), Q("0105"))}},
         {"nothing inserted, nothing printed", "C", "", "", {}, {}},
         {"a class switch prints the range under the class it was numbered in",
          "",
@@ -672,6 +666,9 @@ TEST_P(VouchersPrinted, TheRangeNumberedWhileOpenPrintsOnClosingAsText) {
         w.Run();
         EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
         EXPECT_EQ(printed, c.printed);
+        // The other window's range is as it left it.
+        EXPECT_EQ(GLO::DESDE.clip(), Q(c.pendingFrom));
+        EXPECT_EQ(GLO::HASTA.clip(), Q(c.pendingTo));
     }
 }
 

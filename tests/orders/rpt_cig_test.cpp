@@ -312,16 +312,19 @@ TEST_P(Voucher, EachOrderOnItsOwnPageWhenAsked) {
 TEST_P(Voucher, TheHandOverChoosesTheHandlerOrTheVoucher) {
     order("K1", "OP-1", "0001", 10);
     GLO::PATHDLL = "/lib/zort/";
-    GLO::DESDE = "0001";
-    GLO::HASTA = "0009";
+    // Another window's range, which the hand-over puts back after printing its own.
+    GLO::DESDE = "K-DESDE";
+    GLO::HASTA = "K-HASTA";
     const QString filter = QStringLiteral(
         "CIG:COMPANIA = 'C1' AND CIG:CLASE = 'P' AND CIG:N_CBTE >= '0001' AND CIG:N_CBTE <= '0009'");
     QString seenFilter, seenOrder;
     int handled = 0;
+    QString seenRange;
     reports::registerPrintHandler(QStringLiteral("/lib/zort/FMT1.dll"), QStringLiteral("FMT1@F"), [&] {
         ++handled;
         seenFilter = GLO::FILTRADO.str();
         seenOrder = GLO::ORDEN.str();
+        seenRange = GLO::DESDE.clip() + QStringLiteral("..") + GLO::HASTA.clip();
     });
     reports::registerPrintHandler(QStringLiteral("/lib/zort/fmtl.dll"), QStringLiteral("FMTL@F"),
                                   [&] { ++handled; });
@@ -348,13 +351,16 @@ TEST_P(Voucher, TheHandOverChoosesTheHandlerOrTheVoucher) {
         CIG().clear();
         CIG().CLASE = "P";
         CIG().TIPO = "EG";
-        zort1::ImprimeComprobantes();
+        zort1::ImprimeComprobantes(QStringLiteral("0001"), QStringLiteral("0009"));
         EXPECT_EQ(handled, c.handled);
+        EXPECT_EQ(GLO::DESDE.clip() + QStringLiteral("..") + GLO::HASTA.clip(),
+                  QStringLiteral("K-DESDE..K-HASTA"));
         EXPECT_EQ(GLO::FILTRADO.str(), filter);
         EXPECT_EQ(GLO::ORDEN.str(), QStringLiteral("CIG:COMPANIA,CIG:CLASE,CIG:N_CBTE"));
         if (QLatin1String(c.format) == QLatin1String("FMT1")) {
             EXPECT_EQ(seenFilter, filter);
             EXPECT_EQ(seenOrder, QStringLiteral("CIG:COMPANIA,CIG:CLASE,CIG:N_CBTE"));
+            EXPECT_EQ(seenRange, QStringLiteral("0001..0009"));
         }
         if (*c.message) {
             const auto shown = user.driver.messages();
