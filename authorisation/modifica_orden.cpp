@@ -15,6 +15,7 @@
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/ndc.h"
 #include "platform/data/tables/ndch.h"
+#include "platform/framework/refusal.h"
 #include "platform/framework/window_manager.h"
 
 #include <algorithm>
@@ -130,13 +131,80 @@ bool ModificacionOrden::Revisa() {
     return modifiable;
 }
 
-bool ModificacionOrden::ReversaOrden() {
-    QCIGD2.clear();
-    detalles_.clear();
+void ModificacionOrden::LeeAjustes() {
     LOC.NoBorrarRET = accounting::readNumericSwitch(
         S("FCTI:NoBorrarRET"), S("No Borrar Retenciones en Reversion de Ordenes"), S("0"));
     LOC.RoundCIG = accounting::readNumericSwitch(
                        S("CIG:RoundCIG"), S("Redondear valor en Ordenes de Ingreso/Egreso"), S("0")) == 1;
+}
+
+bool ModificacionOrden::Previsto(const QString& cnsfct, Revertido& out) {
+    LeeAjustes();
+    const QString key = DTO.CNSCIG.clip();
+    // Reads only: nothing of them belongs in the run's log.
+    const auto lee = [](data::FileManager& file, const QString& statement) {
+        if (file.trySql(statement)) return true;
+        framework::tell(framework::Tell::Stop);
+        return false;
+    };
+    // The share of the consumed notes in each value of the order, as the reversal takes it.
+    if (!lee(NDC.file(), notasDeOrden())) return false;
+    double notas = 0, orden = 0;
+    for (const NDCRecord& n : data::rowsOf(NDC.file(), NDC()))
+        notas += n.ACUMPAG;
+    if (!lee(CIG.file(), S("SELECT * FROM CIG WHERE CIG.CNSCIG = ") + lit(key))) return false;
+    for (const CIGRecord& h : data::rowsOf(CIG.file(), CIG()))
+        orden += h.VALOR;
+    LOC.FactorNotas = orden > 0 ? notas / orden : 0;
+    if (!lee(FCTI.file(), S("SELECT * FROM FCTI WHERE FCTI.CNSFCT = ") + lit(cnsfct))) return false;
+    const std::vector<FCTIRecord> items = data::rowsOf(FCTI.file(), FCTI());
+    if (!lee(CIGH.file(), S("SELECT * FROM CIGH WHERE CIGH.CNSCIG = ") + lit(key) + S(" AND ") +
+                              S("CIGH.CNSFCT = ") + lit(cnsfct)))
+        return false;
+    out = revierte(items, data::rowsOf(CIGH.file(), CIGH()));
+    return true;
+}
+
+ModificacionOrden::Revertido ModificacionOrden::revierte(const std::vector<FCTIRecord>& read,
+                                                         const std::vector<CIGHRecord>& details) const {
+    Revertido r;
+    for (const FCTIRecord& i : read)
+        r.items.emplace(i.N_CUOTA, i);
+    if (LOC.NoBorrarRET == 0) {
+        for (const CIGHRecord& d : details) {
+            const auto found = r.items.find(d.N_CUOTA);
+            if (found == r.items.end() || clip(found->second.N_NOTA.str()) != QLatin1String("R")) continue;
+            r.deleted.push_back(d.N_CUOTA);
+            r.items.erase(found);
+        }
+    }
+    double value = 0;
+    for (const auto& [n, i] : r.items)
+        value += isDB(i.DB_CR.str()) ? i.VR_TOTAL : -i.VR_TOTAL;
+    for (const CIGHRecord& d : details) {
+        if (!d.NDCCNS.isBlank()) continue;
+        const auto found = r.items.find(d.N_CUOTA);
+        if (found == r.items.end()) continue;
+        FCTIRecord& i = found->second;
+        const double share = d.VALOR * LOC.FactorNotas;
+        double paid = std::round((i.ACUM_PAG - (d.VALOR + share)) * 10000.0) / 10000.0;
+        if (std::round(paid) == 0) paid = 0;
+        i.ACUM_PAG = redondea(paid);
+        i.CNSCIG = "";
+        r.retaken.push_back(d.N_CUOTA);
+    }
+    double paid = 0;
+    for (const auto& [n, i] : r.items)
+        paid += isDB(i.DB_CR.str()) ? i.ACUM_PAG : -i.ACUM_PAG;
+    r.VALOR = redondea(value);
+    r.ACUM_PAG = redondea(paid);
+    return r;
+}
+
+bool ModificacionOrden::ReversaOrden() {
+    QCIGD2.clear();
+    detalles_.clear();
+    LeeAjustes();
     LOC.FactorNotas = 0;
     LOC.VrNotas = 0;
     if (!NotasDeOrden()) return false;
@@ -155,12 +223,14 @@ bool ModificacionOrden::ReversaOrden() {
     return true;
 }
 
+QString ModificacionOrden::notasDeOrden() const {
+    return S("SELECT * FROM NDC WHERE NDC.NDCCNS IN(SELECT NDCH.NDCCNS FROM NDCH WHERE "
+             "NDCH.CNSCIG = ") +
+           lit(DTO.CNSCIG.str()) + S(" AND ") + S("NDCH.IND_FCT <> ") + lit(S("1")) + S(")");
+}
+
 bool ModificacionOrden::NotasDeOrden() {
-    const QString statement = S("SELECT * FROM NDC WHERE NDC.NDCCNS IN(SELECT NDCH.NDCCNS FROM NDCH WHERE "
-                                "NDCH.CNSCIG = ") +
-                              lit(DTO.CNSCIG.str()) + S(" AND ") + S("NDCH.IND_FCT <> ") + lit(S("1")) +
-                              S(")");
-    if (!envia(NDC.file(), statement, S("NDC "))) return false;
+    if (!envia(NDC.file(), notasDeOrden(), S("NDC "))) return false;
     std::vector<NDCRecord> notes = data::rowsOf(NDC.file(), NDC());
     std::sort(notes.begin(), notes.end(),
               [](const NDCRecord& a, const NDCRecord& b) { return a.NDCCNS.str() < b.NDCCNS.str(); });
@@ -234,54 +304,27 @@ bool ModificacionOrden::ReversaLinea(const CIGDRecord& line) {
     // Every item of the commitment: its value and paid amount are their signed sums.
     if (!envia(FCTI.file(), S("SELECT * FROM FCTI WHERE FCTI.CNSFCT = ") + lit(cnsfct), S("2 CIGH FCT_ ")))
         return false;
-    std::map<std::int16_t, FCTIRecord> items;
-    for (const FCTIRecord& i : data::rowsOf(FCTI.file(), FCTI()))
-        items.emplace(i.N_CUOTA, i);
+    const Revertido r = revierte(data::rowsOf(FCTI.file(), FCTI()), details);
     const auto itemWhere = [&](std::int16_t n) {
         return S(" WHERE FCTI.CNSFCT = ") + lit(cnsfct) + S(" AND FCTI.N_CUOTA = ") + accounting::FNSQLFMT(n);
     };
-    if (LOC.NoBorrarRET == 0) {
-        for (const CIGHRecord& d : details) {
-            const auto found = items.find(d.N_CUOTA);
-            if (found == items.end() || clip(found->second.N_NOTA.str()) != QLatin1String("R")) continue;
-            if (!envia(FCTI.file(), S("DELETE FROM FCTI") + itemWhere(d.N_CUOTA), S("2 CIGH FCT_ ")))
-                return false;
-            items.erase(found);
-        }
-    }
+    for (std::int16_t n : r.deleted)
+        if (!envia(FCTI.file(), S("DELETE FROM FCTI") + itemWhere(n), S("2 CIGH FCT_ "))) return false;
     FCT().clear();
     FCT().CNSFCT = cnsfct;
     if (!FCT.file().tryFetch(FCTLLAVE0)) {
         runtime::Message(S("FCT ") + databaseReason());
         return false;
     }
-    double value = 0;
-    for (const auto& [n, i] : items)
-        value += isDB(i.DB_CR.str()) ? i.VR_TOTAL : -i.VR_TOTAL;
-    for (const CIGHRecord& d : details) {
-        if (!d.NDCCNS.isBlank()) continue;
-        const auto found = items.find(d.N_CUOTA);
-        if (found == items.end()) continue;
-        FCTIRecord& i = found->second;
-        const double share = d.VALOR * LOC.FactorNotas;
-        double paid = std::round((i.ACUM_PAG - (d.VALOR + share)) * 10000.0) / 10000.0;
-        if (std::round(paid) == 0) paid = 0;
-        paid = redondea(paid);
-        i.ACUM_PAG = paid;
-        i.CNSCIG = "";
+    for (std::int16_t n : r.retaken)
         if (!envia(FCTI.file(),
-                   S("UPDATE FCTI SET ACUM_PAG = ") + lit(paid) + S(", CNSCIG = ") + lit(QString()) +
-                       itemWhere(d.N_CUOTA),
+                   S("UPDATE FCTI SET ACUM_PAG = ") + lit(r.items.at(n).ACUM_PAG) + S(", CNSCIG = ") +
+                       lit(QString()) + itemWhere(n),
                    S("1 CIGH FCT_ ")))
             return false;
-    }
-    double paid = 0;
-    for (const auto& [n, i] : items)
-        paid += isDB(i.DB_CR.str()) ? i.ACUM_PAG : -i.ACUM_PAG;
-    value = redondea(value);
     if (!envia(FCT.file(),
-               S("UPDATE FCT SET VR_FACTURA = ") + lit(value) + S(", VR_TOTAL = ") + lit(value) +
-                   S(", ACUM_PAG = ") + lit(redondea(paid)) + S(" WHERE FCT.CNSFCT = ") + lit(cnsfct),
+               S("UPDATE FCT SET VR_FACTURA = ") + lit(r.VALOR) + S(", VR_TOTAL = ") + lit(r.VALOR) +
+                   S(", ACUM_PAG = ") + lit(r.ACUM_PAG) + S(" WHERE FCT.CNSFCT = ") + lit(cnsfct),
                S("1 CIGH FCT_ ")))
         return false;
     // Every detail of the line goes with it, of notes and of items gone too: the regeneration

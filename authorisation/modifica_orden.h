@@ -56,6 +56,23 @@ public:
     // voucher printed and the success told, the log shown.
     Outcome Aceptar();
 
+    // A commitment of the order as the reversal leaves it: the withholding lines it deletes gone,
+    // what the order paid on each other item taken back, the value and the paid amount the signed
+    // sums of what is left. What the regeneration pays on it is VALOR - ACUM_PAG.
+    struct Revertido {
+        std::map<std::int16_t, zort::tables::FCTIRecord> items; // what is left, by N_CUOTA
+        std::vector<std::int16_t> deleted;                      // withholding lines deleted
+        std::vector<std::int16_t> retaken;                      // items whose paid amount changes
+        double VALOR = 0;
+        double ACUM_PAG = 0;
+    };
+    Revertido revierte(const std::vector<zort::tables::FCTIRecord>& items,
+                       const std::vector<zort::tables::CIGHRecord>& details) const;
+    // The commitment `cnsfct` of the order as the reversal would leave it, read without writing
+    // anything, for the window to show what the modification will write; false when a read was
+    // refused (told).
+    bool Previsto(const QString& cnsfct, Revertido& out);
+
     // Inside the run's transaction. Each false when the run is to roll back.
     bool ReversaOrden();
     bool ReversaLinea(const zort::tables::CIGDRecord& line);
@@ -82,6 +99,10 @@ public:
 private:
     // The order can be modified: its header of some value, every line waiting and not posted.
     bool Revisa();
+    // The settings the reversal reads.
+    void LeeAjustes();
+    // The statement of the notes the order consumed.
+    QString notasDeOrden() const;
     bool NotasDeOrden();
     bool LineasDeOrden();
     // The statement written to the log, then sent; a refusal tells `prefix` and the database's

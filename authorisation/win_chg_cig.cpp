@@ -232,19 +232,23 @@ void WinChgCIG::CargaFacturas() {
         framework::tell(framework::Tell::Stop);
     } else {
         int read = 0;
-        while (FCT.file().next()) {
+        for (const FCTRecord& fct : data::rowsOf(FCT.file(), FCT())) {
             LOC.MSG = S("Cargando Datos ... ");
             if (++read % 100 == 0) runtime::driver().redraw(window());
+            // The commitment as the modification finds it once the order is taken back: its
+            // balance is what the order is written again for.
+            ModificacionOrden::Revertido back;
+            if (!Modificacion.Previsto(fct.CNSFCT.clip(), back)) break;
             QuFCT1.clear();
-            QuFCT1().CNSFCT = FCT().CNSFCT.str();
+            QuFCT1().CNSFCT = fct.CNSFCT.str();
             QuFCT1().MARCA = 1;
             QuFCT1().MARCA_ICON = BoxOn;
-            QuFCT1().N_FACTURA = FCT().N_FACTURA.str();
-            QuFCT1().F_FACTURA = FCT().F_FACTURA;
-            QuFCT1().F_VENCE = FCT().F_VENCE;
-            QuFCT1().VALOR = FCT().VR_TOTAL;
-            QuFCT1().ACUM_PAG = FCT().ACUM_PAG;
-            const double saldo = FCT().VR_TOTAL - FCT().ACUM_PAG;
+            QuFCT1().N_FACTURA = fct.N_FACTURA.str();
+            QuFCT1().F_FACTURA = fct.F_FACTURA;
+            QuFCT1().F_VENCE = fct.F_VENCE;
+            QuFCT1().VALOR = back.VALOR;
+            QuFCT1().ACUM_PAG = back.ACUM_PAG;
+            const double saldo = back.VALOR - back.ACUM_PAG;
             QuFCT1().SALDO = LOC.RoundCIG ? toUnits(saldo) : saldo;
             QuFCT1.add();
         }

@@ -38,7 +38,6 @@ protected:
         GLO::PAGPARCIAL = 0;
         GLO::F_INICIAL = makeDate(2026, 3, 7);
         GLO::FPF = "CHEQUE";
-        zort1::QFCT1.free();
     }
     void TearDown() override {
         GLO::PAGPARCIAL = 0;
@@ -100,7 +99,8 @@ TEST_P(OrderModification, TheWindowListsTheOrdersCommitmentsMarked) {
     paying("F-3", 300);
     writeOrder({"F-1", "AB-2"});
     setting("CIG:RoundCIG", "1");
-    data::ctx().exec(Q("UPDATE FCT SET ACUM_PAG = 989.6 WHERE CNSFCT = 'F-1'"));
+    // The item of F-1 worth 1,010.40 since the order paid its 1,000.
+    data::ctx().exec(Q("UPDATE FCTI SET VR_TOTAL = 1010.4 WHERE CNSFCT = 'F-1'"));
     zort1::exportProcedure<zort1::GFCTQueue>(
         Q("ZORT1:BRWFCTIRET"), std::function<void(zort1::GFCTQueue&)>([this](zort1::GFCTQueue& q) {
             handed = q;
@@ -113,10 +113,11 @@ TEST_P(OrderModification, TheWindowListsTheOrdersCommitmentsMarked) {
         d.inspect([&](const Window& w) {
              EXPECT_EQ(w.caption(), Q("Ordenes de Egreso "));
              EXPECT_EQ(column(w, kInvoices, 3), (QStringList{Q("AB-2"), Q("F-1")}));
-             // 1,000 less 989.60 shown in whole units.
-             EXPECT_EQ(column(w, kInvoices, 8), (QStringList{Q("0.00"), Q("10.00")}));
+             // Each balance as the order taken back leaves it, what the order is written again
+             // for: 1,010.40 in whole units.
+             EXPECT_EQ(column(w, kInvoices, 8), (QStringList{Q("400.00"), Q("1,010.00")}));
              EXPECT_FALSE(w.find(kOk)->disabled);
-             EXPECT_EQ(shown(w, "?LOC:SALDO_FCT"), Q("10.00"));
+             EXPECT_EQ(shown(w, "?LOC:SALDO_FCT"), Q("1,410.00"));
          })
             .type(Q("?LOC:FACTURA"), Q("f"))
             .inspect([&](const Window& w) { EXPECT_EQ(w.find(kInvoices)->selected, 2); })
@@ -249,13 +250,14 @@ TEST_P(OrderModification, ARefusalOrAFailureLeavesEveryTableAsItWas) {
     };
     const auto refused = [](HeadlessDriver& d) { d.press(kOk).answer(Button::OK).press(kClose); };
     const Case cases[] = {
+        // The marked balance is the one the order taken back leaves: 1,000 and 400.
         {"notes waiting above the marked balance",
          [] {
-             note("N-1", "C", 50, "F-1", {{"ACUMPAG", 50.0}}, {{"ESTADO", "1"}, {"CNSCIG", "XXX"}});
+             note("N-1", "C", 1500, "F-1", {{"ACUMPAG", 1500.0}}, {{"ESTADO", "1"}, {"CNSCIG", "XXX"}});
          },
          accepted([](HeadlessDriver& d) { d.answer(Button::OK); }),
-         "El Saldo Total de las Notas Seleccionadas (50.00) es Mayor al Saldo Total de las Facturas "
-         "Seleccionadas (0.00)",
+         "El Saldo Total de las Notas Seleccionadas (1,500.00) es Mayor al Saldo Total de las Facturas "
+         "Seleccionadas (1,400.00)",
          "Autorización de Ordenes"},
         {"an order of no value", [] { data::ctx().exec(Q("UPDATE CIG SET VALOR = 0")); }, refused,
          "PROCESO NO REALIZADO", "REVISE"},
