@@ -15,6 +15,7 @@
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/ndc.h"
 #include "platform/data/tables/ndch.h"
+#include "platform/data/tables/pro.h"
 #include "platform/framework/refusal.h"
 #include "platform/framework/window_manager.h"
 
@@ -162,6 +163,39 @@ bool ModificacionOrden::Previsto(const QString& cnsfct, Revertido& out) {
                               S("CIGH.CNSFCT = ") + lit(cnsfct)))
         return false;
     out = revierte(items, data::rowsOf(CIGH.file(), CIGH()));
+    return true;
+}
+
+bool ModificacionOrden::NotasPrevistas(const QString& cnsfct, const QString& tercero, double& out) {
+    out = 0;
+    // The third party's notes are found by its NIT, as the regeneration finds them.
+    PRO().clear();
+    PRO().IDTERCERO = clip(tercero);
+    const QString nit = PRO.file().tryFetch(PROLLAVE) ? PRO().NIT.clip() : clip(tercero);
+    const QString key = DTO.CNSCIG.clip();
+    const QString a = S(" AND ");
+    // A note the reversal frees whole (one of its lines in the order and not taken as applied) is
+    // not taken again.
+    const QString statement = S("SELECT * FROM NDCH WHERE NDCH.ESTADO = ") + lit(S("1")) + a +
+                              S("NDCH.CNSFCT = ") + lit(cnsfct) + a + S("(NDCH.CNSCIG = ") + lit(S("XXX")) +
+                              S(" OR NDCH.CNSCIG = ") + lit(key) + S(")") + a +
+                              S("NDCH.NDCCNS NOT IN(SELECT NDCH.NDCCNS FROM NDCH WHERE NDCH.CNSCIG = ") +
+                              lit(key) + a + S("NDCH.IND_FCT <> ") + lit(S("1")) + S(")") + a +
+                              S("NDCH.NDCCNS IN(SELECT NDC.NDCCNS FROM NDC,PRO WHERE NDC.IDTERCERO = "
+                                "PRO.IDTERCERO AND PRO.NIT = ") +
+                              lit(nit) + a + S("NDC.COMPANIA = ") + lit(GLO::CIAUSR.str()) + a +
+                              S("NDC.CLASE = ") + lit(GLO::CLASE_NOM.str()) + S(")");
+    if (!NDCH.file().trySql(statement)) {
+        framework::tell(framework::Tell::Stop);
+        return false;
+    }
+    for (const NDCHRecord& line : data::rowsOf(NDCH.file(), NDCH())) {
+        NDC().clear();
+        NDC().NDCCNS = line.NDCCNS.str();
+        if (!NDC.file().tryFetch(NDCLLAVE0)) continue;
+        out += NDC().CLASENOTA.clip() == QLatin1String("C") ? -line.VALOR : line.VALOR;
+    }
+    out = redondea(out);
     return true;
 }
 

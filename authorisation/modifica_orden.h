@@ -38,6 +38,9 @@ struct QuFCT1Row {
     double VALOR = 0; // VR_TOTAL
     double ACUM_PAG = 0;
     double SALDO = 0; // in whole units under "CIG:RoundCIG"
+    // What the applied note lines the regeneration takes add to the commitment's line (credit
+    // notes subtract); not a column.
+    double NOTAS = 0;
 };
 using OrderInvoiceList = zort::runtime::Queue<QuFCT1Row>;
 
@@ -72,6 +75,11 @@ public:
     // anything, for the window to show what the modification will write; false when a read was
     // refused (told).
     bool Previsto(const QString& cnsfct, Revertido& out);
+    // What the applied note lines the regeneration will take for `cnsfct` add to its line, credit
+    // notes subtracting: the lines waiting for an order and this order's own, which the reversal
+    // puts back, of the notes of the third party `tercero` (its key, as the window holds it);
+    // false when the statement was refused (told).
+    bool NotasPrevistas(const QString& cnsfct, const QString& tercero, double& out);
 
     // Inside the run's transaction. Each false when the run is to roll back.
     bool ReversaOrden();

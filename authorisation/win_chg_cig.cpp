@@ -64,8 +64,14 @@ WinChgCIG::WinChgCIG(DTOGroup& dto)
     : BrowseManager(S("Zort1:WinChgCIG"), S("Ordenes")), DTO(dto), Modificacion(DTO, QuFCT1) {
     entry(kTercero, S("Tercero :"), S("@s20"));
     bind(kTercero, LOC.TERCEROFCT);
+    // The third party's notes enter the order written again: what they add is shown again.
     lookUp({kTercero, kButton12, Parties, PROLLAVE, [this] { PRO().IDTERCERO = LOC.TERCEROFCT.str(); },
-            [this] { LOC.TERCEROFCT = PRO().IDTERCERO.str(); }});
+            [this] { LOC.TERCEROFCT = PRO().IDTERCERO.str(); },
+            [this] {
+                CargaNotas();
+                Totales();
+                Display();
+            }});
     setProcedure(Parties, [] { NUBA1::SLCPRO(); });
     shows(S("?LOC:CLASE"));
     bind(S("?LOC:CLASE"), LOC.CLASE);
@@ -253,23 +259,36 @@ void WinChgCIG::CargaFacturas() {
             QuFCT1.add();
         }
     }
+    CargaNotas();
     LOC.MSG.clear();
     resetLists();
     Totales();
     Display();
 }
 
+void WinChgCIG::CargaNotas() {
+    const QString tercero = LOC.TERCEROFCT.clip();
+    // The look-ups leave the third party's name in PRO: it stays beside the entry.
+    const PRORecord shown = PRO();
+    for (QuFCT1Row& r : QuFCT1.rows())
+        if (!Modificacion.NotasPrevistas(r.CNSFCT.clip(), tercero, r.NOTAS)) break;
+    PRO() = shown;
+}
+
 void WinChgCIG::Totales() {
     LOC.TOTAL = LOC.PAGADO_FCT = LOC.SALDO_FCT = 0;
+    double notas = 0;
     for (const QuFCT1Row& r : QuFCT1) {
         if (r.MARCA == 0) continue;
         LOC.TOTAL += r.VALOR;
         LOC.PAGADO_FCT += r.ACUM_PAG;
         LOC.SALDO_FCT += r.SALDO;
+        notas += r.NOTAS;
     }
     LOC.REG_QFCT = QuFCT1.count();
     LOC.TOTAL_NDC = LOC.PAGADO_NDC = LOC.SALDO_NDC = 0;
-    LOC.VR_PAGAR = LOC.SALDO_FCT;
+    // What the order is written for: the balances and the applied notes it takes.
+    LOC.VR_PAGAR = LOC.SALDO_FCT + notas;
 }
 
 void WinChgCIG::Retenciones() {

@@ -41,6 +41,8 @@ public:
 
     // The order's commitments listed again, all marked.
     void CargaFacturas();
+    // What the applied notes of the third party in the entry add to each commitment's line.
+    void CargaNotas();
     // The totals of the marked rows.
     void Totales();
     void Retenciones();

@@ -255,6 +255,37 @@ TEST_P(ModifiedOrder, TheWindowShowsWhatTheModificationWrites) {
     EXPECT_EQ(items(), Q("1:400000"));
 }
 
+TEST_P(ModifiedOrder, TheNotesTheOrderTakesAgainCountOnceTheThirdPartyIsTyped) {
+    // A credit note of 10,000 the order took: its line 50,000 less the note.
+    note("NC-1", "C", 10000, "F-1", {{"ACUMPAG", 10000.0}},
+         {{"ESTADO", "1"}, {"CNSCIG", "K-2"}, {"IND_FCT", "1"}});
+    row(CIGH.def(), {{"CNSCIG", "K-2"},
+                     {"CNSFCT", "F-1"},
+                     {"N_CUOTA", 2},
+                     {"IMPUTACION", "2205"},
+                     {"NDCCNS", "NC-1"},
+                     {"N_NDCH", 1},
+                     {"VALOR", 10000.0},
+                     {"DB_CR", "CR"}});
+    exec(Q("UPDATE CIGD SET VALOR = 40000 WHERE CNSCIG = 'K-2'"));
+    exec(Q("UPDATE CIG SET VALOR = 40000 WHERE CNSCIG = 'K-2'"));
+    modify([&](HeadlessDriver& d) {
+        // The regeneration finds a third party's notes by the one in the entry: none while blank.
+        d.inspect([&](const Window& w) { EXPECT_EQ(shown(w, "?LOC:VR_PAGAR"), Q("300,000.00")); })
+            .type(kTercero, Q("T1"))
+            .inspect([&](const Window& w) { EXPECT_EQ(shown(w, "?LOC:VR_PAGAR"), Q("290,000.00")); })
+            .press(kOk)
+            .answer(Q("Proceso"), Button::OK)
+            .answer(done(2), Button::OK)
+            .press(kClose);
+    });
+    EXPECT_EQ(rows(Q("SELECT VALOR FROM CIG WHERE CNSCIG = 'K-2'")), Q("290000"));
+    EXPECT_EQ(rows(Q("SELECT N_CUOTA, VALOR, DB_CR, NDCCNS FROM CIGH WHERE CNSCIG = 'K-2' ORDER BY N_CUOTA")),
+              Q("1:300000:DB: 2:10000:CR:NC-1"));
+    EXPECT_EQ(rows(Q("SELECT CNSCIG, IND_FCT FROM NDCH")), Q("K-2:1"));
+    EXPECT_EQ(paid(), Q("F-1:400000"));
+}
+
 TEST_P(ModifiedOrder, ThreeModificationsInOneWindowPayWhatTheOrderTakenBackLeaves) {
     GLO::PAGPARCIAL = 1;
     struct Run {
