@@ -1,14 +1,22 @@
 // The one main of the benchmark programs: Qt's SQL drivers want an application object.
 // `--prepare` fills the program's kept databases (SQLite, and PostgreSQL when ZORT_TEST_PG names a
-// server) and runs nothing else.
+// server) and runs nothing else. Built with ZORT_BENCH_GUI, a GUI application, for the programs that
+// draw texts (QT_QPA_PLATFORM=offscreen without a display).
 #include "bench/bench_database.h"
 
 #include <QCoreApplication>
+#ifdef ZORT_BENCH_GUI
+#include <QGuiApplication>
+#endif
 #include <benchmark/benchmark.h>
 #include <cstring>
 
 int main(int argc, char** argv) {
+#ifdef ZORT_BENCH_GUI
+    QGuiApplication app(argc, argv);
+#else
     QCoreApplication app(argc, argv);
+#endif
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--prepare") != 0) continue;
         for (const auto& prepare : zort::bench::preparers()) {

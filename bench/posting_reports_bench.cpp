@@ -2,8 +2,11 @@
 // third parties, on the embedded database and (when ZORT_TEST_PG names a server) on PostgreSQL: the
 // whole report, from the output choice to the preview, its pages recorded by the headless driver,
 // against the same statements and keyed reads sent straight through the database's library in the
-// same run (counter `ratio`, of the medians of 5 tries).
+// same run (counter `ratio`, of the medians of 5 tries). Then the whole report printed to PDF, at
+// 1,000 and 10,000 documents, against its rows read in one statement and its pages drawn straight
+// through QPdfWriter.
 #include "bench/bench_database.h"
+#include "bench/pdf_floor.h"
 #include "bench/window_openings.h"
 #include "frame/globals.h"
 #include "platform/accounting/sql.h"
@@ -16,10 +19,12 @@
 #include "platform/data/tables/pro.h"
 #include "platform/data/tables/usr.h"
 #include "platform/reports/output.h"
+#include "platform/reports/page.h"
 #include "platform/runtime/headless/headless_driver.h"
 #include "queries/reports/posting_reports.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -28,7 +33,6 @@ using namespace zort::tables;
 
 namespace {
 
-constexpr int kCommitments = 10000;
 constexpr int kParties = 100;
 
 QString key(int n) {
@@ -38,11 +42,11 @@ QString party(int n) {
     return QStringLiteral("T%1").arg(n % kParties, 3, 10, QLatin1Char('0'));
 }
 
-void fill() {
-    std::vector<FCTRecord> heads(kCommitments);
-    std::vector<MCHRecord> lines(kCommitments * 2);
+void fill(int commitments) {
+    std::vector<FCTRecord> heads(commitments);
+    std::vector<MCHRecord> lines(commitments * 2);
     std::vector<const void*> h, l;
-    for (int n = 0; n < kCommitments; ++n) {
+    for (int n = 0; n < commitments; ++n) {
         FCTRecord& f = heads[n];
         f.clear();
         f.CNSFCT = key(n);
@@ -88,13 +92,13 @@ const char* const kCommitmentsStatement =
     "FCT.N_FACTURA <= 'ZZZZ' ORDER BY FCT.IDTERCERO,FCT.N_FACTURA";
 
 // The statements the report sends, in its order, each with its rows read whole.
-std::vector<QByteArray> statements() {
+std::vector<QByteArray> statements(int commitments) {
     using accounting::FNSQLFMT;
     std::vector<QByteArray> out;
     out.push_back("SELECT * FROM CPC WHERE CPC.COMPANIA = '01' AND CPC.ANO = '2024' AND CPC.MES = '03' "
                   "ORDER BY CPC.ANO, CPC.MES");
     out.push_back(kCommitmentsStatement);
-    for (int n = 0; n < kCommitments; ++n) {
+    for (int n = 0; n < commitments; ++n) {
         out.push_back(("SELECT * FROM PRO WHERE IDTERCERO = " + FNSQLFMT(party(n))).toUtf8());
         out.push_back(
             ("SELECT * FROM MCH WHERE MCH.COMPANIA = '01' AND MCH.ANO = '2024' AND MCH.MES = '03' AND "
@@ -108,21 +112,107 @@ std::vector<QByteArray> statements() {
     return out;
 }
 
+// The report's database of `commitments` documents, the user signed in and the period asked.
+struct ReportData : zort::bench::BenchDatabase {
+    ReportData(bool pg, int commitments) : BenchDatabase(pg, "bench_rptfctmcp_") {
+        fill(commitments);
+        zort::bench::signIn("1");
+        GLO::CLASE = "P";
+        GLO::ANO = "2024";
+        GLO::MES = "03";
+        GLO::PORDCTO = 0;
+        GLO::FILTRADO = kCommitmentsStatement;
+    }
+};
+
 void BM_RptFCTMCP(benchmark::State& state) {
     const bool pg = state.range(0) != 0;
     if (zort::bench::skipWithoutServer(state, pg)) return;
-    zort::bench::BenchDatabase db(pg, "bench_rptfctmcp_");
-    fill();
-    zort::bench::signIn("1");
-    GLO::CLASE = "P";
-    GLO::ANO = "2024";
-    GLO::MES = "03";
-    GLO::PORDCTO = 0;
-    GLO::FILTRADO = kCommitmentsStatement;
+    ReportData db(pg, 10000);
     zort::bench::timeReports(state, QStringLiteral("Zort1:RptFCTMCP"), zort1::RptFCTMCPProcedure,
-                             statements());
+                             statements(10000));
+}
+
+// The floor's statements: the period, and the documents with their third party's name, their
+// voucher lines and each line's account name in one statement, in the report's order.
+const std::vector<QByteArray> kFloorStatements{
+    "SELECT * FROM CPC WHERE CPC.COMPANIA = '01' AND CPC.ANO = '2024' AND CPC.MES = '03'",
+    "SELECT F.CNSFCT, F.IDTERCERO, F.N_FACTURA, F.F_FACTURA, F.VR_TOTAL, P.RAZONSOCIAL, M.NROASIENTO, "
+    "M.CUENTA, M.TIPO, M.VALOR, M.REFERENCIA1, M.DOCUMENTO, M.COMPROBANTE, C.NOMCUENTA FROM FCT F LEFT JOIN "
+    "PRO P ON P.IDTERCERO = F.IDTERCERO JOIN MCH M ON M.COMPANIA = '01' AND M.TABLA = 'FCT' AND M.CNSTABLA = "
+    "F.CNSFCT AND M.ANO = '2024' AND M.MES = '03' LEFT JOIN CUE C ON C.COMPANIA = '01' AND C.CUENTA = "
+    "M.CUENTA WHERE F.COMPANIA = '01' AND F.CLASE = 'P' AND F.N_FACTURA >= '' AND F.N_FACTURA <= 'ZZZZ' "
+    "ORDER BY F.IDTERCERO, F.N_FACTURA, M.REFERENCIA1, M.NROASIENTO"};
+
+// One run of the report to `destination` with `base` as its file, the preview closed or printed.
+void runReport(const QString& destination, const QString& base, bool print, benchmark::State& state) {
+    runtime::HeadlessDriver driver;
+    runtime::ScopedDriver use(driver);
+    driver.opens(QStringLiteral("O_GETDEV"))
+        .type(QStringLiteral("?WUQ:DESTINO"), destination)
+        .type(QStringLiteral("?WUQ:TMPFILE"), base)
+        .press(QStringLiteral("?OK"))
+        .opens(QStringLiteral("Zort1:RptFCTMCP"))
+        .opens(QStringLiteral("PrintPreview"))
+        .press(print ? QStringLiteral("?Print") : QStringLiteral("?Close"));
+    zort1::RptFCTMCPProcedure();
+    reports::printer() = {};
+    if (!driver.clean()) state.SkipWithError(qPrintable(driver.report()));
+}
+
+// The whole report printed to a PDF file ("Disco"), from the output choice to the file written,
+// against the floor: its rows read in one statement straight through the library and its pages
+// (read once beforehand, out of the clock) drawn straight through QPdfWriter; beside it our
+// statements replayed one by one with the same drawing ("overhead").
+void BM_RptFCTMCPToPdf(benchmark::State& state) {
+    const bool pg = state.range(0) != 0;
+    const int documents = static_cast<int>(state.range(1));
+    if (zort::bench::skipWithoutServer(state, pg)) return;
+    ReportData db(pg, documents);
+    QTemporaryDir out;
+    const QString base = out.filePath(QStringLiteral("m"));
+    runReport(QStringLiteral("MetaFile"), base, false, state);
+    std::vector<reports::Page> pages;
+    for (int n = 1;; ++n) {
+        const QString file = base + QStringLiteral("%1.wmf").arg(n, 3, 10, QLatin1Char('0'));
+        if (!QFile::exists(file)) break;
+        pages.push_back(reports::loadPage(file));
+    }
+    const std::vector<QByteArray> sql = statements(documents);
+    if (zort::bench::scalar(QStringLiteral("SELECT COUNT(*) FROM (") +
+                            QString::fromLatin1(kFloorStatements[1]) + QStringLiteral(") R")) !=
+        2 * documents)
+        state.SkipWithError("the floor does not read the report's lines");
+    zort::bench::Tries ours, floor, replay;
+    for (auto _ : state) {
+        const QString pdf = out.filePath(QStringLiteral("ours.pdf"));
+        QFile::remove(pdf);
+        QElapsedTimer t;
+        t.start();
+        runReport(QStringLiteral("Disco"), pdf, true, state);
+        ours.ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (!QFile::exists(pdf)) state.SkipWithError("no PDF written");
+        const QString direct = out.filePath(QStringLiteral("direct.pdf"));
+        t.restart();
+        zort::bench::directMs(kFloorStatements);
+        zort::bench::directPdf(pages, direct);
+        floor.ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        zort::bench::directMs(sql);
+        zort::bench::directPdf(pages, direct);
+        replay.ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    zort::bench::reportMedians(state, ours, floor);
+    zort::bench::reportReplay(state, ours, replay);
+    state.counters["pages"] = double(pages.size());
+    state.counters["ms/document"] = ours.percentile(0.5) / documents;
 }
 
 } // namespace
 
 BENCHMARK(BM_RptFCTMCP)->Unit(benchmark::kMillisecond)->Iterations(5)->ArgNames({"pg"})->Arg(0)->Arg(1);
+BENCHMARK(BM_RptFCTMCPToPdf)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->ArgNames({"pg", "documents"})
+    ->ArgsProduct({{0, 1}, {1000, 10000}});
