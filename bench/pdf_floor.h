@@ -1,14 +1,22 @@
 // The floor of PDF output: pages already in memory drawn straight through QPdfWriter and
-// QPainter, a font made only when the text's font changes. Wants a GUI application (bench_main
-// built with ZORT_BENCH_GUI).
+// QPainter, a font made only when the text's font changes; and a report's whole run to a PDF file
+// timed against it. Wants a GUI application (bench_main built with ZORT_BENCH_GUI).
 #pragma once
 
+#include "bench/bench_database.h"
+#include "bench/direct_statements.h"
+#include "platform/reports/output.h"
 #include "platform/reports/page.h"
+#include "platform/runtime/headless/headless_driver.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFont>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTemporaryDir>
+#include <functional>
 #include <vector>
 
 namespace zort::bench {
@@ -58,6 +66,63 @@ inline void directPdf(const std::vector<reports::Page>& pages, const QString& fi
                 flags, i.text);
         }
     }
+}
+
+// One run of the report `window` by `run` to `destination` with `base` as its file, the preview
+// closed or printed.
+inline void runReport(benchmark::State& state, const QString& window, const std::function<void()>& run,
+                      const QString& destination, const QString& base, bool print) {
+    runtime::HeadlessDriver driver;
+    runtime::ScopedDriver use(driver);
+    driver.opens(QStringLiteral("O_GETDEV"))
+        .type(QStringLiteral("?WUQ:DESTINO"), destination)
+        .type(QStringLiteral("?WUQ:TMPFILE"), base)
+        .press(QStringLiteral("?OK"))
+        .opens(window)
+        .opens(QStringLiteral("PrintPreview"))
+        .press(print ? QStringLiteral("?Print") : QStringLiteral("?Close"));
+    run();
+    reports::printer() = {};
+    if (!driver.clean()) state.SkipWithError(qPrintable(driver.report()));
+}
+
+// The report printed to a PDF file ("Disco"), from the output choice to the file written, against
+// the floor: `floor` sent straight through the library and the report's pages (its picture pages,
+// read once beforehand out of the clock) drawn by directPdf; beside it `replay`, our statements one
+// by one, with the same drawing ("overhead"). Counters of the medians; "pages".
+inline void timeReportToPdf(benchmark::State& state, const QString& window, const std::function<void()>& run,
+                            const std::vector<QByteArray>& floor, const std::vector<QByteArray>& replay) {
+    QTemporaryDir out;
+    const QString base = out.filePath(QStringLiteral("m"));
+    runReport(state, window, run, QStringLiteral("MetaFile"), base, false);
+    std::vector<reports::Page> pages;
+    for (int n = 1;; ++n) {
+        const QString file = base + QStringLiteral("%1.wmf").arg(n, 3, 10, QLatin1Char('0'));
+        if (!QFile::exists(file)) break;
+        pages.push_back(reports::loadPage(file));
+    }
+    Tries ours, direct, replayed;
+    for (auto _ : state) {
+        const QString pdf = out.filePath(QStringLiteral("ours.pdf"));
+        QFile::remove(pdf);
+        QElapsedTimer t;
+        t.start();
+        runReport(state, window, run, QStringLiteral("Disco"), pdf, true);
+        ours.ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (!QFile::exists(pdf)) state.SkipWithError("no PDF written");
+        const QString theirs = out.filePath(QStringLiteral("direct.pdf"));
+        t.restart();
+        directMs(floor);
+        directPdf(pages, theirs);
+        direct.ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        directMs(replay);
+        directPdf(pages, theirs);
+        replayed.ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    reportMedians(state, ours, direct);
+    reportReplay(state, ours, replayed);
+    state.counters["pages"] = double(pages.size());
 }
 
 } // namespace zort::bench

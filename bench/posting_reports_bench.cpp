@@ -144,68 +144,20 @@ const std::vector<QByteArray> kFloorStatements{
     "M.CUENTA WHERE F.COMPANIA = '01' AND F.CLASE = 'P' AND F.N_FACTURA >= '' AND F.N_FACTURA <= 'ZZZZ' "
     "ORDER BY F.IDTERCERO, F.N_FACTURA, M.REFERENCIA1, M.NROASIENTO"};
 
-// One run of the report to `destination` with `base` as its file, the preview closed or printed.
-void runReport(const QString& destination, const QString& base, bool print, benchmark::State& state) {
-    runtime::HeadlessDriver driver;
-    runtime::ScopedDriver use(driver);
-    driver.opens(QStringLiteral("O_GETDEV"))
-        .type(QStringLiteral("?WUQ:DESTINO"), destination)
-        .type(QStringLiteral("?WUQ:TMPFILE"), base)
-        .press(QStringLiteral("?OK"))
-        .opens(QStringLiteral("Zort1:RptFCTMCP"))
-        .opens(QStringLiteral("PrintPreview"))
-        .press(print ? QStringLiteral("?Print") : QStringLiteral("?Close"));
-    zort1::RptFCTMCPProcedure();
-    reports::printer() = {};
-    if (!driver.clean()) state.SkipWithError(qPrintable(driver.report()));
-}
-
-// The whole report printed to a PDF file ("Disco"), from the output choice to the file written,
-// against the floor: its rows read in one statement straight through the library and its pages
-// (read once beforehand, out of the clock) drawn straight through QPdfWriter; beside it our
-// statements replayed one by one with the same drawing ("overhead").
+// The whole report printed to a PDF file, at `documents` documents, against its rows read in one
+// statement and its pages drawn straight through QPdfWriter.
 void BM_RptFCTMCPToPdf(benchmark::State& state) {
     const bool pg = state.range(0) != 0;
     const int documents = static_cast<int>(state.range(1));
     if (zort::bench::skipWithoutServer(state, pg)) return;
     ReportData db(pg, documents);
-    QTemporaryDir out;
-    const QString base = out.filePath(QStringLiteral("m"));
-    runReport(QStringLiteral("MetaFile"), base, false, state);
-    std::vector<reports::Page> pages;
-    for (int n = 1;; ++n) {
-        const QString file = base + QStringLiteral("%1.wmf").arg(n, 3, 10, QLatin1Char('0'));
-        if (!QFile::exists(file)) break;
-        pages.push_back(reports::loadPage(file));
-    }
-    const std::vector<QByteArray> sql = statements(documents);
     if (zort::bench::scalar(QStringLiteral("SELECT COUNT(*) FROM (") +
                             QString::fromLatin1(kFloorStatements[1]) + QStringLiteral(") R")) !=
         2 * documents)
         state.SkipWithError("the floor does not read the report's lines");
-    zort::bench::Tries ours, floor, replay;
-    for (auto _ : state) {
-        const QString pdf = out.filePath(QStringLiteral("ours.pdf"));
-        QFile::remove(pdf);
-        QElapsedTimer t;
-        t.start();
-        runReport(QStringLiteral("Disco"), pdf, true, state);
-        ours.ms.push_back(double(t.nsecsElapsed()) / 1e6);
-        if (!QFile::exists(pdf)) state.SkipWithError("no PDF written");
-        const QString direct = out.filePath(QStringLiteral("direct.pdf"));
-        t.restart();
-        zort::bench::directMs(kFloorStatements);
-        zort::bench::directPdf(pages, direct);
-        floor.ms.push_back(double(t.nsecsElapsed()) / 1e6);
-        t.restart();
-        zort::bench::directMs(sql);
-        zort::bench::directPdf(pages, direct);
-        replay.ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    zort::bench::reportMedians(state, ours, floor);
-    zort::bench::reportReplay(state, ours, replay);
-    state.counters["pages"] = double(pages.size());
-    state.counters["ms/document"] = ours.percentile(0.5) / documents;
+    zort::bench::timeReportToPdf(state, QStringLiteral("Zort1:RptFCTMCP"), zort1::RptFCTMCPProcedure,
+                                 kFloorStatements, statements(documents));
+    state.counters["ms/document"] = state.counters["ms"] / documents;
 }
 
 } // namespace

@@ -81,6 +81,21 @@ PostingReport::PostingReport(const QString& securityName, const QString& indexLi
     GLO::ORDEN = "CPC:ANO,CPC:MES";
 }
 
+int PostingReport::Init() {
+    const int level = ReportManager::Init();
+    if (level == zort::framework::Level::Benign) {
+        zort::data::ctx().keepReads({S("PRO"), S("CUE")});
+        keeping_ = true;
+    }
+    return level;
+}
+
+int PostingReport::Kill() {
+    if (keeping_) zort::data::ctx().forgetReads();
+    keeping_ = false;
+    return ReportManager::Kill();
+}
+
 void PostingReport::TakeRecord() {
     print();
     if (WUQ::DESTINO.clip().compare(QLatin1String("Archivo"), Qt::CaseInsensitive) != 0) return;
