@@ -45,6 +45,9 @@ constexpr int AmountWidth = 18 * 1000 / 17;
 } // namespace
 
 RptCIG::RptCIG() : ReportManager(S("Zort1:RptCIG"), CIG.def(), IndexLine) {
+    // The catalogues every order looks up (third parties, imputations, payment forms) are read
+    // once for the whole run: the report writes nothing.
+    keepReadsOf({S("PRO"), S("IPF"), S("FPF")});
     auto& r = Report;
     r.areaX = 250;
     r.areaY = 1156;
@@ -161,21 +164,6 @@ RptCIG::RptCIG() : ReportManager(S("Zort1:RptCIG"), CIG.def(), IndexLine) {
 std::vector<const zort::data::TableDef*> RptCIG::usedTables() const {
     return {&CIG.def(), &CIGH.def(), &CIGD.def(), &CIGN.def(), &NDC.def(),
             &PRO.def(), &IPF.def(),  &FPF.def(),  &FCT.def()};
-}
-
-int RptCIG::Init() {
-    const int level = ReportManager::Init();
-    if (level == zort::framework::Level::Benign) {
-        zort::data::ctx().keepReads({S("PRO"), S("IPF"), S("FPF")});
-        keeping_ = true;
-    }
-    return level;
-}
-
-int RptCIG::Kill() {
-    if (keeping_) zort::data::ctx().forgetReads();
-    keeping_ = false;
-    return ReportManager::Kill();
 }
 
 void RptCIG::OpenReport() {

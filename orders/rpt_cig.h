@@ -73,11 +73,6 @@ public:
         long rows = 0; // rows handled since the progress window last had a turn
     } LOC;
 
-    // The catalogues every order looks up (third parties, imputations, payment forms) are read
-    // once for the whole run: the report writes nothing.
-    int Init() override;
-    int Kill() override;
-
 protected:
     std::vector<const zort::data::TableDef*> usedTables() const override;
     void OpenReport() override;
@@ -91,8 +86,6 @@ private:
     void clearLists();
     void counted();
     QString archivoLine() const;
-
-    bool keeping_ = false;
 };
 
 // The procedure: runs the report once.

@@ -89,6 +89,10 @@ int ReportManager::Init() {
     setProgressTimer(10);
     window().control(QStringLiteral("?Progress:UserString")).value.clear();
     folder_ = freshPageFolder();
+    if (!keptTables_.isEmpty()) {
+        data::ctx().keepReads(keptTables_);
+        keeping_ = true;
+    }
     return framework::Level::Benign;
 }
 
@@ -257,6 +261,8 @@ void ReportManager::SalidaReporte() {
 }
 
 int ReportManager::Kill() {
+    if (keeping_) data::ctx().forgetReads();
+    keeping_ = false;
     if (exporting_) {
         data::ctx().textFile(QStringLiteral("ASC4"), 5000).close();
         exporting_ = false;

@@ -80,6 +80,9 @@ protected:
     bool PrintBand(const QString& name);
     // Gives every control the font; the report's own step of OpenReport.
     void setFonts(const Font& font);
+    // The tables whose reads are kept from the opening to the close (Context::keepReads): the
+    // catalogues a report that writes nothing looks up again and again.
+    void keepReadsOf(const QStringList& tables) { keptTables_ = tables; }
 
 private:
     void runProcess();
@@ -95,6 +98,8 @@ private:
     bool cancelled_ = false;
     bool opened_ = false;
     bool exporting_ = false;
+    QStringList keptTables_;
+    bool keeping_ = false;
 };
 
 } // namespace zort::reports

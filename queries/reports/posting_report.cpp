@@ -38,6 +38,9 @@ QString PostingReport::passFilter() {
 PostingReport::PostingReport(const QString& securityName, const QString& indexLine,
                              const PostingHeaderLayout& h)
     : ReportManager(securityName, CPC.def(), indexLine) {
+    // The report writes nothing, and its lines name the same few third parties and accounts again
+    // and again: each is read once a run.
+    keepReadsOf({S("PRO"), S("CUE")});
     Band& head = Report.pageHeader;
     head.name = S("?RPT:PAGEHEADER");
     head.x = h.x;
@@ -79,21 +82,6 @@ PostingReport::PostingReport(const QString& securityName, const QString& indexLi
     Report.pageFooter.height = 188;
     setFilter(passFilter(), S("CPC:ANO,CPC:MES"));
     GLO::ORDEN = "CPC:ANO,CPC:MES";
-}
-
-int PostingReport::Init() {
-    const int level = ReportManager::Init();
-    if (level == zort::framework::Level::Benign) {
-        zort::data::ctx().keepReads({S("PRO"), S("CUE")});
-        keeping_ = true;
-    }
-    return level;
-}
-
-int PostingReport::Kill() {
-    if (keeping_) zort::data::ctx().forgetReads();
-    keeping_ = false;
-    return ReportManager::Kill();
 }
 
 void PostingReport::TakeRecord() {

@@ -43,11 +43,6 @@ public:
     // The pass filter over CPC: the signed-in company and the chosen period.
     static QString passFilter();
 
-    // The third parties and accounts the lines look up are read once for the whole run: the
-    // report writes nothing, and its lines name the same few again and again.
-    int Init() override;
-    int Kill() override;
-
 protected:
     PostingReport(const QString& securityName, const QString& indexLine, const PostingHeaderLayout& header);
 
@@ -91,8 +86,6 @@ protected:
 
 private:
     void TakeRecord() final;
-
-    bool keeping_ = false;
 };
 
 } // namespace zort1
