@@ -173,7 +173,12 @@ void CommitmentItemsBrowse::declareTopLine(bool withKind) {
     shows(S("?LOC:CLASE"), S("@s6"));
     if (withKind) shows(S("?LOC:PROGRA"), S("@s40"));
     choices(kClase, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}});
-    bind(kClase, GLO::CLASE);
+    // A class other than "P" shows on the second entry; only the person's choice writes the
+    // class, so showing it so changes nothing.
+    const auto shown = [] { return isAnyCase(GLO::CLASE.str(), "P") ? S("P") : S("C"); };
+    bindText(kClase, shown, [shown](const QString& chosen) {
+        if (chosen != shown()) GLO::CLASE = chosen;
+    });
     bind(S("?LOC:CLASE"), LOC.CLASE);
     if (withKind) bind(S("?LOC:PROGRA"), LOC.PROGRA);
     onAccepted(kClase, [this](Control&) {
@@ -315,7 +320,7 @@ void CommitmentItemsBrowse::restoreSelected() {
 }
 
 void CommitmentItemsBrowse::MuestraClase() {
-    LOC.CLASE = isAnyCase(GLO::CLASE.str(), "C") ? S("Cobrar") : S("Pagar");
+    LOC.CLASE = is(GLO::CLASE.str(), "C") ? S("Cobrar") : S("Pagar");
     QString title = titles_.none;
     if (isAnyCase(GLO::CLASE.str(), "P")) title = titles_.payables;
     if (isAnyCase(GLO::CLASE.str(), "C")) title = titles_.receivables;
