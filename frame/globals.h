@@ -41,6 +41,10 @@ inline std::uint8_t PAGPARCIAL = 0;   // 1: partial values asked per commitment
 inline zort::CString<21> NRODOCTO;
 inline std::uint8_t PORDCTO = 0;
 inline zort::CString<21> COMPROBANTE;
+// The range of third parties of the commitments' posting report, in force when SLCTERCERO is 1.
+inline std::uint8_t SLCTERCERO = 0;
+inline zort::CString<17> TERCEROD;
+inline zort::CString<17> TERCEROH;
 } // namespace GLO
 
 namespace zort1 {

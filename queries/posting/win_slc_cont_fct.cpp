@@ -18,6 +18,7 @@
 #include "platform/selection/parameter_pickers.h"
 #include "platform/selection/picker.h"
 #include "queries/parameter_window.h"
+#include "queries/reports/posting_reports.h"
 
 namespace zort1 {
 
@@ -209,6 +210,9 @@ protected:
         slcTercero_ = 0;
         terceroD_ = "";
         terceroH_ = "";
+        GLO::SLCTERCERO = 0;
+        GLO::TERCEROD = "";
+        GLO::TERCEROH = "";
         GLO::ANO = "";
         GLO::MES = "";
         GLO::ANOCNT = "";
@@ -346,12 +350,11 @@ private:
         switch (kind()) {
         case Kind::Commitments:
             if (reports_) {
-                // The company too: the report runs the statement as it stands.
-                GLO::FILTRADO = S("SELECT * FROM FCT WHERE FCT.COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.str()) +
-                                S(" AND FCT.CLASE = ") + FNSQLFMT(GLO::CLASE.str()) + S(" AND ") +
-                                S("FCT.N_FACTURA >= ") + FNSQLFMT(clipped(GLO::NRODOCTO)) + S(" AND ") +
-                                S("FCT.N_FACTURA <= ") + FNSQLFMT(clipped(GLO::HASTA)) + parties("FCT.") +
-                                S(" ORDER BY FCT.IDTERCERO,FCT.N_FACTURA");
+                // The report builds the same statement itself from these.
+                GLO::SLCTERCERO = slcTercero_;
+                GLO::TERCEROD = terceroD_;
+                GLO::TERCEROH = terceroH_;
+                GLO::FILTRADO = commitmentsPostingStatement();
             } else {
                 // The query's view takes a condition on its commitments (A), not a statement: the
                 // same restrictions as the report's.

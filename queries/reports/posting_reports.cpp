@@ -191,8 +191,21 @@ void RptFCTMCP::ProgressMgr(std::size_t done, std::size_t all) {
     window().control(S("?Progress:PctText")).value = bar.value + S(" % completado");
 }
 
+QString commitmentsPostingStatement() {
+    QString statement = S("SELECT * FROM FCT WHERE FCT.COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.str()) +
+                        S(" AND FCT.CLASE = ") + FNSQLFMT(GLO::CLASE.str()) + And + S("FCT.N_FACTURA >= ") +
+                        FNSQLFMT(GLO::NRODOCTO.clip()) + And + S("FCT.N_FACTURA <= ") +
+                        FNSQLFMT(GLO::HASTA.clip());
+    if (GLO::SLCTERCERO == 1)
+        statement += And + S("FCT.IDTERCERO >= ") + FNSQLFMT(GLO::TERCEROD.str()) + And +
+                     S("FCT.IDTERCERO <= ") + FNSQLFMT(GLO::TERCEROH.str());
+    return statement + S(" ORDER BY FCT.IDTERCERO,FCT.N_FACTURA");
+}
+
 void RptFCTMCP::ImprimeCompromisos() {
-    const std::vector<FCTRecord> commitments = rows(FCT.file(), FCT(), GLO::FILTRADO.str());
+    // Its own statement: what another report or a look-up left in GLO::FILTRADO is not one, and a
+    // report opened from the menu finds nothing handed over there.
+    const std::vector<FCTRecord> commitments = rows(FCT.file(), FCT(), commitmentsPostingStatement());
     LOC = Locals{};
     std::size_t done = 0;
     for (const FCTRecord& f : commitments) {

@@ -60,6 +60,12 @@ protected:
     QStringList exportFields() const override { return postingLineFields(); }
 };
 
+// The statement the commitments' posting report reads its commitments with, built from the
+// hand-over's globals: the company signed in, GLO::CLASE, the numbers GLO::NRODOCTO to GLO::HASTA
+// and, when GLO::SLCTERCERO is 1, the third parties GLO::TERCEROD to GLO::TERCEROH; by third party,
+// then number.
+QString commitmentsPostingStatement();
+
 // The procedures: each runs its report once.
 void RptFCTMCPProcedure();
 void RptCIGDMCPProcedure();

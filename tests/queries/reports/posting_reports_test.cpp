@@ -120,11 +120,9 @@ protected:
                         {"IDTERCERO", party},
                         {"FECHA", makeDate(2024, 3, 10)}});
     }
-    // The posting window's commitments statement, as it hands it over.
-    static void handOverCommitments() {
-        GLO::FILTRADO = "SELECT * FROM FCT WHERE FCT.COMPANIA = 'C1' AND FCT.CLASE = 'P' AND FCT.N_FACTURA "
-                        ">= '' AND FCT.N_FACTURA <= 'ZZZZ' ORDER BY FCT.IDTERCERO,FCT.N_FACTURA";
-    }
+    // The posting window's choices for the commitments, as it hands them over: the numbers up to
+    // ZZZZ of every third party.
+    static void handOverCommitments() { GLO::SLCTERCERO = 0; }
 
     // The user sends the report to `destination` under `base`; `during` scripts what it asks
     // meanwhile (its stop messages).
@@ -432,13 +430,47 @@ TEST_P(PostingReports, EachReportsOutputFrame) {
 
 TEST_P(PostingReports, AFailedStatementIsToldAndThePassGoesOn) {
     commitment("F1", "FAC-1", "A", 150);
-    GLO::FILTRADO = "SELECT * FROM FCT WHERE NO_SUCH_COLUMN = 1";
+    line({"V1", 1, "FCT", "F1", "5105", 10, "DB", "CXP", "B"});
+    handOverCommitments();
+    // The voucher lines' order names a column the table no longer has.
+    exec(Q("ALTER TABLE MCH RENAME COLUMN REFERENCIA1 TO REFERENCIA9"));
     const QStringList bands =
         run("Zort1:RptFCTMCP", commitments, [](runtime::HeadlessDriver& d) { d.goOn(); });
-    EXPECT_TRUE(bands.isEmpty());
+    EXPECT_EQ(bands.filter(Q("?RPT:COMPROMISO")).size(), 1);
+    EXPECT_TRUE(bands.filter(Q("?RPT:LINEA")).isEmpty());
     ASSERT_EQ(user.driver.stops().size(), 1);
-    EXPECT_TRUE(user.driver.stops()[0].contains(Q("NO_SUCH_COLUMN"), Qt::CaseInsensitive))
+    EXPECT_TRUE(user.driver.stops()[0].contains(Q("REFERENCIA1"), Qt::CaseInsensitive))
         << user.driver.stops()[0].toStdString();
+}
+
+TEST_P(PostingReports, TheCommitmentsReportSelectsByItselfWhateverTheFilterHolds) {
+    commitment("F1", "FAC-1", "A", 100);
+    commitment("F2", "FAC-2", "B", 30);
+    const QString both[] = {Q("?RPT:COMPROMISO: FAC-1"), Q("?RPT:COMPROMISO: FAC-2")};
+    const auto printed = [](const QStringList& bands) {
+        QStringList out;
+        for (const QString& b : bands.filter(Q("?RPT:COMPROMISO")))
+            out << b.section(Q(" | "), 0, 0);
+        return out;
+    };
+    handOverCommitments();
+    // Opened from the menu after the notes' report: the filter holds that report's pass.
+    run("Zort1:RptNDCMCP", notes);
+    ASSERT_EQ(GLO::FILTRADO.str(), zort1::PostingReport::passFilter());
+    EXPECT_EQ(printed(run("Zort1:RptFCTMCP", commitments)), (QStringList{both[0], both[1]}));
+    // A look-up's condition, or nothing at all.
+    for (const char* left : {"A.COMPANIA = 'C1' AND A.CLASE = 'P'", ""}) {
+        SCOPED_TRACE(left);
+        GLO::FILTRADO = left;
+        EXPECT_EQ(printed(run("Zort1:RptFCTMCP", commitments)), (QStringList{both[0], both[1]}));
+    }
+    // The range of third parties the posting window hands over.
+    GLO::SLCTERCERO = 1;
+    GLO::TERCEROD = "B";
+    GLO::TERCEROH = "B";
+    EXPECT_EQ(printed(run("Zort1:RptFCTMCP", commitments)), QStringList{both[1]});
+    GLO::SLCTERCERO = 0;
+    EXPECT_TRUE(user.driver.stops().isEmpty()) << user.driver.stops().join(Q("\n")).toStdString();
 }
 
 // Each report on the demo's November postings, as a PDF, a picture of its first page and its
@@ -455,8 +487,7 @@ TEST_P(PostingReportsOnTheDemo, EachReportAsFilesAPersonCanOpen) {
     GLO::HASTA = "ZZZZZZ";
     GLO::PORDCTO = 0;
     GLO::EMPRESA = "Comercializadora Andina S.A.S.";
-    GLO::FILTRADO = "SELECT * FROM FCT WHERE FCT.COMPANIA = '01' AND FCT.CLASE = 'P' AND FCT.N_FACTURA >= '' "
-                    "AND FCT.N_FACTURA <= 'ZZZZZZ' ORDER BY FCT.IDTERCERO,FCT.N_FACTURA";
+    GLO::SLCTERCERO = 0;
     reports::printer() = {};
     zort::testing::ScriptedUser user;
     QTemporaryDir out;
