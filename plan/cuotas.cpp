@@ -43,7 +43,8 @@ QString clipped(const zort::TextBase& t) {
 
 // What the check and the deletion read of the commitment's items, and no more.
 QString itemsStatement() {
-    return "SELECT FCTI.ESTADO,FCTI.ACUM_PAG,FCTI.MCPCNS,FCTI.IDMANUAL,FCTI.N_CUOTA FROM FCTI WHERE "
+    return "SELECT FCTI.ESTADO,FCTI.ACUM_PAG,FCTI.MCPCNS,FCTI.IDMANUAL,FCTI.N_CUOTA,FCTI.VR_TOTAL,FCTI.DB_CR,"
+           "FCTI.TP_IMPT,FCTI.CXP_CXC,FCTI.N_NOTA,FCTI.IND_ANTICIPO FROM FCTI WHERE "
            "FCTI.CNSFCT = " +
            FNSQLFMT(FCT().CNSFCT.str());
 }
@@ -87,6 +88,10 @@ int Cuotas::instalmentCount(int plazo, int grace, int amortizacion) {
 
 void Cuotas::Gen_FCTI_(int rows, int number, const std::function<void()>& frmFCTi) {
     auto& ctx = data::ctx();
+    // The item driver's own lines: a sparse trace has none.
+    const auto trace = [this](const QString& line) {
+        if (set_.traceLines == TraceLines::Full) Cuotas::trace(line);
+    };
     trace(" Gen_FCTI_ Loc:Request " + QString::number(LOC.Request) + " Records(Queue:Browse) " +
           QString::number(rows) + " Loc:Number " + QString::number(number) + " VALOR " +
           decimalText(FCT().VR_FACTURA) + " CUOTA " + decimalText(FCT().CUOTA) + " GLO:TP_APLICACION " +
@@ -338,9 +343,23 @@ bool Cuotas::HayTipo_D() {
 
 std::vector<Cuotas::CheckedItem> Cuotas::checkedItems() {
     std::vector<CheckedItem> rows;
-    while (FCTI.file().next())
-        rows.push_back({clipped(FCTI().ESTADO), FCTI().ACUM_PAG, clipped(FCTI().MCPCNS),
-                        static_cast<int>(accounting::toNumber(FCTI().IDMANUAL.str())), FCTI().N_CUOTA});
+    while (FCTI.file().next()) {
+        const FCTIRecord& i = FCTI();
+        CheckedItem r;
+        r.ESTADO = clipped(i.ESTADO);
+        r.ACUM_PAG = i.ACUM_PAG;
+        r.MCPCNS = clipped(i.MCPCNS);
+        r.IDMANUAL = static_cast<int>(accounting::toNumber(i.IDMANUAL.str()));
+        r.N_CUOTA = i.N_CUOTA;
+        const auto is = [](const zort::TextBase& t, const char* v) {
+            return clipped(t).toUpper() == QLatin1String(v);
+        };
+        r.handBase = r.IDMANUAL == 1 && is(i.TP_IMPT, "N") && !is(i.CXP_CXC, "1") && i.N_NOTA.isBlank() &&
+                     !is(i.IND_ANTICIPO, "S");
+        r.VR_TOTAL = i.VR_TOTAL;
+        r.DB_CR = clipped(i.DB_CR).toUpper();
+        rows.push_back(r);
+    }
     return rows;
 }
 
@@ -382,11 +401,13 @@ bool Cuotas::Borra_Items() {
     }
     left_.emplace();
     QStringList gone;
+    LOC.HandDB = LOC.HandCR = 0;
     for (const CheckedItem& r : rows) {
         if (r.IDMANUAL == 1)
             left_->insert(r.N_CUOTA);
         else
             gone << QString::number(r.N_CUOTA);
+        if (r.handBase) (r.DB_CR == QLatin1String("DB") ? LOC.HandDB : LOC.HandCR) += r.VR_TOTAL;
     }
     // Every item read goes by its key in one statement. One that cannot go would be generated
     // over: the rebuild stops.
@@ -420,6 +441,13 @@ void Cuotas::Reparte_Cuotas() {
     LOC.Cuota = 0;
     const int n = LOC.NumCuotas;
     LOC.VR_CUOTA = n > 0 ? std::round(FCT().VR_FACTURA / n) : 0;
+    // The base entered by hand, shared over the instalments as the value is.
+    const auto share = [n](double whole, double& made, bool last) {
+        const double part = last ? std::round((whole - made) * 100.0) / 100.0 : std::round(whole / n);
+        made += part;
+        return part;
+    };
+    double handDB = 0, handCR = 0;
     int progress = 0;
     while (LOC.Cuota < n && !stopped()) {
         Limpia_Item();
@@ -430,9 +458,12 @@ void Cuotas::Reparte_Cuotas() {
         // The last instalment takes the rounding rest, to the cent.
         const double value =
             LOC.Cuota == n ? std::round((FCT().VR_FACTURA - LOC.ACUM_CUOTA) * 100.0) / 100.0 : LOC.VR_CUOTA;
+        LOC.HandCuotaDB = share(LOC.HandDB, handDB, LOC.Cuota == n);
+        LOC.HandCuotaCR = share(LOC.HandCR, handCR, LOC.Cuota == n);
         gen_.Lineas_Cuota(LOC.Cuota, value);
         LOC.ACUM_CUOTA += value;
     }
+    LOC.HandCuotaDB = LOC.HandCuotaCR = 0;
 }
 
 void Cuotas::Genera_UnaVez() {

@@ -756,16 +756,25 @@ int BrwFCT::Run(int number, int request) {
 
 void BrwFCT::FrmFCT_() {
     auto& g = data::ctx();
-    trace(S(" FrmFCT_ Loc:Request ") + QString::number(LOC.Request) + S(" GLO:CLASE ") + GLO::CLASE.str());
+    // A sparse trace keeps the driver's start line alone.
+    const auto fullTrace = [this](const QString& line) {
+        if (switches_.traceLines == plan::TraceLines::Full) trace(line);
+    };
+    fullTrace(S(" FrmFCT_ Loc:Request ") + QString::number(LOC.Request) + S(" GLO:CLASE ") +
+              GLO::CLASE.str());
     if (LOC.Request == Request::Delete) {
         // Without a delete that completes, the list keeps the commitment.
         g.GlobalResponse = Response::Cancelled;
         if (!is(GLO::CLASE.str(), "C")) BorraFCT();
         return;
     }
-    trace(S(" INICIA FRMFCT_ USUARIO ") + GLO::USUARIO.str() + S(" Loc:Request ") +
-          QString::number(LOC.Request) + S(" GLO:TP_APLICACION ") + GLO::TP_APLICACION.str() +
-          S(" In:Tipo ") + tipo_ + S(" GlobalResponse ") + QString::number(g.GlobalResponse));
+    const QString started = S(" Loc:Request ") + QString::number(LOC.Request) + S(" GLO:TP_APLICACION ") +
+                            GLO::TP_APLICACION.str() + S(" In:Tipo ") + tipo_;
+    if (switches_.traceLines == plan::TraceLines::Full)
+        trace(S(" INICIA FRMFCT_ USUARIO ") + GLO::USUARIO.str() + started + S(" GlobalResponse ") +
+              QString::number(g.GlobalResponse));
+    else
+        trace(S("INICIA FrmFCT_ USUARIO ") + GLO::USUARIO.str() + started);
     if (installationOne() && is(tipo_, "M")) {
         g.GlobalResponse = Response::Cancelled;
         if (LOC.Request == Request::Change) {
@@ -775,9 +784,10 @@ void BrwFCT::FrmFCT_() {
     } else {
         CommitmentForm();
     }
-    trace(S(" IR FRMFCTI_ Loc:Request ") + QString::number(LOC.Request) + S(" GLO:TP_APLICACION ") +
-          GLO::TP_APLICACION.str() + S(" In:Tipo ") + tipo_ + S(" GlobalResponse ") +
-          QString::number(g.GlobalResponse) + S(" RequestCompleted ") + QString::number(Response::Completed));
+    fullTrace(S(" IR FRMFCTI_ Loc:Request ") + QString::number(LOC.Request) + S(" GLO:TP_APLICACION ") +
+              GLO::TP_APLICACION.str() + S(" In:Tipo ") + tipo_ + S(" GlobalResponse ") +
+              QString::number(g.GlobalResponse) + S(" RequestCompleted ") +
+              QString::number(Response::Completed));
     if (g.GlobalResponse != Response::Completed) return;
     const auto firstItems = [&](const char* tag) {
         LOC.Request = Request::Insert;
@@ -785,7 +795,7 @@ void BrwFCT::FrmFCT_() {
         FrmFCTi_();
         crea_PPc();
         tellNewValue(typed);
-        trace(S(tag) + QString::number(LOC.Number));
+        fullTrace(S(tag) + QString::number(LOC.Number));
         // The insert's after-steps are done here: Run skips its own.
         g.GlobalResponse = Response::Cancelled;
     };
@@ -795,8 +805,8 @@ void BrwFCT::FrmFCT_() {
         if (items->rowCount() == 0) {
             firstItems(" 2 Loc:Number ");
         } else {
-            trace(S(" LOC:VR_GASTO ") + QString::number(LOC.VR_GASTO) + S(" FCT:CUOTA ") +
-                  QString::number(FCT().CUOTA));
+            fullTrace(S(" LOC:VR_GASTO ") + QString::number(LOC.VR_GASTO) + S(" FCT:CUOTA ") +
+                      QString::number(FCT().CUOTA));
             if (FCT().CUOTA != LOC.VR_GASTO) {
                 const double typed = FCT().VR_FACTURA;
                 crea_PPc();
@@ -1022,12 +1032,20 @@ void BrwFCT::deleteItem() {
 void BrwFCT::FrmFCTi_() {
     auto& g = data::ctx();
     const QString request = QString::number(LOC.Request);
-    trace(S(" INICIA FrmFCTi_ Loc:Request ") + request);
+    // A sparse trace keeps the start line and the lines around each insert form.
+    const bool full = switches_.traceLines == plan::TraceLines::Full;
+    const auto fullTrace = [this, full](const QString& line) {
+        if (full) trace(line);
+    };
+    fullTrace(S(" INICIA FrmFCTi_ Loc:Request ") + request);
     if (LOC.Request == Request::Delete) return deleteItem();
-    trace(S(" INICIA FrmFCTi_ USUARIO ") + GLO::USUARIO.str() + S(" Loc:Request ") + request +
-          S(" GLO:TP_APLICACION ") + GLO::TP_APLICACION.str() + S(" In:Tipo ") + tipo_ + S(" FCT:ACUM_PAG ") +
-          QString::number(FCT().ACUM_PAG) + S(" GlobalResponse ") + QString::number(g.GlobalResponse) +
-          S(" RequestCancelled ") + QString::number(Response::Cancelled));
+    const QString started = S(" INICIA FrmFCTi_ USUARIO ") + GLO::USUARIO.str() + S(" Loc:Request ") +
+                            request + S(" GLO:TP_APLICACION ") + GLO::TP_APLICACION.str() + S(" In:Tipo ") +
+                            tipo_;
+    trace(!full ? started
+                : started + S(" FCT:ACUM_PAG ") + QString::number(FCT().ACUM_PAG) + S(" GlobalResponse ") +
+                      QString::number(g.GlobalResponse) + S(" RequestCancelled ") +
+                      QString::number(Response::Cancelled));
     ItemLinesAccumulated = 0;
     const auto carry = [this] {
         FCTI().DETALLE = LOC.RecordFCTI.DETALLE;
@@ -1035,7 +1053,7 @@ void BrwFCT::FrmFCTi_() {
         FCTI().DOCUMENTOEQ = LOC.RecordFCTI.DOCUMENTOEQ;
     };
     if (!installationOne()) {
-        trace(S(" Loc:Request ") + request);
+        fullTrace(S(" Loc:Request ") + request);
         if (LOC.Request == Request::Insert) carry();
         g.GlobalRequest = LOC.Request;
         plan::FrmFCTIc(LOC.GFCTI);
@@ -1079,9 +1097,9 @@ void BrwFCT::FrmFCTi_() {
             if (!switches_.itemInsertLoop) break;
         }
     } else {
-        trace(S(" Loc:Request <> 1 ") + request + S(" Loc:Request ") + request + S(" GLO:TP_APLICACION ") +
-              GLO::TP_APLICACION.str() + S(" In:Tipo ") + tipo_ + S(" FCT:ACUM_PAG ") +
-              QString::number(FCT().ACUM_PAG));
+        fullTrace(S(" Loc:Request <> 1 ") + request + S(" Loc:Request ") + request +
+                  S(" GLO:TP_APLICACION ") + GLO::TP_APLICACION.str() + S(" In:Tipo ") + tipo_ +
+                  S(" FCT:ACUM_PAG ") + QString::number(FCT().ACUM_PAG));
         if (paid && switches_.paidItemChange != RegisterSwitches::PaidChange::Opened) {
             g.GlobalResponse = Response::Cancelled;
             traceCancelled();
@@ -1090,12 +1108,12 @@ void BrwFCT::FrmFCTi_() {
         }
         g.GlobalRequest = Request::Change;
         if (is(tipo_, "M")) {
-            trace(S(" Loc:Request ") + request + S(" FCTI:ACUM_PAG ") + QString::number(FCTI().ACUM_PAG) +
-                  S(" GlobalResponse ") + QString::number(g.GlobalResponse) + S(" FCTI:VR_TOTAL ") +
-                  QString::number(FCTI().VR_TOTAL));
+            fullTrace(S(" Loc:Request ") + request + S(" FCTI:ACUM_PAG ") + QString::number(FCTI().ACUM_PAG) +
+                      S(" GlobalResponse ") + QString::number(g.GlobalResponse) + S(" FCTI:VR_TOTAL ") +
+                      QString::number(FCTI().VR_TOTAL));
             plan::FrmFCTIc(LOC.GFCTI);
-            trace(S(" SALIO FRMFCTIC GlobalResponse ") + QString::number(g.GlobalResponse) +
-                  S(" FCTI:VR_TOTAL ") + QString::number(FCTI().VR_TOTAL));
+            fullTrace(S(" SALIO FRMFCTIC GlobalResponse ") + QString::number(g.GlobalResponse) +
+                      S(" FCTI:VR_TOTAL ") + QString::number(FCTI().VR_TOTAL));
             // The order details already made for the item follow its change.
             if (g.GlobalResponse == Response::Completed) distribucion().Act_CIGH();
         } else {

@@ -31,6 +31,7 @@
 #include "variants/brw_fct_xx.h"
 #include "variants/variant_registers.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <memory>
 #include <vector>
@@ -403,6 +404,75 @@ TEST_P(Registers, AfterAnUpdateAPostingThatWritesNothingShowsTheEmptyLogUnderThe
         EXPECT_EQ(logsShown, k == Kind::Base ? 0 : 1);
     }
     data::ctx().textFile(Q("RRU"), 1500).close();
+}
+
+TEST_P(Registers, WithTracingOnXXWritesTheStartLinesOfItsDriversOnly) {
+    GLO::TP_APLICACION = "1";
+    setting("Zort1:BrwFctGenDebug", "1");
+    const QString started = Q(" Loc:Request %1 GLO:TP_APLICACION 1 In:Tipo N");
+    struct Case {
+        bool xx;
+        QStringList lines; // the lines of the form and item drivers, in order
+    };
+    const Case cases[] = {
+        {false,
+         {Q(" FrmFCT_ Loc:Request 2 GLO:CLASE P"),
+          Q(" INICIA FRMFCT_ USUARIO ANA") + started.arg(2) + Q(" GlobalResponse 0"),
+          Q(" IR FRMFCTI_ Loc:Request 2 GLO:TP_APLICACION 1 In:Tipo N GlobalResponse 2 RequestCompleted 1"),
+          Q(" Gen_FCTI_ Loc:Request 1 Records(Queue:Browse) 1 Loc:Number 3 VALOR 1000.00 CUOTA 1000.00 "
+            "GLO:TP_APLICACION 1"),
+          Q(" INICIA FrmFCTi_ Loc:Request 1"),
+          Q(" INICIA FrmFCTi_ USUARIO ANA") + started.arg(1) +
+              Q(" FCT:ACUM_PAG 0 GlobalResponse 2 RequestCancelled 2"),
+          Q(" ANTES DE Zort1:FrmFCTIc USUARIO ANA Loc:Request 1 RecordFCTI:DETALLE  RecordFCTI:REFERENCIA1"),
+          Q(" ANTES Actu_FCT GlobalResponse 2 RequestCancelled 2 Loc:Number 3")}},
+        {true,
+         {Q("INICIA FrmFCT_ USUARIO ANA") + started.arg(2),
+          Q(" INICIA FrmFCTi_ USUARIO ANA") + started.arg(1),
+          Q(" ANTES DE Zort1:FrmFCTIc USUARIO ANA Loc:Request 1 RecordFCTI:DETALLE  "
+            "RecordFCTI:REFERENCIA1")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xx ? "XX" : "base");
+        clearCommitments();
+        commitment("K1", "F-1", "03");
+        item("K1", 1);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        data::ctx().textFile(Q("RRU"), 1500).setPath(dir.filePath(Q("RRU.txt")));
+        auto w = open(c.xx, "N");
+        ASSERT_EQ(w->Init(), Level::Benign);
+        w->LOC.ANO1 = "2024";
+        w->LOC.MES1 = "03";
+        w->ArmaFiltro();
+        scripted.driver.reset();
+        // The commitment's form left unsaved, then an item insert left unsaved: each update
+        // starts the log again, so the log holds the item insert's lines; the form's are read
+        // before it.
+        QStringList lines;
+        const auto read = [&](const Window&) {
+            QFile f(dir.filePath(Q("RRU.txt")));
+            if (!f.open(QIODevice::ReadOnly)) return;
+            for (const QString& l : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
+                if (l.contains(Q("FrmFCT")) || l.contains(Q("FRMFCT")) || l.contains(Q("Gen_FCTI_")) ||
+                    l.contains(Q("Actu_FCT GlobalResponse")))
+                    lines << clip(l);
+        };
+        scripted.driver.opens(c.xx ? XX : Base)
+            .select(Q("?BROWSE:1"), 1)
+            .press(Q("?Change:3"))
+            .opens(Q("zort1:FrmFCT"))
+            .press(Q("?Cancel"))
+            .inspect(read)
+            .press(Q("?Insert"))
+            .inspect(read)
+            .press(Q("?Close"));
+        w->Ask();
+        EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+        w->Kill();
+        data::ctx().textFile(Q("RRU"), 1500).close();
+        EXPECT_EQ(lines.join(Q("\n")).toStdString(), c.lines.join(Q("\n")).toStdString());
+    }
 }
 
 } // namespace
