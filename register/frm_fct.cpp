@@ -931,15 +931,38 @@ int FrmFCT::TakeCompleted() {
     // the reviews by due date find it.
     if (FCT().F_VENCE <= 0) FCT().F_VENCE = FCT().F_FACTURA + FCT().PLAZO;
     if (!deferralAccepted()) return Level::Notify;
-    if (request() == Request::Insert) {
-        for (int (FrmFCT::*step)() :
-             {&FrmFCT::numberUnused, &FrmFCT::numberByPrefix, &FrmFCT::equivalentDocument})
-            if (const int level = (this->*step)(); level != Level::Benign) return level;
-        Display();
-    }
+    if (request() == Request::Insert)
+        if (const int level = numberUnused(); level != Level::Benign) return level;
     if (request() == Request::Change) FCT().F_VENCE = FCT().F_FACTURA + FCT().PLAZO;
     FCT().TP_APLICACION = GLO::TP_APLICACION;
     periodColumns();
+    if (request() == Request::Insert) {
+        // The numbers are drawn inside the save's transaction, once every field is in: a refused
+        // save uses none, a rollback gives them back, and two users saving at once each get their
+        // own.
+        const QString typed = FCT().N_FACTURA.str(), typedEquivalent = FCT().DOCUMENTOEQ.str();
+        TransactionalSave save{{S("FCT"), S("GCSP")}};
+        save.busy = [] { runtime::Message(data::ctx().errorText()); };
+        save.before = [this] {
+            if (numberByPrefix() != Level::Benign || equivalentDocument() != Level::Benign) return false;
+            Display();
+            return true;
+        };
+        // Given back by the rollback: the form shows what was typed, and the next OK draws again.
+        save.undone = [this, typed, typedEquivalent](bool) {
+            // A number drawn that another commitment holds already: said with that number.
+            if (data::ctx().status().code == DuplicateKeyError && numberTaken()) {
+                const QString number = FCT().N_FACTURA.str();
+                tellAfterRollback([number] {
+                    inform(S("Nro de factura Ya existe ") + clip(number), S(" Revise Nro FACTURA ") + number);
+                });
+            }
+            FCT().N_FACTURA = typed;
+            FCT().DOCUMENTOEQ = typedEquivalent;
+            Display();
+        };
+        return saveInTransaction(save);
+    }
     if (request() != Request::Change) return FormManager::TakeCompleted();
 
     // The header and its items' third party are written together or not at all.
@@ -990,7 +1013,9 @@ int FrmFCT::numberByPrefix() {
     else
         FCT().N_FACTURA = format(accounting::toNumber(answer), S("@N_8")).trimmed();
     if (FCT().N_FACTURA.isBlank()) {
-        inform(S("Revise Consecutivos para Prefijo ") + GLO::PREFIJOCNS.clip(), S(" Revise GCSP"));
+        const QString prefix = GLO::PREFIJOCNS.clip();
+        tellAfterRollback(
+            [prefix] { inform(S("Revise Consecutivos para Prefijo ") + prefix, S(" Revise GCSP")); });
         return Level::Notify;
     }
     return Level::Benign;
@@ -1002,7 +1027,9 @@ int FrmFCT::equivalentDocument() {
     if (!isAnyCase(PRO().IND_DOCEQUIVALENTE, "S")) return Level::Benign;
     FCT().DOCUMENTOEQ = accounting::OGENGCSS(S("DEQ"), S("1"), QString());
     if (FCT().DOCUMENTOEQ.isBlank()) {
-        inform(S("Revise Consecutivos para Documentos Equivalentes Prefijo DEQ"), S(" Revise GCSP"));
+        tellAfterRollback([] {
+            inform(S("Revise Consecutivos para Documentos Equivalentes Prefijo DEQ"), S(" Revise GCSP"));
+        });
         return Level::Notify;
     }
     return Level::Benign;

@@ -143,9 +143,10 @@ protected:
     // A new commitment's number not used yet by the company and class.
     virtual int numberUnused();
     // A new commitment of a type numbered by consecutive takes the next number of its prefix
-    // (only with the switch prefixNumbering).
+    // (only with the switch prefixNumbering). Run inside the save's transaction: a refusal is
+    // told once rolled back.
     virtual int numberByPrefix();
-    // A new payable whose third party needs it takes an equivalent document number.
+    // A new payable whose third party needs it takes an equivalent document number; as above.
     virtual int equivalentDocument();
     // Whether the record's type numbers its commitments by consecutive, as the switches allow.
     bool numberedByType() const;

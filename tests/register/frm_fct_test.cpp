@@ -4,6 +4,7 @@
 // to a new third party, and the field rules the user is under.
 #include "fixtures/print.h"
 #include "fixtures/session.h"
+#include "fixtures/worker.h"
 #include "frame/scripted_user.h"
 
 #include "frame/exports.h"
@@ -761,6 +762,70 @@ TEST_P(CommitmentForm, AVariantsSwitchesLeaveOutTheReceptionDateThePrefixNumberA
         EXPECT_EQ(reception, c.reception);
         EXPECT_EQ(column("N_FACTURA", Q("IDTERCERO = 'T2'")), Q(c.number));
     }
+}
+
+TEST_P(CommitmentForm, ARefusedSaveUsesNoNumber) {
+    exec("UPDATE PRO SET IND_DOCEQUIVALENTE = 'S' WHERE IDTERCERO = 'T1'");
+    exec("DELETE FROM GCSP WHERE PREFIJO = 'DEQ'");
+    party("T5", "Cinco", "904", "", "");
+    const auto counter = [this] { return scalar("SELECT CONSECUTIVO FROM GCSP WHERE PREFIJO = 'OC'"); };
+    // Refused after the number was drawn, the equivalent document having no consecutive: shown
+    // as typed, and the save for another third party takes the number the refusal gave back.
+    QString shown;
+    int response = run(Request::Insert, {}, [&](HeadlessDriver& d) {
+        d.type(Q("?FCT:TIPO"), Q("OC"))
+            .type(Q("?FCT:IDTERCERO"), Q("T1"))
+            .press(Ok)
+            .answer(Q("Revise Consecutivos para Documentos Equivalentes Prefijo DEQ"), Button::OK)
+            .inspect([&](const Window& w) { shown = w.find(Q("?FCT:N_FACTURA"))->value.trimmed(); })
+            .type(Q("?FCT:IDTERCERO"), Q("T5"))
+            .press(Ok);
+    });
+    EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+    EXPECT_EQ(response, Response::Completed);
+    EXPECT_EQ(shown, QString());
+    EXPECT_EQ(column("N_FACTURA", Q("IDTERCERO = 'T5'")), Q("00000123"));
+    EXPECT_EQ(counter(), Q("123"));
+
+    // Refused by the database, the number drawn being another commitment's already: the number
+    // goes back.
+    exec("UPDATE GCSP SET CONSECUTIVO = 122 WHERE PREFIJO = 'OC'");
+    user.driver.reset();
+    response = run(Request::Insert, {}, [&](HeadlessDriver& d) {
+        d.type(Q("?FCT:TIPO"), Q("OC"))
+            .type(Q("?FCT:IDTERCERO"), Q("T4"))
+            .press(Ok)
+            .answer(Q("Nro de factura Ya existe 00000123"), Button::OK)
+            .press(Cancel);
+    });
+    EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+    EXPECT_EQ(response, Response::Cancelled);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM FCT"), Q("1"));
+    EXPECT_EQ(counter(), Q("122"));
+}
+
+// Another user saves payables numbered from the same prefix in a process of its own while this
+// one saves through the form: every save gets its own number, none is skipped.
+TEST_P(CommitmentForm, TwoUsersSavingAtOnceGetTwoNumbers) {
+    const int theirs = 40, ours = 10;
+    zort::testing::Worker w(config(), {Q("numbers"), Q("OC"), QString::number(theirs)});
+    ASSERT_EQ(w.nextLine(), Q("ready")) << w.errors().toStdString();
+    for (int i = 0; i < ours; ++i) {
+        user.driver.reset();
+        const int response = run(Request::Insert, {}, [&](HeadlessDriver& d) {
+            d.type(Q("?FCT:TIPO"), Q("OC")).type(Q("?FCT:IDTERCERO"), Q("T1")).press(Ok);
+        });
+        ASSERT_EQ(response, Response::Completed) << i;
+        EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+    }
+    ASSERT_EQ(w.finish(), 0) << w.errors().toStdString();
+    const int all = theirs + ours;
+    EXPECT_EQ(scalar("SELECT COUNT(DISTINCT N_FACTURA) FROM FCT").toInt(), all);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM FCT WHERE IDTERCERO = 'T1'").toInt(), ours);
+    EXPECT_EQ(scalar("SELECT MIN(N_FACTURA) FROM FCT"), Q("00000123"));
+    EXPECT_EQ(scalar("SELECT MAX(N_FACTURA) FROM FCT"),
+              QStringLiteral("%1").arg(122 + all, 8, 10, QLatin1Char('0')));
+    EXPECT_EQ(scalar("SELECT CONSECUTIVO FROM GCSP WHERE PREFIJO = 'OC'").toInt(), 122 + all);
 }
 
 TEST_P(CommitmentForm, APrefixWithoutConsecutiveStopsTheSave) {
