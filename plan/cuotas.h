@@ -78,6 +78,11 @@ private:
         QString MCPCNS;
         int IDMANUAL = 0; // read as a number
         std::int16_t N_CUOTA = 0;
+        // A base line entered by hand (normal imputation, not the payable line, a withholding or
+        // an advance), with its signed value: DB and CR apart.
+        bool handBase = false;
+        double VR_TOTAL = 0;
+        QString DB_CR;
     };
     // The rows of the items statement just sent.
     static std::vector<CheckedItem> checkedItems();

@@ -934,7 +934,16 @@ void Generacion::Genera_Linea(double value) {
             }
         }
     } else if (factor == QLatin1String("N")) {
-        line.VR_TOTAL = value;
+        // The base: what the items entered by hand on its side leave of the instalment. When
+        // they carry all of it, the row makes no line of its own.
+        const bool debit = is(row.NTZ, "DB");
+        const double byHand = debit ? LOC.HandCuotaDB - LOC.HandCuotaCR : LOC.HandCuotaCR - LOC.HandCuotaDB;
+        if (byHand != 0 && value - byHand <= 0) {
+            TopeCosto();
+            if (kind == QLatin1String("D")) wholeOrPercentage();
+            return;
+        }
+        line.VR_TOTAL = value - byHand;
         if (LOC.Gen.SlcTASA != 0)
             FCTI().BASE = installationOne() ? round0(FCT().CUOTA) : round0(FCT().VR_FACTURA);
         Graba_Linea();

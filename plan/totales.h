@@ -175,6 +175,10 @@ struct TotalesLOC {
     std::int32_t ERR = 0;        // ERR#: 0 free, 1 in an order or posted, 2 with payments
     double VR_CUOTA = 0;         // the value of every instalment but the last
     double ACUM_CUOTA = 0;       // running sum of the instalments made
+    // What the items entered by hand carry of the base, by their side, for the whole commitment
+    // and for the instalment being made: the template's base rows carry only the rest.
+    double HandDB = 0, HandCR = 0;
+    double HandCuotaDB = 0, HandCuotaCR = 0;
     // The distribution of a line maintained from the register.
     std::vector<zort::tables::FCTIRecord> QFCTI1; // the pieces waiting to be added
     zort::CString<21> CODIGOPAPA;                 // the dimension value of the piece in hand

@@ -136,6 +136,46 @@ TEST_P(Newcomer, TheAdministratorEntersChangesAndDeletesOnTheDemoData) {
               Q("2"));
 }
 
+// The first item form after the commitment's, filled in by a person: the item typed is the base,
+// and the template's lines come beside it without counting the base again.
+TEST_P(Newcomer, AFirstItemFilledInIsTheBaseTheTemplatesLinesDoNotCountAgain) {
+    const QString number =
+        Q("SELECT MAX(N_FACTURA) FROM FCT WHERE IDTERCERO = '830555111' AND N_FACTURA NOT IN "
+          "('FP-0998', 'FP-1001', 'FP-1010')");
+    HeadlessDriver& d = scripted.driver;
+    d.opens(Q("Zort1:BrwFCT"))
+        .press(Q("?Insert:3"))
+        .opens(Form)
+        .type(Q("?FCT:IDTERCERO"), Q("830555111"))
+        .type(Q("?FCT:VR_FACTURA"), Q("500000"))
+        .press(Q("?OK"))
+        .opens(Q("Zort1:FrmFCTIc"))
+        .type(Q("?FCTI:IMPUTACION"), Q("510505"))
+        // The dimensions the fees imputation requires.
+        .type(Q("?FCTI:CCOSTO"), Q("ADM"))
+        .type(Q("?FCTI:DPTO"), Q("CONT"))
+        .type(Q("?FCTI:AREA"), Q("NORTE"))
+        .press(Q("?OK"))
+        // The value typed and its VAT: the register tells the new total.
+        .answer(Q("El valor del compromiso 00001001 pasa de 500,000.00 a 595,000.00, la suma de sus items"),
+                Button::OK)
+        .press(Q("?Close"));
+    GLO::CLASE_NOM = "P";
+    data::ctx().GlobalRequest = 0;
+    zort1::callExported(Q("ZORT1:BRWFCT"));
+    EXPECT_TRUE(d.clean()) << d.report().toStdString();
+    const QString key =
+        Q("(SELECT CNSFCT FROM FCT WHERE COMPANIA = '01' AND N_FACTURA = (") + number + Q("))");
+    EXPECT_EQ(scalar(Q("SELECT VR_FACTURA FROM FCT WHERE CNSFCT = ") + key).toDouble(), 595000.0);
+    QStringList each;
+    for (const QString& imputation : {Q("510505"), Q("240801")}) {
+        const QString of = Q(" FROM FCTI WHERE IMPUTACION = '") + imputation + Q("' AND CNSFCT = ") + key;
+        each << imputation + Q(" ") + scalar(Q("SELECT COUNT(*)") + of) + Q(" ") +
+                    QString::number(scalar(Q("SELECT SUM(VR_TOTAL)") + of).toDouble(), 'f', 0);
+    }
+    EXPECT_EQ(each.join(Q(", ")).toStdString(), "510505 1 500000, 240801 1 95000");
+}
+
 } // namespace
 
 ZORT_ON_EVERY_DATABASE(Newcomer);
