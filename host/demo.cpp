@@ -418,6 +418,9 @@ bool fillPostedVouchers() {
 
 // A receivables credit note of the distributor, posted and applied to its sale FC-2001 (its lines
 // reserved for a collection order), so that the application window's "Reversar" has a note to undo.
+// Its total is what the application leaves in this installation type: the sum of its lines signed
+// by their imputations' nature, the sales line (CR) against the customer's (DB), and nothing paid
+// yet; a reversal writes the same.
 bool appliedNote() {
     const char* key = "01NOTA202611103";
     const char* sale = "0101202611032";
@@ -446,7 +449,8 @@ bool appliedNote() {
                        {"ANO", "2026"},
                        {"MES", "11"},
                        {"DIA", "12"},
-                       {"VALORT", 100000.0},
+                       {"VALORT", -100000.0},
+                       {"ACUMPAG", 0.0},
                        {"CUOTA", 100000.0},
                        {"IND_TASA", "0"},
                        {"CNSFCT", sale},

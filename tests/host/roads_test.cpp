@@ -270,6 +270,8 @@ TEST_P(Roads, TheDemosAppliedNoteIsReversedFromTheApplicationWindow) {
     const QString states = Q("SELECT MIN(ESTADO) || '/' || MIN(CNSCIG) || '/' || MAX(CNSCIG) FROM NDCH WHERE "
                              "NDCCNS = '01NOTA202611103'");
     const QString before = scalar(states);
+    const QString total = Q("SELECT VALORT FROM NDC WHERE NDCCNS = '01NOTA202611103'");
+    const double worth = number(total);
     QStringList offered;
     d.opens(Q("Zort1:SlcNDCapl"))
         .type(Q("?GLO:TPAPLNDC"), Q("Reversar"))
@@ -291,6 +293,10 @@ TEST_P(Roads, TheDemosAppliedNoteIsReversedFromTheApplicationWindow) {
     EXPECT_EQ(offered, QStringList{Q("NC-0002")});
     EXPECT_EQ(scalar(states), Q("//"));
     EXPECT_EQ(scalar(Q("SELECT ACUM_PAG FROM FCT WHERE CNSFCT = '0101202611032'")).toDouble(), 0.0);
+    // The demo holds what the application writes: the reversal leaves the note's total as it was.
+    EXPECT_DOUBLE_EQ(worth, -100000.0);
+    EXPECT_DOUBLE_EQ(number(total), worth);
+    EXPECT_DOUBLE_EQ(number(Q("SELECT ACUMPAG FROM NDC WHERE NDCCNS = '01NOTA202611103'")), 0.0);
 }
 
 // In the second company (installation type "1") the payable FP-3002 of amortisation type "I" gets
