@@ -101,6 +101,7 @@ inline void timeReportToPdf(benchmark::State& state, const QString& window, cons
         if (!QFile::exists(file)) break;
         pages.push_back(reports::loadPage(file));
     }
+    if (pages.empty()) state.SkipWithError("the report printed no page");
     Tries ours, direct, replayed;
     for (auto _ : state) {
         const QString pdf = out.filePath(QStringLiteral("ours.pdf"));

@@ -121,6 +121,10 @@ struct ReportData : zort::bench::BenchDatabase {
         GLO::ANO = "2024";
         GLO::MES = "03";
         GLO::PORDCTO = 0;
+        // The report builds its statement from the range handed over: every number.
+        GLO::NRODOCTO = "";
+        GLO::HASTA = "ZZZZ";
+        GLO::SLCTERCERO = 0;
         GLO::FILTRADO = kCommitmentsStatement;
     }
 };
