@@ -9,11 +9,16 @@
 #include "platform/data/file.h"
 #include "platform/data/tables/cig.h"
 #include "platform/data/tables/cigd.h"
+#include "platform/data/tables/cign.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcti.h"
 #include "platform/data/tables/fun.h"
 #include "platform/data/tables/ipf.h"
 #include "platform/data/tables/pro.h"
+#include "platform/framework/memory_list.h"
+
+#include <optional>
+#include <vector>
 
 namespace zort1 {
 
@@ -40,22 +45,24 @@ public:
         shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
         // The review's item columns without the amount paid, which the row carries unseen.
         declareItems(without(itemColumns(), "ACUM_PAG")).hiddenColumn(S("ACUM_PAG"));
-        // Every line that paid the commitment, of any order, annulled ones included.
-        orders_ = &addList(S("?LIST:2"), CIGD.def());
-        orders_->column([this] { return QVariant(N_CBTE); }, S("Comprobante Número :"), S("@s16"))
-            .column(S("VALOR"), S("Valor"), S("@n-15.2"))
-            .hiddenColumn(S("CNSCIG"))
-            .hiddenColumn(S("CNSFCT"))
-            .sortOrder(CIGDLLAVE1, 1, {}, [] { return QVariantList{FCT().CNSFCT.str()}; })
-            .locator(S("?LIST:2"), zort::framework::BrowseList::LocatorKind::Step);
-        orders_->prepareRow = [this] {
-            CIG().clear();
-            CIG().COMPANIA = GLO::CIAUSR.str();
-            CIG().CNSCIG = CIGD().CNSCIG.str();
-            if (!CIG.file().tryFetch(CIGLLAVE0)) CIG().clear();
-            N_CBTE = CIG().N_CBTE.clip();
+        // Everything that settled the commitment, in every order, annulled ones included.
+        orders_ = &addList(S("?LIST:2"), settlements_);
+        orders_->column(&Settlement::N_CBTE, S("Comprobante Número :"), S("@s16"))
+            .column(&Settlement::VALOR, S("Valor"), S("@n-15.2"))
+            .hiddenColumn(&Settlement::CNSCIG, S("CNSCIG"))
+            .hiddenColumn(&Settlement::CNSFCT, S("CNSFCT"))
+            .sortOrder(&Settlement::CNSCIG)
+            .locator(S("?LIST:2"), &Settlement::CNSCIG, zort::framework::ListDeclaration::LocatorKind::Step);
+        // However the highlight moved (a selection, a locator, a change of class), the list
+        // follows the highlighted commitment.
+        orders_->refresh = [this] {
+            const QString key =
+                commitments_->selectRow(commitments_->selected()) ? FCT().CNSFCT.str() : QString();
+            if (settledFor_ && *settledFor_ == key) return;
+            settledFor_ = key;
+            readSettlements(key);
+            orders_->resetFromFile();
         };
-        commitments_->refreshes(*orders_);
         // Under the items: the highlighted item's imputation, which its row reads.
         shows(kDescription, S("@s60"));
         bindText(
@@ -71,7 +78,8 @@ public:
 
 protected:
     std::vector<const zort::data::TableDef*> usedTables() const override {
-        return {&FCT.def(), &FCTI.def(), &CIGD.def(), &PRO.def(), &FUN.def(), &IPF.def(), &CIG.def()};
+        return {&FCT.def(), &FCTI.def(), &CIGD.def(), &CIGN.def(),
+                &PRO.def(), &FUN.def(),  &IPF.def(),  &CIG.def()};
     }
 
     int SetUp() override {
@@ -96,8 +104,50 @@ protected:
     }
 
 private:
-    zort::framework::BrowseList* orders_ = nullptr;
-    QString N_CBTE;
+    // What settled a commitment in one order: the commitment's own order line, or a crossing's
+    // share of an order line (CIGN), whether the crossing was carried by the commitment's line or
+    // crossed the commitment itself. The order line's commitment is CNSFCT.
+    struct Settlement {
+        QString CNSCIG, CNSFCT, N_CBTE;
+        double VALOR = 0;
+    };
+
+    // The settlements of the commitment `key` (none for an empty key), each with its order's
+    // voucher number: its lines in the order of their orders, then the crossings' shares in their
+    // key order, so that the list's sort by order puts each order's line first. A statement the
+    // database refuses is told by the error manager; the list then holds what was read before it.
+    void readSettlements(const QString& key) {
+        settlements_.clear();
+        if (key.isEmpty()) return;
+        CIGD().clear();
+        CIGD().CNSFCT = key;
+        if (CIGD.file().setRange(CIGDLLAVE1, 1))
+            while (CIGD.file().next())
+                settlements_.push_back({CIGD().CNSCIG.str(), CIGD().CNSFCT.str(), {}, CIGD().VALOR});
+        // A crossing's share names the crossed commitment where a note's names the note.
+        const QString ofItsLines =
+            S("CIGN.CNSFCT = ") + FNSQLFMT(key) + S(" AND CIGN.NDCCNS IN (SELECT FCT.CNSFCT FROM FCT)");
+        const QString crossingIt =
+            S("CIGN.NDCCNS = ") + FNSQLFMT(key) + S(" AND CIGN.CNSFCT <> ") + FNSQLFMT(key);
+        for (const QString& condition : {ofItsLines, crossingIt}) {
+            if (!CIGN.file().sql(S("SELECT * FROM CIGN WHERE ") + condition +
+                                 S(" ORDER BY CIGN.CNSCIG, CIGN.CNSFCT, CIGN.N_CUOTA")))
+                break;
+            for (const CIGNRecord& share : zort::data::rowsOf(CIGN.file(), CIGN()))
+                settlements_.push_back({share.CNSCIG.str(), share.CNSFCT.str(), {}, share.VALOR});
+        }
+        for (Settlement& s : settlements_) {
+            CIG().clear();
+            CIG().COMPANIA = GLO::CIAUSR.str();
+            CIG().CNSCIG = s.CNSCIG;
+            if (!CIG.file().tryFetch(CIGLLAVE0)) CIG().clear();
+            s.N_CBTE = CIG().N_CBTE.clip();
+        }
+    }
+
+    zort::framework::MemoryList<Settlement>* orders_ = nullptr;
+    std::vector<Settlement> settlements_;
+    std::optional<QString> settledFor_; // the commitment the settlements are of, once read
 };
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "platform/data/globals.h"
 #include "platform/data/tables/cig.h"
 #include "platform/data/tables/cigd.h"
+#include "platform/data/tables/cign.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcti.h"
 #include "platform/data/tables/fun.h"
@@ -467,6 +468,57 @@ TEST_P(Collections, OnlyPaymentsAreListedWithTheOrderLinesThatMadeThem) {
     // An annulled order's line too; an order not on file, a blank number.
     EXPECT_EQ(withItem1, (QStringList{Q("CE-1"), Q("CE-2"), QString()}));
     EXPECT_EQ(withItem2, withItem1);
+}
+
+// A crossing pays an order line less than it settles: the crossed part is a share of the line
+// (CIGN) whose note key is the crossed receivable's. Under a commitment the query lists its lines
+// and the crossings' shares, those its lines carried and those that crossed it, each order's line
+// first; a note's share of a line is not a crossing's.
+TEST_P(Collections, WhatACrossingSettledIsListedWithTheOrderLines) {
+    row(CIG.def(), {{"CNSCIG", "O4"}, {"COMPANIA", "C1"}, {"CLASE", "P"}, {"N_CBTE", "CE-4"}});
+    row(CIGD.def(), {{"CNSCIG", "O4"}, {"CNSFCT", "K3"}, {"VALOR", 900}});
+    exec(Q("UPDATE FCT SET ACUM_PAG = 450 WHERE CNSFCT = 'K6'"));
+    const auto share = [](const char* order, const char* line, int position, const char* crossed,
+                          double value) {
+        row(CIGN.def(), {{"CNSCIG", order},
+                         {"CNSFCT", line},
+                         {"N_CUOTA", position},
+                         {"NDCCNS", crossed},
+                         {"VALOR", value},
+                         {"CLASENOTA", "C"}});
+    };
+    share("O4", "K3", 1, "K6", 300);
+    share("O2", "K1", 2, "K6", 150);
+    share("O2", "K1", 1, "N-1", 80); // a credit note's share: N-1 is no commitment
+    struct Seen {
+        QStringList vouchers, values;
+    };
+    std::vector<Seen> seen;
+    const auto look = [&seen](const Window& w) {
+        seen.push_back({column(w, Q("?LIST:2"), "Comprobante Número :"), column(w, Q("?LIST:2"), "Valor")});
+    };
+    d().opens(kCollections)
+        .inspect(look)
+        .select(kCommitments, 2)
+        .inspect(look)
+        // Another class highlights another commitment: its list follows.
+        .type(Q("?GLO:CLASE"), Q("Cobrar"))
+        .inspect([&](const Window& w) {
+            EXPECT_EQ(numbers(w), QStringList{Q("F-600")});
+            look(w);
+        })
+        .press(Q("?CLOSE"));
+    collections();
+    ASSERT_EQ(seen.size(), 3u);
+    // F-100: its lines in the order of their orders, O2's crossing after O2's line.
+    EXPECT_EQ(seen[0].vouchers, (QStringList{Q("CE-1"), Q("CE-2"), Q("CE-2"), QString()}));
+    EXPECT_EQ(seen[0].values, (QStringList{Q("400.00"), Q("600.00"), Q("150.00"), Q("50.00")}));
+    // F-300: its line and the crossing it carried, 1,200 in all as it is paid.
+    EXPECT_EQ(seen[1].vouchers, (QStringList{Q("CE-4"), Q("CE-4")}));
+    EXPECT_EQ(seen[1].values, (QStringList{Q("900.00"), Q("300.00")}));
+    // The receivable F-600, crossed by both lines: 450, as it is paid.
+    EXPECT_EQ(seen[2].vouchers, (QStringList{Q("CE-2"), Q("CE-4")}));
+    EXPECT_EQ(seen[2].values, (QStringList{Q("150.00"), Q("300.00")}));
 }
 
 TEST_P(Collections, TheTitlesAndTheTopLineOfTheQueryAndItsParameters) {
