@@ -25,7 +25,6 @@
 namespace zort1::authorisation {
 
 using namespace zort;
-using namespace zort::tables;
 namespace Icon = zort::runtime::Icon;
 
 namespace {

@@ -15,11 +15,10 @@
 
 namespace zort1 {
 
-using namespace zort::tables;
-using zort::accounting::FNSQLFMT;
-namespace Level = zort::framework::Level;
-
 namespace {
+const QString kSelect = S("?Select");
+const QString kClose = S("?Close");
+const QString kHelp = S("?Help");
 
 std::vector<ItemsColumn> columns() {
     std::vector<ItemsColumn> c = commitmentColumnsWithStaff();
@@ -46,11 +45,11 @@ public:
         declareStaffNames();
         declareItems(itemColumns());
         shows(S("?IPF:DESCRIPCION"), S("@s60"));
-        declareSelect(S("?Select"), S("&Seleccionar"));
-        button(S("?Close"), S("Sa&lir"));
-        button(S("?Help"), S("A&yuda"));
-        setCancelControl(S("?Close"));
-        secure({S("?Select"), S("?Close"), S("?Help")});
+        declareSelect(kSelect, S("&Seleccionar"));
+        button(kClose, S("Sa&lir"));
+        button(kHelp, S("A&yuda"));
+        setCancelControl(kClose);
+        secure({kSelect, kClose, kHelp});
     }
 
 protected:

@@ -16,11 +16,12 @@
 
 namespace zort1 {
 
+namespace {
+const QString kTab1 = S("?Tab:1");
+const QString kTab2 = S("?Tab:2");
+} // namespace
+
 using namespace zort;
-using namespace zort::tables;
-using zort::accounting::FNSQLFMT;
-namespace Level = zort::framework::Level;
-using zort::runtime::Control;
 
 namespace {
 const QString kCommitments = S("?BROWSE:1");
@@ -48,8 +49,7 @@ const std::vector<SlcFCTPag::ExportColumn> kItemColumns{
 } // namespace
 
 SlcFCTPag::SlcFCTPag() : BrowseManager(S("Zort1:SlcFCTPag"), S("Compromisos Financieros por Autorizar")) {
-    choices(kClass, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}});
-    bind(kClass, GLO::CLASE);
+    choices(kClass, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}, GLO::CLASE);
     commitments = &addList(kCommitments, FCT.def());
     commitments->column(S("IDTERCERO"), S("Tercero"), S("@s20"));
     commitments->column([] { return QVariant(PRO().RAZONSOCIAL.str()); }, S("Razón Social"), S("@s60"));
@@ -69,18 +69,17 @@ SlcFCTPag::SlcFCTPag() : BrowseManager(S("Zort1:SlcFCTPag"), S("Compromisos Fina
         .hiddenColumn(S("CLASE"))
         .hiddenColumn(S("TIPO"));
     const auto range = [] { return QVariantList{GLO::CIAUSR.clip(), GLO::CLASE.str()}; };
-    commitments->sortOrder(FCTLLAVE, 2, S("?Tab:1"), range).locator(kThirdParty);
+    commitments->sortOrder(FCTLLAVE, 2, kTab1, range).locator(kThirdParty);
     // The tab "Por Factura" lists by document number, its entry locating on it.
-    commitments->sortOrder(FCTLLAVE2, 2, S("?Tab:2"), range).locator(kNumber);
+    commitments->sortOrder(FCTLLAVE2, 2, kTab2, range).locator(kNumber);
     // A third party is read once a redraw: the rows of a page are mostly the same few.
     commitments->beforeRows = [this] { parties_.clear(); };
     commitments->prepareRow = [this] { parties_.read(FCT().IDTERCERO.str()); };
 
-    tab(S("?Tab:1"), S("Por Tercero"));
+    tab(kTab1, S("Por Tercero"));
     entry(kThirdParty, S("Tercero :"), S("@s20"));
-    tab(S("?Tab:2"), S("Por Factura"));
-    entry(kNumber, S("Factura :"), S("@s16"));
-    bind(kNumber, LOC.N_FACTURA);
+    tab(kTab2, S("Por Factura"));
+    entry(kNumber, S("Factura :"), S("@s16"), LOC.N_FACTURA);
     tab(S("?Tab:3"), S("Items"));
     items = &addList(kItems, FCTI.def());
     items->column(S("N_CUOTA"), S("Cuota Número"), S("@n2"))

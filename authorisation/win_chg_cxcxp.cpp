@@ -16,12 +16,6 @@
 namespace zort1::authorisation {
 
 using namespace zort;
-using namespace zort::tables;
-using zort::accounting::FNSQLFMT;
-namespace Level = zort::framework::Level;
-namespace Request = zort::framework::Request;
-namespace Response = zort::framework::Response;
-using zort::runtime::Control;
 
 namespace {
 const QString kTercero = S("?LOC:IDTERCERO");
@@ -39,23 +33,17 @@ constexpr int Parties = 1;
 } // namespace
 
 WinChgCxCxP::WinChgCxCxP() : SecuredWindow(S("Zort1:WinChgCxCxP"), S("Modificación Global de Cobros/Pagos")) {
-    choices(kClass, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}});
-    bind(kClass, GLO::CLASE);
-    shows(S("?LOC:CLASE"), S("@s6"));
-    bind(S("?LOC:CLASE"), LOC.CLASE);
-    entry(kTercero, S("Tercero :"), S("@s20"));
-    bind(kTercero, LOC.IDTERCERO);
+    choices(kClass, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}, GLO::CLASE);
+    shows(S("?LOC:CLASE"), S("@s6"), LOC.CLASE);
+    entry(kTercero, S("Tercero :"), S("@s20"), LOC.IDTERCERO);
     lookUp({kTercero, kLookup, Parties, PROLLAVE, [this] { PRO().IDTERCERO = LOC.IDTERCERO.str(); },
             [this] { LOC.IDTERCERO = PRO().IDTERCERO.str(); }});
     setProcedure(Parties, [] { NUBA1::SLCPRO(); });
-    entry(kDesde, S("Desde :"), S("@d6."));
-    bind(kDesde, LOC.F_D);
+    entry(kDesde, S("Desde :"), S("@d6."), LOC.F_D);
     button(kC1, S("...")).beside = kDesde;
-    entry(kHasta, S("Hasta :"), S("@d6."));
-    bind(kHasta, LOC.F_H);
+    entry(kHasta, S("Hasta :"), S("@d6."), LOC.F_H);
     button(kC2, S("...")).beside = kHasta;
-    entry(kVoucher, S("Comprobante :"), S("@s20"));
-    bind(kVoucher, LOC.N_CBTE);
+    entry(kVoucher, S("Comprobante :"), S("@s20"), LOC.N_CBTE);
     button(kSelect, S("...")).beside = kVoucher;
     button(kModify, S("Modificar"));
     button(kClose, S("Sa&lir"));

@@ -16,10 +16,6 @@
 namespace zort1 {
 
 using namespace zort;
-using namespace zort::tables;
-using zort::accounting::FNSQLFMT;
-namespace Level = zort::framework::Level;
-using zort::runtime::Control;
 
 namespace {
 const QString kClassWord = S("?LOC:CLASE");
@@ -58,14 +54,10 @@ QString conditionOf(bool authorised) {
 } // namespace
 
 WinChgPag::WinChgPag() : SecuredWindow(S("Zort1:WinChgPag"), S("Revision de Ordenes Financieras")) {
-    shows(kClassWord, S("@s10"));
-    bind(kClassWord, LOC.CLASE);
-    check(kAuthorised, S("Reversar Autorizaciones ?"), S("1"), S("0"));
-    bind(kAuthorised, GLO::TPCHG);
-    choices(kClass, S("Ordenes de :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}});
-    bind(kClass, GLO::CLASE);
-    entry(kDate, S("Fecha :"), S("@d6."));
-    bind(kDate, GLO::F_I);
+    shows(kClassWord, S("@s10"), LOC.CLASE);
+    check(kAuthorised, S("Reversar Autorizaciones ?"), S("1"), S("0"), GLO::TPCHG);
+    choices(kClass, S("Ordenes de :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}, GLO::CLASE);
+    entry(kDate, S("Fecha :"), S("@d6."), GLO::F_I);
     button(kCalendar, S("...")).beside = kDate;
     button(kChange, S("Cambiar Condiciones"));
     button(kAuthorise, S("Autorizacion"));

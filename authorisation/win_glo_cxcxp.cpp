@@ -14,9 +14,6 @@
 namespace zort1 {
 
 using namespace zort;
-using zort::accounting::FNSQLFMT;
-namespace Level = zort::framework::Level;
-using zort::runtime::Control;
 
 namespace {
 const QString kClassWord = S("?LOC:CLASE");
@@ -33,16 +30,13 @@ const QString kOrders = S("?Button4");
 } // namespace
 
 WinGloCxCxP::WinGloCxCxP() : SecuredWindow(S("Zort1:WinGloCxCxP"), S("Autorizacion Global de Cobros/Pagos")) {
-    shows(kClassWord, S("@s6"));
-    bind(kClassWord, LOC.CLASE);
+    shows(kClassWord, S("@s6"), LOC.CLASE);
     // Not bound: the list shows the entry the title routine selects, which for a class other
     // than "P" and "C" is not the class itself.
     choices(kClass, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}});
-    entry(kLimit, S("Vencimientos Al :"), S("@d6."));
-    bind(kLimit, GLO::F_D);
+    entry(kLimit, S("Vencimientos Al :"), S("@d6."), GLO::F_D);
     button(kCalendar, S("C")).beside = kLimit;
-    check(kCriteria, S("Utiliza Criterios ?"), S("1"), S("0"));
-    bind(kCriteria, LOC.CRITERIOS);
+    check(kCriteria, S("Utiliza Criterios ?"), S("1"), S("0"), LOC.CRITERIOS);
     button(kAuthorise, S("Autorizar")).iconNamed(S("Aceptar.ICO"));
     button(kCrossing, S("Cruce de Cuentas")).iconNamed(S("informes.ico"));
     button(kClose, S("Sa&lir")).iconNamed(S("Exits.ico"));

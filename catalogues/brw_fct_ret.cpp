@@ -16,12 +16,11 @@
 
 namespace zort1 {
 
-using namespace zort::tables;
+namespace {
+const QString kFctIdtercero = S("?FCT:IDTERCERO");
+} // namespace
+
 using zort::clip;
-namespace Level = zort::framework::Level;
-namespace Request = zort::framework::Request;
-namespace Response = zort::framework::Response;
-using zort::runtime::Control;
 
 namespace {
 
@@ -42,7 +41,7 @@ public:
         declareTopLine();
         declareCommitments(commitmentColumnsWithStaff());
         tab(S("?TAB1"), S("Por Tercero"));
-        entry(S("?FCT:IDTERCERO"), S("Tercero :"), S("@s20"));
+        entry(kFctIdtercero, S("Tercero :"), S("@s20"));
         shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
         outsideTabs();
         declareItems(itemColumns()).buttons(kInsert, kChange, kDelete, 1);
@@ -50,7 +49,7 @@ public:
         button(kInsert, S("&Insertar"));
         button(kChange, S("&Cambiar"));
         button(kDelete, S("&Borrar"));
-        shows(kString7, {});
+        shows(kString7, {}, STRING7);
         declareSelect(kSelect, S("&Seleccionar"));
         shows(S("?LOC:COB"), S("@s50"));
         shows(S("?LOC:ASE"), S("@s50"));
@@ -58,9 +57,8 @@ public:
         button(kClose, S("Sa&lir"));
         button(kHelp, S("A&yuda"));
         setCancelControl(kClose);
-        bind(kString7, STRING7);
         setProcedure(1, [] {});
-        secure({S("?FCT:IDTERCERO"), kInsert, kChange, kDelete, kSelect, kClose, kHelp});
+        secure({kFctIdtercero, kInsert, kChange, kDelete, kSelect, kClose, kHelp});
     }
 
     using CommitmentItemsBrowse::Run;

@@ -23,9 +23,14 @@
 
 namespace zort1 {
 
+namespace {
+const QString kQclCns = S("?QCL:CNS");
+const QString kButton2 = S("?BUTTON2");
+const QString kCancel = S("?CANCEL");
+const QString kTab1 = S("?TAB1");
+} // namespace
+
 using namespace zort::framework;
-using zort::runtime::Control;
-using namespace zort::tables;
 
 namespace {
 
@@ -115,22 +120,18 @@ public:
     FrmQCLFCTWindow()
         : SecuredWindow(QStringLiteral("Zort1:FrmQCLFCT"), QStringLiteral("Asignar Clasificacion")) {
         shows(QStringLiteral("?STRING1")).value = QStringLiteral("Clasificacion :");
-        shows(QStringLiteral("?QCL:CLASIFICA"), QStringLiteral("@s20"));
-        spin(QStringLiteral("?QCL:CNS"), QStringLiteral("Prioridad"), QStringLiteral("@n3"), 0, 999);
-        shows(QStringLiteral("?QCL:CAMPO"), QStringLiteral("@s40"));
-        entry(Lower, QStringLiteral("Desde"), QStringLiteral("@s20"));
+        shows(QStringLiteral("?QCL:CLASIFICA"), QStringLiteral("@s20"), GLO::QCL().CLASIFICA);
+        spin(kQclCns, QStringLiteral("Prioridad"), QStringLiteral("@n3"), 0, 999);
+        shows(QStringLiteral("?QCL:CAMPO"), QStringLiteral("@s40"), GLO::QCL().CAMPO);
+        entry(Lower, QStringLiteral("Desde"), QStringLiteral("@s20"), GLO::QCL().DESDE);
         button(LowerButton, QStringLiteral("...")).beside = window().control(Lower).name;
-        entry(Upper, QStringLiteral("Hasta"), QStringLiteral("@s20"));
+        entry(Upper, QStringLiteral("Hasta"), QStringLiteral("@s20"), GLO::QCL().HASTA);
         button(UpperButton, QStringLiteral("...")).beside = window().control(Upper).name;
-        button(QStringLiteral("?BUTTON2"), QStringLiteral("Aceptar"));
-        button(QStringLiteral("?CANCEL"), QStringLiteral("Cancelar"));
-        setCancelControl(QStringLiteral("?CANCEL"));
+        button(kButton2, QStringLiteral("Aceptar"));
+        button(kCancel, QStringLiteral("Cancelar"));
+        setCancelControl(kCancel);
 
-        bind(QStringLiteral("?QCL:CLASIFICA"), GLO::QCL().CLASIFICA);
-        bind(QStringLiteral("?QCL:CNS"), GLO::QCL().CNS);
-        bind(QStringLiteral("?QCL:CAMPO"), GLO::QCL().CAMPO);
-        bind(Lower, GLO::QCL().DESDE);
-        bind(Upper, GLO::QCL().HASTA);
+        bind(kQclCns, GLO::QCL().CNS);
 
         setProcedure(Staff, [] { NUBA1::SLCFUNCATG(); });
         setProcedure(ThirdParties, [] { NUBA1::SLCPRO(); });
@@ -141,7 +142,7 @@ public:
         onAccepted(Upper, [this](Control&) { return typedBound(false); });
         onAccepted(LowerButton, [this](Control&) { return pressedBound(true); });
         onAccepted(UpperButton, [this](Control&) { return pressedBound(false); });
-        onAccepted(QStringLiteral("?BUTTON2"), [this](Control&) {
+        onAccepted(kButton2, [this](Control&) {
             GLO::QCL().ORDEN_CNS = GLO::QCL().CNS;
             GLO::QCL().NOMBRE = GLO::QCL().CLASIFICA.str();
             if (GLO::QCL.put() && GLO::QCL.remove()) insertByOrder();
@@ -149,8 +150,7 @@ public:
             return Level::Benign;
         });
 
-        secure({QStringLiteral("?QCL:CNS"), Lower, LowerButton, Upper, UpperButton,
-                QStringLiteral("?BUTTON2"), QStringLiteral("?CANCEL")});
+        secure({kQclCns, Lower, LowerButton, Upper, UpperButton, kButton2, kCancel});
     }
 
 protected:
@@ -163,7 +163,7 @@ protected:
         enableControl(Lower);
         enableControl(Upper);
         for (const QString& b : {LowerButton, UpperButton}) {
-            window().setPrompt(b, QStringLiteral("..."));
+            setPrompt(b, QStringLiteral("..."));
             showControl(b);
         }
         if (named("Valor")) {
@@ -172,8 +172,8 @@ protected:
         }
         if (named("Fecha Factura")) {
             // Date bounds come from the calendar only.
-            window().setPrompt(LowerButton, QStringLiteral("C"));
-            window().setPrompt(UpperButton, QStringLiteral("C"));
+            setPrompt(LowerButton, QStringLiteral("C"));
+            setPrompt(UpperButton, QStringLiteral("C"));
             enableControl(Lower, false);
             enableControl(Upper, false);
         }
@@ -266,21 +266,21 @@ public:
     WinClaFCTWindow()
         : BrowseManager(QStringLiteral("Zort1:winclaFCT"),
                         QStringLiteral("Seleccion de Campos de Clasificacion")) {
-        tab(QStringLiteral("?TAB1"), QStringLiteral("Indicar Forma de Clasificacion"));
+        tab(kTab1, QStringLiteral("Indicar Forma de Clasificacion"));
         levels_ = &addList(Levels, GLO::QCL);
         levels_->column(&GLO::QCLRow::CNS, QStringLiteral("Prioridad"), QStringLiteral("@n3"))
             .column(&GLO::QCLRow::CLASIFICA, QStringLiteral("Clasificacion"), QStringLiteral("@s60"))
             .column(&GLO::QCLRow::DESDE, QStringLiteral("Desde"), QStringLiteral("@s20"))
             .column(&GLO::QCLRow::HASTA, QStringLiteral("Hasta"), QStringLiteral("@s20"))
             .column(&GLO::QCLRow::CAMPO, {}, QStringLiteral("@s40"));
-        window().control(Levels).tab = QStringLiteral("?TAB1");
+        window().control(Levels).tab = kTab1;
         outsideTabs();
-        button(QStringLiteral("?BUTTON2"), QStringLiteral("Indicar Clasificacion"));
-        button(QStringLiteral("?BUTTON3"), QStringLiteral("Aceptar"));
-        button(QStringLiteral("?CANCEL"), QStringLiteral("Cancelar"));
-        setCancelControl(QStringLiteral("?CANCEL"));
+        button(kButton2, QStringLiteral("Indicar Clasificacion"));
+        button(LowerButton, QStringLiteral("Aceptar"));
+        button(kCancel, QStringLiteral("Cancelar"));
+        setCancelControl(kCancel);
 
-        onAccepted(QStringLiteral("?BUTTON2"), [this](Control&) {
+        onAccepted(kButton2, [this](Control&) {
             if (!GLO::QCL.get(levels_->selected())) return Level::Benign;
             zort::data::ctx().GlobalRequest = 0;
             FrmQCLFCT();
@@ -288,7 +288,7 @@ public:
             levels_->resetFromFile();
             return Level::Benign;
         });
-        onAccepted(QStringLiteral("?BUTTON3"), [this](Control&) {
+        onAccepted(LowerButton, [this](Control&) {
             GLO::FILTRADO = "";
             GLO::ORDEN = "";
             for (const GLO::QCLRow& level : GLO::QCL)
@@ -305,7 +305,7 @@ public:
             return Level::Benign;
         });
 
-        secure({Levels, QStringLiteral("?BUTTON2"), QStringLiteral("?BUTTON3"), QStringLiteral("?CANCEL")});
+        secure({Levels, kButton2, LowerButton, kCancel});
     }
 
 protected:

@@ -15,9 +15,6 @@
 namespace zort1 {
 
 using namespace zort::framework;
-using namespace zort::tables;
-using zort::accounting::FNSQLFMT;
-using zort::runtime::Control;
 
 namespace {
 
@@ -153,10 +150,7 @@ QString FiltroAnticipos(const QString& beneficiary) {
 }
 
 void SlcMBC(const QString& beneficiary) {
-    const bool selecting = zort::data::ctx().GlobalRequest == Request::Select;
-    zort::selection::BufferKeeper caller(MBC.def());
-    const int response = SlcMBCWindow(beneficiary).Run();
-    if (selecting && response == Response::Completed) caller.keep();
+    zort::selection::keepingUnlessChosen(MBC.def(), [&] { return SlcMBCWindow(beneficiary).Run(); });
 }
 
 } // namespace zort1

@@ -19,10 +19,25 @@
 
 namespace zort1 {
 
+namespace {
+const QString kTab1 = S("?Tab:1");
+const QString kVcfTransaccion = S("?VCF:TRANSACCION");
+const QString kCallLookup = S("?CallLookup");
+const QString kVcfMoneda = S("?VCF:MONEDA");
+const QString kCallLookup2 = S("?CallLookup:2");
+const QString kVcfPlazo = S("?VCF:PLAZO");
+const QString kVcfAmortizacion = S("?VCF:AMORTIZACION");
+const QString kVcfComprobante = S("?VCF:COMPROBANTE");
+const QString kCallLookup3 = S("?CallLookup:3");
+const QString kCallLookup4 = S("?CallLookup:4");
+const QString kVcfComrobantent = S("?VCF:COMROBANTENT");
+const QString kCallLookup7 = S("?CallLookup:7");
+const QString kVcfFmtoFct = S("?VCF:FMTO_FCT");
+const QString kCallLookup5 = S("?CallLookup:5");
+} // namespace
+
 using namespace zort::framework;
 using zort::runtime::Choice;
-using zort::runtime::Control;
-using namespace zort::tables;
 
 namespace {
 
@@ -63,7 +78,7 @@ class FrmVCFWindow final : public FormManager {
 public:
     FrmVCFWindow()
         : FormManager(QStringLiteral("Zort1:FrmVCF"), S("Registro de Parametros de Compromisos"), VCFLLAVE) {
-        tab(QStringLiteral("?Tab:1"), QStringLiteral("General"));
+        tab(kTab1, QStringLiteral("General"));
         choices(Class, QStringLiteral("Clase :"),
                 {{QStringLiteral("Cobrar"), QStringLiteral("C")},
                  {QStringLiteral("Pagar"), QStringLiteral("P")},
@@ -78,31 +93,25 @@ public:
         entry(Subtype, QStringLiteral("Subtipo :"));
         button(SubtypeButton, QStringLiteral("...")).beside = window().control(Subtype).name;
         catalogue(
-            QStringLiteral("?VCF:TRANSACCION"), S("Transacción :"), QStringLiteral("?CallLookup"), Templates,
-            TRFLLAVE, &VCFRecord::TRANSACCION,
+            kVcfTransaccion, S("Transacción :"), kCallLookup, Templates, TRFLLAVE, &VCFRecord::TRANSACCION,
             [](const QString& code) {
                 TRF().COMPANIA = GLO::CIAUSR.str();
                 TRF().TRANSACCION = code;
             },
             [] { return TRF().TRANSACCION.str(); });
         catalogue(
-            QStringLiteral("?VCF:MONEDA"), QStringLiteral("Moneda :"), QStringLiteral("?CallLookup:2"),
-            Currencies, MNDLLAVE, &VCFRecord::MONEDA, [](const QString& code) { MND().MONEDA = code; },
-            [] { return MND().MONEDA.str(); });
-        entry(QStringLiteral("?VCF:PLAZO"), QStringLiteral("Plazo  :"), QStringLiteral("@n5"));
-        entry(QStringLiteral("?VCF:AMORTIZACION"), QStringLiteral("Amortizacion :"), QStringLiteral("@n5"));
+            kVcfMoneda, QStringLiteral("Moneda :"), kCallLookup2, Currencies, MNDLLAVE, &VCFRecord::MONEDA,
+            [](const QString& code) { MND().MONEDA = code; }, [] { return MND().MONEDA.str(); });
+        entry(kVcfPlazo, QStringLiteral("Plazo  :"), QStringLiteral("@n5"));
+        entry(kVcfAmortizacion, QStringLiteral("Amortizacion :"), QStringLiteral("@n5"));
         groupBox(QStringLiteral("?Group:Comprobantes"), QStringLiteral("Comprobantes Contables de"));
-        voucher(QStringLiteral("?VCF:COMPROBANTE"), QStringLiteral("Compromisos :"),
-                QStringLiteral("?CallLookup:3"), &VCFRecord::COMPROBANTE);
-        voucher(Orders, QStringLiteral("Ingreso :"), QStringLiteral("?CallLookup:4"),
-                &VCFRecord::COMROBANTEEI);
-        voucher(QStringLiteral("?VCF:COMROBANTENT"), QStringLiteral("de Notas :"),
-                QStringLiteral("?CallLookup:7"), &VCFRecord::COMROBANTENT);
+        voucher(kVcfComprobante, QStringLiteral("Compromisos :"), kCallLookup3, &VCFRecord::COMPROBANTE);
+        voucher(Orders, QStringLiteral("Ingreso :"), kCallLookup4, &VCFRecord::COMROBANTEEI);
+        voucher(kVcfComrobantent, QStringLiteral("de Notas :"), kCallLookup7, &VCFRecord::COMROBANTENT);
         voucher(Deferrals, QStringLiteral("Diferidos :"), DeferralsButton, &VCFRecord::COMPROBANTEDFRI);
         groupBox(QStringLiteral("?Group:Formatos"), QStringLiteral("Formatos de"));
         format(NotesFormat, QStringLiteral("Notas Financieras :"), NotesFormatButton, &VCFRecord::FMTO_NDC);
-        format(QStringLiteral("?VCF:FMTO_FCT"), QStringLiteral("Compromisos :"),
-               QStringLiteral("?CallLookup:5"), &VCFRecord::FMTO_FCT);
+        format(kVcfFmtoFct, QStringLiteral("Compromisos :"), kCallLookup5, &VCFRecord::FMTO_FCT);
         endGroupBox();
         check(QStringLiteral("?VCF:CONTIND"), QStringLiteral("Contabilizacion Individual ?"),
               QStringLiteral("1"), QStringLiteral("0"));
@@ -113,20 +122,19 @@ public:
                  {QStringLiteral("No"), QStringLiteral("N")}});
         bindText(
             Hidden, [] { return shownHidden(VCF().DESFCT); }, [](const QString& v) { VCF().DESFCT = v; });
-        const std::pair<QString, QString> tips[] = {
-            {Class, S("Clase de Compromiso")},
-            {Type, S("Código del Tipo de Documento")},
-            {Subtype, S("Subtipo de Documento")},
-            {QStringLiteral("?VCF:TRANSACCION"), S("Código de la Transacción Bancaria")},
-            {QStringLiteral("?VCF:MONEDA"), S("Moneda Patrón")},
-            {QStringLiteral("?VCF:AMORTIZACION"), S("Amortización (En Dias)")},
-            {QStringLiteral("?VCF:COMPROBANTE"), S("Comprobante contable")},
-            {Orders, S("Comprobante de Ingreso/Egreso")},
-            {QStringLiteral("?VCF:COMROBANTENT"), S("Comprobante de Ingreso/Egreso")},
-            {Deferrals, S("Comprobante Items de Diferidos")},
-            {NotesFormat, S("Formato de Orden de Compra")},
-            {QStringLiteral("?VCF:FMTO_FCT"), S("Formato de Orden de Compra")},
-            {Hidden, S("Compromiso No Visualizables")}};
+        const std::pair<QString, QString> tips[] = {{Class, S("Clase de Compromiso")},
+                                                    {Type, S("Código del Tipo de Documento")},
+                                                    {Subtype, S("Subtipo de Documento")},
+                                                    {kVcfTransaccion, S("Código de la Transacción Bancaria")},
+                                                    {kVcfMoneda, S("Moneda Patrón")},
+                                                    {kVcfAmortizacion, S("Amortización (En Dias)")},
+                                                    {kVcfComprobante, S("Comprobante contable")},
+                                                    {Orders, S("Comprobante de Ingreso/Egreso")},
+                                                    {kVcfComrobantent, S("Comprobante de Ingreso/Egreso")},
+                                                    {Deferrals, S("Comprobante Items de Diferidos")},
+                                                    {NotesFormat, S("Formato de Orden de Compra")},
+                                                    {kVcfFmtoFct, S("Formato de Orden de Compra")},
+                                                    {Hidden, S("Compromiso No Visualizables")}};
         for (const auto& [control, text] : tips)
             window().control(control).tip(text);
         outsideTabs();
@@ -168,24 +176,24 @@ public:
                 Type,
                 TypeButton,
                 Subtype,
-                QStringLiteral("?VCF:TRANSACCION"),
-                QStringLiteral("?CallLookup"),
-                QStringLiteral("?VCF:MONEDA"),
-                QStringLiteral("?CallLookup:2"),
-                QStringLiteral("?VCF:PLAZO"),
-                QStringLiteral("?VCF:AMORTIZACION"),
-                QStringLiteral("?VCF:COMPROBANTE"),
-                QStringLiteral("?CallLookup:3"),
+                kVcfTransaccion,
+                kCallLookup,
+                kVcfMoneda,
+                kCallLookup2,
+                kVcfPlazo,
+                kVcfAmortizacion,
+                kVcfComprobante,
+                kCallLookup3,
                 Orders,
-                QStringLiteral("?CallLookup:4"),
+                kCallLookup4,
                 Deferrals,
                 DeferralsButton,
-                QStringLiteral("?VCF:COMROBANTENT"),
-                QStringLiteral("?CallLookup:7"),
+                kVcfComrobantent,
+                kCallLookup7,
                 NotesFormat,
                 NotesFormatButton,
-                QStringLiteral("?VCF:FMTO_FCT"),
-                QStringLiteral("?CallLookup:5"),
+                kVcfFmtoFct,
+                kCallLookup5,
                 Ok,
                 Cancel,
                 Help});
@@ -256,8 +264,8 @@ private:
     // items' voucher belongs to deferrals only. No stored value changes.
     void presentByClass() {
         const QString c = VCF().CLASE.clip().toUpper();
-        window().setPrompt(Orders, c == QLatin1String("C") ? QStringLiteral("Ingreso :")
-                                                           : QStringLiteral("Egreso  :"));
+        setPrompt(Orders,
+                  c == QLatin1String("C") ? QStringLiteral("Ingreso :") : QStringLiteral("Egreso  :"));
         const bool deferral = c == QLatin1String("D");
         showControl(Deferrals, deferral);
         showControl(DeferralsButton, deferral);
@@ -286,40 +294,26 @@ public:
             .column(QStringLiteral("SUBTIPO"), QStringLiteral("Subtipo"), QStringLiteral("@s20"))
             .column(QStringLiteral("CONTIND"), QStringLiteral("Contabilizacion Individual ?"),
                     QStringLiteral("@s1"));
-        tab(QStringLiteral("?Tab:1"), QStringLiteral("Por Clase"));
+        tab(kTab1, QStringLiteral("Por Clase"));
         choices(
             Class, QStringLiteral("Clase :"),
             {{QStringLiteral("Cobro"), QStringLiteral("C")}, {QStringLiteral("Pago"), QStringLiteral("P")}});
         outsideTabs();
-        button(Select, QStringLiteral("&Seleccionar"));
-        button(Insert, QStringLiteral("&Insertar"));
-        button(Change, QStringLiteral("&Cambiar"));
-        button(Delete, QStringLiteral("&Borrar"));
-        button(Close, QStringLiteral("&Salir"));
-        button(Help, QStringLiteral("Ayuda"));
-        setCancelControl(Close);
-        list_->sortOrder(VCFLLAVE).buttons(Insert, Change, Delete, Update).locator(Class);
+        catalogueButtons(*list_, Update, Buttons);
+        list_->sortOrder(VCFLLAVE).locator(Class);
         setProcedure(Update, [] { FrmVCFWindow().Run(); });
-        secure({Select, Insert, Change, Delete, Close, Help});
+        secure({Buttons.select, Buttons.insert, Buttons.change, Buttons.remove, Buttons.close, Buttons.help});
     }
 
 protected:
     std::vector<const zort::data::TableDef*> usedTables() const override { return {&VCF.def()}; }
 
-    int SetUp() override {
-        // No window of the module opens the parameters to pick one.
-        window().hide(Select);
-        return Level::Benign;
-    }
-
 private:
     static constexpr int Update = 1;
     inline static const QString List = QStringLiteral("?Browse:1");
-    inline static const QString Select = QStringLiteral("?Select:2");
-    inline static const QString Insert = QStringLiteral("?Insert");
-    inline static const QString Change = QStringLiteral("?Change");
-    inline static const QString Delete = QStringLiteral("?Delete");
-    inline static const QString Close = QStringLiteral("?Close");
+    // No window of the module opens the parameters to pick one.
+    inline static const CatalogueButtons Buttons{QStringLiteral("?Insert"), QStringLiteral("?Change"),
+                                                 QStringLiteral("?Delete"), QStringLiteral("&Salir"), false};
 
     BrowseList* list_ = nullptr;
 };

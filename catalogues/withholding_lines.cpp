@@ -39,15 +39,18 @@
 
 namespace zort1 {
 
-using namespace zort::tables;
+namespace {
+const QString kFctNFactura = S("?FCT:N_FACTURA");
+const QString kFctIdtercero = S("?FCT:IDTERCERO");
+const QString kLocSaldo = S("?LOC:SALDO");
+const QString kProRazonsocial = S("?PRO:RAZONSOCIAL");
+const QString kTab1 = S("?TAB1");
+const QString kRetNomconcepto = S("?RET:NOMCONCEPTO");
+const QString kIpfDescripcion = S("?IPF:DESCRIPCION");
+} // namespace
+
 using zort::clip;
-using zort::accounting::FNSQLFMT;
-namespace Level = zort::framework::Level;
-namespace Request = zort::framework::Request;
-namespace Response = zort::framework::Response;
 using zort::framework::SystemVariable;
-using zort::framework::Tell;
-using zort::runtime::Control;
 
 namespace {
 
@@ -149,27 +152,27 @@ public:
     explicit FrmFCTIretWindow(const SaldoFCTIret& balance)
         : FormManager(S("zort1:FrmFCTIret"), S("Registro de Retenciones"), FCTILLAVE),
           parameter_(balance.given ? balance.SALDO : 0), Referencias(*this, kTab2) {
-        shows(S("?FCT:N_FACTURA"), S("@s16"));
-        shows(S("?FCT:IDTERCERO"), S("@s21"));
-        shows(S("?LOC:SALDO"), S("@n21.2"));
-        shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
-        tab(S("?TAB1"), S("General"));
+        shows(kFctNFactura, S("@s16"));
+        shows(kFctIdtercero, S("@s21"));
+        shows(kLocSaldo, S("@n21.2"));
+        shows(kProRazonsocial, S("@s60"));
+        tab(kTab1, S("General"));
         entry(kImputacion, S("Imputacion :"), S("@s16"));
         entry(kNCheque, S("Anticipo :"), S("@s16"));
         button(kNChequeLookup, S("...")).beside = kNCheque;
         shows(S("?FCTI:N_CUOTA"), S("@n2"));
         entry(kBase, S("Base :"), S("@n21.2"));
         choices(kDbCr, S("Suma/Resta :"), {{S("DB"), S("DB")}, {S("CR"), S("CR")}});
-        shows(S("?LOC:DSC_DB_CR"), S("@s10"));
+        shows(S("?LOC:DSC_DB_CR"), S("@s10"), LOC.DSC_DB_CR);
         entry(kCptoReten, S("Cpto &Retención :"), S("@s4"));
         entry(kTasa, S("Tasa :"), S("@n15.2"));
         shows(S("?FCTI:TP_IMPT"), S("@s1"));
         shows(S("?FCTI:F_P_C"), S("@d6.b"));
-        shows(S("?RET:NOMCONCEPTO"), S("@s40"));
+        shows(kRetNomconcepto, S("@s40"));
         entry(kVrTotal, S("Valor :"), S("@n19.2"));
         shows(S("?FCT:CUOTA"), S("@n15.2"));
         choices(kNtz, S("Contabilizar como :"), {{S("DB"), S("DB")}, {S("CR"), S("CR")}});
-        shows(S("?IPF:DESCRIPCION"), S("@s60"));
+        shows(kIpfDescripcion, S("@s60"));
         tab(kTab2, S("Referencias"));
         for (const zort::plan::Dimension& dim : zort::plan::kDimensions) {
             entry(S(dim.entry), S(dim.prompt), S("@s20"));
@@ -177,7 +180,7 @@ public:
             shows(S(dim.description), S("@s35"));
         }
         outsideTabs();
-        shows(S("?LOC:MENSAJE"), S("@s60"));
+        shows(S("?LOC:MENSAJE"), S("@s60"), LOC.MENSAJE);
         button(kOk, S("Aceptar"));
         button(kButton16, S("Aceptar"));
         button(kCancel, S("Cancelar"));
@@ -185,9 +188,7 @@ public:
         setOkControl(kOk);
         setCancelControl(kCancel);
         setActionTexts(S("Record Will Be Added"), S("Record Will Be Changed"), {});
-        bind(S("?LOC:SALDO"), LOC.SALDO);
-        bind(S("?LOC:DSC_DB_CR"), LOC.DSC_DB_CR);
-        bind(S("?LOC:MENSAJE"), LOC.MENSAJE);
+        bind(kLocSaldo, LOC.SALDO);
         Referencias.bindDescriptions();
 
         setProcedure(Imputations, [] { NUBAC::SLCIPF(); });
@@ -384,7 +385,7 @@ protected:
             LOC.MENSAJE = S("Compromisos no se Modifican, Con Pagos Efectuados");
             // The sheet is its two tabs.
             enableControl(kTab2, false);
-            enableControl(S("?TAB1"), false);
+            enableControl(kTab1, false);
             showControl(kOk, false);
         }
         LOC.SALDO = parameter_;
@@ -603,10 +604,10 @@ class BrwfctiRetWindow final : public zort::framework::BrowseManager {
 public:
     explicit BrwfctiRetWindow(const GFCTQueue& rows)
         : BrowseManager(S("Zort1:BrwfctiRet"), S("Retenciones para la Factura")), parameter_(rows) {
-        shows(S("?FCT:N_FACTURA"), S("@s16"));
-        shows(S("?FCT:IDTERCERO"), S("@s21"));
-        shows(S("?LOC:SALDO"), S("@n21.2"));
-        shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
+        shows(kFctNFactura, S("@s16"));
+        shows(kFctIdtercero, S("@s21"));
+        shows(kLocSaldo, S("@n21.2"));
+        shows(kProRazonsocial, S("@s60"));
         tab(S("?TAB:2"), S("Items de Factura"));
         lines_ = &addList(kLines, FCTI.def());
         lines_->column(S("N_CUOTA"), S("Cuota Número :"), S("@n2"))
@@ -646,17 +647,17 @@ public:
         lines_->colours = [](zort::runtime::ListRow& row) {
             row[1].colours = zort::framework::postedColours(!is(FCTI().N_NOTA.str(), "R"));
         };
-        shows(S("?IPF:DESCRIPCION"), S("@s60"));
+        shows(kIpfDescripcion, S("@s60"));
         button(kInsert, S("&Insertar"));
         button(kChange, S("&Cambiar"));
         button(kDelete, S("&Borrar"));
-        shows(S("?RET:NOMCONCEPTO"), S("@s40"));
+        shows(kRetNomconcepto, S("@s40"));
         shows(S("?RET:PORCENTAJE"), S("@n7.4b"));
         outsideTabs();
         button(kClose, S("Salir"));
         button(kHelpB, S("Ayuda"));
         setCancelControl(kClose);
-        bind(S("?LOC:SALDO"), LOC.SALDO);
+        bind(kLocSaldo, LOC.SALDO);
         setProcedure(1, [] {});
         secure({kInsert, kChange, kDelete, kClose, kHelpB});
     }

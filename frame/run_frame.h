@@ -68,7 +68,6 @@ public:
     // refused commit runs commitRefused (its log line: the status holds the database's reason),
     // then rolls back.
     RunOutcome run(const std::function<bool(RunFrame&)>& work);
-    std::function<void()> commitRefused;
 
     // One row done: the progress window counts it and is drawn again every redrawEvery rows.
     // False once the user cancelled: the work stops there.

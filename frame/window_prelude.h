@@ -4,16 +4,31 @@
 #pragma once
 
 #include "frame/globals.h"
+#include "platform/accounting/sql.h"
 #include "platform/core/picture.h"
 #include "platform/core/text.h"
 #include "platform/data/globals.h"
+#include "platform/framework/refusal.h"
 #include "platform/framework/window_conventions.h"
+#include "platform/framework/window_manager.h"
 #include "platform/runtime/runtime.h"
 
 #include <QString>
 #include <cstdint>
 
+namespace zort::tables {}
+
 namespace zort1 {
+
+// The names every window's source uses: the tables' buffers, the levels, requests and responses
+// of the window manager, the one way to tell a refusal and the literal formatter.
+using namespace zort::tables;
+using zort::accounting::FNSQLFMT;
+using zort::framework::Tell;
+using zort::runtime::Control;
+namespace Level = zort::framework::Level;
+namespace Request = zort::framework::Request;
+namespace Response = zort::framework::Response;
 
 // A literal of the sources, which are UTF-8.
 inline QString S(const char* text) {

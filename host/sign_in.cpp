@@ -8,6 +8,10 @@
 namespace zort::host {
 
 namespace {
+const QString kUsuario = QStringLiteral("?USUARIO");
+const QString kCompania = QStringLiteral("?COMPANIA");
+const QString kOk = QStringLiteral("?OK");
+const QString kCancel = QStringLiteral("?Cancel");
 
 using namespace zort::framework;
 using runtime::Control;
@@ -18,19 +22,17 @@ public:
         : WindowManager(QStringLiteral("Host:Ingreso"), QStringLiteral("Ingreso a zort1")), user_(suggested),
           company_(company.isEmpty() ? QLatin1String(DefaultCompany) : company) {
         window()
-            .add(Control::entry(QStringLiteral("?USUARIO"), QStringLiteral("Usuario :"),
-                                QStringLiteral("@s30")))
+            .add(Control::entry(kUsuario, QStringLiteral("Usuario :"), QStringLiteral("@s30")))
             .mandatory();
         window()
-            .add(Control::entry(QStringLiteral("?COMPANIA"), QStringLiteral("Compañía :"),
-                                QStringLiteral("@s20")))
+            .add(Control::entry(kCompania, QStringLiteral("Compañía :"), QStringLiteral("@s20")))
             .mandatory();
-        window().add(Control::button(QStringLiteral("?OK"), QStringLiteral("&Aceptar")));
-        window().add(Control::button(QStringLiteral("?Cancel"), QStringLiteral("&Cancelar")));
-        setOkControl(QStringLiteral("?OK"));
-        setCancelControl(QStringLiteral("?Cancel"));
-        bind(QStringLiteral("?USUARIO"), user_);
-        bind(QStringLiteral("?COMPANIA"), company_);
+        window().add(Control::button(kOk, QStringLiteral("&Aceptar")));
+        window().add(Control::button(kCancel, QStringLiteral("&Cancelar")));
+        setOkControl(kOk);
+        setCancelControl(kCancel);
+        bind(kUsuario, user_);
+        bind(kCompania, company_);
     }
 
     int TakeCompleted() override {

@@ -34,9 +34,6 @@
 namespace zort1 {
 
 using namespace zort;
-using namespace zort::tables;
-using zort::accounting::FNSQLFMT;
-namespace Response = zort::framework::Response;
 
 namespace {
 

@@ -26,16 +26,14 @@
 
 namespace zort1 {
 
+namespace {
+const QString kTab25 = S("?Tab:25");
+const QString kTab28 = S("?Tab:28");
+} // namespace
+
 using namespace zort;
-using namespace zort::tables;
-using zort::accounting::FNSQLFMT;
 using zort::framework::readSystemVariable;
 using zort::framework::SystemVariable;
-using zort::framework::Tell;
-namespace Level = zort::framework::Level;
-namespace Request = zort::framework::Request;
-namespace Response = zort::framework::Response;
-using zort::runtime::Control;
 
 namespace {
 
@@ -84,12 +82,12 @@ void BrwNDC::open(const QString& mode) {
 
 void BrwNDC::buildWindow() {
     button(kPeriodLookup, S("..."));
-    entry(kYear, S("Periodo :"), S("@s4"));
-    entry(kMonth, {}, S("@s2"));
+    entry(kYear, S("Periodo :"), S("@s4"), LOC.ANO1);
+    entry(kMonth, {}, S("@s2"), LOC.MES1);
     shows(kDebits, S("@n13.2")).prompt = S("Debitos :");
-    shows(S("?LOC:CLASE"), S("@s6"));
+    shows(S("?LOC:CLASE"), S("@s6"), LOC.CLASE);
     shows(kCredits, S("@n13.2")).prompt = S("Creditos :");
-    choices(kClass, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}});
+    choices(kClass, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}, GLO::CLASE);
 
     const QString values = S("Valores");
     notes = &addList(kNotes, NDC.def());
@@ -114,16 +112,15 @@ void BrwNDC::buildWindow() {
         notes->hiddenColumn(S(field));
     // The company and class range holds whatever the filter's OR branches say.
     notes
-        ->sortOrder(NDCLLAVE, 2, S("?Tab:25"),
+        ->sortOrder(NDCLLAVE, 2, kTab25,
                     [this] {
                         return QVariantList{GLO::CIAUSR.clip(), LOC.ClaseFiltro.str()};
                     })
         .locator(kNumber);
-    notes
-        ->sortOrder(NDCLLAVE2, 2, S("?Tab:28"),
-                    [] {
-                        return QVariantList{GLO::CIAUSR.clip(), GLO::CLASE.str()};
-                    })
+    notes->sortOrder(NDCLLAVE2, 2, kTab28,
+                     [] {
+                         return QVariantList{GLO::CIAUSR.clip(), GLO::CLASE.str()};
+                     })
         .locator(kThirdParty);
     notes->buttons(kInsert3, kChange3, kDelete3, 2);
     notes->prepareRow = [this] {
@@ -169,19 +166,14 @@ void BrwNDC::buildWindow() {
     button(kLineChange, S("&Cambiar"));
     button(kLineDelete, S("B&orrar"));
 
-    tab(S("?Tab:25"), S("Por Nota No."));
+    tab(kTab25, S("Por Nota No."));
     entry(kNumber, S("Nota No. :"), S("@s16"));
-    tab(S("?Tab:28"), S("Por Tercero"));
+    tab(kTab28, S("Por Tercero"));
     entry(kThirdParty, S("Tercero :"), S("@s21"));
     outsideTabs();
     button(kClose, S("&Salir"));
     button(kHelp, S("Ayuda"));
     setCancelControl(kClose);
-
-    bind(kClass, GLO::CLASE);
-    bind(S("?LOC:CLASE"), LOC.CLASE);
-    bind(kYear, LOC.ANO1);
-    bind(kMonth, LOC.MES1);
 }
 
 void BrwNDC::declareActions() {

@@ -28,12 +28,6 @@
 namespace zort1 {
 
 using namespace zort;
-using namespace zort::tables;
-using zort::accounting::FNSQLFMT;
-namespace Level = zort::framework::Level;
-namespace Request = zort::framework::Request;
-namespace Response = zort::framework::Response;
-using zort::runtime::Control;
 
 namespace {
 
@@ -248,7 +242,7 @@ void FrmNDC::CamposPorAplicacion() {
         showControl(c, false);
     window().setRequired(kCuota, true);
     window().setRequired(kDia, true);
-    window().setPrompt(kCuota, is(GLO::CLASE_NOM.str(), "P") ? S("  Valor Gasto :") : S("Valor Ingreso :"));
+    setPrompt(kCuota, is(GLO::CLASE_NOM.str(), "P") ? S("  Valor Gasto :") : S("Valor Ingreso :"));
 }
 
 void FrmNDC::FechaAutomatica() {

@@ -11,8 +11,11 @@
 
 namespace zort1 {
 
+namespace {
+const QString kNdcNFactura = S("?NDC:N_FACTURA");
+} // namespace
+
 using namespace zort;
-using namespace zort::tables;
 
 namespace {
 
@@ -36,8 +39,8 @@ NoteFormConfig applicationForm() {
     c.offerIcon = runtime::Icon::Warning;
     c.expensePicture = S("@n15.2");
     c.valuePicture = S("@n-18.2");
-    c.secured = {S("?NDC:N_NOTA"), S("?NDC:DIA"),   S("?NDC:N_FACTURA"), S("?Button8"),   S("?NDC:IDTERCERO"),
-                 S("?CallLookup"), S("?NDC:CUOTA"), S("?NDC:VALORT"),    S("?NDC:FECHA"), S("?Button4"),
+    c.secured = {S("?NDC:N_NOTA"), S("?NDC:DIA"),   kNdcNFactura,     S("?Button8"),   S("?NDC:IDTERCERO"),
+                 S("?CallLookup"), S("?NDC:CUOTA"), S("?NDC:VALORT"), S("?NDC:FECHA"), S("?Button4"),
                  S("?OK"),         S("?Cancel"),    S("?Help")};
     return c;
 }
@@ -58,7 +61,7 @@ void FrmNDCapl::open() {
 int FrmNDCapl::TakeAccepted(runtime::Control& control) {
     const int level = FrmNDC::TakeAccepted(control);
     // The mode is the bound commitment's, read by its key: not whatever commitment was read last.
-    if (control.name.compare(S("?NDC:N_FACTURA"), Qt::CaseInsensitive) == 0 && !NDC().CNSFCT.isBlank()) {
+    if (control.name.compare(kNdcNFactura, Qt::CaseInsensitive) == 0 && !NDC().CNSFCT.isBlank()) {
         FCT().clear();
         FCT().CNSFCT = NDC().CNSFCT.clip();
         if (FCT.file().tryFetch(FCTLLAVE0)) NDC().IND_TASA = FCT().IND_TASA;

@@ -8,7 +8,6 @@
 namespace zort1 {
 
 using namespace zort;
-using namespace zort::tables;
 
 bool applied(const NDCHRecord& l) {
     return is(l.ESTADO.str(), "1");

@@ -15,10 +15,6 @@
 namespace zort1 {
 
 using namespace zort;
-using namespace zort::tables;
-using zort::accounting::FNSQLFMT;
-namespace Request = zort::framework::Request;
-namespace Response = zort::framework::Response;
 
 bool imputacionMarcada() {
     const QString kind = IPF().TIPOCPTO.clip().toUpper();

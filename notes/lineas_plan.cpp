@@ -20,10 +20,6 @@
 namespace zort1 {
 
 using namespace zort;
-using namespace zort::tables;
-using zort::accounting::FNSQLFMT;
-namespace Request = zort::framework::Request;
-namespace Response = zort::framework::Response;
 
 namespace {
 

@@ -39,10 +39,7 @@
 namespace zort1 {
 
 using namespace zort;
-using namespace zort::tables;
-using zort::accounting::FNSQLFMT;
 using zort::plan::sendShowingError;
-namespace Response = zort::framework::Response;
 
 namespace {
 

@@ -11,7 +11,6 @@
 namespace zort1 {
 
 using namespace zort;
-using namespace zort::tables;
 
 int VerificaRegeneracion() {
     const QString select =

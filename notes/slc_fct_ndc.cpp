@@ -22,13 +22,7 @@
 namespace zort1 {
 
 using namespace zort;
-using namespace zort::tables;
-using zort::accounting::FNSQLFMT;
 using zort::framework::BrowseList;
-namespace Level = zort::framework::Level;
-namespace Request = zort::framework::Request;
-namespace Response = zort::framework::Response;
-using zort::runtime::Control;
 
 namespace {
 
@@ -52,11 +46,11 @@ QString staffName(const QString& code) {
 class SlcFCTNDCWindow final : public zort::framework::BrowseManager {
 public:
     SlcFCTNDCWindow() : BrowseManager(S("zort1:SlcFCTNDC"), S("Compromisos Financieros")) {
-        shows(S("?LOC:CLASE"), S("@s6"));
-        shows(S("?LOC:PROGRA"), S("@s40"));
-        shows(S("?LOC:IDTERCERO"), S("@s16"));
-        shows(S("?LOC:TOTAL"), S("@n10"));
-        choices(kClase, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}});
+        shows(S("?LOC:CLASE"), S("@s6"), LOC.CLASE);
+        shows(S("?LOC:PROGRA"), S("@s40"), LOC.PROGRA);
+        shows(S("?LOC:IDTERCERO"), S("@s16"), LOC.IDTERCERO);
+        shows(S("?LOC:TOTAL"), S("@n10"), LOC.TOTAL);
+        choices(kClase, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}, GLO::CLASE);
 
         const QString fechas = S("Fechas");
         const QString dias = S("Dias");
@@ -87,7 +81,7 @@ public:
         tab(S("?TAB1"), S("Por Tercero"));
         entry(kTercero, S("Tercero :"), S("@s20"));
         tab(S("?TAB2"), S("Por Factura"));
-        entry(kFactura, S("Factura :"), S("@s16"));
+        entry(kFactura, S("Factura :"), S("@s16"), LOC.FACTURA);
         outsideTabs();
         shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
 
@@ -110,20 +104,11 @@ public:
 
         button(kRefresh, S("&Refrescar Datos"));
         button(kSelect, S("&Seleccionar"));
-        shows(S("?LOC:COB"), S("@s50"));
-        shows(S("?LOC:ASE"), S("@s50"));
+        shows(S("?LOC:COB"), S("@s50"), LOC.COB);
+        shows(S("?LOC:ASE"), S("@s50"), LOC.ASE);
         button(kClose, S("Sa&lir"));
         button(kHelp, S("A&yuda"));
         setCancelControl(kClose);
-
-        bind(kClase, GLO::CLASE);
-        bind(S("?LOC:CLASE"), LOC.CLASE);
-        bind(S("?LOC:PROGRA"), LOC.PROGRA);
-        bind(S("?LOC:IDTERCERO"), LOC.IDTERCERO);
-        bind(S("?LOC:TOTAL"), LOC.TOTAL);
-        bind(kFactura, LOC.FACTURA);
-        bind(S("?LOC:ASE"), LOC.ASE);
-        bind(S("?LOC:COB"), LOC.COB);
 
         onAccepted(kClase, [this](Control&) {
             AplicaClase();

@@ -14,11 +14,12 @@
 
 namespace zort1 {
 
+namespace {
+const QString kTab1 = S("?Tab:1");
+const QString kTab2 = S("?Tab:2");
+} // namespace
+
 using namespace zort;
-using namespace zort::tables;
-namespace Level = zort::framework::Level;
-namespace Request = zort::framework::Request;
-using zort::runtime::Control;
 
 namespace {
 const QString kNotes = S("?BROWSE:1");
@@ -41,10 +42,8 @@ NotasPorClase::NotasPorClase(const QString& securityName, const QString& caption
     : BrowseManager(securityName, caption) {}
 
 void NotasPorClase::classControls() {
-    shows(S("?LOC:CLASE"), S("@s6"));
-    choices(kClass, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}});
-    bind(kClass, GLO::CLASE);
-    bind(S("?LOC:CLASE"), LOC.CLASE);
+    shows(S("?LOC:CLASE"), S("@s6"), LOC.CLASE);
+    choices(kClass, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}, GLO::CLASE);
     onAccepted(kClass, [this](Control&) {
         TituloNotas();
         classChanged();
@@ -63,8 +62,8 @@ framework::BrowseList& NotasPorClase::notesList() {
         .column(S("ACUMPAG"), S("Pagado"), S("@n-14.2"), kValues)
         .column([this] { return QVariant(LOC.SALDO); }, S("Saldo"), S("@n-14.2"), kValues);
     const auto range = [] { return QVariantList{GLO::CIAUSR.clip(), GLO::CLASE.str()}; };
-    notes->sortOrder(NDCLLAVE, 2, S("?Tab:1"), range).locator(kNumber);
-    notes->sortOrder(NDCLLAVE2, 2, S("?Tab:2"), range).locator(kThirdParty);
+    notes->sortOrder(NDCLLAVE, 2, kTab1, range).locator(kNumber);
+    notes->sortOrder(NDCLLAVE2, 2, kTab2, range).locator(kThirdParty);
     notes->prepareRow = [this] {
         readNoteThirdParty();
         LOC.SALDO = NDC().VALORT - NDC().ACUMPAG;
@@ -77,9 +76,9 @@ framework::BrowseList& NotasPorClase::notesList() {
 }
 
 void NotasPorClase::orderTabs() {
-    tab(S("?Tab:1"), S("Por Nota No."));
+    tab(kTab1, S("Por Nota No."));
     entry(kNumber, S("Nota No. :"), S("@s16"));
-    tab(S("?Tab:2"), S("Por Tercero"));
+    tab(kTab2, S("Por Tercero"));
     entry(kThirdParty, S("Tercero :"), S("@s21"));
     outsideTabs();
 }

@@ -20,10 +20,7 @@
 namespace zort1 {
 
 using namespace zort;
-using namespace zort::tables;
-using zort::accounting::FNSQLFMT;
 using zort::plan::decimalText;
-namespace Response = zort::framework::Response;
 
 namespace {
 

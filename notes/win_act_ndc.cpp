@@ -17,13 +17,6 @@
 namespace zort1 {
 
 using namespace zort;
-using namespace zort::tables;
-using zort::accounting::FNSQLFMT;
-using zort::framework::Tell;
-namespace Level = zort::framework::Level;
-namespace Request = zort::framework::Request;
-namespace Response = zort::framework::Response;
-using zort::runtime::Control;
 
 namespace {
 const QString kTipo = S("?LOC:TIPO");
@@ -35,7 +28,7 @@ WinActNDC::WinActNDC(const QString& key)
     : SecuredWindow(S("Zort1:WinActNDC"), S("Actualizar Notas Financieras")), key_(clip(key)) {
     const auto shown = [this](const char* name, const char* prompt, const QString& picture) {
         shows(S(name), picture);
-        if (*prompt) window().setPrompt(S(name), S(prompt));
+        if (*prompt) setPrompt(S(name), S(prompt));
     };
     shown("?NDC:N_NOTA", "Nota Nro :", S("@s16"));
     shown("?NDC:IDTERCERO", "Tercero :", S("@s21"));

@@ -18,13 +18,13 @@
 
 namespace zort1 {
 
+namespace {
+const QString kTab1 = S("?TAB1");
+const QString kTab3 = S("?TAB3");
+} // namespace
+
 using namespace zort;
-using namespace zort::tables;
-using zort::accounting::FNSQLFMT;
 using zort::accounting::toNumber;
-namespace Level = zort::framework::Level;
-namespace Response = zort::framework::Response;
-using zort::runtime::Control;
 using zort::runtime::ListColumn;
 
 namespace {
@@ -59,7 +59,7 @@ void stopOnRefusal() {
 
 WinFCT_NDC::WinFCT_NDC()
     : SecuredWindow(S("Zort1:WinFCT_NDC"), S("Seleccion de Facturas para Notas Financieras")) {
-    tab(S("?TAB1"), S("Facturas"));
+    tab(kTab1, S("Facturas"));
     Control invoices =
         Control::list(kInvoices, {column("Qu FCT 1 : llave", "@s41", 0), column("Consecutivo", "@s40", 0),
                                   column("Nro Factura", "@s20", 47), column("Valor", "@n-17.2", 50),
@@ -68,18 +68,18 @@ WinFCT_NDC::WinFCT_NDC()
                                   column("Vr por Aplicar Notas", "@n-21.2", 69),
                                   column("Saldo Final", "@n-21.2", 51), column("Estado", "@s1", 0),
                                   column("Emisión", "@d6.", 45), column("Vencimiento", "@d6.", 40)});
-    invoices.tab = S("?TAB1");
+    invoices.tab = kTab1;
     window().add(std::move(invoices));
     button(kSelect, S("Seleccionar"));
     button(kExit, S("Salir"));
-    tab(S("?TAB3"), S("Notas Aplicadas"));
+    tab(kTab3, S("Notas Aplicadas"));
     Control notes = Control::list(kNotes, {column("QuNDC : llave", "@s41", 0),
                                            column("Consecutivo", "@s40", 0), column("Nro Nota", "@s20", 43),
                                            column("Tipo", "@s20", 38), column("Valor", "@n17.2", 52),
                                            column("Pagado", "@n18.2", 58), column("Saldo", "@n18.2", 55),
                                            column("Fecha", "@d6.", 45), column("Clase Nota", "@s1", 41),
                                            column("Consecutivo", "@s40", 0), column("Factura", "@s20", 0)});
-    notes.tab = S("?TAB3");
+    notes.tab = kTab3;
     window().add(std::move(notes));
     outsideTabs();
     setCancelControl(kExit);

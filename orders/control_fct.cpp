@@ -17,9 +17,6 @@
 namespace zort1 {
 
 using namespace zort;
-using namespace zort::tables;
-using zort::accounting::FNSQLFMT;
-using zort::framework::Tell;
 
 namespace {
 

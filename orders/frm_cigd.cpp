@@ -32,10 +32,6 @@
 namespace zort1 {
 
 using namespace zort;
-using namespace zort::tables;
-namespace Level = zort::framework::Level;
-namespace Request = zort::framework::Request;
-using zort::runtime::Control;
 
 namespace {
 
@@ -96,8 +92,8 @@ FrmCIGD::FrmCIGD() : FormManager(S("Zort1:FrmCIGD"), kTitle, CIGDLLAVE) {
 
     entry(kFactura, S("Factura :"), S("@s16")).tip(S("Número de la Factura"));
     entry(kValor, S("Valor a Pagar :"), S("@n-15.2")).tip(S("Valor del Item"));
-    check(kParcial, S("Pagos Parciales ?"), S("1"), S("0"));
-    shows(kSaldo, S("@n-15.2"));
+    check(kParcial, S("Pagos Parciales ?"), S("1"), S("0"), GLO::PAGPARCIAL);
+    shows(kSaldo, S("@n-15.2"), LOC.SALDO);
     entry(kForma, S("Forma de Pago :"), S("@s16")).tip(S("Forma de Pago"));
     shows(S("?FPF:DESCRIPCION"), S("@s30"));
     groupBox(kGroup1, S("Egreso"));
@@ -124,8 +120,6 @@ FrmCIGD::FrmCIGD() : FormManager(S("Zort1:FrmCIGD"), kTitle, CIGDLLAVE) {
     button(kHelp, S("Ayuda"));
     setOkControl(kOk);
     setCancelControl(kCancel);
-    bind(kSaldo, LOC.SALDO);
-    bind(kParcial, GLO::PAGPARCIAL);
 
     lookUp({kFactura, kFacturaLookup, 1, FCTLLAVE,
             [] {
@@ -234,7 +228,7 @@ int FrmCIGD::SetUp() {
         if (!FCT.file().tryFetch(FCTLLAVE0)) FCT().clear();
         LOC.SALDO = FCT().VR_TOTAL - FCT().ACUM_PAG;
     }
-    window().setPrompt(kValor, is(GLO::CLASE.str(), "P") ? S("Valor a Pagar :") : S("Valor del Recaudo :"));
+    setPrompt(kValor, is(GLO::CLASE.str(), "P") ? S("Valor a Pagar :") : S("Valor del Recaudo :"));
     Display();
     return Level::Benign;
 }
@@ -367,9 +361,9 @@ void FrmCIGD::Layout() {
     const QString kind = FPF().TP_PAGO.str();
     const QString mode = FPF().TP_CUENTA.str();
     if (code(GLO::CLASE_NOM.str(), "P")) {
-        window().setPrompt(kGroup1, S("Egreso"));
+        setPrompt(kGroup1, S("Egreso"));
         if (code(kind, "T")) {
-            window().setPrompt(kGroup2, S("Transferencia"));
+            setPrompt(kGroup2, S("Transferencia"));
             otherSide();
             otherSideFromThirdParty();
         } else if (code(kind, "C")) {
@@ -386,7 +380,7 @@ void FrmCIGD::Layout() {
             ownBankDefaults();
         }
     } else {
-        window().setPrompt(kGroup1, S("Ingreso"));
+        setPrompt(kGroup1, S("Ingreso"));
         const bool consigna = accounting::toNumber(FPF().IND_CONSIGNA.str()) == 1;
         const std::pair<QString, QString> flags[] = {{kBanco, FPF().REQ_BANCO.str()},
                                                      {kSucursal, FPF().REQ_SUCURSAL.str()},
@@ -395,7 +389,7 @@ void FrmCIGD::Layout() {
             for (const auto& [field, flag] : flags)
                 if (is(flag, "1")) ownField(field);
             ownBankDefaults();
-            window().setPrompt(kGroup2, S("Consignar En"));
+            setPrompt(kGroup2, S("Consignar En"));
             otherSide();
         }
         if (accounting::toNumber(FPF().REQ_DOCUMENTO.str()) == 1) {

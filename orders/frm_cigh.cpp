@@ -10,11 +10,14 @@
 
 namespace zort1 {
 
+namespace {
+const QString kCighImputacion = S("?CIGH:IMPUTACION");
+const QString kOk = S("?OK");
+const QString kCancel = S("?Cancel");
+const QString kHelp = S("?Help");
+} // namespace
+
 using namespace zort;
-using namespace zort::tables;
-namespace Level = zort::framework::Level;
-namespace Request = zort::framework::Request;
-using zort::runtime::Control;
 
 namespace {
 const QString kCuota = S("?CIGH:N_CUOTA");
@@ -29,17 +32,16 @@ QString plain(double v) {
 FrmCIGH::FrmCIGH() : FormManager(S("zort1:FrmCIGH"), S("Registro de Detalles"), CIGHLLAVE) {
     tab(S("?CURRENTTAB"), S("General"));
     shows(S("?CIGD:N_FACTURA"), S("@s16"));
-    entry(S("?CIGH:IMPUTACION"), S("Imputacion"), S("@s16")).tip(S("Concepto de Capital"));
+    entry(kCighImputacion, S("Imputacion"), S("@s16")).tip(S("Concepto de Capital"));
     entry(kCuota, S("Cuota Número :"), S("@n2")).tip(S("Número de la Cuota"));
     entry(kValor, S("Valor  :"), S("@n-15.2")).tip(S("Valor del detalle del Comprobante"));
-    shows(kSaldo, S("@n-15.2"));
-    bind(kSaldo, LOC.SALDO);
+    shows(kSaldo, S("@n-15.2"), LOC.SALDO);
     outsideTabs();
-    button(S("?OK"), S("Aceptar"));
-    button(S("?Cancel"), S("Cancelar"));
-    button(S("?Help"), S("Ayuda"));
-    setOkControl(S("?OK"));
-    setCancelControl(S("?Cancel"));
+    button(kOk, S("Aceptar"));
+    button(kCancel, S("Cancelar"));
+    button(kHelp, S("Ayuda"));
+    setOkControl(kOk);
+    setCancelControl(kCancel);
     setActionTexts(S("Adding dih Record"), S("Changing a dihRecord"), {});
     onAccepted(kCuota, [this](Control&) {
         readItem();
@@ -51,7 +53,7 @@ FrmCIGH::FrmCIGH() : FormManager(S("zort1:FrmCIGH"), S("Registro de Detalles"), 
         window().setFocus(kValor);
         return Level::Notify;
     });
-    secure({S("?CIGH:IMPUTACION"), kCuota, kValor, S("?OK"), S("?Cancel"), S("?Help")});
+    secure({kCighImputacion, kCuota, kValor, kOk, kCancel, kHelp});
 }
 
 void FrmCIGH::open() {

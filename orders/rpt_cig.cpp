@@ -20,6 +20,16 @@
 
 namespace zort1 {
 
+namespace {
+const QString kRptFooter = QStringLiteral("?RPT:FOOTER");
+const QString kRptDetail = QStringLiteral("?RPT:DETAIL");
+const QString kRptItem = QStringLiteral("?RPT:ITEM");
+const QString kRptNote = QStringLiteral("?RPT:NOTE");
+const QString kRptNoteline = QStringLiteral("?RPT:NOTELINE");
+const QString kRptDetail1 = QStringLiteral("?RPT:DETAIL1");
+const QString kRptShare = QStringLiteral("?RPT:SHARE");
+} // namespace
+
 using namespace zort::tables;
 using zort::accounting::FNSQLFMT;
 using zort::reports::Align;
@@ -92,13 +102,13 @@ RptCIG::RptCIG() : ReportManager(S("Zort1:RptCIG"), CIG.def(), IndexLine) {
         .label(S("Forma de Pago :"), 2021, 490)
         .field(S("?LOC:DSC_PAGO"), shown([this] { return LOC.DSC_PAGO.str(); }, "@s60"), 2969, 490, 3875)
         .line(94, 688, 7438);
-    order.footer.name = S("?RPT:FOOTER");
+    order.footer.name = kRptFooter;
     order.footer.height = 104;
     order.footer.line(156, 31, 7531);
     r.groups.push_back(std::move(order));
 
     Band fct;
-    fct.name = S("?RPT:DETAIL");
+    fct.name = kRptDetail;
     fct.height = 198;
     fct.label(S("Factura :"), 42, 21)
         .field(S("?QLFCT:N_FACTURA"), shown([this] { return LAST.fct.N_FACTURA; }, "@s16"), 563, 21)
@@ -106,7 +116,7 @@ RptCIG::RptCIG() : ReportManager(S("Zort1:RptCIG"), CIG.def(), IndexLine) {
         .field(S("?QLFCT:VR_TOTAL"), amount([this] { return LAST.fct.VR_TOTAL; }, "@n-18.2"), 6594, 21,
                AmountWidth, Align::Right);
     Band item;
-    item.name = S("?RPT:ITEM");
+    item.name = kRptItem;
     item.height = 229;
     item.field(S("?QLFCTI:IMPUTACION"), shown([this] { return LAST.fcti.IMPUTACION; }, "@s12"), 563, 31)
         .field(S("?QLFCTI:DSC_IPF"), shown([this] { return LAST.fcti.DSC_IPF; }, "@s50"), 1333, 31, 3219)
@@ -114,7 +124,7 @@ RptCIG::RptCIG() : ReportManager(S("Zort1:RptCIG"), CIG.def(), IndexLine) {
                AmountWidth, Align::Right)
         .field(S("?QLFCTI:DB_CR"), shown([this] { return LAST.fcti.DB_CR; }, "@s2"), 6156, 10);
     Band note;
-    note.name = S("?RPT:NOTE");
+    note.name = kRptNote;
     note.height = 229;
     note.label(S("Valor Pagado :"), 5573, 21)
         .field(S("?QLNDC:ACUMPAG"), amount([this] { return LAST.ndc.ACUMPAG; }, "@n-18.2"), 6594, 21,
@@ -124,7 +134,7 @@ RptCIG::RptCIG() : ReportManager(S("Zort1:RptCIG"), CIG.def(), IndexLine) {
         .field(S("?QLNDC:MENSAJE"), shown([this] { return LAST.ndc.MENSAJE; }, "@s40"), 2656, 42)
         .field(S("?QLNDC:N_NOTA"), shown([this] { return LAST.ndc.N_NOTA; }, "@s10"), 563, 42);
     Band noteLine;
-    noteLine.name = S("?RPT:NOTELINE");
+    noteLine.name = kRptNoteline;
     noteLine.height = 229;
     noteLine.field(S("?QLNDCH:IMPUTACION"), shown([this] { return LAST.ndch.IMPUTACION; }, "@s12"), 563, 21)
         .field(S("?QLNDCH:DSC_IPF"), shown([this] { return LAST.ndch.DSC_IPF; }, "@s50"), 1333, 21, 3375)
@@ -132,13 +142,13 @@ RptCIG::RptCIG() : ReportManager(S("Zort1:RptCIG"), CIG.def(), IndexLine) {
                AmountWidth, Align::Right)
         .field(S("?QLNDCH:DB_CR"), shown([this] { return LAST.ndch.DB_CR; }, "@s2"), 6156, 31);
     Band title;
-    title.name = S("?RPT:DETAIL1");
+    title.name = kRptDetail1;
     title.x = 10;
     title.width = 7917;
     title.height = 229;
     title.label(S("Distribución"), 552, 31);
     Band share;
-    share.name = S("?RPT:SHARE");
+    share.name = kRptShare;
     share.height = 188;
     share.label(S("Factura :"), 563, 10)
         .field(S("?QLCIGN:N_FACTURA"), shown([this] { return LAST.cign.N_FACTURA; }, "@s20"), 1260, 10)
@@ -168,7 +178,7 @@ std::vector<const zort::data::TableDef*> RptCIG::usedTables() const {
 
 void RptCIG::OpenReport() {
     ReportManager::OpenReport();
-    if (GLO::SALTORPMTO != 0) Report.band(S("?RPT:FOOTER"))->pageBreakAfter = true;
+    if (GLO::SALTORPMTO != 0) Report.band(kRptFooter)->pageBreakAfter = true;
     WUQ::TYPEFACE = "Sans Serif 17cpi";
     setFonts(Font{WUQ::TYPEFACE.clip(), WUQ::FONTSIZE, WUQ::FONTCOLOR, WUQ::FONTSTYLE});
 }
@@ -300,21 +310,21 @@ void RptCIG::CargaDistribucion() {
 void RptCIG::ImprimeDetalles() {
     const auto printNote = [this](const QLNDCRow& n) {
         LAST.ndc = n;
-        PrintBand(S("?RPT:NOTE"));
+        PrintBand(kRptNote);
         for (const QLNDCHRow& l : Q.QLNDCH)
             if (l.NDCCNS == n.NDCCNS) {
                 LAST.ndch = l;
-                PrintBand(S("?RPT:NOTELINE"));
+                PrintBand(kRptNoteline);
             }
     };
     for (const QLFCTRow& f : Q.QLFCT) {
         LAST.fct = f;
         counted();
-        PrintBand(S("?RPT:DETAIL"));
+        PrintBand(kRptDetail);
         for (const QLFCTIRow& i : Q.QLFCTI)
             if (i.CNSFCT == f.CNSFCT) {
                 LAST.fcti = i;
-                PrintBand(S("?RPT:ITEM"));
+                PrintBand(kRptItem);
             }
         // A distributed note prints once, after the commitments, with its shares.
         for (const QLNDCRow& n : Q.QLNDC)
@@ -323,7 +333,7 @@ void RptCIG::ImprimeDetalles() {
     for (const QLNDCRow& n : Q.QLNDC) {
         if (n.IND_DIST != QLatin1String("1")) continue;
         printNote(n);
-        PrintBand(S("?RPT:DETAIL1"));
+        PrintBand(kRptDetail1);
         for (QLCIGNRow& s : Q.QLCIGN) {
             if (s.CNSCIG != n.CNSCIG || s.NDCCNS != n.NDCCNS) continue;
             const auto fct = std::find_if(Q.QLFCT.begin(), Q.QLFCT.end(),
@@ -337,7 +347,7 @@ void RptCIG::ImprimeDetalles() {
                 s.N_FACTURA = FCT.file().tryFetch(FCTLLAVE0) ? FCT().N_FACTURA.str() : QString();
             }
             LAST.cign = s;
-            PrintBand(S("?RPT:SHARE"));
+            PrintBand(kRptShare);
         }
     }
 }

@@ -14,11 +14,14 @@
 
 namespace zort1 {
 
+namespace {
+const QString kTab1 = S("?Tab:1");
+const QString kTab2 = S("?Tab:2");
+const QString kTab3 = S("?Tab:3");
+const QString kTab4 = S("?Tab:4");
+} // namespace
+
 using namespace zort;
-using namespace zort::tables;
-namespace Level = zort::framework::Level;
-namespace Request = zort::framework::Request;
-using zort::runtime::Control;
 
 namespace {
 const QString kOrders = S("?BROWSE:1");
@@ -35,10 +38,8 @@ const QString kDate = S("?CIG:FECHA");
 } // namespace
 
 SlcCIG::SlcCIG() : BrowseManager(S("Zort1:SlcCIG"), S("Consultar Ordenes")) {
-    choices(kClass, S("Clase :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}});
-    bind(kClass, GLO::CLASE);
-    shows(S("?LOC:CLASE"), S("@s20"));
-    bind(S("?LOC:CLASE"), LOC.CLASE);
+    choices(kClass, S("Clase :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}, GLO::CLASE);
+    shows(S("?LOC:CLASE"), S("@s20"), LOC.CLASE);
 
     orders = &addList(kOrders, CIG.def());
     orders->column(S("N_ORDEN"), S("Nro Orden"), S("@s16"))
@@ -53,26 +54,25 @@ SlcCIG::SlcCIG() : BrowseManager(S("Zort1:SlcCIG"), S("Consultar Ordenes")) {
         .hiddenColumn(S("COMPANIA"));
     const auto ofClass = [] { return QVariantList{GLO::CIAUSR.clip(), GLO::CLASE.str()}; };
     // "Por Orden" lists by voucher number: its entry, though it reads "Orden :", positions on it.
-    orders->sortOrder(CIGLLAVE, 2, S("?Tab:1"), ofClass).locator(kNumber);
-    orders
-        ->sortOrder(CIGLLAVE1, 2, S("?Tab:2"),
-                    [] {
-                        return QVariantList{GLO::CIAUSR.clip(), CIG().CLASE.str()};
-                    })
+    orders->sortOrder(CIGLLAVE, 2, kTab1, ofClass).locator(kNumber);
+    orders->sortOrder(CIGLLAVE1, 2, kTab2,
+                      [] {
+                          return QVariantList{GLO::CIAUSR.clip(), CIG().CLASE.str()};
+                      })
         .locator(kThirdParty);
-    orders->sortOrder(CIGLLAVE5, 2, S("?Tab:3"), ofClass).locator(kType);
-    orders->sortOrder(CIGLLAVE2, 2, S("?Tab:4"), ofClass).locator(kDate);
+    orders->sortOrder(CIGLLAVE5, 2, kTab3, ofClass).locator(kType);
+    orders->sortOrder(CIGLLAVE2, 2, kTab4, ofClass).locator(kDate);
     orders->validate = [] { return clip(CIG().CLASE.str()) == GLO::CLASE.clip(); };
     orders->prepareRow = [] { zort1::readThirdParty(CIG().IDTERCERO.str()); };
     button(kSelect, S("&Seleccionar"));
 
-    tab(S("?Tab:1"), S("Por Orden"));
+    tab(kTab1, S("Por Orden"));
     entry(kNumber, S("Orden :"), S("@s16"));
-    tab(S("?Tab:2"), S("Por Tercero"));
+    tab(kTab2, S("Por Tercero"));
     entry(kThirdParty, S("Tercero :"), S("@s20")).tip(S("Código del Tercero"));
-    tab(S("?Tab:3"), S("Por Tipo"));
+    tab(kTab3, S("Por Tipo"));
     entry(kType, S("Tipo Recaudo :"), S("@s2"));
-    tab(S("?Tab:4"), S("Por Fecha"));
+    tab(kTab4, S("Por Fecha"));
     entry(kDate, S("Fecha :"), S("@d6.")).tip(S("Fecha de la Orden"));
 
     tab(S("?Tab:5"), S("Compromisos"));

@@ -14,12 +14,6 @@
 
 namespace zort1 {
 
-using namespace zort::tables;
-namespace Level = zort::framework::Level;
-namespace Request = zort::framework::Request;
-namespace Response = zort::framework::Response;
-using zort::runtime::Control;
-
 ParameterWindow::ParameterWindow(const QString& securityName, const QString& caption, ClassTitles titles)
     : SecuredWindow(securityName, caption), titles_(std::move(titles)) {}
 

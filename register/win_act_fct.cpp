@@ -22,13 +22,7 @@
 namespace zort1 {
 
 using namespace zort;
-using namespace zort::tables;
-using zort::accounting::FNSQLFMT;
 using zort::framework::SystemVariable;
-namespace Level = zort::framework::Level;
-namespace Request = zort::framework::Request;
-namespace Response = zort::framework::Response;
-using zort::runtime::Control;
 
 namespace {
 
@@ -47,7 +41,7 @@ QString reason() {
 WinActFCT::WinActFCT() : SecuredWindow(S("Zort1:WinActFCT"), S("Actualizar Facturas")) {
     const auto shown = [this](const char* name, const char* prompt, const QString& picture = {}) {
         shows(S(name), picture);
-        window().setPrompt(S(name), S(prompt));
+        setPrompt(S(name), S(prompt));
     };
     shows(S("?PRO:RAZONSOCIAL"));
     shown("?FCT:N_FACTURA", "Factura Nro :");

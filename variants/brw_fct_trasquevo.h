@@ -2,7 +2,9 @@
 // commitment and item forms, but never refuses a posted commitment, warns of a closed period also
 // on a typed year, heads its process log when it opens, takes one item an insert, and leaves
 // "Borrar" alone on a commitment whose total is all paid: the register's code under its own
-// switches.
+// switches. Its names for the register's routines: LeeVariables LeeParametros, CargaQCUGH
+// CargaCUGH, MuestraPeriodo OcultaPorAplicacion, MuestraTotales OcultaTotales, Buscar
+// BuscaCompromiso, Borra_FCT BorraFCT, Crea_DFR CreaDiferido, Contabiliza_FCT ContabilizaFCT.
 #pragma once
 
 #include "register/brw_fct.h"
@@ -19,20 +21,9 @@ public:
     // Runs the window on the caller's thread, as BrwFCT::open.
     static void open(const QString& tipo = {});
 
-    // The register's routines under the names this window gives them.
-    void LeeVariables() { LeeParametros(); }
-    void CargaQCUGH() { CargaCUGH(); }
-    void MuestraPeriodo() { OcultaPorAplicacion(); }
-    void MuestraTotales() { OcultaTotales(); }
-    void Buscar() { BuscaCompromiso(); }
-
 protected:
     // Nothing on a commitment whose total equals its paid amount; otherwise the register's undo.
     void BorraItem() override;
-
-    void Borra_FCT() { BorraFCT(); }
-    void Crea_DFR() { CreaDiferido(); }
-    void Contabiliza_FCT() { ContabilizaFCT(); }
 };
 
 } // namespace zort1

@@ -37,11 +37,6 @@ void BrwFCTXX::open(const QString& tipo) {
     window.Run();
 }
 
-void BrwFCTXX::searchBy(const char* kind) {
-    LOC.BUSCAR_POR = kind;
-    BuscaCompromiso();
-}
-
 void registerVariantsExports() {
     // The mode travels by reference, as the host's menus hand it.
     exportProcedure<QString>(QStringLiteral("ZORT1:BRWFCTXX"), [](QString& mode) { BrwFCTXX::open(mode); });

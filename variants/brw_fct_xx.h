@@ -1,7 +1,10 @@
 // BrwFCTXX: a second commitments register. It works as BrwFCT does, through the same commitment
 // and item forms, but never refuses a posted commitment or a closed period, reads no
 // posting-control setting and shows no posting year and month: the register's code under its
-// own switches.
+// own switches. Its names for the register's routines: LeeVariables LeeParametros, CargaQCUGH
+// CargaCUGH, MuestraContabilizacion OcultaPorAplicacion, MuestraTotales OcultaTotales,
+// BuscaFactura and BuscaRazonSocial BuscaCompromiso by "1" and "2", Contabiliza ContabilizaFCT,
+// GeneraDiferido CreaDiferido, BorraCompromiso BorraFCT.
 //
 // Its lines are generated, stored, completed, split and distributed and its totals kept by the
 // register's routines (plan/) under its own choices: the sum model signs every line, a zero net
@@ -33,22 +36,6 @@ public:
     static RegisterSwitches switchesXX();
     // Runs the window on the caller's thread, as BrwFCT::open.
     static void open(const QString& tipo = {});
-
-    // The register's routines under the names this window gives them.
-    void LeeVariables() { LeeParametros(); }
-    void CargaQCUGH() { CargaCUGH(); }
-    void MuestraContabilizacion() { OcultaPorAplicacion(); }
-    void MuestraTotales() { OcultaTotales(); }
-    void BuscaFactura() { searchBy("1"); }
-    void BuscaRazonSocial() { searchBy("2"); }
-
-protected:
-    void Contabiliza() { ContabilizaFCT(); }
-    void GeneraDiferido() { CreaDiferido(); }
-    void BorraCompromiso() { BorraFCT(); }
-
-private:
-    void searchBy(const char* kind);
 };
 
 // Registers the variant registers, "ZORT1:BRWFCTXX", "ZORT1:BRWFCTTRASQUEVO" and "ZORT1:BRWFCTMOD"

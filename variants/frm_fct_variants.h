@@ -2,6 +2,12 @@
 // host. Each is FrmFCT under its own switches: no reception date, an inactive third party taken
 // like any other, a default term from the template alone, the term kept in GLO:PLAZO and the
 // fall-back prefix "FCT" before the class; FrmFCTXX also keeps a drawn number as drawn.
+//
+// Their names for the form's routines: Lee_Variables is FrmFCTXX's LeeVariables and FrmFCTTrasqu's
+// LeerParametros; Var_Tercero VariablesTercero / ValoresTercero; Busca_NIT TerceroPorNit /
+// LeeTerceroNit; Plazo_Def PlazoTransaccion; Calc_FinDfr CalculaFinDiferido; Val_MesCerrado
+// RevisaMesesCerrados / MesesCerradosDiferido; Act_TerceroFCTI CambiaTerceroItems /
+// ActualizaTerceroItems.
 #pragma once
 
 #include "platform/core/text.h"
@@ -26,15 +32,6 @@ public:
     static FormSwitches switchesXX();
     // Runs the form on GlobalRequest; GlobalResponse then holds the outcome.
     static void open(const QString& year = {}, const QString& month = {}, std::uint8_t autoDate = 0);
-
-    // The base form's routines under the names this form gives them.
-    void LeeVariables() { Lee_Variables(); }
-    void VariablesTercero() { Var_Tercero(); }
-    void TerceroPorNit() { Busca_NIT(); }
-    void PlazoTransaccion() { Plazo_Def(); }
-    void CalculaFinDiferido() { Calc_FinDfr(); }
-    void RevisaMesesCerrados() { Val_MesCerrado(); }
-    bool CambiaTerceroItems() { return Act_TerceroFCTI(); }
 };
 
 class FrmFCTTrasqu : public FrmFCT {
@@ -43,14 +40,6 @@ public:
 
     static FormSwitches switchesTrasqu();
     static void open(const QString& year = {}, const QString& month = {}, std::uint8_t autoDate = 0);
-
-    void LeerParametros() { Lee_Variables(); }
-    void ValoresTercero() { Var_Tercero(); }
-    void LeeTerceroNit() { Busca_NIT(); }
-    void PlazoTransaccion() { Plazo_Def(); }
-    void CalculaFinDiferido() { Calc_FinDfr(); }
-    void MesesCerradosDiferido() { Val_MesCerrado(); }
-    bool ActualizaTerceroItems() { return Act_TerceroFCTI(); }
 };
 
 // Registers "ZORT1:FRMFCTXX" and "ZORT1:FRMFCTTRASQU", each with its period group by reference,

@@ -16,6 +16,7 @@
 namespace YEPW {
 
 namespace {
+const QString kClose = QStringLiteral("?Close");
 
 using namespace zort;
 using namespace zort::tables;
@@ -54,8 +55,8 @@ public:
             .hiddenColumn(QStringLiteral("CNSCIG"))
             .hiddenColumn(QStringLiteral("CIGD:CNSFCT"))
             .sortOrder(CIGLLAVE0);
-        button(QStringLiteral("?Close"), QStringLiteral("&Salir"));
-        setCancelControl(QStringLiteral("?Close"));
+        button(kClose, QStringLiteral("&Salir"));
+        setCancelControl(kClose);
     }
 
 protected:

@@ -436,6 +436,14 @@ BrowseList& BrowseList::buttons(const QString& insert, const QString& change, co
     return *this;
 }
 
+BrowseList& BrowseList::actionButtons(const QString& insert, const QString& change, const QString& remove,
+                                      int procedure) {
+    window_.button(insert, QStringLiteral("&Insertar"));
+    window_.button(change, QStringLiteral("&Cambiar"));
+    window_.button(remove, QStringLiteral("&Borrar"));
+    return buttons(insert, change, remove, procedure);
+}
+
 BrowseList& BrowseList::locator(const QString& control, LocatorKind kind) {
     setLocator(control, kind);
     if (!orders_.empty()) {
@@ -1190,6 +1198,20 @@ int BrowseManager::TakeWindowEvent() {
     default:
         return Level::Benign;
     }
+}
+
+void BrowseManager::catalogueButtons(BrowseList& list, int procedure, const CatalogueButtons& names) {
+    button(names.select, QStringLiteral("&Seleccionar"));
+    list.actionButtons(names.insert, names.change, names.remove, procedure);
+    button(names.close, names.closeText);
+    button(names.help, QStringLiteral("Ayuda"));
+    setCancelControl(names.close);
+    showWhen(names.select,
+             [this, selectable = names.selectable] { return selectable && request() == Request::Select; });
+    onAccepted(names.select, [this, &list](runtime::Control&) {
+        if (list.selectRow(list.selected())) close(Response::Completed);
+        return Level::Notify;
+    });
 }
 
 } // namespace zort::framework

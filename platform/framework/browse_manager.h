@@ -262,6 +262,10 @@ public:
     BrowseList& sortOrder(const QString& expression, const QString& tab = {});
     // The buttons of the actions (empty: none) and the update procedure they call.
     BrowseList& buttons(const QString& insert, const QString& change, const QString& remove, int procedure);
+    // The same, the three buttons declared here as rows of the window, on the tab at hand, in that
+    // order: "&Insertar", "&Cambiar" and "&Borrar".
+    BrowseList& actionButtons(const QString& insert, const QString& change, const QString& remove,
+                              int procedure);
     // A locator on the sort order's first field after the range: an entry locator reads the whole
     // text of `control` when it is accepted, a step locator its first character. A list with one
     // locator locates in whichever order is chosen; one that declares a locator after each of two
@@ -402,6 +406,19 @@ protected:
     // rows stay the caller's; the list reads and marks them where they are.
     template <class Row> MemoryList<Row>& addList(const QString& listControl, runtime::Queue<Row>& queue);
     template <class Row> MemoryList<Row>& addList(const QString& listControl, std::vector<Row>& rows);
+    // The buttons of a catalogue over one list, in their row: select, shown only while the window
+    // is opened to select (never when not `selectable`), which hands the selected row back (the
+    // window closes Completed; an empty list keeps it open), the list's insert, change and delete
+    // on `procedure` (actionButtons), close, which cancels, and help.
+    struct CatalogueButtons {
+        QString insert, change, remove;
+        QString closeText = QStringLiteral("Salir");
+        bool selectable = true;
+        QString select = QStringLiteral("?Select:2");
+        QString close = QStringLiteral("?Close");
+        QString help = QStringLiteral("?Help");
+    };
+    void catalogueButtons(BrowseList& list, int procedure, const CatalogueButtons& names);
     // The list the user works on: the one with the focus, else the first; null when none.
     ListDeclaration* currentList();
 
@@ -410,6 +427,7 @@ protected:
     void CleanUpActions() override;
 
 private:
+    friend class BrowseList; // a list declares its own buttons
     ListDeclaration* listOf(const QString& control);
     std::vector<std::unique_ptr<ListDeclaration>> lists_;
 };

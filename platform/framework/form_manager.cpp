@@ -29,6 +29,14 @@ std::map<int, QVariant>& history(const QString& form) {
 FormManager::FormManager(const QString& securityName, const QString& caption, data::KeyRef primaryKey)
     : SecuredWindow(securityName, caption), key_(primaryKey) {}
 
+void FormManager::closingButtons(const ClosingButtons& names) {
+    button(names.ok, names.okText);
+    button(names.cancel, names.cancelText);
+    button(names.help, names.helpText);
+    setOkControl(names.ok);
+    setCancelControl(names.cancel);
+}
+
 void FormManager::setActionTexts(const QString& insert, const QString& change, const QString& remove) {
     insertText_ = insert;
     changeText_ = change;

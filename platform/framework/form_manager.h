@@ -65,6 +65,18 @@ public:
 
     const data::TableDef& table() const { return key_.table(); }
 
+    // The closing buttons of a form, in their row: OK completes the form, Cancel cancels it, and
+    // Help says no help is installed.
+    struct ClosingButtons {
+        QString okText = QStringLiteral("Aceptar");
+        QString cancelText = QStringLiteral("Cancelar");
+        QString helpText = QStringLiteral("Ayuda");
+        QString ok = QStringLiteral("?OK");
+        QString cancel = QStringLiteral("?Cancel");
+        QString help = QStringLiteral("?Help");
+    };
+    void closingButtons(const ClosingButtons& names);
+
     // The status texts of the requests ("View Record" for view is fixed).
     void setActionTexts(const QString& insert, const QString& change, const QString& remove);
 

@@ -67,7 +67,51 @@ void SecuredWindow::setProcedure(int number, std::function<void()> procedure) {
     procedures_[number] = std::move(procedure);
 }
 
+namespace {
+// Controls that hold a value the window reads or shows.
+bool holdsValue(const runtime::Control& c) {
+    using runtime::ControlKind;
+    switch (c.kind) {
+    case ControlKind::Entry:
+    case ControlKind::Text:
+    case ControlKind::TextArea:
+    case ControlKind::DropList:
+    case ControlKind::Check:
+    case ControlKind::Option:
+    case ControlKind::Spin:
+        return true;
+    default:
+        return false;
+    }
+}
+bool namesTable(const QString& prefix) {
+    for (const data::TableDef* t : tables::allTables())
+        if (prefix.compare(QLatin1String(t->name()), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+} // namespace
+
+void SecuredWindow::checkRows() const {
+    for (const runtime::Control& c : window().controls()) {
+        const QString name = clip(c.name).mid(1);
+        if (!holdsValue(c) || !name.contains(QLatin1Char(':')) || isBound(c.name)) continue;
+        // A row of a table binds itself: an unbound one names no table, or a variable nobody
+        // bound. Either would take what the user types and keep it from everything.
+        const QString prefix = name.section(QLatin1Char(':'), 0, 0);
+        const bool variable =
+            !namesTable(prefix) && (prefix.compare(QLatin1String("LOC"), Qt::CaseInsensitive) == 0 ||
+                                    prefix.compare(QLatin1String("GLO"), Qt::CaseInsensitive) == 0 ||
+                                    prefix.compare(QLatin1String("WUQ"), Qt::CaseInsensitive) == 0);
+        throw std::invalid_argument(
+            (securityName() + QStringLiteral(": the row ") + c.name +
+             (variable ? QStringLiteral(" is bound to nothing")
+                       : QStringLiteral(" names no table (") + prefix + QLatin1Char(')')))
+                .toStdString());
+    }
+}
+
 int SecuredWindow::Init() {
+    checkRows();
     // Errors reported while the window is open name it as the procedure running.
     if (ErrorManager* errors = windowServices().errors ? windowServices().errors() : nullptr) {
         previousProcedure_ = errors->setProcedure(securityName());

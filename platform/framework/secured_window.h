@@ -177,6 +177,26 @@ protected:
     // A value shown, not typed: a field of any table ("?PRO:RAZONSOCIAL"), or bound by the window.
     runtime::Control& shows(const QString& name, const QString& picture = {});
     runtime::Control& button(const QString& name, const QString& text);
+    // The same rows bound to a variable of the window (bind), the name written once.
+    template <class Variable>
+    runtime::Control& entry(const QString& name, const QString& prompt, const QString& picture,
+                            Variable& variable) {
+        return bound(entry(name, prompt, picture), variable);
+    }
+    template <class Variable>
+    runtime::Control& choices(const QString& name, const QString& prompt,
+                              std::vector<runtime::Choice> choices, Variable& variable) {
+        return bound(this->choices(name, prompt, std::move(choices)), variable);
+    }
+    template <class Variable>
+    runtime::Control& check(const QString& name, const QString& text, const QString& on, const QString& off,
+                            Variable& variable) {
+        return bound(check(name, text, on, off), variable);
+    }
+    template <class Variable>
+    runtime::Control& shows(const QString& name, const QString& picture, Variable& variable) {
+        return bound(shows(name, picture), variable);
+    }
     // A field a row binds: the hook of forms, which keep their own table's in the history.
     virtual void fieldBound(const QString& control, const data::TableDef& table, int field);
     // Binds a control to a field of the table's buffer in the thread at hand: a text, or a number
@@ -209,6 +229,14 @@ protected:
     QString securityCaption() const;
 
 private:
+    template <class Variable> runtime::Control& bound(runtime::Control& row, Variable& variable) {
+        bind(row.name, variable);
+        return row;
+    }
+    // Every row named "?P:F" that holds a value is bound when the window opens: else
+    // std::invalid_argument naming the window and the row (a table that does not exist, a local
+    // bound to nothing).
+    void checkRows() const;
     int ApplyFieldRules();
     void ApplyControlRules();
     int OpenTables();

@@ -139,6 +139,19 @@ void WindowManager::requireControl(const QString& name, const QString& what) con
                                         .toStdString());
 }
 
+void WindowManager::setPrompt(const QString& control, const QString& prompt) {
+    requireControl(control, QStringLiteral("the prompt of"));
+    window_.setPrompt(control, prompt);
+}
+
+bool WindowManager::isBound(const QString& control) const {
+    const Control* c = window_.find(control);
+    if (!c) return false;
+    for (const Binding& b : bindings_)
+        if (window_.find(b.control) == c) return true;
+    return false;
+}
+
 void WindowManager::addHandler(EventKind kind, const QString& control, Handler handler) {
     requireControl(control, QStringLiteral("the handler of"));
     const auto key = std::pair{static_cast<int>(kind), clip(control).toUpper()};

@@ -158,6 +158,11 @@ public:
     // Throws std::invalid_argument, naming the window, `what` names it and the name, unless the
     // window has a control of that name.
     void requireControl(const QString& name, const QString& what) const;
+    // Gives a control its prompt (a group its caption, a button its text). Throws
+    // std::invalid_argument naming the window and the name when there is no such control.
+    void setPrompt(const QString& control, const QString& prompt);
+    // Whether a variable is bound to the control (letter case ignored).
+    bool isBound(const QString& control) const;
 
 protected:
     // Binds a control through a getter and a setter of its value: a text, or a number (a day

@@ -72,15 +72,13 @@ public:
             .column(QStringLiteral("DESCRIPCION"), QStringLiteral("Descripción"), QStringLiteral("@s40"))
             .column(QStringLiteral("ARCHIVO"), QStringLiteral("Archivo"), QStringLiteral("@s60"))
             .sortOrder(FCTALLAVE, 1, {}, [this] { return QVariantList{cns_}; });
-        entry(Description, QStringLiteral("Descripción :"), QStringLiteral("@s100"));
-        entry(Path, QStringLiteral("Archivo :"), QStringLiteral("@s255"));
+        entry(Description, QStringLiteral("Descripción :"), QStringLiteral("@s100"), description_);
+        entry(Path, QStringLiteral("Archivo :"), QStringLiteral("@s255"), path_);
         button(Open, QStringLiteral("&Abrir"));
         button(Add, QStringLiteral("A&gregar"));
         button(Remove, QStringLiteral("&Borrar"));
         button(kClose, QStringLiteral("&Cerrar"));
         setCancelControl(kClose);
-        bind(Description, description_);
-        bind(Path, path_);
         onAccepted(Open, [this](Control&) { return open(); });
         onAccepted(Add, [this](Control&) { return add(); });
         onAccepted(Remove, [this](Control&) { return removeSelected(); });

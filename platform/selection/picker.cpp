@@ -99,6 +99,14 @@ BufferKeeper::~BufferKeeper() {
     table_.destroyRecord(copy_);
 }
 
+int keepingUnlessChosen(const data::TableDef& table, const std::function<int()>& run) {
+    const bool selecting = data::ctx().GlobalRequest == Request::Select;
+    BufferKeeper caller(table);
+    const int response = run();
+    if (selecting && response == Response::Completed) caller.keep();
+    return response;
+}
+
 int runPicker(const PickerSpec& definition) {
     // The caller's buffer comes back untouched unless a row is chosen.
     BufferKeeper caller(definition.key.table());

@@ -52,6 +52,11 @@ private:
     bool restore_ = true;
 };
 
+// Runs a window (`run` returns its response) on the thread's request: opened to select and
+// completed, the row it chose stays in the buffer of `table`; any other ending gives the caller
+// its buffer back as it was. Returns the response.
+int keepingUnlessChosen(const data::TableDef& table, const std::function<int()>& run);
+
 } // namespace zort::selection
 
 // The selection windows the module calls, by the names of the libraries they belong to.

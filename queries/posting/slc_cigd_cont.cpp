@@ -21,12 +21,10 @@
 
 namespace zort1 {
 
-using namespace zort::tables;
-using zort::accounting::FNSQLFMT;
-namespace Level = zort::framework::Level;
-using zort::runtime::Control;
-
 namespace {
+const QString kCigIdtercero = S("?CIG:IDTERCERO");
+const QString kSelect = S("?SELECT");
+const QString kClose = S("?CLOSE");
 
 const QString kOrders = S("?BROWSE:1");
 const QString kInvoices = S("?BUTTON7");
@@ -58,14 +56,14 @@ public:
             .hiddenColumn(S("CNSCIG"))
             .hiddenColumn(S("COMPANIA"))
             .sortOrder(CIGLLAVE)
-            .locator(S("?CIG:IDTERCERO"));
+            .locator(kCigIdtercero);
         orders_->prepareRow = [] { zort1::readThirdParty(CIG().IDTERCERO.str()); };
         tab(S("?TAB1"), S("Por Tercero"));
-        entry(S("?CIG:IDTERCERO"), S("Tercero :"), S("@s20")).tip(S("Código del Proveedor"));
+        entry(kCigIdtercero, S("Tercero :"), S("@s20")).tip(S("Código del Proveedor"));
         outsideTabs();
-        button(S("?SELECT"), S("&Seleccionar"));
+        button(kSelect, S("&Seleccionar"));
         button(kInvoices, S("Consultar Facturas"));
-        button(S("?CLOSE"), S("Sa&lir"));
+        button(kClose, S("Sa&lir"));
         button(S("?HELP"), S("A&yuda"));
         shows(S("?MCP:DOCUMENTO"), S("@s20"));
         shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
@@ -74,8 +72,8 @@ public:
         declareVoucherLines(*lines_, true, S("Orden"), [] { return CIGD().MCPCNS.str(); });
         orders_->refreshes(*lines_);
         outsideTabs();
-        setCancelControl(S("?CLOSE"));
-        onAccepted(S("?SELECT"), [this](Control&) {
+        setCancelControl(kClose);
+        onAccepted(kSelect, [this](Control&) {
             if (orders_->selectRow(orders_->selected())) close(zort::framework::Response::Completed);
             return Level::Notify;
         });
@@ -86,7 +84,7 @@ public:
             Display();
             return Level::Benign;
         });
-        secure({S("?CIG:IDTERCERO"), S("?Select"), S("?Button7"), S("?Close"), S("?Help")});
+        secure({kCigIdtercero, S("?Select"), S("?Button7"), S("?Close"), S("?Help")});
     }
 
 protected:

@@ -21,12 +21,14 @@
 
 namespace zort1 {
 
-using namespace zort::tables;
+namespace {
+const QString kTab1 = S("?TAB1");
+const QString kTab2 = S("?TAB2");
+const QString kFctIdtercero = S("?FCT:IDTERCERO");
+const QString kClose = S("?CLOSE");
+} // namespace
+
 using zort::clip;
-using zort::accounting::FNSQLFMT;
-namespace Level = zort::framework::Level;
-using zort::framework::Tell;
-using zort::runtime::Control;
 
 QString VerificaContabilizacion() {
     return S("EXISTS (SELECT 1 FROM MCH WHERE MCH.COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.str()) +
@@ -87,13 +89,11 @@ public:
         button(kRefresh, S("&Refrescar Datos"));
         // The second tab keeps its key order: the list sorts by keys or by one expression, and the
         // number order within the third party serves the search by number as well.
-        declareCommitments(columns(), false)
-            .sortOrder(FCTLLAVE1, 0, S("?TAB1"))
-            .sortOrder(FCTLLAVE, 0, S("?TAB2"));
-        tab(S("?TAB1"), S("Por Tercero"));
-        entry(S("?FCT:IDTERCERO"), S("Tercero :"), S("@s20")).tip(S("Código del Proveedor"));
-        tab(S("?TAB2"), S("Por Factura"));
-        entry(kFragment, S("Factura :"), S("@s16"));
+        declareCommitments(columns(), false).sortOrder(FCTLLAVE1, 0, kTab1).sortOrder(FCTLLAVE, 0, kTab2);
+        tab(kTab1, S("Por Tercero"));
+        entry(kFctIdtercero, S("Tercero :"), S("@s20")).tip(S("Código del Proveedor"));
+        tab(kTab2, S("Por Factura"));
+        entry(kFragment, S("Factura :"), S("@s16"), LOC_FACTURA);
         button(kSearch, S("&Buscar"));
         outsideTabs();
         shows(S("?MCP:FECHACTABLE"), S("@d6."));
@@ -106,10 +106,9 @@ public:
         shows(S("?IPF:DESCRIPCION"), S("@s60"));
         shows(S("?CUE:NOMCUENTA"), S("@s60"));
         declareSelect(S("?SELECT"), S("&Seleccionar"));
-        button(S("?CLOSE"), S("Sa&lir"));
+        button(kClose, S("Sa&lir"));
         button(S("?HELP"), S("A&yuda"));
-        setCancelControl(S("?CLOSE"));
-        bind(kFragment, LOC_FACTURA);
+        setCancelControl(kClose);
         onAccepted(kRefresh, [this](Control&) {
             Update(kFragment);
             condition_ = periodCondition();
@@ -124,8 +123,7 @@ public:
             install();
             return Level::Benign;
         });
-        secure({kRefresh, S("?FCT:IDTERCERO"), S("?loc:factura"), kSearch, S("?Select"), S("?Close"),
-                S("?Help")});
+        secure({kRefresh, kFctIdtercero, S("?loc:factura"), kSearch, S("?Select"), S("?Close"), S("?Help")});
     }
 
 protected:

@@ -19,12 +19,12 @@
 
 namespace zort1 {
 
-using namespace zort::tables;
-namespace Level = zort::framework::Level;
-namespace Request = zort::framework::Request;
-using zort::runtime::Control;
-
 namespace {
+const QString kNumberTab = S("?TAB:2");
+const QString kThirdPartyTab = S("?TAB2");
+const QString kClose = S("?Close");
+const QString kHelp = S("?Help");
+const QString kGloClase = S("?GLO:CLASE");
 
 const QString kNotes = S("?BROWSE:1");
 const QString kSelect = S("?Select:2");
@@ -41,9 +41,9 @@ public:
         shows(S("?CBT:COMPROBANTE"), S("@s20"));
         shows(S("?CBT:DESCRIPCION"), S("@s45"));
         shows(S("?MCP:DOCUMENTO"), S("@s20"));
-        tab(S("?TAB:2"), S("Por Nota No."));
+        tab(kNumberTab, S("Por Nota No."));
         entry(kNumber, S("Nota No. :"), S("@s16"));
-        tab(S("?TAB2"), S("Por Tercero"));
+        tab(kThirdPartyTab, S("Por Tercero"));
         entry(kThirdParty, S("Tercero :"), S("@s21"));
         outsideTabs();
         const auto range = [] { return QVariantList{GLO::CIAUSR.clip(), GLO::CLASE.str()}; };
@@ -61,30 +61,30 @@ public:
             .hiddenColumn(S("NDCCNS"))
             .hiddenColumn(S("COMPANIA"))
             .hiddenColumn(S("CLASE"));
-        notes->sortOrder(NDCLLAVE, 2, S("?TAB:2"), range).locator(kNumber);
-        notes->sortOrder(NDCLLAVE2, 2, S("?TAB2"), range).locator(kThirdParty);
+        notes->sortOrder(NDCLLAVE, 2, kNumberTab, range).locator(kNumber);
+        notes->sortOrder(NDCLLAVE2, 2, kThirdPartyTab, range).locator(kThirdParty);
         notes->prepareRow = readNoteThirdParty;
         button(kSelect, S("&Seleccionar"));
         shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
-        button(S("?Close"), S("&Salir"));
-        button(S("?Help"), S("Ayuda"));
+        button(kClose, S("&Salir"));
+        button(kHelp, S("Ayuda"));
         tab(S("?TAB3"), S("Contabilizacion"));
         lines_ = &addList(S("?LIST"), MCH.def());
         declareVoucherLines(*lines_, true, S("Comprobante"), [] { return NDCH().MCPCNS.str(); });
         notes->refreshes(*lines_);
         outsideTabs();
-        setCancelControl(S("?Close"));
+        setCancelControl(kClose);
         onAccepted(kSelect, [this](Control&) {
             if (notes->selectRow(notes->selected())) close(zort::framework::Response::Completed);
             return Level::Notify;
         });
-        secure({kSelect, kNumber, kThirdParty, S("?Close"), S("?Help")});
+        secure({kSelect, kNumber, kThirdParty, kClose, kHelp});
     }
 
     void TituloNotas() override {
         LOC.CLASE = is(GLO::CLASE.str(), "C") ? S("Cobrar") : S("Pagar");
         const QString clase = GLO::CLASE.clip().toUpper();
-        window().control(S("?GLO:CLASE")).value = clase == QLatin1String("P") ? S("P") : S("C");
+        window().control(kGloClase).value = clase == QLatin1String("P") ? S("P") : S("C");
         QString title = S("Consulta Contabilizacion de Notas Financieras");
         if (clase == QLatin1String("P"))
             title = S("Consulta Contabilizacion Notas Financieras de Cuentas Por Pagar");
@@ -107,7 +107,7 @@ protected:
         MCP().clear();
         CBT().clear();
         showControl(kSelect, request() == Request::Select);
-        enableControl(S("?GLO:CLASE"), false);
+        enableControl(kGloClase, false);
         zort::reports::ViewFilter filter(NDC.def(), zort::data::ctx().dialect());
         filter.join(NDCH.def());
         filter.bind(S("glo:clase"), [] { return GLO::CLASE.str(); });

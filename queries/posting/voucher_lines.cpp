@@ -12,8 +12,6 @@
 
 namespace zort1 {
 
-using namespace zort::tables;
-
 void LeeLineaContable() {
     const QString company = GLO::CIAUSR.clip();
     CUE().clear();

@@ -20,13 +20,17 @@
 
 namespace zort1 {
 
-using namespace zort::tables;
+namespace {
+const QString kTab1 = S("?TAB1");
+const QString kButton10 = S("?Button10");
+const QString kFctVendedorPrompt = S("?FCT:VENDEDOR:PROMPT");
+const QString kFctCobradorPrompt = S("?FCT:COBRADOR:PROMPT");
+const QString kButton5 = S("?Button5");
+const QString kFctiDbCr = S("?FCTI:DB_CR");
+} // namespace
+
 using zort::Date;
 using zort::framework::ErrorManager;
-namespace Level = zort::framework::Level;
-namespace Request = zort::framework::Request;
-namespace Response = zort::framework::Response;
-using zort::runtime::Control;
 
 namespace {
 
@@ -52,7 +56,7 @@ protected:
     // A value shown beside another, without a prompt of its own.
     void shown(const char* name, const char* prompt, const char* picture) {
         shows(S(name), S(picture));
-        if (*prompt) window().setPrompt(S(name), S(prompt));
+        if (*prompt) setPrompt(S(name), S(prompt));
     }
     void calendarButton(const QString& name) {
         button(name, S("C")).beside = window().control(dateControl_).name;
@@ -127,9 +131,8 @@ public:
     FrmFCTrevWindow()
         : ReviewForm(S("zort1:FrmFCTrev"), S("Registro de Compromisos Financieros"), FCTLLAVE0, kDue,
                      []() -> Date& { return FCT().F_VENCE; }) {
-        tab(S("?TAB1"), S("General"));
-        shows(S("?LOC:MENSAGE"), S("@s40"));
-        bind(S("?LOC:MENSAGE"), LOC.MENSAGE);
+        tab(kTab1, S("General"));
+        shows(S("?LOC:MENSAGE"), S("@s40"), LOC.MENSAGE);
         fixed("?FCT:N_FACTURA", "Compromiso No. :", "@s16", "Numero de la Factura");
         fixed("?FCT:F_FACTURA", "Fecha  :", "@d6.", "FECHA DE  FACTURA");
         fixed("?FCT:IDTERCERO", "Tercero :", "@s20", "Código del Proveedor");
@@ -149,19 +152,19 @@ public:
             kCalendarType, [] { return isAnyCase(FCT().TIPO_CAL.str(), "C") ? S("C") : S("J"); },
             [](const QString&) {});
         entry(kDue, S("Vencimiento  :"), S("@d6.")).tip(S("Fecha de vencimiento"));
-        calendarButton(S("?Button10"));
+        calendarButton(kButton10);
         // The seller and the collector share a place; each prompt stands apart from its field, so
         // that a rule hiding the field leaves the prompt.
-        prompt(S("?FCT:VENDEDOR:PROMPT"), S("Vendedor :"));
+        prompt(kFctVendedorPrompt, S("Vendedor :"));
         fixed("?FCT:VENDEDOR", "", "@s12", "Código del Vendedor");
-        prompt(S("?FCT:COBRADOR:PROMPT"), S("Cobrador :"));
+        prompt(kFctCobradorPrompt, S("Cobrador :"));
         fixed("?FCT:COBRADOR", "", "@s12", "Código del Cobrador");
         outsideTabs();
         okAndCancel("&Aceptar", "&Cancelar", "A&yuda");
         setActionTexts(S("Record Will Be Added"), S("Cambia Registro"), S("Record Will Be Deleted"));
         secure({S("?FCT:N_FACTURA"), S("?FCT:F_FACTURA"), kSeller, S("?FCT:IDTERCERO"), S("?FCT:TRANSACCION"),
                 kCollector, S("?FCT:VR_FACTURA"), S("?FCT:MONEDA"), S("?FCT:PLAZO"), S("?FCT:AMORTIZACION"),
-                kDue, S("?Button10"), kOk, kCancel, kHelp});
+                kDue, kButton10, kOk, kCancel, kHelp});
     }
 
     struct {
@@ -201,9 +204,9 @@ private:
     void MuestraVendCob() {
         const bool collector = receivables();
         showControl(kCollector, collector);
-        showControl(S("?FCT:COBRADOR:PROMPT"), collector);
+        showControl(kFctCobradorPrompt, collector);
         showControl(kSeller, !collector);
-        showControl(S("?FCT:VENDEDOR:PROMPT"), !collector);
+        showControl(kFctVendedorPrompt, !collector);
     }
 };
 
@@ -214,26 +217,26 @@ public:
     FrmFCTIrevWindow()
         : ReviewForm(S("zort1:FrmFCTIrev"), S("Registro de Plan de Pagos"), FCTILLAVE, kPaymentDate,
                      []() -> Date& { return FCTI().F_P_C; }) {
-        tab(S("?TAB1"), S("General"));
+        tab(kTab1, S("General"));
         shown("?FCT:N_FACTURA", "Factura No. :", "@s16");
         shown("?FCT:IDTERCERO", "Tercero :", "@s20");
         fixed("?FCTI:N_CUOTA", "Cuota Número ", "@n6", "Cuota Número");
         fixed("?FCTI:IMPUTACION", "Imputacion", "@s16", "Concepto de Capital");
         entry(kPaymentDate, S("Vencimiento"), S("@d6.")).tip(S("Fecha de Pago / cobro"));
-        calendarButton(S("?Button5"));
+        calendarButton(kButton5);
         fixed("?FCTI:VR_TOTAL", "Valor :", "@n15.2", "Valor Total de la Cuota");
-        Control nature = Control::option(S("?FCTI:DB_CR"), S("Naturaleza Contable"),
-                                         {{S("DB "), S("DB")}, {S(" CR"), S("CR")}});
-        nature.tab = S("?TAB1");
+        Control nature =
+            Control::option(kFctiDbCr, S("Naturaleza Contable"), {{S("DB "), S("DB")}, {S(" CR"), S("CR")}});
+        nature.tab = kTab1;
         nature.readOnly = true;
         nature.tip(S("Naturaleza Contable"));
         window().add(std::move(nature));
-        bindTableField(S("?FCTI:DB_CR"), FCTI.def(), FCTI.def().fieldIndex(u"DB_CR"));
+        bindTableField(kFctiDbCr, FCTI.def(), FCTI.def().fieldIndex(u"DB_CR"));
         shown("?IPF:DESCRIPCION", "", "@s60");
         outsideTabs();
         okAndCancel("Aceptar", "Cancelar", "Ayuda");
-        secure({S("?FCTI:N_CUOTA"), kPaymentDate, S("?Button5"), S("?FCTI:VR_TOTAL"), S("?FCTI:IMPUTACION"),
-                kOk, kCancel, kHelp});
+        secure({S("?FCTI:N_CUOTA"), kPaymentDate, kButton5, S("?FCTI:VR_TOTAL"), S("?FCTI:IMPUTACION"), kOk,
+                kCancel, kHelp});
     }
 
 protected:

@@ -11,9 +11,8 @@
 
 namespace zort1 {
 
-using namespace zort::tables;
-
 namespace {
+const QString kFctIdtercero = S("?FCT:IDTERCERO");
 
 const QString kChangeCommitment = S("?CHANGE:3");
 const QString kChangeItem = S("?CHANGE");
@@ -28,7 +27,7 @@ public:
                                  S("Revision de Cuentas Por Cobrar")}) {
         declareTopLine();
         tab(S("?TAB1"), S("Por Tercero"));
-        entry(S("?FCT:IDTERCERO"), S("Tercero :"), S("@s20")).tip(S("Código del Proveedor"));
+        entry(kFctIdtercero, S("Tercero :"), S("@s20")).tip(S("Código del Proveedor"));
         outsideTabs();
         declareCommitments(commitmentColumns()).buttons({}, kChangeCommitment, {}, 1);
         shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
@@ -41,7 +40,7 @@ public:
         setCancelControl(kClose);
         setProcedure(1, [] { FrmFCTrev(); });
         setProcedure(2, [] { FrmFCTIrev(); });
-        secure({S("?FCT:IDTERCERO"), S("?Change"), S("?Change:3"), S("?Close"), S("?Help")});
+        secure({kFctIdtercero, S("?Change"), S("?Change:3"), S("?Close"), S("?Help")});
     }
 
 protected:

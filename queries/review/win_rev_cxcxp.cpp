@@ -7,9 +7,6 @@
 
 namespace zort1 {
 
-namespace Level = zort::framework::Level;
-using zort::runtime::Control;
-
 namespace {
 
 const QString kKind = S("?GLO:TP_REV");

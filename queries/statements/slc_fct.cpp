@@ -14,12 +14,11 @@
 
 namespace zort1 {
 
-using namespace zort::tables;
-using zort::accounting::FNSQLFMT;
-namespace Level = zort::framework::Level;
-using zort::runtime::Control;
-
 namespace {
+const QString kTab1 = S("?TAB1");
+const QString kTab2 = S("?TAB2");
+const QString kFctIdtercero = S("?FCT:IDTERCERO");
+const QString kClose = S("?CLOSE");
 
 const QString kFragment = S("?LOC:FACTURA");
 const QString kSearch = S("?BUTTON4");
@@ -35,11 +34,11 @@ public:
         // "Por Tercero" by third party across the key, "Por Factura" within company and class;
         // both keep to the company signed in (commitmentCondition).
         declareCommitments(commitmentColumnsWithStaff(), false)
-            .sortOrder(FCTLLAVE1, 0, S("?TAB1"))
-            .sortOrder(FCTLLAVE, 2, S("?TAB2"), companyAndClass);
-        tab(S("?TAB1"), S("Por Tercero"));
-        entry(S("?FCT:IDTERCERO"), S("Tercero :"), S("@s20")).tip(S("Código del Proveedor"));
-        tab(S("?TAB2"), S("Por Factura"));
+            .sortOrder(FCTLLAVE1, 0, kTab1)
+            .sortOrder(FCTLLAVE, 2, kTab2, companyAndClass);
+        tab(kTab1, S("Por Tercero"));
+        entry(kFctIdtercero, S("Tercero :"), S("@s20")).tip(S("Código del Proveedor"));
+        tab(kTab2, S("Por Factura"));
         entry(kFragment, S("Factura :"), S("@s16")).tip(S("Numero de factura"));
         button(kSearch, S("Bu&scar"));
         outsideTabs();
@@ -51,14 +50,14 @@ public:
         shows(S("?LOC:COB"), S("@s50"));
         shows(S("?LOC:ASE"), S("@s50"));
         declareStaffNames();
-        button(S("?CLOSE"), S("Sa&lir"));
+        button(kClose, S("Sa&lir"));
         button(S("?HELP"), S("A&yuda"));
-        setCancelControl(S("?CLOSE"));
+        setCancelControl(kClose);
         bind(kFragment, FACTURA);
         onAccepted(kSearch, [this](Control&) { return search(S("%") + FACTURA + S("%")); });
         onAccepted(kClear, [this](Control&) { return search(S("%")); });
-        secure({S("?FCT:IDTERCERO"), S("?loc:factura"), S("?Button4"), S("?Button5"), S("?Select"),
-                S("?Close"), S("?Help")});
+        secure({kFctIdtercero, S("?loc:factura"), S("?Button4"), S("?Button5"), S("?Select"), S("?Close"),
+                S("?Help")});
     }
 
 protected:

@@ -12,10 +12,9 @@
 
 namespace zort1 {
 
-using namespace zort::tables;
-using zort::accounting::FNSQLFMT;
-
 namespace {
+const QString kFctIdtercero = S("?FCT:IDTERCERO");
+const QString kClose = S("?CLOSE");
 
 class SlcFCTanulaWindow final : public CommitmentItemsBrowse {
 public:
@@ -30,7 +29,7 @@ public:
         declareCommitments(
             daysReplacedBy(commitmentColumnsWithStaff(), {"", "Estado", "@s20", "", Shown::State}));
         tab(S("?TAB1"), S("Por Tercero"));
-        entry(S("?FCT:IDTERCERO"), S("Tercero :"), S("@s20")).tip(S("Código del Proveedor"));
+        entry(kFctIdtercero, S("Tercero :"), S("@s20")).tip(S("Código del Proveedor"));
         outsideTabs();
         shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
         declareItems(daysReplacedBy(itemColumns(), {"MCPCNS", "NroContable", "@s40"}));
@@ -39,10 +38,10 @@ public:
         shows(S("?LOC:COB"), S("@s50"));
         shows(S("?LOC:ASE"), S("@s50"));
         declareStaffNames();
-        button(S("?CLOSE"), S("Sa&lir"));
+        button(kClose, S("Sa&lir"));
         button(S("?HELP"), S("A&yuda"));
-        setCancelControl(S("?CLOSE"));
-        secure({S("?FCT:IDTERCERO"), S("?Select"), S("?Close"), S("?Help")});
+        setCancelControl(kClose);
+        secure({kFctIdtercero, S("?Select"), S("?Close"), S("?Help")});
     }
 
 protected:

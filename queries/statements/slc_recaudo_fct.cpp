@@ -22,9 +22,11 @@
 
 namespace zort1 {
 
-using namespace zort::tables;
-using zort::accounting::FNSQLFMT;
-namespace Level = zort::framework::Level;
+namespace {
+const QString kFctIdtercero = S("?FCT:IDTERCERO");
+const QString kList2 = S("?LIST:2");
+const QString kClose = S("?CLOSE");
+} // namespace
 
 namespace {
 
@@ -40,19 +42,19 @@ public:
         declareTopLine();
         declareCommitments(commitmentColumnsWithStaff());
         tab(S("?TAB1"), S("Por Tercero"));
-        entry(S("?FCT:IDTERCERO"), S("Tercero :"), S("@s20")).tip(S("Código del Proveedor"));
+        entry(kFctIdtercero, S("Tercero :"), S("@s20")).tip(S("Código del Proveedor"));
         outsideTabs();
         shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
         // The review's item columns without the amount paid, which the row carries unseen.
         declareItems(without(itemColumns(), "ACUM_PAG")).hiddenColumn(S("ACUM_PAG"));
         // Everything that settled the commitment, in every order, annulled ones included.
-        orders_ = &addList(S("?LIST:2"), settlements_);
+        orders_ = &addList(kList2, settlements_);
         orders_->column(&Settlement::N_CBTE, S("Comprobante Número :"), S("@s16"))
             .column(&Settlement::VALOR, S("Valor"), S("@n-15.2"))
             .hiddenColumn(&Settlement::CNSCIG, S("CNSCIG"))
             .hiddenColumn(&Settlement::CNSFCT, S("CNSFCT"))
             .sortOrder(&Settlement::CNSCIG)
-            .locator(S("?LIST:2"), &Settlement::CNSCIG, zort::framework::ListDeclaration::LocatorKind::Step);
+            .locator(kList2, &Settlement::CNSCIG, zort::framework::ListDeclaration::LocatorKind::Step);
         // However the highlight moved (a selection, a locator, a change of class), the list
         // follows the highlighted commitment.
         orders_->refresh = [this] {
@@ -70,10 +72,10 @@ public:
         shows(S("?LOC:COB"), S("@s50"));
         shows(S("?LOC:ASE"), S("@s50"));
         declareStaffNames();
-        button(S("?CLOSE"), S("Sa&lir"));
+        button(kClose, S("Sa&lir"));
         button(S("?HELP"), S("A&yuda"));
-        setCancelControl(S("?CLOSE"));
-        secure({S("?FCT:IDTERCERO"), S("?Close"), S("?Help")});
+        setCancelControl(kClose);
+        secure({kFctIdtercero, S("?Close"), S("?Help")});
     }
 
 protected:

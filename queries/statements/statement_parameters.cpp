@@ -9,8 +9,6 @@
 
 namespace zort1 {
 
-using namespace zort::tables;
-
 namespace {
 
 const QString kDate = S("?GLO:F_D");

@@ -55,6 +55,7 @@ public:
         secure({Q("?FCT:N_FACTURA"), Party, PartyLookUp, Q("?OK")});
         if (mistake) mistake(*this);
     }
+    using FormManager::bind;
     using FormManager::button;
     using FormManager::enableWhen;
     using FormManager::endGroupBox;
@@ -120,12 +121,60 @@ TEST_P(Declarations, ANameThatIsNotThereStopsTheConstructionWithTheName) {
              d.lookUp({Q("?FCT:MONEDA"), Q("?CallLookup:2"), 1, PROLLAVE, [] {}, [] {}});
          },
          "?FCT:MONEDA"},
+        {"a prompt for an unknown control", [](Declared& d) { d.setPrompt(Q("?FCT:VR_TOTL"), Q("Valor :")); },
+         "?FCT:VR_TOTL"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         try {
             Declared d(c.mistake);
             ADD_FAILURE() << "the window was built";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(Q(c.named))) << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(Form)) << e.what();
+        }
+    }
+}
+
+TEST_P(Declarations, ARowBoundToNothingKeepsTheWindowFromOpening) {
+    QString total;
+    struct Case {
+        const char* name;
+        std::function<void(Declared&)> row;
+        const char* named; // the text the refusal must hold; null: the window opens
+    };
+    const Case cases[] = {
+        {"a table prefix that is no table", [](Declared& d) { d.entry(Q("?FCTT:N_FACTURA"), Q("Número :")); },
+         "?FCTT:N_FACTURA names no table (FCTT)"},
+        {"a local nobody bound", [](Declared& d) { d.shows(Q("?LOC:TOTAL"), Q("@n-15.2")); },
+         "?LOC:TOTAL is bound to nothing"},
+        {"a local bound",
+         [&total](Declared& d) {
+             d.shows(Q("?LOC:TOTAL"), Q("@n-15.2"));
+             d.bind(Q("?LOC:TOTAL"), total);
+         },
+         nullptr},
+        // Rows that hold no value, and names without a prefix, bind nothing.
+        {"a button and a prompt of a prefix",
+         [](Declared& d) {
+             d.button(Q("?Insert:3"), Q("&Insertar"));
+             d.prompt(Q("?LOC:TOTAL:PROMPT"), Q("Total :"));
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Declared d(c.row);
+        data::ctx().GlobalRequest = Request::Insert;
+        if (!c.named) {
+            ASSERT_EQ(d.Init(), Level::Benign);
+            d.Kill();
+            continue;
+        }
+        try {
+            d.Init();
+            ADD_FAILURE() << "the window opened";
+            d.Kill();
         } catch (const std::invalid_argument& e) {
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains(Q(c.named))) << e.what();
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains(Form)) << e.what();
