@@ -3,6 +3,7 @@
 
 #include "frame/look_ups.h"
 #include "frame/window_prelude.h"
+#include "orders/order_lists.h"
 #include "platform/accounting/sql.h"
 #include "platform/data/context.h"
 #include "platform/data/file.h"
@@ -34,6 +35,7 @@ const QString kVoucher = S("?CIG:N_CBTE");
 const QString kThirdParty = S("?CIG:IDTERCERO");
 const QString kType = S("?CIG:TIPO");
 const QString kDate = S("?CIG:FECHA");
+const std::array<QString, 4> kTabs{S("?Tab:1"), S("?Tab:2"), S("?Tab:3"), S("?Tab:4")};
 } // namespace
 
 QString fechaPeriodo(Date d) {
@@ -55,69 +57,31 @@ QString filtroOrdenesModificables(const DTOGroup& dto) {
 }
 
 SlcCIGp::SlcCIGp(DTOGroup& dto) : BrowseManager(S("Zort1:SlcCIGp"), S("Ordenes")), DTO(dto) {
-    choices(kClass, S("Clase :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}});
-    bind(kClass, GLO::CLASE);
-    shows(S("?LOC:CLASE"), S("@s20"));
-    bind(S("?LOC:CLASE"), LOC.CLASE);
+    choices(kClass, S("Clase :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}, GLO::CLASE);
+    shows(S("?LOC:CLASE"), S("@s20"), LOC.CLASE);
 
     orders = &addList(kOrders, CIG.def());
     orders->column(S("N_CBTE"), S("Comprobante"), S("@s16"))
-        .column(S("N_ORDEN"), S("Nro de Orden"), S("@s16"))
-        .column(S("IDTERCERO"), S("Tercero"), S("@s20"))
-        .column([] { return QVariant(PRO().RAZONSOCIAL.str()); }, S("Razón Social"), S("@s60"))
-        .column(S("TIPO"), S("Tipo Recaudo"), S("@s2"))
-        .column(S("FECHA"), S("Fecha de la Orden :"), S("@d6."))
-        .column(S("VALOR"), S("Valor"), S("@n-17.2"))
-        .column(S("CLASE"), S("Clase"), S("@s1"))
-        .column(S("CNSCIG"), S("Nro Interno"), S("@s40"))
-        .hiddenColumn(S("COMPANIA"));
-    const auto ofClass = [] { return QVariantList{GLO::CIAUSR.clip(), GLO::CLASE.str()}; };
-    orders->sortOrder(CIGLLAVE, 1, S("?Tab:1"), [] { return QVariantList{GLO::CIAUSR.clip()}; })
-        .locator(kVoucher);
-    orders
-        ->sortOrder(CIGLLAVE1, 2, S("?Tab:2"),
-                    [] {
-                        return QVariantList{GLO::CIAUSR.clip(), CIG().CLASE.str()};
-                    })
-        .locator(kThirdParty);
-    orders->sortOrder(CIGLLAVE5, 2, S("?Tab:3"), ofClass).locator(kType);
-    orders->sortOrder(CIGLLAVE2, 2, S("?Tab:4"), ofClass).locator(kDate);
-    orders->prepareRow = [] { zort1::readThirdParty(CIG().IDTERCERO.str()); };
+        .column(S("N_ORDEN"), S("Nro de Orden"), S("@s16"));
+    orderColumns(*orders, S("@s40"));
+    orderSortOrders(*orders, kTabs, {kVoucher, kThirdParty, kType, kDate}, true);
     button(kSelect, S("&Seleccionar"));
 
-    tab(S("?Tab:1"), S("Por Orden"));
+    tab(kTabs[0], S("Por Orden"));
     entry(kVoucher, S("Comprobante :"), S("@s16"));
-    tab(S("?Tab:2"), S("Por Tercero"));
+    tab(kTabs[1], S("Por Tercero"));
     entry(kThirdParty, S("Tercero :"), S("@s20"));
-    tab(S("?Tab:3"), S("Por Tipo"));
+    tab(kTabs[2], S("Por Tipo"));
     entry(kType, S("Tipo Recaudo :"), S("@s2"));
-    tab(S("?Tab:4"), S("Por Fecha"));
+    tab(kTabs[3], S("Por Fecha"));
     entry(kDate, S("Fecha :"), S("@d6."));
 
     tab(S("?Tab:5"), S("Compromisos"));
     lines = &addList(kLines, CIGD.def());
-    lines->column(S("N_FACTURA"), S("Número de Factura"), S("@s16"))
-        .column(S("FORMAPAGO"), S("Pago"), S("@s10"))
-        .column([] { return QVariant(FPF().DESCRIPCION.str()); }, S("Descripcion"), S("@s30"))
-        .column(S("VALOR"), S("Valor"), S("@n-15.2"))
-        .column(S("CNSFCT"), S("CNSFCT"), S("@s40"))
-        .hiddenColumn(S("CNSCIG"));
-    lines->sortOrder(CIGDLLAVE, 1, {}, [] { return QVariantList{CIG().CNSCIG.str()}; });
-    // The payment form read per line: a line whose form is gone still lists.
-    lines->prepareRow = [] { zort1::readPaymentForm(CIGD().FORMAPAGO.str()); };
+    orderLines(*lines);
     tab(S("?Tab:6"), S("Detalles"));
     details = &addList(kDetails, CIGH.def());
-    details->column(S("IMPUTACION"), S("Imputacion"), S("@s16"))
-        .column(S("N_CUOTA"), S("Cuota"), S("@n2"))
-        .column(S("VALOR"), S("Valor"), S("@n-15.2"))
-        .column(S("DB_CR"), S("Naturaleza Contable"), S("@s2"))
-        .hiddenColumn(S("CNSCIG"))
-        .hiddenColumn(S("CNSFCT"));
-    details->sortOrder(CIGHLLAVE, 2, {},
-                       [] {
-                           return QVariantList{CIGD().CNSCIG.str(), CIGD().CNSFCT.str()};
-                       })
-        .locator(kDetails, BrowseList::LocatorKind::Step);
+    orderDetails(*details).locator(kDetails, BrowseList::LocatorKind::Step);
     orders->refreshes(*lines);
     lines->refreshes(*details);
     outsideTabs();

@@ -22,6 +22,12 @@
 
 namespace zort1::authorisation {
 
+namespace {
+const QString kTab1 = S("?TAB1");
+const QString kTab3 = S("?TAB3");
+const QString kTab2 = S("?TAB2");
+} // namespace
+
 using namespace zort;
 using namespace zort::tables;
 using zort::accounting::FNSQLFMT;
@@ -62,8 +68,7 @@ const ExportColumn kColumns[] = {
 
 WinChgCIG::WinChgCIG(DTOGroup& dto)
     : BrowseManager(S("Zort1:WinChgCIG"), S("Ordenes")), DTO(dto), Modificacion(DTO, QuFCT1) {
-    entry(kTercero, S("Tercero :"), S("@s20"));
-    bind(kTercero, LOC.TERCEROFCT);
+    entry(kTercero, S("Tercero :"), S("@s20"), LOC.TERCEROFCT);
     // The third party's notes enter the order written again: what they add is shown again.
     lookUp({kTercero, kButton12, Parties, PROLLAVE, [this] { PRO().IDTERCERO = LOC.TERCEROFCT.str(); },
             [this] { LOC.TERCEROFCT = PRO().IDTERCERO.str(); },
@@ -73,24 +78,19 @@ WinChgCIG::WinChgCIG(DTOGroup& dto)
                 Display();
             }});
     setProcedure(Parties, [] { NUBA1::SLCPRO(); });
-    shows(S("?LOC:CLASE"));
-    bind(S("?LOC:CLASE"), LOC.CLASE);
-    shows(S("?LOC:PROGRA"));
-    bind(S("?LOC:PROGRA"), LOC.PROGRA);
+    shows(S("?LOC:CLASE"), {}, LOC.CLASE);
+    shows(S("?LOC:PROGRA"), {}, LOC.PROGRA);
     prompt(S("?PROMPT:VR_PAGAR"), S("Vr Pagar :"));
-    shows(S("?LOC:VR_PAGAR"), kMoney);
-    bind(S("?LOC:VR_PAGAR"), LOC.VR_PAGAR);
+    shows(S("?LOC:VR_PAGAR"), kMoney, LOC.VR_PAGAR);
 
-    tab(S("?TAB1"), S("Facturas"));
-    entry(kLocator, {}, S("@s20"));
-    bind(kLocator, LOC.FACTURA);
+    tab(kTab1, S("Facturas"));
+    entry(kLocator, {}, S("@s20"), LOC.FACTURA);
     const std::pair<const char*, double*> totals[] = {
         {"?LOC:TOTAL", &LOC.TOTAL}, {"?LOC:PAGADO_FCT", &LOC.PAGADO_FCT}, {"?LOC:SALDO_FCT", &LOC.SALDO_FCT}};
     const char* prompts[] = {"Valor", "Pagado", "Saldo"};
     for (int i = 0; i < 3; ++i) {
         prompt(S(totals[i].first).replace(S("?LOC:"), S("?PROMPT:")), S(prompts[i]));
-        shows(S(totals[i].first), kMoney);
-        bind(S(totals[i].first), *totals[i].second);
+        shows(S(totals[i].first), kMoney, *totals[i].second);
     }
     const QString fechas = S("Fechas");
     invoices_ = &addList(kInvoices, QuFCT1);
@@ -106,12 +106,12 @@ WinChgCIG::WinChgCIG(DTOGroup& dto)
         .markButtons(kClearInvoices, kInvertInvoices)
         .locator(kLocator, &QuFCT1Row::N_FACTURA);
     invoices_->refresh = [this] { Totales(); };
-    window().control(kInvoices).tab = S("?TAB1");
+    window().control(kInvoices).tab = kTab1;
     button(kClearInvoices, S("Desmarcar"));
     button(kInvertInvoices, S("Invertir Marcas"));
     shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
 
-    tab(S("?TAB3"), S("Notas en Aplicación"));
+    tab(kTab3, S("Notas en Aplicación"));
     addList(kApplied, QpNDC)
         .column(&QPNDCRow::N_NOTA, S("Nro Nota"), S("@s20"))
         .column(&QPNDCRow::VALOR, S("Valor"), kMoney)
@@ -120,11 +120,11 @@ WinChgCIG::WinChgCIG(DTOGroup& dto)
         .column(&QPNDCRow::FECHA, S("Fecha"), kDate)
         .column(&QPNDCRow::FACTURA, S("Factura"), S("@s60"))
         .column(&QPNDCRow::CLASE_NOTA, S("Clase Nota"), S("@s1"));
-    window().control(kApplied).tab = S("?TAB3");
+    window().control(kApplied).tab = kTab3;
     button(kWithholdings, S("Retenciones"));
     button(kExport, S("E&xportar Facturas"));
 
-    tab(S("?TAB2"), S("Notas Financieras"));
+    tab(kTab2, S("Notas Financieras"));
     addList(kNotes, QuNDC)
         .marks(&QUNDCRow::MARCA, &QUNDCRow::MARCA_ICON)
         .column(&QUNDCRow::N_NOTA, S("Nro Nota"), S("@s20"))
@@ -134,7 +134,7 @@ WinChgCIG::WinChgCIG(DTOGroup& dto)
         .column(&QUNDCRow::FECHA, S("Fecha"), kDate)
         .column(&QUNDCRow::CLASE_NOTA, S("Clase Nota"), S("@s1"))
         .markButtons(kClearNotes, kInvertNotes);
-    window().control(kNotes).tab = S("?TAB2");
+    window().control(kNotes).tab = kTab2;
     button(kClearNotes, S("Desmarcar"));
     button(kInvertNotes, S("Invertir Marcas"));
     const std::pair<const char*, double*> noteTotals[] = {{"?LOC:TOTAL_NDC", &LOC.TOTAL_NDC},
@@ -142,19 +142,16 @@ WinChgCIG::WinChgCIG(DTOGroup& dto)
                                                           {"?LOC:SALDO_NDC", &LOC.SALDO_NDC}};
     for (int i = 0; i < 3; ++i) {
         prompt(S(noteTotals[i].first).replace(S("?LOC:"), S("?PROMPT:")), S(prompts[i]));
-        shows(S(noteTotals[i].first), kMoney);
-        bind(S(noteTotals[i].first), *noteTotals[i].second);
+        shows(S(noteTotals[i].first), kMoney, *noteTotals[i].second);
     }
 
     outsideTabs();
     button(kOk, S("Aceptar"));
     button(kClose, S("Salir"));
     setCancelControl(kClose);
-    shows(S("?LOC:MSG"));
-    bind(S("?LOC:MSG"), LOC.MSG);
+    shows(S("?LOC:MSG"), {}, LOC.MSG);
     prompt(S("?PROMPT:REG_QFCT"), S("Nro Facturas ."));
-    shows(S("?LOC:REG_QFCT"), S("@n6"));
-    bind(S("?LOC:REG_QFCT"), LOC.REG_QFCT);
+    shows(S("?LOC:REG_QFCT"), S("@n6"), LOC.REG_QFCT);
 
     const auto rows = [this] { return QuFCT1.count() > 0; };
     const auto marked = [this] { return countMarks(QuFCT1) > 0; };

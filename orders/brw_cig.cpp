@@ -11,6 +11,7 @@
 #include "orders/frm_cigh.h"
 #include "orders/globals.h"
 #include "orders/imprime_comprobantes.h"
+#include "orders/order_lists.h"
 #include "platform/accounting/sql.h"
 #include "platform/data/context.h"
 #include "platform/data/file.h"
@@ -55,6 +56,10 @@ const QString kClose = S("?Close");
 const QString kHelp = S("?Help");
 const QString kDetails = S("?LIST:2");
 const QString kLines = S("?LIST");
+const QString kInsert = S("?Insert"), kChange = S("?Change"), kDelete = S("?Delete");
+const QString kInsert2 = S("?Insert:2"), kChange2 = S("?Change:2"), kDelete2 = S("?Delete:2");
+const QString kInsert3 = S("?Insert:3"), kChange3 = S("?Change:3"), kDelete3 = S("?Delete:3");
+const std::array<QString, 4> kTabs{S("?TAB1"), S("?TABTER"), S("?TAB3"), S("?TAB5")};
 
 // The start of a pending range: above every voucher number.
 const QString kNoLowest = QString(40, QLatin1Char('Z'));
@@ -80,26 +85,8 @@ bool endOfScan() {
 
 BrwCIG::BrwCIG() : BrowseManager(S("Zort1:BrwCIG"), S("Ordenes")) {
     buildWindow();
-    secure({kFD,
-            kCalD,
-            kCalH,
-            kSelect,
-            kNumber,
-            kThird,
-            kType,
-            kDate,
-            kFH,
-            kClose,
-            kHelp,
-            S("?Insert:3"),
-            S("?Change:3"),
-            S("?Delete:3"),
-            S("?Insert"),
-            S("?Change"),
-            S("?Delete"),
-            S("?Insert:2"),
-            S("?Change:2"),
-            S("?Delete:2")});
+    secure({kFD,   kCalD,    kCalH,    kSelect,  kNumber, kThird,  kType,   kDate,    kFH,      kClose,
+            kHelp, kInsert3, kChange3, kDelete3, kInsert, kChange, kDelete, kInsert2, kChange2, kDelete2});
     setProcedure(1, [] { FrmCIG::open(); });
     setProcedure(2, [this] { FrmCIGD(); });
     setProcedure(3, [] { FrmCIGH::open(); });
@@ -111,102 +98,50 @@ void BrwCIG::open() {
 }
 
 void BrwCIG::buildWindow() {
-    shows(kClase, S("@s10"));
-    entry(kFD, S("Desde :"), S("@d6."));
+    shows(kClase, S("@s10"), LOC.CLASE);
+    entry(kFD, S("Desde :"), S("@d6."), LOC.F_D);
     button(kCalD, S("..."));
-    choices(kClass, S("Clase :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}});
+    choices(kClass, S("Clase :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}, GLO::CLASE);
 
     orders = &addList(kOrders, CIG.def());
     orders->column(S("N_ORDEN"), S("Nro de Orden"), S("@s16"))
-        .column(S("N_CBTE"), S("Comprobante"), S("@s16"))
-        .column(S("IDTERCERO"), S("Tercero"), S("@s20"))
-        .column([] { return QVariant(PRO().RAZONSOCIAL.str()); }, S("Razón Social"), S("@s60"))
-        .column(S("TIPO"), S("Tipo Recaudo"), S("@s2"))
-        .column(S("FECHA"), S("Fecha de la Orden :"), S("@d6."))
-        .column(S("VALOR"), S("Valor"), S("@n-17.2"))
-        .column(S("CLASE"), S("Clase"), S("@s1"))
-        .column(S("CNSCIG"), S("Nro Interno"), S("@s40"))
-        .hiddenColumn(S("COMPANIA"));
-    const auto byClass = [] { return QVariantList{GLO::CIAUSR.clip(), GLO::CLASE.str()}; };
-    orders->sortOrder(CIGLLAVE, 2, S("?TAB1"), byClass).locator(kNumber);
-    // The third-party order takes the class the register keeps in the buffer.
-    orders
-        ->sortOrder(CIGLLAVE1, 2, S("?TABTER"),
-                    [] {
-                        return QVariantList{GLO::CIAUSR.clip(), CIG().CLASE.str()};
-                    })
-        .locator(kThird);
-    orders->sortOrder(CIGLLAVE5, 2, S("?TAB3"), byClass).locator(kType);
-    orders->sortOrder(CIGLLAVE2, 2, S("?TAB5"), byClass).locator(kDate);
-    orders->buttons(S("?Insert"), S("?Change"), S("?Delete"), 1);
+        .column(S("N_CBTE"), S("Comprobante"), S("@s16"));
+    orderColumns(*orders, S("@s40"));
+    orderSortOrders(*orders, kTabs, {kNumber, kThird, kType, kDate});
     orders->validate = [] {
         return CIG().CLASE.clip() == GLO::CLASE.clip() && CIG().ORIGEN.clip() != QLatin1String("CJ");
     };
-    orders->prepareRow = [] { zort1::readThirdParty(CIG().IDTERCERO.str()); };
     button(kSelect, S("&Seleccionar"));
 
-    tab(S("?TAB1"), S("Por Orden"));
+    tab(kTabs[0], S("Por Orden"));
     entry(kNumber, S("Orden :"), S("@s16"));
-    tab(S("?TABTER"), S("Por Tercero"));
+    tab(kTabs[1], S("Por Tercero"));
     entry(kThird, S("Tercero :"), S("@s20"));
-    tab(S("?TAB3"), S("Por Tipo"));
+    tab(kTabs[2], S("Por Tipo"));
     entry(kType, S("Tipo Recaudo :"), S("@s2"));
-    tab(S("?TAB5"), S("Por Fecha"));
+    tab(kTabs[3], S("Por Fecha"));
     entry(kDate, S("Fecha :"), S("@d6."));
     outsideTabs();
-    entry(kFH, S("Hasta :"), S("@d6."));
+    entry(kFH, S("Hasta :"), S("@d6."), LOC.F_H);
     button(kCalH, S("..."));
     button(kClose, S("&Salir"));
     button(kHelp, S("A&yuda"));
 
-    // Each line shows its payment form's name when the form is known, and shows all the same
-    // when it is not.
     lines = &addList(kLines, CIGD.def());
-    lines->column(S("N_FACTURA"), S("Número de Factura"), S("@s16"))
-        .column(S("FORMAPAGO"), S("Pago"), S("@s10"))
-        .column([] { return QVariant(FPF().DESCRIPCION.str()); }, S("Descripcion"), S("@s30"))
-        .column(S("VALOR"), S("Valor"), S("@n-15.2"))
-        .column(S("CNSFCT"), S("CNSFCT"), S("@s40"))
-        .hiddenColumn(S("CNSCIG"))
-        .sortOrder(CIGDLLAVE, 1, {}, [] { return QVariantList{CIG().CNSCIG.str()}; })
-        .locator(kLines, BrowseList::LocatorKind::Step)
-        .buttons(S("?Insert:2"), S("?Change:2"), S("?Delete:2"), 2);
-    lines->prepareRow = [] { zort1::readPaymentForm(CIGD().FORMAPAGO.str()); };
+    orderLines(*lines).locator(kLines, BrowseList::LocatorKind::Step);
     details = &addList(kDetails, CIGH.def());
-    details->column(S("IMPUTACION"), S("Imputacion"), S("@s16"))
-        .column(S("N_CUOTA"), S("Cuota"), S("@n2"))
-        .column(S("VALOR"), S("Valor"), S("@n-15.2"))
-        .column(S("DB_CR"), S("Naturaleza Contable"), S("@s2"))
-        .hiddenColumn(S("CNSCIG"))
-        .hiddenColumn(S("CNSFCT"))
-        .sortOrder(CIGHLLAVE, 2, {},
-                   [] {
-                       return QVariantList{CIGD().CNSCIG.str(), CIGD().CNSFCT.str()};
-                   })
-        .locator(kDetails, BrowseList::LocatorKind::Step)
-        .buttons(S("?Insert:3"), S("?Change:3"), S("?Delete:3"), 3);
+    orderDetails(*details).locator(kDetails, BrowseList::LocatorKind::Step);
     orders->refreshes(*lines);
     lines->refreshes(*details);
 
     tab(S("?TAB7"), S("Detalles"));
-    button(S("?Insert:3"), S("&Insertar"));
-    button(S("?Change:3"), S("&Cambiar"));
-    button(S("?Delete:3"), S("&Borrar"));
+    details->actionButtons(kInsert3, kChange3, kDelete3, 3);
     outsideTabs();
-    button(S("?Insert"), S("&Insertar"));
-    button(S("?Change"), S("&Cambiar"));
-    button(S("?Delete"), S("&Borrar"));
+    orders->actionButtons(kInsert, kChange, kDelete, 1);
     tab(S("?TAB6"), S("Compromisos"));
-    button(S("?Insert:2"), S("&Insertar"));
-    button(S("?Change:2"), S("&Cambiar"));
-    button(S("?Delete:2"), S("&Borrar"));
+    lines->actionButtons(kInsert2, kChange2, kDelete2, 2);
     outsideTabs();
     setCancelControl(kClose);
-
-    bind(kClase, LOC.CLASE);
-    bind(kFD, LOC.F_D);
-    bind(kFH, LOC.F_H);
-    bind(kClass, GLO::CLASE);
 
     onAccepted(kCalD, [this](Control&) {
         calendar(LOC.F_D);

@@ -4,6 +4,7 @@
 #include "frame/globals.h"
 #include "frame/look_ups.h"
 #include "frame/window_prelude.h"
+#include "orders/order_lists.h"
 #include "platform/data/context.h"
 #include "platform/data/file.h"
 #include "platform/data/tables/cig.h"
@@ -14,16 +15,10 @@
 
 namespace zort1 {
 
-namespace {
-const QString kTab1 = S("?Tab:1");
-const QString kTab2 = S("?Tab:2");
-const QString kTab3 = S("?Tab:3");
-const QString kTab4 = S("?Tab:4");
-} // namespace
-
 using namespace zort;
 
 namespace {
+const std::array<QString, 4> kTabs{S("?Tab:1"), S("?Tab:2"), S("?Tab:3"), S("?Tab:4")};
 const QString kOrders = S("?BROWSE:1");
 const QString kLines = S("?LIST");
 const QString kDetails = S("?LIST:2");
@@ -42,61 +37,29 @@ SlcCIG::SlcCIG() : BrowseManager(S("Zort1:SlcCIG"), S("Consultar Ordenes")) {
     shows(S("?LOC:CLASE"), S("@s20"), LOC.CLASE);
 
     orders = &addList(kOrders, CIG.def());
-    orders->column(S("N_ORDEN"), S("Nro Orden"), S("@s16"))
-        .column(S("N_CBTE"), S("Nro Cbte"), S("@s16"))
-        .column(S("IDTERCERO"), S("Tercero"), S("@s20"))
-        .column([] { return QVariant(PRO().RAZONSOCIAL.str()); }, S("Razón Social"), S("@s60"))
-        .column(S("TIPO"), S("Tipo Recaudo"), S("@s2"))
-        .column(S("FECHA"), S("Fecha de la Orden :"), S("@d6."))
-        .column(S("VALOR"), S("Valor"), S("@n-17.2"))
-        .column(S("CLASE"), S("Clase"), S("@s1"))
-        .column(S("CNSCIG"), S("Nro Interno"), S("@s16"))
-        .hiddenColumn(S("COMPANIA"));
-    const auto ofClass = [] { return QVariantList{GLO::CIAUSR.clip(), GLO::CLASE.str()}; };
+    orders->column(S("N_ORDEN"), S("Nro Orden"), S("@s16")).column(S("N_CBTE"), S("Nro Cbte"), S("@s16"));
+    orderColumns(*orders, S("@s16"));
     // "Por Orden" lists by voucher number: its entry, though it reads "Orden :", positions on it.
-    orders->sortOrder(CIGLLAVE, 2, kTab1, ofClass).locator(kNumber);
-    orders->sortOrder(CIGLLAVE1, 2, kTab2,
-                      [] {
-                          return QVariantList{GLO::CIAUSR.clip(), CIG().CLASE.str()};
-                      })
-        .locator(kThirdParty);
-    orders->sortOrder(CIGLLAVE5, 2, kTab3, ofClass).locator(kType);
-    orders->sortOrder(CIGLLAVE2, 2, kTab4, ofClass).locator(kDate);
+    orderSortOrders(*orders, kTabs, {kNumber, kThirdParty, kType, kDate});
     orders->validate = [] { return clip(CIG().CLASE.str()) == GLO::CLASE.clip(); };
-    orders->prepareRow = [] { zort1::readThirdParty(CIG().IDTERCERO.str()); };
     button(kSelect, S("&Seleccionar"));
 
-    tab(kTab1, S("Por Orden"));
+    tab(kTabs[0], S("Por Orden"));
     entry(kNumber, S("Orden :"), S("@s16"));
-    tab(kTab2, S("Por Tercero"));
+    tab(kTabs[1], S("Por Tercero"));
     entry(kThirdParty, S("Tercero :"), S("@s20")).tip(S("Código del Tercero"));
-    tab(kTab3, S("Por Tipo"));
+    tab(kTabs[2], S("Por Tipo"));
     entry(kType, S("Tipo Recaudo :"), S("@s2"));
-    tab(kTab4, S("Por Fecha"));
+    tab(kTabs[3], S("Por Fecha"));
     entry(kDate, S("Fecha :"), S("@d6.")).tip(S("Fecha de la Orden"));
 
     tab(S("?Tab:5"), S("Compromisos"));
     lines = &addList(kLines, CIGD.def());
-    // The payment form is read per line, so that a line whose form is not there still lists.
-    lines->column(S("N_FACTURA"), S("Número de Factura"), S("@s16"))
-        .column(S("FORMAPAGO"), S("Pago"), S("@s16"))
-        .column([] { return QVariant(FPF().DESCRIPCION.str()); }, S("Descripcion"), S("@s30"))
-        .column(S("VALOR"), S("Valor"), S("@n-15.2"))
-        .hiddenColumn(S("CNSCIG"))
-        .hiddenColumn(S("CNSFCT"));
-    lines->sortOrder(CIGDLLAVE, 1, {}, [] { return QVariantList{CIG().CNSCIG.str()}; });
-    lines->prepareRow = [] { zort1::readPaymentForm(CIGD().FORMAPAGO.str()); };
+    const OrderListShape shape{S("@s16"), false, true};
+    orderLines(*lines, shape);
     tab(S("?Tab:6"), S("Imputaciones"));
     details = &addList(kDetails, CIGH.def());
-    details->column(S("N_CUOTA"), S("Número de la Cuota"), S("@n2"))
-        .column(S("IMPUTACION"), S("Imputacion"), S("@s16"))
-        .column(S("VALOR"), S("Valor"), S("@n-15.2"))
-        .column(S("DB_CR"), S("Naturaleza Contable"), S("@s2"))
-        .hiddenColumn(S("CNSCIG"))
-        .hiddenColumn(S("CNSFCT"));
-    details->sortOrder(CIGHLLAVE, 2, {}, [] {
-        return QVariantList{CIGD().CNSCIG.str(), CIGD().CNSFCT.str()};
-    });
+    orderDetails(*details, shape);
     orders->refreshes(*lines);
     lines->refreshes(*details);
     outsideTabs();

@@ -65,6 +65,9 @@ QString Driver::clipboard() {
 }
 
 namespace {
+const QString kPrint = QStringLiteral("?Print");
+const QString kClose = QStringLiteral("?Close");
+
 // The preview window's handling: "?Print" asks for the printer, "?Close" and the close box end it.
 class PreviewEvents : public WindowEvents {
 public:
@@ -72,10 +75,10 @@ public:
     void take(const Event& e) override {
         if (e.kind == EventKind::CloseWindow) window_.postClose();
         if (e.kind != EventKind::Accepted) return;
-        if (e.control.compare(QLatin1String("?Print"), Qt::CaseInsensitive) == 0) {
+        if (e.control.compare(kPrint, Qt::CaseInsensitive) == 0) {
             print = true;
             window_.postClose();
-        } else if (e.control.compare(QLatin1String("?Close"), Qt::CaseInsensitive) == 0) {
+        } else if (e.control.compare(kClose, Qt::CaseInsensitive) == 0) {
             window_.postClose();
         }
     }
@@ -93,8 +96,8 @@ bool Driver::preview(const PrintJob& job) {
     for (int i = 0; i < job.pages.size(); ++i)
         pages.addRow({QString::number(i + 1)});
     if (!job.pages.isEmpty()) pages.selected = 1;
-    w.add(Control::button(QStringLiteral("?Print"), QStringLiteral("&Imprimir")));
-    w.add(Control::button(QStringLiteral("?Close"), QStringLiteral("&Cerrar")));
+    w.add(Control::button(kPrint, QStringLiteral("&Imprimir")));
+    w.add(Control::button(kClose, QStringLiteral("&Cerrar")));
     PreviewEvents events(w);
     run(w, events);
     return events.print;

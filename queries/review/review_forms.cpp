@@ -21,6 +21,20 @@
 namespace zort1 {
 
 namespace {
+const QString kFctNFactura = S("?FCT:N_FACTURA");
+const QString kFctFFactura = S("?FCT:F_FACTURA");
+const QString kFctIdtercero = S("?FCT:IDTERCERO");
+const QString kFctTransaccion = S("?FCT:TRANSACCION");
+const QString kFctVrFactura = S("?FCT:VR_FACTURA");
+const QString kFctMoneda = S("?FCT:MONEDA");
+const QString kFctPlazo = S("?FCT:PLAZO");
+const QString kFctAmortizacion = S("?FCT:AMORTIZACION");
+const QString kFctiNCuota = S("?FCTI:N_CUOTA");
+const QString kFctiImputacion = S("?FCTI:IMPUTACION");
+const QString kFctiVrTotal = S("?FCTI:VR_TOTAL");
+} // namespace
+
+namespace {
 const QString kTab1 = S("?TAB1");
 const QString kButton10 = S("?Button10");
 const QString kFctVendedorPrompt = S("?FCT:VENDEDOR:PROMPT");
@@ -48,15 +62,15 @@ public:
 
 protected:
     // A shown value: read-only, with its help text.
-    Control& fixed(const char* name, const char* prompt, const char* picture, const char* tip) {
-        Control& c = entry(S(name), S(prompt), S(picture));
+    Control& fixed(const QString& name, const char* prompt, const char* picture, const char* tip) {
+        Control& c = entry(name, S(prompt), S(picture));
         c.readOnly = true;
         return c.tip(S(tip));
     }
     // A value shown beside another, without a prompt of its own.
-    void shown(const char* name, const char* prompt, const char* picture) {
-        shows(S(name), S(picture));
-        if (*prompt) setPrompt(S(name), S(prompt));
+    void shown(const QString& name, const char* prompt, const char* picture) {
+        shows(name, S(picture));
+        if (*prompt) setPrompt(name, S(prompt));
     }
     void calendarButton(const QString& name) {
         button(name, S("C")).beside = window().control(dateControl_).name;
@@ -133,16 +147,16 @@ public:
                      []() -> Date& { return FCT().F_VENCE; }) {
         tab(kTab1, S("General"));
         shows(S("?LOC:MENSAGE"), S("@s40"), LOC.MENSAGE);
-        fixed("?FCT:N_FACTURA", "Compromiso No. :", "@s16", "Numero de la Factura");
-        fixed("?FCT:F_FACTURA", "Fecha  :", "@d6.", "FECHA DE  FACTURA");
-        fixed("?FCT:IDTERCERO", "Tercero :", "@s20", "Código del Proveedor");
-        shown("?PRO:RAZONSOCIAL", "", "@s60");
-        fixed("?FCT:TRANSACCION", "Transacción :", "@s2", "Código de la Transacción Bancaria");
-        shown("?TRF:DESCRIPCION", "", "@s30");
-        fixed("?FCT:VR_FACTURA", "Monto/Valor :", "@n15.2", "Valor de la Factura");
-        fixed("?FCT:MONEDA", "Moneda :", "@s3", "Moneda");
-        fixed("?FCT:PLAZO", "Plazo:", "@n5", "Plazo de pago - dias");
-        fixed("?FCT:AMORTIZACION", "Amortizar cada...", "@n5", "Amortizacion");
+        fixed(kFctNFactura, "Compromiso No. :", "@s16", "Numero de la Factura");
+        fixed(kFctFFactura, "Fecha  :", "@d6.", "FECHA DE  FACTURA");
+        fixed(kFctIdtercero, "Tercero :", "@s20", "Código del Proveedor");
+        shown(S("?PRO:RAZONSOCIAL"), "", "@s60");
+        fixed(kFctTransaccion, "Transacción :", "@s2", "Código de la Transacción Bancaria");
+        shown(S("?TRF:DESCRIPCION"), "", "@s30");
+        fixed(kFctVrFactura, "Monto/Valor :", "@n15.2", "Valor de la Factura");
+        fixed(kFctMoneda, "Moneda :", "@s3", "Moneda");
+        fixed(kFctPlazo, "Plazo:", "@n5", "Plazo de pago - dias");
+        fixed(kFctAmortizacion, "Amortizar cada...", "@n5", "Amortizacion");
         Control& type = choices(kCalendarType, S("Tipo de Calendario :"),
                                 {{S("Comercial"), S("C")}, {S("Juliano"), S("J")}});
         type.readOnly = true;
@@ -156,15 +170,15 @@ public:
         // The seller and the collector share a place; each prompt stands apart from its field, so
         // that a rule hiding the field leaves the prompt.
         prompt(kFctVendedorPrompt, S("Vendedor :"));
-        fixed("?FCT:VENDEDOR", "", "@s12", "Código del Vendedor");
+        fixed(kSeller, "", "@s12", "Código del Vendedor");
         prompt(kFctCobradorPrompt, S("Cobrador :"));
-        fixed("?FCT:COBRADOR", "", "@s12", "Código del Cobrador");
+        fixed(kCollector, "", "@s12", "Código del Cobrador");
         outsideTabs();
         okAndCancel("&Aceptar", "&Cancelar", "A&yuda");
         setActionTexts(S("Record Will Be Added"), S("Cambia Registro"), S("Record Will Be Deleted"));
-        secure({S("?FCT:N_FACTURA"), S("?FCT:F_FACTURA"), kSeller, S("?FCT:IDTERCERO"), S("?FCT:TRANSACCION"),
-                kCollector, S("?FCT:VR_FACTURA"), S("?FCT:MONEDA"), S("?FCT:PLAZO"), S("?FCT:AMORTIZACION"),
-                kDue, kButton10, kOk, kCancel, kHelp});
+        secure({kFctNFactura, kFctFFactura, kSeller, kFctIdtercero, kFctTransaccion, kCollector,
+                kFctVrFactura, kFctMoneda, kFctPlazo, kFctAmortizacion, kDue, kButton10, kOk, kCancel,
+                kHelp});
     }
 
     struct {
@@ -218,13 +232,13 @@ public:
         : ReviewForm(S("zort1:FrmFCTIrev"), S("Registro de Plan de Pagos"), FCTILLAVE, kPaymentDate,
                      []() -> Date& { return FCTI().F_P_C; }) {
         tab(kTab1, S("General"));
-        shown("?FCT:N_FACTURA", "Factura No. :", "@s16");
-        shown("?FCT:IDTERCERO", "Tercero :", "@s20");
-        fixed("?FCTI:N_CUOTA", "Cuota Número ", "@n6", "Cuota Número");
-        fixed("?FCTI:IMPUTACION", "Imputacion", "@s16", "Concepto de Capital");
+        shown(kFctNFactura, "Factura No. :", "@s16");
+        shown(kFctIdtercero, "Tercero :", "@s20");
+        fixed(kFctiNCuota, "Cuota Número ", "@n6", "Cuota Número");
+        fixed(kFctiImputacion, "Imputacion", "@s16", "Concepto de Capital");
         entry(kPaymentDate, S("Vencimiento"), S("@d6.")).tip(S("Fecha de Pago / cobro"));
         calendarButton(kButton5);
-        fixed("?FCTI:VR_TOTAL", "Valor :", "@n15.2", "Valor Total de la Cuota");
+        fixed(kFctiVrTotal, "Valor :", "@n15.2", "Valor Total de la Cuota");
         Control nature =
             Control::option(kFctiDbCr, S("Naturaleza Contable"), {{S("DB "), S("DB")}, {S(" CR"), S("CR")}});
         nature.tab = kTab1;
@@ -232,11 +246,10 @@ public:
         nature.tip(S("Naturaleza Contable"));
         window().add(std::move(nature));
         bindTableField(kFctiDbCr, FCTI.def(), FCTI.def().fieldIndex(u"DB_CR"));
-        shown("?IPF:DESCRIPCION", "", "@s60");
+        shown(S("?IPF:DESCRIPCION"), "", "@s60");
         outsideTabs();
         okAndCancel("Aceptar", "Cancelar", "Ayuda");
-        secure({S("?FCTI:N_CUOTA"), kPaymentDate, kButton5, S("?FCTI:VR_TOTAL"), S("?FCTI:IMPUTACION"), kOk,
-                kCancel, kHelp});
+        secure({kFctiNCuota, kPaymentDate, kButton5, kFctiVrTotal, kFctiImputacion, kOk, kCancel, kHelp});
     }
 
 protected:
