@@ -84,6 +84,11 @@ bool holdsValue(const runtime::Control& c) {
         return false;
     }
 }
+bool isVariable(const QString& prefix) {
+    for (const char* v : {"LOC", "GLO", "WUQ"})
+        if (prefix.compare(QLatin1String(v), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
 bool namesTable(const QString& prefix) {
     for (const data::TableDef* t : tables::allTables())
         if (prefix.compare(QLatin1String(t->name()), Qt::CaseInsensitive) == 0) return true;
@@ -95,18 +100,14 @@ void SecuredWindow::checkRows() const {
     for (const runtime::Control& c : window().controls()) {
         const QString name = clip(c.name).mid(1);
         if (!holdsValue(c) || !name.contains(QLatin1Char(':')) || isBound(c.name)) continue;
-        // A row of a table binds itself: an unbound one names no table, or a variable nobody
-        // bound. Either would take what the user types and keep it from everything.
+        // A row of a table binds itself: an unbound one with a table's kind of prefix names no
+        // table, and would take what the user types and keep it from every field. A local or
+        // global may be read by the window itself (a list's locator, a handler).
         const QString prefix = name.section(QLatin1Char(':'), 0, 0);
-        const bool variable =
-            !namesTable(prefix) && (prefix.compare(QLatin1String("LOC"), Qt::CaseInsensitive) == 0 ||
-                                    prefix.compare(QLatin1String("GLO"), Qt::CaseInsensitive) == 0 ||
-                                    prefix.compare(QLatin1String("WUQ"), Qt::CaseInsensitive) == 0);
-        throw std::invalid_argument(
-            (securityName() + QStringLiteral(": the row ") + c.name +
-             (variable ? QStringLiteral(" is bound to nothing")
-                       : QStringLiteral(" names no table (") + prefix + QLatin1Char(')')))
-                .toStdString());
+        if (prefix != prefix.toUpper() || namesTable(prefix) || isVariable(prefix)) continue;
+        throw std::invalid_argument((securityName() + QStringLiteral(": the row ") + c.name +
+                                     QStringLiteral(" names no table (") + prefix + QLatin1Char(')'))
+                                        .toStdString());
     }
 }
 

@@ -233,9 +233,9 @@ private:
         bind(row.name, variable);
         return row;
     }
-    // Every row named "?P:F" that holds a value is bound when the window opens: else
-    // std::invalid_argument naming the window and the row (a table that does not exist, a local
-    // bound to nothing).
+    // A row named "?T:F" with T in capitals, holding a value, binds itself to a table; an unbound
+    // one when the window opens names no table: std::invalid_argument naming the window, the row
+    // and T. (Locals, globals and mixed-case families such as "?Progress:" are the window's.)
     void checkRows() const;
     int ApplyFieldRules();
     void ApplyControlRules();

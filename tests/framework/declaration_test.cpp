@@ -136,7 +136,7 @@ TEST_P(Declarations, ANameThatIsNotThereStopsTheConstructionWithTheName) {
     }
 }
 
-TEST_P(Declarations, ARowBoundToNothingKeepsTheWindowFromOpening) {
+TEST_P(Declarations, ARowOfNoTableKeepsTheWindowFromOpening) {
     QString total;
     struct Case {
         const char* name;
@@ -146,19 +146,20 @@ TEST_P(Declarations, ARowBoundToNothingKeepsTheWindowFromOpening) {
     const Case cases[] = {
         {"a table prefix that is no table", [](Declared& d) { d.entry(Q("?FCTT:N_FACTURA"), Q("Número :")); },
          "?FCTT:N_FACTURA names no table (FCTT)"},
-        {"a local nobody bound", [](Declared& d) { d.shows(Q("?LOC:TOTAL"), Q("@n-15.2")); },
-         "?LOC:TOTAL is bound to nothing"},
+        {"a misspelt table shown", [](Declared& d) { d.shows(Q("?PROO:RAZONSOCIAL"), Q("@s60")); },
+         "?PROO:RAZONSOCIAL names no table (PROO)"},
         {"a local bound",
          [&total](Declared& d) {
              d.shows(Q("?LOC:TOTAL"), Q("@n-15.2"));
              d.bind(Q("?LOC:TOTAL"), total);
          },
          nullptr},
-        // Rows that hold no value, and names without a prefix, bind nothing.
+        // Rows that hold no value, and the window's own families, bind nothing.
         {"a button and a prompt of a prefix",
          [](Declared& d) {
              d.button(Q("?Insert:3"), Q("&Insertar"));
              d.prompt(Q("?LOC:TOTAL:PROMPT"), Q("Total :"));
+             d.shows(Q("?Progress:UserString"), Q("@s60"));
          },
          nullptr},
     };
