@@ -6,6 +6,8 @@
 #include "platform/runtime/runtime.h"
 
 #include <QMutex>
+#include <cstdio>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -91,13 +93,38 @@ bool startOnOwnThread(const QString& name, std::function<void()> call) {
         return false;
     }
     zort::ErrorSink* errors = zort::data::ctx().errors();
-    zort::runtime::driver().startOwnThread(name.trimmed(), [call = std::move(call), errors] {
+    zort::runtime::driver().startOwnThread(name.trimmed(), [name, call = std::move(call), errors] {
         zort::data::Context own(zort::data::defaultDatabase());
         own.setErrors(errors);
         zort::data::ContextScope current(own);
-        call();
+        runProcedure(name.trimmed(), call);
     });
     return true;
+}
+
+bool runProcedure(const QString& title, const std::function<void()>& procedure) {
+    QString error;
+    try {
+        procedure();
+        return true;
+    } catch (const zort::runtime::ProgramEnded&) {
+        throw;
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    } catch (...) {
+        error = QStringLiteral("error desconocido");
+    }
+    // Nothing half done stays: what the procedure had begun to write goes back first.
+    zort::data::Context& c = zort::data::ctx();
+    if (c.inTransaction()) c.rollback();
+    const QString text = QStringLiteral("La ventana ") + title +
+                         QStringLiteral(" se cerró por un error; lo que no se grabó se deshizo:|") + error;
+    std::fprintf(stderr, "zort1: %s\n",
+                 qUtf8Printable(QString(text).replace(QLatin1Char('|'), QLatin1Char(' '))));
+    zort::runtime::Message(text, QStringLiteral("zort1"), zort::runtime::Icon::Warning,
+                           zort::runtime::Button::OK, zort::runtime::Button::OK,
+                           zort::runtime::MessageStyle::Copyable);
+    return false;
 }
 
 bool isExported(const QString& name) {

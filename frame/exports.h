@@ -41,6 +41,11 @@ bool openOnOwnThread(const QString& name);
 // that its thread keeps for as long as it runs (the caller has gone on by then). A procedure
 // exported for another type says "Procedimiento no disponible: " on its own thread.
 template <class T> bool openOnOwnThread(const QString& name, T argument);
+// Runs a procedure where a person started it (a menu entry, a window opened beside the menu):
+// the one place that catches what it throws, however deep in its windows. Its transaction rolls
+// back, the person is told `title` and the error, and the call returns false; the program goes
+// on. A program ended at a stop is not caught.
+bool runProcedure(const QString& title, const std::function<void()>& procedure);
 // The exported names, in the order they were registered.
 QStringList exportedProcedures();
 

@@ -18,9 +18,6 @@
 
 #include <QDate>
 
-#include <cstdio>
-#include <exception>
-
 namespace zort::host {
 
 namespace {
@@ -317,22 +314,9 @@ const std::vector<MenuEntry>& menuEntries() {
 }
 
 void openEntry(const MenuEntry& entry) {
-    QString error;
-    try {
-        entry.open();
-        return;
-    } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
-    } catch (...) {
-        error = QStringLiteral("error desconocido");
-    }
-    const QString text = QStringLiteral("No se pudo abrir ") +
-                         QString(entry.caption).remove(QLatin1Char('&')) + QStringLiteral(" (") +
-                         entry.procedure + QStringLiteral("):|") + error;
-    std::fprintf(stderr, "zort1: %s\n",
-                 qUtf8Printable(QString(text).replace(QLatin1Char('|'), QLatin1Char(' '))));
-    runtime::Message(text, QStringLiteral("zort1"), runtime::Icon::Warning, runtime::Button::OK,
-                     runtime::Button::OK, runtime::MessageStyle::Copyable);
+    zort1::runProcedure(QString(entry.caption).remove(QLatin1Char('&')) + QStringLiteral(" (") +
+                            entry.procedure + QStringLiteral(")"),
+                        entry.open);
 }
 
 } // namespace zort::host

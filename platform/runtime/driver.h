@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <exception>
 #include <functional>
 
 class QPainter;
@@ -82,6 +83,13 @@ struct MessageBox {
 };
 
 enum class StopChoice { EndProgram, GoOn };
+
+// Thrown by a driver whose endProgram cannot end the process (a test's scripted user), so that
+// the routine does not go on; whatever catches a procedure's failures lets it through.
+class ProgramEnded : public std::exception {
+public:
+    const char* what() const noexcept override { return "the user ended the program at a stop"; }
+};
 
 // Pages handed to the previewer or the printer. Sizes are in thousandths of an inch.
 struct PrintJob {

@@ -128,6 +128,72 @@ TEST_P(OwnThread, AProcedureThatIsNotExportedIsSaidSoAndNothingStarts) {
     EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
 }
 
+// What a procedure opened beside the menu throws ends that procedure alone, wherever it throws:
+// the person is told its name and the error, what it had begun to write goes back, and the
+// launcher goes on (it opens the same procedure again).
+TEST_P(OwnThread, AThrowingProcedureIsToldAndRolledBackAndTheProgramGoesOn) {
+    struct Case {
+        const char* where;
+        bool inHandler; // false: the window's constructor throws
+    };
+    const Case cases[] = {{"constructor", false}, {"handler", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        int opened = 0;
+        zort1::exportProcedure(kOwn, [&] {
+            ++opened;
+            if (opened > 1) {
+                Plain own(QStringLiteral("Propia"), {});
+                own.Run();
+                return;
+            }
+            data::ctx().beginTransaction({QStringLiteral("FCTI")});
+            data::ctx().exec(QStringLiteral("INSERT INTO FCTI (CNSFCT, N_CUOTA) VALUES ('K8', 1)"));
+            Plain own(QStringLiteral("Propia"), {QStringLiteral("?Fail")});
+            // A handler for a control the window lacks: the constructor's kind of mistake.
+            if (!c.inHandler)
+                own.onAccepted(QStringLiteral("?Nothing"), [](Control&) { return framework::Level::Benign; });
+            own.onAccepted(QStringLiteral("?Fail"),
+                           [](Control&) -> int { throw std::runtime_error("sin memoria para la lista"); });
+            own.Run();
+        });
+        const QString told =
+            c.inHandler ? QStringLiteral("sin memoria para la lista")
+                        : QStringLiteral("Propia: the handler of ?Nothing is not a control of the window");
+        user.driver.opens(QStringLiteral("Lanzador"))
+            .press(QStringLiteral("?Start"))
+            .press(QStringLiteral("?Start"))
+            .press(QStringLiteral("?Close"));
+        user.driver.ownThread(kOwn);
+        if (c.inHandler) user.driver.opens(QStringLiteral("Propia")).press(QStringLiteral("?Fail"));
+        user.driver
+            .answer(QStringLiteral("La ventana ZORT1:PROPIA se cerró por un error; lo que no se grabó se "
+                                   "deshizo:|") +
+                        told,
+                    runtime::Button::OK)
+            .mainThread();
+        user.driver.ownThread(kOwn)
+            .opens(QStringLiteral("Propia"))
+            .press(QStringLiteral("?Close"))
+            .mainThread();
+
+        Plain launcher(QStringLiteral("Lanzador"), {QStringLiteral("?Start")});
+        launcher.onAccepted(QStringLiteral("?Start"), [&](Control&) {
+            EXPECT_TRUE(zort1::openOnOwnThread(kOwn));
+            user.driver.joinThreads();
+            return framework::Level::Benign;
+        });
+        launcher.Run();
+        user.driver.joinThreads();
+
+        EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+        EXPECT_EQ(opened, 2);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM FCTI WHERE CNSFCT = 'K8'")),
+                  QStringLiteral("0"));
+        user.driver.reset();
+    }
+}
+
 } // namespace
 
 ZORT_ON_EVERY_DATABASE(OwnThread);

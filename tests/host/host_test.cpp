@@ -2,6 +2,7 @@
 // failure of the start shown to the person, and a menu that opens a catalogue window with the real
 // widgets.
 #include "catalogues/exports.h"
+#include "frame/exports.h"
 #include "frame/globals.h"
 #include "host/main_window.h"
 #include "host/session.h"
@@ -29,6 +30,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSet>
@@ -460,6 +462,59 @@ TEST_F(Host, AWindowThatCannotBeBuiltIsToldAndTheProgramGoesOn) {
         EXPECT_TRUE(printed.contains(QString::fromLatin1(part))) << part << ": " << printed.toStdString();
     }
     EXPECT_TRUE(driver.failures().isEmpty()) << driver.report().toStdString();
+}
+
+// The same beside the menu, on the real widgets: the window's procedure throws on the GUI thread
+// after the menu's call has returned; the person reads its name and the error in a box, and the
+// menu opens the next entry.
+TEST_F(Host, AWindowBesideTheMenuThatCannotBeBuiltIsToldAndTheProgramGoesOn) {
+    start();
+    QString error;
+    ASSERT_TRUE(host::signIn(QStringLiteral("ADMIN"), &error)) << error.toStdString();
+    struct Misdeclared : framework::FormManager {
+        Misdeclared()
+            : FormManager(QStringLiteral("zort1:FrmMal"), QStringLiteral("Mal"), tables::FCTLLAVE0) {
+            entry(QStringLiteral("?FCT:N_FACTRA"), QStringLiteral("Número :"));
+        }
+    };
+    const QString name = QStringLiteral("ZORT1:FRMMAL");
+    zort1::exportProcedure(name, [] { Misdeclared{}.Run(); });
+    const auto withdraw = qScopeGuard([name] { zort1::withdrawProcedure(name); });
+    bool nextOpened = false;
+    const std::vector<host::MenuEntry> entries{
+        {QStringLiteral("&Pruebas"), QStringLiteral("&Mal Declarada"), name,
+         [name] { zort1::openOnOwnThread(name); }, name},
+        {QStringLiteral("&Pruebas"), QStringLiteral("&Siguiente"), QStringLiteral("ZORT1:SIGUIENTE"),
+         [&nextOpened] { nextOpened = true; }},
+    };
+    runtime::QtDriver driver;
+    runtime::ScopedDriver use(driver);
+    host::MainWindow window(QStringLiteral("prueba"), entries);
+    window.show();
+    QString told;
+    bool answered = false;
+    std::function<void()> answer = [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            told = box->text();
+            box->accept();
+            answered = true;
+            return;
+        }
+        QTimer::singleShot(50, answer);
+    };
+    QTimer::singleShot(50, answer);
+    ::testing::internal::CaptureStderr();
+    window.actionFor(name)->trigger();
+    runEventsUntil(answered);
+    const QString printed = QString::fromStdString(::testing::internal::GetCapturedStderr());
+    ASSERT_TRUE(answered);
+    for (const char* part : {"ZORT1:FRMMAL", "zort1:FrmMal", "?FCT:N_FACTRA"}) {
+        EXPECT_TRUE(told.contains(QString::fromLatin1(part))) << part << ": " << told.toStdString();
+        EXPECT_TRUE(printed.contains(QString::fromLatin1(part))) << part << ": " << printed.toStdString();
+    }
+    window.actionFor(QStringLiteral("ZORT1:SIGUIENTE"))->trigger();
+    EXPECT_TRUE(nextOpened);
+    EXPECT_EQ(driver.currentDialog(), nullptr);
 }
 
 // A person finds each menu once and reaches every menu and entry from the keyboard: one menu per

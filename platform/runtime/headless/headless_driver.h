@@ -41,12 +41,6 @@
 
 namespace zort::runtime {
 
-// Thrown when a scripted stop ends the program, so that the routine does not go on.
-class ProgramEnded : public std::exception {
-public:
-    const char* what() const noexcept override { return "the user ended the program at a stop"; }
-};
-
 class HeadlessDriver : public Driver {
 public:
     struct ShownMessage {
