@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -830,6 +831,75 @@ TEST_F(QtDriverTest, AModelessWindowIsPaintedAtEachRedrawAndTakesItsCancel) {
     driver.closeModeless(w);
     EXPECT_TRUE(held.isNull() || !held->isVisible());
     EXPECT_GE(driver.paintPasses(w.name()), 11);
+}
+
+// While a routine redraws its progress window, no other procedure's handler runs inside it (a run
+// holds its tables): a click on another open window is dropped, by the mouse or by any other way,
+// and so is its timer's tick, while the progress window's cancel goes through. A window whose own
+// handler loads at length is drawn again when it asks.
+TEST_F(QtDriverTest, WhileARoutineRedrawsOnlyItsProgressWindowTakesInput) {
+    Window other(QStringLiteral("Test:Otra"), QStringLiteral("Otra"));
+    other.add(Control::button(QStringLiteral("?Press"), QStringLiteral("&Pulsar")));
+    other.add(Control::button(QStringLiteral("?Close"), QStringLiteral("&Cerrar")));
+    other.setTimer(1);
+    Window worker(QStringLiteral("Test:Trabajo"), QStringLiteral("Trabajo"));
+    worker.add(Control::button(QStringLiteral("?Run"), QStringLiteral("&Procesar")));
+    worker.add(Control::button(QStringLiteral("?Close"), QStringLiteral("&Cerrar")));
+    worker.add(Control::text(State, QStringLiteral("@s10")));
+    Window progress(QStringLiteral("ProgressWindow"), QStringLiteral("Procesando ..."));
+    progress.add(Control::progress(Progress, 100));
+    progress.add(Control::button(QStringLiteral("?Progress:Cancel"), QStringLiteral("Cancel")));
+    Recorder otherEvents(other), workerEvents(worker), progressEvents(progress);
+    auto topLevel = [](const QString& name) -> QDialog* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == name && w->isVisible()) return qobject_cast<QDialog*>(w);
+        return nullptr;
+    };
+    int ticksBefore = 0, ticksDuring = 0;
+    QString shownDuringLoad;
+    workerEvents.handler = [&](const Event& e) {
+        if (e.control != QLatin1String("?Run")) return;
+        // Its own long load first: the window shows it as it goes.
+        worker.control(State).value = QStringLiteral("Leídos 100");
+        driver.redraw(worker);
+        if (QDialog* w = topLevel(worker.name()))
+            if (auto* label = widget<QLabel>(w, State)) shownDuringLoad = label->text();
+        driver.openModeless(progress, progressEvents);
+        QDialog* o = topLevel(other.name());
+        ASSERT_NE(o, nullptr);
+        QPushButton* press = widget<QPushButton>(o, QStringLiteral("?Press"));
+        QPushButton* cancel = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == progress.name() && top->isVisible())
+                cancel = widget<QPushButton>(top, QStringLiteral("?Progress:Cancel"));
+        ASSERT_NE(cancel, nullptr);
+        QTimer::singleShot(0, press, [press] { QTest::mouseClick(press, Qt::LeftButton); });
+        QTimer::singleShot(0, press, [press] { press->click(); });
+        QTimer::singleShot(0, cancel, [cancel] { cancel->click(); });
+        ticksBefore = static_cast<int>(otherEvents.events.count(QStringLiteral("Timer")));
+        QElapsedTimer working;
+        working.start();
+        while (working.elapsed() < 100)
+            driver.redraw(progress);
+        ticksDuring = static_cast<int>(otherEvents.events.count(QStringLiteral("Timer"))) - ticksBefore;
+        driver.closeModeless(progress);
+    };
+    driver.startOwnThread(QStringLiteral("TEST:OTRA"), [&] { driver.run(other, otherEvents); });
+    QTimer::singleShot(100, qApp, [&] {
+        QDialog* w = topLevel(worker.name());
+        ASSERT_NE(w, nullptr);
+        widget<QPushButton>(w, QStringLiteral("?Run"))->click();
+        if (QDialog* o = topLevel(other.name())) widget<QPushButton>(o, QStringLiteral("?Close"))->click();
+        QTimer::singleShot(0, qApp, [&, w] { widget<QPushButton>(w, QStringLiteral("?Close"))->click(); });
+    });
+    driver.run(worker, workerEvents);
+    EXPECT_FALSE(otherEvents.events.contains(QStringLiteral("Accepted ?Press")))
+        << otherEvents.events.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(ticksDuring, 0);
+    EXPECT_TRUE(otherEvents.events.contains(QStringLiteral("Accepted ?Close")));
+    EXPECT_TRUE(progressEvents.events.contains(QStringLiteral("Accepted ?Progress:Cancel")))
+        << progressEvents.events.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(shownDuringLoad, QStringLiteral("Leídos 100"));
 }
 
 TEST_F(QtDriverTest, AProcedureStartedOnItsOwnOpensBesideTheWindowThatStartedIt) {

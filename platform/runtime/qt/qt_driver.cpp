@@ -312,9 +312,15 @@ void QtDriver::openModeless(Window& window, WindowEvents& events) {
 }
 
 void QtDriver::redraw(Window& window) {
+    if (!canShow()) return;
     auto it = modeless_.find(&window);
-    if (it == modeless_.end()) return;
-    it->second->redraw();
+    if (it != modeless_.end()) {
+        it->second->redraw();
+        return;
+    }
+    // A running window whose handler is at a long load: it shows how far it got.
+    for (QDialog* d : opened_)
+        if (auto* w = dynamic_cast<qt::WindowDialog*>(d); w && &w->window() == &window) w->paintNow();
 }
 
 void QtDriver::closeModeless(Window& window) {

@@ -69,7 +69,8 @@ public:
     // A window run by a procedure started on a thread of its own shows modeless.
     int popup(const QString& items) override;
     // Modeless dialogs beside the routine at work; each redraw paints it and handles the user's
-    // clicks on it.
+    // clicks on it, and on it alone: no other window's handler, nor the menu, runs inside the
+    // routine. A redraw of a running window (a handler's long load) paints it as it stands.
     void openModeless(Window& window, WindowEvents& events) override;
     void redraw(Window& window) override;
     void closeModeless(Window& window) override;

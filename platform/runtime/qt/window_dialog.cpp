@@ -645,11 +645,62 @@ void WindowDialog::openBeside() {
     redraw();
 }
 
+namespace {
+const WindowDialog* g_redrawing = nullptr;
+
+// While a redraw hands out events: what the person does on any other window is dropped.
+class OnlyOneWindow : public QObject {
+public:
+    explicit OnlyOneWindow(const QWidget& kept) : kept_(kept) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+            break;
+        default:
+            return false;
+        }
+        // A shortcut of a menu's action reaches the action itself, no widget.
+        const auto* w = qobject_cast<const QWidget*>(watched);
+        if (!w) return event->type() == QEvent::Shortcut;
+        return w->window() != &kept_;
+    }
+
+private:
+    const QWidget& kept_;
+};
+} // namespace
+
+const WindowDialog* WindowDialog::redrawing() {
+    return g_redrawing;
+}
+
 void WindowDialog::redraw() {
     refresh();
     repaint();
     // The user's clicks on it (its cancel button) and the paints of every window.
+    OnlyOneWindow only(*this);
+    QCoreApplication::instance()->installEventFilter(&only);
+    const WindowDialog* outer = std::exchange(g_redrawing, this);
+    const auto restore = qScopeGuard([&] {
+        g_redrawing = outer;
+        QCoreApplication::instance()->removeEventFilter(&only);
+    });
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void WindowDialog::paintNow() {
+    if (closing_) return;
+    refresh();
+    repaint();
 }
 
 void WindowDialog::refresh() {
@@ -971,6 +1022,8 @@ WindowDialog* WindowDialog::handling() {
 
 bool WindowDialog::send(EventKind kind, const QString& control, int key) {
     if (closing_ || busy_ || window_.closeRequested()) return false;
+    // Inside another window's redraw (a timer's tick): its routine is at work.
+    if (g_redrawing && g_redrawing != this) return false;
     const QString focusBefore = window_.focus();
     busy_ = true;
     try {

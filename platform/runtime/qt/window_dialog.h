@@ -47,7 +47,16 @@ public:
     // A modeless window beside a routine at work: shown, then drawn again (pending events, a
     // press of its buttons included, are handled) at each redraw.
     void openBeside();
+    // Draws it again and hands it what the user did on it since. Only this window takes input
+    // meanwhile: the routine that redraws it is at work (a run holds its tables), so no other
+    // window's handler and no menu may run inside it; what the person does elsewhere is dropped.
     void redraw();
+    // Draws a running window again as it stands, without taking any event: a long load of its
+    // own handler shows its progress.
+    void paintNow();
+    // The window whose redraw is handing out events now; null when none.
+    static const WindowDialog* redrawing();
+    const Window& window() const { return window_; }
     // The innermost dialog of this thread whose window's handler is at work now; null when none.
     static WindowDialog* handling();
     // How many times the dialog was painted.
