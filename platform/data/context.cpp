@@ -1,6 +1,8 @@
 // Per-thread contexts: connection set-up, buffers, file managers, transactions.
 #include "platform/data/context.h"
 
+#include "platform/core/fiber.h"
+
 #include "platform/data/file.h"
 #include "platform/data/kept_statement.h"
 #include "platform/data/text_safety.h"
@@ -18,7 +20,8 @@ namespace zort::data {
 namespace {
 QAtomicInteger<quint64> g_connections;
 std::atomic<ErrorSink*> g_defaultErrors{nullptr};
-thread_local Context* t_current = nullptr;
+// The current context of the calling thread, or of the procedure's fiber when it runs on one.
+FiberLocal<Context> g_current;
 thread_local std::unique_ptr<Context> t_own;
 } // namespace
 
@@ -55,7 +58,7 @@ Context::~Context() {
         db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName_);
     }
-    if (t_current == this) t_current = nullptr;
+    if (g_current.get() == this) g_current.set(nullptr);
 }
 
 QSqlDatabase& Context::db() {
@@ -339,23 +342,23 @@ bool Context::rollback() {
 }
 
 Context& ctx() {
-    if (!t_current) {
+    if (!g_current.get()) {
         t_own = std::make_unique<Context>();
-        t_current = t_own.get();
+        g_current.set(t_own.get());
     }
-    return *t_current;
+    return *g_current.get();
 }
 
 void reconnectThread() {
-    if (t_current == t_own.get()) t_current = nullptr;
+    if (g_current.get() == t_own.get()) g_current.set(nullptr);
     t_own.reset();
 }
 
-ContextScope::ContextScope(Context& c) : previous_(t_current) {
-    t_current = &c;
+ContextScope::ContextScope(Context& c) : previous_(g_current.get()) {
+    g_current.set(&c);
 }
 ContextScope::~ContextScope() {
-    t_current = previous_;
+    g_current.set(previous_);
 }
 
 } // namespace zort::data
