@@ -11,6 +11,8 @@
 #include "platform/accounting/settings.h"
 #include "platform/accounting/sql.h"
 #include "platform/core/dates.h"
+#include "platform/core/picture.h"
+#include "platform/core/whole.h"
 #include "platform/data/context.h"
 #include "platform/data/file.h"
 #include "platform/data/globals.h"
@@ -86,6 +88,18 @@ QString orderRunKey() {
     const Date day = today();
     return QStringLiteral("%1").arg(year(day), 4, 10, QLatin1Char('0')) + two(month(day)) +
            two(dayOfMonth(day)) + QString::number(now);
+}
+
+std::optional<std::pair<std::int32_t, std::int32_t>> terminosLinea() {
+    const auto plazo = wholePart<std::int32_t>(GLO::PLAZO);
+    const auto amortizacion = wholePart<std::int32_t>(GLO::AMORTIZACION);
+    if (!plazo || !amortizacion) return std::nullopt;
+    return std::pair{*plazo, *amortizacion};
+}
+
+QString terminosFueraDeRango() {
+    return S("Plazo (") + format(GLO::PLAZO, S("@F")) + S(") o Amortizacion (") +
+           format(GLO::AMORTIZACION, S("@F")) + S(") Fuera de Rango");
 }
 
 std::uint8_t CREAR_ORDEN(const InvoiceList& invoices, const InvoiceList& crossings, const NoteList& notes,
@@ -268,6 +282,12 @@ void GeneradorOrden::IniciaOrden(const QString& thirdParty) {
         accounting::toNumber(accounting::LEERVSV(
             S("CIG:RoundCIG"), 0, S("Redondear Valor STOP 20/01/2005 en Ordenes de Ingreso/Egreso"),
             S(accounting::Numerica), S("0"))) == 1;
+    const auto terms = terminosLinea();
+    if (!terms) {
+        falla(S("ERROR ") + terminosFueraDeRango());
+        return;
+    }
+    std::tie(LOC.Plazo, LOC.Amortizacion) = *terms;
     ValidaCuentaTercero();
 }
 
@@ -317,6 +337,13 @@ void GeneradorOrden::ValidaCuentaTercero() {
 }
 
 void GeneradorOrden::ProcesaFactura() {
+    // Nothing to pay leaves the commitment out of the order; less than nothing is refused.
+    const double value = Facturas[LOC.Fila].VR_PARCIAL;
+    if (std::round(value * 100.0) <= -1.0) {
+        falla(S("No Puede Generar Ordenes con Valor Negativo"));
+        return;
+    }
+    if (!hayValorPorPagar(value)) return;
     const QString statement = commitmentStatement(literal(Facturas[LOC.Fila].CNSFCT));
     if (!sendSql(FCT.file(), statement)) return;
     for (const FCTRecord& fct : data::rowsOf(FCT.file(), FCT())) {
@@ -349,13 +376,14 @@ void GeneradorOrden::RepartePago() {
     for (const FCTIRecord& item : read)
         paidItems_.emplace(std::make_pair(item.CNSFCT.clip(), item.N_CUOTA), item);
     const double balance = FCT().VR_TOTAL - FCT().ACUM_PAG;
-    if (!read.empty() && balance == 0) {
-        // Paid in full since it was listed: there is nothing to spread the value over.
-        falla(S("ERROR FACTURA PARA CONSECUTIVO ") + key + S(" SIN SALDO POR PAGAR"));
-        return;
-    }
     double gross = row.VR_PARCIAL + LOC.NotasPendientes;
     if (LOC.RetPendiente < 0) gross += std::fabs(LOC.RetPendiente);
+    // The balance read now, with the tables taken, not the one listed: a run beside this one may
+    // have paid the commitment since. More than it holds is not paid at all.
+    if (!read.empty() && !(gross - balance < 0.005)) {
+        falla(saldoMenorQueValor(FCT().N_FACTURA.str(), balance - (gross - row.VR_PARCIAL), row.VR_PARCIAL));
+        return;
+    }
     const double factor = gross / balance;
     for (const FCTIRecord& item : read) {
         LOC.MaxItem = std::max(LOC.MaxItem, item.N_CUOTA);
@@ -441,8 +469,8 @@ void GeneradorOrden::AgregaItemOrden(double value, const QString& side) {
         l.CTA_BCOT = payable ? GLO::CTA_BCOT.str() : GLO::CTA_BCO.str();
         l.N_CHEQUE = GLO::N_CHEQUE.str();
         l.F_CHEQUE = GLO::F_CHEQUE;
-        l.PLAZO = static_cast<std::int32_t>(std::trunc(GLO::PLAZO));
-        l.AMORTIZACION = static_cast<std::int32_t>(std::trunc(GLO::AMORTIZACION));
+        l.PLAZO = LOC.Plazo;
+        l.AMORTIZACION = LOC.Amortizacion;
         for (const QUFCT1Row& r : Facturas) {
             if (!(r.CNSFCT == key)) continue;
             l.SALDO_FCT = r.VR_PARCIAL + std::max(r.SALDO_RETEN, 0.0) + r.SALDO_NOTAS;
@@ -858,8 +886,13 @@ void GeneradorOrden::ProcesaFacturaCruce(const QUFCT1Row& row) {
         if (item.CXP_CXC == "1" && !raiseCommitment(item.CNSFCT.clip(), share, true)) return;
     }
     // The crossing. The items other than the receivable line are paid the crossed value in
-    // proportion to their balances over the commitment's balance after the notes.
+    // proportion to their balances over the commitment's balance after the notes, read now with
+    // the tables taken: more than it holds is not crossed at all.
     const double balance = FCT().VR_TOTAL - FCT().ACUM_PAG;
+    if (!(row.VR_PARCIAL - balance < 0.005)) {
+        falla(saldoMenorQueValor(FCT().N_FACTURA.str(), balance, row.VR_PARCIAL));
+        return;
+    }
     if (!sendSql(FCTI.file(), items)) return;
     for (const FCTIRecord& item : itemsInOrder()) {
         FCT().CNSFCT = item.CNSFCT.str();

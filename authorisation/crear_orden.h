@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -34,6 +35,13 @@ namespace zort1::authorisation {
 // The key of an order made by a generation: today's year, month and day (yyyymmdd) and the time
 // of day (hundredths since midnight plus one), joined without separators.
 QString orderRunKey();
+
+// The payment terms' term and period (GLO::PLAZO, GLO::AMORTIZACION) as an order line holds them,
+// their fractions cut off; nothing when either is no whole number a line can hold.
+std::optional<std::pair<std::int32_t, std::int32_t>> terminosLinea();
+
+// What a run tells when either term does not fit a line (the terms' entries refuse such values).
+QString terminosFueraDeRango();
 
 // Called with the name of each write of the order's writing ("FCTI", "MBC", "FCT", "NDCH", "NDC",
 // "CIGH", "CIGD", "CIG", and "CIGN" for the shares of the notes and crossed commitments) once it is
@@ -54,10 +62,15 @@ struct CrearOrdenArgs {
 //
 // `thirdParty` is the third party's key: the account is read from its PRO row and its variables,
 // the order is stored under it, and the statements that select its notes compare PRO.NIT with
-// the NIT of that row, read once per run. A marked commitment with nothing left to pay (paid in
-// full since it was listed) is a failure ("ERROR FACTURA PARA CONSECUTIVO " key " SIN SALDO POR
-// PAGAR"), not a division by zero. For a payment order, with "SYS:MENU" "0", the cheque request
-// goes out whatever the flag, with the key of the header this run wrote, blank when none.
+// the NIT of that row, read once per run. A marked commitment whose value to pay is less than a
+// cent is left out of the order; a negative one fails the run ("No Puede Generar Ordenes con
+// Valor Negativo"). The value to pay is weighed against the commitment's balance read inside the
+// caller's transaction: more than that balance (another run paid it since it was listed) fails
+// the run with "Saldo de la Factura … es (…) Menor que Valor a Pagar (…)" in the log; so does a
+// crossed receivable's value above its balance. Terms (GLO::PLAZO, GLO::AMORTIZACION) that no
+// line can hold fail the run before anything is read. For a payment order, with "SYS:MENU" "0",
+// the cheque request goes out whatever the flag, with the key of the header this run wrote,
+// blank when none.
 std::uint8_t CREAR_ORDEN(const InvoiceList& invoices, const InvoiceList& crossings, const NoteList& notes,
                          const QString& thirdParty = {});
 
@@ -149,6 +162,7 @@ public:
         double Factor = 0;  // Neto / VrOrden
         int Detalles = 0;   // details made by the path
         int Posiciones = 0; // summary positions the notes path took, which the crossing follows
+        std::int32_t Plazo = 0, Amortizacion = 0; // the lines' terms
     } LOC;
 
     std::vector<QUFCT1Row> Facturas; // the run's copy of the first list

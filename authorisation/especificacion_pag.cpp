@@ -8,6 +8,7 @@
 #include "frame/window_prelude.h"
 #include "platform/accounting/settings.h"
 #include "platform/accounting/sql.h"
+#include "platform/core/picture.h"
 #include "platform/data/tables/bco.h"
 #include "platform/data/tables/bct.h"
 #include "platform/data/tables/bcu.h"
@@ -55,6 +56,7 @@ const QString kFCheque = S("?GLO:F_CHEQUE");
 const QString kChequeCalendar = S("?Button12");
 const QString kPlazo = S("?GLO:PLAZO");
 const QString kAmortizacion = S("?GLO:AMORTIZACION");
+const QString kTerminos = S("@n5"); // the picture of both terms
 const QString kObservacion = S("?GLO:OBSERVACION");
 const QString kCancel = S("?Close");
 const QString kAccept = S("?Button3");
@@ -110,8 +112,8 @@ public:
         entry(kFCheque, S("de Fecha :"), S("@d6.")).tip(S("Fecha del Cheque"));
         button(kChequeCalendar, S("...")).beside = kFCheque;
         endGroupBox();
-        entry(kPlazo, S("Plazo :"), S("@n5")).tip(S("Pazo para el Pago"));
-        entry(kAmortizacion, S("Amortizacion :"), S("@n5")).tip(S("Forma de Amortización"));
+        entry(kPlazo, S("Plazo :"), kTerminos).tip(S("Pazo para el Pago"));
+        entry(kAmortizacion, S("Amortizacion :"), kTerminos).tip(S("Forma de Amortización"));
         tab(S("?Tab2"), S("Observación"));
         area(kObservacion);
         outsideTabs();
@@ -136,8 +138,23 @@ public:
         bind(kCuentaT, GLO::CTA_BCOT);
         bind(kCheque, GLO::N_CHEQUE);
         bind(kFCheque, GLO::F_CHEQUE);
-        bind(kPlazo, GLO::PLAZO);
-        bind(kAmortizacion, GLO::AMORTIZACION);
+        // Kept only when they fit their picture: the order lines hold them as whole numbers.
+        for (const auto& term : {std::pair{kPlazo, &GLO::PLAZO}, {kAmortizacion, &GLO::AMORTIZACION}}) {
+            const QString control = term.first;
+            double* variable = term.second;
+            bindNumber(
+                control, [variable] { return *variable; },
+                [control, variable](double v) {
+                    if (!zort::fitsPicture(v, kTerminos)) {
+                        zort::runtime::Message(S("El Valor Digitado no Cabe en ") +
+                                                   (control == kPlazo ? S("Plazo") : S("Amortizacion")),
+                                               S("Revise"), zort::runtime::Icon::Information);
+                        return false;
+                    }
+                    *variable = v;
+                    return true;
+                });
+        }
         bind(kObservacion, GLO::OBSERVACION);
 
         if (!own_) setProcedure(parties, [] { NUBA0::BRWPRO(); });

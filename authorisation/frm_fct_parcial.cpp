@@ -65,10 +65,7 @@ protected:
 private:
     int accept() {
         if (LOC.VR_PARCIAL > LOC.SALDO) {
-            zort::runtime::Message(S("Saldo de la Factura ") + rows_().N_FACTURA.clip() + S(" es (") +
-                                       zort::format(LOC.SALDO, S("@n21.2")).trimmed() +
-                                       S(") Menor que Valor a Pagar (") +
-                                       zort::format(LOC.VR_PARCIAL, S("@n21.2")).trimmed() + S(")"),
+            zort::runtime::Message(saldoMenorQueValor(rows_().N_FACTURA.str(), LOC.SALDO, LOC.VR_PARCIAL),
                                    S("Revise"), zort::runtime::Icon::Information);
             return Level::Notify;
         }

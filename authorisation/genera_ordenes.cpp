@@ -88,21 +88,28 @@ GeneraOrdenes::Outcome GeneraOrdenes::run(double toPay, const QString& thirdPart
     GLO::DESDE = "";
     GLO::HASTA = "";
     RunFrame frame({.tables = ordenTablas(), .log = &log, .showLog = false});
+    bool nada = false;
     const RunOutcome outcome = frame.run([&](RunFrame& f) {
         const std::uint8_t error =
             GLO::TP_APLICACION.clip() == S("2") ? GeneraOrdenesTP2() : generador(thirdParty);
         if (redisplay) redisplay();
         data::ctx().GlobalResponse = framework::Response::Completed;
         if (error != 0) return false;
-        // A run that wrote no order (no marked commitment qualified) keeps nothing either.
-        if (GLO::DESDE.isBlank()) f.fail();
+        // A run that wrote no order (no marked commitment had anything to pay) keeps nothing.
+        if (GLO::DESDE.isBlank()) {
+            nada = !yaRechazado();
+            f.fail();
+        }
         return !f.failed();
     });
     Outcome result = Outcome::Generated;
     if (outcome == RunOutcome::Busy) {
         result = Outcome::Busy;
     } else if (outcome == RunOutcome::RolledBack) {
-        refuse("Proceso no Realizado", "Revise");
+        if (nada)
+            refuse(kNadaPorPagar, "Proceso no Continuado");
+        else
+            refuse("Proceso no Realizado", "Revise");
         result = Outcome::Failed;
     } else {
         imprime();

@@ -14,6 +14,10 @@
 
 namespace zort1::authorisation {
 
+// What a run that found nothing to pay on any marked commitment tells (it writes nothing and
+// draws no number).
+inline const char* const kNadaPorPagar = "No Hay Valor por Pagar en las Facturas Marcadas";
+
 // The tables a generation writes, in the order they are taken.
 QStringList ordenTablas();
 
@@ -25,7 +29,8 @@ public:
     enum class Outcome {
         Refused,   // a negative total, the dialog not completed, no rows, no mark: nothing written
         Busy,      // the tables were held by another user: the message, nothing written
-        Failed,    // the generator failed, or wrote no order: rolled back, "Proceso no Realizado"
+        Failed,    // the generator failed, or wrote no order: rolled back, "Proceso no Realizado",
+                   // or kNadaPorPagar when no marked commitment had anything to pay
         Generated, // committed and printed
     };
 
@@ -46,6 +51,8 @@ public:
 protected:
     // The generator of installation type "2": empty here. 0 when it succeeded.
     virtual std::uint8_t GeneraOrdenesTP2() { return 0; }
+    // Whether the generator that wrote no order has told why itself (the notes check's refusal).
+    virtual bool yaRechazado() const { return false; }
     // Every other installation type: CREAR_ORDEN over the window's lists.
     virtual std::uint8_t generador(const QString& thirdParty);
     // The payment terms (dialogo()); true when they were completed.

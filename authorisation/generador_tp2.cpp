@@ -5,6 +5,7 @@
 #include "authorisation/crear_orden.h"
 #include "frame/exports.h"
 #include "frame/globals.h"
+#include "frame/process_log.h"
 #include "frame/queues.h"
 #include "notes/totales_nota.h"
 #include "platform/accounting/numbering.h"
@@ -108,7 +109,7 @@ QString GeneradorOrdenTP2::nit(const QString& thirdParty) const {
 std::uint8_t GeneradorOrdenTP2::GeneraOrdenesTP2(const InvoiceList& invoices, const NoteList& notes,
                                                  const QString& thirdParty) {
     IniciaCorrida(thirdParty);
-    if (opt_.asksPartials && GLO::PAGPARCIAL == 1) PreparaParciales(invoices);
+    if (!failed() && opt_.asksPartials && GLO::PAGPARCIAL == 1) PreparaParciales(invoices);
     if (!failed() && opt_.checksNotes) ValidaNotas(invoices, notes);
     if (!failed() && !RechazoNotas) GeneraOrden(invoices, notes);
     vacia();
@@ -130,6 +131,18 @@ void GeneradorOrdenTP2::IniciaCorrida(const QString& thirdParty) {
     Clase = GLO::CLASE_NOM.clip();
     Tercero = clip(thirdParty);
     Nit = nit(Tercero);
+    parciales_.clear();
+    // The regeneration's lines take the old order's terms, not the payment terms'.
+    if (opt_.lineTerms) return;
+    const auto terms = terminosLinea();
+    if (!terms) return rechazaFactura(terminosFueraDeRango());
+    std::tie(Plazo, Amortizacion) = *terms;
+}
+
+void GeneradorOrdenTP2::rechazaFactura(const QString& text) {
+    Error = 1;
+    ProcessLog().write(text);
+    runtime::Message(text, S("Revise"), runtime::Icon::Information);
 }
 
 void GeneradorOrdenTP2::PreparaParciales(const InvoiceList& invoices) {
@@ -162,7 +175,7 @@ void GeneradorOrdenTP2::PreparaParciales(const InvoiceList& invoices) {
         FCT().clear();
         FCT().CNSFCT = q.CNSFCT.str();
         const bool found = FCT.file().tryFetch(FCTLLAVE0);
-        if (!(q.VALOR > 0)) {
+        if (!hayValorPorPagar(q.VALOR)) {
             runtime::Message(S("No Indicado Pago parcial Para la Factura ") +
                                  (found ? FCT().N_FACTURA.clip() : QString()),
                              kNoPartial);
@@ -170,6 +183,7 @@ void GeneradorOrdenTP2::PreparaParciales(const InvoiceList& invoices) {
         }
         const double value = redondea(q.VALOR);
         Parciales.push_back(value);
+        parciales_[q.CNSFCT.clip()] = value;
         if (!found || !(FCT().VR_TOTAL > 0)) continue;
         const double total = FCT().VR_TOTAL;
         if (!envia(FCTI.file(), S("SELECT * FROM FCTI WHERE FCTI.CNSFCT = ") + literal(q.CNSFCT.str())))
@@ -282,6 +296,13 @@ void GeneradorOrdenTP2::AgregaFactura(const QUFCT1Row& row) {
         QFCTI.free();
         Fct = fct;
         if (!CuentaItemsPendientes()) continue;
+        // The partial value against the balance read now, with the tables taken: a run beside
+        // this one may have paid the commitment since it was listed.
+        const auto partial = parciales_.find(fct.CNSFCT.clip());
+        if (GLO::PAGPARCIAL == 1 && partial != parciales_.end() &&
+            !(partial->second - (fct.VR_TOTAL - fct.ACUM_PAG) < 0.005))
+            return rechazaFactura(
+                saldoMenorQueValor(fct.N_FACTURA.str(), fct.VR_TOTAL - fct.ACUM_PAG, partial->second));
         MaxItem = 0;
         AgregaCuotas();
         if (!failed()) AgregaNotasAplicadas();
@@ -292,7 +313,9 @@ void GeneradorOrdenTP2::AgregaFactura(const QUFCT1Row& row) {
 bool GeneradorOrdenTP2::CuentaItemsPendientes() {
     if (!envia(FCTI.file(), itemsStatement(S("FCTI.CNSFCT = ") + literal(Fct.CNSFCT.str())))) return false;
     for (const FCTIRecord& item : data::rowsOf(FCTI.file(), FCTI()))
-        if ((GLO::F_D == 0 || item.F_P_C <= GLO::F_D) && !(item.VR_TOTAL < item.ACUM_PAG)) return true;
+        // Paid up to its total it is not pending: an order of it would be worth nothing.
+        if ((GLO::F_D == 0 || item.F_P_C <= GLO::F_D) && hayValorPorPagar(item.VR_TOTAL - item.ACUM_PAG))
+            return true;
     return false;
 }
 
@@ -451,8 +474,8 @@ void GeneradorOrdenTP2::AcumulaCIGD() {
         l.CTA_BCOT = payable ? GLO::CTA_BCOT.str() : GLO::CTA_BCO.str();
         l.N_CHEQUE = GLO::N_CHEQUE.str();
         l.F_CHEQUE = GLO::F_CHEQUE;
-        l.PLAZO = static_cast<std::int32_t>(std::trunc(GLO::PLAZO));
-        l.AMORTIZACION = static_cast<std::int32_t>(std::trunc(GLO::AMORTIZACION));
+        l.PLAZO = Plazo;
+        l.AMORTIZACION = Amortizacion;
         l.ESTADO = "";
         l.DB_CR = "DB";
         if (opt_.lineTerms) {

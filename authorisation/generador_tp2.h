@@ -8,7 +8,10 @@
 // (its payables, no notes) and the order regeneration. It begins no transaction: every write is in
 // the caller's, which rolls back when the error flag is set. A refused statement or write, or a
 // record missing while writing, is told in its box and sets the flag; the run stops there (on
-// PostgreSQL nothing more could be written).
+// PostgreSQL nothing more could be written). An item is pending while it owes at least a cent, so
+// a commitment paid up to its total makes no line; a partial value above the commitment's balance
+// read inside the run, or terms no line can hold, are told in a box and the process log and fail
+// the run.
 #pragma once
 
 #include "authorisation/marcas.h"
@@ -144,6 +147,8 @@ private:
     // A write or fetch refused: the box with `prefix` and the database's text, the flag set.
     void falla(const QString& prefix);
     void vacia();
+    // A commitment refused in words: written to the process log and told in a box, the flag set.
+    void rechazaFactura(const QString& text);
     QString nit(const QString& thirdParty) const;
     // The statements of one commitment's reads, for a condition on its key ("= 'K'" or "IN (...)").
     QString commitmentStatement(const QString& commitments) const;
@@ -167,6 +172,8 @@ private:
     double Factor = 0;
     QString Sentido;
     double TotalLinea = 0;
+    std::int32_t Plazo = 0, Amortizacion = 0; // the new lines' terms
+    std::map<QString, double> parciales_;     // the partial value of each commitment, by key
     std::map<QString, size_t> lineas_;
     std::map<std::pair<QString, std::int32_t>, size_t> detalles_;
 };

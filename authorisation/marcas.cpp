@@ -3,6 +3,7 @@
 
 #include "frame/exports.h"
 #include "notes/totales_nota.h"
+#include "platform/core/picture.h"
 
 #include <cmath>
 #include <unordered_map>
@@ -226,6 +227,17 @@ bool partialPayment(InvoiceList& list, int position, const QString& dialog) {
         return true;
     }
     return false;
+}
+
+QString saldoMenorQueValor(const QString& factura, double saldo, double valor) {
+    return QStringLiteral("Saldo de la Factura ") + zort::clip(factura) + QStringLiteral(" es (") +
+           zort::format(saldo, QStringLiteral("@n21.2")).trimmed() +
+           QStringLiteral(") Menor que Valor a Pagar (") +
+           zort::format(valor, QStringLiteral("@n21.2")).trimmed() + QStringLiteral(")");
+}
+
+bool hayValorPorPagar(double valor) {
+    return std::round(valor * 100.0) >= 1.0;
 }
 
 } // namespace zort1::authorisation

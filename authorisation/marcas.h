@@ -163,4 +163,13 @@ double recomputeCrossing(InvoiceList& list, bool withholdings, RecomputeIndex& i
 bool partialPayment(InvoiceList& list, int position,
                     const QString& dialog = QStringLiteral("ZORT1:FRMFCTPARCIAL"));
 
+// The refusal of a value to pay above a commitment's balance, as the partial-payment dialog and
+// the generators tell it: "Saldo de la Factura " number " es (" balance ") Menor que Valor a
+// Pagar (" value ")", both amounts under "@n21.2" without their leading blanks.
+QString saldoMenorQueValor(const QString& factura, double saldo, double valor);
+
+// Whether a value to pay is worth an order: at least one hundredth once rounded to hundredths
+// (0, -0, 0.004, 1e-300 and what is not a number are nothing to pay).
+bool hayValorPorPagar(double valor);
+
 } // namespace zort1::authorisation

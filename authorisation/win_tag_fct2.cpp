@@ -601,6 +601,7 @@ void WinTagFCT2::Genera() {
 
     protected:
         std::uint8_t GeneraOrdenesTP2() override { return w_.GeneraOrdenesTP2(); }
+        bool yaRechazado() const override { return w_.generador_ && w_.generador_->refusedByNotes(); }
 
     private:
         WinTagFCT2& w_;

@@ -11,6 +11,7 @@
 #include "plan/frm_fcti.h"
 #include "platform/accounting/dimensions.h"
 #include "platform/accounting/sql.h"
+#include "platform/core/whole.h"
 #include "platform/data/context.h"
 #include "platform/data/tables/cue.h"
 #include "platform/data/tables/dtr.h"
@@ -453,7 +454,10 @@ void FrmNDCHWindow::PrimeFields() {
         NDCH().clear();
         NDCH().NDCCNS = NDC().NDCCNS.str();
     }
-    NDCH().N_CUOTA = static_cast<std::int16_t>(std::trunc(highest) + 1);
+    if (const auto next = wholePart<std::int16_t>(std::trunc(highest) + 1))
+        NDCH().N_CUOTA = *next;
+    else
+        tell(Tell::Stop, S("La Nota no Admite Mas Lineas"));
     NDCH().IND_FCT = "0";
     NDCH().INV_POLCONTABLE = "1";
     VCF().clear();

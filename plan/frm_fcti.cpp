@@ -7,6 +7,7 @@
 #include "frame/queues.h"
 #include "frame/window_prelude.h"
 #include "platform/accounting/sql.h"
+#include "platform/core/whole.h"
 #include "platform/data/context.h"
 #include "platform/data/tables/cnv.h"
 #include "platform/data/tables/cptv.h"
@@ -54,6 +55,9 @@ using framework::Tell;
 using runtime::Control;
 
 namespace {
+
+// Every item number a commitment can hold is taken.
+const QString kSinNumeros = QString::fromUtf8("El Compromiso no Admite Mas Items");
 
 const QString kImputacion = S("?FCTI:IMPUTACION");
 const QString kImputacionLookup = S("?CallLookup");
@@ -364,7 +368,13 @@ void FrmFCTIcWindow::PrimeFields() {
         highest = zort::accounting::toNumber(WDUM().C1.str());
     FCTI().clear();
     FCTI().CNSFCT = FCT().CNSFCT.str();
-    FCTI().N_CUOTA = static_cast<std::int16_t>(std::trunc(highest) + 1);
+    const auto next = wholePart<std::int16_t>(std::trunc(highest) + 1);
+    if (!next) {
+        tell(Tell::Message, kSinNumeros);
+        numberingFailed_ = true;
+        return;
+    }
+    FCTI().N_CUOTA = *next;
     FCTI().TP_IMPT = "N";
     FCTI().IDMANUAL = "1";
     FCTI().F_P_C = FCT().F_VENCE;
@@ -690,7 +700,13 @@ bool FrmFCTIcWindow::NumeroLibre() {
         highest = n;
     }
     // Another user stored this number since the form opened: the next free one is taken.
-    if (used) FCTI().N_CUOTA = static_cast<std::int16_t>(std::trunc(highest) + 1);
+    if (!used) return true;
+    const auto next = wholePart<std::int16_t>(std::trunc(highest) + 1);
+    if (!next) {
+        tellAfterRollback([] { tell(Tell::Message, kSinNumeros); });
+        return false;
+    }
+    FCTI().N_CUOTA = *next;
     return true;
 }
 
@@ -1208,7 +1224,12 @@ bool FrmFCTIcWindow::AgregaAnticipo() {
         highest = zort::accounting::toNumber(WDUM().C1.str());
 
     line = LOC.Guardado;
-    line.N_CUOTA = static_cast<std::int16_t>(std::trunc(highest) + 1);
+    const auto next = wholePart<std::int16_t>(std::trunc(highest) + 1);
+    if (!next) {
+        tellAfterRollback([] { tell(Tell::Message, kSinNumeros); });
+        return false;
+    }
+    line.N_CUOTA = *next;
     line.DB_CR = clip(LOC.Guardado.DB_CR.str()).toUpper() == QLatin1String("DB") ? "DB" : "CR";
     line.IMPUTACION = movement.CPTBCO.str();
     line.VR_TOTAL = applied;

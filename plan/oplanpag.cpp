@@ -34,7 +34,7 @@ void inform(const QString& text) {
 
 // A two-place decimal: half a cent goes away from zero.
 double twoPlaces(double v) {
-    return static_cast<double>(std::llround(v * 100.0)) / 100.0;
+    return std::round(v * 100.0) / 100.0;
 }
 
 bool isCode(const TextBase& field, const char* code) {

@@ -2,6 +2,7 @@
 #include "platform/accounting/settings.h"
 
 #include "platform/core/text.h"
+#include "platform/core/whole.h"
 #include "platform/data/lookup.h"
 
 #include <algorithm>
@@ -19,9 +20,10 @@ QString valueOr(const QVariant& dato, const QString& defaultValue) {
 
 int wholeSwitch(const QString& text) {
     const double v = toNumber(text);
-    // Out-of-range texts must not become undefined conversions.
-    constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
-    return static_cast<int>(std::trunc(std::clamp(v, lo, hi)));
+    // Beyond an int a switch is as far on as the largest (or smallest) one; not a number is off.
+    if (const std::optional<int> whole = wholePart<int>(v)) return *whole;
+    if (!(v == v)) return 0;
+    return v < 0 ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
 }
 } // namespace
 

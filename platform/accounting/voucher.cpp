@@ -3,6 +3,7 @@
 
 #include "platform/accounting/sql.h"
 #include "platform/core/text.h"
+#include "platform/core/whole.h"
 #include "platform/data/context.h"
 #include "platform/data/file.h"
 #include "platform/data/lookup.h"
@@ -86,8 +87,8 @@ QString newVoucherKey(const QString& company, const QString& site) {
     }
 }
 
-long long cents(double amount) {
-    return std::llround(amount * 100.0);
+std::optional<long long> cents(double amount) {
+    return roundedWhole<long long>(amount * 100.0);
 }
 
 QString voucherRefusal(const QString& company, const std::vector<MCHRecord>& lines, const QString& document) {
@@ -117,7 +118,11 @@ QString voucherRefusal(const std::vector<MCHRecord>& lines, const QString& docum
                        const QSet<QString>& chart) {
     long long debit = 0, credit = 0;
     for (const MCHRecord& line : lines) {
-        const long long value = cents(line.VALOR);
+        const std::optional<long long> counted = cents(line.VALOR);
+        if (!counted)
+            return QStringLiteral("VALOR FUERA DE RANGO PARA LA IMPUTACION ") + line.IMPUTACION.clip() +
+                   QStringLiteral(" DEL DOCUMENTO ") + document;
+        const long long value = *counted;
         if (value == 0) continue;
         const QString account = line.CUENTA.clip();
         if (account.isEmpty())
@@ -153,8 +158,10 @@ bool writeVoucher(MCPRecord header, std::vector<MCHRecord>& lines) {
         line.ANO = header.ANO;
         line.MES = header.MES;
         line.F_CONTABLE = header.FECHACTABLE;
-        line.VALOR = static_cast<double>(cents(line.VALOR)) / 100.0;
-        (line.TIPO.clip().toUpper() == QLatin1String("CR") ? credit : debit) += cents(line.VALOR);
+        const std::optional<long long> value = cents(line.VALOR);
+        if (!value) return false;
+        line.VALOR = static_cast<double>(*value) / 100.0;
+        (line.TIPO.clip().toUpper() == QLatin1String("CR") ? credit : debit) += *value;
     }
     header.TOTALDEBITO = static_cast<double>(debit) / 100.0;
     header.TOTALCREDITO = static_cast<double>(credit) / 100.0;

@@ -3,6 +3,8 @@
 // checks them (accounts, sides, balance to the cent) and writes header and lines.
 #pragma once
 
+#include <optional>
+
 #include "platform/core/dates.h"
 #include "platform/data/tables/mch.h"
 #include "platform/data/tables/mcp.h"
@@ -45,8 +47,9 @@ VoucherKeyDraw& processVoucherKeys();
 // up in MCP within the posting's transaction, and passed over while taken.
 QString newVoucherKey(const QString& company, const QString& site);
 
-// Amount in cents, rounded half away from zero.
-long long cents(double amount);
+// Amount in cents, rounded half away from zero; nothing for an amount that is not a number or
+// holds more cents than 64 bits count.
+std::optional<long long> cents(double amount);
 
 // A month or a day as the two digits of a period or a key.
 QString twoDigits(int n);

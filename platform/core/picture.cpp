@@ -401,6 +401,11 @@ QString format(double value, const QString& picture) {
     return formatValue(value, parsePicture(picture));
 }
 
+bool fitsPicture(double value, const QString& picture) {
+    const Picture p = parsePicture(picture);
+    return p.family != Family::Number || !formatValue(value, p).contains(QLatin1Char('#'));
+}
+
 QString format(const QString& text, const QString& picture) {
     Picture p = parsePicture(picture);
     switch (p.family) {

@@ -40,6 +40,10 @@ namespace zort {
 // numeric picture a value that is not a finite number shows as a row of "#".
 QString format(double value, const QString& picture);
 
+// Whether `value` shows under a numeric picture as a number, not as its row of "#": it is finite
+// and its digits, sign and separators fit the picture's size. True under any other picture.
+bool fitsPicture(double value, const QString& picture);
+
 // The text under a string picture, or as it is under an unknown one. Under a numeric, date or time
 // picture the text is first read as a number, the way deformatNumber reads it without a picture;
 // a text that is not a number counts as 0 (so shows as zero, or as a blank date or time).

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/core/text.h"
+#include "platform/core/whole.h"
 #include "platform/runtime/window.h"
 
 #include <QString>
@@ -117,13 +118,13 @@ public:
             control, [&variable] { return static_cast<double>(variable); },
             [&variable](double v) {
                 if constexpr (std::is_integral_v<Number>) {
-                    v = std::round(v);
                     // A value the variable cannot hold is refused, not wrapped.
-                    if (!(v >= static_cast<double>(std::numeric_limits<Number>::min()) &&
-                          v <= static_cast<double>(std::numeric_limits<Number>::max())))
-                        return false;
+                    const std::optional<Number> whole = roundedWhole<Number>(v);
+                    if (!whole) return false;
+                    variable = *whole;
+                } else {
+                    variable = static_cast<Number>(v);
                 }
-                variable = static_cast<Number>(v);
                 return true;
             });
     }

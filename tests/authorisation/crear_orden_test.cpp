@@ -32,6 +32,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <functional>
+#include <limits>
 
 using namespace zort;
 using namespace zort::runtime;
@@ -532,14 +533,82 @@ TEST_P(OrderGeneration, UnmarkedRowsAreIgnoredAndMarkedOnesTakenInListOrder) {
     EXPECT_EQ(rows(Q("SELECT ACUM_PAG FROM FCT WHERE CNSFCT = 'F2'")), Q("0"));
 }
 
-TEST_P(OrderGeneration, ACommitmentPaidInFullSinceItWasListedIsAnError) {
+TEST_P(OrderGeneration, ACommitmentPaidInFullSinceItWasListedIsRefusedWithTheBalanceReadNow) {
     commitment("F1", 1000, 1000);
     item("F1", 1, 1000, true, {{"ACUM_PAG", 1000.0}});
     EXPECT_EQ(generate({marked("F1", 1000)}), 1);
     const QStringList lines = logLines();
     ASSERT_EQ(lines.size(), 1);
-    EXPECT_EQ(lines[0], Q("ERROR FACTURA PARA CONSECUTIVO F1 SIN SALDO POR PAGAR"));
+    EXPECT_EQ(lines[0], Q("Saldo de la Factura F1 es (0.00) Menor que Valor a Pagar (1,000.00)"));
     EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIGH")), Q("0"));
+}
+
+// A commitment with nothing to pay is left out; a run with nothing to pay writes nothing and draws
+// no number. A value above the balance read inside the run is refused in the dialog's words.
+TEST_P(OrderGeneration, WhatIsPaidIsAtMostTheBalanceReadNowAndNeverNothing) {
+    struct Case {
+        const char* name;
+        double toPay; // on F1, worth 1,000 of which 300 are paid; F2 (500) is paid whole beside it
+        int flag;
+        const char* lines; // CNSFCT:VALOR of the order's lines, "" for no order
+        const char* log;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {"zero", 0, 0, "F2:500", ""},
+        {"minus zero", -0.0, 0, "F2:500", ""},
+        {"less than a cent", 0.004, 0, "F2:500", ""},
+        {"1e-300", 1e-300, 0, "F2:500", ""},
+        {"not a number", nan, 0, "F2:500", ""},
+        {"the balance", 700, 0, "F1:700 F2:500", ""},
+        {"a cent above the balance", 700.01, 1, "",
+         "Saldo de la Factura F1 es (700.00) Menor que Valor a Pagar (700.01)"},
+        {"negative", -5, 1, "", "No Puede Generar Ordenes con Valor Negativo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* t : {"FCT", "FCTI", "CIG", "CIGD", "CIGH"})
+            exec(Q("DELETE FROM ") + Q(t));
+        commitment("F1", 1000, 300);
+        item("F1", 1, 1000, true, {{"ACUM_PAG", 300.0}});
+        commitment("F2", 500);
+        item("F2", 1, 500, true);
+        const QString before = snapshot();
+        EXPECT_EQ(generate({marked("F1", c.toPay), marked("F2", 500)}), c.flag);
+        EXPECT_EQ(rows(Q("SELECT CNSFCT, VALOR FROM CIGD ORDER BY CNSFCT")), Q(c.lines));
+        if (c.flag != 0) {
+            EXPECT_EQ(snapshot(), before);
+            EXPECT_EQ(logLines(), QStringList{Q(c.log)});
+        }
+    }
+    // Nothing to pay on any: no order, no number drawn.
+    exec(Q("DELETE FROM CIG"));
+    const QString before = snapshot();
+    EXPECT_EQ(generate({marked("F1", 0), marked("F2", 0.004)}), 0);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(GLO::DESDE.isBlank());
+}
+
+// The terms an order line holds as whole numbers: a value none can hold fails the run, never
+// becomes whatever the conversion gives.
+TEST_P(OrderGeneration, TermsNoLineCanHoldFailTheRun) {
+    commitment("F1", 1000);
+    item("F1", 1, 1000, true);
+    const QString before = snapshot();
+    for (const double term : {1e300, -1e300, 2147483648.0, std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(term);
+        GLO::PLAZO = term;
+        EXPECT_EQ(generate({marked("F1", 1000)}), 1);
+        EXPECT_EQ(snapshot(), before);
+        ASSERT_EQ(logLines().size(), 1);
+        EXPECT_TRUE(logLines()[0].startsWith(Q("ERROR Plazo ("))) << logLines()[0].toStdString();
+    }
+    GLO::PLAZO = 1e6;
+    GLO::AMORTIZACION = 30.9;
+    EXPECT_EQ(generate({marked("F1", 1000)}), 0);
+    EXPECT_EQ(rows(Q("SELECT PLAZO, AMORTIZACION FROM CIGD")), Q("1000000:30"));
+    GLO::PLAZO = 0;
+    GLO::AMORTIZACION = 0;
 }
 
 TEST_P(OrderGeneration, AnEmptyFirstListDoesNothing) {

@@ -303,6 +303,41 @@ TEST_P(PaymentTerms, AWrongNatureIsRefusedByButtonAndByTypingAndStillCloses) {
     }
 }
 
+// The order lines hold both terms as whole numbers: what does not fit "@n5" is refused where it
+// is typed, and the value typed before it stays.
+TEST_P(PaymentTerms, TermsThatDoNotFitTheirPictureAreRefusedWhereTheyAreTyped) {
+    struct Case {
+        const char* typed;
+        double kept; // what the run is handed; when refused, the 45 typed before
+        bool refused;
+    };
+    const Case cases[] = {
+        {"1000000", 0, true},    {"100000", 0, true},     {"-10000", 0, true},
+        {"99999", 99999, false}, {"-9999", -9999, false}, {"12.7", 13, false},
+    };
+    for (const char* control : {"?GLO:PLAZO", "?GLO:AMORTIZACION"}) {
+        const bool plazo = QString::fromLatin1(control) == Q("?GLO:PLAZO");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(control) + " " + c.typed);
+            d().reset();
+            d().opens(Dialog1)
+                .type(Forma, Q("CHEQUE"))
+                .type(Q(control), Q("45"))
+                .type(Q(control), Q(c.typed));
+            if (c.refused)
+                d().answer(Q("El Valor Digitado no Cabe en ") + (plazo ? Q("Plazo") : Q("Amortizacion")),
+                           Button::OK);
+            d().press(Accept);
+            EXPECT_EQ(run(false), Response::Completed);
+            EXPECT_EQ(plazo ? GLO::PLAZO : GLO::AMORTIZACION, c.refused ? 45 : c.kept);
+            if (c.refused) {
+                ASSERT_FALSE(d().messages().empty());
+                EXPECT_EQ(d().messages().front().box.caption, Q("Revise"));
+            }
+        }
+    }
+}
+
 TEST_P(PaymentTerms, ATypedCreditFormPassesForPayablesWhateverTheBufferHolds) {
     commitment("C", "P");
     d().opens(Dialog1)

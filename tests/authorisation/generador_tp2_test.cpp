@@ -517,6 +517,68 @@ TEST_P(InWindowGenerator, PartialValuesComeFromTheBrowsePerCommitment) {
     EXPECT_EQ(rows(Q("SELECT CNSFCT, ACUM_PAG FROM FCT ORDER BY CNSFCT")), Q("F1:400 F2:0"));
 }
 
+// An item paid up to its total is not pending: a second run over what the first paid writes no
+// order of 0.00 and draws no number.
+TEST_P(InWindowGenerator, ASecondRunOverWhatTheFirstPaidWritesNothing) {
+    commitment("F1", 1000);
+    item("F1", 1, 1000);
+    ASSERT_EQ(generate({marked("F1")}), 0);
+    ASSERT_EQ(rows(Q("SELECT VALOR FROM CIG")), Q("1000"));
+    const QString before = snapshot();
+    GLO::DESDE = "";
+    EXPECT_EQ(generate({marked("F1")}), 0);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(GLO::DESDE.isBlank());
+}
+
+// A partial value worth less than a cent is no value; one above the balance read inside the run
+// (another run paid meanwhile) is refused in the dialog's words, told and logged, and nothing kept.
+TEST_P(InWindowGenerator, APartialValueIsAtMostTheBalanceReadNowAndNeverNothing) {
+    GLO::PAGPARCIAL = 1;
+    struct Case {
+        const char* name;
+        double value;
+        int flag;
+        QStringList told;
+    };
+    // With no partial value the marked commitments weigh nothing against the notes.
+    const QString kNothingWeighed =
+        Q("El Saldo Total de las Notas Seleccionadas (0.00) es Mayor al Saldo Total de "
+          "las Facturas Seleccionadas (0.00)");
+    const Case cases[] = {
+        {"zero", 0, 0, {Q("No Indicado Pago parcial Para la Factura F1"), kNothingWeighed}},
+        {"minus zero", -0.0, 0, {Q("No Indicado Pago parcial Para la Factura F1"), kNothingWeighed}},
+        {"less than a cent", 0.004, 0, {Q("No Indicado Pago parcial Para la Factura F1"), kNothingWeighed}},
+        {"1e-300", 1e-300, 0, {Q("No Indicado Pago parcial Para la Factura F1"), kNothingWeighed}},
+        {"above what is left",
+         600,
+         1,
+         {Q("Saldo de la Factura F1 es (400.00) Menor que Valor a Pagar (600.00)")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clean();
+        // Listed unpaid; another run paid 600 of it since.
+        commitment("F1", 1000, 600);
+        item("F1", 1, 1000, "DB", {{"ACUM_PAG", 600.0}});
+        GeneradorTP2Options o;
+        o.askPartial = [&] {
+            zort1::QFCT1().CNSFCT = GLO::CNSFCTSEL.str();
+            zort1::QFCT1().VALOR = c.value;
+            zort1::QFCT1.add();
+        };
+        for (const QString& text : c.told)
+            user.driver.answer(text, Button::OK);
+        const QString before = snapshot();
+        GeneradorOrdenTP2 g(o);
+        EXPECT_EQ(generate(g, {marked("F1")}), c.flag);
+        zort1::QFCT1.free();
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(int(user.driver.messages().size()), int(c.told.size()));
+    }
+    GLO::PAGPARCIAL = 0;
+}
+
 TEST_P(InWindowGenerator, NotesOutweighingTheCommitmentsAreRefused) {
     commitment("F1", 1000);
     item("F1", 1, 1000);

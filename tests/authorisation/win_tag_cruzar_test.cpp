@@ -431,7 +431,7 @@ TEST_P(Crossing, OnTypeTwoPartialPaymentsLeaveEveryItemOutAndNothingIsKept) {
         d.toggle(kPayables, 1)
             .press(kAceptar)
             .answer(Q("QFCTI1 Registro no encontrado"), Button::OK)
-            .answer(Q("Proceso no Realizado"), Button::OK)
+            .answer(Q(kNadaPorPagar), Button::OK)
             .press(kSalir);
     });
     GLO::PAGPARCIAL = 0;
@@ -450,10 +450,10 @@ TEST_P(Crossing, APayableAnnulledMeanwhileKeepsTheReceivableAndItsNotesAsTheyWer
             .toggle(kReceivables, 1)
             .inspect([this](const Window&) { exec(Q("UPDATE FCT SET ESTADO = 'A' WHERE CNSFCT = 'P-1'")); })
             .press(kAceptar)
-            .answer(Q("Proceso no Realizado"), Button::OK)
+            .answer(Q(kNadaPorPagar), Button::OK)
             .press(kSalir);
     });
-    EXPECT_EQ(user.driver.messages().back().box.caption, Q("Revise"));
+    EXPECT_EQ(user.driver.messages().back().box.caption, Q("Proceso no Continuado"));
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(printed.isEmpty());
 }

@@ -347,7 +347,7 @@ TEST_P(Marking, EveryFailedRunLeavesEveryTableAsItWas) {
          [](HeadlessDriver& d) { d.answer(Q("Proceso no Realizado"), Button::OK); }, true},
         {"no marked commitment qualifies any more",
          [this] { exec(Q("UPDATE FCT SET ESTADO = 'A' WHERE CNSFCT = 'F-1'")); },
-         [](HeadlessDriver& d) { d.answer(Q("Proceso no Realizado"), Button::OK); }, false},
+         [](HeadlessDriver& d) { d.answer(Q(kNadaPorPagar), Button::OK); }, false},
         {"the tables are held by another user",
          [&] {
              other = std::make_unique<data::Context>(config());
@@ -419,7 +419,7 @@ TEST_P(Marking, TheOwnGeneratorOfTypeTwoThatWritesNoOrderKeepsNothing) {
         .type(kTercero, Q("T1"))
         .toggle(kInvoices, 1)
         .press(kOk)
-        .answer(Q("Proceso no Realizado"), Button::OK)
+        .answer(Q(kNadaPorPagar), Button::OK)
         .press(kClose);
     WithOwnGenerator w(Q("CF"), {});
     w.Run();

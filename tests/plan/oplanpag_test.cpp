@@ -6,6 +6,7 @@
 #include "frame/scripted_user.h"
 
 #include "plan/oplanpag.h"
+#include "platform/core/whole.h"
 #include "platform/data/globals.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcti.h"
@@ -81,7 +82,7 @@ protected:
             out.push_back({FCTI().N_CUOTA, FCTI().F_P_C, FCTI().VR_TOTAL});
         return out;
     }
-    static long long cents(double v) { return std::llround(v * 100); }
+    static long long cents(double v) { return roundedWhole<long long>(v * 100).value(); }
 
     zort::testing::ScriptedUser user;
 };
