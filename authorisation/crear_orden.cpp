@@ -6,6 +6,7 @@
 #include "frame/queues.h"
 #include "notes/lineas_aplicadas.h"
 #include "notes/totales_nota.h"
+#include "orders/valor_linea.h"
 #include "platform/accounting/cheques.h"
 #include "platform/accounting/numbering.h"
 #include "platform/accounting/settings.h"
@@ -606,6 +607,20 @@ void GeneradorOrden::GrabaOrdenes() {
         return;
     }
     reached("CIGH");
+    // Each line is worth what its stored details pay, reckoned as the orders register reckons
+    // it after an edit; the order is the sum of its lines.
+    std::vector<std::vector<const CIGHRecord*>> byLine(QLCIGD.size());
+    for (const DetailRow& row : QLCIGH) {
+        const auto line = lineIndex_.find(row.r.CNSFCT.clip());
+        if (row.r.VALOR > 0 && line != lineIndex_.end()) byLine[line->second].push_back(&row.r);
+    }
+    double total = 0;
+    for (size_t i = 0; i < QLCIGD.size(); ++i) {
+        QLCIGD[i].VALOR = redondea(ValorLinea(byLine[i]));
+        total += QLCIGD[i].VALOR;
+    }
+    for (CIGRecord& h : QLCIG)
+        h.VALOR = redondea(total);
     records.clear();
     for (const CIGDRecord& l : QLCIGD)
         records.push_back(&l);
@@ -833,12 +848,13 @@ void GeneradorOrden::DistribuyeNotas() {
                 n.VR_CIGD = line.VALOR;
             }
         }
-        const double adjustment = line.VALOR * LOC.Factor;
+        // The line moves by the shares spread on it, as the register reckons a line with shares.
+        std::vector<const CIGNRecord*> own;
+        for (size_t k = QCIGN.size() - shares.size(); k < QCIGN.size() && !shares.empty(); ++k)
+            if (QCIGN[k].CNSFCT == line.CNSFCT) own.push_back(&QCIGN[k]);
         CIGD() = line;
         const bool found = CIGD.file().tryFetch(CIGDLLAVE);
-        if (found)
-            CIGD().VALOR = redondea(LOC.Sentido == QLatin1String("DB") ? line.VALOR + adjustment
-                                                                       : line.VALOR - adjustment);
+        if (found) CIGD().VALOR = redondea(line.VALOR + ValorLinea({}, own));
         if (!found || !CIGD.file().tryUpdate()) {
             falla(S("ERROR AL CREAR ORDEN (CIGD)"));
             return;

@@ -8,6 +8,7 @@
 #include "frame/process_log.h"
 #include "frame/queues.h"
 #include "notes/totales_nota.h"
+#include "orders/valor_linea.h"
 #include "platform/accounting/numbering.h"
 #include "platform/accounting/settings.h"
 #include "platform/accounting/sql.h"
@@ -643,6 +644,19 @@ void GeneradorOrdenTP2::GrabaOrdenesTP2() {
     if (!CIGH.file().insertMany(records)) return falla(S("CIGH "));
     reached("CIGH");
     records.clear();
+    // Each line is worth what its details pay, reckoned as the orders register reckons it.
+    std::vector<std::vector<const CIGHRecord*>> byLine(QLCIGD.size());
+    for (const CIGHRecord& d : QLCIGH) {
+        const auto line = lineas_.find(d.CNSFCT.clip());
+        if (line != lineas_.end()) byLine[line->second].push_back(&d);
+    }
+    double total = 0;
+    for (size_t i = 0; i < QLCIGD.size(); ++i) {
+        QLCIGD[i].VALOR = redondea(ValorLinea(byLine[i]));
+        total += QLCIGD[i].VALOR;
+    }
+    for (CIGRecord& h : QLCIG)
+        h.VALOR = total;
     for (CIGDRecord& l : QLCIGD) {
         l.VALOR = redondea(l.VALOR);
         // The voucher prints it as what the order paid on the commitment.
@@ -732,6 +746,7 @@ void GeneradorOrdenTP2::AjustaDetallesLinea(const CIGDRecord& line) {
     std::vector<CIGHRecord> details = data::rowsOf(CIGH.file(), CIGH());
     std::stable_sort(details.begin(), details.end(),
                      [](const CIGHRecord& a, const CIGHRecord& b) { return a.N_CUOTA < b.N_CUOTA; });
+    std::vector<CIGHRecord> adjusted;
     for (const CIGHRecord& d : details) {
         CIGH() = d;
         if (!CIGH.file().tryFetch(CIGHLLAVE)) return falla(S("CIGH "));
@@ -739,8 +754,9 @@ void GeneradorOrdenTP2::AjustaDetallesLinea(const CIGDRecord& line) {
         CIGH().VALOR =
             redondea(Sentido == QLatin1String("DB") ? CIGH().VALOR + adjustment : CIGH().VALOR - adjustment);
         if (!CIGH.file().tryUpdate()) return falla(S("CIGH "));
-        TotalLinea += isDB(CIGH().DB_CR.str()) ? CIGH().VALOR : -CIGH().VALOR;
+        adjusted.push_back(CIGH());
     }
+    TotalLinea = ValorLinea(adjusted);
 }
 
 void GeneradorOrdenTP2::CancelaNota(const QString& key) {

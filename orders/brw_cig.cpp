@@ -12,6 +12,7 @@
 #include "orders/globals.h"
 #include "orders/imprime_comprobantes.h"
 #include "orders/order_lists.h"
+#include "orders/valor_linea.h"
 #include "platform/accounting/sql.h"
 #include "platform/data/context.h"
 #include "platform/data/file.h"
@@ -255,18 +256,10 @@ void BrwCIG::FrmCIGD() {
 // ---- The routines ----
 
 void BrwCIG::ValorLinea() {
+    // The line's value as the generations reckon it, from its details and the notes spread on it.
     LOC.ValorLinea = 0;
-    CIGH().clear();
-    CIGH().CNSCIG = CIG().CNSCIG;
-    CIGH().CNSFCT = LOC.CNSFCT;
-    if (!CIGH.file().setRange(CIGHLLAVE, 2)) return;
-    while (CIGH.file().next()) {
-        if (!CIGH().ESTADO.isBlank()) continue;
-        if (CIGH().DB_CR.clip() == QLatin1String("DB"))
-            LOC.ValorLinea += CIGH().VALOR;
-        else
-            LOC.ValorLinea -= CIGH().VALOR;
-    }
+    double value = 0;
+    if (ValorLineaGuardada(CIG().CNSCIG.str(), LOC.CNSFCT.str(), value)) LOC.ValorLinea = value;
 }
 
 bool BrwCIG::GrabaValorLinea() {

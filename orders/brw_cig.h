@@ -3,8 +3,9 @@
 // selected order and the details of the selected line. The header, line and detail forms write
 // only their own record; after each completed edit the register brings the rest up to date in
 // one transaction (the details of a new line from its commitment's open items, the details and
-// lines that no longer belong deleted, line values and the order total rebuilt from the details,
-// the paid amounts of every commitment touched rebuilt by ControlFCT). A refused write rolls the
+// lines that no longer belong deleted, line values and the order total rebuilt from the details
+// as the generations reckon them (orders/valor_linea.h), the paid amounts of every commitment
+// touched rebuilt by ControlFCT). A refused write rolls the
 // step back and shows the database's message. The vouchers numbered while the register is open
 // are printed when it closes and when the class changes (under the class they were made in).
 #pragma once

@@ -779,7 +779,9 @@ TEST_P(OrderGeneration, MarkedNotesAndCrossedCommitmentsMoveTheOrderInProportion
          "R2:1:540:1:C:1 R2:2:357.447:2:C:1",
          "|",
          "R2:60|R2:1:60 R2:2:42.5532"},
-        {"rounding: shares of 0.5 and lines of 499.5 become whole, the header their sum",
+        // A line is its details' value and the shares spread on it: each share of 0.5 becomes 1,
+        // and the line falls by it.
+        {"rounding: shares of 0.5 become whole and the lines fall by them, the header their sum",
          [] {
              setting("CIG:RoundCIG", "1");
              payableNote("N1", "C", 1);
@@ -787,8 +789,8 @@ TEST_P(OrderGeneration, MarkedNotesAndCrossedCommitmentsMoveTheOrderInProportion
          {{"F4", 500}, {"F5", 500}},
          {listedNote("N1")},
          {},
-         "F4:500 F5:500",
-         "1000",
+         "F4:499 F5:499",
+         "998",
          "F4:1:1:1000:500:0.001:DB:C:N1:N-N1:1 F5:1:1:1000:500:0.001:DB:C:N1:N-N1:1",
          "N1:1:1:1:C:1 N1:2:1:2:C:",
          "N1:1|N1:1:1:1:K N1:2:1:1:K",
