@@ -3,26 +3,12 @@
 
 namespace zort::runtime {
 
-namespace {
-thread_local unsigned long long told = 0;
-}
-
 int Message(const QString& text, const QString& caption, int icon, const Buttons& buttons, int defaultButton,
             int style) {
-    return Message(MessageBox{text, caption, icon, buttons, defaultButton, style});
-}
-
-int Message(const MessageBox& box) {
-    ++told;
-    return driver().message(box);
-}
-
-unsigned long long ToldCount() {
-    return told;
+    return driver().message(MessageBox{text, caption, icon, buttons, defaultButton, style});
 }
 
 void Stop(const QString& text) {
-    ++told;
     Driver& d = driver();
     if (d.stop(text) == StopChoice::EndProgram) d.endProgram();
 }

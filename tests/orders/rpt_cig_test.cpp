@@ -5,7 +5,6 @@
 // handler and the voucher.
 #include "fixtures/artifacts.h"
 #include "fixtures/database_fixture.h"
-#include "fixtures/destination.h"
 #include "fixtures/print.h"
 #include "fixtures/rows.h"
 #include "frame/globals.h"
@@ -122,7 +121,8 @@ protected:
     // The user sends the voucher to `destination` under the base name `base`, then closes the
     // preview (or prints from it).
     void prints(const QString& destination, const QString& base, bool print = false) {
-        zort::testing::chooseDestination(user.driver.opens(QStringLiteral("O_GETDEV")), destination)
+        user.driver.opens(QStringLiteral("O_GETDEV"))
+            .type(QStringLiteral("?WUQ:DESTINO"), destination)
             .type(QStringLiteral("?WUQ:TMPFILE"), base)
             .press(QStringLiteral("?OK"))
             .opens(QStringLiteral("Zort1:RptCIG"))

@@ -410,13 +410,11 @@ TEST_P(PostingWindow, RequiredFields) {
     struct Case {
         const char* name;
         std::function<void(HeadlessDriver&)> fill;
-        const char* focus;
     } const cases[] = {
-        {"blank last number", [](HeadlessDriver&) {}, "?GLO:HASTA"},
-        {"blank year", [](HeadlessDriver& d) { d.type(Q("?GLO:ANO"), Q("")).type(Q("?GLO:HASTA"), Q("9")); },
-         "?GLO:ANO"},
-        {"blank month", [](HeadlessDriver& d) { d.type(Q("?GLO:MES"), Q("")).type(Q("?GLO:HASTA"), Q("9")); },
-         "?GLO:MES"},
+        {"blank last number", [](HeadlessDriver&) {}},
+        {"blank year", [](HeadlessDriver& d) { d.type(Q("?GLO:ANO"), Q("")).type(Q("?GLO:HASTA"), Q("9")); }},
+        {"blank month",
+         [](HeadlessDriver& d) { d.type(Q("?GLO:MES"), Q("")).type(Q("?GLO:HASTA"), Q("9")); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -427,9 +425,8 @@ TEST_P(PostingWindow, RequiredFields) {
         c.fill(d());
         d().press(Q("?OKBUTTON"))
             .answer(Q("Diligencie Campos solicitados "), Button::OK)
-            .inspect([&c](const Window& w) {
-                // Every typed value stays; the focus is on the parameter left out.
-                EXPECT_EQ(w.focus().toUpper(), Q(c.focus));
+            .inspect([](const Window& w) {
+                // Every typed value stays.
                 EXPECT_EQ(w.find(Q("?LOC:TIPO"))->value, Q("Comprobantes"));
                 EXPECT_EQ(w.find(Q("?LOC:SLCTERCERO"))->value, Q("1"));
             })

@@ -5,7 +5,6 @@
 #include "fixtures/artifacts.h"
 #include "fixtures/database_fixture.h"
 #include "fixtures/demo.h"
-#include "fixtures/destination.h"
 #include "fixtures/print.h"
 #include "fixtures/rows.h"
 #include "frame/globals.h"
@@ -129,7 +128,8 @@ protected:
     // meanwhile (its stop messages).
     void prints(const char* report, void (*procedure)(), const QString& destination, const QString& base,
                 const std::function<void(runtime::HeadlessDriver&)>& during = {}, bool print = false) {
-        zort::testing::chooseDestination(user.driver.opens(Q("O_GETDEV")), destination)
+        user.driver.opens(Q("O_GETDEV"))
+            .type(Q("?WUQ:DESTINO"), destination)
             .type(Q("?WUQ:TMPFILE"), base)
             .press(Q("?OK"))
             .opens(Q(report));
@@ -508,7 +508,8 @@ TEST_P(PostingReportsOnTheDemo, EachReportAsFilesAPersonCanOpen) {
         SCOPED_TRACE(c.window);
         GLO::CLASE = c.clase;
         const auto answer = [&](const QString& destination, const QString& base, bool print) {
-            zort::testing::chooseDestination(user.driver.opens(Q("O_GETDEV")), destination)
+            user.driver.opens(Q("O_GETDEV"))
+                .type(Q("?WUQ:DESTINO"), destination)
                 .type(Q("?WUQ:TMPFILE"), base)
                 .press(Q("?OK"))
                 .opens(Q(c.window));
