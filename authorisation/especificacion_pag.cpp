@@ -471,10 +471,21 @@ private:
             {kCuentaT, GLO::CTA_BCOT.isBlank()},  {kBanco, GLO::BANCO.isBlank()},
             {kSucursal, GLO::SUCURSAL.isBlank()}, {kCuenta, GLO::CTA_BCO.isBlank()},
             {kCheque, GLO::N_CHEQUE.isBlank()}};
+        // The first field asked for and left blank is where the person goes to fill it in.
+        QString first;
         for (const QString& c : texts)
-            if (missing(c, blank.at(c))) result = 2;
-        if (missing(kFCheque, !(GLO::F_CHEQUE > 0))) result = 2;
-        if (LOC.CbteManual == 1 && is(GLO::CLASE_NOM.str(), "C") && GLO::N_CBTE.isBlank()) result = 2;
+            if (missing(c, blank.at(c))) {
+                result = 2;
+                if (first.isEmpty()) first = c;
+            }
+        if (missing(kFCheque, !(GLO::F_CHEQUE > 0))) {
+            result = 2;
+            if (first.isEmpty()) first = kFCheque;
+        }
+        if (LOC.CbteManual == 1 && is(GLO::CLASE_NOM.str(), "C") && GLO::N_CBTE.isBlank()) {
+            result = 2;
+            if (first.isEmpty()) first = kCbte;
+        }
         if (result == 0) {
             const Period p = closedPeriod();
             // A period that could not be read is not taken for an open one.
@@ -485,7 +496,7 @@ private:
         case 1:
             return refuse(S("Forma de pago No Indicada"), S("Indiquela"), kForma);
         case 2:
-            return refuse(S("Indique Campos Solicitados"), S("Revise"), kForma);
+            return refuse(S("Indique Campos Solicitados"), S("Revise"), first.isEmpty() ? kForma : first);
         case 3:
             return refuse(S("Fecha de Comprobante En periodo Cerrado"), S("Revise"), kFecha);
         default:

@@ -10,6 +10,8 @@
 #include "notes/exports.h"
 #include "orders/exports.h"
 #include "plan/exports.h"
+#include "platform/runtime/printers.h"
+#include "platform/runtime/qt/desktop.h"
 #include "platform/runtime/qt/qt_driver.h"
 #include "queries/exports.h"
 #include "queries/reports/exports.h"
@@ -35,6 +37,8 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zort1"));
+    runtime::qt::installSpanishTranslations();
+    runtime::setPrinterProbe(runtime::qt::printerInstalled);
     runtime::QtDriver driver;
     runtime::ScopedDriver scope(driver);
     const host::Started started = host::startUp(QApplication::arguments());

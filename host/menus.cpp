@@ -97,17 +97,23 @@ std::function<void()> newCommitmentIn(const char* procedure, const char* clase) 
     };
 }
 // A variant register's item form: a new item of the commitment last selected in a register; with
-// none, the form only shows.
+// none, the person is told to choose one first, rather than meeting an empty form.
 std::function<void()> newItemIn(const char* procedure) {
     return [procedure] {
         tables::FCT().clear();
         tables::FCT().CNSFCT = GLO::CNSFCTSEL.str();
-        const bool found = !GLO::CNSFCTSEL.isBlank() && tables::FCT.file().tryFetch(tables::FCTLLAVE0);
-        if (!found) tables::FCT().clear();
+        if (GLO::CNSFCTSEL.isBlank() || !tables::FCT.file().tryFetch(tables::FCTLLAVE0)) {
+            tables::FCT().clear();
+            runtime::Message(
+                QStringLiteral("No hay un compromiso elegido. Elija primero el compromiso en uno "
+                               "de los registros de compromisos; el ítem se agrega a ese compromiso."),
+                QStringLiteral("Item del Compromiso"), runtime::Icon::Information);
+            return;
+        }
         GLO::CLASE = tables::FCT().CLASE.str();
         tables::FCTI().clear();
         zort::plan::GFCTIGroup group{QStringLiteral("N"), QStringLiteral("0"), 0};
-        data::ctx().GlobalRequest = found ? framework::Request::Insert : framework::Request::View;
+        data::ctx().GlobalRequest = framework::Request::Insert;
         zort1::callExported(QString::fromLatin1(procedure), group);
     };
 }
@@ -196,13 +202,13 @@ const std::vector<MenuEntry>& menuEntries() {
          QStringLiteral("ZORT1:FRMFCTXX:P"), newCommitmentIn("ZORT1:FRMFCTXX", "P")},
         {QStringLiteral("&Formularios"), QStringLiteral("Compromiso por &Cobrar sin Control Contable"),
          QStringLiteral("ZORT1:FRMFCTXX:C"), newCommitmentIn("ZORT1:FRMFCTXX", "C")},
-        {QStringLiteral("&Formularios"), QStringLiteral("Compromiso por Pa&gar Trasquevo"),
+        {QStringLiteral("&Formularios"), QStringLiteral("Compromiso por Pa&gar Vomerand"),
          QStringLiteral("ZORT1:FRMFCTTRASQU:P"), newCommitmentIn("ZORT1:FRMFCTTRASQU", "P")},
-        {QStringLiteral("&Formularios"), QStringLiteral("Compromiso por C&obrar Trasquevo"),
+        {QStringLiteral("&Formularios"), QStringLiteral("Compromiso por C&obrar Vomerand"),
          QStringLiteral("ZORT1:FRMFCTTRASQU:C"), newCommitmentIn("ZORT1:FRMFCTTRASQU", "C")},
         {QStringLiteral("&Formularios"), QStringLiteral("&Item del Compromiso sin Control Contable"),
          QStringLiteral("ZORT1:FRMFCTICXX"), newItemIn("ZORT1:FRMFCTICXX")},
-        {QStringLiteral("&Formularios"), QStringLiteral("I&tem del Compromiso Trasquevo"),
+        {QStringLiteral("&Formularios"), QStringLiteral("I&tem del Compromiso Vomerand"),
          QStringLiteral("ZORT1:FRMFCTICTRASQU"), newItemIn("ZORT1:FRMFCTICTRASQU")},
         notesOf("Notas por &Pagar", "ZORT1:BRWNDC:P", "P"),
         notesOf("Notas por &Cobrar", "ZORT1:BRWNDC:C", "C"),

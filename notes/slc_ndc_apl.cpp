@@ -128,7 +128,20 @@ void SlcNDCapl::FiltroAplicacion() {
         f += S("ESTADO = ") + FNSQLFMT("1") + a + S("CNSCIG = ") + FNSQLFMT("XXX") + S(")");
     Filtro = f;
     if (!notes->setFilter(Filtro.clip())) framework::tell(Tell::Message, Filtro.clip());
+    // The buttons say what they will do in the mode chosen.
+    const QString action = AplicacionNotas::aplicar() ? S("Aplicar") : S("Reversar");
+    window().setPrompt(kStart, action);
+    window().setPrompt(kChange, action);
     Display();
+}
+
+bool SlcNDCapl::confirmaReversion() {
+    if (AplicacionNotas::aplicar()) return true;
+    return runtime::Message(S("¿Reversa la aplicación de la Nota ") + NDC().N_NOTA.clip() +
+                                S("? Sus líneas vuelven a quedar sin aplicar."),
+                            S("Reversar Aplicación"), runtime::Icon::Question,
+                            runtime::Button::Yes + runtime::Button::No,
+                            runtime::Button::No) == runtime::Button::Yes;
 }
 
 bool SlcNDCapl::rowChosen() const {
@@ -155,6 +168,7 @@ void SlcNDCapl::InicioDirecto() {
     if (!mayApply() || !rowChosen() || !start || start->hidden || start->disabled) return;
     // The chosen row's note, as the list shows it now, never what the buffer was left holding.
     notes->selectRow(notes->selected());
+    if (!confirmaReversion()) return;
     APL.InicioDirecto();
     // What the list shows is what the transaction left, committed or rolled back.
     notes->resetFromFile();
@@ -164,7 +178,7 @@ int SlcNDCapl::Run(int number, int request) {
     NoteSplitPending = 0;
     const int result = NotasPorClase::Run(number, request);
     APL.LOC.NDCCNS = NDC().NDCCNS.clip();
-    if (number == 1 && result == Response::Completed && mayApply()) {
+    if (number == 1 && result == Response::Completed && mayApply() && confirmaReversion()) {
         APL.TransaccionAplicacion();
         notes->resetFromFile();
     }

@@ -41,6 +41,9 @@ protected:
 
 private:
     bool mayApply() const;
+    // In mode "Reversar", asks the person to confirm the reversal of the note in the buffer; true
+    // in mode "Aplicar" or on Yes.
+    bool confirmaReversion();
     bool rowChosen() const;
 };
 

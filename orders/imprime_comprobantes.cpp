@@ -9,6 +9,7 @@
 #include "platform/data/tables/tdr.h"
 #include "platform/reports/output.h"
 #include "platform/runtime/driver.h"
+#include "platform/runtime/runtime.h"
 
 #include <QScopeGuard>
 
@@ -48,7 +49,7 @@ void ImprimeComprobantes(const QString& desde, const QString& hasta) {
         box.text = QStringLiteral("Error de Ejecución del DLL : ") + QString::number(answer) + file.clip();
         box.icon = zort::runtime::Icon::Question;
         box.buttons = zort::runtime::Button::OK;
-        zort::runtime::driver().message(box);
+        zort::runtime::Message(box);
     }
 }
 

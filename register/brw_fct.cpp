@@ -195,7 +195,13 @@ void BrwFCT::buildWindow() {
     };
     // Only the first column takes the posted colours; the others keep the list's own.
     commitments->colours = [](runtime::ListRow& row) {
-        row[0].colours = framework::postedColours(FCT().EST_CONTAB.clip() == QLatin1String("C"));
+        const bool posted = FCT().EST_CONTAB.clip() == QLatin1String("C");
+        row[0].colours = framework::postedColours(posted);
+        // The yellow says posted; the tip says so in words, with the voucher.
+        if (!posted) return;
+        const QString voucher = (FCT().COMPROBANTE.clip() + S(" ") + FCT().DOCUMENTO.clip()).trimmed();
+        row[0].tip = voucher.isEmpty() ? S("Compromiso contabilizado")
+                                       : S("Compromiso contabilizado: comprobante ") + voucher;
     };
 
     button(kInsert3, S("&Insertar"));
@@ -682,7 +688,11 @@ void BrwFCT::deferralDates() {
 }
 
 int BrwFCT::Run(int number, int request) {
-    if (SEC.Derechos == 0) request = Request::View;
+    // Choosing a period changes nothing: a user without rights on the register still picks.
+    if (SEC.Derechos == 0 && request != Request::Select) request = Request::View;
+    // The item forms the commitment's insert opens run through here too: only the commitment's
+    // own call starts afresh.
+    if (number == 2) inserted_.clear();
     LOC.CNSFCT_ANT = FCT().CNSFCT.str();
     LOC.VR_FACTURA_ANT = FCT().VR_FACTURA;
     LOC.TRANSACCION_ANT = FCT().TRANSACCION.str();
@@ -751,6 +761,11 @@ int BrwFCT::Run(int number, int request) {
         reread(LOC.CNSFCT_ANT.str());
         commitments->resetFromFile();
     }
+    if (number == 2 && !inserted_.isEmpty()) {
+        // A person who has just added a commitment finds it selected, its items beside it.
+        reread(inserted_);
+        if (!FCT().CNSFCT.isBlank()) commitments->resetFromBuffer();
+    }
     return cancelled ? Response::Cancelled : data::ctx().GlobalResponse;
 }
 
@@ -800,6 +815,7 @@ void BrwFCT::FrmFCT_() {
         g.GlobalResponse = Response::Cancelled;
     };
     if (LOC.Request == Request::Insert) {
+        inserted_ = FCT().CNSFCT.str();
         firstItems(" 1 Loc:Number ");
     } else if (LOC.Request == Request::Change) {
         if (items->rowCount() == 0) {

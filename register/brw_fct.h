@@ -137,6 +137,8 @@ public:
         zort::CString<41> CNSFCT_NUEVO;
         zort::CString<10040> SQLUPD;
     } LOC;
+    // The commitment an insert of this Run saved, blank otherwise: the list shows it selected.
+    QString inserted_;
     // The advance request primed by Run from the selected item, for the item routines.
     zort::plan::AnticipoGroup PTC;
     // The posting request and the voucher lines of the latest posting (emptied after its report).

@@ -538,7 +538,8 @@ int requestByOwnRights(const QString& securityName, int request) {
 }
 
 int SecuredWindow::Run(int number, int request) {
-    if (SEC.Derechos == 0) request = Request::View;
+    // Choosing a row changes nothing: a user without rights on this window still picks.
+    if (SEC.Derechos == 0 && request != Request::Select) request = Request::View;
     if (this->request() == Request::View) return Response::Cancelled;
     auto it = procedures_.find(number);
     if (it == procedures_.end()) return Response::Cancelled;

@@ -3,8 +3,10 @@
 #include "platform/framework/window_manager.h"
 
 #include "platform/core/picture.h"
+#include "platform/core/text.h"
 #include "platform/data/context.h"
 #include "platform/runtime/driver.h"
+#include "platform/runtime/runtime.h"
 
 #include <QLocale>
 #include <optional>
@@ -17,6 +19,10 @@ using runtime::ControlKind;
 using runtime::EventKind;
 
 namespace {
+
+bool sameName(const QString& a, const QString& b) {
+    return QString::compare(clip(a), clip(b), Qt::CaseInsensitive) == 0;
+}
 
 // Controls whose value is one of a set, held as the variable's plain value.
 bool holdsPlainValue(const Control& c) {
@@ -64,10 +70,13 @@ int WindowManager::Kill() {
     return Level::Benign;
 }
 
+thread_local unsigned long long WindowManager::windowsOpened = 0;
+
 void WindowManager::Ask() {
     window_.clearClose();
     ApplyRules();
     Display();
+    ++windowsOpened;
     runtime::driver().run(window_, *this);
 }
 
@@ -79,9 +88,52 @@ void WindowManager::take(const runtime::Event& event) {
         Display();
         return;
     }
+    const bool completing = event.kind == EventKind::Accepted && isCompletion(event.control);
+    const unsigned long long told = runtime::ToldCount();
+    const unsigned long long opened = windowsOpened;
     TakeEvent();
+    if (completing && !window_.closeRequested() && told == runtime::ToldCount() && opened == windowsOpened)
+        tellSilentRefusal(event.control);
     if (!window_.closeRequested()) ApplyRules();
     Display();
+}
+
+bool WindowManager::isCompletion(const QString& control) const {
+    const Control* c = window_.find(control);
+    if (!c || c->kind != ControlKind::Button) return false;
+    if (isNamed(*c, ok_) || sameName(c->name, QStringLiteral("?OK"))) return true;
+    return QString(c->prompt)
+               .remove(QLatin1Char('&'))
+               .trimmed()
+               .compare(QLatin1String("Aceptar"), Qt::CaseInsensitive) == 0;
+}
+
+void WindowManager::tellSilentRefusal(const QString& pressed) {
+    // A completion refused by sending the focus to a field without a word: the person is told
+    // which field, by its prompt, and the focus stays there.
+    const Control* field = window_.find(window_.focus());
+    if (!field || sameName(field->name, pressed)) return;
+    switch (field->kind) {
+    case ControlKind::Entry:
+    case ControlKind::TextArea:
+    case ControlKind::DropList:
+    case ControlKind::Check:
+    case ControlKind::Option:
+    case ControlKind::Spin:
+        break;
+    default:
+        return; // a list, a button, a tab: the focus went there for another reason
+    }
+    QString prompt = QString(field->prompt).remove(QLatin1Char('&')).trimmed();
+    while (prompt.endsWith(QLatin1Char(':')) || prompt.endsWith(QLatin1Char('.')))
+        prompt.chop(1);
+    prompt = prompt.trimmed();
+    if (prompt.isEmpty()) prompt = clip(field->name).section(QLatin1Char(':'), -1);
+    const QString text = field->required && hasNoValue(*field)
+                             ? QStringLiteral("Falta el dato «%1», que es obligatorio.").arg(prompt)
+                             : QStringLiteral("Revise el dato «%1».").arg(prompt);
+    runtime::Message(text, window_.caption(), runtime::Icon::Warning);
+    window_.setFocus(field->name);
 }
 
 int WindowManager::TakeEvent() {

@@ -196,6 +196,14 @@ private:
     data::Context* context_ = nullptr;
     std::vector<Binding> bindings_;
     std::map<std::pair<int, QString>, Handler> handlers_; // (event kind, control upper case)
+    // A button that completes the window: its OK control, "?OK", or one that reads "Aceptar".
+    bool isCompletion(const QString& control) const;
+    // After a completion that did not close the window, told nothing and opened no window: when
+    // the focus went to a field, says which one, by its prompt.
+    void tellSilentRefusal(const QString& pressed);
+    // Windows this thread has opened so far: a completion that opened one was not silent.
+    static thread_local unsigned long long windowsOpened;
+
     QString ok_;
     QString cancel_;
     int response_ = Response::Cancelled;

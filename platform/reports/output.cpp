@@ -4,6 +4,7 @@
 #include "platform/data/context.h"
 #include "platform/data/globals.h"
 #include "platform/framework/window_manager.h"
+#include "platform/runtime/printers.h"
 
 #include <QDir>
 #include <QMutex>
@@ -16,8 +17,20 @@ namespace {
 class OutputChoice : public framework::WindowManager {
 public:
     OutputChoice() : WindowManager(QStringLiteral("O_GETDEV"), QStringLiteral("Salida del Reporte")) {
+        // Only what this machine has: the printer when one is installed, else the screen first.
+        const bool printer = runtime::PrinterInstalled();
+        std::vector<runtime::Choice> roads{{QStringLiteral("Pantalla"), QStringLiteral("Pantalla")}};
+        if (printer) roads.push_back({QStringLiteral("Impresora"), QStringLiteral("Impresora")});
+        roads.push_back({QStringLiteral("Disco (PDF)"), QStringLiteral("Disco")});
+        roads.push_back({QStringLiteral("Archivo (separado por comas)"), QStringLiteral("Archivo")});
+        roads.push_back({QStringLiteral("Imágenes de las páginas (MetaFile)"), QStringLiteral("MetaFile")});
+        roads.push_back({QStringLiteral("Correo (Email)"), QStringLiteral("Email")});
         destino = WUQ::DESTINO.clip();
-        if (destino.isEmpty()) destino = QStringLiteral("Impresora");
+        // A destination kept from before stays, in its own spelling, unless it is a printer that
+        // is no longer there.
+        if (destino.isEmpty() ||
+            (!printer && destino.compare(QLatin1String("Impresora"), Qt::CaseInsensitive) == 0))
+            destino = printer ? QStringLiteral("Impresora") : QStringLiteral("Pantalla");
         tmpfile = WUQ::TMPFILE.clip();
         genprint = WUQ::GENPRINT.str();
         copias = WUQ::NCOPIAS > 0 ? WUQ::NCOPIAS : 1;
@@ -28,9 +41,7 @@ public:
         runtime::Window& w = window();
         // The suite keeps the destination as the word typed: only the words the reports know
         // choose a road, each under its own rule of letter case.
-        w.add(runtime::Control::entry(
-            QStringLiteral("?WUQ:DESTINO"),
-            QStringLiteral("Destino (Impresora, Disco, Archivo, MetaFile, Email) :"), QStringLiteral("@s9")));
+        w.add(runtime::Control::dropList(QStringLiteral("?WUQ:DESTINO"), QStringLiteral("Destino :"), roads));
         w.add(runtime::Control::entry(QStringLiteral("?WUQ:TMPFILE"), QStringLiteral("Archivo :"),
                                       QStringLiteral("@s60")));
         w.add(runtime::Control::entry(QStringLiteral("?WUQ:GENPRINT"), QStringLiteral("Impresora :"),

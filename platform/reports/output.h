@@ -17,8 +17,11 @@ namespace zort::reports {
 // full name is cut.
 inline zort::String<80> AsciiFileName;
 
-// The output-choice window: the user types the destination ("?WUQ:DESTINO": "Impresora",
-// "Disco", "Archivo", "MetaFile", "Email"; any other word is the printer), the base name of the output files
+// The output-choice window: the user chooses the destination from what the machine has
+// ("?WUQ:DESTINO": "Pantalla", "Impresora" only when a printer is installed, "Disco", "Archivo",
+// "MetaFile", "Email"; the first two preview, from where the person prints; a destination kept from
+// before stays as it is spelled, the printer when there is none becomes "Pantalla"), the base name of the
+// output files
 // ("?WUQ:TMPFILE"), the copies, the printer of "Disco", landscape and the font. "?OK" keeps the choice in the
 // WUQ settings and leaves GlobalRequest at 0; "?Cancel" or closing it leaves GlobalRequest at 2 and the
 // settings as they were. WUQ::PROCESO is left alone. A blank base name becomes the security name (":" as "_")

@@ -129,7 +129,7 @@ void ReportManager::runProcess() {
         box.text = QStringLiteral("No se puede leer el filtro del reporte: ") + why;
         box.caption = securityName();
         box.icon = runtime::Icon::Warning;
-        runtime::driver().message(box);
+        runtime::Message(box);
         return;
     }
     QString statement = QStringLiteral("SELECT * FROM ") + QLatin1String(view_.name());
@@ -223,7 +223,7 @@ void ReportManager::writePdf(const QStringList& pages, const QString& file) {
         box.text = QStringLiteral("No se puede escribir el archivo ") + file;
         box.caption = securityName();
         box.icon = runtime::Icon::Warning;
-        runtime::driver().message(box);
+        runtime::Message(box);
     }
 }
 

@@ -3,12 +3,26 @@
 
 namespace zort::runtime {
 
+namespace {
+thread_local unsigned long long told = 0;
+}
+
 int Message(const QString& text, const QString& caption, int icon, const Buttons& buttons, int defaultButton,
             int style) {
-    return driver().message(MessageBox{text, caption, icon, buttons, defaultButton, style});
+    return Message(MessageBox{text, caption, icon, buttons, defaultButton, style});
+}
+
+int Message(const MessageBox& box) {
+    ++told;
+    return driver().message(box);
+}
+
+unsigned long long ToldCount() {
+    return told;
 }
 
 void Stop(const QString& text) {
+    ++told;
     Driver& d = driver();
     if (d.stop(text) == StopChoice::EndProgram) d.endProgram();
 }

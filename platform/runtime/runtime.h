@@ -13,6 +13,13 @@ namespace zort::runtime {
 int Message(const QString& text, const QString& caption = {}, int icon = Icon::None,
             const Buttons& buttons = Button::OK, int defaultButton = 0, int style = MessageStyle::Normal);
 
+// The same for a box made beforehand.
+int Message(const MessageBox& box);
+
+// How many message boxes and error stops this thread has shown so far: a window that refused a
+// completion can tell whether the person was told why.
+unsigned long long ToldCount();
+
 // The error stop: shows the text and lets the user end the whole program (this call then does not
 // return) or go on, in which case it returns and the routine continues after what failed.
 void Stop(const QString& text);

@@ -8,6 +8,7 @@
 namespace zort::runtime {
 
 namespace ShellResult {
+inline constexpr int Told = 1; // the driver told the person itself: the caller tells nothing more
 inline constexpr int FileNotFound = 2;
 inline constexpr int PathNotFound = 3;
 inline constexpr int NoAssociation = 31;

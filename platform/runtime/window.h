@@ -59,6 +59,7 @@ struct ListColumn {
 struct ListCell {
     QString text;
     CellColours colours;
+    QString tip = {}; // shown when the pointer rests on the cell; empty: none
 };
 using ListRow = std::vector<ListCell>;
 
@@ -226,6 +227,11 @@ public:
     void clearAlerts() { alerts_.clear(); }
     bool alerts(int key) const { return alerts_.count(key) != 0; }
 
+    // The button Enter presses when no control takes the key: "?OK" unless the window names
+    // another (a selection window's "?Select").
+    const QString& defaultButton() const { return defaultButton_; }
+    void setDefaultButton(const QString& name) { defaultButton_ = name; }
+
     const QString& statusText() const { return status_; }
     void setStatusText(const QString& text) { status_ = text; }
     // The timer in hundredths of a second; 0: none.
@@ -250,6 +256,7 @@ private:
     QString caption_;
     std::deque<Control> controls_;
     std::set<int> alerts_;
+    QString defaultButton_ = QStringLiteral("?OK");
     QString status_;
     QString focus_;
     int timer_ = 0;

@@ -44,6 +44,8 @@ public:
         button(kSelect, QStringLiteral("&Seleccionar"));
         button(kClose, QStringLiteral("&Cerrar"));
         setCancelControl(kClose);
+        // Enter chooses the highlighted row, as the button and a double click do.
+        window().setDefaultButton(kSelect);
         list_->sortOrder(definition.key, definition.rangeFields).locator(kLocator);
         onAccepted(kSelect, [this](Control&) { return choose(); });
         secure({kSelect, kClose});

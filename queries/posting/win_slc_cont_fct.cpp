@@ -445,7 +445,11 @@ private:
         if (missing) {
             zort::runtime::Message(S("Diligencie Campos solicitados "), S(" Verifique"),
                                    zort::runtime::Icon::Information);
-            window().setFocus(kClass);
+            // The focus on the first parameter left out, in the window's order: the period (its
+            // end date comes with it), then the last document.
+            window().setFocus(GLO::ANO.isBlank() || GLO::F_I <= 0 ? kYear
+                              : GLO::MES.isBlank()                ? kMonth
+                                                                  : kLast);
             return Level::Notify;
         }
         if (!VerificaExistencia()) {

@@ -370,7 +370,9 @@ PostingHeaderLayout notesHeader() {
     h.font = arial(8);
     h.titleFont = arial(8, true);
     h.frame = {94, 635, 7531, 563};
-    const Font b = garamond(11, true);
+    // Two sizes under the layout's own: the faces the system has are wider than the layout's, and at
+    // its size "Período" runs into "Comprobante".
+    const Font b = garamond(9, true);
     h.headings = {{"Nota", 167, 729, b},    {"Fecha", 1385, 729, b},      {"Tercero", 2385, 729, b},
                   {"Período", 146, 979, b}, {"Comprobante", 740, 979, b}, {"Documento", 1750, 979, b},
                   {"Cuenta", 2698, 979, b}, {"Valor", 6521, 979, b}};
@@ -391,7 +393,8 @@ RptNDCMCP::RptNDCMCP() : PostingReport(S("Zort1:RptNDCMCP"), IndexLine, notesHea
     setFont(note.header, garamond(10, true));
     r.groups.push_back(std::move(note));
 
-    Band line = postingLine("?RPT:LINEA", 188, {177, 396, 865, 1833, 2698, 3552, 5917, 7625}, "@s60", 2300,
+    // The month a space after the year: at the layout's place it prints over the year's last digit.
+    Band line = postingLine("?RPT:LINEA", 188, {177, 520, 865, 1833, 2698, 3552, 5917, 7625}, "@s60", 2300,
                             "@n21.2", 21);
     setFont(line, garamond(9));
     r.details = {line};

@@ -47,6 +47,10 @@ const QString Forma = Q("?GLO:FPF");
 const QString Accept = Q("?Button3");
 const QString Cancel = Q("?Close");
 const QString Fecha = Q("?GLO:F_INICIAL");
+// The fields a refusal for what is asked for leaves the focus on: the first one left blank.
+const QString CuentaT = Q("?GLO:CTA_BCOT");
+const QString FCheque = Q("?GLO:F_CHEQUE");
+const QString Cbte = Q("?GLO:N_CBTE");
 
 // The payment forms of the cases, each with what drives the rule.
 struct Form {
@@ -376,7 +380,7 @@ TEST_P(PaymentTerms, AcceptanceRefusesWhatIsMissingAndClosedPeriodsLast) {
          "Indiquela", &Forma},
         {"a required target left blank", "P", "0",
          both(form("TRANSFER"), [](HeadlessDriver& d) { d.type(Q("?GLO:CTA_BCOT"), Q("")); }),
-         "Indique Campos Solicitados", "Revise", &Forma},
+         "Indique Campos Solicitados", "Revise", &CuentaT},
         {"a document date of 0 with its group shown", "P", "0",
          both(form("INDICADO"),
               [](HeadlessDriver& d) {
@@ -385,12 +389,12 @@ TEST_P(PaymentTerms, AcceptanceRefusesWhatIsMissingAndClosedPeriodsLast) {
                       .type(Q("?GLO:CTA_BCOT"), Q("X"))
                       .type(Q("?GLO:N_CHEQUE"), Q("CH-1"));
               }),
-         "Indique Campos Solicitados", "Revise", &Forma},
+         "Indique Campos Solicitados", "Revise", &FCheque},
         {"the document group hidden", "P", "0", form("EFECTIVO"), nullptr, nullptr, nullptr},
         {"a receipt numbered by hand without a number", "C", "1", form("RECIBOX"),
-         "Indique Campos Solicitados", "Revise", &Forma},
+         "Indique Campos Solicitados", "Revise", &Cbte},
         {"the same in a closed period: 2 comes first", "C", "1", both(form("RECIBOX"), date("31.03.2026")),
-         "Indique Campos Solicitados", "Revise", &Forma},
+         "Indique Campos Solicitados", "Revise", &Cbte},
         {"a receipt numbered by hand with its number", "C", "1",
          both(form("RECIBOX"), [](HeadlessDriver& d) { d.type(Q("?GLO:N_CBTE"), Q("RC-7")); }), nullptr,
          nullptr, nullptr},

@@ -313,9 +313,13 @@ const Entry kFourthRegisterEntries[] = {
 
 // The variant registers' commitment forms, a new commitment of each class, and their item forms.
 const Entry kVariantFormEntries[] = {
-    {"ZORT1:FRMFCTXX:P", "zort1:FrmFCTXX"},         {"ZORT1:FRMFCTXX:C", "zort1:FrmFCTXX"},
-    {"ZORT1:FRMFCTTRASQU:P", "zort1:FrmFCTTrasqu"}, {"ZORT1:FRMFCTTRASQU:C", "zort1:FrmFCTTrasqu"},
-    {"ZORT1:FRMFCTICXX", "Zort1:FrmFCTIcXX"},       {"ZORT1:FRMFCTICTRASQU", "Zort1:FrmFCTIcTrasqu"},
+    {"ZORT1:FRMFCTXX:P", "zort1:FrmFCTXX"},
+    {"ZORT1:FRMFCTXX:C", "zort1:FrmFCTXX"},
+    {"ZORT1:FRMFCTTRASQU:P", "zort1:FrmFCTTrasqu"},
+    {"ZORT1:FRMFCTTRASQU:C", "zort1:FrmFCTTrasqu"},
+    // The item forms add to the commitment last chosen in a register.
+    {"ZORT1:FRMFCTICXX", "Zort1:FrmFCTIcXX", [](HeadlessDriver&) { GLO::CNSFCTSEL = kWithholdings; }},
+    {"ZORT1:FRMFCTICTRASQU", "Zort1:FrmFCTIcTrasqu", [](HeadlessDriver&) { GLO::CNSFCTSEL = kWithholdings; }},
 };
 
 // The queries.

@@ -550,6 +550,32 @@ TEST_F(Host, EveryMenuAppearsOnceAndEveryEntryHasItsOwnMnemonic) {
         << titles.join(QLatin1Char(',')).toStdString();
 }
 
+// Each variant register goes by one name in every menu that reaches it: its browse's and its forms'
+// entries all say it the same way.
+TEST(HostMenus, EachVariantRegisterHasOneNameInEveryMenu) {
+    struct Case {
+        const char* prefix; // the procedures of one variant
+        const char* name;   // what each of their entries says
+    } const cases[] = {
+        {"ZORT1:BRWFCTTRASQUEVO", "Vomerand"},      {"ZORT1:FRMFCTTRASQU", "Vomerand"},
+        {"ZORT1:FRMFCTICTRASQU", "Vomerand"},       {"ZORT1:BRWFCTXX", "sin Contro"},
+        {"ZORT1:FRMFCTXX", "sin Control Contable"}, {"ZORT1:FRMFCTICXX", "sin Control Contable"},
+        {"ZORT1:BRWFCTMOD", "con Abonos"}};
+    for (const Case& c : cases) {
+        int entries = 0;
+        for (const host::MenuEntry& m : host::menuEntries()) {
+            if (!m.procedure.startsWith(QLatin1String(c.prefix))) continue;
+            ++entries;
+            EXPECT_TRUE(QString(m.caption).remove(QLatin1Char('&')).contains(QLatin1String(c.name)))
+                << c.prefix << ": " << m.caption.toStdString();
+        }
+        EXPECT_GT(entries, 0) << c.prefix;
+    }
+    for (const host::MenuEntry& m : host::menuEntries())
+        EXPECT_FALSE(m.caption.contains(QLatin1String("Trasquevo"), Qt::CaseInsensitive))
+            << m.caption.toStdString();
+}
+
 // The note application window for each class and the notes query, each from its menu entry.
 TEST_F(Host, TheNoteApplicationAndTheNotesQueryOpenFromTheNotesMenu) {
     start();

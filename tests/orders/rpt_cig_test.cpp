@@ -5,6 +5,7 @@
 // handler and the voucher.
 #include "fixtures/artifacts.h"
 #include "fixtures/database_fixture.h"
+#include "fixtures/destination.h"
 #include "fixtures/print.h"
 #include "fixtures/rows.h"
 #include "frame/globals.h"
@@ -121,8 +122,7 @@ protected:
     // The user sends the voucher to `destination` under the base name `base`, then closes the
     // preview (or prints from it).
     void prints(const QString& destination, const QString& base, bool print = false) {
-        user.driver.opens(QStringLiteral("O_GETDEV"))
-            .type(QStringLiteral("?WUQ:DESTINO"), destination)
+        zort::testing::chooseDestination(user.driver.opens(QStringLiteral("O_GETDEV")), destination)
             .type(QStringLiteral("?WUQ:TMPFILE"), base)
             .press(QStringLiteral("?OK"))
             .opens(QStringLiteral("Zort1:RptCIG"))

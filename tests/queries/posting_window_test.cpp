@@ -410,11 +410,13 @@ TEST_P(PostingWindow, RequiredFields) {
     struct Case {
         const char* name;
         std::function<void(HeadlessDriver&)> fill;
+        const char* focus;
     } const cases[] = {
-        {"blank last number", [](HeadlessDriver&) {}},
-        {"blank year", [](HeadlessDriver& d) { d.type(Q("?GLO:ANO"), Q("")).type(Q("?GLO:HASTA"), Q("9")); }},
-        {"blank month",
-         [](HeadlessDriver& d) { d.type(Q("?GLO:MES"), Q("")).type(Q("?GLO:HASTA"), Q("9")); }},
+        {"blank last number", [](HeadlessDriver&) {}, "?GLO:HASTA"},
+        {"blank year", [](HeadlessDriver& d) { d.type(Q("?GLO:ANO"), Q("")).type(Q("?GLO:HASTA"), Q("9")); },
+         "?GLO:ANO"},
+        {"blank month", [](HeadlessDriver& d) { d.type(Q("?GLO:MES"), Q("")).type(Q("?GLO:HASTA"), Q("9")); },
+         "?GLO:MES"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -425,8 +427,9 @@ TEST_P(PostingWindow, RequiredFields) {
         c.fill(d());
         d().press(Q("?OKBUTTON"))
             .answer(Q("Diligencie Campos solicitados "), Button::OK)
-            .inspect([](const Window& w) {
-                // Every typed value stays.
+            .inspect([&c](const Window& w) {
+                // Every typed value stays; the focus is on the parameter left out.
+                EXPECT_EQ(w.focus().toUpper(), Q(c.focus));
                 EXPECT_EQ(w.find(Q("?LOC:TIPO"))->value, Q("Comprobantes"));
                 EXPECT_EQ(w.find(Q("?LOC:SLCTERCERO"))->value, Q("1"));
             })

@@ -3,6 +3,7 @@
 // page header carries the page number and total, run to each destination; the output stage on
 // page files made for its cases; the print handlers; and the two windows drawn for a person.
 #include "fixtures/database_fixture.h"
+#include "fixtures/destination.h"
 #include "fixtures/pictures.h"
 #include "fixtures/print.h"
 #include "fixtures/rows.h"
@@ -73,8 +74,7 @@ protected:
     }
     // The user chooses `destination` in the output-choice window.
     HeadlessDriver& choose(const QString& destination) {
-        return user.driver.opens(QStringLiteral("O_GETDEV"))
-            .type(QStringLiteral("?WUQ:DESTINO"), destination)
+        return zort::testing::chooseDestination(user.driver.opens(QStringLiteral("O_GETDEV")), destination)
             .type(QStringLiteral("?WUQ:TMPFILE"), base)
             .press(QStringLiteral("?OK"))
             .opens(QStringLiteral("Zort1:RptPrueba")); // its progress window

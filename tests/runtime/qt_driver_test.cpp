@@ -8,6 +8,7 @@
 #include "fixtures/print.h"
 #include "platform/core/picture.h"
 #include "platform/framework/window_manager.h"
+#include "platform/runtime/captions.h"
 #include "platform/runtime/qt/qt_driver.h"
 #include "platform/runtime/runtime.h"
 
@@ -16,8 +17,13 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
@@ -31,11 +37,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -1623,11 +1631,195 @@ TEST_F(QtDriverTest, AnotherThreadShowsNothing) {
     EXPECT_EQ(QApplication::topLevelWidgets().size(), 0);
 }
 
+// Files other than plain text go to the desktop's opener; one it has no program for is told in
+// Spanish by the driver itself, which then answers that it has told.
 TEST_F(QtDriverTest, ShellOpenGoesToTheDesktopShell) {
     driver.shell.program = QStringLiteral("/nonexistent/opener");
     EXPECT_EQ(driver.shellOpen(0, QStringLiteral("/nonexistent/folder/file.pdf")), ShellResult::PathNotFound);
-    EXPECT_EQ(driver.shellOpen(0, QStringLiteral(ZORT_ARTIFACT_DIR "/../CMakeCache.txt")),
-              ShellResult::NoAssociation);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath(QStringLiteral("informe.pdf"));
+    {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n%%EOF\n");
+    }
+    QString told, caption;
+    whenOpen([&] {
+        auto* q = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(q);
+        told = q->text();
+        caption = q->windowTitle();
+        q->done(0);
+    });
+    EXPECT_EQ(driver.shellOpen(0, pdf), ShellResult::Told);
+    EXPECT_EQ(told, QStringLiteral("No hay ningún programa asociado a este tipo de archivo.\n") + pdf);
+    EXPECT_EQ(caption, QStringLiteral("Abrir archivo"));
+}
+
+// A text file handed to the shell (the process log) opens at once in the driver's own read-only
+// window: monospaced, its lines as written, a find that goes round, copy of the selection, and
+// "Guardar como"; the caller goes on while it is open.
+TEST_F(QtDriverTest, ATextFileOpensInTheTextWindow) {
+    driver.shell.program = QStringLiteral("/nonexistent/opener"); // never reached for text
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString log = dir.filePath(QStringLiteral("zort1-RRU-1.txt"));
+    {
+        QFile f(log);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Para el Proceso Zort1:BrwFCT - Creacion de Facturas 28.12.2026\n"
+                "        El Usuario ADMIN De la Empresa Compañía Demostración\n"
+                "ERROR EN SENTENCIA SQL SELECT 1 no existe\n");
+    }
+    EXPECT_EQ(driver.shellOpen(0, log), ShellResult::Success);
+    QDialog* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("TextWindow") && w->isVisible())
+            window = qobject_cast<QDialog*>(w);
+    ASSERT_TRUE(window);
+    const QPointer<QDialog> guard(window);
+    auto* text = widget<QPlainTextEdit>(window, QStringLiteral("text"));
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->isReadOnly());
+    EXPECT_TRUE(QFontInfo(text->font()).fixedPitch());
+    EXPECT_TRUE(text->toPlainText().contains(QStringLiteral("Compañía Demostración")));
+    EXPECT_TRUE(text->toPlainText().startsWith(QStringLiteral("Para el Proceso")));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("zort1-RRU-1.txt"));
+
+    auto* find = widget<QLineEdit>(window, QStringLiteral("find"));
+    ASSERT_TRUE(find);
+    find->setText(QStringLiteral("SQL"));
+    widget<QPushButton>(window, QStringLiteral("?Find"))->click();
+    EXPECT_EQ(text->textCursor().selectedText(), QStringLiteral("SQL"));
+    EXPECT_EQ(text->textCursor().blockNumber(), 2);
+    // Past the last one, the find starts again from the top.
+    widget<QPushButton>(window, QStringLiteral("?Find"))->click();
+    EXPECT_EQ(text->textCursor().selectedText(), QStringLiteral("SQL"));
+    EXPECT_EQ(text->textCursor().blockNumber(), 2);
+    widget<QPushButton>(window, QStringLiteral("?Copy"))->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("SQL"));
+    find->setText(QStringLiteral("no está"));
+    widget<QPushButton>(window, QStringLiteral("?Find"))->click();
+    EXPECT_EQ(widget<QLabel>(window, QStringLiteral("found"))->text(),
+              QStringLiteral("No se encontró «no está»"));
+    expectSaved(*window, QStringLiteral("qt-text-window.png"));
+
+    // Fits the screen wholly.
+    if (const QScreen* screen = window->screen()) {
+        EXPECT_TRUE(screen->availableGeometry().contains(window->geometry()));
+    }
+    widget<QPushButton>(window, QStringLiteral("?Close"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+}
+
+// The framework's own English texts read in Spanish; any other text as it is.
+TEST(Captions, TheFrameworksEnglishTextsReadInSpanish) {
+    struct Case {
+        const char* text;
+        const char* shown;
+    } const cases[] = {
+        {"View Record", "Consultando Registro"},
+        {"Record Will Be Added", "Se Agregará el Registro"},
+        {"Record Will Be Changed", "Se Cambiará el Registro"},
+        {"Record Will Be Deleted", "Se Borrará el Registro"},
+        {"Adding a CUE Record", "Agregando Registro"},
+        {"Changing a CUE Record", "Cambiando Registro"},
+        {"Adding dih Record", "Agregando Registro"},
+        {"Changing a dihRecord", "Cambiando Registro"},
+        {"Indique Yes", "Indique Sí"},
+        {"Cancel", "Cancelar"},
+        {"&Cancel", "&Cancelar"},
+        {"Compromisos de Cuentas Por Pagar", "Compromisos de Cuentas Por Pagar"},
+        {"Adiciona Registro", "Adiciona Registro"},
+        {"Cancelled", "Cancelled"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(inSpanish(QString::fromUtf8(c.text)), QString::fromUtf8(c.shown)) << c.text;
+}
+
+// A window's status text, buttons and message captions that the framework gives in English are
+// shown in Spanish; the window itself keeps them as given.
+TEST_F(QtDriverTest, TheFrameworksTextsAreShownInSpanish) {
+    Window w(QStringLiteral("Test:FrmQt"), QStringLiteral("Compromiso"));
+    w.add(Control::entry(Number, QStringLiteral("&Número:"), QStringLiteral("@s16")));
+    w.add(Control::button(QStringLiteral("?OK"), QStringLiteral("&Aceptar")));
+    w.add(Control::button(QStringLiteral("?Cancel"), QStringLiteral("Cancel")));
+    w.setStatusText(QStringLiteral("Record Will Be Added"));
+    Recorder events(w);
+    QString status, cancel;
+    whenOpen([&] {
+        QDialog* d = shown();
+        ASSERT_TRUE(d);
+        status = widget<QStatusBar>(d, QStringLiteral("status"))->currentMessage();
+        cancel = widget<QPushButton>(d, QStringLiteral("?Cancel"))->text();
+        expectSaved(*d, QStringLiteral("qt-captions-spanish.png"));
+        widget<QPushButton>(d, QStringLiteral("?Cancel"))->click();
+    });
+    driver.run(w, events);
+    EXPECT_EQ(status, QStringLiteral("Se Agregará el Registro"));
+    EXPECT_EQ(cancel, QStringLiteral("Cancelar"));
+    EXPECT_EQ(w.statusText(), QStringLiteral("Record Will Be Added"));
+
+    QString caption;
+    whenOpen([&] {
+        auto* q = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(q);
+        caption = q->windowTitle();
+        q->done(0);
+    });
+    driver.message({QStringLiteral("Compromiso con plan de pago F-1Existe. Quiere Sustiutir ? "),
+                    QStringLiteral("Indique Yes"), Icon::Question, Button::Yes + Button::No, Button::No, 0});
+    EXPECT_EQ(caption, QStringLiteral("Indique Sí"));
+}
+
+// Qt's own dialogs and buttons speak Spanish once its translations are loaded, as the program
+// loads them at start.
+TEST_F(QtDriverTest, QtsOwnDialogsSpeakSpanish) {
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    EXPECT_EQ(QString(box.button(QDialogButtonBox::Cancel)->text()).remove(QLatin1Char('&')),
+              QStringLiteral("Cancelar"));
+    EXPECT_EQ(QString(box.button(QDialogButtonBox::Save)->text()).remove(QLatin1Char('&')),
+              QStringLiteral("Guardar"));
+    QFileDialog files(nullptr, QString(), QDir::tempPath());
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.setAcceptMode(QFileDialog::AcceptSave);
+    files.show();
+    QStringList labels;
+    for (const QLabel* l : files.findChildren<QLabel*>())
+        labels << l->text();
+    files.hide();
+    EXPECT_TRUE(labels.join(QLatin1Char('|')).contains(QStringLiteral("Nombre")))
+        << labels.join(QLatin1Char('|')).toStdString();
+}
+
+// A window taller and wider than the screen opens as large as the screen's free area allows,
+// wholly on it, and its page scrolls to the rest; the status line stays in sight.
+TEST_F(QtDriverTest, AWindowLargerThanTheScreenScrollsAndOpensWhole) {
+    Window w(QStringLiteral("Test:FrmGrande"), QStringLiteral("Consulta de Contabilizaciones"));
+    for (int i = 1; i <= 60; ++i)
+        w.add(Control::entry(QStringLiteral("?LOC:CAMPO%1").arg(i), QStringLiteral("Campo número %1:").arg(i),
+                             QStringLiteral("@s200")));
+    w.add(Control::button(QStringLiteral("?OK"), QStringLiteral("&Aceptar")));
+    w.add(Control::button(QStringLiteral("?Cancel"), QStringLiteral("&Cancelar")));
+    w.setStatusText(QStringLiteral("Listo"));
+    Recorder events(w);
+    whenOpen([&] {
+        QDialog* d = shown();
+        ASSERT_TRUE(d);
+        const QRect room = d->screen()->availableGeometry();
+        EXPECT_TRUE(room.contains(d->frameGeometry()))
+            << d->frameGeometry().width() << "x" << d->frameGeometry().height();
+        auto* page = widget<QScrollArea>(d, QStringLiteral("page"));
+        ASSERT_TRUE(page);
+        EXPECT_GT(page->verticalScrollBar()->maximum(), 0);
+        EXPECT_TRUE(widget<QStatusBar>(d, QStringLiteral("status"))->isVisible());
+        expectSaved(*d, QStringLiteral("qt-window-larger-than-the-screen.png"));
+        widget<QPushButton>(d, QStringLiteral("?Cancel"))->click();
+    });
+    driver.run(w, events);
 }
 
 TEST_F(QtDriverTest, ASpinBoxStepsBetweenItsBoundsAndTellsEachValue) {

@@ -627,10 +627,11 @@ void HeadlessDriver::run(Window& window, WindowEvents& events) {
 }
 
 namespace {
-// The button Enter presses when the window does not take the key itself: its shown, enabled OK.
+// The button Enter presses when the window does not take the key itself: its shown, enabled
+// default button.
 const Control* defaultButton(const Window& w, int key) {
     if (key != Key::Enter) return nullptr;
-    const Control* ok = w.find(QStringLiteral("?OK"));
+    const Control* ok = w.find(w.defaultButton());
     return ok && ok->kind == ControlKind::Button && w.isShown(*ok) && w.isEnabled(*ok) ? ok : nullptr;
 }
 } // namespace

@@ -4,6 +4,8 @@
 #include "platform/runtime/qt/qt_driver.h"
 
 #include "platform/core/text.h"
+#include "platform/runtime/captions.h"
+#include "platform/runtime/qt/desktop.h"
 #include "platform/runtime/qt/window_dialog.h"
 
 #include <QApplication>
@@ -198,10 +200,7 @@ bool QtDriver::preview(const PrintJob& job) {
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
     // A page's width at the preview's scale, never taller than the screen: the buttons stay in sight.
-    QSize size(760, 900);
-    if (const QScreen* screen = dialog.screen())
-        size = size.boundedTo(screen->availableGeometry().size() - QSize(40, 60));
-    dialog.resize(size);
+    qt::fitToScreen(dialog, QSize(760, 900));
     open.push_back(&dialog);
     opened(&dialog);
     const auto pop = qScopeGuard([this, &open, &dialog] {
@@ -378,8 +377,8 @@ int QtDriver::message(const MessageBox& box) {
     QMessageBox q(currentDialog() ? static_cast<QWidget*>(currentDialog()) : QApplication::activeWindow());
     // The text is shown as it is: a "<" of a routine's text is no markup.
     q.setTextFormat(Qt::PlainText);
-    q.setText(box.displayText());
-    q.setWindowTitle(box.caption);
+    q.setText(inSpanish(box.displayText()));
+    q.setWindowTitle(inSpanish(box.caption));
     switch (box.icon) {
     case Icon::Information:
         q.setIcon(QMessageBox::Information);
@@ -410,7 +409,7 @@ int QtDriver::message(const MessageBox& box) {
     if (box.buttons.hasLabels()) {
         const QStringList& labels = box.buttons.labels();
         for (int i = 0; i < labels.size(); ++i) {
-            QPushButton* b = q.addButton(labels[i], QMessageBox::AcceptRole);
+            QPushButton* b = q.addButton(inSpanish(labels[i]), QMessageBox::AcceptRole);
             b->setProperty(answer, i + 1);
             if (i + 1 == defaultAnswer) q.setDefaultButton(b);
         }
@@ -479,7 +478,15 @@ WindowHandle QtDriver::currentWindow() {
 }
 
 int QtDriver::shellOpen(WindowHandle, const QString& file) {
-    return shell.open(file);
+    if (!canShow()) return shell.open(file);
+    // A text file is read here, in a window of our own, not in whatever the desktop picks for it.
+    if (QFileInfo(file).isFile() && qt::isPlainTextFile(file) && qt::showTextFile(file, currentDialog()))
+        return ShellResult::Success;
+    const int result = shell.open(file);
+    if (result != ShellResult::NoAssociation) return result;
+    message({QStringLiteral("No hay ningún programa asociado a este tipo de archivo.\n") + file,
+             QStringLiteral("Abrir archivo"), Icon::Warning, Button::OK, Button::OK, 0});
+    return ShellResult::Told;
 }
 
 void QtDriver::setClipboard(const QString& text) {

@@ -87,6 +87,9 @@ public:
     // The innermost open window's native id; otherwise the application's active window's; 0 when
     // there is none.
     WindowHandle currentWindow() override;
+    // A plain text file opens in the text window (the call returns at once); anything else goes to
+    // the desktop's opener, and when that has no program for it the driver says so in Spanish and
+    // answers ShellResult::Told.
     int shellOpen(WindowHandle owner, const QString& file) override;
     // The desktop's clipboard (the driver's own outside the QApplication's thread).
     void setClipboard(const QString& text) override;

@@ -3,6 +3,8 @@
 #include "platform/runtime/qt/window_dialog.h"
 
 #include "platform/core/text.h"
+#include "platform/runtime/captions.h"
+#include "platform/runtime/qt/desktop.h"
 #include "platform/runtime/qt/qt_driver.h"
 
 #include <QButtonGroup>
@@ -24,6 +26,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpacerItem>
 #include <QSpinBox>
@@ -42,8 +45,6 @@ namespace {
 bool sameName(const QString& a, const QString& b) {
     return QString::compare(clip(a), clip(b), Qt::CaseInsensitive) == 0;
 }
-
-const QString OkButton = QStringLiteral("?OK");
 
 // Item views have no per-item colours for selected items: the selected ones come from the cell's
 // own roles through the palette the style paints the selection with.
@@ -71,7 +72,7 @@ bool sameColumns(const std::vector<ListColumn>& a, const std::vector<ListColumn>
 
 bool sameRow(const ListRow& x, const ListRow& y) {
     return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const ListCell& p, const ListCell& q) {
-        return p.text == q.text && p.colours == q.colours;
+        return p.text == q.text && p.colours == q.colours && p.tip == q.tip;
     });
 }
 
@@ -157,6 +158,30 @@ protected:
     }
 };
 
+// A scrolled page that asks for the room of its whole contents (a plain scroll area asks for a
+// fixed few lines) and takes less when that is all there is: its scroll bars show the rest.
+class FittedScrollArea : public QScrollArea {
+public:
+    explicit FittedScrollArea(QWidget* parent) : QScrollArea(parent) {
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+    }
+    QSize sizeHint() const override {
+        const QWidget* w = widget();
+        if (!w) return QScrollArea::sizeHint();
+        const int f = 2 * frameWidth();
+        return w->sizeHint().expandedTo(w->minimumSizeHint()) + QSize(f, f);
+    }
+    QSize minimumSizeHint() const override {
+        const QWidget* w = widget();
+        const QSize bars(verticalScrollBar()->sizeHint().width(), horizontalScrollBar()->sizeHint().height());
+        if (!w) return bars;
+        // A small window scrolls rather than grows beyond its screen; one line and its scroll bars
+        // is the least it keeps.
+        return w->minimumSizeHint().boundedTo(QSize(200, 80)) + bars;
+    }
+};
+
 bool sameChoices(const std::vector<Choice>& a, const std::vector<Choice>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Choice& x, const Choice& y) {
         return x.text == y.text && x.value == y.value;
@@ -218,7 +243,14 @@ WindowDialog::WindowDialog(Window& window, WindowEvents& events, QWidget* parent
 }
 
 void WindowDialog::build() {
-    auto* top = new QVBoxLayout(this);
+    // The controls stand on a page that scrolls when the screen has no room for the whole window;
+    // the status line stays under it, in sight.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new FittedScrollArea(this);
+    scroll->setObjectName(QStringLiteral("page"));
+    auto* body = new QWidget;
+    auto* top = new QVBoxLayout(body);
     auto makeArea = [](QBoxLayout* into) {
         Area a;
         a.box = into;
@@ -243,7 +275,7 @@ void WindowDialog::build() {
         const Control& c = window_.controls()[i];
         if (c.kind != ControlKind::Tab) continue;
         if (!sheet_) {
-            sheet_ = new QTabWidget(this);
+            sheet_ = new QTabWidget(body);
             sheet_->setObjectName(QStringLiteral("sheet"));
             top->addWidget(sheet_, 1);
         }
@@ -289,10 +321,12 @@ void WindowDialog::build() {
     if (sheet_ && main.grows &&
         std::none_of(pages.begin(), pages.end(), [](const auto& p) { return p.second.grows; }))
         top->setStretchFactor(sheet_, 0);
+    scroll->setWidget(body);
+    outer->addWidget(scroll, 1);
     status_ = new QStatusBar(this);
     status_->setObjectName(QStringLiteral("status"));
     status_->setSizeGripEnabled(false);
-    top->addWidget(status_);
+    outer->addWidget(status_);
 
     // Shown once now, so that the option groups have their buttons for the tab order.
     refresh();
@@ -401,7 +435,7 @@ QWidget* WindowDialog::makeWidget(View& v, const Control& c, int index) {
     }
     case ControlKind::Button: {
         auto* button = new QPushButton(c.prompt);
-        if (sameName(c.name, OkButton)) button->setDefault(true);
+        if (sameName(c.name, window_.defaultButton())) button->setDefault(true);
         connect(button, &QPushButton::clicked, this, [this, index] {
             if (!busy_ && reach(views_[index].name)) send(EventKind::Accepted, views_[index].name);
         });
@@ -575,24 +609,20 @@ void WindowDialog::placeBeside(View& v, View& field) {
     cell->addWidget(button);
 }
 
-void WindowDialog::fitToLists() {
-    if (std::none_of(views_.begin(), views_.end(), [](const View& v) { return v.kind == ControlKind::List; }))
-        return;
-    QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
-    if (!screen) return;
-    // The window manager's frame and title bar come on top of the window's own size.
-    const QSize frame(16, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 16);
+void WindowDialog::fitWindow() {
     layout()->invalidate();
-    resize(sizeHint().boundedTo(screen->availableGeometry().size() - frame));
+    fitToScreen(*this, sizeHint());
 }
 
 void WindowDialog::showAsIs() {
     refresh();
-    fitToLists();
+    fitWindow();
     show();
     // No event loop runs before the picture is taken: the layout settles the window's size now, as
     // the loop's first pass would, or a sheet whose pages were filled after it was made shows empty.
     layout()->activate();
+    if (auto* page = findChild<QScrollArea*>(QStringLiteral("page")); page && page->widget())
+        page->widget()->layout()->activate();
     // The page of the control with the focus in front, as a person would find the window.
     if (const Control* c = window_.find(window_.focus()))
         if (const int tab = indexOf(c->tab); tab >= 0 && views_[tab].kind == ControlKind::Tab)
@@ -611,7 +641,7 @@ void WindowDialog::run(bool modal) {
     setModal(modal);
     window_.clearClose();
     refresh();
-    fitToLists();
+    fitWindow();
     // The window starts on its focus control, or on the first one that takes the focus; that is
     // where it opens, not a move of the user's, so no event.
     const Control* start = window_.find(window_.focus());
@@ -705,18 +735,17 @@ void WindowDialog::paintNow() {
 
 void WindowDialog::refresh() {
     const bool wasBusy = std::exchange(busy_, true);
-    setWindowTitle(window_.caption());
+    setWindowTitle(inSpanish(window_.caption()));
     for (std::size_t i = 0; i < views_.size(); ++i)
         // Looked up by name: a handler may have changed the window's controls.
         if (const Control* c = window_.find(views_[i].name)) refresh(views_[i], *c);
-    if (status_->currentMessage() != window_.statusText()) {
-        status_->showMessage(window_.statusText());
+    if (const QString statusText = inSpanish(window_.statusText()); status_->currentMessage() != statusText) {
+        status_->showMessage(statusText);
         // The status bar cuts a message it has no room for: the window grows to show it whole.
         const QMargins m = status_->contentsMargins();
-        status_->setMinimumWidth(window_.statusText().isEmpty()
-                                     ? 0
-                                     : status_->fontMetrics().horizontalAdvance(window_.statusText()) +
-                                           m.left() + m.right() + 32);
+        status_->setMinimumWidth(statusText.isEmpty() ? 0
+                                                      : status_->fontMetrics().horizontalAdvance(statusText) +
+                                                            m.left() + m.right() + 32);
     }
     if (window_.timer() > 0) {
         if (!timer_.isActive() || timer_.interval() != window_.timer() * 10)
@@ -749,7 +778,7 @@ void WindowDialog::refresh(View& v, const Control& c) {
     }
     v.readOnly = c.readOnly;
     if (v.prompt) {
-        v.prompt->setText(c.prompt);
+        v.prompt->setText(inSpanish(c.prompt));
         v.prompt->setHidden(c.hidden);
         v.prompt->setEnabled(!c.disabled);
     }
@@ -828,8 +857,8 @@ void WindowDialog::refresh(View& v, const Control& c) {
     }
     case ControlKind::Button: {
         auto* button = static_cast<QPushButton*>(v.widget);
-        if (button->text() != c.prompt) {
-            button->setText(c.prompt);
+        if (const QString text = inSpanish(c.prompt); button->text() != text) {
+            button->setText(text);
             if (v.beside) fitToText(*button);
         }
         if (button->property("zortIcon").toString() != c.icon) {
@@ -917,6 +946,7 @@ void WindowDialog::refreshList(View& v, const Control& c) {
                 item->setData(Qt::BackgroundRole, colourData(cell.colours.background));
                 item->setData(CellRole::SelectedText, colourData(cell.colours.selectedText));
                 item->setData(CellRole::SelectedBackground, colourData(cell.colours.selectedBackground));
+                item->setToolTip(cell.tip);
                 if (!c.columns[col].hidden && !text.isEmpty())
                     needed[col] = std::max(needed[col], fm.horizontalAdvance(text) + margin);
             }
@@ -1078,8 +1108,9 @@ void WindowDialog::commit(int index) {
 }
 
 void WindowDialog::pressDefault() {
-    const Control* ok = window_.find(OkButton);
-    if (!ok || ok->kind != ControlKind::Button || !window_.isEnabled(*ok) || busy_) return;
+    const Control* ok = window_.find(window_.defaultButton());
+    if (!ok || ok->kind != ControlKind::Button || !window_.isShown(*ok) || !window_.isEnabled(*ok) || busy_)
+        return;
     // As a click: the field being typed in is taken first, then the button gets the focus.
     for (int i = 0; i < static_cast<int>(views_.size()); ++i)
         if (views_[i].dirty) commit(i);

@@ -8,7 +8,9 @@
 //
 // A form is a grid of prompt, field and the field's own buttons (a look-up's "...", on its row);
 // the other buttons stand in a row under the fields. A window with lists opens wide enough for
-// their columns, up to the screen, and the lists take what the window grows by.
+// their columns, up to the screen, and the lists take what the window grows by. A window larger
+// than its screen opens as large as the screen allows, and its page (the "page" scroll area)
+// scrolls.
 #pragma once
 
 #include "platform/runtime/window.h"
@@ -105,8 +107,9 @@ private:
     int besideTarget(int index) const;
     // Puts a button on its field's row, after the field and any button already there.
     void placeBeside(View& v, View& field);
-    // The size the window opens at: its lists' columns in full, up to the screen's room.
-    void fitToLists();
+    // The size and place the window opens at: what its controls ask for (its lists' columns in
+    // full), up to the screen's room, wholly on the screen; the page scrolls for the rest.
+    void fitWindow();
     void refresh();
     void refresh(View& v, const Control& c);
     void refreshList(View& v, const Control& c);

@@ -5,6 +5,7 @@
 #include "fixtures/artifacts.h"
 #include "fixtures/database_fixture.h"
 #include "fixtures/demo.h"
+#include "fixtures/destination.h"
 #include "fixtures/print.h"
 #include "fixtures/rows.h"
 #include "frame/globals.h"
@@ -128,8 +129,7 @@ protected:
     // meanwhile (its stop messages).
     void prints(const char* report, void (*procedure)(), const QString& destination, const QString& base,
                 const std::function<void(runtime::HeadlessDriver&)>& during = {}, bool print = false) {
-        user.driver.opens(Q("O_GETDEV"))
-            .type(Q("?WUQ:DESTINO"), destination)
+        zort::testing::chooseDestination(user.driver.opens(Q("O_GETDEV")), destination)
             .type(Q("?WUQ:TMPFILE"), base)
             .press(Q("?OK"))
             .opens(Q(report));
@@ -508,8 +508,7 @@ TEST_P(PostingReportsOnTheDemo, EachReportAsFilesAPersonCanOpen) {
         SCOPED_TRACE(c.window);
         GLO::CLASE = c.clase;
         const auto answer = [&](const QString& destination, const QString& base, bool print) {
-            user.driver.opens(Q("O_GETDEV"))
-                .type(Q("?WUQ:DESTINO"), destination)
+            zort::testing::chooseDestination(user.driver.opens(Q("O_GETDEV")), destination)
                 .type(Q("?WUQ:TMPFILE"), base)
                 .press(Q("?OK"))
                 .opens(Q(c.window));

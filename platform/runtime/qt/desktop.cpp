@@ -1,0 +1,202 @@
+// Qt's Spanish translations, the fitting of windows to the screen, and the text window.
+#include "platform/runtime/qt/desktop.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QMimeDatabase>
+#include <QPlainTextEdit>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QShortcut>
+#include <QStringDecoder>
+#include <QStyle>
+#include <QTranslator>
+#include <QVBoxLayout>
+
+namespace zort::runtime::qt {
+
+bool installSpanishTranslations() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return false;
+    // "qt_es" gathers the catalogues of every Qt module; the base alone serves where it is missing.
+    auto* translator = new QTranslator(app);
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    const QLocale spanish(QLocale::Spanish);
+    if ((translator->load(spanish, QStringLiteral("qt"), QStringLiteral("_"), folder) ||
+         translator->load(spanish, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) &&
+        QCoreApplication::installTranslator(translator))
+        return true;
+    delete translator;
+    return false;
+}
+
+bool printerInstalled() {
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+void fitToScreen(QWidget& window, const QSize& wanted) {
+    QWidget* parent = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+    QScreen* screen = parent ? parent->screen() : window.screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        window.resize(wanted);
+        return;
+    }
+    const QRect room = screen->availableGeometry();
+    // The window manager's frame and title bar come on top of the window's own size; once shown,
+    // the real frame is known.
+    const QSize frame = window.isVisible() && window.frameGeometry().size() != window.size()
+                            ? window.frameGeometry().size() - window.size()
+                            : QSize(16, window.style()->pixelMetric(QStyle::PM_TitleBarHeight) + 16);
+    const QSize size = wanted.boundedTo(room.size() - frame).expandedTo(window.minimumSize());
+    window.resize(size);
+    const QRect over = parent ? parent->frameGeometry() : room;
+    QPoint at =
+        over.center() - QPoint((size.width() + frame.width()) / 2, (size.height() + frame.height()) / 2);
+    at.setX(std::clamp(at.x(), room.left(),
+                       std::max(room.left(), room.right() + 1 - size.width() - frame.width())));
+    at.setY(std::clamp(at.y(), room.top(),
+                       std::max(room.top(), room.bottom() + 1 - size.height() - frame.height())));
+    window.move(at);
+}
+
+bool isPlainTextFile(const QString& file) {
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(file);
+    return type.inherits(QStringLiteral("text/plain")) && !type.inherits(QStringLiteral("text/csv"));
+}
+
+namespace {
+
+class TextWindow : public QDialog {
+public:
+    TextWindow(const QString& file, const QString& text, QWidget* parent) : QDialog(parent), name_(file) {
+        setObjectName(QStringLiteral("TextWindow"));
+        setAttribute(Qt::WA_DeleteOnClose);
+        setWindowTitle(QFileInfo(file).fileName());
+        auto* layout = new QVBoxLayout(this);
+        text_ = new QPlainTextEdit(this);
+        text_->setObjectName(QStringLiteral("text"));
+        text_->setReadOnly(true);
+        // Reading only: the keyboard still moves and selects.
+        text_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+        text_->setLineWrapMode(QPlainTextEdit::NoWrap);
+        text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        text_->setPlainText(text);
+        layout->addWidget(text_, 1);
+
+        auto* row = new QHBoxLayout;
+        auto* label = new QLabel(QStringLiteral("&Buscar:"), this);
+        find_ = new QLineEdit(this);
+        find_->setObjectName(QStringLiteral("find"));
+        label->setBuddy(find_);
+        auto* next = button(QStringLiteral("?Find"), QStringLiteral("&Siguiente"));
+        found_ = new QLabel(this);
+        found_->setObjectName(QStringLiteral("found"));
+        row->addWidget(label);
+        row->addWidget(find_, 1);
+        row->addWidget(next);
+        row->addWidget(found_);
+        row->addStretch();
+        row->addWidget(button(QStringLiteral("?Copy"), QStringLiteral("&Copiar")));
+        row->addWidget(button(QStringLiteral("?SaveAs"), QStringLiteral("&Guardar como...")));
+        QPushButton* close = button(QStringLiteral("?Close"), QStringLiteral("C&errar"));
+        row->addWidget(close);
+        layout->addLayout(row);
+
+        connect(next, &QPushButton::clicked, this, [this] { findNext(); });
+        connect(find_, &QLineEdit::returnPressed, this, [this] { findNext(); });
+        connect(findChild<QPushButton*>(QStringLiteral("?Copy")), &QPushButton::clicked, this,
+                [this] { copy(); });
+        connect(findChild<QPushButton*>(QStringLiteral("?SaveAs")), &QPushButton::clicked, this,
+                [this] { saveAs(); });
+        connect(close, &QPushButton::clicked, this, &QDialog::close);
+        auto* findKey = new QShortcut(QKeySequence::Find, this);
+        connect(findKey, &QShortcut::activated, this, [this] {
+            find_->setFocus();
+            find_->selectAll();
+        });
+
+        // Wide enough for a line of the log and a page of its lines, the screen permitting.
+        const QFontMetrics fm(text_->font());
+        fitToScreen(*this, QSize(fm.horizontalAdvance(QLatin1Char('M')) * 110, fm.lineSpacing() * 36));
+        text_->setFocus();
+    }
+
+    // Finds the text after the cursor, going round to the top once.
+    void findNext() {
+        const QString what = find_->text();
+        found_->clear();
+        if (what.isEmpty()) return;
+        if (text_->find(what)) return;
+        QTextCursor top = text_->textCursor();
+        top.movePosition(QTextCursor::Start);
+        text_->setTextCursor(top);
+        if (!text_->find(what)) found_->setText(QStringLiteral("No se encontró «%1»").arg(what));
+    }
+
+    // The selection, or the whole text when nothing is selected.
+    void copy() {
+        const QString selected =
+            text_->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        QApplication::clipboard()->setText(selected.isEmpty() ? text_->toPlainText() : selected);
+    }
+
+    void saveAs() {
+        const QString target = QFileDialog::getSaveFileName(
+            this, QStringLiteral("Guardar como"), QDir::home().filePath(QFileInfo(name_).fileName()),
+            QStringLiteral("Archivos de texto (*.txt);;Todos los archivos (*)"));
+        if (target.isEmpty()) return;
+        QSaveFile out(target);
+        if (!out.open(QIODevice::WriteOnly) || out.write(text_->toPlainText().toUtf8()) < 0 || !out.commit())
+            QMessageBox::warning(
+                this, QStringLiteral("Guardar como"),
+                QStringLiteral("No se pudo guardar el archivo %1: %2").arg(target, out.errorString()));
+    }
+
+private:
+    QPushButton* button(const QString& name, const QString& text) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        return b;
+    }
+
+    QString name_;
+    QPlainTextEdit* text_ = nullptr;
+    QLineEdit* find_ = nullptr;
+    QLabel* found_ = nullptr;
+};
+
+} // namespace
+
+bool showTextFile(const QString& file, QWidget* parent) {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = in.readAll();
+    // The module writes UTF-8; a file from elsewhere in the old single-byte encoding still reads.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) text = QString::fromLatin1(bytes);
+    auto* window = new TextWindow(file, text, parent);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return true;
+}
+
+} // namespace zort::runtime::qt

@@ -1,0 +1,33 @@
+// What the Qt driver does for a person beyond the window structures: Qt's own dialogs in Spanish,
+// every window sized and placed to be seen whole on the screen it opens on, and the text window
+// that shows the text files handed to the shell (the process log among them).
+#pragma once
+
+#include <QString>
+
+class QSize;
+class QWidget;
+
+namespace zort::runtime::qt {
+
+// Loads Qt's Spanish translations (print, file, colour dialogs and the standard buttons) into the
+// running application. False, and Qt's own texts stay, when the files are not installed.
+bool installSpanishTranslations();
+
+// Whether the system has a printer (through the print system Qt finds: CUPS on a free desktop).
+bool printerInstalled();
+
+// Resizes the window to `wanted`, bounded by the available area of its screen less the window
+// manager's frame, and places it over its parent (or the screen) wholly inside that area.
+void fitToScreen(QWidget& window, const QSize& wanted);
+
+// Whether the file is plain text that the text window shows (logs, traces), judged by its name
+// and its first bytes; a comma-separated file counts as a spreadsheet, not as text.
+bool isPlainTextFile(const QString& file);
+
+// Opens the file in a read-only text window beside `parent` and returns at once: monospaced, with
+// a find line, copy and "Guardar como". The text is read now; the window keeps it after the file
+// changes. False when the file cannot be read (nothing is shown).
+bool showTextFile(const QString& file, QWidget* parent);
+
+} // namespace zort::runtime::qt

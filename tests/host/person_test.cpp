@@ -1,0 +1,262 @@
+// What a person meets on the demo, from the host's menus, run by the scripted user: a refused save
+// says which field and leaves the focus there, every picker picks by its button, a double click
+// and Enter whatever the user's rights, the register shows the commitment just added selected and
+// explains its yellow cell, the item form opened with no commitment chosen says so, and the note
+// application's reversal says what it does and asks first. The windows on the way are drawn to the
+// artifacts folder, no larger than the screen.
+#include "frame/scripted_user.h"
+#include "host/demo_windows.h"
+
+#include "frame/globals.h"
+#include "host/main_window.h"
+#include "host/session.h"
+#include "platform/core/text.h"
+#include "platform/data/globals.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+
+using namespace zort;
+using namespace zort::runtime;
+
+namespace {
+
+QString Q(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// The prompt of a control as a message names it: without its mnemonic, its colon and blanks.
+QString promptOf(const Window& w, const QString& control) {
+    const Control* c = w.find(control);
+    if (!c) return {};
+    QString p = QString(c->prompt).remove(QLatin1Char('&')).trimmed();
+    while (p.endsWith(QLatin1Char(':')))
+        p.chop(1);
+    return p.trimmed();
+}
+
+class Person : public zort::testing::DemoWindowsTest {
+protected:
+    // Draws the window as the desktop would show it and checks that it fits the screen.
+    std::function<void(const Window&)> fitted(const QString& name) {
+        const QString file = QStringLiteral(ZORT_ARTIFACT_DIR "/persona-%1-%2.png")
+                                 .arg(name, isPostgres() ? Q("pg") : Q("sqlite"));
+        return [file](const Window& w) {
+            ASSERT_TRUE(saveScreenshot(w, file)) << file.toStdString();
+            const QImage image(file);
+            const QScreen* screen = QGuiApplication::primaryScreen();
+            ASSERT_TRUE(screen);
+            const QSize room = screen->availableGeometry().size();
+            EXPECT_LE(image.width(), room.width()) << file.toStdString();
+            EXPECT_LE(image.height(), room.height()) << file.toStdString();
+        };
+    }
+    void signIn(const char* user, const char* company) {
+        QString error;
+        ASSERT_TRUE(host::signIn(Q(user), &error, Q(company))) << error.toStdString();
+    }
+    zort::testing::ScriptedUser scripted;
+};
+
+// The period picker of the register without posting control, opened by each demo user in the
+// second company: the select button, a double click and Enter each choose the highlighted period.
+TEST_P(Person, ThePeriodPickerPicksForEveryUserByButtonDoubleClickAndEnter) {
+    for (const char* user : {"AUXILIAR", "CONSULTA", "CONTADOR", "ADMIN"}) {
+        SCOPED_TRACE(user);
+        ASSERT_NO_FATAL_FAILURE(signIn(user, "02"));
+        HeadlessDriver& d = scripted.driver;
+        d.reset();
+        QStringList chosen, listed;
+        const auto period = [&](const Window& w) {
+            chosen << clip(w.find(Q("?LOC:ANO1"))->value) + QLatin1Char('/') +
+                          clip(w.find(Q("?LOC:MES1"))->value);
+        };
+        d.ownThread(Q("ZORT1:BRWFCTXX"))
+            .opens(Q("Zort1:BrwFCTXX"))
+            .press(Q("?CallLookup"))
+            .opens(Q("Nuba0:SlcCPCA"))
+            .inspect([&](const Window& w) {
+                const Control* select = w.find(Q("?Select"));
+                EXPECT_TRUE(select && w.isShown(*select) && w.isEnabled(*select));
+                for (const ListRow& r : w.find(Q("?Browse:1"))->rows)
+                    listed << r[0].text.trimmed() + QLatin1Char('/') + r[1].text.trimmed();
+                fitted(Q("periodos-") + Q(user))(w);
+            })
+            .select(Q("?Browse:1"), 1)
+            .press(Q("?Select"))
+            .inspect(period)
+            .press(Q("?CallLookup"))
+            .opens(Q("Nuba0:SlcCPCA"))
+            .doubleClick(Q("?Browse:1"), 2)
+            .inspect(period)
+            .press(Q("?CallLookup"))
+            .opens(Q("Nuba0:SlcCPCA"))
+            .select(Q("?Browse:1"), 1)
+            .key(Key::Enter)
+            .inspect(period)
+            .press(Q("?Close"))
+            .mainThread();
+        menu("ZORT1:BRWFCTXX:P");
+        EXPECT_TRUE(d.clean()) << d.report().toStdString();
+        ASSERT_GE(listed.size(), 2) << listed.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(chosen, (QStringList{listed[0], listed[1], listed[0]}));
+    }
+}
+
+// A completion refused for a field without a word of the window's own: the person is told the
+// field by its prompt, and the focus is on it. Each form is filled but for the field it then asks.
+TEST_P(Person, ARefusedSaveNamesTheFieldAndLeavesTheFocusThere) {
+    using Fill = std::function<void(HeadlessDriver&)>;
+    struct Case {
+        const char* company;
+        const char* menu;      // the entry that opens the form, or its register
+        const char* ownThread; // the register's procedure when it runs beside the menu
+        const char* window;    // the register, when the form is opened from it
+        const char* opener;    // the register's button that opens the form
+        const char* form;
+        Fill fill;
+        const char* field; // where the focus goes
+    } const cases[] = {
+        // The second company's commitment form asks for the expense value.
+        {"02", "ZORT1:BRWFCT:P", "ZORT1:BRWFCT", "Zort1:BrwFCT", "?Insert:3", "zort1:FrmFCT",
+         [](HeadlessDriver& d) {
+             d.type(Q("?FCT:IDTERCERO"), Q("900123456"))
+                 .type(Q("?FCT:VR_FACTURA"), Q("1000"))
+                 .type(Q("?FCT:DIA"), Q("15"));
+         },
+         "?FCT:CUOTA:2"},
+        // The item form of a variant register, for the commitment chosen last: a dimension its
+        // imputation requires.
+        {"01", "ZORT1:FRMFCTICXX", "", nullptr, nullptr, "Zort1:FrmFCTIcXX",
+         [](HeadlessDriver& d) {
+             d.type(Q("?FCTI:IMPUTACION"), Q("510505")).type(Q("?FCTI:VR_TOTAL"), Q("1000"));
+         },
+         "?FCTI:AREA"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        ASSERT_NO_FATAL_FAILURE(signIn("ADMIN", c.company));
+        GLO::CNSFCTSEL = "0101202610151";
+        HeadlessDriver& d = scripted.driver;
+        d.reset();
+        QString focus, prompt;
+        if (*c.ownThread) d.ownThread(Q(c.ownThread));
+        if (c.window) {
+            d.opens(Q(c.window));
+            // The second company's register opens on today's period: its open one is chosen.
+            if (Q(c.company) == Q("02"))
+                d.press(Q("?CallLookup"))
+                    .opens(Q("Nuba0:SlcCPCA"))
+                    .select(Q("?Browse:1"), 2)
+                    .press(Q("?Select"));
+            // The lines' insert adds to the note selected.
+            if (Q(c.opener) == Q("?Insert")) d.select(Q("?BROWSE:1"), 1);
+            d.press(Q(c.opener));
+        }
+        d.opens(Q(c.form));
+        c.fill(d);
+        d.press(Q("?OK"))
+            .answer(Button::OK)
+            .inspect([&](const Window& w) {
+                focus = w.focus();
+                prompt = promptOf(w, focus);
+                fitted(Q("rechazo-") + Q(c.form).section(QLatin1Char(':'), -1))(w);
+            })
+            .press(Q("?Cancel"));
+        if (c.window) d.press(Q("?Close"));
+        if (*c.ownThread) d.mainThread();
+        menu(c.menu);
+        EXPECT_TRUE(d.clean()) << d.report().toStdString();
+        const auto shown = d.messages();
+        ASSERT_FALSE(shown.empty());
+        const QString told = shown.front().box.text;
+        EXPECT_EQ(focus.toUpper(), Q(c.field));
+        EXPECT_FALSE(prompt.isEmpty()) << focus.toStdString();
+        EXPECT_EQ(told, Q("Falta el dato «") + prompt + Q("», que es obligatorio.")) << focus.toStdString();
+    }
+}
+
+// The item form of a variant register adds to the commitment last chosen: with none chosen the
+// person is told so, and no empty form opens.
+TEST_P(Person, TheItemFormWithNoCommitmentChosenSaysSo) {
+    GLO::CNSFCTSEL = "";
+    HeadlessDriver& d = scripted.driver;
+    d.answer(Q("No hay un compromiso elegido. Elija primero el compromiso en uno de los registros de "
+               "compromisos; el ítem se agrega a ese compromiso."),
+             Button::OK);
+    menu("ZORT1:FRMFCTICTRASQU");
+    EXPECT_TRUE(d.clean()) << d.report().toStdString();
+}
+
+// The payable just entered is the register's selected row when its items are done; a posted
+// commitment's yellow cell says in its tip that it is posted, with its voucher.
+TEST_P(Person, TheRegisterSelectsTheNewCommitmentAndTellsWhyACellIsYellow) {
+    HeadlessDriver& d = scripted.driver;
+    QStringList selected;
+    QString tip;
+    d.ownThread(Q("ZORT1:BRWFCT"))
+        .opens(Q("Zort1:BrwFCT"))
+        .inspect([&](const Window& w) {
+            for (const ListRow& r : w.find(Q("?BROWSE:1"))->rows)
+                if (!r.empty() && !r[0].tip.isEmpty()) tip = r[0].tip;
+        })
+        .press(Q("?Insert:3"))
+        .opens(Q("zort1:FrmFCT"))
+        .type(Q("?FCT:IDTERCERO"), Q("900123456"))
+        .type(Q("?FCT:VR_FACTURA"), Q("12000"))
+        .type(Q("?FCT:PLAZO"), Q("360"))
+        .press(Q("?OK"))
+        .opens(Q("Zort1:FrmFCTIc"))
+        .press(Q("?Cancel"))
+        .answer(Button::OK)
+        .inspect([&](const Window& w) {
+            const Control* list = w.find(Q("?BROWSE:1"));
+            if (list->selected >= 1 && list->selected <= int(list->rows.size()))
+                for (const ListCell& cell : list->rows[size_t(list->selected - 1)])
+                    selected << clip(cell.text);
+            fitted(Q("registro-nuevo"))(w);
+        })
+        .press(Q("?Close"))
+        .mainThread();
+    menu("ZORT1:BRWFCT:P");
+    EXPECT_TRUE(d.clean()) << d.report().toStdString();
+    const QString added = scalar(Q("SELECT N_FACTURA FROM FCT WHERE IDTERCERO = '900123456' AND N_FACTURA <> "
+                                   "'FP-1001' AND CLASE = 'P'"));
+    ASSERT_FALSE(added.isEmpty());
+    EXPECT_TRUE(selected.contains(added)) << selected.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(tip.startsWith(Q("Compromiso contabilizado"))) << tip.toStdString();
+}
+
+// The note application window in mode "Reversar": its buttons say so, and a reversal asks first;
+// No leaves the note as it was.
+TEST_P(Person, TheNoteApplicationSaysReversarAndAsksBeforeReversing) {
+    HeadlessDriver& d = scripted.driver;
+    const QString states = Q("SELECT MIN(ESTADO) || '/' || MIN(CNSCIG) || '/' || MAX(CNSCIG) FROM NDCH WHERE "
+                             "NDCCNS = '01NOTA202611103'");
+    const QString before = scalar(states);
+    QStringList buttons;
+    d.opens(Q("Zort1:SlcNDCapl"))
+        .inspect([&](const Window& w) {
+            buttons << w.find(Q("?BUTTON4"))->prompt << w.find(Q("?Change"))->prompt;
+        })
+        .type(Q("?GLO:TPAPLNDC"), Q("Reversar"))
+        .inspect([&](const Window& w) {
+            buttons << w.find(Q("?BUTTON4"))->prompt << w.find(Q("?Change"))->prompt;
+            fitted(Q("reversar"))(w);
+        })
+        .select(Q("?BROWSE:1"), 1)
+        .press(Q("?BUTTON4"))
+        .answer(Q("¿Reversa la aplicación de la Nota NC-0002? Sus líneas vuelven a quedar sin aplicar."),
+                Button::No)
+        .press(Q("?Close"));
+    menu("ZORT1:SLCNDCAPL:C");
+    EXPECT_TRUE(d.clean()) << d.report().toStdString();
+    EXPECT_EQ(buttons, (QStringList{Q("Aplicar"), Q("Aplicar"), Q("Reversar"), Q("Reversar")}));
+    EXPECT_EQ(scalar(states), before);
+}
+
+} // namespace
+
+ZORT_ON_EVERY_DATABASE(Person);
