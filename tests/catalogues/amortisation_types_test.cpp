@@ -290,12 +290,13 @@ TEST_P(AmortisationTypes, LookUpsFollowTheFormsModeAndTheUsersRights) {
             [](HeadlessDriver& d) { d.press(QStringLiteral("?CallLookup:2")).press(Cancel); });
     EXPECT_EQ(db().GlobalResponse, Response::Cancelled);
 
-    // Without any right recorded, the template window opens only to be looked at.
+    // Without any right recorded the template window still picks: choosing changes nothing, what
+    // the form may save is the form's own rights' to say.
     ASSERT_TRUE(security::clearRights("ANA", "ZORT1", Frm));
     runForm(Request::Change, QStringLiteral("MENSUAL"), [](HeadlessDriver& d) {
         d.press(QStringLiteral("?CallLookup:2"))
             .opens(Templates)
-            .inspect([](const Window& w) { EXPECT_FALSE(w.isShown(*w.find(QStringLiteral("?Select")))); })
+            .inspect([](const Window& w) { EXPECT_TRUE(w.isShown(*w.find(QStringLiteral("?Select")))); })
             .press(QStringLiteral("?Close"))
             .press(Cancel);
     });

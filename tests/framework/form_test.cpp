@@ -168,7 +168,11 @@ TEST_P(Forms, ADuplicateIsRefusedAndTheFormKeepsWhatWasTyped) {
 
 TEST_P(Forms, ARequiredFieldLeftBlankKeepsTheFormOpen) {
     const int response = run(Request::Insert, {}, [](HeadlessDriver& d) {
-        d.type(Cns, QStringLiteral("CNS5")).press(Ok).type(Numero, QStringLiteral("F-5")).press(Ok);
+        d.type(Cns, QStringLiteral("CNS5"))
+            .press(Ok)
+            .answer(QString::fromUtf8("Falta el dato «Compromiso No.», que es obligatorio."), Button::OK)
+            .type(Numero, QStringLiteral("F-5"))
+            .press(Ok);
     });
     EXPECT_EQ(response, Response::Completed);
     EXPECT_EQ(stored("N_FACTURA", "CNS5"), QStringLiteral("F-5"));

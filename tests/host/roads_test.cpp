@@ -244,6 +244,8 @@ TEST_P(Roads, ACreditNoteForPartOfAPayableIsReservedThenReversed) {
         .opens(Q("Zort1:FrmNDCapl"))
         .inspect(picture(Q("d10-reversar-nota")))
         .press(Q("?OK"))
+        .answer(Q("¿Reversa la aplicación de la Nota NC-0101? Sus líneas vuelven a quedar sin aplicar."),
+                Button::Yes)
         .answer(Button::OK)
         .inspect([&](const Window& w) {
             freed = scalar(states);
@@ -285,6 +287,8 @@ TEST_P(Roads, TheDemosAppliedNoteIsReversedFromTheApplicationWindow) {
         .opens(Q("Zort1:FrmNDCapl"))
         .inspect(picture(Q("e2-reversar-nota-demo")))
         .press(Q("?OK"))
+        .answer(Q("¿Reversa la aplicación de la Nota NC-0002? Sus líneas vuelven a quedar sin aplicar."),
+                Button::Yes)
         .answer(Q("Aplicacion de la nota NC-0002 reversada: 2 lineas liberadas"), Button::OK)
         .press(Q("?Close"));
     menu("ZORT1:SLCNDCAPL:C");

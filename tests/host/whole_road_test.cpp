@@ -174,6 +174,8 @@ TEST_P(WholeRoad, APayableIsEnteredPostedCreditedAndANoteReversed) {
         .opens(Q("Zort1:FrmNDCapl"))
         .inspect(picture(Q("16-reversar-nota")))
         .press(Q("?OK"))
+        .answer(Q("¿Reversa la aplicación de la Nota NC-0002? Sus líneas vuelven a quedar sin aplicar."),
+                Button::Yes)
         .answer(Button::OK)
         .inspect(picture(Q("17-reversada")))
         .press(Q("?Close"));

@@ -166,6 +166,8 @@ TEST_P(NoteApplication, AReversalClearsTheLinesAndDeletesThePostedNotesVoucher) 
         .inspect([&](const Window& win) { before = static_cast<int>(win.find(Q("?BROWSE:1"))->rows.size()); })
         .select(Q("?BROWSE:1"), 1)
         .press(Q("?Change"))
+        .answer(Q("¿Reversa la aplicación de la Nota NC-9? Sus líneas vuelven a quedar sin aplicar."),
+                Button::Yes)
         .answer(Q("Aplicacion de la nota NC-9 reversada: 1 linea liberada, comprobante contable borrado"),
                 Button::OK)
         .inspect([&](const Window& win) { after = static_cast<int>(win.find(Q("?BROWSE:1"))->rows.size()); })
@@ -213,6 +215,8 @@ TEST_P(NoteApplication, AReversalOfANoteThatMatchesTheOpenBalancePaysNothing) {
         .type(Q("?GLO:TPAPLNDC"), Q("Reversar"))
         .select(Q("?BROWSE:1"), 1)
         .press(Q("?Change"))
+        .answer(Q("¿Reversa la aplicación de la Nota NC-1? Sus líneas vuelven a quedar sin aplicar."),
+                Button::Yes)
         .answer(Q("Aplicacion de la nota NC-1 reversada: 1 linea liberada"), Button::OK)
         .press(Q("?Close"));
     w.Run();
@@ -298,13 +302,16 @@ TEST_P(NoteApplication, ARefusedVoucherDeleteRollsTheWholeReversalBack) {
         .type(Q("?GLO:TPAPLNDC"), Q("Reversar"))
         .select(Q("?BROWSE:1"), 1)
         .press(Q("?Change"))
+        .answer(Q("¿Reversa la aplicación de la Nota NC-9? Sus líneas vuelven a quedar sin aplicar."),
+                Button::Yes)
         .answer(Button::OK)
         .press(Q("?Close"));
     w.Run();
     EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
-    ASSERT_EQ(user.driver.messages().size(), 1u);
-    EXPECT_TRUE(user.driver.messages()[0].box.text.contains(Q("asiento protegido")))
-        << user.driver.messages()[0].box.text.toStdString();
+    // The confirmation, then the refusal.
+    ASSERT_EQ(user.driver.messages().size(), 2u);
+    EXPECT_TRUE(user.driver.messages()[1].box.text.contains(Q("asiento protegido")))
+        << user.driver.messages()[1].box.text.toStdString();
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(shown.contains(Q("ERROR EN SENTENCIA SQL DELETE FROM MCH"))) << shown.toStdString();
 }
@@ -328,9 +335,12 @@ TEST_P(NoteApplication, ALineAnOrderTookKeepsItsStateAndPaymentInBothModes) {
         user.driver.opens(kApplicationWindow)
             .type(Q("?GLO:TPAPLNDC"), Q(c.mode))
             .select(Q("?BROWSE:1"), 1)
-            .press(Q("?Change"))
-            .answer(Q(c.told), Button::OK)
-            .press(Q("?Close"));
+            .press(Q("?Change"));
+        if (Q(c.mode) == Q("Reversar"))
+            user.driver.answer(
+                Q("¿Reversa la aplicación de la Nota NC-1? Sus líneas vuelven a quedar sin aplicar."),
+                Button::Yes);
+        user.driver.answer(Q(c.told), Button::OK).press(Q("?Close"));
         w.Run();
         EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
         const NDCHRecord taken = storedLine("N1", 1);

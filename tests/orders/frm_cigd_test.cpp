@@ -386,6 +386,8 @@ TEST_P(LineForm, ARequiredFieldLeftBlankStopsTheOkOnIt) {
         .type(Q("?CIGD:SUCURSAL"), Q("19"))
         .type(Q("?CIGD:CTA_BCO"), Q("ACC-01"))
         .press(Q("?OK"))
+        // The person is told which field, by its prompt.
+        .answer(Q("Falta el dato «Banco», que es obligatorio."), Button::OK)
         .inspect([](const Window& w) { EXPECT_EQ(w.focus().toUpper(), Q("?CIGD:BANCO")); })
         .type(Q("?CIGD:BANCO"), Q("01"))
         .press(Q("?OK"));

@@ -1431,7 +1431,16 @@ TEST_F(QtDriverTest, WindowManagerResponses) {
         whenOpen([&] {
             QDialog* d = shown();
             ASSERT_TRUE(d);
+            // The person is told what is missing; the box is closed as it comes.
+            QString told;
+            whenOpen([&] {
+                auto* q = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_TRUE(q);
+                told = q->text();
+                q->done(0);
+            });
             QTest::keyClick(d, Qt::Key_Return);
+            EXPECT_TRUE(told.startsWith(QStringLiteral("Falta el dato"))) << told.toStdString();
             EXPECT_TRUE(d->isVisible()) << "a blank required name completed the form";
             QTest::keyClick(d, Qt::Key_Escape);
         });

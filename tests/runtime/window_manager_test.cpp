@@ -235,7 +235,12 @@ TEST_F(ScriptedWindows, OkCompletesWhileCancelAndTheCloseBoxCancelAndLeaveTheRec
 }
 
 TEST_F(ScriptedWindows, ARequiredFieldLeftBlankKeepsTheFormOpenWithTheFocusOnIt) {
-    user.opens(FormName).type(Amount, QStringLiteral("10")).press(QStringLiteral("?OK"));
+    // The person is told which field, by its prompt; the focus is on it.
+    user.opens(FormName)
+        .type(Amount, QStringLiteral("10"))
+        .press(QStringLiteral("?OK"))
+        .answer(QString::fromUtf8("Falta el dato «Nombre», que es obligatorio."), Button::OK)
+        .inspect([](const Window& w) { EXPECT_EQ(w.focus(), Name); });
     user.type(Name, QStringLiteral("Luis")).press(QStringLiteral("?OK")).closes(FormName);
     Row row;
     FrmTest form(row, Request::Insert);

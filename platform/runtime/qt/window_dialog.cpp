@@ -610,6 +610,13 @@ void WindowDialog::placeBeside(View& v, View& field) {
 }
 
 void WindowDialog::fitWindow() {
+    // What the controls ask for now, lists filled: the page's layout and the size it passes up are
+    // taken afresh, not as they were when the window was built.
+    if (auto* page = findChild<QScrollArea*>(QStringLiteral("page")); page && page->widget()) {
+        page->widget()->layout()->invalidate();
+        page->widget()->layout()->activate();
+        page->updateGeometry();
+    }
     layout()->invalidate();
     fitToScreen(*this, sizeHint());
 }
