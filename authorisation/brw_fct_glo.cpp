@@ -155,6 +155,7 @@ public:
         outsideTabs();
         button(kAceptar, S("Aceptar"));
         button(kCancel, S("Cancelar"));
+        setCancelControl(kCancel);
         bind(kValor, QFCT1().VALOR);
         onAccepted(kAceptar, [this](Control&) { return accept(); });
         onAccepted(kCancel, [this](Control&) {
@@ -168,6 +169,10 @@ public:
 
 private:
     int accept() {
+        if (refusedNegative(QFCT1().VALOR)) {
+            window().setFocus(kValor);
+            return Level::Notify;
+        }
         if (QFCT1().VALOR > balance()) {
             // The dialog works on a whole commitment: there is no instalment to name.
             zort::runtime::Message(S("Valor Parcial de Nro de Cuota "),

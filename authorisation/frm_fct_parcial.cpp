@@ -64,6 +64,10 @@ protected:
 
 private:
     int accept() {
+        if (refusedNegative(LOC.VR_PARCIAL)) {
+            window().setFocus(kValor);
+            return Level::Notify;
+        }
         if (LOC.VR_PARCIAL > LOC.SALDO) {
             zort::runtime::Message(saldoMenorQueValor(rows_().N_FACTURA.str(), LOC.SALDO, LOC.VR_PARCIAL),
                                    S("Revise"), zort::runtime::Icon::Information);

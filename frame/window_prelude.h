@@ -113,4 +113,12 @@ inline void inform(const QString& text, const QString& caption) {
     zort::runtime::Message(text, caption, zort::runtime::Icon::Information, zort::runtime::Button::OK);
 }
 
+// A value to pay below zero, in a partial-payment dialog: refused as the generation refuses a
+// negative total, before anything takes it. True when refused.
+inline bool refusedNegative(double value) {
+    if (!(value < 0)) return false;
+    inform(S("No Puede Generar Ordenes con Valor Negativo"), S("Proceso no Continuado"));
+    return true;
+}
+
 } // namespace zort1

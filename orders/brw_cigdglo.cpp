@@ -135,10 +135,15 @@ public:
         entry(S("?QFCTI:VALOR"), S("Valor :"), S("@n15.2")).tip(S("valor"));
         button(S("?BUTTON2"), S("Aceptar"));
         button(S("?Cancel"), S("Cancelar"));
+        setCancelControl(S("?Cancel"));
         bind(S("?QFCTI:DETALLE"), QFCTI().DETALLE);
         bind(S("?QFCTI:VALOR"), QFCTI().VALOR);
         onAccepted(S("?BUTTON2"), [this](Control&) {
             Display();
+            if (refusedNegative(QFCTI().VALOR)) {
+                window().setFocus(S("?QFCTI:VALOR"));
+                return Level::Notify;
+            }
             if (CIGH().VALOR < QFCTI().VALOR) {
                 runtime::Message(S("Valor Parcial de Nro de Cuota ") + QString::number(CIGH().N_CUOTA),
                                  S("Mayor que el Saldo ") + plain(QFCTI().VALOR), runtime::Icon::Information,

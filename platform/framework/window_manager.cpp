@@ -84,7 +84,7 @@ void WindowManager::take(const runtime::Event& event) {
     std::optional<data::ContextScope> own;
     if (context_ && context_ != &data::ctx()) own.emplace(*context_);
     event_ = event;
-    if (event.kind == EventKind::Accepted && !Update(event.control)) {
+    if (event.kind == EventKind::Accepted && refuseUnreadable(event.control)) {
         Display();
         return;
     }
@@ -277,7 +277,7 @@ void WindowManager::bindText(const QString& control, std::function<QString()> ge
     b.read = [set](Control& c) {
         // Under a text picture the value is cut to its size; the padding is the display's.
         set(holdsPlainValue(c) || c.picture.isEmpty() ? c.value : clip(format(c.value, c.picture)));
-        return true;
+        return Reading::Read;
     };
     addBinding(control, std::move(b));
 }
@@ -294,7 +294,10 @@ void WindowManager::bindNumber(const QString& control, std::function<double()> g
     b.read = [set](Control& c) {
         bool ok = false;
         const double v = holdsPlainValue(c) ? deformatNumber(c.value, QString(), &ok) : c.number(&ok);
-        return ok && set(v);
+        if (!ok) return Reading::NotAValue;
+        // A value the picture would show as "#####" is not taken: nobody could see what was kept.
+        if (!holdsPlainValue(c) && !fitsPicture(v, c.picture)) return Reading::TooLarge;
+        return set(v) ? Reading::Read : Reading::TooLarge;
     };
     addBinding(control, std::move(b));
 }
@@ -304,21 +307,59 @@ void WindowManager::Display() {
         if (Control* c = window_.find(b.control); c && !c->edited) b.show(*c);
 }
 
+WindowManager::Reading WindowManager::readInto(Binding& b, Control& c) {
+    c.edited = false;
+    const Reading r = b.read(c);
+    // The text that is no value stays as typed, for the user to mend.
+    if (r != Reading::Read) c.edited = true;
+    return r;
+}
+
 void WindowManager::UpdateAll() {
     for (Binding& b : bindings_)
-        if (Control* c = window_.find(b.control)) {
-            c->edited = false;
-            b.read(*c);
-        }
+        if (Control* c = window_.find(b.control)) readInto(b, *c);
 }
 
 bool WindowManager::Update(const QString& control) {
+    return read(control) == Reading::Read;
+}
+
+WindowManager::Reading WindowManager::read(const QString& control) {
     Control* c = window_.find(control);
-    if (!c) return true;
+    if (!c) return Reading::Read;
     c->edited = false;
     for (Binding& b : bindings_)
-        if (b.control == c->name && !b.read(*c)) return false;
-    return true;
+        if (b.control == c->name)
+            if (const Reading r = readInto(b, *c); r != Reading::Read) return r;
+    return Reading::Read;
+}
+
+bool WindowManager::refuseUnreadable(const QString& accepted) {
+    auto refuse = [this](const QString& name, Reading r) {
+        Control& c = window_.control(name);
+        QString prompt = clip(c.prompt);
+        while (prompt.endsWith(QLatin1Char(':')))
+            prompt = clip(prompt.chopped(1));
+        if (prompt.isEmpty()) prompt = c.name;
+        const QString typed = c.value.trimmed();
+        runtime::Message(r == Reading::NotAValue
+                             ? QStringLiteral("\"%1\" no es un valor válido para %2.").arg(typed, prompt)
+                             : QStringLiteral("El valor %1 no cabe en %2.").arg(typed, prompt),
+                         QStringLiteral("Revise"), runtime::Icon::Warning);
+        window_.setFocus(c.name);
+        return true;
+    };
+    if (const Reading r = read(accepted); r != Reading::Read) return refuse(accepted, r);
+    // A button acts on what the window holds: a text typed and never taken stops it too, except
+    // the one that cancels, which keeps nothing.
+    const Control* pressed = window_.find(accepted);
+    if (!pressed || pressed->kind != ControlKind::Button || isNamed(*pressed, cancel_)) return false;
+    for (Binding& b : bindings_) {
+        Control* c = window_.find(b.control);
+        if (!c || !c->edited) continue;
+        if (const Reading r = readInto(b, *c); r != Reading::Read) return refuse(c->name, r);
+    }
+    return false;
 }
 
 } // namespace zort::framework

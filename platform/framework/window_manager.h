@@ -135,9 +135,9 @@ public:
     // before it first shows. The base one has none.
     virtual void ApplyRules() {}
     // Reads the bound control's text into its variable. False when the text is not a value under
-    // the picture (a word in a numeric field, a day that does not exist): the variable keeps its
-    // value. So does a number out of an integer variable's range. True for a control that is not
-    // bound.
+    // the picture (a word in a numeric field, a day that does not exist) or is a number the
+    // picture shows as "#####": the variable keeps its value and the control the text as typed.
+    // So does a number out of an integer variable's range. True for a control that is not bound.
     bool Update(const QString& control);
     // Every bound control's text read into its variable, as a button that takes the window's
     // contents first does (a text typed and not yet accepted included); a text that is no value
@@ -179,11 +179,19 @@ protected:
     void take(const runtime::Event& event) override;
 
 private:
+    // What reading a control's text gave: its value taken, a text that is no value under the
+    // picture, or a value the picture (or the variable) cannot hold.
+    enum class Reading { Read, NotAValue, TooLarge };
     struct Binding {
         QString control;
         std::function<void(runtime::Control&)> show;
-        std::function<bool(runtime::Control&)> read;
+        std::function<Reading(runtime::Control&)> read;
     };
+    Reading readInto(Binding& b, runtime::Control& c);
+    Reading read(const QString& control);
+    // The accepted control's text, and for a button every text typed and not yet taken: the first
+    // that is no value is told ("Revise"), keeps its text and gets the focus; true then.
+    bool refuseUnreadable(const QString& accepted);
     void addBinding(const QString& control, Binding b);
     bool isNamed(const runtime::Control& c, const QString& name) const;
     void addHandler(runtime::EventKind kind, const QString& control, Handler handler);

@@ -328,9 +328,13 @@ TEST_P(PaymentTerms, TermsThatDoNotFitTheirPictureAreRefusedWhereTheyAreTyped) {
                 .type(Forma, Q("CHEQUE"))
                 .type(Q(control), Q("45"))
                 .type(Q(control), Q(c.typed));
+            // Refused where typed, as every numeric entry refuses a value its picture cannot show;
+            // typed again, the 45 goes on.
             if (c.refused)
-                d().answer(Q("El Valor Digitado no Cabe en ") + (plazo ? Q("Plazo") : Q("Amortizacion")),
-                           Button::OK);
+                d().answer(Q("El valor ") + Q(c.typed) + Q(" no cabe en ") +
+                               (plazo ? Q("Plazo") : Q("Amortizacion")) + Q("."),
+                           Button::OK)
+                    .type(Q(control), Q("45"));
             d().press(Accept);
             EXPECT_EQ(run(false), Response::Completed);
             EXPECT_EQ(plazo ? GLO::PLAZO : GLO::AMORTIZACION, c.refused ? 45 : c.kept);

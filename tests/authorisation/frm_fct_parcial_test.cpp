@@ -1,6 +1,7 @@
 // The partial-payment dialog under both its names, driven by the scripted user: what it proposes,
-// what it writes into the row on "Aceptar", the refusal above the balance, and the caller's row
-// untouched on "Cancelar"; then the marking rows' own call of it.
+// what it writes into the row on "Aceptar", the refusals of a value above the balance, below zero
+// or typed as no number, and the caller's row untouched on "Cancelar"; then the marking rows' own
+// call of it.
 #include "fixtures/session.h"
 #include "frame/scripted_user.h"
 
@@ -73,6 +74,17 @@ TEST_P(PartialPayment, BothNamesProposeCheckAndWriteTheValueToPay) {
     const auto typed = [](const char* v) {
         return [v](HeadlessDriver& d) { d.type(Valor, Q(v)).press(Aceptar); };
     };
+    // Refused where it is typed, or on "Aceptar" when the dialog's own rule refuses it; either
+    // way the dialog stays open and the row is not touched.
+    const auto refused = [](const char* v, const char* message) {
+        return [v, message](HeadlessDriver& d) {
+            d.type(Valor, Q(v));
+            if (QString::fromUtf8(message).startsWith(Q("No Puede"))) d.press(Aceptar);
+            d.answer(Q(message), Button::OK)
+                .inspect([v](const Window& w) { EXPECT_EQ(w.focus(), Valor) << v; })
+                .press(Cancelar);
+        };
+    };
     const Case cases[] = {
         {"the whole balance", 0, "1,000.00", typed("1000"), true, 1000, 0},
         {"no value: the balance proposed", 0, "1,000.00", [](HeadlessDriver& d) { d.press(Aceptar); }, true,
@@ -80,7 +92,31 @@ TEST_P(PartialPayment, BothNamesProposeCheckAndWriteTheValueToPay) {
         {"a value already set shows again", 250, "250.00", [](HeadlessDriver& d) { d.press(Aceptar); }, true,
          250, 750},
         {"zero accepted as typed", 250, "250.00", typed("0"), true, 0, 1000},
-        {"a negative value accepted as typed", 0, "1,000.00", typed("-10"), true, -10, 1010},
+        {"a negative value refused", 250, "250.00",
+         refused("-10", "No Puede Generar Ordenes con Valor Negativo"), false, 250, 750},
+        {"a huge negative refused, not paid as the balance", 250, "250.00",
+         refused("-1e300", "El valor -1e300 no cabe en Valor a Pagar."), false, 250, 750},
+        {"a forty-digit negative refused", 250, "250.00",
+         refused("-1234567890123456789012345678901234567890",
+                 "El valor -1234567890123456789012345678901234567890 no cabe en Valor a Pagar."),
+         false, 250, 750},
+        {"not a number", 250, "250.00", refused("NaN", "\"NaN\" no es un valor válido para Valor a Pagar."),
+         false, 250, 750},
+        {"infinity", 250, "250.00", refused("inf", "\"inf\" no es un valor válido para Valor a Pagar."),
+         false, 250, 750},
+        {"trailing letters", 250, "250.00",
+         refused("500abc", "\"500abc\" no es un valor válido para Valor a Pagar."), false, 250, 750},
+        {"a hexadecimal text", 250, "250.00",
+         refused("0x1F4", "\"0x1F4\" no es un valor válido para Valor a Pagar."), false, 250, 750},
+        {"grouped as shown", 250, "250.00", typed("1,000.00"), true, 1000, 0},
+        {"a value mended after its refusal", 250, "250.00",
+         [](HeadlessDriver& d) {
+             d.type(Valor, Q("500abc"))
+                 .answer(Q("\"500abc\" no es un valor válido para Valor a Pagar."), Button::OK)
+                 .type(Valor, Q("500"))
+                 .press(Aceptar);
+         },
+         true, 500, 500},
         {"one hundredth above the balance", 250, "250.00",
          [](HeadlessDriver& d) {
              d.type(Valor, Q("1000.01"))

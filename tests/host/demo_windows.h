@@ -6,6 +6,7 @@
 #include "fixtures/demo.h"
 
 #include "authorisation/exports.h"
+#include "authorisation/marcas.h"
 #include "catalogues/exports.h"
 #include "frame/globals.h"
 #include "host/main_window.h"
@@ -123,6 +124,18 @@ inline void fetchOrderDetail(const char* key) {
         tables::CIGH().N_CUOTA = 1;
         tables::CIGH().IMPUTACION = "510505";
     });
+}
+
+// The marking row of the demo's payable FP-1001, unpaid, as a marking window hands it to the
+// partial-payment dialog.
+inline zort1::authorisation::PartialList demoPartialRow() {
+    zort1::authorisation::PartialList one;
+    one().CNSFCT = "0101202611031";
+    one().N_FACTURA = "FP-1001";
+    one().VALOR = 1428000.0;
+    one().SALDO = 1428000.0;
+    one.add();
+    return one;
 }
 
 } // namespace zort::testing

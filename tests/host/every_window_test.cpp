@@ -95,15 +95,6 @@ void paymentRun() {
     fetchCommitment(kPayable);
     GLO::CLASE_NOM = "P";
 }
-zort1::authorisation::PartialList partialRow() {
-    zort1::authorisation::PartialList one;
-    one().CNSFCT = kPayable;
-    one().N_FACTURA = "FP-1001";
-    one().VALOR = 1428000.0;
-    one().SALDO = 1428000.0;
-    one.add();
-    return one;
-}
 
 std::vector<Opening> openings() {
     const int none = 0;
@@ -170,8 +161,8 @@ std::vector<Opening> openings() {
         // value of one of its marking rows.
         {"ZORT1:ESPECIFACIONPAG", "Zort1:EspecifacionPag", none, paymentRun, bare},
         {"ZORT1:ESPECIFACIONPAG2", "Zort1:EspecifacionPag2", none, paymentRun, bare},
-        {"ZORT1:FRMFCTPARCIAL", "Zort1:FrmFCTParcial", none, nothing, with(partialRow())},
-        {"ZORT1:FRMFCTCRUZAR", "Zort1:FrmFCTCruzar", none, nothing, with(partialRow())},
+        {"ZORT1:FRMFCTPARCIAL", "Zort1:FrmFCTParcial", none, nothing, with(demoPartialRow())},
+        {"ZORT1:FRMFCTCRUZAR", "Zort1:FrmFCTCruzar", none, nothing, with(demoPartialRow())},
         // The partial value of the demo's payable, asked by a generation run.
         {"ZORT1:BRWFCTGLO", "Zort1:Brwfctglo", none, [] { GLO::CNSFCTSEL = kPayable; }, bare},
         {"ZORT1:FRMQPCCF", "Zort1:FrmQPCCF", none, [] { fetchCommitment(kPayable); }, bare},

@@ -188,8 +188,6 @@ TEST_F(ScriptedWindows, TypedValuesReachTheFieldsThroughThePicture) {
          QStringLiteral("        0.13")}, // rounded to the picture
         {"Compañía de Prueba", "5", QStringLiteral("Compañía d"), 5,
          QStringLiteral("        5.00")}, // cut to @s10
-        // A text that is no number is refused: the field keeps its value and shows it again.
-        {"Ana", "doce", QStringLiteral("Ana"), 0, QStringLiteral("        0.00")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount);
@@ -204,6 +202,28 @@ TEST_F(ScriptedWindows, TypedValuesReachTheFieldsThroughThePicture) {
         EXPECT_DOUBLE_EQ(row.valor, c.storedAmount);
         EXPECT_EQ(form.window().control(Amount).value, c.shownAmount);
     }
+}
+
+TEST_F(ScriptedWindows, ATextThatIsNoNumberIsRefusedWhereTypedAndStopsOkUntilMended) {
+    const QString refused = QStringLiteral("\"doce\" no es un valor válido para Valor.");
+    user.opens(FormName)
+        .type(Name, QStringLiteral("Ana"))
+        .type(Amount, QStringLiteral("doce"))
+        .answer(refused, Button::OK)
+        .inspect([](const Window& w) {
+            EXPECT_EQ(w.focus(), Amount);
+            EXPECT_EQ(w.find(Amount)->value, QStringLiteral("doce")); // kept, to be mended
+        })
+        .press(QStringLiteral("?OK"))
+        .answer(refused, Button::OK)
+        .type(Amount, QStringLiteral("12"))
+        .press(QStringLiteral("?OK"))
+        .closes(FormName);
+    Row row;
+    FrmTest form(row, Request::Insert);
+    EXPECT_EQ(form.Run(), Response::Completed);
+    EXPECT_TRUE(followed());
+    EXPECT_DOUBLE_EQ(row.valor, 12);
 }
 
 TEST_F(ScriptedWindows, OkCompletesWhileCancelAndTheCloseBoxCancelAndLeaveTheRecordAlone) {
@@ -529,11 +549,13 @@ TEST_F(ScriptedWindows, AnIntegerFieldRefusesANumberItCannotHold) {
     w.bind(QStringLiteral("?LOC:Dia"), day);
     user.opens(QStringLiteral("Test:WinNumero"))
         .type(QStringLiteral("?LOC:Dia"), QStringLiteral("70000"))
+        .answer(QStringLiteral("El valor 70000 no cabe en ?LOC:Dia."), Button::OK)
         .closeWindow();
     w.Run();
     EXPECT_TRUE(followed());
     EXPECT_EQ(day, 7);
-    EXPECT_EQ(w.window().control(QStringLiteral("?LOC:Dia")).value, QStringLiteral("    7"));
+    // The text stays as typed, for the user to mend.
+    EXPECT_EQ(w.window().control(QStringLiteral("?LOC:Dia")).value, QStringLiteral("70000"));
 }
 
 TEST_F(ScriptedWindows, AProgramEndedAtAStopInANestedWindowLeavesNoWindowOpen) {
@@ -590,7 +612,6 @@ TEST_F(ScriptedWindows, ASpinBoxTakesATypedWholeNumberAndRefusesAWord) {
     const Case cases[] = {
         {"12", 12, QStringLiteral(" 12")},
         {" 7 ", 7, QStringLiteral("  7")},
-        {"doce", 4, QStringLiteral("  4")}, // not a number: the value stays
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -605,6 +626,20 @@ TEST_F(ScriptedWindows, ASpinBoxTakesATypedWholeNumberAndRefusesAWord) {
         EXPECT_EQ(value, c.stored);
         EXPECT_EQ(w.window().control(QStringLiteral("?CNS")).value, c.shown);
     }
+    // Not a number: refused with a message, the value stays until a number is typed.
+    user.reset();
+    int value = 4;
+    const QString refused = QStringLiteral("\"doce\" no es un valor válido para Prioridad.");
+    user.opens(QStringLiteral("Test:Prioridad"))
+        .type(QStringLiteral("?CNS"), QStringLiteral("doce"))
+        .answer(refused, Button::OK)
+        .inspect([&value](const Window&) { EXPECT_EQ(value, 4); })
+        .type(QStringLiteral("?CNS"), QStringLiteral("9"))
+        .press(QStringLiteral("?OK"));
+    Priority w(value);
+    EXPECT_EQ(w.Run(), Response::Completed);
+    EXPECT_TRUE(followed());
+    EXPECT_EQ(value, 9);
 }
 
 } // namespace

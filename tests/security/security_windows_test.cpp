@@ -312,8 +312,17 @@ TEST_F(Calendar, GivesBackThePickedDayOrTheDateItWasGiven) {
         {"typed, then picked in that month", on(2026, 12, 15),
          [](HeadlessDriver& u) { u.type("?Fecha", "05/02/2025").select("?Dias", 28).press("?OK"); },
          on(2025, 2, 28)},
+        // Refused where it is typed, and by OK while it stands; cancelled, the date given stays.
         {"a typed day that does not exist", on(2026, 12, 15),
-         [](HeadlessDriver& u) { u.type("?Fecha", "31/02/2025").press("?OK"); }, on(2026, 12, 15)},
+         [](HeadlessDriver& u) {
+             const QString refused = QString::fromUtf8("\"31/02/2025\" no es un valor válido para Fecha.");
+             u.type("?Fecha", "31/02/2025")
+                 .answer(refused, zort::runtime::Button::OK)
+                 .press("?OK")
+                 .answer(refused, zort::runtime::Button::OK)
+                 .press("?Cancel");
+         },
+         on(2026, 12, 15)},
         {"entry cleared", on(2026, 12, 15), [](HeadlessDriver& u) { u.type("?Fecha", "").press("?OK"); },
          on(2026, 12, 15)},
         {"today", on(2001, 5, 5), [](HeadlessDriver& u) { u.press("?Hoy").press("?OK"); }, today()},
