@@ -93,12 +93,17 @@ BrwCIGDBCO::BrwCIGDBCO() : BrowseManager(S("Zort1:BrwCIGDBCO"), S("Cambiar/Consu
     button(kHelp, S("A&yuda"));
     setCancelControl(kClose);
 
+    // The reversal changes the line and deletes its movement: it needs the right to change.
+    enableWhen(kReverse, [this] { return holds(SEC.A_MOD); });
     onAccepted(kReverse, [this](Control&) {
+        if (!holds(SEC.A_MOD)) return Level::Notify;
         UpdateAll();
         ReversaAutorizacion();
         lines->resetFromBuffer();
         return Level::Benign;
     });
+    // The line form opens to change only on this window's right to change (the framework's
+    // rule for a form opened from inside the module); without it the conditions are shown.
     onAccepted(kChange, [this](Control&) {
         ChangeConditionsMode = 1;
         UpdateAll();

@@ -97,6 +97,9 @@ public:
     // Set while a procedure runs that was called by name from outside the module (the host's
     // menus, another module); the next window to open takes it (framework::SecuredWindow).
     bool CalledFromOutside = false;
+    // The innermost window running on this thread, as the framework keeps it: the caller whose
+    // rights a form opened from inside the module runs on. Null when none runs.
+    const void* RunningWindow = nullptr;
 
 private:
     void restoreWait();

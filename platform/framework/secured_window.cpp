@@ -323,11 +323,39 @@ int SecuredWindow::Run() {
     // Only the first window a call from outside opens was called from outside: the windows it
     // opens in turn are the module's own callers. The request is settled before any step of the
     // window (its own checks of the request included) reads it.
-    if (std::exchange(data::ctx().CalledFromOutside, false) && updatesByRequest())
-        data::ctx().GlobalRequest = requestByOwnRights(securityName(), data::ctx().GlobalRequest);
+    data::Context& c = data::ctx();
+    const auto* caller = static_cast<const SecuredWindow*>(c.RunningWindow);
+    if (std::exchange(c.CalledFromOutside, false)) {
+        if (updatesByRequest()) c.GlobalRequest = requestByOwnRights(securityName(), c.GlobalRequest);
+    } else if (updatesByRequest() && caller) {
+        // Opened from inside the module: the request needs the caller's right, whatever button or
+        // routine of the caller asked for it.
+        c.GlobalRequest = caller->requestItGives(c.GlobalRequest);
+    }
+    struct Running {
+        data::Context& c;
+        const void* before;
+        ~Running() { c.RunningWindow = before; }
+    } running{c, std::exchange(c.RunningWindow, static_cast<const void*>(this))};
     const int response = WindowManager::Run();
     data::ctx().GlobalResponse = response;
     return response;
+}
+
+int SecuredWindow::requestItGives(int request) const {
+    if (request != Request::Insert && request != Request::Change && request != Request::Delete)
+        return request;
+    // A form that was given a request to write gives it on to the forms of its own record's
+    // parts (a note's lines while the note is saved); any other window gives what it holds.
+    if (updatesByRequest())
+        return this->request() == Request::Insert || this->request() == Request::Change ||
+                       this->request() == Request::Delete
+                   ? request
+                   : static_cast<int>(Request::View);
+    const std::uint8_t right = request == Request::Insert   ? SEC.A_ADI
+                               : request == Request::Change ? SEC.A_MOD
+                                                            : SEC.A_BOR;
+    return holds(right) ? request : static_cast<int>(Request::View);
 }
 
 void SecuredWindow::secure(const QStringList& controls) {

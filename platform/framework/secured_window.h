@@ -67,8 +67,13 @@ public:
     // Init, the event loop and Kill, as the window manager runs them; GlobalResponse then holds
     // the response returned (Cancelled for a window that did not open). The window first takes
     // the thread's CalledFromOutside mark: a window that updates by request (a form) so marked
-    // runs on requestByOwnRights, whatever the caller asked.
+    // runs on requestByOwnRights, whatever the caller asked; a form opened by a window of the
+    // module runs on that window's requestItGives.
     int Run() override;
+    // The request a form this window opens may run with: insert, change and delete need this
+    // window's right to them (holds), else view; a form that was itself given a request to write
+    // gives one on. Other requests come back as they are.
+    int requestItGives(int request) const;
     // Calls update procedure `number` with `request`: view when the user has no right recorded;
     // Cancelled, calling nothing, when this window was itself opened to view; otherwise
     // GlobalRequest := request, the procedure runs, and its GlobalResponse is returned. A number
