@@ -329,6 +329,7 @@ void BrwFCT::declareActions() {
                    Display();
                }));
     onAccepted(kPlan, done([this] {
+                   if (!holds(SEC.A_MOD)) return;
                    callWithinModule(S("OPLANPAG"));
                    commitments->resetFromFile();
                    items->resetFromFile();
@@ -407,6 +408,11 @@ bool BrwFCT::mayDeleteItems() const {
 void BrwFCT::ButtonsByRights() {
     BrowseManager::ButtonsByRights();
     if (!mayDeleteItems()) window().hide(kItemDelete);
+    // The plan, the posting and the deferral write the commitment: not offered without the
+    // right to change it (whatever the installation shows later).
+    if (!holds(SEC.A_MOD))
+        for (const QString& c : {kPlan, kPost, kDefer})
+            ruleHide(c);
 }
 
 void BrwFCT::OcultaPorAplicacion() {

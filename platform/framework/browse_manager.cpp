@@ -1072,7 +1072,13 @@ void BrowseManager::BindLists() {
 }
 
 void BrowseManager::ButtonsByRights() {
-    if (SEC.Derechos == 0) return;
+    if (SEC.Derechos == 0) {
+        // Insert and change open the form to view; a delete opened to view would ask for what it
+        // never does, so it is not offered.
+        for (auto& l : lists_)
+            if (!l->deleteButton().isEmpty()) window().hide(l->deleteButton());
+        return;
+    }
     for (auto& l : lists_) {
         for (const QString& b : {l->insertButton(), l->changeButton(), l->deleteButton()})
             if (!b.isEmpty()) window().hide(b);

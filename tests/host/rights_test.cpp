@@ -1,20 +1,27 @@
 // Who may change what on the demo database, on every path that writes: each update form opened by
-// name from outside the module (the host's menus, another module) with insert, change and delete,
-// the notes register's buttons on both its lists, the commitment's attachments and the note
-// application window, for the demo's user with no right recorded (CONTADOR), its view-only user
-// (CONSULTA), its user without the delete right (AUXILIAR) and its administrator (ADMIN). Every
-// table is compared before and after each path: without the right nothing changes, with it the
-// path writes. The register's own item actions still open the item form to change for a user with
-// rights on the register alone.
+// name from outside the module (the host's menus, another module) with insert, change and delete
+// (the register's, its variants', the notes', the orders register's and the due-date review's),
+// the notes register's buttons on both its lists, the commitment's attachments, the note
+// application window, the marking, crossing and order modification windows, the order review in
+// both its modes, the second company's plan and posting, and the variant register's delete, for
+// the demo's user with no right recorded (CONTADOR), its view-only user (CONSULTA), its user
+// without the delete right (AUXILIAR) and its administrator (ADMIN). Every table is compared
+// before and after each path: without the right nothing changes, with it the path writes. The
+// register's own item actions still open the item form to change for a user with rights on the
+// register alone.
 #include "fixtures/rows.h"
 #include "frame/scripted_user.h"
 #include "host/demo_windows.h"
 
+#include "authorisation/dto.h"
+#include "authorisation/win_glo_cxcxp.h"
 #include "catalogues/withholding_lines.h"
 #include "frame/exports.h"
 #include "frame/globals.h"
 #include "host/session.h"
+#include "orders/globals.h"
 #include "plan/totales.h"
+#include "platform/core/dates.h"
 #include "platform/data/globals.h"
 #include "platform/data/tables/all.h"
 #include "platform/data/tables/fct.h"
@@ -54,9 +61,10 @@ const char* const kUsers[] = {"CONTADOR", "CONSULTA", "AUXILIAR", "ADMIN"};
 enum Outcome { Writes, Views, Hidden, Nothing };
 
 // The demo's rows the paths work on.
-const char* const kPayable = "0101202611031";      // FP-1001, two items
-const char* const kWithholdings = "0101202610151"; // FC-1950 with its withholding lines
-const char* const kNote = "01NOTA202611101";       // NC-0001, two lines
+const char* const kPayable = "0101202611031";             // FP-1001, two items
+const char* const kWithholdings = "0101202610151";        // FC-1950 with its withholding lines
+const char* const kNote = "01NOTA202611101";              // NC-0001, two lines
+const char* const kOrder = "01#001###2026#11#05#3600001"; // the first November payment order
 
 class DemoRights : public zort::testing::DemoWindowsTest {
 protected:
@@ -135,13 +143,15 @@ protected:
         GLO::CLASE = "P";
         // Attachments on the first commitment each user's register lists; AUXILIAR lists only its own.
         exec(Q("UPDATE FCT SET USUARIO = 'AUXILIAR' WHERE CNSFCT = '") + Q(kPayable) + Q("'"));
+        // The second company's commitments are AUXILIAR's too: its plan and posting are tried there.
+        exec(Q("UPDATE FCT SET USUARIO = 'AUXILIAR' WHERE COMPANIA = '02'"));
         for (const char* cns : {kPayable, "0101202611033"})
             row(FCTA.def(),
                 {{"CNSFCT", cns}, {"ITEM", 1}, {"DESCRIPCION", "Factura"}, {"ARCHIVO", "/tmp/f.pdf"}});
     }
-    void as(Who who) {
+    void as(Who who, const char* company = "01") {
         QString error;
-        ASSERT_TRUE(host::signIn(Q(kUsers[who]), &error)) << error.toStdString();
+        ASSERT_TRUE(host::signIn(Q(kUsers[who]), &error, Q(company))) << error.toStdString();
     }
 
     // Every row of every table, each as its table's name and its values, in one sorted list.
@@ -190,13 +200,16 @@ bool byName(const char* name) {
     return zort1::callExported(Q(name));
 }
 
-// The form opened to view offers no save and nothing to type.
+// The form opened to view offers no save and nothing to type. (The due-date review forms keep
+// their OK, which then only closes.)
 void onlyLooks(HeadlessDriver& d, const char* form) {
     d.opens(Q(form))
         .inspect([form](const Window& w) {
             EXPECT_EQ(w.statusText(), Q("View Record")) << form;
             const Control* ok = w.find(Q("?OK"));
-            EXPECT_TRUE(!ok || !w.isShown(*ok)) << form;
+            if (!QString::fromLatin1(form).endsWith(Q("rev"))) {
+                EXPECT_TRUE(!ok || !w.isShown(*ok)) << form;
+            }
         })
         .press(Q("?Cancel"));
 }
@@ -286,15 +299,50 @@ void DemoRights::formsByName(Who who) {
         {"parameters insert", Request::Insert, "Zort1:FrmVCF", [] { VCF().clear(); },
          [](HeadlessDriver& d) { d.type(Q("?VCF:CLASE"), Q("Ajustes")).press(Q("?OK")); },
          [] { return byName("ZORT1:FRMVCF"); }},
+        {"variant commitment change", Request::Change, "zort1:FrmFCTXX", [] { fetchCommitment(kPayable); },
+         [](HeadlessDriver& d) { d.type(Q("?FCT:PLAZO"), Q("60")).press(Q("?OK")); },
+         [] { return byName("ZORT1:FRMFCTXX"); }},
+        {"second variant commitment change", Request::Change, "zort1:FrmFCTTrasqu",
+         [] { fetchCommitment(kPayable); },
+         [](HeadlessDriver& d) { d.type(Q("?FCT:PLAZO"), Q("75")).press(Q("?OK")); },
+         [] { return byName("ZORT1:FRMFCTTRASQU"); }},
+        {"order change", Request::Change, "Zort1:FrmCIG", [] { fetchOrder(kOrder); },
+         [](HeadlessDriver& d) { d.type(Q("?CIG:N_CBTE"), Q("EG-0099")).press(Q("?OK")); },
+         [] { return byName("ZORT1:FRMCIG"); }},
+        {"order line change", Request::Change, "Zort1:FrmCIGD",
+         [] {
+             zort1::ChangeConditionsMode = 0;
+             fetchOrderDetail(kOrder);
+         },
+         // A transfer names the account it pays into.
+         [](HeadlessDriver& d) {
+             d.type(Q("?CIGD:BANCOT"), Q("02"))
+                 .type(Q("?CIGD:SUCURSALT"), Q("20"))
+                 .type(Q("?CIGD:CTA_BCOT"), Q("0550-9999"))
+                 .press(Q("?OK"));
+         },
+         [] { return byName("ZORT1:FRMCIGD"); }},
+        {"order detail change", Request::Change, "zort1:FrmCIGH", [] { fetchOrderDetail(kOrder); },
+         [](HeadlessDriver& d) { d.type(Q("?CIGH:VALOR"), Q("90000")).press(Q("?OK")); },
+         [] { return byName("ZORT1:FRMCIGH"); }},
+        {"order detail delete", Request::Delete, "zort1:FrmCIGH", [] { fetchOrderDetail(kOrder); }, ok,
+         [] { return byName("ZORT1:FRMCIGH"); }},
+        {"due date review", Request::Change, "zort1:FrmFCTrev", [] { fetchCommitment(kPayable); },
+         [](HeadlessDriver& d) { d.type(Q("?FCT:F_VENCE"), Q("15/12/2026")).press(Q("?OK")); },
+         [] { return byName("ZORT1:FRMFCTREV"); }},
+        {"instalment due date review", Request::Change, "zort1:FrmFCTIrev", [] { fetchItem(kPayable, 1); },
+         [](HeadlessDriver& d) { d.type(Q("?FCTI:F_P_C"), Q("15/12/2026")).press(Q("?OK")); },
+         [] { return byName("ZORT1:FRMFCTIREV"); }},
         {"parameters change", Request::Change, "Zort1:FrmVCF",
          [] { fetchRecord(VCF.def(), VCFLLAVE, [] { VCF().CLASE = "P"; }); },
          [](HeadlessDriver& d) { d.type(Q("?VCF:PLAZO"), Q("45")).press(Q("?OK")); },
          [] { return byName("ZORT1:FRMVCF"); }},
     };
     // On each form the same rights as the demo records on the registers.
-    for (const char* form :
-         {"zort1:FrmFCT", "Zort1:FrmFCTIc", "zort1:FrmFCTIret", "Zort1:FrmNDC", "Zort1:FrmNDCH",
-          "Zort1:FrmNDCHc", "Zort1:FrmNDCapl", "Zort1:FrmTMTZ", "Zort1:FrmVCF"}) {
+    for (const char* form : {"zort1:FrmFCT", "Zort1:FrmFCTIc", "zort1:FrmFCTIret", "Zort1:FrmNDC",
+                             "Zort1:FrmNDCH", "Zort1:FrmNDCHc", "Zort1:FrmNDCapl", "Zort1:FrmTMTZ",
+                             "Zort1:FrmVCF", "zort1:FrmFCTXX", "zort1:FrmFCTTrasqu", "Zort1:FrmCIG",
+                             "Zort1:FrmCIGD", "zort1:FrmCIGH", "zort1:FrmFCTrev", "zort1:FrmFCTIrev"}) {
         ASSERT_TRUE(security::setRights("CONSULTA", "ZORT1", Q(form), {.viewOnly = true}));
         ASSERT_TRUE(security::setRights("AUXILIAR", "ZORT1", Q(form), {.insert = true, .change = true}));
     }
@@ -339,7 +387,9 @@ struct Through {
 void openMenu(const char* procedure) {
     GLO::CLASE_NOM = "P";
     data::ctx().GlobalRequest = 0;
-    if (QString::fromLatin1(procedure) == Q("ZORT1:BRWNDC")) {
+    // The registers get the mode the host's menus give them.
+    const QString name = QString::fromLatin1(procedure);
+    if (name == Q("ZORT1:BRWNDC") || name == Q("ZORT1:BRWFCT") || name == Q("ZORT1:BRWFCTXX")) {
         QString mode = Q("N");
         EXPECT_TRUE(zort1::callExported(Q(procedure), mode));
     } else {
@@ -368,14 +418,97 @@ std::function<void(HeadlessDriver&, Outcome)> button(std::function<void(Headless
 
 const auto none = [](HeadlessDriver&) {};
 
-// Each button of the notes register, the commitment's attachments and the note application
-// window: the user's rights on the window decide.
+// The control is there and cannot be pressed.
+void disabled(HeadlessDriver& d, const char* control) {
+    d.inspect([control](const Window& w) {
+        const Control* c = w.find(Q(control));
+        EXPECT_TRUE(c && w.isShown(*c) && !w.isEnabled(*c)) << control;
+    });
+}
+
+// A marking window over the demo's supplier, as the global authorisation opens it.
+void marking(const char* procedure, const char* thirdParty = "900123456") {
+    GLO::CLASE_NOM = "P";
+    zort1::WinTagFCT2Group g{Q(thirdParty), Q("CF")};
+    EXPECT_TRUE(zort1::callExported(Q(procedure), g));
+}
+
+// The orders of the marked rows generated: the payment terms given, the run told.
+void generate(HeadlessDriver& d, const char* paymentForm = "TRANSFER") {
+    d.press(Q("?OKBUTTON"))
+        .opens(Q("Zort1:EspecifacionPag"))
+        .type(Q("?GLO:FPF"), Q(paymentForm))
+        .press(Q("?Button3"))
+        // The vouchers' output choice closed unanswered, then the numbers generated.
+        .opens(Q("O_GETDEV"))
+        .closeWindow()
+        .answer(Button::OK);
+}
+
+// The first row marked, then the generation, offered only with the right to insert.
+std::function<void(HeadlessDriver&, Outcome)> generation(const char* paymentForm) {
+    return [paymentForm](HeadlessDriver& d, Outcome o) {
+        d.toggle(Q("?LIST1"), 1);
+        if (o == Nothing) return disabled(d, "?OKBUTTON");
+        generate(d, paymentForm);
+    };
+}
+
+// Each button that writes, of the notes register, the commitment's attachments, the note
+// application, the marking, crossing and modification windows, the order review and the
+// registers: the user's rights on the window decide.
 void DemoRights::windowButtons(Who who) {
     const auto notes = [] { openMenu("ZORT1:BRWNDC"); };
     const auto lines = [](int n) {
         return [n](HeadlessDriver& d) { d.select(Q("?BROWSE:1"), 1).select(Q("?LIST"), n); };
     };
     const auto noteRow = [](int n) { return [n](HeadlessDriver& d) { d.select(Q("?BROWSE:1"), n); }; };
+    // The register of the second company, signed in there as the same user.
+    const auto inSecondCompany = [this, who] {
+        as(who, "02");
+        openMenu("ZORT1:BRWFCT");
+        as(who);
+    };
+    // Its December period chosen, then its commitment `row` and the button.
+    const auto secondCompany = [](int row, const char* control, std::function<void(HeadlessDriver&)> writes) {
+        return [=](HeadlessDriver& d, Outcome o) {
+            if (o == Hidden) {
+                d.inspect([control](const Window& w) {
+                    for (const char* c : {control, "?Button7", "?Button14", "?Diferir"})
+                        EXPECT_FALSE(w.isShown(*w.find(Q(c)))) << c;
+                });
+                return;
+            }
+            d.press(Q("?CallLookup"))
+                .opens(Q("Nuba0:SlcCPCA"))
+                .select(Q("?Browse:1"), 2)
+                .press(Q("?Select"))
+                .select(Q("?BROWSE:1"), row);
+            writes(d);
+        };
+    };
+    // Where the commitment without lines stands in the variant register, as the administrator
+    // lists it.
+    int solo = 0;
+    if (who == Everything) {
+        as(Everything);
+        scripted.driver.reset();
+        scripted.driver.opens(Q("Zort1:BrwFCTXX"))
+            .inspect([&solo](const Window& w) {
+                const auto& rows = w.find(Q("?BROWSE:1"))->rows;
+                for (size_t i = 0; i < rows.size(); ++i)
+                    if (rows[i][2].text.trimmed() == Q("FP-SOLA")) solo = static_cast<int>(i) + 1;
+            })
+            .press(Q("?Close"));
+        openMenu("ZORT1:BRWFCTXX");
+        ASSERT_GT(solo, 0);
+    }
+    // The order review's rights as the registers' are.
+    for (const char* window :
+         {"Zort1:BrwCIGDBCO", "Zort1:WinTagFCT2", "Zort1:WinTagCruzar", "Zort1:WinChgCIG"}) {
+        ASSERT_TRUE(security::setRights("CONSULTA", "ZORT1", Q(window), {.viewOnly = true}));
+        ASSERT_TRUE(security::setRights("AUXILIAR", "ZORT1", Q(window), {.insert = true, .change = true}));
+    }
     const auto attachments = [](const char* control, std::function<void(HeadlessDriver&)> writes) {
         return [=](HeadlessDriver& d, Outcome o) {
             d.select(Q("?BROWSE:1"), 1).press(Q("?Button10")).opens(Q("Nuba2:BrwFCTA"));
@@ -411,7 +544,7 @@ void DemoRights::windowButtons(Who who) {
          notes,
          button(noteRow(3), "?Delete:3", "Zort1:FrmNDC",
                 [](HeadlessDriver& d) { d.answer(Q("Desea borrar el registro ?"), Button::Yes); }),
-         {Views, Hidden, Hidden, Writes}},
+         {Hidden, Hidden, Hidden, Writes}},
         {"line insert",
          "Zort1:BrwNDC",
          notes,
@@ -436,7 +569,7 @@ void DemoRights::windowButtons(Who who) {
          notes,
          button(lines(3), "?Delete", "Zort1:FrmNDCHc",
                 [](HeadlessDriver& d) { d.answer(Q("Desea borrar el registro ?"), 1); }),
-         {Views, Hidden, Hidden, Writes}},
+         {Hidden, Hidden, Hidden, Writes}},
         {"attachment added",
          "Zort1:BrwFCT",
          [] { openMenu("ZORT1:BRWFCT"); },
@@ -468,6 +601,100 @@ void DemoRights::windowButtons(Who who) {
                     d.opens(Q("Zort1:FrmNDCapl")).press(Q("?OK")).answer(Button::OK);
                 }),
          {Views, Hidden, Writes, Writes}},
+        // The modification of the demo's authorised November order rewrites it with the right to
+        // change (before the review reverses that authorisation below).
+        {"order modified",
+         "Zort1:WinChgCIG",
+         [] {
+             GLO::CLASE_NOM = "P";
+             zort1::authorisation::DTOGroup g;
+             g.F_D = makeDate(2026, 11, 1);
+             g.F_H = makeDate(2026, 11, 30);
+             g.IDTERCERO = "900123456";
+             g.CNSCIG = "01#001###2026#11#06#3600001";
+             EXPECT_TRUE(zort1::callExported(Q("ZORT1:WINCHGCIG"), g));
+         },
+         // The order's commitment comes marked.
+         [](HeadlessDriver& d, Outcome o) {
+             if (o == Nothing) return disabled(d, "?OKBUTTON");
+             // The order built again in place, printed and told.
+             d.press(Q("?OKBUTTON"))
+                 .answer(Q("Proceso"), Button::OK)
+                 .opens(Q("O_GETDEV"))
+                 .closeWindow()
+                 .answer(Button::OK);
+         },
+         {Nothing, Nothing, Writes, Writes}},
+        // The order review in its reversal mode: the reversal changes a line, with the right to
+        // change alone. Every unposted line listed, the first two reversed (one is authorised).
+        {"authorisation reversed",
+         "Zort1:BrwCIGDBCO",
+         [] {
+             GLO::TPCHG = 1;
+             openMenu("ZORT1:BRWCIGDBCO");
+             GLO::TPCHG = 0;
+         },
+         [](HeadlessDriver& d, Outcome o) {
+             d.press(Q("?Button10"));
+             if (o == Nothing) return disabled(d, "?Button5");
+             for (int row : {1, 2})
+                 d.select(Q("?BROWSE:1"), row).press(Q("?Button5"));
+         },
+         {Nothing, Nothing, Writes, Writes}},
+        // Its other mode: the line form opens to change on the review's right to change, else to
+        // show the conditions.
+        {"conditions changed",
+         "Zort1:BrwCIGDBCO",
+         [] { openMenu("ZORT1:BRWCIGDBCO"); },
+         button(noteRow(1), "?Button8", "Zort1:FrmCIGD",
+                [](HeadlessDriver& d) {
+                    d.opens(Q("Zort1:FrmCIGD")).type(Q("?CIGD:CTA_BCOT"), Q("0550-9999")).press(Q("?OK"));
+                }),
+         {Views, Views, Writes, Writes}},
+        // The second company's register (installation type "1"): the financial plan of FP-3002
+        // and the posting of FP-3001 write the commitment, offered with the right to change only.
+        {"financial plan",
+         "Zort1:BrwFCT",
+         inSecondCompany,
+         secondCompany(2, "?Button7", [](HeadlessDriver& d) { d.press(Q("?Button7")); }),
+         {Hidden, Hidden, Writes, Writes}},
+        {"posting",
+         "Zort1:BrwFCT",
+         inSecondCompany,
+         secondCompany(1, "?Button14", [](HeadlessDriver& d) { d.press(Q("?Button14")); }),
+         {Hidden, Hidden, Writes, Writes}},
+        // The register without posting control, on which only the administrator has a right: a
+        // delete is offered to no one else (it would open the record to view).
+        {"variant commitment deleted",
+         "Zort1:BrwFCTXX",
+         [] { openMenu("ZORT1:BRWFCTXX"); },
+         [&solo](HeadlessDriver& d, Outcome o) {
+             if (o == Hidden) {
+                 d.inspect([](const Window& w) { EXPECT_FALSE(w.isShown(*w.find(Q("?Delete:3")))); });
+                 return;
+             }
+             d.select(Q("?BROWSE:1"), solo)
+                 .press(Q("?Delete:3"))
+                 .answer(Q("Desea borrar el registro ?"), Button::Yes);
+         },
+         {Hidden, Hidden, Hidden, Writes}},
+        // The marking window over the demo's supplier, as the global authorisation opens it: the
+        // orders are generated with the right to insert.
+        {"orders generated",
+         "Zort1:WinTagFCT2",
+         [] { marking("ZORT1:WINTAGFCT2"); },
+         generation("TRANSFER"),
+         {Nothing, Nothing, Writes, Writes}},
+        // The crossing of the second company's 800987654: its payable against its receivable.
+        {"orders crossed",
+         "Zort1:WinTagCruzar",
+         [this, who] {
+             as(who, "02");
+             marking("ZORT1:WINTAGCRUZAR", "800987654");
+             as(who);
+         },
+         generation("CHEQUE"),
+         {Nothing, Nothing, Writes, Writes}},
         // Not a list's button: shown to all, it applies only with the change right.
         {"application started directly",
          "Zort1:SlcNDCapl",

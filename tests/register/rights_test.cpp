@@ -177,8 +177,9 @@ TEST_P(Rights, EveryPathOfTheRegisterFollowsTheUsersRights) {
         bool popup;          // whether the list's popup menu is there (its third item deletes)
     };
     const Case cases[] = {
-        // No right recorded: every path opens the form to view; no popup, no item delete.
-        {"no right recorded", Who::NoRow, {view, view, view, view, view, view, nothing, hidden}, false},
+        // No right recorded: insert and change open the form to view; no delete is offered, no
+        // popup, no item delete.
+        {"no right recorded", Who::NoRow, {view, view, hidden, nothing, view, view, nothing, hidden}, false},
         {"view only",
          Who::ViewOnly,
          {hidden, hidden, hidden, nothing, nothing, nothing, nothing, hidden},
