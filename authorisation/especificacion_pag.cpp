@@ -8,7 +8,6 @@
 #include "frame/window_prelude.h"
 #include "platform/accounting/settings.h"
 #include "platform/accounting/sql.h"
-#include "platform/core/picture.h"
 #include "platform/data/tables/bco.h"
 #include "platform/data/tables/bct.h"
 #include "platform/data/tables/bcu.h"
@@ -138,23 +137,9 @@ public:
         bind(kCuentaT, GLO::CTA_BCOT);
         bind(kCheque, GLO::N_CHEQUE);
         bind(kFCheque, GLO::F_CHEQUE);
-        // Kept only when they fit their picture: the order lines hold them as whole numbers.
-        for (const auto& term : {std::pair{kPlazo, &GLO::PLAZO}, {kAmortizacion, &GLO::AMORTIZACION}}) {
-            const QString control = term.first;
-            double* variable = term.second;
-            bindNumber(
-                control, [variable] { return *variable; },
-                [control, variable](double v) {
-                    if (!zort::fitsPicture(v, kTerminos)) {
-                        zort::runtime::Message(S("El Valor Digitado no Cabe en ") +
-                                                   (control == kPlazo ? S("Plazo") : S("Amortizacion")),
-                                               S("Revise"), zort::runtime::Icon::Information);
-                        return false;
-                    }
-                    *variable = v;
-                    return true;
-                });
-        }
+        // Their picture keeps what no order line could hold out: the framework refuses it where typed.
+        bind(kPlazo, GLO::PLAZO);
+        bind(kAmortizacion, GLO::AMORTIZACION);
         bind(kObservacion, GLO::OBSERVACION);
 
         if (!own_) setProcedure(parties, [] { NUBA0::BRWPRO(); });

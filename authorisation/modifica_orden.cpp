@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace zort1::authorisation {
 
@@ -75,6 +76,7 @@ bool ModificacionOrden::envia(data::FileManager& file, const QString& statement,
 ModificacionOrden::Outcome ModificacionOrden::Aceptar() {
     log.ReiniciaLog();
     refusal_.clear();
+    changed_ = false;
     Outcome result = Outcome::Regenerated;
     // Elsewhere every commitment has a balancing line that the order details too: what the
     // reversal would write from them sums to nothing.
@@ -100,7 +102,7 @@ ModificacionOrden::Outcome ModificacionOrden::Aceptar() {
         } else if (outcome == RunOutcome::RolledBack) {
             if (failed || refusal_.isEmpty()) noRealizado();
             runtime::Message(refusal_, refusalCaption_, refusalIcon_);
-            result = failed ? Outcome::Failed : Outcome::Refused;
+            result = failed ? Outcome::Failed : changed_ ? Outcome::Changed : Outcome::Refused;
         } else {
             ImprimeComprobantes();
             runtime::Message(S("Ordenes Generadas del ") + LOC.NOrden + S(" Al ") + LOC.NOrden,
@@ -127,8 +129,25 @@ bool ModificacionOrden::Revisa() {
                             std::all_of(lines.begin(), lines.end(), [](const CIGDRecord& l) {
                                 return l.MCPCNS.isBlank() && clip(l.ESTADO.str()) == QLatin1String("2");
                             });
-    if (!modifiable) noRealizado();
-    return modifiable;
+    if (!modifiable) {
+        noRealizado();
+        return false;
+    }
+    // Another user's modification since the window listed the order: written over, that one
+    // would be undone unseen. An empty list is refused as such further on.
+    std::set<QString> listed, held;
+    for (const QuFCT1Row& r : QuFCT1)
+        listed.insert(r.CNSFCT.clip());
+    for (const CIGDRecord& l : lines)
+        held.insert(l.CNSFCT.clip());
+    if (!listed.empty() && listed != held) {
+        changed_ = true;
+        rechaza(S("La Orden ") + headers.front().N_ORDEN.clip() +
+                    S(" Cambió desde que se Cargó: Cárguela de Nuevo"),
+                S("PROCESO NO CONTINUADO"), Icon::Warning);
+        return false;
+    }
+    return true;
 }
 
 void ModificacionOrden::LeeAjustes() {

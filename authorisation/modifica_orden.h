@@ -51,6 +51,7 @@ public:
     enum class Outcome {
         Refused,     // told after the rollback: nothing changed
         Busy,        // the tables held by another user
+        Changed,     // the order's commitments are no longer those listed: refused, to be listed again
         Failed,      // a statement, a write or a record failed: rolled back, "PROCESO NO REALIZADO"
         Regenerated, // committed and printed
     };
@@ -105,7 +106,8 @@ public:
     } LOC;
 
 private:
-    // The order can be modified: its header of some value, every line waiting and not posted.
+    // The order can be modified: its header of some value, every line waiting and not posted, and
+    // its commitments those the window listed.
     bool Revisa();
     // The settings the reversal reads.
     void LeeAjustes();
@@ -123,6 +125,7 @@ private:
 
     QString refusal_, refusalCaption_;
     int refusalIcon_ = 0;
+    bool changed_ = false;
     std::map<QString, std::vector<zort::tables::CIGHRecord>> detalles_; // by CNSFCT, as read
 };
 

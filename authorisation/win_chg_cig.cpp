@@ -339,7 +339,9 @@ void WinChgCIG::ExportaFacturas() {
 void WinChgCIG::Aceptar() {
     Modificacion.TERCEROFCT = LOC.TERCEROFCT.clip();
     const ModificacionOrden::Outcome outcome = Modificacion.Aceptar();
-    if (outcome == ModificacionOrden::Outcome::Regenerated) CargaFacturas();
+    // Written, or changed by someone else since it was listed: the window shows the order as it is.
+    if (outcome == ModificacionOrden::Outcome::Regenerated || outcome == ModificacionOrden::Outcome::Changed)
+        CargaFacturas();
     Display();
 }
 

@@ -4,58 +4,16 @@
 // is what its order lines pay, and the user whose run lost is told why in words.
 #include "authorisation/genera_ordenes.h"
 #include "authorisation/marking_fixture.h"
+#include "authorisation/races.h"
 #include "fixtures/worker.h"
 #include "frame/run_frame.h"
-
-#include <QSqlQuery>
 
 using namespace zort;
 using namespace zort::testing;
 
 namespace {
 
-// What a worker wrote, standard output and standard error, once it ended.
-struct Ended {
-    QStringList lines;
-    QString told;
-    int exit = -1;
-    QString outcome() const {
-        for (const QString& l : lines)
-            if (l.startsWith(Q("done "))) return l.mid(5);
-        return {};
-    }
-    QString all() const { return lines.join(Q("\n")) + Q("\n") + told; }
-};
-
-Ended finish(Worker& w) {
-    Ended e;
-    e.exit = w.finish();
-    for (QString line = w.nextLine(); !line.isEmpty(); line = w.nextLine())
-        e.lines << line;
-    e.told = w.errors();
-    return e;
-}
-
-class GenerationRace : public Marking {
-protected:
-    // Per commitment: its value, its paid amount and what its order lines pay; each line a
-    // failure naming the commitment.
-    QStringList overpaid() {
-        QStringList out;
-        QSqlQuery q(data::ctx().db());
-        EXPECT_TRUE(q.exec(Q("SELECT FCT.CNSFCT, FCT.VR_TOTAL, FCT.ACUM_PAG, "
-                             "(SELECT COALESCE(SUM(CIGD.VALOR), 0) FROM CIGD WHERE CIGD.CNSFCT = FCT.CNSFCT) "
-                             "FROM FCT ORDER BY FCT.CNSFCT")));
-        while (q.next()) {
-            const double total = q.value(1).toDouble(), paid = q.value(2).toDouble(),
-                         lines = q.value(3).toDouble();
-            if (lines > total + 0.005 || std::fabs(paid - lines) > 0.005)
-                out << q.value(0).toString() + Q(" value ") + QString::number(total) + Q(" paid ") +
-                           QString::number(paid) + Q(" lines ") + QString::number(lines);
-        }
-        return out;
-    }
-};
+using GenerationRace = Marking;
 
 TEST_P(GenerationRace, TwoRunsAtOncePayEachCommitmentOnce) {
     struct Case {
@@ -91,7 +49,7 @@ TEST_P(GenerationRace, TwoRunsAtOncePayEachCommitmentOnce) {
         int generated = 0;
         for (const Ended& e : ends) {
             ASSERT_EQ(e.exit, 0) << e.all().toStdString();
-            const int outcome = e.outcome().toInt();
+            const int outcome = e.outcome();
             if (outcome == int(zort1::authorisation::GeneraOrdenes::Outcome::Generated)) {
                 ++generated;
                 continue;

@@ -6,8 +6,10 @@
 #include "authorisation/generador_tp2.h"
 #include "authorisation/marking_fixture.h"
 #include "authorisation/modifica_orden.h"
+#include "authorisation/races.h"
 #include "fixtures/refusals.h"
 #include "fixtures/worker.h"
+#include "frame/run_frame.h"
 #include "platform/data/tables/cig.h"
 #include "platform/data/tables/cigd.h"
 #include "platform/data/tables/cigh.h"
@@ -49,10 +51,16 @@ protected:
     static void paying(const char* key, double total) { commitment(key, total, {{"VR_FACTURA", total}}); }
     // The order the in-window generator writes for `keys`, its lines then waiting (state "2").
     QString writeOrder(std::initializer_list<const char*> keys) {
+        QStringList all;
+        for (const char* k : keys)
+            all << Q(k);
+        return writeOrder(all);
+    }
+    QString writeOrder(const QStringList& keys) {
         InvoiceList list;
-        for (const char* k : keys) {
+        for (const QString& k : keys) {
             FCT().clear();
-            FCT().CNSFCT = Q(k);
+            FCT().CNSFCT = k;
             EXPECT_TRUE(FCT.file().tryFetch(FCTLLAVE0));
             list() = loadCommitment(FCT());
             list().MARCA = 1;
@@ -312,8 +320,10 @@ TEST_P(OrderModification, NothingMarkedOrAProcessKilledMidwayChangesNothing) {
     // Nothing marked: the window's button is disabled then, the run refuses all the same.
     zort1::authorisation::DTOGroup g = group();
     zort1::authorisation::OrderInvoiceList none;
-    none().CNSFCT = "F-1";
-    none.add();
+    for (const char* k : {"F-1", "F-2"}) {
+        none().CNSFCT = k;
+        none.add();
+    }
     zort1::authorisation::ModificacionOrden m(g, none);
     user.driver.answer(Q("Proceso"), Button::OK).answer(Q("DEBE HACER AL MENOS UNA SELECCION "), Button::OK);
     EXPECT_EQ(m.Aceptar(), zort1::authorisation::ModificacionOrden::Outcome::Refused);
@@ -322,13 +332,152 @@ TEST_P(OrderModification, NothingMarkedOrAProcessKilledMidwayChangesNothing) {
     // Another user's modification killed after each kind of write of the new order.
     for (const char* at : {"FCTI", "CIGH", "CIG"}) {
         SCOPED_TRACE(at);
-        Worker w(config(), {Q("modify"), key, Q(at), Q("F-1")});
+        Worker w(config(), {Q("modify"), key, Q(at), Q("F-1"), Q("!F-2")});
         ASSERT_EQ(w.nextLine(), Q("ready")) << w.errors().toStdString();
         ASSERT_EQ(w.nextLine(), Q("at ") + Q(at)) << w.errors().toStdString();
         w.kill();
         EXPECT_EQ(everything(), before);
     }
 }
+
+// Two users at once on one order, or one modifying an order while another generates over its
+// commitments, each in a process of its own.
+class OrderRace : public OrderModification {
+protected:
+    // Ten commitments of 1,000 and the order paying `paid` of each, its lines waiting.
+    QStringList ordered(double paid) {
+        for (const char* t : {"CIGH", "CIGD", "CIG", "FCTI", "FCT"})
+            EXPECT_TRUE(data::ctx().exec(Q("DELETE FROM ") + Q(t)));
+        QStringList keys;
+        for (int k = 0; k < 10; ++k) {
+            keys << Q("F-%1").arg(k);
+            paying(keys.back().toUtf8().constData(), 1000);
+        }
+        GLO::PAGPARCIAL = paid < 1000 ? 1 : 0;
+        zort1::exportProcedure(Q("ZORT1:BRWFCTGLO"), [paid] {
+            zort1::QFCT1.clear();
+            zort1::QFCT1().CNSFCT = GLO::CNSFCTSEL.str();
+            zort1::QFCT1().VALOR = paid;
+            zort1::QFCT1.add();
+        });
+        writeOrder(keys);
+        GLO::PAGPARCIAL = 0;
+        return keys;
+    }
+    // The commitments of the order's lines, in key order.
+    QString onOrder() {
+        return rows(Q("SELECT CNSFCT FROM CIGD WHERE CNSCIG = '") + key + Q("' ORDER BY CNSFCT"));
+    }
+};
+
+TEST_P(OrderRace, TwoModificationsOfOneOrderAtOnceOneWritesTheOtherIsTold) {
+    using Outcome = zort1::authorisation::ModificacionOrden::Outcome;
+    struct Case {
+        const char* name;
+        const char* firstDrops; // the commitment each one unmarks, none when empty
+        const char* secondDrops;
+    };
+    const Case cases[] = {
+        {"both keep every commitment", "", ""},
+        {"each drops another", "F-9", "F-0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList keys = ordered(1000);
+        const QString before = everything();
+        const auto job = [&](const char* drops) {
+            QStringList j{Q("modify"), key, Q("none")};
+            for (const QString& k : keys)
+                j << (k == Q(drops) ? Q("!") + k : k);
+            return j;
+        };
+        Worker first(config(), job(c.firstDrops)), second(config(), job(c.secondDrops));
+        ASSERT_EQ(first.nextLine(), Q("ready")) << first.errors().toStdString();
+        ASSERT_EQ(second.nextLine(), Q("ready")) << second.errors().toStdString();
+        const Ended ends[] = {finish(first), finish(second)};
+        const char* drops[] = {c.firstDrops, c.secondDrops};
+        int written = 0;
+        QString winnerDrops;
+        for (int i = 0; i < 2; ++i) {
+            const Ended& e = ends[i];
+            ASSERT_EQ(e.exit, 0) << e.all().toStdString();
+            if (e.outcome() == int(Outcome::Regenerated)) {
+                ++written;
+                winnerDrops = Q(drops[i]);
+                continue;
+            }
+            // Kept waiting past the tables' wait, or refused: the order is not what it listed.
+            const QString words = e.outcome() == int(Outcome::Busy)
+                                      ? zort1::tablasOcupadas()
+                                      : Q(" Cambió desde que se Cargó: Cárguela de Nuevo");
+            EXPECT_TRUE(e.outcome() == int(Outcome::Busy) || e.outcome() == int(Outcome::Changed))
+                << e.all().toStdString();
+            EXPECT_TRUE(e.told.contains(words)) << e.all().toStdString();
+        }
+        EXPECT_EQ(overpaid().join(Q("; ")).toStdString(), "");
+        if (QString::fromLatin1(c.firstDrops).isEmpty()) {
+            // Written again as it was, once or twice.
+            EXPECT_GE(written, 1);
+            EXPECT_EQ(everything(), before);
+            continue;
+        }
+        // One writes; the other's run leaves the order as the first left it.
+        ASSERT_EQ(written, 1);
+        QStringList kept = keys;
+        kept.removeAll(winnerDrops);
+        EXPECT_EQ(onOrder(), kept.join(Q(" ")));
+        EXPECT_EQ(rows(Q("SELECT ACUM_PAG FROM FCT WHERE CNSFCT = '") + winnerDrops + Q("'")), Q("0"));
+        EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIG")), Q("1"));
+    }
+}
+
+TEST_P(OrderRace, AGenerationBesideAModificationPaysEachCommitmentOnce) {
+    using Outcome = zort1::authorisation::GeneraOrdenes::Outcome;
+    using Modified = zort1::authorisation::ModificacionOrden::Outcome;
+    struct Case {
+        const char* name;
+        const char* partial; // the generation pays the values given (1) or the balances (0)
+        const char* value;
+    };
+    const Case cases[] = {{"whole balances", "0", "600"}, {"partial values", "1", "500"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The order pays 400 of each; the generation lists the 600 left, the modification the 1,000
+        // its reversal frees.
+        const QStringList keys = ordered(400);
+        ASSERT_EQ(rows(Q("SELECT DISTINCT ACUM_PAG FROM FCT")), Q("400"));
+        QStringList generation{Q("run2"), Q("T1"), Q("none"), Q(c.partial)},
+            modification{Q("modify"), key, Q("none")};
+        for (const QString& k : keys) {
+            generation << k << Q(c.value);
+            modification << k;
+        }
+        Worker generates(config(), generation), modifies(config(), modification);
+        ASSERT_EQ(generates.nextLine(), Q("ready")) << generates.errors().toStdString();
+        ASSERT_EQ(modifies.nextLine(), Q("ready")) << modifies.errors().toStdString();
+        const Ended generated = finish(generates), modified = finish(modifies);
+        ASSERT_EQ(generated.exit, 0) << generated.all().toStdString();
+        ASSERT_EQ(modified.exit, 0) << modified.all().toStdString();
+        EXPECT_EQ(overpaid().join(Q("; ")).toStdString(), "");
+        const bool orderWritten = generated.outcome() == int(Outcome::Generated);
+        if (!orderWritten) {
+            // After the modification nothing is left to pay; or kept waiting.
+            const QString words = generated.outcome() == int(Outcome::Busy)
+                                      ? zort1::tablasOcupadas()
+                                      : Q(zort1::authorisation::kNadaPorPagar);
+            EXPECT_TRUE(generated.all().contains(words)) << generated.all().toStdString();
+        }
+        if (modified.outcome() != int(Modified::Regenerated)) {
+            EXPECT_EQ(modified.outcome(), int(Modified::Busy)) << modified.all().toStdString();
+            EXPECT_TRUE(modified.told.contains(zort1::tablasOcupadas())) << modified.all().toStdString();
+        }
+        // Each run that did not write left nothing of its own.
+        EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIG")), orderWritten ? Q("2") : Q("1"));
+        EXPECT_EQ(onOrder(), keys.join(Q(" ")));
+    }
+}
+
+ZORT_ON_EVERY_DATABASE(OrderRace);
 
 // The reversal alone, on an order set down row by row.
 class Reversal : public OrderModification {
