@@ -195,6 +195,99 @@ double recomputeCrossing(InvoiceList& list, bool withholdings, RecomputeIndex& i
 }
 
 namespace {
+// What a commitment row adds to what is to pay; a note's sign (credits lower it).
+double toPayOf(const QUFCT1Row& r) {
+    return r.VR_RETEN > 0 ? r.VR_PARCIAL : r.VR_PARCIAL + std::fabs(r.VR_RETEN - r.PAG_RETEN);
+}
+double signOf(const QUNDCRow& r) {
+    return r.CLASE_NOTA.clip() == QStringLiteral("C") ? -1 : 1;
+}
+// Every kept mark read again from its row, or the one of `row` (1 = first).
+template <class Kept, class Row>
+void readMarks(std::vector<Kept>& kept, const zort::runtime::Queue<Row>& rows, int row) {
+    if (row > 0) {
+        if (static_cast<size_t>(row) <= kept.size() && row <= rows.count())
+            kept[static_cast<size_t>(row) - 1].on = rows.at(row).MARCA != 0;
+        return;
+    }
+    size_t i = 0;
+    for (const Row& r : rows) {
+        if (i == kept.size()) break;
+        kept[i++].on = r.MARCA != 0;
+    }
+}
+} // namespace
+
+MarkedTotals markedTotals(const InvoiceList& commitments, const NoteList& notes) {
+    MarkedTotals t;
+    double toPay = 0, notesToPay = 0;
+    for (const QUFCT1Row& r : commitments) {
+        if (r.MARCA == 0) continue;
+        ++t.marcadas;
+        t.valor += r.VALOR;
+        t.pagado += r.ACUM_PAG;
+        t.saldo += r.SALDO;
+        toPay += toPayOf(r);
+    }
+    for (const QUNDCRow& r : notes) {
+        if (r.MARCA == 0) continue;
+        const double sign = signOf(r);
+        t.valorNotas += sign * r.VALOR;
+        t.pagadoNotas += sign * r.ACUM_PAG;
+        notesToPay += sign * r.SALDO;
+    }
+    t.aPagar = toPay + notesToPay;
+    return t;
+}
+
+void KeptTotals::load(const InvoiceList& commitments, const NoteList& notes) {
+    commitments_.clear();
+    commitments_.reserve(static_cast<size_t>(commitments.count()));
+    for (const QUFCT1Row& r : commitments)
+        commitments_.push_back({r.VALOR, r.ACUM_PAG, r.SALDO, toPayOf(r), r.MARCA != 0});
+    notes_.clear();
+    notes_.reserve(static_cast<size_t>(notes.count()));
+    for (const QUNDCRow& r : notes) {
+        const double sign = signOf(r);
+        notes_.push_back({sign * r.VALOR, sign * r.ACUM_PAG, sign * r.SALDO, r.MARCA != 0});
+    }
+}
+
+bool KeptTotals::fits(const InvoiceList& commitments, const NoteList& notes) const {
+    return commitments_.size() == static_cast<size_t>(commitments.count()) &&
+           notes_.size() == static_cast<size_t>(notes.count());
+}
+
+void KeptTotals::commitmentMark(const InvoiceList& commitments, int row) {
+    readMarks(commitments_, commitments, row);
+}
+
+void KeptTotals::noteMark(const NoteList& notes, int row) {
+    readMarks(notes_, notes, row);
+}
+
+MarkedTotals KeptTotals::sum() const {
+    MarkedTotals t;
+    double toPay = 0, notesToPay = 0;
+    for (const Commitment& c : commitments_) {
+        if (!c.on) continue;
+        ++t.marcadas;
+        t.valor += c.valor;
+        t.pagado += c.pagado;
+        t.saldo += c.saldo;
+        toPay += c.aPagar;
+    }
+    for (const Note& n : notes_) {
+        if (!n.on) continue;
+        t.valorNotas += n.valor;
+        t.pagadoNotas += n.pagado;
+        notesToPay += n.saldo;
+    }
+    t.aPagar = toPay + notesToPay;
+    return t;
+}
+
+namespace {
 // The seven amounts the partial-payment dialog shares with a commitment row.
 template <class To, class From> void copyAmounts(To& to, const From& from) {
     to.VALOR = from.VALOR;

@@ -156,6 +156,44 @@ void recomputeAll(InvoiceList& list, const AppliedNoteList& applied, RecomputeIn
 // found through `index`. Answers the sum of the marked rows' values to pay.
 double recomputeCrossing(InvoiceList& list, bool withholdings, RecomputeIndex& index);
 
+// What the marking window shows of its marked rows: the commitments' value, paid and balance, the
+// notes' value and paid (credits negative), what is to pay and how many commitments are marked.
+struct MarkedTotals {
+    double valor = 0, pagado = 0, saldo = 0;
+    double valorNotas = 0, pagadoNotas = 0;
+    double aPagar = 0;
+    int marcadas = 0;
+};
+// Summed over every row, in list order.
+MarkedTotals markedTotals(const InvoiceList& commitments, const NoteList& notes);
+
+// The same totals kept between events: each row's parts packed beside its mark, so that a mark
+// sums those instead of the rows (the same additions in the same order: the same totals to the
+// last digit). `load` after anything that may change a row's amounts; a mark, one row's or every
+// row's, is read again from the list it changed in.
+class KeptTotals {
+public:
+    void load(const InvoiceList& commitments, const NoteList& notes);
+    // Whether the parts kept are still as many as the rows.
+    bool fits(const InvoiceList& commitments, const NoteList& notes) const;
+    // The mark of one row (1 = first) read again, or every row's (0).
+    void commitmentMark(const InvoiceList& commitments, int row);
+    void noteMark(const NoteList& notes, int row);
+    MarkedTotals sum() const;
+
+private:
+    struct Commitment {
+        double valor, pagado, saldo, aPagar;
+        bool on;
+    };
+    struct Note {
+        double valor, pagado, saldo; // signed
+        bool on;
+    };
+    std::vector<Commitment> commitments_;
+    std::vector<Note> notes_;
+};
+
 // The partial-payment dialog on the row at `position`: the row is handed in a one-row list to the
 // exported `dialog`, found again by its key and its value, paid amount, balance, loaded values,
 // value to pay and new balance copied back. The next recomputation cuts a value to pay above the

@@ -115,8 +115,14 @@ WinTagFCT2::WinTagFCT2(const QString& origen, const QString& tercero, MarkingSwi
     invoices_ = &commitmentList(kInvoices, QUFCT1, kMoney, switches_.invoiceTotals);
     if (switches_.invoiceTotals) invoices_->locator(kLocator, &QUFCT1Row::N_FACTURA);
     invoices_->markButtons(kClearInvoices, kInvertInvoices);
-    // The rows and the totals follow every event: marks, partial values, withholdings.
-    invoices_->refresh = [this] { Recalcula(); };
+    // The rows and the totals follow every event: marks, partial values, withholdings. The
+    // crossing recomputes both its lists on every event.
+    invoices_->refresh = [this, crossing] {
+        if (crossing)
+            Recalcula();
+        else
+            Refresca();
+    };
     // A list is placed where its first column is declared: on its tab.
     window().control(kInvoices).tab = S("?TAB1");
     button(kClearInvoices, S("Desmarcar"));
@@ -184,7 +190,7 @@ WinTagFCT2::WinTagFCT2(const QString& origen, const QString& tercero, MarkingSwi
     bind(S("?LOC:REG_QFCT"), LOC.REG_QFCT);
 
     const auto rows = [this] { return QUFCT1.count() > 0; };
-    const auto marked = [this] { return countMarks(QUFCT1) > 0; };
+    const auto marked = [this, crossing] { return crossing ? countMarks(QUFCT1) > 0 : marcadas_ > 0; };
     for (const QString& b : {kClearInvoices, kInvertInvoices})
         enableWhen(b, rows);
     // The second list's buttons follow the first list's marks, not its own.
@@ -539,25 +545,58 @@ void WinTagFCT2::Recalcula() {
 }
 
 void WinTagFCT2::Totales() {
-    LOC.TOTAL = LOC.PAGADO_FCT = LOC.SALDO_FCT = 0;
-    LOC.TOTAL_NDC = LOC.PAGADO_NDC = 0;
-    double commitments = 0, notes = 0;
-    for (const QUFCT1Row& r : QUFCT1) {
-        if (r.MARCA == 0) continue;
-        LOC.TOTAL += r.VALOR;
-        LOC.PAGADO_FCT += r.ACUM_PAG;
-        LOC.SALDO_FCT += r.SALDO;
-        commitments += r.VR_RETEN > 0 ? r.VR_PARCIAL : r.VR_PARCIAL + std::fabs(r.VR_RETEN - r.PAG_RETEN);
-    }
-    for (const QUNDCRow& r : QUNDC) {
-        if (r.MARCA == 0) continue;
-        const double sign = r.CLASE_NOTA.clip() == S("C") ? -1 : 1;
-        LOC.TOTAL_NDC += sign * r.VALOR;
-        LOC.PAGADO_NDC += sign * r.ACUM_PAG;
-        notes += sign * r.SALDO;
-    }
+    Marcados.load(QUFCT1, QUNDC);
+    MuestraTotales(Marcados.sum());
+}
+
+void WinTagFCT2::MuestraTotales(const MarkedTotals& t) {
+    LOC.TOTAL = t.valor;
+    LOC.PAGADO_FCT = t.pagado;
+    LOC.SALDO_FCT = t.saldo;
+    LOC.TOTAL_NDC = t.valorNotas;
+    LOC.PAGADO_NDC = t.pagadoNotas;
+    LOC.VR_PAGAR = t.aPagar;
     LOC.REG_QFCT = QUFCT1.count();
-    LOC.VR_PAGAR = commitments + notes;
+    marcadas_ = t.marcadas;
+}
+
+bool WinTagFCT2::soloMarcas() {
+    const runtime::Event& e = event();
+    const auto is = [&e](const QString& control) {
+        return clip(e.control).compare(control, Qt::CaseInsensitive) == 0;
+    };
+    switch (e.kind) {
+    case runtime::EventKind::NewSelection:
+    case runtime::EventKind::ListEnd:
+    case runtime::EventKind::ListStart:
+    case runtime::EventKind::Selected:
+        return true;
+    case runtime::EventKind::Toggle:
+    case runtime::EventKind::DoubleClick: // on a list of marks: the selected row's mark
+        if (is(kInvoices))
+            Marcados.commitmentMark(QUFCT1, window().control(kInvoices).selected);
+        else if (is(kNotes))
+            Marcados.noteMark(QUNDC, window().control(kNotes).selected);
+        return e.kind == runtime::EventKind::Toggle || is(kInvoices) || is(kNotes);
+    case runtime::EventKind::Accepted:
+        if (is(kClearInvoices) || is(kInvertInvoices))
+            Marcados.commitmentMark(QUFCT1, 0);
+        else if (is(kClearNotes) || is(kInvertNotes))
+            Marcados.noteMark(QUNDC, 0);
+        else
+            return is(kLocator);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void WinTagFCT2::Refresca() {
+    // What is kept fits the rows only when their number has not changed since.
+    if (Marcados.fits(QUFCT1, QUNDC) && soloMarcas())
+        MuestraTotales(Marcados.sum());
+    else
+        Recalcula();
 }
 
 void WinTagFCT2::PagoParcial(const QString& listControl, InvoiceList& list, const QString& dialog) {

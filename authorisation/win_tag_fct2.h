@@ -68,6 +68,7 @@ public:
     zort::runtime::Queue<QNDCHRow> QNDCH;
     std::map<QString, QString> Detalle; // by CNSFCT: the first twenty characters of IDAFILIADO
     RecomputeIndex Indice;              // where each row's withholdings and notes are
+    KeptTotals Marcados;                // what the marked rows sum, between recomputations
 
     // The lists loaded again for the entry's third party (nothing while it is blank).
     virtual void Carga();
@@ -115,6 +116,13 @@ private:
     zort::framework::MemoryList<QUFCT1Row>& commitmentList(const QString& control, InvoiceList& list,
                                                            const QString& amounts, bool detail);
     void Totales();
+    void MuestraTotales(const MarkedTotals& t);
+    // After every event: the totals again from what is kept when the event only moved the
+    // selection, scrolled or marked; else every row recomputed.
+    void Refresca();
+    // Whether the event only moved the selection, scrolled or marked; the marks it changed read
+    // again into what is kept.
+    bool soloMarcas();
     bool CargaFacturas(const QString& extra);
     void CargaNotas(const QString& extra);
     void CargaAplicadas();
@@ -127,6 +135,7 @@ private:
     QString tercero_;
     std::unique_ptr<GeneradorOrdenTP2> generador_;
     int read_ = 0;
+    int marcadas_ = 0; // commitments marked, as the last totals counted them
     zort::framework::MemoryList<QUFCT1Row>* invoices_ = nullptr;
     zort::framework::MemoryList<QUNDCRow>* notes_ = nullptr;
     zort::framework::MemoryList<QPNDCRow>* applied_ = nullptr;

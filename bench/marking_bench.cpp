@@ -299,6 +299,67 @@ void recomputation(benchmark::State& state, bool postgres) {
     b.report(state);
 }
 
+// A mark as a person makes it: a click on the mark of one of the first rows shown, the window's
+// pass after the event (totals, the rows shown drawn again, the buttons' rules), timed from the
+// click to the window drawn. The floor is the same step in a program of its own: the row's flag
+// flipped in a packed copy of the amounts, the marked rows summed, and the hundred rows shown
+// formatted again (fifteen amounts each).
+void marking(benchmark::State& state, bool postgres) {
+    if (zort::bench::skipWithoutServer(state, postgres)) return;
+    const int rows = static_cast<int>(state.range(0));
+    Bench b(postgres, rows);
+    struct Packed {
+        bool on;
+        double valor, pagado, saldo, toPay;
+    };
+    std::vector<Packed> packed;
+    std::vector<QUFCT1Row> shown;
+    zort::bench::Tries ours, straight;
+    QString total;
+    for (auto _ : state) {
+        WinTagFCT2 window{QStringLiteral("CF"), QStringLiteral("T1")};
+        b.driver.reset();
+        b.driver.opens(QStringLiteral("Zort1:WinTagFCT2")).inspect([&](const runtime::Window&) {
+            packed.clear();
+            for (const QUFCT1Row& r : window.QUFCT1)
+                packed.push_back({false, r.VALOR, r.ACUM_PAG, r.SALDO, r.VR_PARCIAL});
+            shown.assign(window.QUFCT1.begin(), window.QUFCT1.begin() + std::min(rows, 100));
+        });
+        QElapsedTimer clock;
+        for (int k = 1; k <= 20; ++k)
+            b.driver.inspect([&](const runtime::Window&) { clock.start(); })
+                .toggle(QStringLiteral("?LIST1"), k * 4)
+                .inspect([&, k](const runtime::Window& w) {
+                    ours.ms.push_back(double(clock.nsecsElapsed()) / 1e6);
+                    total = w.find(QStringLiteral("?LOC:VR_PAGAR"))->value.trimmed();
+                    clock.start();
+                    Packed& p = packed[size_t(k * 4 - 1)];
+                    p.on = !p.on;
+                    double sums[4] = {};
+                    for (const Packed& q : packed)
+                        if (q.on)
+                            sums[0] += q.valor, sums[1] += q.pagado, sums[2] += q.saldo, sums[3] += q.toPay;
+                    QString cells;
+                    for (const QUFCT1Row& r : shown)
+                        for (double v : {r.VALOR, r.ACUM_PAG, r.SALDO, r.VR_PARCIAL, r.SALDO_FIN, r.VR_RETEN,
+                                         r.PAG_RETEN, r.SALDO_RETEN, r.VR_NOTAS, r.PAG_NOTAS, r.SALDO_NOTAS,
+                                         r.VALOR, r.ACUM_PAG, r.SALDO, sums[k % 4]})
+                            cells = QString::number(v, 'f', 2);
+                    benchmark::DoNotOptimize(cells);
+                    straight.ms.push_back(double(clock.nsecsElapsed()) / 1e6);
+                    if (std::fabs(sums[3] - window.LOC.VR_PAGAR) > 0.005) qFatal("different totals");
+                });
+        b.driver.press(QStringLiteral("?CLOSE"));
+        window.Run();
+        if (!b.driver.clean()) state.SkipWithError(qPrintable(b.driver.report()));
+    }
+    ours.report(state, "mark");
+    state.counters["ms"] = ours.percentile(0.5);
+    state.counters["direct ms"] = straight.percentile(0.5);
+    state.counters["ratio"] = ours.percentile(0.5) / straight.percentile(0.5);
+    state.counters["us/row"] = 1000 * ours.percentile(0.5) / rows;
+}
+
 void BM_MarkingLoading_SQLite(benchmark::State& s) {
     loading(s, false);
 }
@@ -310,6 +371,12 @@ void BM_MarkingEvent_SQLite(benchmark::State& s) {
 }
 void BM_MarkingEvent_PostgreSQL(benchmark::State& s) {
     recomputation(s, true);
+}
+void BM_MarkingMark_SQLite(benchmark::State& s) {
+    marking(s, false);
+}
+void BM_MarkingMark_PostgreSQL(benchmark::State& s) {
+    marking(s, true);
 }
 
 } // namespace
@@ -335,6 +402,18 @@ BENCHMARK(BM_MarkingEvent_SQLite)
 BENCHMARK(BM_MarkingEvent_PostgreSQL)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20)
+    ->ArgName("rows")
+    ->Arg(10000)
+    ->Arg(100000);
+BENCHMARK(BM_MarkingMark_SQLite)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->ArgName("rows")
+    ->Arg(10000)
+    ->Arg(100000);
+BENCHMARK(BM_MarkingMark_PostgreSQL)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
     ->ArgName("rows")
     ->Arg(10000)
     ->Arg(100000);

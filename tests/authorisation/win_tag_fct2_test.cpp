@@ -216,6 +216,82 @@ TEST_P(Marking, NotesPartialPaymentsAndWithholdingsChangeWhatIsToPay) {
     EXPECT_EQ(handedFct, Q("F-1"));
 }
 
+// Totals kept between events are what a full recomputation gives, to the last digit, whatever
+// the order of marks, partial values, withholdings and notes; the buttons follow the marks.
+TEST_P(Marking, TotalsKeptAcrossMarksAndPartialPaymentsAreThoseOfAFullRecomputation) {
+    commitment("F-1", 100.1);
+    commitment("F-2", 200.2);
+    commitment("F-3", 300.3);
+    commitment("F-4", 0.7);
+    note("NC-1", "C", 10.01, "F-1");
+    note("ND-2", "D", 0.3, "F-2");
+    note("NC-3", "C", 20.2, "F-3", {}, {{"ESTADO", "1"}, {"CNSCIG", "XXX"}});
+    const auto partial = [](const char* value) {
+        return [value](HeadlessDriver& d) {
+            d.press(Q("?PARCIAL"))
+                .opens(Q("Zort1:FrmFCTParcial"))
+                .type(Q("?LOC:VR_PARCIAL"), Q(value))
+                .press(Q("?Aceptar"));
+        };
+    };
+    const std::pair<const char*, std::function<void(HeadlessDriver&)>> steps[] = {
+        {"mark 1", [](HeadlessDriver& d) { d.toggle(kInvoices, 1); }},
+        {"mark 3", [](HeadlessDriver& d) { d.toggle(kInvoices, 3); }},
+        {"select 2", [](HeadlessDriver& d) { d.select(kInvoices, 2); }},
+        {"part of 2, unmarked", partial("50.05")},
+        {"mark 2", [](HeadlessDriver& d) { d.toggle(kInvoices, 2); }},
+        {"mark a credit note", [](HeadlessDriver& d) { d.toggle(kNotes, 1); }},
+        {"select 1", [](HeadlessDriver& d) { d.select(kInvoices, 1); }},
+        {"withholding on 1", [](HeadlessDriver& d) { d.press(Q("?BUTTON8")); }},
+        {"unmark 3", [](HeadlessDriver& d) { d.toggle(kInvoices, 3); }},
+        {"part of 1, marked", partial("33.3")},
+        {"invert", [](HeadlessDriver& d) { d.press(Q("?BUTTON11")); }},
+        {"mark 1 again", [](HeadlessDriver& d) { d.toggle(kInvoices, 1); }},
+        {"invert the notes", [](HeadlessDriver& d) { d.press(Q("?BUTTON9")); }},
+        {"part of 4, marked",
+         [&](HeadlessDriver& d) {
+             d.select(kInvoices, 4);
+             partial("0.1")(d);
+         }},
+        {"clear", [](HeadlessDriver& d) { d.press(Q("?BUTTON10")); }},
+        {"mark 2 and 4", [](HeadlessDriver& d) { d.toggle(kInvoices, 2).toggle(kInvoices, 4); }},
+        {"clear the notes", [](HeadlessDriver& d) { d.press(Q("?BUTTON7")); }},
+    };
+    WinTagFCT2 window(Q("CF"), Q("T1"));
+    HeadlessDriver& d = user.driver;
+    d.opens(kWindow);
+    int marked = 0;
+    for (const auto& [name, step] : steps) {
+        step(d);
+        d.inspect([&, name = name](const Window& w) {
+            SCOPED_TRACE(name);
+            InvoiceList again = window.QUFCT1;
+            recomputeAll(again, window.QPNDC);
+            const MarkedTotals t = markedTotals(again, window.QUNDC);
+            EXPECT_EQ(window.LOC.VR_PAGAR, t.aPagar);
+            EXPECT_EQ(window.LOC.TOTAL, t.valor);
+            EXPECT_EQ(window.LOC.PAGADO_FCT, t.pagado);
+            EXPECT_EQ(window.LOC.SALDO_FCT, t.saldo);
+            EXPECT_EQ(window.LOC.TOTAL_NDC, t.valorNotas);
+            EXPECT_EQ(window.LOC.PAGADO_NDC, t.pagadoNotas);
+            for (int i = 1; i <= again.count(); ++i) {
+                EXPECT_EQ(window.QUFCT1.at(i).VR_PARCIAL, again.at(i).VR_PARCIAL) << i;
+                EXPECT_EQ(window.QUFCT1.at(i).SALDO_FIN, again.at(i).SALDO_FIN) << i;
+                EXPECT_EQ(window.QUFCT1.at(i).VR_RETEN, again.at(i).VR_RETEN) << i;
+            }
+            for (const char* b : {"?BUTTON8", "?PARCIAL", "?OKBUTTON"})
+                EXPECT_EQ(!w.find(Q(b))->disabled, t.marcadas > 0) << b;
+            marked += t.marcadas;
+        });
+    }
+    d.press(kClose);
+    window.Run();
+    EXPECT_TRUE(d.clean()) << d.report().toStdString();
+    // The script went through: rows were marked along the way.
+    EXPECT_GT(marked, 0);
+    EXPECT_EQ(handed.rows.size(), 1u);
+}
+
 TEST_P(Marking, RefusedRunsWriteNothingAndLeaveTheLog) {
     commitment("F-1", 1000);
     note("NC-1", "C", 2000, "F-1");
