@@ -18,13 +18,16 @@
 #include "platform/data/tables/ndc.h"
 #include "platform/data/tables/ndch.h"
 #include "platform/data/tables/pro.h"
+#include "platform/data/tables/usr.h"
 #include "platform/data/text_safety.h"
 #include "platform/runtime/headless/headless_driver.h"
+#include "platform/security/rights.h"
 
 #include <QElapsedTimer>
 #include <QSqlDriver>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <ctime>
 #include <libpq-fe.h>
 #include <map>
 #include <sqlite3.h>
@@ -43,6 +46,12 @@ struct Db : zort::bench::BenchDatabase {
     Db(bool postgres, int commitments) : BenchDatabase(postgres, "bench_marking_") {
         const int noteCount = commitments / 10;
         zort::bench::signIn("1");
+        USR().clear();
+        USR().USUARIO = "ANA";
+        if (!USR.file().insert() ||
+            !security::setRights(QStringLiteral("ANA"), QStringLiteral("ZORT1"),
+                                 QStringLiteral("Zort1:WinTagFCT2"), {.insert = true}))
+            qFatal("%s", qPrintable(context->errorText()));
         PRO().clear();
         PRO().IDTERCERO = "T1";
         PRO().NIT = "N1";
@@ -314,8 +323,14 @@ void marking(benchmark::State& state, bool postgres) {
     };
     std::vector<Packed> packed;
     std::vector<QUFCT1Row> shown;
-    zort::bench::Tries ours, straight;
+    zort::bench::Tries ours, straight, cpu;
     QString total;
+    const auto threadMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
+    double cpuFrom = 0;
     for (auto _ : state) {
         WinTagFCT2 window{QStringLiteral("CF"), QStringLiteral("T1")};
         b.driver.reset();
@@ -327,10 +342,15 @@ void marking(benchmark::State& state, bool postgres) {
         });
         QElapsedTimer clock;
         for (int k = 1; k <= 20; ++k)
-            b.driver.inspect([&](const runtime::Window&) { clock.start(); })
+            b.driver
+                .inspect([&](const runtime::Window&) {
+                    cpuFrom = threadMs();
+                    clock.start();
+                })
                 .toggle(QStringLiteral("?LIST1"), k * 4)
                 .inspect([&, k](const runtime::Window& w) {
                     ours.ms.push_back(double(clock.nsecsElapsed()) / 1e6);
+                    cpu.ms.push_back(threadMs() - cpuFrom);
                     total = w.find(QStringLiteral("?LOC:VR_PAGAR"))->value.trimmed();
                     clock.start();
                     Packed& p = packed[size_t(k * 4 - 1)];
@@ -354,6 +374,7 @@ void marking(benchmark::State& state, bool postgres) {
         if (!b.driver.clean()) state.SkipWithError(qPrintable(b.driver.report()));
     }
     ours.report(state, "mark");
+    state.counters["cpu ms"] = cpu.percentile(0.5);
     state.counters["ms"] = ours.percentile(0.5);
     state.counters["direct ms"] = straight.percentile(0.5);
     state.counters["ratio"] = ours.percentile(0.5) / straight.percentile(0.5);
