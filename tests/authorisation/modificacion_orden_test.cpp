@@ -219,6 +219,29 @@ TEST_P(OrderModification, AnUnmarkedCommitmentLeavesTheOrderAndIsPaidNoMore) {
     EXPECT_EQ(rows(Q("SELECT CNSFCT, ACUM_PAG FROM FCTI ORDER BY CNSFCT")), Q("F-1:1000 F-2:0"));
 }
 
+TEST_P(OrderModification, AnOrderAnotherUserModifiedSinceItWasListedIsRefusedAndListedAgain) {
+    paying("F-1", 1000);
+    paying("F-2", 400);
+    writeOrder({"F-1", "F-2"});
+    QString after;
+    modify([&](HeadlessDriver& d) {
+        d.inspect([&](const Window&) {
+             // Meanwhile another user takes F-2 off the order.
+             Worker other(config(), {Q("modify"), key, Q("none"), Q("F-1"), Q("!F-2")});
+             ASSERT_EQ(other.nextLine(), Q("ready")) << other.errors().toStdString();
+             ASSERT_EQ(finish(other).outcome(),
+                       int(zort1::authorisation::ModificacionOrden::Outcome::Regenerated));
+             after = everything();
+         })
+            .press(kOk)
+            .answer(Q("La Orden 00000042 Cambió desde que se Cargó: Cárguela de Nuevo"), Button::OK)
+            .inspect([&](const Window& w) { EXPECT_EQ(column(w, kInvoices, 3), QStringList{Q("F-1")}); })
+            .press(kClose);
+    });
+    EXPECT_EQ(everything(), after);
+    EXPECT_EQ(rows(Q("SELECT CNSFCT, ACUM_PAG FROM FCT ORDER BY CNSFCT")), Q("F-1:1000 F-2:0"));
+}
+
 TEST_P(OrderModification, APartialValueSpreadsOverTheItemsByTheirTotals) {
     paying("F-1", 1000);
     data::ctx().exec(Q("UPDATE FCTI SET VR_TOTAL = 600 WHERE CNSFCT = 'F-1'"));

@@ -1,7 +1,8 @@
 // Who may change what on the demo database, on every path that writes: each update form opened by
 // name from outside the module (the host's menus, another module) with insert, change and delete
 // (the register's, its variants', the notes', the orders register's and the due-date review's),
-// the notes register's buttons on both its lists, the commitment's attachments, the note
+// the notes register's buttons on both its lists, the orders register's on its three (the order,
+// its lines, their details), the commitment's attachments, the note
 // application window, the marking, crossing and order modification windows, the order review in
 // both its modes, the second company's plan and posting, and the variant register's delete, for
 // the demo's user with no right recorded (CONTADOR), its view-only user (CONSULTA), its user
@@ -381,7 +382,8 @@ struct Through {
     const char* window;
     std::function<void()> menu;
     std::function<void(HeadlessDriver&, Outcome)> steps;
-    Outcome outcomes[4]; // for NoRow, ViewOnly, NoDelete, Everything
+    Outcome outcomes[4];        // for NoRow, ViewOnly, NoDelete, Everything
+    const char* told = nullptr; // what the window tells as it opens, answered
 };
 
 void openMenu(const char* procedure) {
@@ -505,7 +507,7 @@ void DemoRights::windowButtons(Who who) {
     }
     // The order review's rights as the registers' are.
     for (const char* window :
-         {"Zort1:BrwCIGDBCO", "Zort1:WinTagFCT2", "Zort1:WinTagCruzar", "Zort1:WinChgCIG"}) {
+         {"Zort1:BrwCIGDBCO", "Zort1:WinTagFCT2", "Zort1:WinTagCruzar", "Zort1:WinChgCIG", "Zort1:BrwCIG"}) {
         ASSERT_TRUE(security::setRights("CONSULTA", "ZORT1", Q(window), {.viewOnly = true}));
         ASSERT_TRUE(security::setRights("AUXILIAR", "ZORT1", Q(window), {.insert = true, .change = true}));
     }
@@ -519,6 +521,22 @@ void DemoRights::windowButtons(Who who) {
             d.press(Q("?Close"));
         };
     };
+    // The orders register over every date, the first November payment order selected, its line and
+    // its detail.
+    const auto orders = [] { openMenu("ZORT1:BRWCIG"); };
+    const auto order = [](int list) {
+        return [list](HeadlessDriver& d) {
+            for (const char* date : {"?Button13", "?Button14"})
+                d.press(Q(date))
+                    .opens(Q("Wuq55:O_CALENDAR"))
+                    .type(Q("?Fecha"), Q(date == std::string("?Button13") ? "01/01/2025" : "31/12/2099"))
+                    .press(Q("?OK"));
+            d.answer(Button::OK).select(Q("?BROWSE:1"), 1);
+            if (list > 1) d.select(Q("?LIST"), 1);
+            if (list > 2) d.select(Q("?LIST:2"), 1);
+        };
+    };
+    const char* const initialFilter = "CNSCIG = ''";
     const Through paths[] = {
         {"note insert",
          "Zort1:BrwNDC",
@@ -695,6 +713,54 @@ void DemoRights::windowButtons(Who who) {
          },
          generation("CHEQUE"),
          {Nothing, Nothing, Writes, Writes}},
+        // The orders register's own lists: the order, its lines and their details; the delete of a
+        // detail before that of its order.
+        {"order changed in the register",
+         "Zort1:BrwCIG",
+         orders,
+         button(order(1), "?Change", "Zort1:FrmCIG",
+                [](HeadlessDriver& d) {
+                    d.opens(Q("Zort1:FrmCIG")).type(Q("?CIG:N_CBTE"), Q("EG-0099")).press(Q("?OK"));
+                }),
+         {Views, Hidden, Writes, Writes},
+         initialFilter},
+        {"order line changed in the register",
+         "Zort1:BrwCIG",
+         orders,
+         button(order(2), "?Change:2", "Zort1:FrmCIGD",
+                [](HeadlessDriver& d) {
+                    // Not the account the order review's change of conditions wrote above.
+                    d.opens(Q("Zort1:FrmCIGD"))
+                        .type(Q("?CIGD:BANCOT"), Q("02"))
+                        .type(Q("?CIGD:SUCURSALT"), Q("20"))
+                        .type(Q("?CIGD:CTA_BCOT"), Q("0550-7777"))
+                        .press(Q("?OK"));
+                }),
+         {Views, Hidden, Writes, Writes},
+         initialFilter},
+        {"order detail changed in the register",
+         "Zort1:BrwCIG",
+         orders,
+         button(order(3), "?Change:3", "zort1:FrmCIGH",
+                [](HeadlessDriver& d) {
+                    d.opens(Q("zort1:FrmCIGH")).type(Q("?CIGH:VALOR"), Q("90000")).press(Q("?OK"));
+                }),
+         {Views, Hidden, Writes, Writes},
+         initialFilter},
+        {"order detail deleted in the register",
+         "Zort1:BrwCIG",
+         orders,
+         button(order(3), "?Delete:3", "zort1:FrmCIGH",
+                [](HeadlessDriver& d) { d.opens(Q("zort1:FrmCIGH")).press(Q("?OK")); }),
+         {Hidden, Hidden, Hidden, Writes},
+         initialFilter},
+        {"order deleted in the register",
+         "Zort1:BrwCIG",
+         orders,
+         button(order(1), "?Delete", "Zort1:FrmCIG",
+                [](HeadlessDriver& d) { d.opens(Q("Zort1:FrmCIG")).press(Q("?OK")); }),
+         {Hidden, Hidden, Hidden, Writes},
+         initialFilter},
         // Not a list's button: shown to all, it applies only with the change right.
         {"application started directly",
          "Zort1:SlcNDCapl",
@@ -711,6 +777,7 @@ void DemoRights::windowButtons(Who who) {
         SCOPED_TRACE(std::string(kUsers[who]) + ", " + p.name);
         const Outcome o = p.outcomes[who];
         scripted.driver.reset();
+        if (p.told) scripted.driver.answer(Q(p.told), Button::OK);
         scripted.driver.opens(Q(p.window));
         p.steps(scripted.driver, o);
         scripted.driver.press(Q("?Close"));
