@@ -521,17 +521,18 @@ void DemoRights::windowButtons(Who who) {
             d.press(Q("?Close"));
         };
     };
-    // The orders register over every date, the first November payment order selected, its line and
-    // its detail.
+    // The orders register over the days up to the first November payment order's, that order
+    // selected, its line and its detail.
     const auto orders = [] { openMenu("ZORT1:BRWCIG"); };
     const auto order = [](int list) {
         return [list](HeadlessDriver& d) {
             for (const char* date : {"?Button13", "?Button14"})
                 d.press(Q(date))
                     .opens(Q("Wuq55:O_CALENDAR"))
-                    .type(Q("?Fecha"), Q(date == std::string("?Button13") ? "01/01/2025" : "31/12/2099"))
+                    .type(Q("?Fecha"), Q(date == std::string("?Button13") ? "01/01/2025" : "05/11/2026"))
                     .press(Q("?OK"));
-            d.answer(Button::OK).select(Q("?BROWSE:1"), 1);
+            d.answer(Button::OK);
+            if (list > 0) d.select(Q("?BROWSE:1"), 1);
             if (list > 1) d.select(Q("?LIST"), 1);
             if (list > 2) d.select(Q("?LIST:2"), 1);
         };
@@ -713,8 +714,17 @@ void DemoRights::windowButtons(Who who) {
          },
          generation("CHEQUE"),
          {Nothing, Nothing, Writes, Writes}},
-        // The orders register's own lists: the order, its lines and their details; the delete of a
-        // detail before that of its order.
+        // The orders register's own lists: the order, its lines and their details; a new line and
+        // the delete of the order after the paths over its first line's detail.
+        {"order inserted in the register",
+         "Zort1:BrwCIG",
+         orders,
+         button(order(0), "?Insert", "Zort1:FrmCIG",
+                [](HeadlessDriver& d) {
+                    d.opens(Q("Zort1:FrmCIG")).type(Q("?CIG:IDTERCERO"), Q("900123456")).press(Q("?OK"));
+                }),
+         {Views, Hidden, Writes, Writes},
+         initialFilter},
         {"order changed in the register",
          "Zort1:BrwCIG",
          orders,
@@ -753,6 +763,18 @@ void DemoRights::windowButtons(Who who) {
          button(order(3), "?Delete:3", "zort1:FrmCIGH",
                 [](HeadlessDriver& d) { d.opens(Q("zort1:FrmCIGH")).press(Q("?OK")); }),
          {Hidden, Hidden, Hidden, Writes},
+         initialFilter},
+        {"order line inserted in the register",
+         "Zort1:BrwCIG",
+         orders,
+         button(order(1), "?Insert:2", "Zort1:FrmCIGD",
+                [](HeadlessDriver& d) {
+                    d.opens(Q("Zort1:FrmCIGD"))
+                        .type(Q("?CIGD:N_FACTURA"), Q("FP-1001"))
+                        .type(Q("?CIGD:FORMAPAGO"), Q("TRANSFER"))
+                        .press(Q("?OK"));
+                }),
+         {Views, Hidden, Writes, Writes},
          initialFilter},
         {"order deleted in the register",
          "Zort1:BrwCIG",
