@@ -838,6 +838,9 @@ void GeneradorOrden::DistribuyeNotas() {
     }
     QCIGN.reserve(QCIGN.size() + lines.size() * shares.size());
     double total = 0;
+    // Each line's new value by its key, written together below.
+    std::vector<std::pair<QString, double>> values;
+    values.reserve(lines.size());
     for (const CIGDRecord& line : lines) {
         // A line gets all its shares at once, so a line met again already has each of them.
         if (sharedLines_.insert(line.CNSFCT.str()).second) {
@@ -852,14 +855,22 @@ void GeneradorOrden::DistribuyeNotas() {
         std::vector<const CIGNRecord*> own;
         for (size_t k = QCIGN.size() - shares.size(); k < QCIGN.size() && !shares.empty(); ++k)
             if (QCIGN[k].CNSFCT == line.CNSFCT) own.push_back(&QCIGN[k]);
-        CIGD() = line;
-        const bool found = CIGD.file().tryFetch(CIGDLLAVE);
-        if (found) CIGD().VALOR = redondea(line.VALOR + ValorLinea({}, own));
-        if (!found || !CIGD.file().tryUpdate()) {
+        values.emplace_back(line.CNSFCT.clip(), redondea(line.VALOR + ValorLinea({}, own)));
+        total += values.back().second;
+    }
+    // The lines were read in this transaction: one statement a chunk of them, not a fetch and an
+    // update a line.
+    for (size_t from = 0; from < values.size(); from += kReadChunk) {
+        QString cases, keys;
+        for (size_t i = from; i < std::min(values.size(), from + kReadChunk); ++i) {
+            cases += S(" WHEN ") + literal(values[i].first) + S(" THEN ") + number(values[i].second);
+            keys += (i == from ? S("") : S(",")) + literal(values[i].first);
+        }
+        if (!writeFields(CIGD.file(), S("VALOR = CASE CNSFCT") + cases + S(" ELSE VALOR END"),
+                         S("CNSCIG = ") + literal(LOC.Llave) + S(" AND CNSFCT IN (") + keys + S(")"))) {
             falla(S("ERROR AL CREAR ORDEN (CIGD)"));
             return;
         }
-        total += CIGD().VALOR;
     }
     if (!sendSql(CIG.file(), S("SELECT * FROM CIG WHERE CIG.CNSCIG = ") + literal(LOC.Llave))) return;
     for (const CIGRecord& header : data::rowsOf(CIG.file(), CIG())) {

@@ -10,7 +10,8 @@
 // details, 25,000 shares of a line), timed from their transaction's start to its commit (the
 // order itself written and committed before), beside their reads
 // (each note's lines, per line its note and imputation), the details inserted, the order's lines
-// and header read, fetched and updated, each note line fetched and updated and each note updated,
+// read and updated in one statement, its header read, fetched and updated, each note line fetched
+// and updated and each note updated,
 // and the shares inserted, straight through the library in one transaction.
 //
 // Then the marking window's own generator over 200 of those commitments with 50 applied note
@@ -132,8 +133,7 @@ const zort::bench::Statements kStatements{
     {"fetchNdc", "SELECT * FROM NDC WHERE NDCCNS = $1"},
     {"fetchIpf", "SELECT * FROM IPF WHERE COMPANIA = '01' AND IMPUTACION = $1"},
     {"orderLines", "SELECT * FROM CIGD WHERE CIGD.CNSCIG = $1"},
-    {"fetchLine", "SELECT * FROM CIGD WHERE CNSCIG = $1 AND CNSFCT = $2"},
-    {"payLine", "UPDATE CIGD SET VALOR = VALOR * 1.001 WHERE CNSCIG = $1 AND CNSFCT = $2"},
+    {"payLines", "UPDATE CIGD SET VALOR = VALOR * 1.001 WHERE CNSCIG = $1"},
     {"orderHeader", "SELECT * FROM CIG WHERE CIG.CNSCIG = $1"},
     {"fetchHeader", "SELECT * FROM CIG WHERE CNSCIG = $1"},
     {"payHeader", "UPDATE CIG SET VALOR = VALOR * 1.001 WHERE CNSCIG = $1"},
@@ -280,12 +280,10 @@ double directNotes(zort::bench::PreparedStatements& d, const QString& order, int
     const zort::bench::TextRows details =
         zort::bench::textRows(CIGH.def(), ofOrder + QStringLiteral(" AND NDC_APL = '1'"));
     const zort::bench::TextRows shares = zort::bench::textRows(CIGN.def(), ofOrder);
-    const zort::bench::TextRows lines = zort::bench::textRows(CIGD.def(), ofOrder);
     if (details.rows.size() != size_t(kNotes) * kNoteLines ||
         shares.rows.size() != size_t(kNotes) * kCommitments)
         qFatal("notes lost: %zu details, %zu shares", details.rows.size(), shares.rows.size());
     const QByteArray o = order.toUtf8(), newKey = "N" + QByteArray::number(run);
-    const int lineKey = lines.indexOf("CNSFCT");
     QElapsedTimer t;
     t.start();
     d.exec(d.isPostgres() ? "BEGIN" : "BEGIN IMMEDIATE");
@@ -299,10 +297,7 @@ double directNotes(zort::bench::PreparedStatements& d, const QString& order, int
     }
     d.insert("CIGH", details, CIGH.def().fieldIndex(u"CNSCIG"), newKey);
     d.run("orderLines", {o});
-    for (const auto& line : lines.rows) {
-        d.run("fetchLine", {o, line[size_t(lineKey)]});
-        d.run("payLine", {o, line[size_t(lineKey)]});
-    }
+    d.run("payLines", {o});
     d.run("orderHeader", {o});
     d.run("fetchHeader", {o});
     d.run("payHeader", {o});

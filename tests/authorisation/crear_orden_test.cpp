@@ -683,6 +683,24 @@ QUFCT1Row crossed(const char* key, double value, double pendingNotes = 0) {
     return r;
 }
 
+// The lines a note moves are written a few hundred to a statement: past the first statement every
+// line still moves, and the header is their sum.
+TEST_P(OrderGeneration, ANoteSpreadOverMoreLinesThanOneStatementTakesMovesEveryLine) {
+    std::vector<QByteArray> keys;
+    std::vector<QUFCT1Row> marks;
+    for (int i = 0; i < 501; ++i)
+        keys.push_back(QStringLiteral("F%1").arg(i, 3, 10, QLatin1Char('0')).toLatin1());
+    for (const QByteArray& k : keys) {
+        commitment(k.constData(), 100);
+        item(k.constData(), 1, 100, true);
+        marks.push_back(marked(k.constData(), 100));
+    }
+    payableNote("N1", "C", 50.1);
+    ASSERT_EQ(generate(marks, "T1", {listedNote("N1")}), 0);
+    EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIGD WHERE VALOR > 99.85 AND VALOR < 99.95")), Q("501"));
+    EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIG WHERE VALOR > 50049.85 AND VALOR < 50049.95")), Q("1"));
+}
+
 TEST_P(OrderGeneration, MarkedNotesAndCrossedCommitmentsMoveTheOrderInProportionAndEndSettled) {
     struct Case {
         const char* name;
