@@ -96,25 +96,41 @@ std::function<void()> newCommitmentIn(const char* procedure, const char* clase) 
         zort1::callExported(QString::fromLatin1(procedure), period);
     };
 }
-// A variant register's item form: a new item of the commitment last selected in a register; with
-// none, the person is told to choose one first, rather than meeting an empty form.
+// The commitment last selected in a register, read into FCT; with none the person is told to
+// choose one first (what follows acts on it), rather than meeting an empty window.
+bool chosenCommitment(const QString& caption, const QString& acts) {
+    tables::FCT().clear();
+    tables::FCT().CNSFCT = GLO::CNSFCTSEL.str();
+    if (!GLO::CNSFCTSEL.isBlank() && tables::FCT.file().tryFetch(tables::FCTLLAVE0)) return true;
+    tables::FCT().clear();
+    runtime::Message(QStringLiteral("No hay un compromiso elegido. Elija primero el compromiso en uno "
+                                    "de los registros de compromisos; ") +
+                         acts,
+                     caption, runtime::Icon::Information);
+    return false;
+}
+// A variant register's item form: a new item of the commitment last selected in a register.
 std::function<void()> newItemIn(const char* procedure) {
     return [procedure] {
-        tables::FCT().clear();
-        tables::FCT().CNSFCT = GLO::CNSFCTSEL.str();
-        if (GLO::CNSFCTSEL.isBlank() || !tables::FCT.file().tryFetch(tables::FCTLLAVE0)) {
-            tables::FCT().clear();
-            runtime::Message(
-                QStringLiteral("No hay un compromiso elegido. Elija primero el compromiso en uno "
-                               "de los registros de compromisos; el ítem se agrega a ese compromiso."),
-                QStringLiteral("Item del Compromiso"), runtime::Icon::Information);
+        if (!chosenCommitment(QStringLiteral("Item del Compromiso"),
+                              QStringLiteral("el ítem se agrega a ese compromiso.")))
             return;
-        }
         GLO::CLASE = tables::FCT().CLASE.str();
         tables::FCTI().clear();
         zort::plan::GFCTIGroup group{QStringLiteral("N"), QStringLiteral("0"), 0};
         data::ctx().GlobalRequest = framework::Request::Insert;
         zort1::callExported(QString::fromLatin1(procedure), group);
+    };
+}
+// The update of the commitment last selected: with none its button would close the window without
+// a word.
+std::function<void()> chosenCommitmentUpdate() {
+    return [] {
+        if (!chosenCommitment(QStringLiteral("Actualizar Facturas"),
+                              QStringLiteral("la actualización se hace sobre ese compromiso.")))
+            return;
+        data::ctx().GlobalRequest = 0;
+        zort1::callExported(QStringLiteral("ZORT1:WINACTFCT"));
     };
 }
 // A catalogue listed for the company signed in.
@@ -189,7 +205,7 @@ const std::vector<MenuEntry>& menuEntries() {
         fourthRegisterOf("Modif&icación de Cuentas por Pagar con Abonos", "ZORT1:BRWFCTMOD:P", "P"),
         fourthRegisterOf("Modi&ficación de Cuentas por Cobrar con Abonos", "ZORT1:BRWFCTMOD:C", "C"),
         {QStringLiteral("&Compromisos"), QStringLiteral("Ac&tualizar Facturas"),
-         QStringLiteral("ZORT1:WINACTFCT"), exported("ZORT1:WINACTFCT")},
+         QStringLiteral("ZORT1:WINACTFCT"), chosenCommitmentUpdate()},
         {QStringLiteral("&Compromisos"), QStringLiteral("Tipos de &Amortización"),
          QStringLiteral("ZORT1:BRWTMTZ"), exported("ZORT1:BRWTMTZ")},
         {QStringLiteral("&Compromisos"), QStringLiteral("Pa&rámetros de Compromisos"),

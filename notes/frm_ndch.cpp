@@ -34,6 +34,7 @@
 #include "platform/selection/item_pickers.h"
 #include "platform/selection/picker.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zort1 {
@@ -128,6 +129,12 @@ const Placed kFreeOrder[] = {{3, "@s20", "CCosto :"}, {7, "@s4", nullptr},   {1,
                              {2, "@s20", nullptr},    {10, "@s16", nullptr}, {4, "@s20", "Depto :"},
                              {5, "@s12", nullptr},    {6, "@s12", nullptr},  {9, "@s4", nullptr},
                              {8, "@s4", nullptr}};
+
+bool isDimensionEntry(const QString& name) {
+    return std::any_of(kNoteDimensions.begin(), kNoteDimensions.end(), [&](const Dimension& d) {
+        return name.compare(S(d.entry), Qt::CaseInsensitive) == 0;
+    });
+}
 
 bool anyOf(const QString& text, std::initializer_list<const char*> values) {
     for (const char* v : values)
@@ -856,6 +863,14 @@ int FrmNDCHWindow::TakeCompleted() {
     acceptingAll_ = true;
     for (Control& c : window().controls()) {
         if (c.kind != runtime::ControlKind::Entry || !window().isShown(c) || !window().isEnabled(c)) continue;
+        // A required dimension left blank stops the pass on it, so the person is told the field;
+        // its acceptance would open the values to choose from instead.
+        if (c.required && clip(c.value).isEmpty() && isDimensionEntry(c.name)) {
+            acceptingAll_ = false;
+            window().setFocus(c.name);
+            Display();
+            return Level::Notify;
+        }
         if (TakeAccepted(c) == Level::Notify) {
             acceptingAll_ = false;
             return Level::Notify;

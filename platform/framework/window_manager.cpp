@@ -74,6 +74,7 @@ thread_local unsigned long long WindowManager::windowsOpened = 0;
 
 void WindowManager::Ask() {
     window_.clearClose();
+    chooseDefaultButton();
     ApplyRules();
     Display();
     ++windowsOpened;
@@ -96,6 +97,17 @@ void WindowManager::take(const runtime::Event& event) {
         tellSilentRefusal(event.control);
     if (!window_.closeRequested()) ApplyRules();
     Display();
+}
+
+void WindowManager::chooseDefaultButton() {
+    const Control* named = window_.find(window_.defaultButton());
+    if (named && named->kind == ControlKind::Button) return;
+    // A window whose accepting button has another name: Enter presses that one.
+    for (const Control& c : window_.controls())
+        if (isCompletion(c.name)) {
+            window_.setDefaultButton(c.name);
+            return;
+        }
 }
 
 bool WindowManager::isCompletion(const QString& control) const {

@@ -206,6 +206,9 @@ private:
     std::map<std::pair<int, QString>, Handler> handlers_; // (event kind, control upper case)
     // A button that completes the window: its OK control, "?OK", or one that reads "Aceptar".
     bool isCompletion(const QString& control) const;
+    // When the window has no button by its default button's name, its completion becomes the
+    // button Enter presses.
+    void chooseDefaultButton();
     // After a completion that did not close the window, told nothing and opened no window: when
     // the focus went to a field, says which one, by its prompt.
     void tellSilentRefusal(const QString& pressed);

@@ -83,6 +83,9 @@ public:
         onAccepted(Add, [this](Control&) { return add(); });
         onAccepted(Remove, [this](Control&) { return removeSelected(); });
         secure({Open, Add, Remove, kClose});
+        // With no file listed there is nothing to open or remove: the buttons say so.
+        for (const QString& c : {Open, Remove})
+            enableWhen(c, [this] { return list_->rowCount() > 0; });
         window().setStatusText(QStringLiteral("Compromiso ") + FCT().N_FACTURA.clip());
     }
 

@@ -2,6 +2,7 @@
 #include "platform/selection/picker.h"
 
 #include "platform/accounting/sql.h"
+#include "platform/core/text.h"
 #include "platform/data/context.h"
 #include "platform/data/globals.h"
 #include "platform/data/tables/cftp.h"
@@ -33,8 +34,7 @@ const QString kLocator = QStringLiteral("?Locator");
 class Picker final : public BrowseManager {
 public:
     explicit Picker(const PickerSpec& definition)
-        : BrowseManager(QString::fromLatin1(definition.securityName),
-                        QString::fromLatin1(definition.caption)),
+        : BrowseManager(QString::fromLatin1(definition.securityName), QString::fromUtf8(definition.caption)),
           definition_(definition) {
         entry(kLocator, QStringLiteral("Buscar :"), QStringLiteral("@s30"));
         list_ = &addList(kList, definition.key.table());
@@ -48,6 +48,13 @@ public:
         window().setDefaultButton(kSelect);
         list_->sortOrder(definition.key, definition.rangeFields).locator(kLocator);
         onAccepted(kSelect, [this](Control&) { return choose(); });
+        // The list has the focus, so the arrows move it; a character typed on it adds to the
+        // search as if typed into "Buscar".
+        onAccepted(kList, [this](Control& list) {
+            Control& search = window().control(kLocator);
+            search.value = zort::clip(search.value) + list.value;
+            return BrowseManager::TakeAccepted(search);
+        });
         secure({kSelect, kClose});
     }
 
@@ -70,6 +77,7 @@ protected:
         list_->resetFromBuffer();
         if (request() != Request::Select) window().hide(kSelect);
         window().alert(runtime::Key::DoubleClick);
+        window().setFocus(kList);
         return Level::Benign;
     }
 

@@ -251,7 +251,8 @@ const Entry kEntries[] = {
     {"ZORT1:BRWFCT:C:M", "Zort1:BrwFCT"},
     {"ZORT1:BRWFCTXX:P", "Zort1:BrwFCTXX"},
     {"ZORT1:BRWFCTXX:C", "Zort1:BrwFCTXX"},
-    {"ZORT1:WINACTFCT", "Zort1:WinActFCT"},
+    // The update acts on the commitment last chosen in a register.
+    {"ZORT1:WINACTFCT", "Zort1:WinActFCT", [](HeadlessDriver&) { GLO::CNSFCTSEL = kPayable; }},
     {"ZORT1:BRWTMTZ", "Zort1:BrwTMTZ"},
     {"ZORT1:BRWVCF", "Zort1:BrwVCF"},
     {"ZORT1:WINCLAFCT", "Zort1:winclaFCT"},

@@ -134,6 +134,16 @@ TEST_P(Person, ARefusedSaveNamesTheFieldAndLeavesTheFocusThere) {
              d.type(Q("?FCTI:IMPUTACION"), Q("510505")).type(Q("?FCTI:VR_TOTAL"), Q("1000"));
          },
          "?FCTI:AREA"},
+        // A note's free line: the cost centre its imputation requires (no values to choose from
+        // open on OK).
+        {"01", "ZORT1:BRWNDC:P", "ZORT1:BRWNDC", "Zort1:BrwNDC", "?Insert", "Zort1:FrmNDCHc",
+         [](HeadlessDriver& d) {
+             d.type(Q("?NDCH:IMPUTACION"), Q("510505"))
+                 .type(Q("?NDCH:VALOR"), Q("1000"))
+                 .type(Q("?NDCH:DB_CR"), Q("DB"))
+                 .type(Q("?NDCH:IDTERCERO"), Q("830555111"));
+         },
+         "?NDCH:CCOSTO"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.form);
@@ -178,16 +188,51 @@ TEST_P(Person, ARefusedSaveNamesTheFieldAndLeavesTheFocusThere) {
     }
 }
 
-// The item form of a variant register adds to the commitment last chosen: with none chosen the
-// person is told so, and no empty form opens.
-TEST_P(Person, TheItemFormWithNoCommitmentChosenSaysSo) {
-    GLO::CNSFCTSEL = "";
+// The item form of a variant register and the update of a commitment act on the commitment last
+// chosen: with none chosen the person is told so, and no empty window opens.
+TEST_P(Person, AWindowOfTheChosenCommitmentWithNoneChosenSaysSo) {
+    struct Case {
+        const char* menu;
+        const char* acts;
+    } const cases[] = {
+        {"ZORT1:FRMFCTICTRASQU", "el ítem se agrega a ese compromiso."},
+        {"ZORT1:WINACTFCT", "la actualización se hace sobre ese compromiso."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menu);
+        for (const char* chosen : {"", "no-such-commitment"}) {
+            GLO::CNSFCTSEL = chosen;
+            HeadlessDriver& d = scripted.driver;
+            d.reset();
+            d.answer(Q("No hay un compromiso elegido. Elija primero el compromiso en uno de los registros de "
+                       "compromisos; ") +
+                         Q(c.acts),
+                     Button::OK);
+            menu(c.menu);
+            EXPECT_TRUE(d.clean()) << d.report().toStdString();
+        }
+    }
+}
+
+// The orders register opens with its lists empty: it is as wide as their columns (some 750 px;
+// it kept the width of no columns, some 440 px, with both scroll bars).
+TEST_P(Person, AnEmptyOrdersRegisterOpensAsWideAsItsColumns) {
     HeadlessDriver& d = scripted.driver;
-    d.answer(Q("No hay un compromiso elegido. Elija primero el compromiso en uno de los registros de "
-               "compromisos; el ítem se agrega a ese compromiso."),
-             Button::OK);
-    menu("ZORT1:FRMFCTICTRASQU");
+    int width = 0;
+    d.ownThread(Q("ZORT1:BRWCIG"))
+        .answer(Q("CNSCIG = ''"), Button::OK)
+        .opens(Q("Zort1:BrwCIG"))
+        .inspect([&](const Window& w) {
+            fitted(Q("ordenes-vacias"))(w);
+            const QString file = QStringLiteral(ZORT_ARTIFACT_DIR "/persona-ordenes-vacias-%1.png")
+                                     .arg(isPostgres() ? Q("pg") : Q("sqlite"));
+            width = QImage(file).width();
+        })
+        .press(Q("?Close"))
+        .mainThread();
+    menu("ZORT1:BRWCIG:P");
     EXPECT_TRUE(d.clean()) << d.report().toStdString();
+    EXPECT_GE(width, 700);
 }
 
 // The payable just entered is the register's selected row when its items are done; a posted

@@ -461,6 +461,27 @@ TEST_P(PostingWindow, RequiredFields) {
     }
 }
 
+// Enter in the parameters presses their accept button: the query opens, or the parameter left
+// out is asked for.
+TEST_P(PostingWindow, EnterAcceptsTheParameters) {
+    for (const char* last : {"100", ""}) {
+        SCOPED_TRACE(last);
+        received.clear();
+        d().reset();
+        d().opens(kWindow).type(Q("?LOC:TIPO"), Q("Comprobantes"));
+        pickPeriod().type(Q("?GLO:HASTA"), Q(last)).key(Key::Enter);
+        if (!*last) d().answer(Q("Diligencie Campos solicitados "), Button::OK);
+        d().inspect([](const Window& w) { EXPECT_EQ(w.defaultButton().toUpper(), Q("?OKBUTTON")); })
+            .press(Q("?CLOSE"));
+        open("");
+        EXPECT_TRUE(d().clean()) << d().report().toStdString();
+        ASSERT_EQ(received.size(), *last ? 1u : 0u);
+        if (*last) {
+            EXPECT_EQ(received[0].name, Q("ZORT1:SLCCIGDCONT"));
+        }
+    }
+}
+
 TEST_P(PostingWindow, VoucherTypeFromTheParameters) {
     row(VCF.def(),
         {{"CLASE", "P"}, {"COMPROBANTE", "CXP"}, {"COMROBANTEEI", "EGR"}, {"COMROBANTENT", "NCP"}});

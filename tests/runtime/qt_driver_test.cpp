@@ -1505,6 +1505,14 @@ TEST_F(QtDriverTest, MessageBoxes) {
          QMessageBox::NoIcon,
          {},
          2},
+        {"a short text under a long caption",
+         {QStringLiteral("Periodo Cerrado"), QStringLiteral("Revise el Periodo Contable del Compromiso"),
+          Icon::Information, Button::OK, 0, MessageStyle::Normal},
+         {QStringLiteral("&Aceptar")},
+         QStringLiteral("&Aceptar"),
+         QMessageBox::Information,
+         {},
+         Button::OK},
         {"no buttons is OK; copyable <b> text",
          {QStringLiteral("<b>SELECT 1</b>"), {}, Icon::None, 0, 0, MessageStyle::Copyable},
          {QStringLiteral("&Aceptar")},
@@ -1521,6 +1529,10 @@ TEST_F(QtDriverTest, MessageBoxes) {
             EXPECT_EQ(q->text(), c.box.displayText());
             EXPECT_EQ(q->textFormat(), Qt::PlainText);
             EXPECT_EQ(q->windowTitle(), c.box.caption);
+            // Wide enough for the caption beside the title bar's buttons.
+            QFont bold = q->font();
+            bold.setBold(true);
+            EXPECT_GT(q->width(), QFontMetrics(bold).horizontalAdvance(c.box.caption));
             EXPECT_EQ(q->icon(), c.icon);
             const bool copyable = q->textInteractionFlags() & Qt::TextSelectableByMouse;
             EXPECT_EQ(copyable, c.box.style == MessageStyle::Copyable);
@@ -1827,6 +1839,24 @@ TEST_F(QtDriverTest, AWindowLargerThanTheScreenScrollsAndOpensWhole) {
         EXPECT_TRUE(widget<QStatusBar>(d, QStringLiteral("status"))->isVisible());
         expectSaved(*d, QStringLiteral("qt-window-larger-than-the-screen.png"));
         widget<QPushButton>(d, QStringLiteral("?Cancel"))->click();
+    });
+    driver.run(w, events);
+}
+
+// A window opens as wide as its caption: the desktop does not cut the title in the middle.
+TEST_F(QtDriverTest, AWindowIsAsWideAsItsCaption) {
+    const QString caption = QStringLiteral("Cambiar Condiciones de Pago de los Comprobantes de Egreso");
+    Window w(QStringLiteral("Test:Ancho"), caption);
+    w.add(Control::button(QStringLiteral("?Close"), QStringLiteral("&Cerrar")));
+    Recorder events(w);
+    whenOpen([&] {
+        QDialog* d = shown();
+        ASSERT_TRUE(d);
+        QFont bold = d->font();
+        bold.setBold(true);
+        EXPECT_GT(d->width(), QFontMetrics(bold).horizontalAdvance(caption));
+        expectSaved(*d, QStringLiteral("qt-caption-wide.png"));
+        QTest::keyClick(d, Qt::Key_Escape);
     });
     driver.run(w, events);
 }

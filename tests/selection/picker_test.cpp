@@ -11,6 +11,7 @@
 #include "platform/data/tables/usr.h"
 #include "platform/framework/window_manager.h"
 #include "platform/runtime/headless/headless_driver.h"
+#include "platform/selection/item_pickers.h"
 #include "platform/selection/picker.h"
 
 #include <QSqlQuery>
@@ -71,6 +72,26 @@ TEST_P(Pickers, TheChosenRowIsInTheBufferAndTheResponseIsCompleted) {
     EXPECT_TRUE(driver.clean()) << driver.report().toStdString();
 }
 
+// A picker opens on its list: the arrows move it, a character typed on it adds to the search and
+// Enter chooses.
+TEST_P(Pickers, TheListHasTheFocusTypingOnItSearchesAndEnterChooses) {
+    PRO().clear();
+    db().GlobalRequest = Request::Select;
+    QString focus, search;
+    driver.opens(QStringLiteral("Nuba0:BrwPRO"))
+        .inspect([&](const Window& w) { focus = w.focus(); })
+        .type(QStringLiteral("?Browse:1"), QStringLiteral("T"))
+        .type(QStringLiteral("?Browse:1"), QStringLiteral("3"))
+        .inspect([&](const Window& w) { search = w.find(QStringLiteral("?Locator"))->value; })
+        .key(Key::Enter);
+    NUBA0::BRWPRO();
+    EXPECT_TRUE(driver.clean()) << driver.report().toStdString();
+    EXPECT_EQ(focus.toUpper(), QStringLiteral("?BROWSE:1"));
+    EXPECT_EQ(search, QStringLiteral("T3"));
+    EXPECT_EQ(db().GlobalResponse, Response::Completed);
+    EXPECT_EQ(PRO().IDTERCERO.str(), "T3");
+}
+
 TEST_P(Pickers, ClosingGivesTheCallersBufferBack) {
     PRO().clear();
     PRO().IDTERCERO = "T9";
@@ -105,6 +126,17 @@ TEST_P(Pickers, OpenedWithoutTheSelectRequestNothingCanBeChosen) {
     NUBA0::BRWPRO();
     EXPECT_NE(db().GlobalResponse, Response::Completed);
     EXPECT_FALSE(driver.failures().isEmpty()); // the select button is not there to press
+}
+
+TEST_P(Pickers, ACaptionWithAccentsReadsAsWritten) {
+    db().GlobalRequest = 0;
+    QString caption;
+    driver.opens(QStringLiteral("Nuba2:BrwPDR"))
+        .inspect([&](const Window& w) { caption = w.caption(); })
+        .press(QStringLiteral("?Close"));
+    NUBA2::BRWPDR();
+    EXPECT_EQ(caption, QString::fromUtf8("Procesos de Distribución"));
+    EXPECT_TRUE(driver.clean()) << driver.report().toStdString();
 }
 
 TEST_P(Pickers, AKeyThatIsNotThereIsSaidAndChangesNothing) {
@@ -234,6 +266,28 @@ TEST_P(CommitmentWindows, AttachmentsAreAddedOpenedAndRemovedForTheCommitmentInT
     ASSERT_TRUE(q.exec("SELECT ITEM, ARCHIVO FROM FCTA WHERE CNSFCT = 'K1'") && q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);
     EXPECT_FALSE(q.next());
+}
+
+// Open and remove act on a listed file: with none they are not offered.
+TEST_P(CommitmentWindows, AttachmentsOfferOpenAndRemoveOnlyWithAFileListed) {
+    commitment("K1", "P", "T1", 100, 0, "");
+    FCT().clear();
+    FCT().CNSFCT = "K1";
+    ASSERT_TRUE(FCT.file().fetch(FCTLLAVE0));
+    std::vector<bool> enabled;
+    const auto look = [&](const Window& w) {
+        for (const char* c : {"?Abrir", "?Borrar"})
+            enabled.push_back(w.isEnabled(*w.find(QString::fromLatin1(c))));
+    };
+    driver.opens(QStringLiteral("Nuba2:BrwFCTA"))
+        .inspect(look)
+        .type(QStringLiteral("?ARCHIVO"), QStringLiteral("/tmp/contrato.pdf"))
+        .press(QStringLiteral("?Agregar"))
+        .inspect(look)
+        .press(QStringLiteral("?Close"));
+    NUBA2::BRWFCTA(true);
+    EXPECT_TRUE(driver.clean()) << driver.report().toStdString();
+    EXPECT_EQ(enabled, (std::vector<bool>{false, false, true, true}));
 }
 
 ZORT_ON_EVERY_DATABASE(Pickers);

@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -73,6 +75,14 @@ void fitToScreen(QWidget& window, const QSize& wanted) {
     at.setY(std::clamp(at.y(), room.top(),
                        std::max(room.top(), room.bottom() + 1 - size.height() - frame.height())));
     window.move(at);
+}
+
+int captionWidth(const QWidget& window, const QString& caption) {
+    if (caption.isEmpty()) return 0;
+    QFont title = window.font();
+    title.setBold(true);
+    return QFontMetrics(title).horizontalAdvance(caption) +
+           5 * window.style()->pixelMetric(QStyle::PM_TitleBarHeight) + 32;
 }
 
 bool isPlainTextFile(const QString& file) {

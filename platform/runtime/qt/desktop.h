@@ -21,6 +21,10 @@ bool printerInstalled();
 // manager's frame, and places it over its parent (or the screen) wholly inside that area.
 void fitToScreen(QWidget& window, const QSize& wanted);
 
+// The width a window needs for its caption beside the title bar's icon and buttons, which the
+// desktop would otherwise cut in the middle.
+int captionWidth(const QWidget& window, const QString& caption);
+
 // Whether the file is plain text that the text window shows (logs, traces), judged by its name
 // and its first bytes; a comma-separated file counts as a spreadsheet, not as text.
 bool isPlainTextFile(const QString& file);

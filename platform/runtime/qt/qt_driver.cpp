@@ -14,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -433,6 +434,10 @@ int QtDriver::message(const MessageBox& box) {
             if (s.value == defaultAnswer) q.setDefaultButton(b);
         }
     }
+    // As wide as its caption: a short text under a long caption would have it cut.
+    if (auto* grid = qobject_cast<QGridLayout*>(q.layout()); grid && !q.windowTitle().isEmpty())
+        grid->addItem(new QSpacerItem(qt::captionWidth(q, q.windowTitle()), 0, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     q.exec();
     // A box closed without a button (Escape on a box that has Cancel or No presses it) answers
     // with its default.

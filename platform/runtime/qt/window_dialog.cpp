@@ -618,7 +618,15 @@ void WindowDialog::fitWindow() {
         page->updateGeometry();
     }
     layout()->invalidate();
-    fitToScreen(*this, sizeHint());
+    // Wide enough for its caption; the screen still bounds it.
+    QSize wanted = sizeHint();
+    wanted.setWidth(std::max(wanted.width(), captionWidth(*this, windowTitle())));
+    // Taller than the screen, the page scrolls down: its scroll bar takes width from the page.
+    if (const QScreen* s = screen();
+        s && wanted.height() + style()->pixelMetric(QStyle::PM_TitleBarHeight) + 16 >
+                 s->availableGeometry().height())
+        wanted.rwidth() += style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    fitToScreen(*this, wanted);
 }
 
 void WindowDialog::showAsIs() {
@@ -914,6 +922,9 @@ void WindowDialog::refreshList(View& v, const Control& c) {
         }
         v.columns = c.columns;
         v.rows.clear();
+        // The layout keeps the size the list asked for before: without rows to widen a column,
+        // an empty list would keep the width of no columns.
+        table->updateGeometry();
     }
     if (!sameRows(v.rows, c.rows)) {
         const int rows = static_cast<int>(c.rows.size());
