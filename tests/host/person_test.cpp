@@ -214,25 +214,43 @@ TEST_P(Person, AWindowOfTheChosenCommitmentWithNoneChosenSaysSo) {
     }
 }
 
-// The orders register opens with its lists empty: it is as wide as their columns (some 750 px;
-// it kept the width of no columns, some 440 px, with both scroll bars).
-TEST_P(Person, AnEmptyOrdersRegisterOpensAsWideAsItsColumns) {
-    HeadlessDriver& d = scripted.driver;
-    int width = 0;
-    d.ownThread(Q("ZORT1:BRWCIG"))
-        .answer(Q("CNSCIG = ''"), Button::OK)
-        .opens(Q("Zort1:BrwCIG"))
-        .inspect([&](const Window& w) {
-            fitted(Q("ordenes-vacias"))(w);
-            const QString file = QStringLiteral(ZORT_ARTIFACT_DIR "/persona-ordenes-vacias-%1.png")
-                                     .arg(isPostgres() ? Q("pg") : Q("sqlite"));
-            width = QImage(file).width();
-        })
-        .press(Q("?Close"))
-        .mainThread();
-    menu("ZORT1:BRWCIG:P");
-    EXPECT_TRUE(d.clean()) << d.report().toStdString();
-    EXPECT_GE(width, 700);
+// Windows that open with their lists empty, in the main area or on a tab, are as wide as the
+// lists' columns: the orders register some 770 px and the crossing some 1060 (they kept the width
+// of no columns, some 440 and 400, with the columns behind a scroll bar).
+TEST_P(Person, WindowsWithEmptyListsOpenAsWideAsTheirColumns) {
+    struct Case {
+        const char* menu;
+        const char* ownThread;
+        const char* window;
+        const char* close;
+        int least;
+    } const cases[] = {
+        {"ZORT1:BRWCIG:P", "ZORT1:BRWCIG", "Zort1:BrwCIG", "?Close", 700},
+        {"ZORT1:WINTAGCRUZAR:P", "", "Zort1:WinTagCruzar", "?CLOSE", 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menu);
+        HeadlessDriver& d = scripted.driver;
+        d.reset();
+        int width = 0;
+        const QString name = Q(c.window).section(QLatin1Char(':'), -1);
+        if (*c.ownThread) d.ownThread(Q(c.ownThread)).answer(Q("CNSCIG = ''"), Button::OK);
+        d.opens(Q(c.window))
+            .inspect([&](const Window& w) {
+                fitted(Q("vacia-") + name)(w);
+                const QString file = QStringLiteral(ZORT_ARTIFACT_DIR "/persona-vacia-%1-%2.png")
+                                         .arg(name, isPostgres() ? Q("pg") : Q("sqlite"));
+                width = QImage(file).width();
+            })
+            .press(Q(c.close));
+        if (*c.ownThread) d.mainThread();
+        menu(c.menu);
+        EXPECT_TRUE(d.clean()) << d.report().toStdString();
+        // Or as wide as the screen lets it be.
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        ASSERT_TRUE(screen);
+        EXPECT_GE(width, std::min(c.least, screen->availableGeometry().width() - 32));
+    }
 }
 
 // The payable just entered is the register's selected row when its items are done; a posted

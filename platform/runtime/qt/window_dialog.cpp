@@ -613,6 +613,16 @@ void WindowDialog::fitWindow() {
     // What the controls ask for now, lists filled: the page's layout and the size it passes up are
     // taken afresh, not as they were when the window was built.
     if (auto* page = findChild<QScrollArea*>(QStringLiteral("page")); page && page->widget()) {
+        // The tabs' pages and the groups have layouts of their own, which no event loop has yet
+        // told of their lists' columns: each is taken afresh, innermost first.
+        const QList<QWidget*> inner = page->widget()->findChildren<QWidget*>();
+        for (auto w = inner.rbegin(); w != inner.rend(); ++w) {
+            if (QLayout* l = (*w)->layout()) {
+                l->invalidate();
+                l->activate();
+            }
+            (*w)->updateGeometry();
+        }
         page->widget()->layout()->invalidate();
         page->widget()->layout()->activate();
         page->updateGeometry();
