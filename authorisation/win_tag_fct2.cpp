@@ -350,11 +350,13 @@ bool WinTagFCT2::CargaFacturas(const QString& extra) {
 bool WinTagFCT2::LeeFacturas(InvoiceList& list, const QString& clase, const QString& extra) {
     list.free();
     const QString a = S(" AND ");
-    const QString statement = S("SELECT * FROM FCT,PRO WHERE FCT.IDTERCERO = PRO.IDTERCERO AND PRO.NIT = ") +
-                              FNSQLFMT(nit()) + a + S("FCT.COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.clip()) + a +
-                              S("FCT.CLASE = ") + FNSQLFMT(clase) + a + S("FCT.ESTADO = ") +
-                              FNSQLFMT(S(" ")) + a + S("FCT.ACUM_PAG < VR_TOTAL ") + extra +
-                              S("ORDER BY FCT.N_FACTURA,FCT.CNSFCT");
+    // The commitments' own columns: the third party's would be dropped (a field is taken from its
+    // first column), after crossing the wire for every row.
+    const QString statement =
+        S("SELECT FCT.* FROM FCT,PRO WHERE FCT.IDTERCERO = PRO.IDTERCERO AND PRO.NIT = ") + FNSQLFMT(nit()) +
+        a + S("FCT.COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.clip()) + a + S("FCT.CLASE = ") + FNSQLFMT(clase) +
+        a + S("FCT.ESTADO = ") + FNSQLFMT(S(" ")) + a + S("FCT.ACUM_PAG < VR_TOTAL ") + extra +
+        S("ORDER BY FCT.N_FACTURA,FCT.CNSFCT");
     if (!FCT.file().trySql(statement)) {
         framework::tell(framework::Tell::Stop);
         return false;
@@ -380,8 +382,8 @@ void WinTagFCT2::CargaNotas(const QString& extra) {
     QUNDC.free();
     const QString a = S(" AND ");
     const QString statement =
-        S("SELECT * FROM NDC,PRO WHERE NDC.IDTERCERO = PRO.IDTERCERO AND PRO.NIT = ") + FNSQLFMT(nit()) + a +
-        S("NDC.COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.clip()) + a + S("NDC.CLASE = ") +
+        S("SELECT NDC.* FROM NDC,PRO WHERE NDC.IDTERCERO = PRO.IDTERCERO AND PRO.NIT = ") + FNSQLFMT(nit()) +
+        a + S("NDC.COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.clip()) + a + S("NDC.CLASE = ") +
         FNSQLFMT(GLO::CLASE_NOM.clip()) + a + S("NDC.ESTADO <> ") + FNSQLFMT(S("A")) + a +
         S("NDC.ACUMPAG <> NDC.VALORT ") + a + S("NDC.NDCCNS IN(SELECT NDCH.NDCCNS FROM NDCH WHERE ") + extra +
         S("NDCH.ESTADO <> ") + FNSQLFMT(S("1")) + S(")") + S(" ORDER BY NDC.N_NOTA,NDC.NDCCNS");
