@@ -134,6 +134,8 @@ void GeneradorOrden::emptyLists() {
     paidCommitments_.clear();
     Notas.clear();
     Cruces.clear();
+    invoiceAt_.clear();
+    crossingAt_.clear();
     QSNDC.clear();
     QCIGN.clear();
     sharedLines_.clear();
@@ -145,6 +147,8 @@ std::uint8_t GeneradorOrden::run(const InvoiceList& invoices, const InvoiceList&
     emptyLists();
     if (invoices.count() == 0) return 0;
     Facturas.assign(invoices.begin(), invoices.end());
+    for (size_t i = 0; i < Facturas.size(); ++i)
+        invoiceAt_.emplace(Facturas[i].CNSFCT.clip(), i);
     LOC.Error = 0;
     LOC.Posiciones = 0;
     IniciaOrden(thirdParty);
@@ -472,10 +476,9 @@ void GeneradorOrden::AgregaItemOrden(double value, const QString& side) {
         l.F_CHEQUE = GLO::F_CHEQUE;
         l.PLAZO = LOC.Plazo;
         l.AMORTIZACION = LOC.Amortizacion;
-        for (const QUFCT1Row& r : Facturas) {
-            if (!(r.CNSFCT == key)) continue;
+        if (const auto at = invoiceAt_.find(key); at != invoiceAt_.end()) {
+            const QUFCT1Row& r = Facturas[at->second];
             l.SALDO_FCT = r.VR_PARCIAL + std::max(r.SALDO_RETEN, 0.0) + r.SALDO_NOTAS;
-            break;
         }
         l.DB_CR = side;
         found = lineIndex_.emplace(key, QLCIGD.size()).first;
@@ -717,9 +720,8 @@ bool GeneradorOrden::spreads() {
 }
 
 const QUFCT1Row* GeneradorOrden::crossing(const QString& key) const {
-    for (const QUFCT1Row& r : Cruces)
-        if (r.CNSFCT == key) return &r;
-    return nullptr;
+    const auto at = crossingAt_.find(clip(key));
+    return at == crossingAt_.end() ? nullptr : &Cruces[at->second];
 }
 
 bool GeneradorOrden::raiseItem(const FCTIRecord& item, double by, bool rounded) {
@@ -888,6 +890,8 @@ void GeneradorOrden::ProcesaFacturasCruce(const InvoiceList& crossings) {
     startPath();
     if (crossings.count() == 0 || stopped()) return;
     Cruces.assign(crossings.begin(), crossings.end());
+    for (size_t i = 0; i < Cruces.size(); ++i)
+        crossingAt_.emplace(Cruces[i].CNSFCT.clip(), i);
     for (const QUFCT1Row& r : Cruces)
         if (r.MARCA > 0 && !stopped()) ProcesaFacturaCruce(r);
     if (!stopped()) LiquidaNotasReservadas();

@@ -28,6 +28,7 @@
 #include <optional>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace zort1::authorisation {
@@ -218,7 +219,9 @@ private:
     void keepReads(size_t from);
 
     ProcessLog log_;
-    std::map<QString, size_t> lineIndex_;                            // by CNSFCT
+    std::map<QString, size_t> lineIndex_; // by CNSFCT
+    // By CNSFCT, the first row of Facturas and of Cruces with it: one look-up a line, not a scan.
+    std::unordered_map<QString, size_t> invoiceAt_, crossingAt_;
     std::map<std::pair<QString, std::int16_t>, size_t> detailIndex_; // by CNSFCT, N_CUOTA
     // The items and commitments the order pays, as read while spreading and then as written.
     std::map<std::pair<QString, std::int16_t>, zort::tables::FCTIRecord> paidItems_;
