@@ -121,7 +121,7 @@ int WinChgPag::SetUp() {
 
 int WinChgPag::Kill() {
     GLO::TPCHG = 0;
-    GLO::QGCIG.free();
+    GLO::QGCIG->free();
     return SecuredWindow::Kill();
 }
 

@@ -6,6 +6,7 @@
 #include "frame/process_log.h"
 #include "frame/queues.h"
 #include "platform/accounting/sql.h"
+#include "platform/core/fiber.h"
 #include "platform/core/text.h"
 #include "platform/data/context.h"
 #include "platform/data/globals.h"
@@ -30,23 +31,24 @@ double twoDecimals(double v) {
     return std::round(v * 100.0) / 100.0;
 }
 
-thread_local bool quiet = false;
+// Whether this procedure silences the database's refusals here (QuietRefusals).
+FiberOwn<bool> quiet;
 
 // Sends a statement on another table's file manager; false after the database's message, which
 // is shown here and only here.
 bool send(data::FileManager& file, const QString& statement) {
     if (file.trySql(statement)) return true;
-    if (!quiet) runtime::Message(clip(data::ctx().errorText()));
+    if (!*quiet) runtime::Message(clip(data::ctx().errorText()));
     return false;
 }
 
 } // namespace
 
-QuietRefusals::QuietRefusals() : before_(quiet) {
-    quiet = true;
+QuietRefusals::QuietRefusals() : before_(*quiet) {
+    *quiet = true;
 }
 QuietRefusals::~QuietRefusals() {
-    quiet = before_;
+    *quiet = before_;
 }
 
 QString decimalText(double v) {

@@ -33,6 +33,10 @@ using detail::t_fiberLocals;
 
 namespace {
 std::atomic<int> g_locals{0};
+std::atomic<int> g_owns{0};
+thread_local detail::OwnValues t_threadOwn;
+// The running fiber's own values; null on the thread's own stack.
+thread_local detail::OwnValues* t_fiberOwn = nullptr;
 } // namespace
 
 int detail::newFiberLocal() {
@@ -44,6 +48,24 @@ int detail::newFiberLocal() {
     return index;
 }
 
+int detail::newFiberOwn() {
+    const int index = g_owns++;
+    if (index >= MaxFiberOwn) {
+        std::fprintf(stderr, "zort1: more values per fiber than there is room for\n");
+        std::abort();
+    }
+    return index;
+}
+
+detail::OwnValues::~OwnValues() {
+    for (int i = 0; i < MaxFiberOwn; ++i)
+        if (values[i]) drops[i](values[i]);
+}
+
+detail::OwnValues& detail::ownValues() {
+    return t_fiberOwn ? *t_fiberOwn : t_threadOwn;
+}
+
 struct Fiber::State {
     std::function<void()> work;
     bc::fiber self; // the fiber while it does not run
@@ -52,6 +74,7 @@ struct Fiber::State {
     bool done = false;
     std::exception_ptr failure;
     Locals locals{}; // its own while it does not run
+    detail::OwnValues own;
     // Where each stack lies, for the sanitizer: the fiber's own, and the thread's that resumes it.
     const void* stackBottom = nullptr;
     std::size_t stackSize = 0;
@@ -132,11 +155,13 @@ void Fiber::resume() {
     s->started = true;
     const Locals mine = std::exchange(t_fiberLocals, s->locals);
     t_current = this;
+    t_fiberOwn = &s->own;
     void* fake = nullptr;
     startSwitch(&fake, s->stackBottom, s->stackSize);
     s->self = std::move(s->self).resume();
     finishSwitch(fake, nullptr, nullptr);
     t_current = nullptr;
+    t_fiberOwn = nullptr;
     s->locals = std::exchange(t_fiberLocals, mine);
     if (s->done && s->failure) std::rethrow_exception(std::exchange(s->failure, nullptr));
 }

@@ -21,6 +21,20 @@ inline constexpr int MaxFiberLocals = 8;
 // The calling thread's slots as the running fiber (or the thread's own stack) sees them.
 inline thread_local std::array<void*, MaxFiberLocals> t_fiberLocals{};
 int newFiberLocal();
+
+inline constexpr int MaxFiberOwn = 16;
+// The values one stack (a fiber's, or a thread's own) made for itself; they go with it.
+struct OwnValues {
+    OwnValues() = default;
+    OwnValues(const OwnValues&) = delete;
+    OwnValues& operator=(const OwnValues&) = delete;
+    ~OwnValues();
+    std::array<void*, MaxFiberOwn> values{};
+    std::array<void (*)(void*), MaxFiberOwn> drops{};
+};
+// Those of the stack running now on the calling thread.
+OwnValues& ownValues();
+int newFiberOwn();
 } // namespace detail
 
 // A pointer that each fiber of a thread, and the thread's own stack, has its own value of. A
@@ -32,6 +46,29 @@ public:
     FiberLocal& operator=(const FiberLocal&) = delete;
     T* get() const { return static_cast<T*>(detail::t_fiberLocals[index_]); }
     void set(T* value) { detail::t_fiberLocals[index_] = value; }
+
+private:
+    std::size_t index_;
+};
+
+// A value that each fiber of a thread, and the thread's own stack, has its own of: made (value
+// initialised) on its first use there, gone when that fiber goes or that thread ends. What one
+// procedure keeps between its own calls and no other may see. Made once, as a static.
+template <class T> class FiberOwn {
+public:
+    FiberOwn() : index_(detail::newFiberOwn()) {}
+    FiberOwn(const FiberOwn&) = delete;
+    FiberOwn& operator=(const FiberOwn&) = delete;
+    T& get() const {
+        detail::OwnValues& own = detail::ownValues();
+        if (!own.values[index_]) {
+            own.values[index_] = new T();
+            own.drops[index_] = [](void* value) { delete static_cast<T*>(value); };
+        }
+        return *static_cast<T*>(own.values[index_]);
+    }
+    T& operator*() const { return get(); }
+    T* operator->() const { return &get(); }
 
 private:
     std::size_t index_;

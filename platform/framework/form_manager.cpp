@@ -2,6 +2,7 @@
 // completion and the field history.
 #include "platform/framework/form_manager.h"
 
+#include "platform/core/fiber.h"
 #include "platform/core/text.h"
 #include "platform/data/context.h"
 #include "platform/data/file.h"
@@ -18,10 +19,10 @@ namespace zort::framework {
 using data::FieldType;
 
 namespace {
-// The last values this thread's forms saved, by form and field: a value copy, not a buffer.
+// The last values this procedure's forms saved, by form and field: a value copy, not a buffer.
+FiberOwn<std::map<QString, std::map<int, QVariant>>> saved;
 std::map<int, QVariant>& history(const QString& form) {
-    thread_local std::map<QString, std::map<int, QVariant>> saved;
-    return saved[form];
+    return (*saved)[form];
 }
 
 } // namespace

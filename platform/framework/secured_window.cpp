@@ -3,6 +3,7 @@
 #include "platform/framework/secured_window.h"
 
 #include "platform/accounting/settings.h"
+#include "platform/core/fiber.h"
 #include "platform/core/text.h"
 #include "platform/data/context.h"
 #include "platform/data/file.h"
@@ -42,9 +43,10 @@ QString group() {
 } // namespace
 
 namespace {
+// What this procedure primed for the next new record of each table.
+FiberOwn<std::map<const data::TableDef*, FieldValues>> pending;
 std::map<const data::TableDef*, FieldValues>& primes() {
-    thread_local std::map<const data::TableDef*, FieldValues> pending;
-    return pending;
+    return *pending;
 }
 } // namespace
 

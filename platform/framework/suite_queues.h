@@ -3,6 +3,7 @@
 // data layer, which does not stand on the runtime that holds the queue type.
 #pragma once
 
+#include "platform/core/fiber.h"
 #include "platform/core/text.h"
 #include "platform/runtime/queue.h"
 
@@ -25,10 +26,10 @@ struct QCLRow {
 
 inline zort::runtime::Queue<QCLRow> QCL;
 
-// The orders a review works through, one queue per thread.
+// The orders a review works through, one queue per procedure.
 struct QGCIGRow {
     zort::CString<41> CNSCIG;
 };
-inline thread_local zort::runtime::Queue<QGCIGRow> QGCIG;
+inline zort::FiberOwn<zort::runtime::Queue<QGCIGRow>> QGCIG;
 
 } // namespace GLO

@@ -2,6 +2,7 @@
 // traffic between bound variables and the controls that show them.
 #include "platform/framework/window_manager.h"
 
+#include "platform/core/fiber.h"
 #include "platform/core/picture.h"
 #include "platform/core/text.h"
 #include "platform/data/context.h"
@@ -70,14 +71,17 @@ int WindowManager::Kill() {
     return Level::Benign;
 }
 
-thread_local unsigned long long WindowManager::windowsOpened = 0;
+namespace {
+// Windows this procedure has opened so far: a completion that opened one was not silent.
+FiberOwn<unsigned long long> opensOfProcedure;
+} // namespace
 
 void WindowManager::Ask() {
     window_.clearClose();
     chooseDefaultButton();
     ApplyRules();
     Display();
-    ++windowsOpened;
+    ++*opensOfProcedure;
     runtime::driver().run(window_, *this);
 }
 
@@ -91,9 +95,10 @@ void WindowManager::take(const runtime::Event& event) {
     }
     const bool completing = event.kind == EventKind::Accepted && isCompletion(event.control);
     const unsigned long long told = runtime::ToldCount();
-    const unsigned long long opened = windowsOpened;
+    const unsigned long long opened = *opensOfProcedure;
     TakeEvent();
-    if (completing && !window_.closeRequested() && told == runtime::ToldCount() && opened == windowsOpened)
+    if (completing && !window_.closeRequested() && told == runtime::ToldCount() &&
+        opened == *opensOfProcedure)
         tellSilentRefusal(event.control);
     if (!window_.closeRequested()) ApplyRules();
     Display();

@@ -2,6 +2,7 @@
 #include "platform/reports/report.h"
 
 #include "platform/core/dates.h"
+#include "platform/core/fiber.h"
 #include "platform/data/globals.h"
 #include "platform/reports/output.h"
 #include "platform/runtime/driver.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <atomic>
 
 namespace zort::reports {
 
@@ -32,16 +34,25 @@ data::TextFile& asc4() {
     return f;
 }
 
-// The page files of the last report run live until the next run starts, so that what was shown
-// can still be looked at; all of them go when the program ends.
+// The page files of a procedure's last report run live until its next run starts or the procedure
+// ends, so that what was shown can still be looked at (another procedure's run leaves them be);
+// all of them go when the program ends.
+struct LastPages {
+    QString folder;
+    ~LastPages() {
+        if (!folder.isEmpty()) QDir(folder).removeRecursively();
+    }
+};
+FiberOwn<LastPages> lastPages;
+
 QString freshPageFolder() {
     static QTemporaryDir root;
-    static QString last;
-    if (!last.isEmpty()) QDir(last).removeRecursively();
-    static int runs = 0;
-    last = QDir(root.path()).filePath(QStringLiteral("run%1").arg(++runs));
-    QDir().mkpath(last);
-    return last;
+    static std::atomic<int> runs{0};
+    LastPages& last = *lastPages;
+    if (!last.folder.isEmpty()) QDir(last.folder).removeRecursively();
+    last.folder = QDir(root.path()).filePath(QStringLiteral("run%1").arg(++runs));
+    QDir().mkpath(last.folder);
+    return last.folder;
 }
 } // namespace
 

@@ -1,11 +1,14 @@
 // The runtime statements, each handed to the driver in use.
 #include "platform/runtime/runtime.h"
 
+#include "platform/core/fiber.h"
+
 namespace zort::runtime {
 
 namespace {
-thread_local unsigned long long told = 0;
-}
+// Boxes this procedure has shown so far.
+FiberOwn<unsigned long long> told;
+} // namespace
 
 int Message(const QString& text, const QString& caption, int icon, const Buttons& buttons, int defaultButton,
             int style) {
@@ -13,16 +16,16 @@ int Message(const QString& text, const QString& caption, int icon, const Buttons
 }
 
 int Message(const MessageBox& box) {
-    ++told;
+    ++*told;
     return driver().message(box);
 }
 
 unsigned long long ToldCount() {
-    return told;
+    return *told;
 }
 
 void Stop(const QString& text) {
-    ++told;
+    ++*told;
     Driver& d = driver();
     if (d.stop(text) == StopChoice::EndProgram) d.endProgram();
 }

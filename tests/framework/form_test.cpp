@@ -6,6 +6,7 @@
 #include "fixtures/print.h"
 #include "frame/scripted_user.h"
 
+#include "platform/core/fiber.h"
 #include "platform/data/globals.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/usr.h"
@@ -225,6 +226,40 @@ TEST_P(Forms, TheHistoryKeyRecallsTheLastSavedValue) {
     });
     EXPECT_EQ(response, Response::Completed);
     EXPECT_EQ(stored("N_FACTURA", "CNS8"), QStringLiteral("F-7"));
+}
+
+// Two procedures open side by side, each on its own fiber: the history key brings back what the
+// procedure's own form saved, never what the other one's saved in between.
+TEST_P(Forms, TheHistoryIsEachProceduresOwn) {
+    const auto save = [this](const char* cns, const char* number) {
+        return run(Request::Insert, {}, [cns, number](HeadlessDriver& d) {
+            d.type(Cns, QString::fromLatin1(cns)).type(Numero, QString::fromLatin1(number)).press(Ok);
+        });
+    };
+    const auto recall = [this](const char* cns) {
+        return run(Request::Insert, {}, [cns](HeadlessDriver& d) {
+            d.type(Cns, QString::fromLatin1(cns))
+                .type(Numero, QStringLiteral("X"))
+                .key(Key::History)
+                .press(Ok);
+        });
+    };
+    Fiber first([&] {
+        EXPECT_EQ(save("CNS7", "F-7"), Response::Completed);
+        Fiber::suspend();
+        exec("DELETE FROM FCT WHERE CNSFCT = 'CNS7'"); // the number is used once per company and class
+        EXPECT_EQ(recall("CNS9"), Response::Completed);
+    });
+    Fiber second([&] {
+        EXPECT_EQ(recall("CNS8"), Response::Completed);
+        EXPECT_EQ(save("CNS6", "F-6"), Response::Completed);
+    });
+    first.resume();
+    second.resume();
+    first.resume();
+    ASSERT_TRUE(first.done() && second.done());
+    EXPECT_EQ(stored("N_FACTURA", "CNS8"), QStringLiteral("X"));
+    EXPECT_EQ(stored("N_FACTURA", "CNS9"), QStringLiteral("F-7"));
 }
 
 TEST_P(Forms, ARowThatIsGoneKeepsTheFormFromOpening) {

@@ -11,10 +11,21 @@
 
 using zort::Fiber;
 using zort::FiberLocal;
+using zort::FiberOwn;
 
 namespace {
 
 FiberLocal<int> g_mine;
+
+// Counts its own making and going, so that a test sees whose value was made and when it went.
+struct Tally {
+    static inline int made = 0;
+    static inline int gone = 0;
+    std::vector<std::string> entries;
+    Tally() { ++made; }
+    ~Tally() { ++gone; }
+};
+FiberOwn<Tally> g_tally;
 
 TEST(Fibers, EachEndsWhenItIsResumedWhateverTheOrderTheyStarted) {
     std::vector<std::string> log;
@@ -85,6 +96,37 @@ TEST(Fibers, EachKeepsItsOwnFiberLocalAndTheThreadsStackKeepsItsToo) {
     EXPECT_EQ(g_mine.get(), &outside);
     EXPECT_EQ(seen, (std::vector<int*>{&outside, &outside, &b, &a}));
     g_mine.set(nullptr);
+}
+
+TEST(Fibers, EachMakesItsOwnValueOnFirstUseAndItGoesWithTheFiber) {
+    Tally::made = Tally::gone = 0;
+    g_tally->entries = {"menú"};
+    const int madeBefore = Tally::made;
+    auto procedure = [](std::string name) {
+        return [name] {
+            EXPECT_TRUE(g_tally->entries.empty()); // not the starter's
+            g_tally->entries.push_back(name);
+            Fiber::suspend();
+            g_tally->entries.push_back(name);
+            EXPECT_EQ(g_tally->entries, (std::vector<std::string>{name, name}));
+        };
+    };
+    {
+        Fiber first(procedure("primero"));
+        Fiber second(procedure("segundo"));
+        first.resume();
+        second.resume();
+        first.resume();
+        second.resume();
+        EXPECT_EQ(Tally::made, madeBefore + 2);
+        EXPECT_EQ(Tally::gone, 0);
+    }
+    EXPECT_EQ(Tally::gone, 2);
+    // A fiber that never used it made none; the thread's own stack kept its own throughout.
+    Fiber idle([] {});
+    idle.resume();
+    EXPECT_EQ(Tally::made, madeBefore + 2);
+    EXPECT_EQ(g_tally->entries, (std::vector<std::string>{"menú"}));
 }
 
 // A procedure uses its stack as a thread of its own would: a deep one fits.

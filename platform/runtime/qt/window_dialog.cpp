@@ -2,6 +2,7 @@
 // on them make, and the refresh that shows what the handlers changed.
 #include "platform/runtime/qt/window_dialog.h"
 
+#include "platform/core/fiber.h"
 #include "platform/core/text.h"
 #include "platform/runtime/captions.h"
 #include "platform/runtime/qt/desktop.h"
@@ -1070,12 +1071,12 @@ int WindowDialog::indexOf(const QString& name) const {
 }
 
 namespace {
-// The dialogs whose handlers are at work, outermost first: nested event loops keep them nested.
-thread_local std::vector<WindowDialog*> t_handling;
+// The dialogs of this procedure whose handlers are at work, outermost first.
+FiberOwn<std::vector<WindowDialog*>> t_handling;
 } // namespace
 
 WindowDialog* WindowDialog::handling() {
-    return t_handling.empty() ? nullptr : t_handling.back();
+    return t_handling->empty() ? nullptr : t_handling->back();
 }
 
 bool WindowDialog::send(EventKind kind, const QString& control, int key) {
@@ -1085,8 +1086,8 @@ bool WindowDialog::send(EventKind kind, const QString& control, int key) {
     const QString focusBefore = window_.focus();
     busy_ = true;
     try {
-        t_handling.push_back(this);
-        const auto done = qScopeGuard([] { t_handling.pop_back(); });
+        t_handling->push_back(this);
+        const auto done = qScopeGuard([] { t_handling->pop_back(); });
         events_.take(Event{kind, control, key});
     } catch (...) {
         // Nothing may unwind through Qt's event loop: the caller of run gets it instead.
