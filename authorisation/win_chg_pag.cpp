@@ -84,15 +84,20 @@ WinChgPag::WinChgPag() : SecuredWindow(S("Zort1:WinChgPag"), S("Revision de Orde
         opens(false, S(" Para   CAMBIAR "), S("ZORT1:BRWCIGDBCO"));
         return Level::Benign;
     });
+    // The authorisation, its reversal and the annulment only change order lines: offered with the
+    // right to change on this window (Botones), and asked again here.
     onAccepted(kAuthorise, [this](Control&) {
+        if (!holds(SEC.A_MOD)) return Level::Notify;
         opens(false, S(" Para AUTORIZAR "), S("YEPW:WINTAGCIG"));
         return Level::Benign;
     });
     onAccepted(kReverse, [this](Control&) {
+        if (!holds(SEC.A_MOD)) return Level::Notify;
         opens(true, S(" Para REVERSAR "), S("YEPW:WINREVCIG"));
         return Level::Benign;
     });
     onAccepted(kAnnul, [this](Control&) {
+        if (!holds(SEC.A_MOD)) return Level::Notify;
         UpdateAll();
         callWithinModule(S("YEPW:WINTAGCIGANULA"));
         Display();
@@ -137,9 +142,13 @@ void WinChgPag::Titulos() {
 }
 
 void WinChgPag::Botones() {
+    // The change of conditions stays for everyone: its window is also where the conditions are
+    // consulted, and it asks its own rights before it writes.
+    const bool changes = holds(SEC.A_MOD);
     enableControl(kChange, GLO::TPCHG == 0);
-    enableControl(kAuthorise, GLO::TPCHG == 0);
-    enableControl(kReverse, GLO::TPCHG != 0);
+    enableControl(kAuthorise, changes && GLO::TPCHG == 0);
+    enableControl(kReverse, changes && GLO::TPCHG != 0);
+    enableControl(kAnnul, changes);
 }
 
 void WinChgPag::opens(bool authorised, const QString& caption, const QString& procedure) {

@@ -24,7 +24,8 @@ public:
 
     // The class word, the class list and the title by GLO::CLASE.
     void Titulos();
-    // "Reversion" for authorised lines, the change and the authorisation for pending ones.
+    // "Reversion" for authorised lines, the change and the authorisation for pending ones; the
+    // authorisation, the reversal and the annulment only with the right to change.
     void Botones();
 
 protected:

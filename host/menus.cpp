@@ -10,6 +10,7 @@
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/ipf.h"
 #include "platform/data/tables/vcf.h"
+#include "platform/framework/secured_window.h"
 #include "platform/runtime/runtime.h"
 #include "platform/selection/item_pickers.h"
 #include "platform/selection/picker.h"
@@ -80,10 +81,23 @@ MenuEntry fourthRegisterOf(const char* caption, const char* key, const char* cla
 MenuEntry notesOf(const char* caption, const char* key, const char* clase) {
     return besideMenu("&Notas", caption, key, "ZORT1:BRWNDC", clase, "N");
 }
+// Whether the user may insert with the form the menu opens to insert: opened from outside the
+// module without that right, it would only show a blank record to look at, so the person is told
+// instead and nothing opens.
+bool mayInsertWith(const char* securityName, const QString& caption) {
+    if (framework::requestByOwnRights(QString::fromLatin1(securityName), framework::Request::Insert) ==
+        framework::Request::Insert)
+        return true;
+    runtime::Message(QStringLiteral("No tiene derecho a agregar registros con este formulario; pídalo a "
+                                    "quien administra los derechos de los usuarios."),
+                     caption, runtime::Icon::Information);
+    return false;
+}
 // A variant register's commitment form for one class, to enter a new commitment in this month,
 // with the class's parameters as the registers load them.
-std::function<void()> newCommitmentIn(const char* procedure, const char* clase) {
-    return [procedure, clase] {
+std::function<void()> newCommitmentIn(const char* procedure, const char* securityName, const char* clase) {
+    return [procedure, securityName, clase] {
+        if (!mayInsertWith(securityName, QStringLiteral("Compromiso"))) return;
         GLO::CLASE_NOM = clase;
         GLO::CLASE = clase;
         tables::VCF().clear();
@@ -110,11 +124,12 @@ bool chosenCommitment(const QString& caption, const QString& acts) {
     return false;
 }
 // A variant register's item form: a new item of the commitment last selected in a register.
-std::function<void()> newItemIn(const char* procedure) {
-    return [procedure] {
+std::function<void()> newItemIn(const char* procedure, const char* securityName) {
+    return [procedure, securityName] {
         if (!chosenCommitment(QStringLiteral("Item del Compromiso"),
                               QStringLiteral("el ítem se agrega a ese compromiso.")))
             return;
+        if (!mayInsertWith(securityName, QStringLiteral("Item del Compromiso"))) return;
         GLO::CLASE = tables::FCT().CLASE.str();
         tables::FCTI().clear();
         zort::plan::GFCTIGroup group{QStringLiteral("N"), QStringLiteral("0"), 0};
@@ -215,17 +230,19 @@ const std::vector<MenuEntry>& menuEntries() {
         {QStringLiteral("&Compromisos"), QStringLiteral("R&etenciones de Compromisos"),
          QStringLiteral("ZORT1:BRWFCTRET"), exported("ZORT1:BRWFCTRET")},
         {QStringLiteral("&Formularios"), QStringLiteral("Compromiso por &Pagar sin Control Contable"),
-         QStringLiteral("ZORT1:FRMFCTXX:P"), newCommitmentIn("ZORT1:FRMFCTXX", "P")},
+         QStringLiteral("ZORT1:FRMFCTXX:P"), newCommitmentIn("ZORT1:FRMFCTXX", "zort1:FrmFCTXX", "P")},
         {QStringLiteral("&Formularios"), QStringLiteral("Compromiso por &Cobrar sin Control Contable"),
-         QStringLiteral("ZORT1:FRMFCTXX:C"), newCommitmentIn("ZORT1:FRMFCTXX", "C")},
+         QStringLiteral("ZORT1:FRMFCTXX:C"), newCommitmentIn("ZORT1:FRMFCTXX", "zort1:FrmFCTXX", "C")},
         {QStringLiteral("&Formularios"), QStringLiteral("Compromiso por Pa&gar Vomerand"),
-         QStringLiteral("ZORT1:FRMFCTTRASQU:P"), newCommitmentIn("ZORT1:FRMFCTTRASQU", "P")},
+         QStringLiteral("ZORT1:FRMFCTTRASQU:P"),
+         newCommitmentIn("ZORT1:FRMFCTTRASQU", "zort1:FrmFCTTrasqu", "P")},
         {QStringLiteral("&Formularios"), QStringLiteral("Compromiso por C&obrar Vomerand"),
-         QStringLiteral("ZORT1:FRMFCTTRASQU:C"), newCommitmentIn("ZORT1:FRMFCTTRASQU", "C")},
+         QStringLiteral("ZORT1:FRMFCTTRASQU:C"),
+         newCommitmentIn("ZORT1:FRMFCTTRASQU", "zort1:FrmFCTTrasqu", "C")},
         {QStringLiteral("&Formularios"), QStringLiteral("&Item del Compromiso sin Control Contable"),
-         QStringLiteral("ZORT1:FRMFCTICXX"), newItemIn("ZORT1:FRMFCTICXX")},
+         QStringLiteral("ZORT1:FRMFCTICXX"), newItemIn("ZORT1:FRMFCTICXX", "Zort1:FrmFCTIcXX")},
         {QStringLiteral("&Formularios"), QStringLiteral("I&tem del Compromiso Vomerand"),
-         QStringLiteral("ZORT1:FRMFCTICTRASQU"), newItemIn("ZORT1:FRMFCTICTRASQU")},
+         QStringLiteral("ZORT1:FRMFCTICTRASQU"), newItemIn("ZORT1:FRMFCTICTRASQU", "Zort1:FrmFCTIcTrasqu")},
         notesOf("Notas por &Pagar", "ZORT1:BRWNDC:P", "P"),
         notesOf("Notas por &Cobrar", "ZORT1:BRWNDC:C", "C"),
         {QStringLiteral("&Notas"), QStringLiteral("&Aplicación de Notas por Pagar"),

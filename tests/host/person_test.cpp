@@ -214,6 +214,44 @@ TEST_P(Person, AWindowOfTheChosenCommitmentWithNoneChosenSaysSo) {
     }
 }
 
+// A form the menu opens to insert is offered only to a user who may insert with it: without the
+// right (AUXILIAR has none recorded on the variant forms) the person is told so and no blank
+// record opens to be looked at; the administrator gets the form to insert.
+TEST_P(Person, AFormTheMenuOpensToInsertNeedsTheRightToInsert) {
+    const struct Case {
+        const char* menu;
+        const char* form;
+    } cases[] = {
+        {"ZORT1:FRMFCTXX:P", "zort1:FrmFCTXX"},
+        {"ZORT1:FRMFCTTRASQU:C", "zort1:FrmFCTTrasqu"},
+        {"ZORT1:FRMFCTICXX", "Zort1:FrmFCTIcXX"},
+    };
+    for (const Case& c : cases) {
+        for (const char* user : {"AUXILIAR", "ADMIN"}) {
+            SCOPED_TRACE(std::string(c.menu) + " as " + user);
+            ASSERT_NO_FATAL_FAILURE(signIn(user, "01"));
+            GLO::CNSFCTSEL = "0101202610151";
+            HeadlessDriver& d = scripted.driver;
+            d.reset();
+            QString status;
+            if (Q(user) == Q("ADMIN"))
+                d.opens(Q(c.form))
+                    .inspect([&status](const Window& w) { status = w.statusText(); })
+                    .closeWindow();
+            else
+                d.answer(
+                    Q("No tiene derecho a agregar registros con este formulario; pídalo a quien administra "
+                      "los derechos de los usuarios."),
+                    Button::OK);
+            menu(c.menu);
+            EXPECT_TRUE(d.clean()) << d.report().toStdString();
+            if (Q(user) == Q("ADMIN")) {
+                EXPECT_NE(status, Q("View Record"));
+            }
+        }
+    }
+}
+
 // Windows that open with their lists empty, in the main area or on a tab, are as wide as the
 // lists' columns: the orders register some 770 px and the crossing some 1060 (they kept the width
 // of no columns, some 440 and 400, with the columns behind a scroll bar).

@@ -4,12 +4,11 @@
 // the notes register's buttons on both its lists, the orders register's on its three (the order,
 // its lines, their details), the commitment's attachments, the note
 // application window, the marking, crossing and order modification windows, the order review in
-// both its modes, the second company's plan and posting, and the variant register's delete, for
-// the demo's user with no right recorded (CONTADOR), its view-only user (CONSULTA), its user
-// without the delete right (AUXILIAR) and its administrator (ADMIN). Every table is compared
-// before and after each path: without the right nothing changes, with it the path writes. The
-// register's own item actions still open the item form to change for a user with rights on the
-// register alone.
+// both its modes and its launcher, the second company's plan and posting, and the variant register's delete,
+// for the demo's user with no right recorded (CONTADOR), its view-only user (CONSULTA), its user without the
+// delete right (AUXILIAR) and its administrator (ADMIN). Every table is compared before and after each path:
+// without the right nothing changes, with it the path writes. The register's own item actions still open the
+// item form to change for a user with rights on the register alone.
 #include "fixtures/rows.h"
 #include "frame/scripted_user.h"
 #include "host/demo_windows.h"
@@ -506,8 +505,8 @@ void DemoRights::windowButtons(Who who) {
         ASSERT_GT(solo, 0);
     }
     // The order review's rights as the registers' are.
-    for (const char* window :
-         {"Zort1:BrwCIGDBCO", "Zort1:WinTagFCT2", "Zort1:WinTagCruzar", "Zort1:WinChgCIG", "Zort1:BrwCIG"}) {
+    for (const char* window : {"Zort1:WinChgPag", "Zort1:BrwCIGDBCO", "Zort1:WinTagFCT2",
+                               "Zort1:WinTagCruzar", "Zort1:WinChgCIG", "Zort1:BrwCIG"}) {
         ASSERT_TRUE(security::setRights("CONSULTA", "ZORT1", Q(window), {.viewOnly = true}));
         ASSERT_TRUE(security::setRights("AUXILIAR", "ZORT1", Q(window), {.insert = true, .change = true}));
     }
@@ -538,6 +537,11 @@ void DemoRights::windowButtons(Who who) {
         };
     };
     const char* const initialFilter = "CNSCIG = ''";
+    // The order review of payables, as the host's menu opens it.
+    const auto review = [] {
+        GLO::CLASE = "P";
+        openMenu("ZORT1:WINCHGPAG");
+    };
     const Through paths[] = {
         {"note insert",
          "Zort1:BrwNDC",
@@ -670,6 +674,37 @@ void DemoRights::windowButtons(Who who) {
                     d.opens(Q("Zort1:FrmCIGD")).type(Q("?CIGD:CTA_BCOT"), Q("0550-9999")).press(Q("?OK"));
                 }),
          {Views, Views, Writes, Writes}},
+        // The same change reached from the review's launcher, as its menu entry opens it.
+        {"conditions changed through the review",
+         "Zort1:WinChgPag",
+         review,
+         [](HeadlessDriver& d, Outcome o) {
+             d.press(Q("?Button4"))
+                 .opens(Q("Zort1:BrwCIGDBCO"))
+                 .select(Q("?BROWSE:1"), 1)
+                 .press(Q("?Button8"));
+             if (o == Views)
+                 onlyLooks(d, "Zort1:FrmCIGD");
+             else
+                 d.opens(Q("Zort1:FrmCIGD")).type(Q("?CIGD:CTA_BCOT"), Q("0550-8888")).press(Q("?OK"));
+             d.press(Q("?Close"));
+         },
+         {Views, Views, Writes, Writes}},
+        // The launcher's authorisation and annulment open windows that only change order lines:
+        // offered with the right to change on the launcher alone.
+        {"authorisation and annulment offered by the review",
+         "Zort1:WinChgPag",
+         review,
+         [](HeadlessDriver& d, Outcome o) {
+             if (o == Nothing) {
+                 disabled(d, "?Button5");
+                 disabled(d, "?Button10");
+                 return;
+             }
+             d.press(Q("?Button5")).opens(Q("Yepw:WinTagCIG")).press(Q("?Close"));
+             d.press(Q("?Button10")).opens(Q("Yepw:WinTagCIGAnula")).press(Q("?Close"));
+         },
+         {Nothing, Nothing, Views, Views}},
         // The second company's register (installation type "1"): the financial plan of FP-3002
         // and the posting of FP-3001 write the commitment, offered with the right to change only.
         {"financial plan",
