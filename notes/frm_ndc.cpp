@@ -251,9 +251,9 @@ void FrmNDC::FechaAutomatica() {
     NDC().ANO = clip(config_.year);
     NDC().MES = clip(config_.month);
     NDC().DIA = twoDigits(dayOfMonth(today()));
-    NDC().FECHA = makeDate(static_cast<int>(accounting::toNumber(NDC().ANO.str())),
-                           static_cast<int>(accounting::toNumber(NDC().MES.str())),
-                           static_cast<int>(accounting::toNumber(NDC().DIA.str())));
+    NDC().FECHA =
+        makeDate(accounting::toWholeNumber(NDC().ANO.str()), accounting::toWholeNumber(NDC().MES.str()),
+                 accounting::toWholeNumber(NDC().DIA.str()));
 }
 
 void FrmNDC::BeforeAsk() {
@@ -281,9 +281,9 @@ void FrmNDC::BeforeAsk() {
 }
 
 void FrmNDC::diaAceptado() {
-    NDC().FECHA = makeDate(static_cast<int>(accounting::toNumber(clip(config_.year))),
-                           static_cast<int>(accounting::toNumber(clip(config_.month))),
-                           static_cast<int>(accounting::toNumber(NDC().DIA.str())));
+    NDC().FECHA =
+        makeDate(accounting::toWholeNumber(clip(config_.year)),
+                 accounting::toWholeNumber(clip(config_.month)), accounting::toWholeNumber(NDC().DIA.str()));
     if (NDC().FECHA > LOC.FechaFin) {
         runtime::Message(S("Fecha de la Nota no Puede ser Superior a la Fecha Final del Periodo Contable"),
                          S("Fecha"), config_.dateIcon, runtime::Button::OK);

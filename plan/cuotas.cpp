@@ -349,7 +349,7 @@ std::vector<Cuotas::CheckedItem> Cuotas::checkedItems() {
         r.ESTADO = clipped(i.ESTADO);
         r.ACUM_PAG = i.ACUM_PAG;
         r.MCPCNS = clipped(i.MCPCNS);
-        r.IDMANUAL = static_cast<int>(accounting::toNumber(i.IDMANUAL.str()));
+        r.IDMANUAL = accounting::toWholeNumber(i.IDMANUAL.str());
         r.N_CUOTA = i.N_CUOTA;
         const auto is = [](const zort::TextBase& t, const char* v) {
             return clipped(t).toUpper() == QLatin1String(v);

@@ -8,6 +8,7 @@
 #include "frame/window_prelude.h"
 #include "platform/accounting/accounting.h"
 #include "platform/core/picture.h"
+#include "platform/core/whole.h"
 #include "platform/data/context.h"
 #include "platform/data/file.h"
 #include "platform/data/globals.h"
@@ -387,9 +388,8 @@ void FrmFCT::declareHandlers() {
     });
     onAccepted(kDia, [this](Control&) {
         const auto dayOfPeriod = [this] {
-            return makeDate(static_cast<int>(accounting::toNumber(LOC.AnoPer)),
-                            static_cast<int>(accounting::toNumber(LOC.MesPer)),
-                            static_cast<int>(accounting::toNumber(FCT().DIA)));
+            return makeDate(accounting::toWholeNumber(LOC.AnoPer), accounting::toWholeNumber(LOC.MesPer),
+                            accounting::toWholeNumber(FCT().DIA));
         };
         if (LOC.Val_Fecha == 1) {
             FCT().F_FACTURA = dayOfPeriod();
@@ -576,9 +576,8 @@ void FrmFCT::Lee_Variables() {
         FCT().MES = clip(month_);
         FCT().DIA = twoDigits(dayOfMonth(today()));
         // A day the period's month does not have runs on into the next month.
-        FCT().F_FACTURA = makeDate(static_cast<int>(accounting::toNumber(FCT().ANO)),
-                                   static_cast<int>(accounting::toNumber(FCT().MES)),
-                                   static_cast<int>(accounting::toNumber(FCT().DIA)));
+        FCT().F_FACTURA = makeDate(accounting::toWholeNumber(FCT().ANO), accounting::toWholeNumber(FCT().MES),
+                                   accounting::toWholeNumber(FCT().DIA));
     }
     if (LOC.MNJ_Convenio == 1 && is(FCT().CLASE, "P")) show(kIndConvenio);
     Hab_Convenio();
@@ -761,8 +760,10 @@ void FrmFCT::Var_Tercero() {
             if (std::round(number) <= 0) continue;
             if (variable == QLatin1String("PRO:DESCUENTOFIJO")) {
                 LOC.DESCUENTOFIJO = S("Descuento ") + clip(value) + S(" %");
-            } else if (variable == QLatin1String("PRO:PLAZO")) {
-                FCT().PLAZO = static_cast<std::int32_t>(number);
+            } else if (const auto days = wholePart<std::int32_t>(number);
+                       variable == QLatin1String("PRO:PLAZO") && days) {
+                // A term no day count can hold is no term.
+                FCT().PLAZO = *days;
                 FCT().F_VENCE = FCT().F_FACTURA + FCT().PLAZO;
             }
         }
@@ -845,7 +846,7 @@ void FrmFCT::Plazo_Def() {
         if (FCT().PLAZO == 0) FCT().PLAZO = TRF().PLAZO;
     } else {
         if (!(FCT().PLAZO > 0)) FCT().PLAZO = TRF().PLAZO;
-        if (!(FCT().PLAZO > 0)) FCT().PLAZO = static_cast<std::int32_t>(accounting::toNumber(PRO().PLAZO));
+        if (!(FCT().PLAZO > 0)) FCT().PLAZO = accounting::toWholeNumber(PRO().PLAZO);
     }
     if (!(FCT().AMORTIZACION > 0)) FCT().AMORTIZACION = TRF().AMORTIZACION;
     Display();
@@ -1045,8 +1046,8 @@ void FrmFCT::periodColumns() {
         const bool period = !LOC.AnoPer.isBlank();
         FCT().ANO = period ? clip(format(accounting::toNumber(LOC.AnoPer), S("@N4")))
                            : clip(format(year(FCT().F_FACTURA), S("@N4")));
-        FCT().MES = period ? twoDigits(static_cast<int>(accounting::toNumber(LOC.MesPer)))
-                           : twoDigits(month(FCT().F_FACTURA));
+        FCT().MES =
+            period ? twoDigits(accounting::toWholeNumber(LOC.MesPer)) : twoDigits(month(FCT().F_FACTURA));
         FCT().DIA = twoDigits(dayOfMonth(FCT().F_FACTURA));
     }
 }

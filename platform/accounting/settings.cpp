@@ -18,6 +18,8 @@ QString valueOr(const QVariant& dato, const QString& defaultValue) {
     return value.trimmed().isEmpty() ? defaultValue : value;
 }
 
+} // namespace
+
 int wholeSwitch(const QString& text) {
     const double v = toNumber(text);
     // Beyond an int a switch is as far on as the largest (or smallest) one; not a number is off.
@@ -25,7 +27,10 @@ int wholeSwitch(const QString& text) {
     if (!(v == v)) return 0;
     return v < 0 ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
 }
-} // namespace
+
+int toWholeNumber(const QString& text) {
+    return wholePart<int>(toNumber(text)).value_or(0);
+}
 
 QString LEERVSV(const QString& identifier, int /*flag*/, const QString& /*description*/,
                 const QString& /*type*/, const QString& defaultValue) {

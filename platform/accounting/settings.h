@@ -34,6 +34,12 @@ QString LEERVSV(const QString& identifier, int flag, const QString& description,
 // A variable's text read as a number in C notation ("1", "-2.5", " 1000.00 ", "1e3"; blanks around
 // it ignored, "." as the decimal point). Any other text ("", "S", "1,5", "12abc", "nan") reads as 0.
 double toNumber(const QString& text);
+// The same text as a whole number, its fraction cut toward zero ("12.9" is 12); 0 when it holds no
+// number an int can hold ("9e99" as much as "S").
+int toWholeNumber(const QString& text);
+// A numeric switch's text as an int: a value beyond an int is the largest (or smallest) one, no
+// number is 0.
+int wholeSwitch(const QString& text);
 
 // Whether an alphanumeric switch's text is on: "S" once trailing blanks are removed. Case counts
 // ("s" is off) unless the caller's rule compares in capitals and passes Qt::CaseInsensitive.

@@ -1,6 +1,8 @@
 // Generic handling of records through their table definition.
 #include "platform/data/table.h"
 
+#include "platform/core/whole.h"
+
 #include <QMutex>
 
 namespace zort::data {
@@ -21,6 +23,14 @@ TextBase& textOf(void* p) {
 const TextBase& textOf(const void* p) {
     return *static_cast<const TextBase*>(p);
 }
+// A value for an integer field: a double (a REAL the database keeps in the column) rounded to the
+// nearest, as the variant's own conversion rounds, and 0 when no 64-bit integer can hold it.
+qint64 wholeOf(const QVariant& v) {
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return roundedWhole<qint64>(v.toDouble()).value_or(0);
+    return v.toLongLong();
+}
+
 } // namespace
 
 TableDef::TableDef(const char* name, TableKind kind, std::vector<FieldDef> fields,
@@ -113,14 +123,14 @@ void TableDef::setValue(void* r, int field, const QVariant& v) const {
         textOf(p).assignCut(v.isNull() ? QString() : v.toString(), f.maxChars());
         break;
     case FieldType::Byte:
-        *static_cast<std::uint8_t*>(p) = static_cast<std::uint8_t>(v.toLongLong());
+        *static_cast<std::uint8_t*>(p) = static_cast<std::uint8_t>(wholeOf(v));
         break;
     case FieldType::Short:
-        *static_cast<std::int16_t*>(p) = static_cast<std::int16_t>(v.toLongLong());
+        *static_cast<std::int16_t*>(p) = static_cast<std::int16_t>(wholeOf(v));
         break;
     case FieldType::Long:
     case FieldType::Time:
-        *static_cast<std::int32_t*>(p) = static_cast<std::int32_t>(v.toLongLong());
+        *static_cast<std::int32_t*>(p) = static_cast<std::int32_t>(wholeOf(v));
         break;
     case FieldType::Date: {
         Date d = 0;
@@ -132,7 +142,7 @@ void TableDef::setValue(void* r, int field, const QVariant& v) const {
             int n = s.toInt(&isNumber);
             d = isNumber ? n : fromIsoDate(s);
         } else if (!v.isNull())
-            d = static_cast<Date>(v.toLongLong());
+            d = static_cast<Date>(wholeOf(v));
         *static_cast<std::int32_t*>(p) = d;
         break;
     }

@@ -35,7 +35,7 @@ inline SystemValue readSystemVariable(const SystemVariable& v) {
                                    QString::fromUtf8(v.type), QString::fromUtf8(v.defaultValue));
     if (QString::fromUtf8(v.type) == QLatin1String(accounting::Numerica)) {
         out.number = accounting::toNumber(out.text);
-        out.flag = static_cast<int>(out.number);
+        out.flag = accounting::wholeSwitch(out.text);
     } else {
         out.flag = accounting::isOn(out.text) ? 1 : 0;
     }

@@ -200,6 +200,13 @@ TEST(AccountingText, NumbersAndSwitchesFromText) {
     };
     for (const auto& [text, want] : numbers)
         EXPECT_DOUBLE_EQ(toNumber(text), want) << '"' << text << '"';
+    // As whole numbers: the fraction cut toward zero, and 0 for what no int holds.
+    const std::pair<const char*, int> wholes[] = {
+        {"12.9", 12},      {"-12.9", -12}, {" 45 ", 45},  {"2147483647", 2147483647},
+        {"2147483648", 0}, {"9e99", 0},    {"-1e300", 0}, {"S", 0},
+    };
+    for (const auto& [text, want] : wholes)
+        EXPECT_EQ(toWholeNumber(text), want) << '"' << text << '"';
 
     const std::pair<const char*, bool> switches[] = {
         {"S", true}, {"S   ", true}, {" S", false}, {"s", false}, {"SI", false}, {"", false}, {"N", false},

@@ -11,6 +11,8 @@
 
 #include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QVariant>
+#include <cmath>
 #include <thread>
 
 using namespace zort;
@@ -105,6 +107,24 @@ TEST_P(DataLayer, EveryFieldOfACommitmentAndItemRoundTrips) {
         expectSameRecord(*t, written, fm.record());
         t->destroyRecord(written);
     }
+}
+
+// A REAL the database kept in an integer column reaches the field rounded; one no integer holds
+// reaches it as 0, not as whatever an undefined conversion makes of it.
+TEST(DataLayerValues, ADoubleForAnIntegerFieldIsRoundedOrRefusedAsNothing) {
+    const TableDef& t = FCTIRecord::def();
+    void* r = t.createRecord();
+    const std::pair<double, qint64> cases[] = {
+        {12.4, 12}, {2.5, 3}, {-2.5, -3}, {32767.0, 32767}, {1e300, 0}, {-1e300, 0}, {std::nan(""), 0},
+    };
+    for (const char* field : {"N_CUOTA", "PLAZO"})
+        for (const auto& [v, want] : cases) {
+            const int f = t.fieldIndex(QString::fromLatin1(field));
+            ASSERT_GE(f, 0) << field;
+            t.setValue(r, f, QVariant(v));
+            EXPECT_EQ(t.value(r, f).toLongLong(), want) << field << " " << v;
+        }
+    t.destroyRecord(r);
 }
 
 // The bulk path writes what one insert at a time writes, texts that need escaping included, and a

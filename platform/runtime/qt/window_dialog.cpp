@@ -4,6 +4,7 @@
 
 #include "platform/core/fiber.h"
 #include "platform/core/text.h"
+#include "platform/core/whole.h"
 #include "platform/runtime/captions.h"
 #include "platform/runtime/qt/desktop.h"
 #include "platform/runtime/qt/qt_driver.h"
@@ -818,7 +819,8 @@ void WindowDialog::refresh(View& v, const Control& c) {
     case ControlKind::Spin: {
         auto* box = static_cast<QSpinBox*>(v.widget);
         box->setReadOnly(c.readOnly);
-        const int shown = static_cast<int>(c.number());
+        // A value no spin box can hold shows as nothing.
+        const int shown = zort::wholePart<int>(c.number()).value_or(0);
         if (box->value() != shown) {
             const bool wasBusy = busy_;
             busy_ = true;
