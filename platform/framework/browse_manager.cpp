@@ -104,6 +104,10 @@ bool ListDeclaration::takesLocator(const QString& control) {
     return sameControl(locatorControl_, control);
 }
 
+bool ListDeclaration::locates(const QString& control) const {
+    return !locatorControl_.isEmpty() && sameControl(locatorControl_, control);
+}
+
 void ListDeclaration::setLocator(const QString& control, LocatorKind kind) {
     locatorControl_ = control;
     locatorKind_ = kind;
@@ -467,6 +471,12 @@ bool BrowseList::takesLocator(const QString& control) {
         return true;
     }
     return ListDeclaration::takesLocator(control);
+}
+
+bool BrowseList::locates(const QString& control) const {
+    for (const Order& o : orders_)
+        if (!o.locator.isEmpty() && sameControl(o.locator, control)) return true;
+    return ListDeclaration::locates(control);
 }
 
 BrowseList& BrowseList::refreshes(ListDeclaration& child) {
@@ -1052,6 +1062,12 @@ int BrowseManager::Init() {
         l->afterEvent();
     }
     return Level::Benign;
+}
+
+bool BrowseManager::readsItself(const QString& control) const {
+    for (const auto& l : lists_)
+        if (l->locates(control)) return true;
+    return SecuredWindow::readsItself(control);
 }
 
 int BrowseManager::TakeEvent() {

@@ -90,6 +90,8 @@ public:
     virtual bool chooseTab(const QString&) { return false; }
     // Whether text accepted in `control` is for this list's locator (its sort order chosen).
     virtual bool takesLocator(const QString& control);
+    // Whether `control` is a locator of this list (of any of its orders); nothing is chosen.
+    virtual bool locates(const QString& control) const;
 
     // Marks, over every row of the list (not only those shown). Each shows the rows again.
     bool hasMarks() const { return markColumn_ >= 0; }
@@ -299,6 +301,7 @@ public:
     bool fetchBefore() override;
     bool chooseTab(const QString& tab) override;
     bool takesLocator(const QString& control) override;
+    bool locates(const QString& control) const override;
 
 protected:
     size_t sourceRows() const override { return rows_.size(); }
@@ -425,6 +428,8 @@ protected:
     void BindLists() override;
     void ButtonsByRights() override;
     void CleanUpActions() override;
+    // A list's locator is read by the list.
+    bool readsItself(const QString& control) const override;
 
 private:
     friend class BrowseList; // a list declares its own buttons

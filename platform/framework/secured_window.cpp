@@ -104,13 +104,25 @@ void SecuredWindow::checkRows() const {
         if (!holdsValue(c) || !name.contains(QLatin1Char(':')) || isBound(c.name)) continue;
         // A row of a table binds itself: an unbound one with a table's kind of prefix names no
         // table, and would take what the user types and keep it from every field. A local or
-        // global may be read by the window itself (a list's locator, a handler).
+        // global must be read by the window itself (a list's locator, a handler).
         const QString prefix = name.section(QLatin1Char(':'), 0, 0);
-        if (prefix != prefix.toUpper() || namesTable(prefix) || isVariable(prefix)) continue;
-        throw std::invalid_argument((securityName() + QStringLiteral(": the row ") + c.name +
-                                     QStringLiteral(" names no table (") + prefix + QLatin1Char(')'))
-                                        .toStdString());
+        if (prefix != prefix.toUpper() || namesTable(prefix)) continue;
+        if (!isVariable(prefix))
+            throw std::invalid_argument((securityName() + QStringLiteral(": the row ") + c.name +
+                                         QStringLiteral(" names no table (") + prefix + QLatin1Char(')'))
+                                            .toStdString());
+        if (!readsItself(c.name))
+            throw std::invalid_argument((securityName() + QStringLiteral(": the row ") + c.name +
+                                         QStringLiteral(" is bound to nothing"))
+                                            .toStdString());
     }
+}
+
+bool SecuredWindow::readsItself(const QString& control) const {
+    if (hasHandler(control)) return true;
+    for (const LookUp& l : lookUps_)
+        if (window().find(l.field) == window().find(control)) return true;
+    return false;
 }
 
 int SecuredWindow::Init() {

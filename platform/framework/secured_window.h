@@ -215,6 +215,10 @@ protected:
     virtual void SetUpLists() {}
     virtual void BeforeAsk() {}
 
+    // Whether the window reads the control's value itself, with no variable bound to it: the
+    // control has a handler or is a look-up's field (a browse: a list's locator too).
+    virtual bool readsItself(const QString& control) const;
+
     // Steps of the window's kind (browses and forms).
     virtual void DeclareHistory() {}
     virtual int PrepareRecord() { return Level::Benign; }
@@ -240,7 +244,9 @@ private:
     }
     // A row named "?T:F" with T in capitals, holding a value, binds itself to a table; an unbound
     // one when the window opens names no table: std::invalid_argument naming the window, the row
-    // and T. (Locals, globals and mixed-case families such as "?Progress:" are the window's.)
+    // and T. A row of a local, global or user variable ("?LOC:", "?GLO:", "?WUQ:") bound to
+    // nothing and read by nothing (readsItself) would lose what is typed in it: likewise refused.
+    // (Mixed-case families such as "?Progress:" are the window's.)
     void checkRows() const;
     int ApplyFieldRules();
     void ApplyControlRules();

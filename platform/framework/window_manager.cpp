@@ -221,6 +221,13 @@ bool WindowManager::isBound(const QString& control) const {
     return false;
 }
 
+bool WindowManager::hasHandler(const QString& control) const {
+    const QString key = clip(control).toUpper();
+    for (const auto& handler : handlers_)
+        if (handler.first.second == key) return true;
+    return false;
+}
+
 void WindowManager::addHandler(EventKind kind, const QString& control, Handler handler) {
     requireControl(control, QStringLiteral("the handler of"));
     const auto key = std::pair{static_cast<int>(kind), clip(control).toUpper()};

@@ -164,6 +164,8 @@ public:
     void setPrompt(const QString& control, const QString& prompt);
     // Whether a variable is bound to the control (letter case ignored).
     bool isBound(const QString& control) const;
+    // Whether the control has a handler for any event (letter case ignored).
+    bool hasHandler(const QString& control) const;
 
 protected:
     // Binds a control through a getter and a setter of its value: a text, or a number (a day

@@ -154,6 +154,18 @@ TEST_P(Declarations, ARowOfNoTableKeepsTheWindowFromOpening) {
              d.bind(Q("?LOC:TOTAL"), total);
          },
          nullptr},
+        // A variable's row that nothing binds or reads would drop what is typed in it.
+        {"a local bound to nothing",
+         [](Declared& d) { d.entry(Q("?LOC:TOTAL"), Q("Total :"), Q("@n-15.2")); },
+         "?LOC:TOTAL is bound to nothing"},
+        {"a global bound to nothing", [](Declared& d) { d.shows(Q("?GLO:CLASE"), Q("@s1")); },
+         "?GLO:CLASE is bound to nothing"},
+        {"a local its handler reads",
+         [](Declared& d) {
+             d.entry(Q("?LOC:TOTAL"), Q("Total :"), Q("@n-15.2"));
+             d.onAccepted(Q("?loc:total"), [](Control&) { return Level::Benign; });
+         },
+         nullptr},
         // Rows that hold no value, and the window's own families, bind nothing.
         {"a button and a prompt of a prefix",
          [](Declared& d) {
