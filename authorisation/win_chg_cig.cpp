@@ -22,36 +22,14 @@
 
 namespace zort1::authorisation {
 
-namespace {
-const QString kTab1 = S("?TAB1");
-const QString kTab3 = S("?TAB3");
-const QString kTab2 = S("?TAB2");
-} // namespace
-
 using namespace zort;
-using namespace zort::tables;
-using zort::accounting::FNSQLFMT;
-namespace Level = zort::framework::Level;
-using zort::runtime::Control;
+using namespace orderrows;
 
 namespace {
-const QString kTercero = S("?LOC:TERCEROFCT");
-const QString kButton12 = S("?BUTTON12");
-const QString kLocator = S("?LOC:FACTURA");
-const QString kInvoices = S("?LIST1");
-const QString kNotes = S("?LIST2");
-const QString kApplied = S("?LIST3");
-const QString kClearInvoices = S("?BUTTON10");
-const QString kInvertInvoices = S("?BUTTON11");
-const QString kWithholdings = S("?BUTTON8");
-const QString kExport = S("?EVOEXPORTAR");
-const QString kClearNotes = S("?BUTTON7");
-const QString kInvertNotes = S("?BUTTON9");
-const QString kOk = S("?OKBUTTON");
-const QString kClose = S("?CLOSE");
+const QString kExport = S("?EvoExportar");
+const QString kClose = S("?Close");
 const QString kMoney = S("@n-18.2");
 const QString kDate = S("@d6.");
-constexpr int Parties = 1;
 
 // The list's columns as the export hands them: heading, picture and the list's width.
 struct ExportColumn {
@@ -67,33 +45,19 @@ const ExportColumn kColumns[] = {
 } // namespace
 
 WinChgCIG::WinChgCIG(DTOGroup& dto)
-    : BrowseManager(S("Zort1:WinChgCIG"), S("Ordenes")), DTO(dto), Modificacion(DTO, QuFCT1) {
-    entry(kTercero, S("Tercero :"), S("@s20"), LOC.TERCEROFCT);
+    : OrderRowsWindow(S("Zort1:WinChgCIG"), S("Ordenes")), DTO(dto), Modificacion(DTO, QuFCT1) {
     // The third party's notes enter the order written again: what they add is shown again.
-    lookUp({kTercero, kButton12, Parties, PROLLAVE, [this] { PRO().IDTERCERO = LOC.TERCEROFCT.str(); },
-            [this] { LOC.TERCEROFCT = PRO().IDTERCERO.str(); },
-            [this] {
-                CargaNotas();
-                Totales();
-                Display();
-            }});
-    setProcedure(Parties, [] { NUBA1::SLCPRO(); });
-    shows(S("?LOC:CLASE"), {}, LOC.CLASE);
-    shows(S("?LOC:PROGRA"), {}, LOC.PROGRA);
-    prompt(S("?PROMPT:VR_PAGAR"), S("Vr Pagar :"));
-    shows(S("?LOC:VR_PAGAR"), kMoney, LOC.VR_PAGAR);
+    partyRows(LOC, [this] {
+        CargaNotas();
+        Totales();
+        Display();
+    });
+    shownWithPrompt(S("?LOC:VR_PAGAR"), S("Vr Pagar :"), kMoney, LOC.VR_PAGAR);
 
-    tab(kTab1, S("Facturas"));
-    entry(kLocator, {}, S("@s20"), LOC.FACTURA);
-    const std::pair<const char*, double*> totals[] = {
-        {"?LOC:TOTAL", &LOC.TOTAL}, {"?LOC:PAGADO_FCT", &LOC.PAGADO_FCT}, {"?LOC:SALDO_FCT", &LOC.SALDO_FCT}};
-    const char* prompts[] = {"Valor", "Pagado", "Saldo"};
-    for (int i = 0; i < 3; ++i) {
-        prompt(S(totals[i].first).replace(S("?LOC:"), S("?PROMPT:")), S(prompts[i]));
-        shows(S(totals[i].first), kMoney, *totals[i].second);
-    }
+    tab(InvoicesTab, S("Facturas"));
+    invoiceTotalRows(LOC, {S("Valor"), S("Pagado"), S("Saldo")}, kMoney);
     const QString fechas = S("Fechas");
-    invoices_ = &addList(kInvoices, QuFCT1);
+    invoices_ = &addList(Invoices, QuFCT1);
     invoices_->hiddenColumn(&QuFCT1Row::CNSFCT, S("Qu FCT 1 : llave"))
         .hiddenColumn(&QuFCT1Row::CNSFCT, S("Consecutivo"))
         .marks(&QuFCT1Row::MARCA, &QuFCT1Row::MARCA_ICON)
@@ -103,67 +67,28 @@ WinChgCIG::WinChgCIG(DTOGroup& dto)
         .column(&QuFCT1Row::VALOR, S("Valor"), kMoney)
         .column(&QuFCT1Row::ACUM_PAG, S("Pagado"), kMoney)
         .column(&QuFCT1Row::SALDO, S("Saldo"), kMoney)
-        .markButtons(kClearInvoices, kInvertInvoices)
-        .locator(kLocator, &QuFCT1Row::N_FACTURA);
+        .markButtons(ClearInvoices, InvertInvoices)
+        .locator(Locator, &QuFCT1Row::N_FACTURA);
     invoices_->refresh = [this] { Totales(); };
-    window().control(kInvoices).tab = kTab1;
-    button(kClearInvoices, S("Desmarcar"));
-    button(kInvertInvoices, S("Invertir Marcas"));
+    window().control(Invoices).tab = InvoicesTab;
+    const auto rows = [this] { return QuFCT1.count() > 0; };
+    markButtonRows(ClearInvoices, InvertInvoices, rows);
     shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
 
-    tab(kTab3, S("Notas en Aplicación"));
-    addList(kApplied, QpNDC)
-        .column(&QPNDCRow::N_NOTA, S("Nro Nota"), S("@s20"))
-        .column(&QPNDCRow::VALOR, S("Valor"), kMoney)
-        .column(&QPNDCRow::ACUM_PAG, S("Pagado"), kMoney)
-        .column(&QPNDCRow::SALDO, S("Saldo"), kMoney)
-        .column(&QPNDCRow::FECHA, S("Fecha"), kDate)
-        .column(&QPNDCRow::FACTURA, S("Factura"), S("@s60"))
-        .column(&QPNDCRow::CLASE_NOTA, S("Clase Nota"), S("@s1"));
-    window().control(kApplied).tab = kTab3;
-    button(kWithholdings, S("Retenciones"));
+    // The notes' tabs stay empty here.
+    appliedList(QpNDC, S("Notas en Aplicación"), kMoney);
     button(kExport, S("E&xportar Facturas"));
+    noteList(QuNDC, kMoney);
+    shownWithPrompt(S("?LOC:TOTAL_NDC"), S("Valor"), kMoney, LOC.TOTAL_NDC);
+    shownWithPrompt(S("?LOC:PAGADO_NDC"), S("Pagado"), kMoney, LOC.PAGADO_NDC);
+    shownWithPrompt(S("?LOC:SALDO_NDC"), S("Saldo"), kMoney, LOC.SALDO_NDC);
 
-    tab(kTab2, S("Notas Financieras"));
-    addList(kNotes, QuNDC)
-        .marks(&QUNDCRow::MARCA, &QUNDCRow::MARCA_ICON)
-        .column(&QUNDCRow::N_NOTA, S("Nro Nota"), S("@s20"))
-        .column(&QUNDCRow::VALOR, S("Valor"), kMoney)
-        .column(&QUNDCRow::ACUM_PAG, S("Pagado"), kMoney)
-        .column(&QUNDCRow::SALDO, S("Saldo"), kMoney)
-        .column(&QUNDCRow::FECHA, S("Fecha"), kDate)
-        .column(&QUNDCRow::CLASE_NOTA, S("Clase Nota"), S("@s1"))
-        .markButtons(kClearNotes, kInvertNotes);
-    window().control(kNotes).tab = kTab2;
-    button(kClearNotes, S("Desmarcar"));
-    button(kInvertNotes, S("Invertir Marcas"));
-    const std::pair<const char*, double*> noteTotals[] = {{"?LOC:TOTAL_NDC", &LOC.TOTAL_NDC},
-                                                          {"?LOC:PAGADO_NDC", &LOC.PAGADO_NDC},
-                                                          {"?LOC:SALDO_NDC", &LOC.SALDO_NDC}};
-    for (int i = 0; i < 3; ++i) {
-        prompt(S(noteTotals[i].first).replace(S("?LOC:"), S("?PROMPT:")), S(prompts[i]));
-        shows(S(noteTotals[i].first), kMoney, *noteTotals[i].second);
-    }
-
-    outsideTabs();
-    button(kOk, S("Aceptar"));
-    button(kClose, S("Salir"));
-    setCancelControl(kClose);
-    shows(S("?LOC:MSG"), {}, LOC.MSG);
-    prompt(S("?PROMPT:REG_QFCT"), S("Nro Facturas ."));
-    shows(S("?LOC:REG_QFCT"), S("@n6"), LOC.REG_QFCT);
-
-    const auto rows = [this] { return QuFCT1.count() > 0; };
     const auto marked = [this] { return countMarks(QuFCT1) > 0; };
-    for (const QString& b : {kClearInvoices, kInvertInvoices})
-        enableWhen(b, rows);
-    enableWhen(kWithholdings, [rows, marked] { return rows() && marked(); });
     // Rewriting an order is a change: a user who may only look finds it disabled.
-    enableWhen(kOk, [this, rows, marked] { return rows() && marked() && holds(SEC.A_MOD); });
-    for (const QString& b : {kClearNotes, kInvertNotes})
-        enableWhen(b, [this] { return QuNDC.count() > 0; });
+    closingRows(LOC, kClose, [this, rows, marked] { return rows() && marked() && holds(SEC.A_MOD); });
+    enableWhen(Withholdings, [rows, marked] { return rows() && marked(); });
 
-    onAccepted(kWithholdings, [this](Control&) {
+    onAccepted(Withholdings, [this](Control&) {
         Retenciones();
         return Level::Benign;
     });
@@ -171,14 +96,14 @@ WinChgCIG::WinChgCIG(DTOGroup& dto)
         ExportaFacturas();
         return Level::Benign;
     });
-    onAccepted(kOk, [this](Control&) {
+    onAccepted(Ok, [this](Control&) {
         if (!holds(SEC.A_MOD)) return Level::Benign;
         UpdateAll();
         Aceptar();
         return Level::Benign;
     });
-    secure({kTercero, S("?Button12"), kLocator, S("?Button10"), S("?Button11"), S("?Button8"),
-            S("?EvoExportar"), S("?Button7"), S("?Button9"), S("?OkButton"), S("?Close")});
+    secure({Party, PartyLookUp, Locator, ClearInvoices, InvertInvoices, Withholdings, kExport, ClearNotes,
+            InvertNotes, Ok, kClose});
 }
 
 void WinChgCIG::open(DTOGroup& dto) {
@@ -289,7 +214,7 @@ void WinChgCIG::Totales() {
 }
 
 void WinChgCIG::Retenciones() {
-    const int at = window().control(kInvoices).selected;
+    const int at = window().control(Invoices).selected;
     if (at < 1 || !QuFCT1.get(at)) {
         runtime::Message(S("Marque la Factura a la cual Desea Aplicar la Retención"), S("Retenciones"));
         return;

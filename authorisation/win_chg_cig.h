@@ -7,6 +7,7 @@
 #include "authorisation/dto.h"
 #include "authorisation/marcas.h"
 #include "authorisation/modifica_orden.h"
+#include "authorisation/order_rows.h"
 #include "platform/core/text.h"
 #include "platform/framework/memory_list.h"
 
@@ -15,7 +16,7 @@
 
 namespace zort1::authorisation {
 
-class WinChgCIG : public zort::framework::BrowseManager {
+class WinChgCIG : public OrderRowsWindow {
 public:
     explicit WinChgCIG(DTOGroup& dto);
     static void open(DTOGroup& dto);

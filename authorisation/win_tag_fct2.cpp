@@ -34,35 +34,18 @@
 namespace zort1::authorisation {
 
 using namespace zort;
-using namespace zort::tables;
-using zort::accounting::FNSQLFMT;
+using namespace orderrows;
 using zort::accounting::toNumber;
-namespace Level = zort::framework::Level;
-namespace Response = zort::framework::Response;
-using zort::runtime::Control;
 
 namespace {
 
-const QString kTercero = S("?LOC:TERCEROFCT");
-const QString kButton12 = S("?BUTTON12");
-const QString kLocator = S("?LOC:FACTURA");
-const QString kInvoices = S("?LIST1");
-const QString kNotes = S("?LIST2");
-const QString kApplied = S("?LIST3");
-const QString kClearInvoices = S("?BUTTON10");
-const QString kInvertInvoices = S("?BUTTON11");
-const QString kPartial = S("?PARCIAL");
-const QString kWithholdings = S("?BUTTON8");
-const QString kClearNotes = S("?BUTTON7");
-const QString kInvertNotes = S("?BUTTON9");
+const QString kPartial = S("?Parcial");
 const QString kClearSecond = S("?Desmarcar2");
 const QString kInvertSecond = S("?InvertirMarca2");
 const QString kSecondPartial = S("?Cruzar_Parcial");
-const QString kOk = S("?OKBUTTON");
 const QString kClose = S("?CLOSE");
 const QString kMoney = S("@n-21.2");
 const QString kDate = S("@d6.");
-constexpr int Parties = 1;
 
 // The note's type word.
 QString tipoNota(const QString& clase) {
@@ -76,45 +59,21 @@ double hundredths(double v) {
 } // namespace
 
 WinTagFCT2::WinTagFCT2(const QString& origen, const QString& tercero, MarkingSwitches switches)
-    : BrowseManager(switches.securityName, S("Ordenes de Egreso/Ingreso")), switches_(std::move(switches)),
+    : OrderRowsWindow(switches.securityName, S("Ordenes de Egreso/Ingreso")), switches_(std::move(switches)),
       origen_(origen), tercero_(tercero) {
     const bool crossing = !switches_.secondTab.isEmpty();
-    entry(kTercero, S("Tercero :"), S("@s20"));
-    bind(kTercero, LOC.TERCEROFCT);
-    lookUp({kTercero, kButton12, Parties, PROLLAVE, [this] { PRO().IDTERCERO = LOC.TERCEROFCT.str(); },
-            [this] { LOC.TERCEROFCT = PRO().IDTERCERO.str(); }, [this] { Carga(); }});
-    setProcedure(Parties, [] { NUBA1::SLCPRO(); });
-    shows(S("?LOC:CLASE"));
-    bind(S("?LOC:CLASE"), LOC.CLASE);
-    shows(S("?LOC:PROGRA"));
-    bind(S("?LOC:PROGRA"), LOC.PROGRA);
+    partyRows(LOC, [this] { Carga(); });
     if (switches_.invoiceTotals) {
-        shows(S("?LOC:FORMATO"));
-        bind(S("?LOC:FORMATO"), LOC.FORMATO);
-        shows(S("?GLO:TP_APLICACION"));
-        bind(S("?GLO:TP_APLICACION"), GLO::TP_APLICACION);
+        shows(S("?LOC:FORMATO"), {}, LOC.FORMATO);
+        shows(S("?GLO:TP_APLICACION"), {}, GLO::TP_APLICACION);
     }
-    prompt(S("?PROMPT:VR_PAGAR"), S("Valor :"));
-    shows(S("?LOC:VR_PAGAR"), switches_.toPayPicture);
-    bind(S("?LOC:VR_PAGAR"), LOC.VR_PAGAR);
+    shownWithPrompt(S("?LOC:VR_PAGAR"), S("Valor :"), switches_.toPayPicture, LOC.VR_PAGAR);
 
-    tab(S("?TAB1"), switches_.firstTab);
-    if (switches_.invoiceTotals) {
-        entry(kLocator, {}, S("@s20"));
-        bind(kLocator, LOC.FACTURA);
-        const std::pair<const char*, double*> invoiceTotals[] = {{"?LOC:TOTAL", &LOC.TOTAL},
-                                                                 {"?LOC:PAGADO_FCT", &LOC.PAGADO_FCT},
-                                                                 {"?LOC:SALDO_FCT", &LOC.SALDO_FCT}};
-        const char* invoicePrompts[] = {"Valor :", "Pagado :", "Saldo :"};
-        for (int i = 0; i < 3; ++i) {
-            prompt(S(invoiceTotals[i].first).replace(S("?LOC:"), S("?PROMPT:")), S(invoicePrompts[i]));
-            shows(S(invoiceTotals[i].first), kMoney);
-            bind(S(invoiceTotals[i].first), *invoiceTotals[i].second);
-        }
-    }
-    invoices_ = &commitmentList(kInvoices, QUFCT1, kMoney, switches_.invoiceTotals);
-    if (switches_.invoiceTotals) invoices_->locator(kLocator, &QUFCT1Row::N_FACTURA);
-    invoices_->markButtons(kClearInvoices, kInvertInvoices);
+    tab(InvoicesTab, switches_.firstTab);
+    if (switches_.invoiceTotals) invoiceTotalRows(LOC, {S("Valor :"), S("Pagado :"), S("Saldo :")}, kMoney);
+    invoices_ = &commitmentList(Invoices, QUFCT1, kMoney, switches_.invoiceTotals);
+    if (switches_.invoiceTotals) invoices_->locator(Locator, &QUFCT1Row::N_FACTURA);
+    invoices_->markButtons(ClearInvoices, InvertInvoices);
     // The rows and the totals follow every event: marks, partial values, withholdings. The
     // crossing recomputes both its lists on every event.
     invoices_->refresh = [this, crossing] {
@@ -124,108 +83,63 @@ WinTagFCT2::WinTagFCT2(const QString& origen, const QString& tercero, MarkingSwi
             Refresca();
     };
     // A list is placed where its first column is declared: on its tab.
-    window().control(kInvoices).tab = S("?TAB1");
-    button(kClearInvoices, S("Desmarcar"));
-    button(kInvertInvoices, S("Invertir Marcas"));
+    window().control(Invoices).tab = InvoicesTab;
+    const auto rows = [this] { return QUFCT1.count() > 0; };
+    markButtonRows(ClearInvoices, InvertInvoices, rows);
     button(kPartial, S("Pago Parcial"));
     shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
 
     if (crossing) {
-        button(kWithholdings, S("Retenciones"));
-        tab(S("?TAB2"), switches_.secondTab);
+        button(Withholdings, S("Retenciones"));
+        tab(NotesTab, switches_.secondTab);
         // The receivables' amounts and value to cross without sign.
-        auto& second = commitmentList(kApplied, QUFCT2, S("@n21.2"), false);
+        auto& second = commitmentList(Applied, QUFCT2, S("@n21.2"), false);
         second.markButtons(kClearSecond, kInvertSecond);
         // The first list's refresh recomputes both lists; this one is shown again after it, so
         // that its rows read what "Valor :" was made of.
         second.refresh = [] {};
-        window().control(kApplied).tab = S("?TAB2");
+        window().control(Applied).tab = NotesTab;
         button(kClearSecond, S("Desmarcar"));
         button(kInvertSecond, S("Invertir Marcas"));
         button(kSecondPartial, S("Pago Parcial"));
     } else {
-        tab(S("?TAB3"), S("Notas Aplicadas"));
-        applied_ = &addList(kApplied, QPNDC);
-        applied_->column(&QPNDCRow::N_NOTA, S("Nro Nota"), S("@s20"))
-            .column(&QPNDCRow::TIPO, S("Tipo"), S("@s20"))
-            .column(&QPNDCRow::FACTURA, S("Factura"), S("@s60"))
-            .column(&QPNDCRow::VALOR, S("Valor"), kMoney)
-            .column(&QPNDCRow::ACUM_PAG, S("Pagado"), kMoney)
-            .column(&QPNDCRow::SALDO, S("Saldo"), kMoney)
-            .column(&QPNDCRow::FECHA, S("Fecha"), kDate)
-            .column(&QPNDCRow::CLASE_NOTA, S("Clase Nota"), S("@s1"));
-        window().control(kApplied).tab = S("?TAB3");
-        button(kWithholdings, S("Retenciones"));
-
-        tab(S("?TAB2"), S("Notas Financieras"));
-        notes_ = &addList(kNotes, QUNDC);
-        notes_->marks(&QUNDCRow::MARCA, &QUNDCRow::MARCA_ICON)
-            .column(&QUNDCRow::N_NOTA, S("Nro Nota"), S("@s20"))
-            .column(&QUNDCRow::TIPO, S("Tipo"), S("@s20"))
-            .column(&QUNDCRow::VALOR, S("Valor"), kMoney)
-            .column(&QUNDCRow::ACUM_PAG, S("Pagado"), kMoney)
-            .column(&QUNDCRow::SALDO, S("Saldo"), kMoney)
-            .column(&QUNDCRow::FECHA, S("Fecha"), kDate)
-            .column(&QUNDCRow::CLASE_NOTA, S("Clase Nota"), S("@s1"))
-            .markButtons(kClearNotes, kInvertNotes);
-        window().control(kNotes).tab = S("?TAB2");
-        button(kClearNotes, S("Desmarcar"));
-        button(kInvertNotes, S("Invertir Marcas"));
-        prompt(S("?PROMPT:TOTAL_NDC"), S("Valor"));
-        shows(S("?LOC:TOTAL_NDC"), kMoney);
-        bind(S("?LOC:TOTAL_NDC"), LOC.TOTAL_NDC);
-        prompt(S("?PROMPT:PAGADO_NDC"), S("Pagado"));
-        shows(S("?LOC:PAGADO_NDC"), kMoney);
-        bind(S("?LOC:PAGADO_NDC"), LOC.PAGADO_NDC);
+        appliedList(QPNDC, S("Notas Aplicadas"), kMoney);
+        noteList(QUNDC, kMoney);
+        shownWithPrompt(S("?LOC:TOTAL_NDC"), S("Valor"), kMoney, LOC.TOTAL_NDC);
+        shownWithPrompt(S("?LOC:PAGADO_NDC"), S("Pagado"), kMoney, LOC.PAGADO_NDC);
     }
 
-    outsideTabs();
-    button(kOk, S("Aceptar"));
-    button(kClose, S("Salir"));
-    setCancelControl(kClose);
-    shows(S("?LOC:MSG"));
-    bind(S("?LOC:MSG"), LOC.MSG);
-    prompt(S("?PROMPT:REG_QFCT"), S("Nro Facturas ."));
-    shows(S("?LOC:REG_QFCT"), S("@n6"));
-    bind(S("?LOC:REG_QFCT"), LOC.REG_QFCT);
-
-    const auto rows = [this] { return QUFCT1.count() > 0; };
     const auto marked = [this, crossing] { return crossing ? countMarks(QUFCT1) > 0 : marcadas_ > 0; };
-    for (const QString& b : {kClearInvoices, kInvertInvoices})
-        enableWhen(b, rows);
+    // Generating writes an order: the user needs the right to add on this window.
+    closingRows(LOC, kClose, [this, rows, marked] { return rows() && marked() && holds(SEC.A_ADI); });
     // The second list's buttons follow the first list's marks, not its own.
-    QStringList onMarks{kWithholdings, kPartial};
+    QStringList onMarks{Withholdings, kPartial};
     if (crossing) onMarks << kClearSecond << kInvertSecond << kSecondPartial;
     for (const QString& b : onMarks)
         enableWhen(b, [rows, marked] { return rows() && marked(); });
-    // Generating writes an order: the user needs the right to add on this window.
-    enableWhen(kOk, [this, rows, marked] { return rows() && marked() && holds(SEC.A_ADI); });
-    if (!crossing)
-        for (const QString& b : {kClearNotes, kInvertNotes})
-            enableWhen(b, [this] { return QUNDC.count() > 0; });
 
     onAccepted(kPartial, [this](Control&) {
-        PagoParcial(kInvoices, QUFCT1, S("ZORT1:FRMFCTPARCIAL"));
+        PagoParcial(Invoices, QUFCT1, S("ZORT1:FRMFCTPARCIAL"));
         return Level::Benign;
     });
     if (crossing)
         onAccepted(kSecondPartial, [this](Control&) {
-            PagoParcial(kApplied, QUFCT2, S("ZORT1:FRMFCTCRUZAR"));
+            PagoParcial(Applied, QUFCT2, S("ZORT1:FRMFCTCRUZAR"));
             return Level::Benign;
         });
-    onAccepted(kWithholdings, [this](Control&) {
+    onAccepted(Withholdings, [this](Control&) {
         Retenciones();
         return Level::Benign;
     });
-    onAccepted(kOk, [this](Control&) {
+    onAccepted(Ok, [this](Control&) {
         if (!holds(SEC.A_ADI)) return Level::Benign;
         UpdateAll();
         Genera();
         return Level::Benign;
     });
     if (switches_.secured.isEmpty())
-        secure({kTercero, S("?Button12"), kLocator, S("?Button10"), S("?Button11"), S("?Parcial"),
-                S("?Button8"), S("?Button7"), S("?Button9"), S("?OkButton"), kClose});
+        secure({Party, PartyLookUp, Locator, ClearInvoices, InvertInvoices, kPartial, Withholdings,
+                ClearNotes, InvertNotes, Ok, kClose});
     else
         secure(switches_.secured);
 }
@@ -299,7 +213,7 @@ int WinTagFCT2::SetUp() {
 }
 
 void WinTagFCT2::BeforeAsk() {
-    window().setFocus(kTercero);
+    window().setFocus(Party);
 }
 
 int WinTagFCT2::Kill() {
@@ -611,7 +525,7 @@ void WinTagFCT2::PagoParcial(const QString& listControl, InvoiceList& list, cons
 }
 
 void WinTagFCT2::Retenciones() {
-    const int at = window().control(kInvoices).selected;
+    const int at = window().control(Invoices).selected;
     if (at < 1 || !QUFCT1.get(at)) {
         runtime::Message(S("Marque la Factura a la cual Desea Aplicar la Retención"), S("Retenciones"));
         return;

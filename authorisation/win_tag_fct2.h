@@ -11,6 +11,7 @@
 #include "authorisation/genera_ordenes.h"
 #include "authorisation/generador_tp2.h"
 #include "authorisation/marcas.h"
+#include "authorisation/order_rows.h"
 #include "authorisation/win_glo_cxcxp.h"
 #include "platform/core/text.h"
 #include "platform/framework/memory_list.h"
@@ -40,7 +41,7 @@ struct MarkingSwitches {
     QStringList secured;
 };
 
-class WinTagFCT2 : public zort::framework::BrowseManager {
+class WinTagFCT2 : public OrderRowsWindow {
 public:
     WinTagFCT2(const QString& origen, const QString& tercero, MarkingSwitches switches = {});
     // The exported procedure: the window over the group's origin and third party.
@@ -137,8 +138,6 @@ private:
     int read_ = 0;
     int marcadas_ = 0; // commitments marked, as the last totals counted them
     zort::framework::MemoryList<QUFCT1Row>* invoices_ = nullptr;
-    zort::framework::MemoryList<QUNDCRow>* notes_ = nullptr;
-    zort::framework::MemoryList<QPNDCRow>* applied_ = nullptr;
 };
 
 } // namespace zort1::authorisation
