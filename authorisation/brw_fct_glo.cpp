@@ -12,9 +12,11 @@
 
 namespace zort1::authorisation {
 
+namespace {
+const QString kTab1 = S("?Tab:1");
+} // namespace
+
 using namespace zort::framework;
-using namespace zort::tables;
-using zort::runtime::Control;
 
 namespace {
 
@@ -58,7 +60,7 @@ public:
         shows(S("?FCT:N_FACTURA"), S("@s16")).prompt = S("Factura :");
         shows(S("?FCT:IDTERCERO"), S("@s21")).prompt = S("Tercero :");
         shows(S("?PRO:RAZONSOCIAL"), S("@s60")).prompt = S("Nombre :");
-        tab(S("?Tab:1"), S("Factura"));
+        tab(kTab1, S("Factura"));
         list_ = &addList(kList, FCT.def());
         list_->column(S("N_FACTURA"), S("Factura"), S("@s16"))
             .column(S("F_FACTURA"), S("Factura"), S("@d6."), S("Fecha"))
@@ -150,13 +152,12 @@ private:
 class FrmQPCCFWindow final : public SecuredWindow {
 public:
     FrmQPCCFWindow() : SecuredWindow(S("Zort1:FrmQPCCF"), S("Valor Parcial")) {
-        tab(S("?Tab:1"), S("Pago Parcial"));
-        entry(kValor, S("Valor :"), S("@n15.2"));
+        tab(kTab1, S("Pago Parcial"));
+        entry(kValor, S("Valor :"), S("@n15.2"), QFCT1().VALOR);
         outsideTabs();
         button(kAceptar, S("Aceptar"));
         button(kCancel, S("Cancelar"));
         setCancelControl(kCancel);
-        bind(kValor, QFCT1().VALOR);
         onAccepted(kAceptar, [this](Control&) { return accept(); });
         onAccepted(kCancel, [this](Control&) {
             QFCT1().VALOR = balance();

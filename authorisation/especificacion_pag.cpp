@@ -25,36 +25,34 @@
 namespace zort1::authorisation {
 
 using namespace zort::framework;
-using namespace zort::tables;
-using zort::runtime::Control;
 
 namespace {
 
-const QString kCbte = S("?GLO:N_CBTE");
+const QString kCbte = S("?glo:n_cbte");
 const QString kParcial = S("?GLO:PAGPARCIAL");
 const QString kFecha = S("?GLO:F_INICIAL");
 const QString kFechaCalendar = S("?Button5");
 const QString kIndBenef = S("?GLO:INDBENEF");
-const QString kBenef = S("?GLO:BENEFIARIO");
-const QString kTipo = S("?GLO:TPRERC");
+const QString kBenef = S("?Glo:Benefiario");
+const QString kTipo = S("?glo:tprerc");
 const QString kTipoLookup = S("?CallLookup:3");
-const QString kForma = S("?GLO:FPF");
+const QString kForma = S("?glo:fpf");
 const QString kFormaLookup = S("?CallLookup");
 const QString kOwnGroup = S("?GROUP1");
-const QString kBanco = S("?GLO:BANCO");
-const QString kSucursal = S("?GLO:SUCURSAL");
-const QString kCuenta = S("?GLO:CTA_BCO");
+const QString kBanco = S("?glo:banco");
+const QString kSucursal = S("?glo:sucursal");
+const QString kCuenta = S("?glo:cta_bco");
 const QString kTargetGroup = S("?GROUP2");
-const QString kBancoT = S("?GLO:BANCOT");
+const QString kBancoT = S("?glo:bancot");
 const QString kBancoTLookup = S("?CallLookup:4");
-const QString kSucursalT = S("?GLO:SUCURSALT");
-const QString kCuentaT = S("?GLO:CTA_BCOT");
+const QString kSucursalT = S("?glo:sucursalt");
+const QString kCuentaT = S("?glo:cta_bcot");
 const QString kDocGroup = S("?GROUP3");
-const QString kCheque = S("?GLO:N_CHEQUE");
-const QString kFCheque = S("?GLO:F_CHEQUE");
+const QString kCheque = S("?glo:n_cheque");
+const QString kFCheque = S("?glo:f_cheque");
 const QString kChequeCalendar = S("?Button12");
-const QString kPlazo = S("?GLO:PLAZO");
-const QString kAmortizacion = S("?GLO:AMORTIZACION");
+const QString kPlazo = S("?glo:plazo");
+const QString kAmortizacion = S("?glo:amortizacion");
 const QString kTerminos = S("@n5"); // the picture of both terms
 const QString kObservacion = S("?GLO:OBSERVACION");
 const QString kCancel = S("?Close");
@@ -87,11 +85,11 @@ public:
         shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
 
         tab(S("?Tab1"), S("Datos Requeridos"));
-        entry(kCbte, S("Nro Cbte :"), S("@s16"));
+        entry(kCbte, S("Nro Cbte :"), S("@s16"), GLO::N_CBTE);
         check(kParcial, S("Pagos Parciales ?"), S("1"), S("0")).tip(S("Pagos Parciales"));
-        entry(kFecha, S("Fecha Comprobante :"), S("@d6."));
+        entry(kFecha, S("Fecha Comprobante :"), S("@d6."), GLO::F_INICIAL);
         button(kFechaCalendar, S("...")).beside = kFecha;
-        check(kIndBenef, S("Otro Beneficiario ?"), S("1"), S("0"));
+        check(kIndBenef, S("Otro Beneficiario ?"), S("1"), S("0"), GLO::INDBENEF);
         entry(kBenef, S("Benefiario :"), S("@s150")).tip(S("Apellido y Nombre del Otro Beneficiario"));
         entry(kTipo, S("Tipo de Recaudo :"), S("@s2")).tip(S("Tipo de Recaudo"));
         entry(kForma, S("Forma de Pago :"), S("@s16")).tip(S("Tipo de Pago"));
@@ -120,10 +118,7 @@ public:
         button(kAccept, S("Aceptar"));
         setCancelControl(kCancel);
 
-        bind(kCbte, GLO::N_CBTE);
         bind(kParcial, GLO::PAGPARCIAL);
-        bind(kFecha, GLO::F_INICIAL);
-        bind(kIndBenef, GLO::INDBENEF);
         bind(kBenef, GLO::BENEFIARIO);
         bind(kTipo, GLO::TPRERC);
         bind(kForma, GLO::FPF);
@@ -202,18 +197,15 @@ public:
         onAccepted(kAccept, [this](Control&) { return accept(); });
 
         if (own_)
-            secure({S("?glo:n_cbte"),       S("?Button5"),      S("?Glo:Benefiario"), S("?CallLookup:3"),
-                    S("?CallLookup"),       S("?CallLookup:2"), S("?CallLookup:4"),   S("?Button12"),
-                    S("?GLO:F_INICIAL"),    S("?glo:tprerc"),   S("?glo:fpf"),        S("?glo:banco"),
-                    S("?glo:sucursal"),     S("?glo:cta_bco"),  S("?glo:bancot"),     S("?glo:sucursalt"),
-                    S("?glo:cta_bcot"),     S("?glo:n_cheque"), S("?glo:f_cheque"),   S("?glo:plazo"),
-                    S("?glo:amortizacion"), S("?Close"),        S("?Button3")});
+            secure({kCbte,         kFechaCalendar,  kBenef,        kTipoLookup, kFormaLookup, kCallLookup2,
+                    kBancoTLookup, kChequeCalendar, kFecha,        kTipo,       kForma,       kBanco,
+                    kSucursal,     kCuenta,         kBancoT,       kSucursalT,  kCuentaT,     kCheque,
+                    kFCheque,      kPlazo,          kAmortizacion, kCancel,     kAccept});
         else
-            secure({S("?glo:n_cbte"),    S("?Button5"),          S("?Glo:Benefiario"), S("?CallLookup:2"),
-                    S("?CallLookup:3"),  S("?CallLookup"),       S("?CallLookup:4"),   S("?Button12"),
-                    S("?GLO:F_INICIAL"), S("?glo:tprerc"),       S("?glo:fpf"),        S("?glo:bancot"),
-                    S("?glo:sucursalt"), S("?glo:cta_bcot"),     S("?glo:n_cheque"),   S("?glo:f_cheque"),
-                    S("?glo:plazo"),     S("?glo:amortizacion"), S("?Close"),          S("?Button3")});
+            secure({kCbte,        kFechaCalendar, kBenef,          kCallLookup2, kTipoLookup,
+                    kFormaLookup, kBancoTLookup,  kChequeCalendar, kFecha,       kTipo,
+                    kForma,       kBancoT,        kSucursalT,      kCuentaT,     kCheque,
+                    kFCheque,     kPlazo,         kAmortizacion,   kCancel,      kAccept});
     }
 
 protected:

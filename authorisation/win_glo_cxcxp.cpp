@@ -18,7 +18,7 @@ using namespace zort;
 namespace {
 const QString kClassWord = S("?LOC:CLASE");
 const QString kClass = S("?GLO:CLASE");
-const QString kLimit = S("?GLO:F_D");
+const QString kLimit = S("?Glo:F_D");
 const QString kCalendar = S("?Button3");
 const QString kCriteria = S("?LOC:CRITERIOS");
 const QString kAuthorise = S("?Autorizar");
@@ -82,7 +82,7 @@ WinGloCxCxP::WinGloCxCxP() : SecuredWindow(S("Zort1:WinGloCxCxP"), S("Autorizaci
         Display();
         return Level::Benign;
     });
-    secure({S("?Glo:F_D"), kCalendar, kAuthorise, kCrossing, kClose, kPending, kReversal, kOrders});
+    secure({kLimit, kCalendar, kAuthorise, kCrossing, kClose, kPending, kReversal, kOrders});
 }
 
 void WinGloCxCxP::open() {

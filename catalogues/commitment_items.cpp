@@ -20,12 +20,13 @@
 
 namespace zort1 {
 
-using namespace zort::tables;
+namespace {
+const QString kLocProgra = S("?LOC:PROGRA");
+const QString kList = S("?LIST");
+} // namespace
+
 using zort::clip;
-using zort::accounting::FNSQLFMT;
 using zort::framework::BrowseList;
-namespace Level = zort::framework::Level;
-using zort::runtime::Control;
 
 namespace {
 
@@ -170,8 +171,8 @@ CommitmentItemsBrowse::CommitmentItemsBrowse(const QString& securityName, const 
     : BrowseManager(securityName, caption), titles_(std::move(titles)) {}
 
 void CommitmentItemsBrowse::declareTopLine(bool withKind) {
-    shows(S("?LOC:CLASE"), S("@s6"));
-    if (withKind) shows(S("?LOC:PROGRA"), S("@s40"));
+    shows(S("?LOC:CLASE"), S("@s6"), LOC.CLASE);
+    if (withKind) shows(kLocProgra, S("@s40"));
     choices(kClase, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}});
     // A class other than "P" shows on the second entry; only the person's choice writes the
     // class, so showing it so changes nothing.
@@ -179,8 +180,7 @@ void CommitmentItemsBrowse::declareTopLine(bool withKind) {
     bindText(kClase, shown, [shown](const QString& chosen) {
         if (chosen != shown()) GLO::CLASE = chosen;
     });
-    bind(S("?LOC:CLASE"), LOC.CLASE);
-    if (withKind) bind(S("?LOC:PROGRA"), LOC.PROGRA);
+    if (withKind) bind(kLocProgra, LOC.PROGRA);
     onAccepted(kClase, [this](Control&) {
         MuestraClase();
         applyConditions();
@@ -241,11 +241,11 @@ BrowseList& CommitmentItemsBrowse::declareCommitments(const std::vector<ItemsCol
 }
 
 BrowseList& CommitmentItemsBrowse::declareItems(const std::vector<ItemsColumn>& columns) {
-    items_ = &addList(S("?LIST"), FCTI.def());
+    items_ = &addList(kList, FCTI.def());
     addColumns(*items_, columns, true);
     items_->hiddenColumn(S("CNSFCT"))
         .sortOrder(FCTILLAVE, 1, {}, [] { return QVariantList{FCT().CNSFCT.str()}; })
-        .locator(S("?LIST"), BrowseList::LocatorKind::Step);
+        .locator(kList, BrowseList::LocatorKind::Step);
     items_->prepareRow = [this] {
         IPF().clear();
         IPF().COMPANIA = GLO::CIAUSR.str();

@@ -572,7 +572,7 @@ const QString kInsert = S("?INSERT");
 const QString kChange = S("?CHANGE");
 const QString kDelete = S("?DELETE");
 const QString kClose = S("?CLOSE");
-const QString kHelpB = S("?HELP");
+const QString kHelpB = kHelp;
 
 bool sameLine(const QRETRow& r, const QString& cnsfct, std::int16_t n) {
     return clip(r.CNSFCT.str()) == clip(cnsfct) && r.N_CUOTA == n;

@@ -39,19 +39,18 @@
 
 namespace zort1 {
 
+namespace {
+const QString kLocClasenota = S("?LOC:CLASENOTA");
+const QString kIpfDescripcion = S("?IPF:DESCRIPCION");
+const QString kLocMensaje = S("?LOC:MENSAJE");
+} // namespace
+
 using namespace zort;
-using namespace zort::tables;
-using zort::accounting::FNSQLFMT;
 using zort::framework::SystemVariable;
-using zort::framework::Tell;
 using zort::plan::Dimension;
 using zort::plan::IPFRRow;
 using zort::plan::kTercero;
 using zort::plan::roundTo;
-namespace Level = zort::framework::Level;
-namespace Request = zort::framework::Request;
-namespace Response = zort::framework::Response;
-using zort::runtime::Control;
 
 namespace {
 
@@ -278,11 +277,11 @@ void FrmNDCHWindow::buildWindow() {
         shows(S("?PRO:RAZONSOCIAL"), S("@s50"));
         shows(S("?NDC:N_NOTA"), S("@s16"));
         shows(S("?NDC:FECHA"), S("@d6."));
-        shows(S("?LOC:CLASENOTA"), S("@s10"));
+        shows(kLocClasenota, S("@s10"));
     }
     entry(kImputacion, S("Imputacion :"), S("@s16"));
     if (!free()) {
-        shows(S("?IPF:DESCRIPCION"), S("@s60"));
+        shows(kIpfDescripcion, S("@s60"));
         shows(S("?IPF:NTZ"), S("@s2"));
         entry(kFactura, S("Factura :"), S("@s16"));
         entry(kValor, S("Valor :"), S("@n-15.2"));
@@ -293,11 +292,11 @@ void FrmNDCHWindow::buildWindow() {
         entry(kFactura, S("Factura :"), S("@s16"));
     }
     entry(kMoneda, S("Moneda :"), S("@s3"));
-    if (free()) shows(S("?IPF:DESCRIPCION"), S("@s30"));
+    if (free()) shows(kIpfDescripcion, S("@s30"));
     check(kInvPol,
           free() ? S("Contabiliza con Naturaleza Contraria") : S("Contabiliza con Naturaleza Contraria ?"),
           S("1"), S("0"));
-    shows(S("?LOC:DESPORCENTAJE"), S("@s255"));
+    shows(S("?LOC:DESPORCENTAJE"), S("@s255"), LOC.DESPORCENTAJE);
     entry(kCptoReten, S("Cpto &Retención:"), S("@s4"));
     entry(kTasa, S("Tasa :"), S("@n15.4"));
     shows(S("?RET:MINIMO"), S("@n21.2b"));
@@ -307,7 +306,7 @@ void FrmNDCHWindow::buildWindow() {
         tab(kTab2, S("Referencias"));
         dimensions(kBoundOrder);
     } else {
-        shows(S("?LOC:MENSAJE"), S("@s43"));
+        shows(kLocMensaje, S("@s43"));
         tab(kTab3, S("Referencias"));
         dimensions(kFreeOrder);
         const Dimension& t = kNoteDimensions[kTercero];
@@ -321,9 +320,8 @@ void FrmNDCHWindow::buildWindow() {
     setOkControl(kOk);
     setCancelControl(kCancel);
     setActionTexts(S("Adding a CUE Record"), S("Changing a CUE Record"), {});
-    bind(S("?LOC:DESPORCENTAJE"), LOC.DESPORCENTAJE);
-    if (!free()) bind(S("?LOC:CLASENOTA"), LOC.CLASENOTA);
-    if (free()) bind(S("?LOC:MENSAJE"), LOC.MENSAJE);
+    if (!free()) bind(kLocClasenota, LOC.CLASENOTA);
+    if (free()) bind(kLocMensaje, LOC.MENSAJE);
     referencias_->bindDescriptions(free());
     referencias_->handleControls(false);
 }

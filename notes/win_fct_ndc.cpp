@@ -31,8 +31,8 @@ namespace {
 
 const QString kInvoices = S("?LIST1");
 const QString kNotes = S("?LIST3");
-const QString kSelect = S("?SELECCIONAR");
-const QString kExit = S("?SALIR");
+const QString kSelect = S("?Seleccionar");
+const QString kExit = S("?Salir");
 
 ListColumn column(const char* header, const char* picture, int width) {
     ListColumn c;
@@ -83,7 +83,7 @@ WinFCT_NDC::WinFCT_NDC()
     window().add(std::move(notes));
     outsideTabs();
     setCancelControl(kExit);
-    secure({S("?Seleccionar"), S("?Salir")});
+    secure({kSelect, kExit});
 
     onAccepted(kSelect, [this](Control&) { return SeleccionaFactura(); });
     onNewSelection(kInvoices, [this](Control&) {

@@ -17,10 +17,16 @@
 
 namespace zort1 {
 
+namespace {
+const QString kButton3 = S("?Button3");
+const QString kClose = S("?Close");
+const QString kHelp = S("?Help");
+const QString kQfctiValor = S("?qfcti:Valor");
+const QString kButton2 = S("?Button2");
+const QString kCancel = S("?Cancel");
+} // namespace
+
 using namespace zort;
-using namespace zort::tables;
-namespace Level = zort::framework::Level;
-using zort::runtime::Control;
 
 namespace {
 
@@ -67,15 +73,15 @@ public:
             saldoppc_ = CIGH().VALOR - QFCTI().VALOR;
         };
         outsideTabs();
-        button(S("?BUTTON3"), S("Indicar Parcial"));
-        button(S("?Close"), S("Salir"));
-        button(S("?Help"), S("Ayuda"));
-        setCancelControl(S("?Close"));
-        onAccepted(S("?BUTTON3"), [this](Control&) {
+        button(kButton3, S("Indicar Parcial"));
+        button(kClose, S("Salir"));
+        button(kHelp, S("Ayuda"));
+        setCancelControl(kClose);
+        onAccepted(kButton3, [this](Control&) {
             indicate();
             return Level::Benign;
         });
-        secure({S("?Button3"), S("?Close"), S("?Help")});
+        secure({kButton3, kClose, kHelp});
     }
 
 protected:
@@ -131,17 +137,16 @@ private:
 class FrmQCIGHWindow final : public framework::SecuredWindow {
 public:
     FrmQCIGHWindow() : SecuredWindow(S("Zort1:FrmQCIGH"), S("Valor Parcial")) {
-        shows(S("?QFCTI:DETALLE"), S("@s60"));
-        entry(S("?QFCTI:VALOR"), S("Valor :"), S("@n15.2")).tip(S("valor"));
-        button(S("?BUTTON2"), S("Aceptar"));
-        button(S("?Cancel"), S("Cancelar"));
-        setCancelControl(S("?Cancel"));
-        bind(S("?QFCTI:DETALLE"), QFCTI().DETALLE);
-        bind(S("?QFCTI:VALOR"), QFCTI().VALOR);
-        onAccepted(S("?BUTTON2"), [this](Control&) {
+        shows(S("?QFCTI:DETALLE"), S("@s60"), QFCTI().DETALLE);
+        entry(kQfctiValor, S("Valor :"), S("@n15.2")).tip(S("valor"));
+        button(kButton2, S("Aceptar"));
+        button(kCancel, S("Cancelar"));
+        setCancelControl(kCancel);
+        bind(kQfctiValor, QFCTI().VALOR);
+        onAccepted(kButton2, [this](Control&) {
             Display();
             if (refusedNegative(QFCTI().VALOR)) {
-                window().setFocus(S("?QFCTI:VALOR"));
+                window().setFocus(kQfctiValor);
                 return Level::Notify;
             }
             if (CIGH().VALOR < QFCTI().VALOR) {
@@ -149,7 +154,7 @@ public:
                                  S("Mayor que el Saldo ") + plain(QFCTI().VALOR), runtime::Icon::Information,
                                  runtime::Button::OK);
                 QFCTI().VALOR = CIGH().VALOR;
-                window().setFocus(S("?QFCTI:VALOR"));
+                window().setFocus(kQfctiValor);
                 Display();
                 return Level::Notify;
             }
@@ -157,14 +162,14 @@ public:
             close(framework::Response::Completed);
             return Level::Benign;
         });
-        onAccepted(S("?Cancel"), [this](Control&) {
+        onAccepted(kCancel, [this](Control&) {
             Display();
             QFCTI().VALOR = 0;
             putInstalment();
             close(framework::Response::Cancelled);
             return Level::Benign;
         });
-        secure({S("?qfcti:Valor"), S("?Button2"), S("?Cancel")});
+        secure({kQfctiValor, kButton2, kCancel});
     }
 
 protected:

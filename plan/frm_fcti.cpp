@@ -143,8 +143,8 @@ FrmFCTIcWindow::FrmFCTIcWindow(const GFCTIGroup& group, ItemFormConfig config)
     : FormManager(config.securityName, S("Registro de Plan de Pagos"), FCTILLAVE), GFCTI(group),
       Referencias(*this, kTab3), config_(std::move(config)) {
     Referencias.lookUpByKeptFlag = config_.lookUpByKeptFlag;
-    shows(S("?LOC:MENSAJE"), S("@s30"));
-    shows(S("?LOC:DESPORCENTAJE"), S("@s40"));
+    shows(S("?LOC:MENSAJE"), S("@s30"), LOC.MENSAJE);
+    shows(S("?LOC:DESPORCENTAJE"), S("@s40"), LOC.DESPORCENTAJE);
     tab(kTab1, S("General"));
     entry(kImputacion, S("Cpto :"), S("@s16")).mandatory(false);
     button(kImputacionLookup, S("...")).beside = kImputacion;
@@ -188,8 +188,6 @@ FrmFCTIcWindow::FrmFCTIcWindow(const GFCTIGroup& group, ItemFormConfig config)
     setOkControl(kOk);
     setCancelControl(kCancel);
     setActionTexts(S("Record Will Be Added"), S("Record Will Be Changed"), {});
-    bind(S("?LOC:MENSAJE"), LOC.MENSAJE);
-    bind(S("?LOC:DESPORCENTAJE"), LOC.DESPORCENTAJE);
     Referencias.bindDescriptions();
 
     setProcedure(Imputations, [] { NUBAC::SLCIPF(); });

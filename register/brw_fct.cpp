@@ -28,16 +28,13 @@
 
 namespace zort1 {
 
+namespace {
+const QString kGloTreg = S("?GLO:TREG");
+} // namespace
+
 using namespace zort;
-using namespace zort::tables;
-using zort::accounting::FNSQLFMT;
 using zort::framework::readSystemVariable;
 using zort::framework::SystemVariable;
-using zort::framework::Tell;
-namespace Level = zort::framework::Level;
-namespace Request = zort::framework::Request;
-namespace Response = zort::framework::Response;
-using zort::runtime::Control;
 
 namespace {
 
@@ -63,7 +60,7 @@ const QString kPost = S("?Button14");
 const QString kDefer = S("?Diferir");
 const QString kThirdParty = S("?FCT:IDTERCERO");
 const QString kSearchKind = S("?LOC:BUSCAR_POR");
-const QString kSearchText = S("?LOC:N_FACTURA");
+const QString kSearchText = S("?loc:n_factura");
 const QString kCredits = S("?FCT:TOTALCREDITO");
 const QString kDebits = S("?FCT:TOTALDEBITO");
 
@@ -120,8 +117,7 @@ BrwFCT::BrwFCT(const QString& tipo, RegisterSwitches switches)
     buildWindow();
     declareActions();
     secure({kPending, kYear, kMonth, kPeriodLookup, kInsert3, kChange3, kDelete3, kPlan, kAttachments, kClose,
-            kRefresh, kHelp, kItemDelete, kItemInsert, kItemChange, kPost, kDefer, kThirdParty,
-            S("?loc:n_factura")});
+            kRefresh, kHelp, kItemDelete, kItemInsert, kItemChange, kPost, kDefer, kThirdParty, kSearchText});
     setProcedure(1, [] { NUBA0::SLCCPCA(); });
     setProcedure(2, [this] { FrmFCT_(); });
     setProcedure(3, [this] {
@@ -139,10 +135,10 @@ void BrwFCT::open(const QString& tipo) {
 void BrwFCT::buildWindow() {
     const QString itemsTab = S("?TabItems");
     button(kPending, S("Facturas Pendientes"));
-    choices(kClass, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}});
-    shows(S("?LOC:CLASE"), S("@s6"));
-    entry(kYear, S("Periodo :"), S("@s4"));
-    entry(kMonth, {}, S("@s2"));
+    choices(kClass, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}, GLO::CLASE);
+    shows(S("?LOC:CLASE"), S("@s6"), LOC.CLASE);
+    entry(kYear, S("Periodo :"), S("@s4"), LOC.ANO1);
+    entry(kMonth, {}, S("@s2"), LOC.MES1);
     button(kPeriodLookup, S("..."));
 
     const QString dates = S("Fechas");
@@ -269,31 +265,25 @@ void BrwFCT::buildWindow() {
     commitments->refreshes(*items);
 
     tab(itemsTab, S("Items"));
-    shows(S("?LOC:MSG"), S("@s70"));
+    shows(S("?LOC:MSG"), S("@s70"), LOC.MSG);
     button(kItemDelete, S("Borrar"));
     button(kItemInsert, S("I&nsertar"));
     button(kItemChange, S("&Cambiar"));
-    window().add(Control::progress(S("?GLO:TREG"))).on(itemsTab);
+    window().add(Control::progress(kGloTreg)).on(itemsTab);
     button(kPost, S("Contabilizar"));
     button(kDefer, S("Diferir"));
     tab(S("?TabTercero"), S("Por Tercero"));
     entry(kThirdParty, S("Tercero :"), S("@s20"));
     tab(S("?TabBuscar"), S("Buscar por"));
-    choices(kSearchKind, S("Buscar Por :"), {{S("Nro Factura"), S("1")}, {S("Razon Social"), S("2")}});
-    entry(kSearchText, {}, S("@s80"));
+    choices(kSearchKind, S("Buscar Por :"), {{S("Nro Factura"), S("1")}, {S("Razon Social"), S("2")}},
+            LOC.BUSCAR_POR);
+    entry(kSearchText, {}, S("@s80"), LOC.N_FACTURA);
     outsideTabs();
     shows(kCredits, S("@n13.2")).prompt = S("Creditos :");
     shows(kDebits, S("@n13.2")).prompt = S("Debitos :");
     setCancelControl(kClose);
 
-    bind(kClass, GLO::CLASE);
-    bind(S("?LOC:CLASE"), LOC.CLASE);
-    bind(kYear, LOC.ANO1);
-    bind(kMonth, LOC.MES1);
-    bind(S("?LOC:MSG"), LOC.MSG);
-    bind(S("?GLO:TREG"), GLO::TREG);
-    bind(kSearchKind, LOC.BUSCAR_POR);
-    bind(kSearchText, LOC.N_FACTURA);
+    bind(kGloTreg, GLO::TREG);
 }
 
 void BrwFCT::declareActions() {

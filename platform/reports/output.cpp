@@ -13,6 +13,19 @@
 namespace zort::reports {
 
 namespace {
+const QString kWuqDestino = QStringLiteral("?WUQ:DESTINO");
+const QString kWuqTmpfile = QStringLiteral("?WUQ:TMPFILE");
+const QString kWuqGenprint = QStringLiteral("?WUQ:GENPRINT");
+const QString kWuqNcopias = QStringLiteral("?WUQ:NCOPIAS");
+const QString kWuqLandscape = QStringLiteral("?WUQ:LANDSCAPE");
+const QString kWuqSlcfont = QStringLiteral("?WUQ:SLCFONT");
+const QString kWuqTypeface = QStringLiteral("?WUQ:TYPEFACE");
+const QString kWuqFontsize = QStringLiteral("?WUQ:FONTSIZE");
+const QString kOk = QStringLiteral("?OK");
+const QString kCancel = QStringLiteral("?Cancel");
+} // namespace
+
+namespace {
 
 class OutputChoice : public framework::WindowManager {
 public:
@@ -41,33 +54,28 @@ public:
         runtime::Window& w = window();
         // The suite keeps the destination as the word typed: only the words the reports know
         // choose a road, each under its own rule of letter case.
-        w.add(runtime::Control::dropList(QStringLiteral("?WUQ:DESTINO"), QStringLiteral("Destino :"), roads));
-        w.add(runtime::Control::entry(QStringLiteral("?WUQ:TMPFILE"), QStringLiteral("Archivo :"),
-                                      QStringLiteral("@s60")));
-        w.add(runtime::Control::entry(QStringLiteral("?WUQ:GENPRINT"), QStringLiteral("Impresora :"),
-                                      QStringLiteral("@s30")));
-        w.add(runtime::Control::spin(QStringLiteral("?WUQ:NCOPIAS"), QStringLiteral("Copias :"),
-                                     QStringLiteral("@n3"), 1, 99));
-        w.add(runtime::Control::check(QStringLiteral("?WUQ:LANDSCAPE"), QStringLiteral("Horizontal"),
-                                      QStringLiteral("1"), QStringLiteral("0")));
-        w.add(runtime::Control::check(QStringLiteral("?WUQ:SLCFONT"), QStringLiteral("Cambiar Fuente"),
-                                      QStringLiteral("1"), QStringLiteral("0")));
-        w.add(runtime::Control::entry(QStringLiteral("?WUQ:TYPEFACE"), QStringLiteral("Fuente :"),
-                                      QStringLiteral("@s20")));
-        w.add(runtime::Control::spin(QStringLiteral("?WUQ:FONTSIZE"), QStringLiteral("Tamaño :"),
-                                     QStringLiteral("@n2"), 4, 72));
-        w.add(runtime::Control::button(QStringLiteral("?OK"), QStringLiteral("&Aceptar")));
-        w.add(runtime::Control::button(QStringLiteral("?Cancel"), QStringLiteral("&Cancelar")));
-        bind(QStringLiteral("?WUQ:DESTINO"), destino);
-        bind(QStringLiteral("?WUQ:TMPFILE"), tmpfile);
-        bind(QStringLiteral("?WUQ:GENPRINT"), genprint);
-        bind(QStringLiteral("?WUQ:NCOPIAS"), copias);
-        bind(QStringLiteral("?WUQ:LANDSCAPE"), landscape);
-        bind(QStringLiteral("?WUQ:SLCFONT"), slcfont);
-        bind(QStringLiteral("?WUQ:TYPEFACE"), typeface);
-        bind(QStringLiteral("?WUQ:FONTSIZE"), fontsize);
-        setOkControl(QStringLiteral("?OK"));
-        setCancelControl(QStringLiteral("?Cancel"));
+        w.add(runtime::Control::dropList(kWuqDestino, QStringLiteral("Destino :"), roads));
+        w.add(runtime::Control::entry(kWuqTmpfile, QStringLiteral("Archivo :"), QStringLiteral("@s60")));
+        w.add(runtime::Control::entry(kWuqGenprint, QStringLiteral("Impresora :"), QStringLiteral("@s30")));
+        w.add(runtime::Control::spin(kWuqNcopias, QStringLiteral("Copias :"), QStringLiteral("@n3"), 1, 99));
+        w.add(runtime::Control::check(kWuqLandscape, QStringLiteral("Horizontal"), QStringLiteral("1"),
+                                      QStringLiteral("0")));
+        w.add(runtime::Control::check(kWuqSlcfont, QStringLiteral("Cambiar Fuente"), QStringLiteral("1"),
+                                      QStringLiteral("0")));
+        w.add(runtime::Control::entry(kWuqTypeface, QStringLiteral("Fuente :"), QStringLiteral("@s20")));
+        w.add(runtime::Control::spin(kWuqFontsize, QStringLiteral("Tamaño :"), QStringLiteral("@n2"), 4, 72));
+        w.add(runtime::Control::button(kOk, QStringLiteral("&Aceptar")));
+        w.add(runtime::Control::button(kCancel, QStringLiteral("&Cancelar")));
+        bind(kWuqDestino, destino);
+        bind(kWuqTmpfile, tmpfile);
+        bind(kWuqGenprint, genprint);
+        bind(kWuqNcopias, copias);
+        bind(kWuqLandscape, landscape);
+        bind(kWuqSlcfont, slcfont);
+        bind(kWuqTypeface, typeface);
+        bind(kWuqFontsize, fontsize);
+        setOkControl(kOk);
+        setCancelControl(kCancel);
     }
 
     QString destino, tmpfile, genprint, typeface;

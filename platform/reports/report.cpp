@@ -18,6 +18,10 @@
 namespace zort::reports {
 
 namespace {
+const QString kProgressUserString = QStringLiteral("?Progress:UserString");
+} // namespace
+
+namespace {
 const QString Cancel = QStringLiteral("?Progress:Cancel");
 
 bool isDestination(const char* word) {
@@ -61,7 +65,7 @@ ReportManager::ReportManager(const QString& securityName, const data::TableDef& 
       indexLine_(std::move(indexLine)), binds_(view, data::ctx().dialect()) {
     runtime::Window& w = window();
     w.add(runtime::Control::progress(QStringLiteral("?Progress:Thermometer")));
-    w.add(runtime::Control::text(QStringLiteral("?Progress:UserString"), QStringLiteral("@s60")));
+    w.add(runtime::Control::text(kProgressUserString, QStringLiteral("@s60")));
     w.add(runtime::Control::text(QStringLiteral("?Progress:PctText"), QStringLiteral("@s20")));
     w.add(runtime::Control::button(Cancel, QStringLiteral("Cancel")));
     secure({Cancel});
@@ -98,7 +102,7 @@ int ReportManager::Init() {
         exporting_ = true;
     }
     setProgressTimer(10);
-    window().control(QStringLiteral("?Progress:UserString")).value.clear();
+    window().control(kProgressUserString).value.clear();
     folder_ = freshPageFolder();
     if (!keptTables_.isEmpty()) {
         data::ctx().keepReads(keptTables_);
@@ -166,7 +170,7 @@ void ReportManager::runProcess() {
         // The progress window's timer: its events get a pass when it runs out, and once after the
         // first row, when the window has just shown.
         if (rows == 1 || clock.elapsed() >= window().timer() * 10) {
-            window().control(QStringLiteral("?Progress:UserString")).value = QString::number(rows);
+            window().control(kProgressUserString).value = QString::number(rows);
             eventPass();
             clock.restart();
         }

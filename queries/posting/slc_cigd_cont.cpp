@@ -22,12 +22,16 @@
 namespace zort1 {
 
 namespace {
+const QString kHelp = S("?Help");
+} // namespace
+
+namespace {
 const QString kCigIdtercero = S("?CIG:IDTERCERO");
-const QString kSelect = S("?SELECT");
-const QString kClose = S("?CLOSE");
+const QString kSelect = S("?Select");
+const QString kClose = S("?Close");
 
 const QString kOrders = S("?BROWSE:1");
-const QString kInvoices = S("?BUTTON7");
+const QString kInvoices = S("?Button7");
 
 class SlcCIGDcontWindow final : public zort::framework::BrowseManager {
 public:
@@ -64,7 +68,7 @@ public:
         button(kSelect, S("&Seleccionar"));
         button(kInvoices, S("Consultar Facturas"));
         button(kClose, S("Sa&lir"));
-        button(S("?HELP"), S("A&yuda"));
+        button(kHelp, S("A&yuda"));
         shows(S("?MCP:DOCUMENTO"), S("@s20"));
         shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
         tab(S("?TAB2"), S("Contabilizacion"));
@@ -84,7 +88,7 @@ public:
             Display();
             return Level::Benign;
         });
-        secure({kCigIdtercero, S("?Select"), S("?Button7"), S("?Close"), S("?Help")});
+        secure({kCigIdtercero, kSelect, kInvoices, kClose, kHelp});
     }
 
 protected:

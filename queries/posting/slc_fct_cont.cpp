@@ -22,10 +22,15 @@
 namespace zort1 {
 
 namespace {
+const QString kSelect = S("?Select");
+const QString kHelp = S("?Help");
+} // namespace
+
+namespace {
 const QString kTab1 = S("?TAB1");
 const QString kTab2 = S("?TAB2");
 const QString kFctIdtercero = S("?FCT:IDTERCERO");
-const QString kClose = S("?CLOSE");
+const QString kClose = S("?Close");
 } // namespace
 
 using zort::clip;
@@ -38,7 +43,7 @@ QString VerificaContabilizacion() {
 
 namespace {
 
-const QString kFragment = S("?LOC:FACTURA");
+const QString kFragment = S("?loc:factura");
 const QString kRefresh = S("?BUTTON5");
 const QString kSearch = S("?BUTTON4");
 const QString kLines = S("?LIST:2");
@@ -105,9 +110,9 @@ public:
         items_->refreshes(*lines_);
         shows(S("?IPF:DESCRIPCION"), S("@s60"));
         shows(S("?CUE:NOMCUENTA"), S("@s60"));
-        declareSelect(S("?SELECT"), S("&Seleccionar"));
+        declareSelect(kSelect, S("&Seleccionar"));
         button(kClose, S("Sa&lir"));
-        button(S("?HELP"), S("A&yuda"));
+        button(kHelp, S("A&yuda"));
         setCancelControl(kClose);
         onAccepted(kRefresh, [this](Control&) {
             Update(kFragment);
@@ -123,7 +128,7 @@ public:
             install();
             return Level::Benign;
         });
-        secure({kRefresh, kFctIdtercero, S("?loc:factura"), kSearch, S("?Select"), S("?Close"), S("?Help")});
+        secure({kRefresh, kFctIdtercero, kFragment, kSearch, kSelect, kClose, kHelp});
     }
 
 protected:

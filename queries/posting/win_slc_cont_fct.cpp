@@ -22,35 +22,28 @@
 
 namespace zort1 {
 
-using namespace zort::tables;
-using zort::accounting::FNSQLFMT;
-using zort::runtime::Control;
-namespace Level = zort::framework::Level;
-namespace Request = zort::framework::Request;
-namespace Response = zort::framework::Response;
-
 namespace {
 
 const QString kClass = S("?GLO:CLASE");
 const QString kKind = S("?LOC:TIPO");
-const QString kPeriodButton = S("?CALLLOOKUP:2");
-const QString kVoucher = S("?GLO:COMPROBANTE");
-const QString kVoucherButton = S("?CALLLOOKUP:3");
+const QString kPeriodButton = S("?CallLookup:2");
+const QString kVoucher = S("?glo:comprobante");
+const QString kVoucherButton = S("?CallLookup:3");
 const QString kVoucherName = S("?CBT:DESCRIPCION");
 const QString kByVoucher = S("?GLO:PORDCTO");
 const QString kByParty = S("?LOC:SLCTERCERO");
-const QString kFromParty = S("?LOC:TERCEROD");
-const QString kFromPartyButton = S("?CALLLOOKUP");
-const QString kToParty = S("?LOC:TERCEROH");
-const QString kToPartyButton = S("?CALLLOOKUP:4");
-const QString kFirst = S("?GLO:NRODOCTO");
-const QString kFirstButton = S("?BUTTON4");
-const QString kLast = S("?GLO:HASTA");
-const QString kLastButton = S("?BUTTON6");
+const QString kFromParty = S("?loc:terceroD");
+const QString kFromPartyButton = S("?CallLookup");
+const QString kToParty = S("?loc:terceroH");
+const QString kToPartyButton = S("?CallLookup:4");
+const QString kFirst = S("?glo:nrodocto");
+const QString kFirstButton = S("?Button4");
+const QString kLast = S("?glo:hasta");
+const QString kLastButton = S("?Button6");
 const QString kYear = S("?GLO:ANO");
 const QString kMonth = S("?GLO:MES");
-const QString kOk = S("?OKBUTTON");
-const QString kClose = S("?CLOSE");
+const QString kOk = S("?OkButton");
+const QString kClose = S("?Close");
 
 enum class Kind { Commitments, Orders, Notes };
 
@@ -125,29 +118,23 @@ public:
         setProcedure(1, [] { NUBAC::SLCCBT(); });
         setProcedure(2, [] { NUBA1::SLCPRO(); });
         setProcedure(4, [] { NUBA0::SLCCPCG(); });
-        shows(S("?LOC:CLASE"), S("@s10"));
-        bind(S("?LOC:CLASE"), clase_);
+        shows(S("?LOC:CLASE"), S("@s10"), clase_);
         globalChoices(kClass, S("Compromisos por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}},
                       GLO::CLASE);
         choices(kKind, S("De :"),
                 {{S("Compromisos"), S("Compromisos")},
                  {S("Comprobantes"), S("Comprobantes")},
-                 {S("Notas Financieras"), S("Notas Financieras")}});
-        bind(kKind, tipo_);
+                 {S("Notas Financieras"), S("Notas Financieras")}},
+                tipo_);
         check(kByVoucher, S("Por Comprobante ?"), S("1"), S("0")).tip(S("Por Documento Contable ?"));
         bind(kByVoucher, GLO::PORDCTO);
-        check(kByParty, S("Seleccionar Tercero ?"), S("1"), S("0"));
-        bind(kByParty, slcTercero_);
-        entry(kFromParty, S("Tercero :"), S("@s16"));
-        bind(kFromParty, terceroD_);
+        check(kByParty, S("Seleccionar Tercero ?"), S("1"), S("0"), slcTercero_);
+        entry(kFromParty, S("Tercero :"), S("@s16"), terceroD_);
         partyLookUp(kFromParty, kFromPartyButton, terceroD_, true);
-        entry(kToParty, {}, S("@s16"));
-        bind(kToParty, terceroH_);
+        entry(kToParty, {}, S("@s16"), terceroH_);
         partyLookUp(kToParty, kToPartyButton, terceroH_, false);
-        entry(kYear, S("Periodo Contable :"), S("@s4"));
-        bind(kYear, GLO::ANO);
-        entry(kMonth, {}, S("@s2"));
-        bind(kMonth, GLO::MES);
+        entry(kYear, S("Periodo Contable :"), S("@s4"), GLO::ANO);
+        entry(kMonth, {}, S("@s2"), GLO::MES);
         lookUp({kMonth, kPeriodButton, 4, CPCLLAVE,
                 [] {
                     CPC().COMPANIA = GLO::CIAUSR.str();
@@ -196,9 +183,8 @@ public:
         onAccepted(kLastButton, [this](Control&) { return numberLookUp(false); });
         onAccepted(kOk, [this](Control&) { return accept(); });
 
-        secure({S("?CallLookup:2"), S("?glo:comprobante"), S("?CallLookup:3"), S("?CallLookup"),
-                S("?loc:terceroH"), S("?CallLookup:4"), S("?loc:terceroD"), S("?glo:nrodocto"), S("?Button4"),
-                S("?glo:hasta"), S("?Button6"), S("?GLO:ANO"), S("?GLO:MES"), S("?OkButton"), S("?Close")});
+        secure({kPeriodButton, kVoucher, kVoucherButton, kFromPartyButton, kToParty, kToPartyButton,
+                kFromParty, kFirst, kFirstButton, kLast, kLastButton, kYear, kMonth, kOk, kClose});
     }
 
 protected:

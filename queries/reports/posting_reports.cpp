@@ -29,6 +29,10 @@ QString S(const char* text) {
     return QString::fromUtf8(text);
 }
 const QString And = QStringLiteral(" AND ");
+const QString kRptLinea = S("?RPT:LINEA");
+const QString kRptTotal = S("?RPT:TOTAL");
+const QString kRptCompromiso = S("?RPT:COMPROMISO");
+const QString kProRazonsocial = S("?PRO:RAZONSOCIAL");
 
 Font garamond(int size, bool bold = false) {
     return Font{S("Garamond"), size, 0, bold ? 700 : 400};
@@ -167,12 +171,12 @@ RptFCTMCP::RptFCTMCP() : PostingReport(S("Zort1:RptFCTMCP"), IndexLine, commitme
     const Band subtotal =
         totalBand("?RPT:TOTAL", 198, "Total :", {5865, 31}, "?LOC:TOTAL", 42, [this] { return LOC.TOTAL; });
     Band head;
-    head.name = S("?RPT:COMPROMISO");
+    head.name = kRptCompromiso;
     head.height = 198;
     head.field(S("?FCT:N_FACTURA"), shown([] { return FCT().N_FACTURA.str(); }, "@s16"), 104, 21)
         .field(S("?FCT:F_FACTURA"), amount([] { return double(FCT().F_FACTURA); }, "@d6."), 1167, 21)
         .field(S("?FCT:IDTERCERO"), shown([] { return FCT().IDTERCERO.str(); }, "@s11"), 2271, 21)
-        .field(S("?PRO:RAZONSOCIAL"), shown([] { return PRO().RAZONSOCIAL.str(); }, "@s60"), 2979, 21, 3323)
+        .field(kProRazonsocial, shown([] { return PRO().RAZONSOCIAL.str(); }, "@s60"), 2979, 21, 3323)
         .field(S("?FCT:VR_TOTAL"), amount([] { return FCT().VR_TOTAL; }, "@n-19.2"), 6375, 21,
                amountWidth(19), Align::Right);
     setFont(head, garamond(8, true));
@@ -220,18 +224,18 @@ void RptFCTMCP::ImprimeCompromisos() {
         LOC.TOTALG += FCT().VR_TOTAL;
         if (LOC.previous != FCT().IDTERCERO.str()) {
             LOC.TOTAL -= FCT().VR_TOTAL;
-            PrintBand(S("?RPT:TOTAL"));
+            PrintBand(kRptTotal);
             LOC.TOTAL = FCT().VR_TOTAL;
             LOC.previous = FCT().IDTERCERO.str();
         }
         lookUpParty(FCT().IDTERCERO.str());
-        PrintBand(S("?RPT:COMPROMISO"));
+        PrintBand(kRptCompromiso);
         ImprimeLineasFCT();
     }
     // Whenever a commitment printed, its third party's subtotal and the grand total close the
     // report, whatever their sign.
     if (LOC.first) {
-        PrintBand(S("?RPT:TOTAL"));
+        PrintBand(kRptTotal);
         PrintBand(S("?RPT:TOTALGENERAL"));
     }
 }
@@ -245,7 +249,7 @@ void RptFCTMCP::ImprimeLineasFCT() {
     for (const MCHRecord& m : rows(MCH.file(), MCH(), statement)) {
         MCH() = m;
         lookUpAccount(MCH().CUENTA.str());
-        PrintBand(S("?RPT:LINEA"));
+        PrintBand(kRptLinea);
     }
 }
 
@@ -304,7 +308,7 @@ RptCIGDMCP::RptCIGDMCP() : PostingReport(S("Zort1:RptCIGDMCP"), IndexLine, order
         "CIG:CNSCIG", [] { return CIG().CNSCIG.str(); }, 219, 63);
     order.header.field(S("?CIG:N_CBTE"), shown([] { return CIG().N_CBTE.str(); }, "@s16"), 73, 21)
         .field(S("?CIG:IDTERCERO"), shown([] { return CIG().IDTERCERO.str(); }, "@s20"), 1302, 21)
-        .field(S("?PRO:RAZONSOCIAL"), shown([] { return PRO().RAZONSOCIAL.str(); }, "@s60"), 2552, 21, 3854);
+        .field(kProRazonsocial, shown([] { return PRO().RAZONSOCIAL.str(); }, "@s60"), 2552, 21, 3854);
     setFont(order.header, garamond(10, true));
     r.groups.push_back(std::move(order));
 
@@ -351,7 +355,7 @@ void RptCIGDMCP::ImprimeLineasCIG() {
         if (!CIG.file().tryFetch(CIGLLAVE0)) CIG().clear();
         lookUpParty(CIG().IDTERCERO.str());
         lookUpAccount(MCH().CUENTA.str());
-        PrintBand(S("?RPT:LINEA"));
+        PrintBand(kRptLinea);
     }
 }
 
@@ -389,7 +393,7 @@ RptNDCMCP::RptNDCMCP() : PostingReport(S("Zort1:RptNDCMCP"), IndexLine, notesHea
     note.header.field(S("?NDC:N_NOTA"), shown([] { return NDC().N_NOTA.str(); }, "@s16"), 52, 21)
         .field(S("?NDC:FECHA"), amount([] { return double(NDC().FECHA); }, "@d6."), 1208, 21)
         .field(S("?NDC:IDTERCERO"), shown([] { return NDC().IDTERCERO.str(); }, "@s21"), 2146, 21)
-        .field(S("?PRO:RAZONSOCIAL"), shown([] { return PRO().RAZONSOCIAL.str(); }, "@s60"), 3469, 21, 3125);
+        .field(kProRazonsocial, shown([] { return PRO().RAZONSOCIAL.str(); }, "@s60"), 3469, 21, 3125);
     setFont(note.header, garamond(10, true));
     r.groups.push_back(std::move(note));
 
@@ -422,7 +426,7 @@ void RptNDCMCP::ImprimeLineasNDC() {
         if (!NDC.file().tryFetch(NDCLLAVE0)) NDC().clear();
         lookUpParty(NDC().IDTERCERO.str());
         lookUpAccount(MCH().CUENTA.str());
-        PrintBand(S("?RPT:LINEA"));
+        PrintBand(kRptLinea);
     }
 }
 

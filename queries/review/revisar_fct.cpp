@@ -14,10 +14,10 @@ namespace zort1 {
 namespace {
 const QString kFctIdtercero = S("?FCT:IDTERCERO");
 
-const QString kChangeCommitment = S("?CHANGE:3");
-const QString kChangeItem = S("?CHANGE");
-const QString kClose = S("?CLOSE");
-const QString kHelp = S("?HELP");
+const QString kChangeCommitment = S("?Change:3");
+const QString kChangeItem = S("?Change");
+const QString kClose = S("?Close");
+const QString kHelp = S("?Help");
 
 class RevisarFCTWindow final : public CommitmentItemsBrowse {
 public:
@@ -40,7 +40,7 @@ public:
         setCancelControl(kClose);
         setProcedure(1, [] { FrmFCTrev(); });
         setProcedure(2, [] { FrmFCTIrev(); });
-        secure({kFctIdtercero, S("?Change"), S("?Change:3"), S("?Close"), S("?Help")});
+        secure({kFctIdtercero, kChangeItem, kChangeCommitment, kClose, kHelp});
     }
 
 protected:

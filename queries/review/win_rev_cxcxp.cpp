@@ -8,10 +8,15 @@
 namespace zort1 {
 
 namespace {
+const QString kButton2 = S("?Button2");
+const QString kClose = S("?Close");
+} // namespace
+
+namespace {
 
 const QString kKind = S("?GLO:TP_REV");
-const QString kDate = S("?GLO:F_D");
-const QString kCalendar = S("?BUTTON3");
+const QString kDate = S("?Glo:F_D");
+const QString kCalendar = S("?Button3");
 
 class WinRevCxCxPWindow final : public ParameterWindow {
 public:
@@ -23,12 +28,12 @@ public:
                       {{S("Programadas"), S("Programadas")}, {S("General"), S("General")}}, GLO::TP_REV)
             .tip(S("Tipo de Revision"));
         globalDate(kDate, S("Programadas Al :"), GLO::F_D, kCalendar).tip(S("Fecha Incial"));
-        runButton(S("?BUTTON2"), S("Continuar"), S("ZORT1:REVISARFCT"));
-        closeButton(S("?CLOSE"), S("Sa&lir"));
+        runButton(kButton2, S("Continuar"), S("ZORT1:REVISARFCT"));
+        closeButton(kClose, S("Sa&lir"));
         // MuestraFecha: the date belongs to the scheduled review only.
         for (const QString& c : {kDate, kCalendar})
             showWhen(c, programadas);
-        secure({S("?Glo:F_D"), S("?Button3"), S("?Button2"), S("?Close")});
+        secure({kDate, kCalendar, kButton2, kClose});
     }
 
 protected:

@@ -15,14 +15,19 @@
 namespace zort1 {
 
 namespace {
+const QString kSelect = S("?Select");
+const QString kHelp = S("?Help");
+} // namespace
+
+namespace {
 const QString kTab1 = S("?TAB1");
 const QString kTab2 = S("?TAB2");
 const QString kFctIdtercero = S("?FCT:IDTERCERO");
-const QString kClose = S("?CLOSE");
+const QString kClose = S("?Close");
 
-const QString kFragment = S("?LOC:FACTURA");
-const QString kSearch = S("?BUTTON4");
-const QString kClear = S("?BUTTON5");
+const QString kFragment = S("?loc:factura");
+const QString kSearch = S("?Button4");
+const QString kClear = S("?Button5");
 
 class SlcFCTWindow final : public CommitmentItemsBrowse {
 public:
@@ -46,18 +51,17 @@ public:
         declareItems(itemColumns());
         shows(S("?IPF:DESCRIPCION"), S("@s60"));
         button(kClear, S("&Refrescar Datos"));
-        declareSelect(S("?SELECT"), S("&Seleccionar"));
+        declareSelect(kSelect, S("&Seleccionar"));
         shows(S("?LOC:COB"), S("@s50"));
         shows(S("?LOC:ASE"), S("@s50"));
         declareStaffNames();
         button(kClose, S("Sa&lir"));
-        button(S("?HELP"), S("A&yuda"));
+        button(kHelp, S("A&yuda"));
         setCancelControl(kClose);
         bind(kFragment, FACTURA);
         onAccepted(kSearch, [this](Control&) { return search(S("%") + FACTURA + S("%")); });
         onAccepted(kClear, [this](Control&) { return search(S("%")); });
-        secure({kFctIdtercero, S("?loc:factura"), S("?Button4"), S("?Button5"), S("?Select"), S("?Close"),
-                S("?Help")});
+        secure({kFctIdtercero, kFragment, kSearch, kClear, kSelect, kClose, kHelp});
     }
 
 protected:

@@ -13,8 +13,13 @@
 namespace zort1 {
 
 namespace {
+const QString kSelect = S("?Select");
+const QString kHelp = S("?Help");
+} // namespace
+
+namespace {
 const QString kFctIdtercero = S("?FCT:IDTERCERO");
-const QString kClose = S("?CLOSE");
+const QString kClose = S("?Close");
 
 class SlcFCTanulaWindow final : public CommitmentItemsBrowse {
 public:
@@ -34,14 +39,14 @@ public:
         shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
         declareItems(daysReplacedBy(itemColumns(), {"MCPCNS", "NroContable", "@s40"}));
         shows(S("?IPF:DESCRIPCION"), S("@s60"));
-        declareSelect(S("?SELECT"), S("&Seleccionar"));
+        declareSelect(kSelect, S("&Seleccionar"));
         shows(S("?LOC:COB"), S("@s50"));
         shows(S("?LOC:ASE"), S("@s50"));
         declareStaffNames();
         button(kClose, S("Sa&lir"));
-        button(S("?HELP"), S("A&yuda"));
+        button(kHelp, S("A&yuda"));
         setCancelControl(kClose);
-        secure({kFctIdtercero, S("?Select"), S("?Close"), S("?Help")});
+        secure({kFctIdtercero, kSelect, kClose, kHelp});
     }
 
 protected:

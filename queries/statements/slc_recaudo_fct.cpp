@@ -23,9 +23,13 @@
 namespace zort1 {
 
 namespace {
+const QString kHelp = S("?Help");
+} // namespace
+
+namespace {
 const QString kFctIdtercero = S("?FCT:IDTERCERO");
 const QString kList2 = S("?LIST:2");
-const QString kClose = S("?CLOSE");
+const QString kClose = S("?Close");
 } // namespace
 
 namespace {
@@ -73,9 +77,9 @@ public:
         shows(S("?LOC:ASE"), S("@s50"));
         declareStaffNames();
         button(kClose, S("Sa&lir"));
-        button(S("?HELP"), S("A&yuda"));
+        button(kHelp, S("A&yuda"));
         setCancelControl(kClose);
-        secure({kFctIdtercero, S("?Close"), S("?Help")});
+        secure({kFctIdtercero, kClose, kHelp});
     }
 
 protected:

@@ -10,9 +10,18 @@
 namespace zort1 {
 
 namespace {
+const QString kGloDesde = S("?glo:desde");
+const QString kButton4 = S("?Button4");
+const QString kGloHasta = S("?glo:hasta");
+const QString kButton5 = S("?Button5");
+const QString kButton2 = S("?Button2");
+const QString kClose = S("?Close");
+} // namespace
 
-const QString kDate = S("?GLO:F_D");
-const QString kCalendar = S("?BUTTON3");
+namespace {
+
+const QString kDate = S("?Glo:F_D");
+const QString kCalendar = S("?Button3");
 
 // What a window of the family has of its own.
 struct Values {
@@ -28,14 +37,13 @@ public:
                       {{S("Programadas"), S("Programadas")}, {S("General"), S("General")}}, GLO::TP_REV)
             .tip(S("Tipo de Revision"));
         globalDate(kDate, S("Programadas Al :"), GLO::F_D, kCalendar).tip(S("Fecha Incial"));
-        rangeRows(S("?GLO:SELEC"), S("?GLO:DESDE"), S("?BUTTON4"), S("?GLO:HASTA"), S("?BUTTON5"));
-        runButton(S("?BUTTON2"), S("Continuar"), v.query);
-        closeButton(S("?CLOSE"), S("Sa&lir"));
+        rangeRows(S("?GLO:SELEC"), kGloDesde, kButton4, kGloHasta, kButton5);
+        runButton(kButton2, S("Continuar"), v.query);
+        closeButton(kClose, S("Sa&lir"));
         // MuestraFecha: the date belongs to the scheduled statement only.
         for (const QString& c : {kDate, kCalendar})
             showWhen(c, programadas);
-        secure({S("?Glo:F_D"), S("?Button3"), S("?glo:desde"), S("?Button4"), S("?glo:hasta"), S("?Button5"),
-                S("?Button2"), S("?Close")});
+        secure({kDate, kCalendar, kGloDesde, kButton4, kGloHasta, kButton5, kButton2, kClose});
     }
 
 protected:
