@@ -58,6 +58,8 @@ public:
             .add(Control::entry(QStringLiteral("?LOC:Numero"), QStringLiteral("Numero :"),
                                 QStringLiteral("@s16")))
             .on(QStringLiteral("?TabNumero"));
+        // What is typed there only brings its tab; the window keeps it.
+        bind(QStringLiteral("?LOC:Numero"), numero);
         setCancelControl(QStringLiteral("?Close"));
 
         auto classP = [] { return QVariantList{GLO::CIAUSR.str(), QStringLiteral("P")}; };
@@ -84,6 +86,7 @@ public:
     BrowseList* commitments = nullptr;
     BrowseList* items = nullptr;
     std::function<void()> ownSetUp;
+    QString numero;
 
 private:
     static void record(Calls& calls, int number) {

@@ -251,10 +251,11 @@ TEST_P(QueueList, AVectorsRowsAreMarkedByTheListItself) {
 class WinSorted final : public BrowseManager {
 public:
     explicit WinSorted(std::vector<Line>& rows) : BrowseManager(Marking, QStringLiteral("Ordenes")) {
+        // What is typed in the two entries only brings their tabs; the window keeps it.
         tab(QStringLiteral("?TabNumero"), QStringLiteral("Por Numero"));
-        entry(Locator, QStringLiteral("Factura :"), QStringLiteral("@s20"));
+        entry(Locator, QStringLiteral("Factura :"), QStringLiteral("@s20"), factura);
         tab(QStringLiteral("?TabValor"), QStringLiteral("Por Valor"));
-        entry(QStringLiteral("?LOC:Valor"), QStringLiteral("Valor :"), QStringLiteral("@n-21.2"));
+        entry(QStringLiteral("?LOC:Valor"), QStringLiteral("Valor :"), QStringLiteral("@n-21.2"), valor);
         outsideTabs();
         list = &addList(List, rows);
         list->marks(&Line::MARCA, &Line::MARCA_ICON)
@@ -265,6 +266,8 @@ public:
         setCancelControl(Close);
     }
     MemoryList<Line>* list = nullptr;
+    QString factura;
+    double valor = 0;
 };
 
 TEST_P(QueueList, ATabsSortOrderPutsTheRowsInItsOrderWithTheirMarks) {
