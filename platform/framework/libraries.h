@@ -28,19 +28,15 @@ void clearLibraryCalls();
 
 } // namespace zort::framework
 
+// The sibling libraries, each once: X(NAME) for every one.
+#define ZORT_SIBLING_LIBRARIES(X) X(KD55) X(NUBA0) X(NUBA1) X(PTRN) X(NUBA2) X(HOSK) X(NUBAC) X(YEPW)
+
 #define ZORT_SIBLING_LIBRARY(NAME) \
     namespace NAME { \
     void INIT(::zort::framework::ErrorManager* errors, ::zort::framework::SettingsManager* settings); \
     void KILL(); \
     }
 
-ZORT_SIBLING_LIBRARY(KD55)
-ZORT_SIBLING_LIBRARY(NUBA0)
-ZORT_SIBLING_LIBRARY(NUBA1)
-ZORT_SIBLING_LIBRARY(PTRN)
-ZORT_SIBLING_LIBRARY(NUBA2)
-ZORT_SIBLING_LIBRARY(HOSK)
-ZORT_SIBLING_LIBRARY(NUBAC)
-ZORT_SIBLING_LIBRARY(YEPW)
+ZORT_SIBLING_LIBRARIES(ZORT_SIBLING_LIBRARY)
 
 #undef ZORT_SIBLING_LIBRARY

@@ -5,6 +5,7 @@
 #include "platform/data/context.h"
 #include "platform/data/file.h"
 #include "platform/data/tables/cig.h"
+#include "platform/data/tables/dimensions.h"
 
 namespace zort::tables {
 
@@ -39,14 +40,7 @@ namespace zort::tables {
     F(R, CNSCIGT, CSTRING, 41) \
     F(R, SALDO_FCT, REAL, 0) \
     F(R, SALDO_NDC, REAL, 0) \
-    F(R, MNJ_CONVENIO, CSTRING, 2) \
-    F(R, CONVENIO, CSTRING, 21) \
-    F(R, CPTCONVENIO, CSTRING, 31) \
-    F(R, REFERENCIA1, CSTRING, 21) \
-    F(R, REFERENCIA2, CSTRING, 21) \
-    F(R, DOCUMENTOEQ, CSTRING, 21) \
-    F(R, LOTE_SUMINISTRO, CSTRING, 41) \
-    F(R, FECHAREF, DATE, 0) \
+    ZORT_AGREEMENT_FIELDS(F, R) \
     F(R, REMISION, CSTRING, 21) \
     F(R, N_PRESTAMO, CSTRING, 13) \
     ZORT_ORDER_TRACE_FIELDS(F, R) \

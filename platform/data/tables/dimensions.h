@@ -17,3 +17,15 @@
     F(R, PRODUCTO, CSTRING, 21) \
     F(R, GRUPO, CSTRING, 21) \
     F(R, SUBGRUPO, CSTRING, 21)
+
+// The agreement and the references of a document, in their fixed order, as the orders, their lines,
+// the commitments' items and the notes with their lines carry them.
+#define ZORT_AGREEMENT_FIELDS(F, R) \
+    F(R, MNJ_CONVENIO, CSTRING, 2) \
+    F(R, CONVENIO, CSTRING, 21) \
+    F(R, CPTCONVENIO, CSTRING, 31) \
+    F(R, REFERENCIA1, CSTRING, 21) \
+    F(R, REFERENCIA2, CSTRING, 21) \
+    F(R, DOCUMENTOEQ, CSTRING, 21) \
+    F(R, LOTE_SUMINISTRO, CSTRING, 41) \
+    F(R, FECHAREF, DATE, 0)

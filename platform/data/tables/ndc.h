@@ -4,6 +4,7 @@
 
 #include "platform/data/context.h"
 #include "platform/data/file.h"
+#include "platform/data/tables/dimensions.h"
 
 namespace zort::tables {
 
@@ -37,14 +38,7 @@ namespace zort::tables {
     F(R, CNSFCT, CSTRING, 41) \
     F(R, N_FACTURA, CSTRING, 17) \
     F(R, TP_APLICACION, CSTRING, 2) \
-    F(R, MNJ_CONVENIO, CSTRING, 2) \
-    F(R, CONVENIO, CSTRING, 21) \
-    F(R, CPTCONVENIO, CSTRING, 31) \
-    F(R, REFERENCIA1, CSTRING, 21) \
-    F(R, REFERENCIA2, CSTRING, 21) \
-    F(R, DOCUMENTOEQ, CSTRING, 21) \
-    F(R, LOTE_SUMINISTRO, CSTRING, 41) \
-    F(R, FECHAREF, DATE, 0) \
+    ZORT_AGREEMENT_FIELDS(F, R) \
     F(R, INDIMPRESO, CSTRING, 2) \
     F(R, CNSEMPZ, LONG, 0)
 
