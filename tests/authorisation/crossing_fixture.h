@@ -29,9 +29,8 @@ protected:
     void SetUp() override {
         Marking::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        for (const char* w : {"Zort1:WinTagCruzar", "Zort1:FrmFCTCruzar"})
-            ASSERT_TRUE(security::setRights(Q("ANA"), Q("ZORT1"), Q(w),
-                                            {.insert = true, .change = true, .remove = true}));
+        grantAll({"Zort1:WinTagCruzar", "Zort1:FrmFCTCruzar"});
+        if (HasFatalFailure()) return;
         row(IPF.def(), {{"COMPANIA", "C1"}, {"IMPUTACION", "1305"}});
     }
 

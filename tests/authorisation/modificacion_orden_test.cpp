@@ -33,9 +33,8 @@ protected:
     void SetUp() override {
         Marking::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        for (const char* w : {"Zort1:WinChgCIG", "Zort1:Brwfctglo", "Zort1:SlcCIGp", "Zort1:WinChgCxCxP"})
-            ASSERT_TRUE(security::setRights(Q("ANA"), Q("ZORT1"), Q(w),
-                                            {.insert = true, .change = true, .remove = true}));
+        grantAll({"Zort1:WinChgCIG", "Zort1:Brwfctglo", "Zort1:SlcCIGp", "Zort1:WinChgCxCxP"});
+        if (HasFatalFailure()) return;
         GLO::TP_APLICACION = "2";
         GLO::PAGPARCIAL = 0;
         GLO::F_INICIAL = makeDate(2026, 3, 7);

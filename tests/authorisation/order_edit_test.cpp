@@ -24,9 +24,8 @@ protected:
     void SetUp() override {
         Marking::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        for (const char* w : {"Zort1:BrwCIG", "Zort1:FrmCIGH", "Zort1:FrmCIGD", "Zort1:FrmCIG"})
-            ASSERT_TRUE(security::setRights(Q("ANA"), Q("ZORT1"), Q(w),
-                                            {.insert = true, .change = true, .remove = true}));
+        grantAll({"Zort1:BrwCIG", "Zort1:FrmCIGH", "Zort1:FrmCIGD", "Zort1:FrmCIG"});
+        if (HasFatalFailure()) return;
         zort1::registerOrdersExports();
     }
 

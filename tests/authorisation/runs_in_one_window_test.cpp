@@ -30,10 +30,9 @@ protected:
     void SetUp() override {
         Crossing::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        for (const char* w :
-             {"Zort1:Brwfctglo", "Zort1:FrmQPCCF", "Zort1:FrmFCTParcial", "Zort1:WinChgCIG", "Zort1:BrwCIG"})
-            ASSERT_TRUE(security::setRights(Q("ANA"), Q("ZORT1"), Q(w),
-                                            {.insert = true, .change = true, .remove = true}));
+        grantAll(
+            {"Zort1:Brwfctglo", "Zort1:FrmQPCCF", "Zort1:FrmFCTParcial", "Zort1:WinChgCIG", "Zort1:BrwCIG"});
+        if (HasFatalFailure()) return;
         // The payment terms as a person fills them in, partial payments ticked when asked.
         for (const char* d : {"ZORT1:ESPECIFACIONPAG", "ZORT1:ESPECIFACIONPAG2"})
             zort1::exportProcedure(Q(d), [this] {

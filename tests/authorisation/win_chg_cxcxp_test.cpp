@@ -29,9 +29,8 @@ protected:
     void SetUp() override {
         Marking::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        for (const char* w : {"Zort1:WinChgCxCxP", "Zort1:SlcCIGp", "Zort1:WinChgCIG"})
-            ASSERT_TRUE(security::setRights(Q("ANA"), Q("ZORT1"), Q(w),
-                                            {.insert = true, .change = true, .remove = true}));
+        grantAll({"Zort1:WinChgCxCxP", "Zort1:SlcCIGp", "Zort1:WinChgCIG"});
+        if (HasFatalFailure()) return;
         // The modification window stands in: what it was handed.
         zort1::exportProcedure<DTOGroup>(Q("ZORT1:WINCHGCIG"),
                                          std::function<void(DTOGroup&)>([this](DTOGroup& g) {
