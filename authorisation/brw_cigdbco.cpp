@@ -28,7 +28,6 @@ using zort::framework::Tell;
 using zort::runtime::Control;
 
 namespace {
-const QString kList = S("?BROWSE:1");
 const QString kReverse = S("?Button5");
 const QString kChange = S("?Button8");
 const QString kRefresh = S("?Button10");
@@ -37,8 +36,6 @@ const QString kThird = S("?LOC:IDTERCERO");
 const QString kFindThird = S("?Button6");
 const QString kInvoice = S("?LOC:FACTURA");
 const QString kFindInvoice = S("?Button9");
-const QString kClose = S("?Close");
-const QString kHelp = S("?Help");
 const QString kBanks = S("Bancos");
 
 QString like(const QString& column, const QString& prefix) {
@@ -47,7 +44,7 @@ QString like(const QString& column, const QString& prefix) {
 } // namespace
 
 BrwCIGDBCO::BrwCIGDBCO() : BrowseManager(S("Zort1:BrwCIGDBCO"), S("Cambiar/Consultar Condiciones ")) {
-    lines = &addList(kList, CIG.def(), S("A"));
+    lines = &addList(names::Browse, CIG.def(), S("A"));
     lines->join(CIGDLLAVE, {S("CNSCIG")}, S("B"));
     lines->column(S("IDTERCERO"), S("Tercero"), S("@s20"))
         .column(S("N_CBTE"), S("Comprobante Número :"), S("@s16"))
@@ -89,9 +86,9 @@ BrwCIGDBCO::BrwCIGDBCO() : BrowseManager(S("Zort1:BrwCIGDBCO"), S("Cambiar/Consu
     button(kChange, S("Cambiar Condiciones"));
     button(kRefresh, S("&Refrescar Datos"));
     button(kInvoices, S("Consultar Facturas"));
-    button(kClose, S("Sa&lir"));
-    button(kHelp, S("A&yuda"));
-    setCancelControl(kClose);
+    button(names::Close, S("Sa&lir"));
+    button(names::Help, S("A&yuda"));
+    setCancelControl(names::Close);
 
     // The reversal changes the line and deletes its movement: it needs the right to change.
     enableWhen(kReverse, [this] { return holds(SEC.A_MOD); });
@@ -104,50 +101,42 @@ BrwCIGDBCO::BrwCIGDBCO() : BrowseManager(S("Zort1:BrwCIGDBCO"), S("Cambiar/Consu
     });
     // The line form opens to change only on this window's right to change (the framework's
     // rule for a form opened from inside the module); without it the conditions are shown.
-    onAccepted(kChange, [this](Control&) {
+    onPressed(kChange, [this] {
         ChangeConditionsMode = 1;
         UpdateAll();
         data::ctx().GlobalRequest = 2;
         callWithinModule(S("ZORT1:FRMCIGD"));
         lines->resetFromBuffer();
-        return Level::Benign;
     });
-    onAccepted(kInvoices, [this](Control&) {
+    onPressed(kInvoices, [this] {
         GLO::F_D = CIG().FECHA;
         GLO::CNSCIGSEL = CIG().CNSCIG.clip();
         UpdateAll();
         callWithinModule(S("ZORT1:SLCFCTCIGD"));
         Display();
-        return Level::Benign;
     });
     // The searches reach every state but never another company's or class's lines, nor posted
     // ones: the list is where lines are changed and reversed.
-    onAccepted(kRefresh, [this](Control&) {
+    onPressed(kRefresh, [this] {
         UpdateAll();
         install(unpostedAnd(like(S("B.N_FACTURA"), QString())));
-        return Level::Benign;
     });
-    onAccepted(kFindThird, [this](Control&) {
+    onPressed(kFindThird, [this] {
         UpdateAll();
         install(unpostedAnd(like(S("A.IDTERCERO"), LOC.IDTERCERO.str())));
-        return Level::Benign;
     });
-    onAccepted(kFindInvoice, [this](Control&) {
+    onPressed(kFindInvoice, [this] {
         UpdateAll();
         install(unpostedAnd(like(S("B.N_FACTURA"), LOC.FACTURA.str())));
-        return Level::Benign;
     });
     // An accepted entry narrows the base rows by its prefix, and the list stays so.
-    onAccepted(kThird, [this](Control&) {
+    onPressed(kThird, [this] {
         install(baseCondition() + S(" AND ") + like(S("A.IDTERCERO"), LOC.IDTERCERO.str()));
-        return Level::Benign;
     });
-    onAccepted(kInvoice, [this](Control&) {
-        install(baseCondition() + S(" AND ") + like(S("B.N_FACTURA"), LOC.FACTURA.str()));
-        return Level::Benign;
-    });
-    secure(
-        {kReverse, kChange, kRefresh, kInvoices, kThird, kFindThird, kInvoice, kFindInvoice, kClose, kHelp});
+    onPressed(kInvoice,
+              [this] { install(baseCondition() + S(" AND ") + like(S("B.N_FACTURA"), LOC.FACTURA.str())); });
+    secure({kReverse, kChange, kRefresh, kInvoices, kThird, kFindThird, kInvoice, kFindInvoice, names::Close,
+            names::Help});
 }
 
 void BrwCIGDBCO::open() {

@@ -22,11 +22,8 @@ namespace {
 
 const QString kList = S("?Browse:1");
 const QString kIndicar = S("?Button3");
-const QString kClose = S("?Close");
-const QString kHelp = S("?Help");
 const QString kValor = S("?qfct1:Valor");
 const QString kAceptar = S("?Button2");
-const QString kCancel = S("?Cancel");
 
 double balance() {
     return FCT().VR_TOTAL - FCT().ACUM_PAG;
@@ -99,11 +96,11 @@ public:
         };
         outsideTabs();
         button(kIndicar, S("Indicar Parcial"));
-        button(kClose, S("Salir"));
-        button(kHelp, S("Ayuda"));
-        setCancelControl(kClose);
+        button(names::Close, S("Salir"));
+        button(names::Help, S("Ayuda"));
+        setCancelControl(names::Close);
         onAccepted(kIndicar, [this](Control&) { return indicate(); });
-        secure({kIndicar, kClose, kHelp});
+        secure({kIndicar, names::Close, names::Help});
     }
 
     // The closing rule: a commitment listed without a positive value leaves with its balance.
@@ -156,16 +153,15 @@ public:
         entry(kValor, S("Valor :"), S("@n15.2"), QFCT1().VALOR);
         outsideTabs();
         button(kAceptar, S("Aceptar"));
-        button(kCancel, S("Cancelar"));
-        setCancelControl(kCancel);
+        button(names::Cancel, S("Cancelar"));
+        setCancelControl(names::Cancel);
         onAccepted(kAceptar, [this](Control&) { return accept(); });
-        onAccepted(kCancel, [this](Control&) {
+        onPressed(names::Cancel, [this] {
             QFCT1().VALOR = balance();
             keepBuffer();
             close(Response::Cancelled);
-            return Level::Benign;
         });
-        secure({kAceptar, kCancel, kValor});
+        secure({kAceptar, names::Cancel, kValor});
     }
 
 private:

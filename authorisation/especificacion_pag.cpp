@@ -35,16 +35,13 @@ const QString kFechaCalendar = S("?Button5");
 const QString kIndBenef = S("?GLO:INDBENEF");
 const QString kBenef = S("?Glo:Benefiario");
 const QString kTipo = S("?glo:tprerc");
-const QString kTipoLookup = S("?CallLookup:3");
 const QString kForma = S("?glo:fpf");
-const QString kFormaLookup = S("?CallLookup");
 const QString kOwnGroup = S("?GROUP1");
 const QString kBanco = S("?glo:banco");
 const QString kSucursal = S("?glo:sucursal");
 const QString kCuenta = S("?glo:cta_bco");
 const QString kTargetGroup = S("?GROUP2");
 const QString kBancoT = S("?glo:bancot");
-const QString kBancoTLookup = S("?CallLookup:4");
 const QString kSucursalT = S("?glo:sucursalt");
 const QString kCuentaT = S("?glo:cta_bcot");
 const QString kDocGroup = S("?GROUP3");
@@ -55,10 +52,8 @@ const QString kPlazo = S("?glo:plazo");
 const QString kAmortizacion = S("?glo:amortizacion");
 const QString kTerminos = S("@n5"); // the picture of both terms
 const QString kObservacion = S("?GLO:OBSERVACION");
-const QString kCancel = S("?Close");
 const QString kAccept = S("?Button3");
 // The beneficiary's button in the first dialog, the own bank's in the second.
-const QString kCallLookup2 = S("?CallLookup:2");
 
 const SystemVariable CbteManual{"CIG:Cbte_Manual", "Generar Numero de Recibo de Caja Manual",
                                 zort::accounting::Numerica, "0"};
@@ -114,9 +109,9 @@ public:
         tab(S("?Tab2"), S("Observación"));
         area(kObservacion);
         outsideTabs();
-        button(kCancel, S("Cancelar"));
+        button(names::Close, S("Cancelar"));
         button(kAccept, S("Aceptar"));
-        setCancelControl(kCancel);
+        setCancelControl(names::Close);
 
         bind(kParcial, GLO::PAGPARCIAL);
         bind(kBenef, GLO::BENEFIARIO);
@@ -143,30 +138,31 @@ public:
         setProcedure(banks, [] { NUBA2::BRWBCO(); });
 
         if (!own_)
-            lookUp({kBenef, kCallLookup2, parties, PROLLAVE, [] { PRO().IDTERCERO = GLO::BENEFIARIO.str(); },
+            lookUp({kBenef, names::LookUp2, parties, PROLLAVE,
+                    [] { PRO().IDTERCERO = GLO::BENEFIARIO.str(); },
                     [] { GLO::BENEFIARIO = PRO().IDTERCERO.str(); }});
-        lookUp({kTipo, kTipoLookup, types, TDRLLAVE,
+        lookUp({kTipo, names::LookUp3, types, TDRLLAVE,
                 [] {
                     TDR().CLASE = upper(GLO::CLASE.str());
                     TDR().TIPO = GLO::TPRERC.str();
                 },
                 [] { GLO::TPRERC = TDR().TIPO.str(); }});
         // Chosen or typed, a form of the wrong nature stays in the field and changes nothing else.
-        lookUp({kForma, kFormaLookup, forms, FPFLLAVE, [] { FPF().FORMAPAGO = GLO::FPF.str(); },
+        lookUp({kForma, names::LookUp, forms, FPFLLAVE, [] { FPF().FORMAPAGO = GLO::FPF.str(); },
                 [] { GLO::FPF = FPF().FORMAPAGO.str(); },
                 [this] {
                     if (natureAccepted()) displayRule();
                 }});
-        lookUp({kBancoT, kBancoTLookup, banks, BCOLLAVE, [] { BCO().BANCO = GLO::BANCOT.str(); },
+        lookUp({kBancoT, names::LookUp4, banks, BCOLLAVE, [] { BCO().BANCO = GLO::BANCOT.str(); },
                 [] { GLO::BANCOT = BCO().BANCO.str(); },
                 [this] {
                     // Only the button fills the target's branch and account, and only where blank.
-                    if (!pressed(kBancoTLookup)) return;
+                    if (!pressed(names::LookUp4)) return;
                     if (GLO::SUCURSALT.isBlank()) GLO::SUCURSALT = BCT().SUCURSAL.str();
                     if (GLO::CTA_BCOT.isBlank()) GLO::CTA_BCOT = BCT().CTA_BCO.str();
                 }});
         if (own_)
-            lookUp({kBanco, kCallLookup2, banks, BCOLLAVE,
+            lookUp({kBanco, names::LookUp2, banks, BCOLLAVE,
                     [] {
                         BCU().SUCURSAL = GLO::SUCURSAL.str();
                         BCO().BANCO = GLO::BANCO.str();
@@ -174,7 +170,7 @@ public:
                     [] { GLO::BANCO = BCO().BANCO.str(); },
                     [this] {
                         // A blank code is not looked up: the branch stands as it was.
-                        if (!pressed(kCallLookup2) && GLO::BANCO.isBlank() &&
+                        if (!pressed(names::LookUp2) && GLO::BANCO.isBlank() &&
                             !window().control(kBanco).required)
                             BCU().SUCURSAL = GLO::SUCURSAL.str();
                         // Typed and found, or chosen or not: the account is the buffer's.
@@ -182,30 +178,22 @@ public:
                         GLO::CTA_BCO = BCT().CTA_BCO.str();
                     }});
 
-        onAccepted(kFechaCalendar, [](Control&) {
-            GLO::F_INICIAL = zort::security::O_CALENDAR(GLO::F_INICIAL);
-            return Level::Benign;
-        });
-        onAccepted(kChequeCalendar, [](Control&) {
-            GLO::F_CHEQUE = zort::security::O_CALENDAR(GLO::F_CHEQUE);
-            return Level::Benign;
-        });
-        onAccepted(kIndBenef, [this](Control&) {
-            showBeneficiary();
-            return Level::Benign;
-        });
+        onPressed(kFechaCalendar, [] { GLO::F_INICIAL = zort::security::O_CALENDAR(GLO::F_INICIAL); });
+        onPressed(kChequeCalendar, [] { GLO::F_CHEQUE = zort::security::O_CALENDAR(GLO::F_CHEQUE); });
+        onPressed(kIndBenef, [this] { showBeneficiary(); });
         onAccepted(kAccept, [this](Control&) { return accept(); });
 
         if (own_)
-            secure({kCbte,         kFechaCalendar,  kBenef,        kTipoLookup, kFormaLookup, kCallLookup2,
-                    kBancoTLookup, kChequeCalendar, kFecha,        kTipo,       kForma,       kBanco,
-                    kSucursal,     kCuenta,         kBancoT,       kSucursalT,  kCuentaT,     kCheque,
-                    kFCheque,      kPlazo,          kAmortizacion, kCancel,     kAccept});
+            secure({kCbte,          kFechaCalendar, kBenef,          names::LookUp3, names::LookUp,
+                    names::LookUp2, names::LookUp4, kChequeCalendar, kFecha,         kTipo,
+                    kForma,         kBanco,         kSucursal,       kCuenta,        kBancoT,
+                    kSucursalT,     kCuentaT,       kCheque,         kFCheque,       kPlazo,
+                    kAmortizacion,  names::Close,   kAccept});
         else
-            secure({kCbte,        kFechaCalendar, kBenef,          kCallLookup2, kTipoLookup,
-                    kFormaLookup, kBancoTLookup,  kChequeCalendar, kFecha,       kTipo,
-                    kForma,       kBancoT,        kSucursalT,      kCuentaT,     kCheque,
-                    kFCheque,     kPlazo,         kAmortizacion,   kCancel,      kAccept});
+            secure({kCbte,         kFechaCalendar, kBenef,          names::LookUp2, names::LookUp3,
+                    names::LookUp, names::LookUp4, kChequeCalendar, kFecha,         kTipo,
+                    kForma,        kBancoT,        kSucursalT,      kCuentaT,       kCheque,
+                    kFCheque,      kPlazo,         kAmortizacion,   names::Close,   kAccept});
     }
 
 protected:
@@ -216,7 +204,7 @@ protected:
 
     int SetUp() override {
         const bool payables = is(GLO::CLASE.str(), "P");
-        for (const QString& c : {kTipo, kTipoLookup})
+        for (const QString& c : {kTipo, names::LookUp3})
             showControl(c, !payables);
         LOC.CbteManual = byteOf(CbteManual);
         GLO::N_CBTE = "";
@@ -268,7 +256,7 @@ private:
     void showBeneficiary() {
         const bool on = is(GLO::INDBENEF.str(), "1");
         showControl(kBenef, on);
-        if (!own_) showControl(kCallLookup2, on);
+        if (!own_) showControl(names::LookUp2, on);
     }
 
     void showAll(const QStringList& controls, bool shown) {
@@ -285,13 +273,13 @@ private:
 
     // The target account shown and required.
     void showTarget() {
-        showAll({kTargetGroup, kBancoTLookup}, true);
+        showAll({kTargetGroup, names::LookUp4}, true);
         showAll(targetFields(), true);
         requireAll(targetFields(), true);
     }
     // The own account shown whole and required.
     void showOwn() {
-        showAll({kOwnGroup, kCallLookup2}, true);
+        showAll({kOwnGroup, names::LookUp2}, true);
         showAll(ownFields(), true);
         requireAll(ownFields(), true);
     }
@@ -319,7 +307,7 @@ private:
             if (!(asText ? is(flag, "1") : zort::accounting::toNumber(flag) == 1)) continue;
             showControl(kOwnGroup);
             showControl(*field);
-            if (*field == kBanco) showControl(kCallLookup2);
+            if (*field == kBanco) showControl(names::LookUp2);
             window().setRequired(*field, true);
         }
     }
@@ -360,14 +348,14 @@ private:
     void displayRule() {
         zort1::readPaymentForm(GLO::FPF.str());
 
-        showAll({kTargetGroup, kBancoTLookup}, false);
+        showAll({kTargetGroup, names::LookUp4}, false);
         showAll(targetFields(), false);
         requireAll(targetFields(), false);
         showAll({kDocGroup, kChequeCalendar, kCheque, kFCheque}, false);
         requireAll({kCheque, kFCheque}, false);
         showAll({kPlazo, kAmortizacion}, false);
         if (own_) {
-            showAll({kOwnGroup, kCallLookup2}, false);
+            showAll({kOwnGroup, names::LookUp2}, false);
             showAll(ownFields(), false);
             requireAll(ownFields(), false);
         }

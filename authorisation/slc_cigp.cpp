@@ -24,13 +24,6 @@ using zort::framework::BrowseList;
 using zort::runtime::Control;
 
 namespace {
-const QString kOrders = S("?BROWSE:1");
-const QString kLines = S("?LIST");
-const QString kDetails = S("?LIST:2");
-const QString kClass = S("?GLO:CLASE");
-const QString kSelect = S("?Select:2");
-const QString kClose = S("?Close");
-const QString kHelp = S("?Help");
 const QString kVoucher = S("?CIG:N_CBTE");
 const QString kThirdParty = S("?CIG:IDTERCERO");
 const QString kType = S("?CIG:TIPO");
@@ -57,15 +50,15 @@ QString filtroOrdenesModificables(const DTOGroup& dto) {
 }
 
 SlcCIGp::SlcCIGp(DTOGroup& dto) : BrowseManager(S("Zort1:SlcCIGp"), S("Ordenes")), DTO(dto) {
-    choices(kClass, S("Clase :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}, GLO::CLASE);
+    choices(names::Class, S("Clase :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}, GLO::CLASE);
     shows(S("?LOC:CLASE"), S("@s20"), LOC.CLASE);
 
-    orders = &addList(kOrders, CIG.def());
+    orders = &addList(names::Browse, CIG.def());
     orders->column(S("N_CBTE"), S("Comprobante"), S("@s16"))
         .column(S("N_ORDEN"), S("Nro de Orden"), S("@s16"));
     orderColumns(*orders, S("@s40"));
     orderSortOrders(*orders, kTabs, {kVoucher, kThirdParty, kType, kDate}, true);
-    button(kSelect, S("&Seleccionar"));
+    button(names::SelectRow, S("&Seleccionar"));
 
     tab(kTabs[0], S("Por Orden"));
     entry(kVoucher, S("Comprobante :"), S("@s16"));
@@ -77,32 +70,30 @@ SlcCIGp::SlcCIGp(DTOGroup& dto) : BrowseManager(S("Zort1:SlcCIGp"), S("Ordenes")
     entry(kDate, S("Fecha :"), S("@d6."));
 
     tab(S("?Tab:5"), S("Compromisos"));
-    lines = &addList(kLines, CIGD.def());
+    lines = &addList(names::List, CIGD.def());
     orderLines(*lines);
     tab(S("?Tab:6"), S("Detalles"));
-    details = &addList(kDetails, CIGH.def());
-    orderDetails(*details).locator(kDetails, BrowseList::LocatorKind::Step);
+    details = &addList(names::List2, CIGH.def());
+    orderDetails(*details).locator(names::List2, BrowseList::LocatorKind::Step);
     orders->refreshes(*lines);
     lines->refreshes(*details);
     outsideTabs();
 
-    button(kClose, S("&Salir"));
-    button(kHelp, S("A&yuda"));
-    setCancelControl(kClose);
-    onAccepted(kSelect, [this](Control&) {
+    button(names::Close, S("&Salir"));
+    button(names::Help, S("A&yuda"));
+    setCancelControl(names::Close);
+    onPressed(names::SelectRow, [this] {
         // The highlighted order, whole, into the buffer for the caller.
         if (orders->selected() >= 1 && orders->selectRow(orders->selected()))
             close(framework::Response::Completed);
-        return Level::Benign;
     });
-    onAccepted(kClass, [this](Control&) {
+    onPressed(names::Class, [this] {
         Titulos();
         // The list follows the class shown.
         Filtro();
         Display();
-        return Level::Benign;
     });
-    secure({kSelect, kVoucher, kThirdParty, kType, kDate, kClose, kHelp});
+    secure({names::SelectRow, kVoucher, kThirdParty, kType, kDate, names::Close, names::Help});
 }
 
 void SlcCIGp::open(DTOGroup& dto) {
@@ -116,12 +107,12 @@ std::vector<const data::TableDef*> SlcCIGp::usedTables() const {
 
 int SlcCIGp::SetUp() {
     CIG().COMPANIA = GLO::CIAUSR.clip();
-    showControl(kSelect, request() == Request::Select);
+    showControl(names::SelectRow, request() == Request::Select);
     // Without a host class, the class the caller shows stays the one listed.
     const QString shown = GLO::CLASE.clip().toUpper();
     const bool fixed = fixHostClass();
     if (!fixed && (shown == QLatin1String("P") || shown == QLatin1String("C"))) GLO::CLASE = shown;
-    enableControl(kClass, !fixed);
+    enableControl(names::Class, !fixed);
     return Level::Benign;
 }
 
@@ -142,7 +133,7 @@ void SlcCIGp::Filtro() {
 void SlcCIGp::Titulos() {
     QString title = S("Recaudos");
     const QString clase = GLO::CLASE.clip().toUpper();
-    window().control(kClass).value = clase == QLatin1String("C") ? S("C") : S("P");
+    window().control(names::Class).value = clase == QLatin1String("C") ? S("C") : S("P");
     if (clase == QLatin1String("P")) {
         LOC.CLASE = "Egreso";
         title = S("Ordenes de Egreso");

@@ -16,9 +16,6 @@
 namespace zort1 {
 
 namespace {
-const QString kSelect = S("?Select");
-const QString kClose = S("?Close");
-const QString kHelp = S("?Help");
 
 std::vector<ItemsColumn> columns() {
     std::vector<ItemsColumn> c = commitmentColumnsWithStaff();
@@ -45,11 +42,11 @@ public:
         declareStaffNames();
         declareItems(itemColumns());
         shows(S("?IPF:DESCRIPCION"), S("@s60"));
-        declareSelect(kSelect, S("&Seleccionar"));
-        button(kClose, S("Sa&lir"));
-        button(kHelp, S("A&yuda"));
-        setCancelControl(kClose);
-        secure({kSelect, kClose, kHelp});
+        declareSelect(names::Select, S("&Seleccionar"));
+        button(names::Close, S("Sa&lir"));
+        button(names::Help, S("A&yuda"));
+        setCancelControl(names::Close);
+        secure({names::Select, names::Close, names::Help});
     }
 
 protected:

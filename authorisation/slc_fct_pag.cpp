@@ -24,13 +24,8 @@ const QString kTab2 = S("?Tab:2");
 using namespace zort;
 
 namespace {
-const QString kCommitments = S("?BROWSE:1");
-const QString kItems = S("?LIST");
-const QString kClass = S("?GLO:CLASE");
 const QString kExportItems = S("?EvoExportar:2");
 const QString kExport = S("?EvoExportar");
-const QString kClose = S("?Close");
-const QString kHelp = S("?Help");
 const QString kThirdParty = S("?FCT:IDTERCERO");
 const QString kNumber = S("?loc:n_factura");
 const QString kDates = S("Fechas");
@@ -49,8 +44,8 @@ const std::vector<SlcFCTPag::ExportColumn> kItemColumns{
 } // namespace
 
 SlcFCTPag::SlcFCTPag() : BrowseManager(S("Zort1:SlcFCTPag"), S("Compromisos Financieros por Autorizar")) {
-    choices(kClass, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}, GLO::CLASE);
-    commitments = &addList(kCommitments, FCT.def());
+    choices(names::Class, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}, GLO::CLASE);
+    commitments = &addList(names::Browse, FCT.def());
     commitments->column(S("IDTERCERO"), S("Tercero"), S("@s20"));
     commitments->column([] { return QVariant(PRO().RAZONSOCIAL.str()); }, S("Razón Social"), S("@s60"));
     commitments->column(S("N_FACTURA"), S("Factura"), S("@s16"))
@@ -81,7 +76,7 @@ SlcFCTPag::SlcFCTPag() : BrowseManager(S("Zort1:SlcFCTPag"), S("Compromisos Fina
     tab(kTab2, S("Por Factura"));
     entry(kNumber, S("Factura :"), S("@s16"), LOC.N_FACTURA);
     tab(S("?Tab:3"), S("Items"));
-    items = &addList(kItems, FCTI.def());
+    items = &addList(names::List, FCTI.def());
     items->column(S("N_CUOTA"), S("Cuota Número"), S("@n2"))
         .column(S("IMPUTACION"), S("Imputacion"), {})
         .column([] { return QVariant(IPF().DESCRIPCION.str()); }, S("Descripcion"), S("@s60"))
@@ -105,23 +100,14 @@ SlcFCTPag::SlcFCTPag() : BrowseManager(S("Zort1:SlcFCTPag"), S("Compromisos Fina
 
     button(kExportItems, S("E&xportar Items de Compromisos")).iconNamed(S("export.ico"));
     button(kExport, S("E&xportar Compromisos")).iconNamed(S("export.ico"));
-    button(kClose, S("Sa&lir"));
-    button(kHelp, S("A&yuda"));
-    setCancelControl(kClose);
+    button(names::Close, S("Sa&lir"));
+    button(names::Help, S("A&yuda"));
+    setCancelControl(names::Close);
 
-    onAccepted(kClass, [this](Control&) {
-        FiltroPorAutorizar();
-        return Level::Benign;
-    });
-    onAccepted(kExport, [this](Control&) {
-        ExportaCompromisos();
-        return Level::Benign;
-    });
-    onAccepted(kExportItems, [this](Control&) {
-        ExportaItems();
-        return Level::Benign;
-    });
-    secure({kExportItems, kExport, kClose, kHelp, kThirdParty, kNumber});
+    onPressed(names::Class, [this] { FiltroPorAutorizar(); });
+    onPressed(kExport, [this] { ExportaCompromisos(); });
+    onPressed(kExportItems, [this] { ExportaItems(); });
+    secure({kExportItems, kExport, names::Close, names::Help, kThirdParty, kNumber});
 }
 
 void SlcFCTPag::open() {
@@ -135,7 +121,7 @@ std::vector<const data::TableDef*> SlcFCTPag::usedTables() const {
 
 int SlcFCTPag::SetUp() {
     FCT().COMPANIA = GLO::CIAUSR.clip();
-    enableControl(kClass, !fixHostClass());
+    enableControl(names::Class, !fixHostClass());
     return Level::Benign;
 }
 

@@ -27,7 +27,6 @@ using namespace orderrows;
 
 namespace {
 const QString kExport = S("?EvoExportar");
-const QString kClose = S("?Close");
 const QString kMoney = S("@n-18.2");
 const QString kDate = S("@d6.");
 
@@ -85,17 +84,11 @@ WinChgCIG::WinChgCIG(DTOGroup& dto)
 
     const auto marked = [this] { return countMarks(QuFCT1) > 0; };
     // Rewriting an order is a change: a user who may only look finds it disabled.
-    closingRows(LOC, kClose, [this, rows, marked] { return rows() && marked() && holds(SEC.A_MOD); });
+    closingRows(LOC, names::Close, [this, rows, marked] { return rows() && marked() && holds(SEC.A_MOD); });
     enableWhen(Withholdings, [rows, marked] { return rows() && marked(); });
 
-    onAccepted(Withholdings, [this](Control&) {
-        Retenciones();
-        return Level::Benign;
-    });
-    onAccepted(kExport, [this](Control&) {
-        ExportaFacturas();
-        return Level::Benign;
-    });
+    onPressed(Withholdings, [this] { Retenciones(); });
+    onPressed(kExport, [this] { ExportaFacturas(); });
     onAccepted(Ok, [this](Control&) {
         if (!holds(SEC.A_MOD)) return Level::Benign;
         UpdateAll();
@@ -103,7 +96,7 @@ WinChgCIG::WinChgCIG(DTOGroup& dto)
         return Level::Benign;
     });
     secure({Party, PartyLookUp, Locator, ClearInvoices, InvertInvoices, Withholdings, kExport, ClearNotes,
-            InvertNotes, Ok, kClose});
+            InvertNotes, Ok, names::Close});
 }
 
 void WinChgCIG::open(DTOGroup& dto) {

@@ -19,24 +19,21 @@ using namespace zort;
 
 namespace {
 const QString kTercero = S("?LOC:IDTERCERO");
-const QString kLookup = S("?CallLookup");
 const QString kDesde = S("?LOC:F_D");
 const QString kC1 = S("?C1");
 const QString kHasta = S("?LOC:F_H");
 const QString kC2 = S("?C2");
 const QString kVoucher = S("?LOC:N_CBTE");
 const QString kSelect = S("?Button7");
-const QString kClass = S("?GLO:CLASE");
 const QString kModify = S("?Button2");
-const QString kClose = S("?Close");
 constexpr int Parties = 1;
 } // namespace
 
 WinChgCxCxP::WinChgCxCxP() : SecuredWindow(S("Zort1:WinChgCxCxP"), S("Modificación Global de Cobros/Pagos")) {
-    choices(kClass, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}, GLO::CLASE);
+    choices(names::Class, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}, GLO::CLASE);
     shows(S("?LOC:CLASE"), S("@s6"), LOC.CLASE);
     entry(kTercero, S("Tercero :"), S("@s20"), LOC.IDTERCERO);
-    lookUp({kTercero, kLookup, Parties, PROLLAVE, [this] { PRO().IDTERCERO = LOC.IDTERCERO.str(); },
+    lookUp({kTercero, names::LookUp, Parties, PROLLAVE, [this] { PRO().IDTERCERO = LOC.IDTERCERO.str(); },
             [this] { LOC.IDTERCERO = PRO().IDTERCERO.str(); }});
     setProcedure(Parties, [] { NUBA1::SLCPRO(); });
     entry(kDesde, S("Desde :"), S("@d6."), LOC.F_D);
@@ -46,50 +43,40 @@ WinChgCxCxP::WinChgCxCxP() : SecuredWindow(S("Zort1:WinChgCxCxP"), S("Modificaci
     entry(kVoucher, S("Comprobante :"), S("@s20"), LOC.N_CBTE);
     button(kSelect, S("...")).beside = kVoucher;
     button(kModify, S("Modificar"));
-    button(kClose, S("Sa&lir"));
-    setCancelControl(kClose);
+    button(names::Close, S("Sa&lir"));
+    setCancelControl(names::Close);
 
     // The voucher is asked only once the period and the third party are known.
     enableWhen(kVoucher, [this] { return LOC.F_D != 0 && LOC.F_H != 0 && !LOC.IDTERCERO.isBlank(); });
     const auto hastaFollows = [this] {
         if (LOC.F_H < LOC.F_D) LOC.F_H = LOC.F_D;
     };
-    onAccepted(kDesde, [this, hastaFollows](Control&) {
+    onPressed(kDesde, [this, hastaFollows] {
         hastaFollows();
         Display();
-        return Level::Benign;
     });
-    onAccepted(kC1, [this, hastaFollows](Control&) {
+    onPressed(kC1, [this, hastaFollows] {
         UpdateAll();
         LOC.F_D = security::O_CALENDAR(LOC.F_D);
         hastaFollows();
         Display();
-        return Level::Benign;
     });
-    onAccepted(kC2, [this](Control&) {
+    onPressed(kC2, [this] {
         UpdateAll();
         LOC.F_H = security::O_CALENDAR(LOC.F_H);
         Display();
-        return Level::Benign;
     });
     onAccepted(kVoucher, [this](Control&) { return BuscaComprobante(); });
-    onAccepted(kSelect, [this](Control&) {
+    onPressed(kSelect, [this] {
         UpdateAll();
         LlenaDTO();
         PrimeOrden();
         Selecciona();
         Display();
-        return Level::Benign;
     });
-    onAccepted(kClass, [this](Control&) {
-        Titulos();
-        return Level::Benign;
-    });
-    onAccepted(kModify, [this](Control&) {
-        Modificar();
-        return Level::Benign;
-    });
-    secure({kTercero, kLookup, kDesde, kC1, kHasta, kC2, kVoucher, kSelect, kModify, kClose});
+    onPressed(names::Class, [this] { Titulos(); });
+    onPressed(kModify, [this] { Modificar(); });
+    secure({kTercero, names::LookUp, kDesde, kC1, kHasta, kC2, kVoucher, kSelect, kModify, names::Close});
 }
 
 void WinChgCxCxP::open() {
@@ -102,14 +89,14 @@ std::vector<const data::TableDef*> WinChgCxCxP::usedTables() const {
 }
 
 int WinChgCxCxP::SetUp() {
-    enableControl(kClass, !fixHostClass());
+    enableControl(names::Class, !fixHostClass());
     Titulos();
     return Level::Benign;
 }
 
 void WinChgCxCxP::Titulos() {
     const QString clase = GLO::CLASE.clip().toUpper();
-    window().control(kClass).value = clase == QLatin1String("P") ? S("P") : S("C");
+    window().control(names::Class).value = clase == QLatin1String("P") ? S("P") : S("C");
     QString title = S("Moficación Global de Compromisos Financieros");
     if (clase == QLatin1String("P")) {
         LOC.CLASE = "Pagar";

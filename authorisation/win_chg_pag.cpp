@@ -19,7 +19,6 @@ using namespace zort;
 
 namespace {
 const QString kClassWord = S("?LOC:CLASE");
-const QString kClass = S("?GLO:CLASE");
 const QString kDate = S("?GLO:F_I");
 const QString kCalendar = S("?Button3");
 const QString kAuthorised = S("?GLO:TPCHG");
@@ -27,7 +26,6 @@ const QString kChange = S("?Button4");
 const QString kAuthorise = S("?Button5");
 const QString kReverse = S("?Button6");
 const QString kAnnul = S("?Button10");
-const QString kClose = S("?Close");
 
 // The lines an order window works on: pending ones of orders of some value, or authorised ones
 // not yet posted; of every company, as the row condition narrows them to the company's own.
@@ -56,34 +54,24 @@ QString conditionOf(bool authorised) {
 WinChgPag::WinChgPag() : SecuredWindow(S("Zort1:WinChgPag"), S("Revision de Ordenes Financieras")) {
     shows(kClassWord, S("@s10"), LOC.CLASE);
     check(kAuthorised, S("Reversar Autorizaciones ?"), S("1"), S("0"), GLO::TPCHG);
-    choices(kClass, S("Ordenes de :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}, GLO::CLASE);
+    choices(names::Class, S("Ordenes de :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}, GLO::CLASE);
     entry(kDate, S("Fecha :"), S("@d6."), GLO::F_I);
     button(kCalendar, S("...")).beside = kDate;
     button(kChange, S("Cambiar Condiciones"));
     button(kAuthorise, S("Autorizacion"));
     button(kReverse, S("Reversion"));
     button(kAnnul, S("Anulación"));
-    button(kClose, S("Salir"));
-    setCancelControl(kClose);
+    button(names::Close, S("Salir"));
+    setCancelControl(names::Close);
 
-    onAccepted(kAuthorised, [this](Control&) {
-        Botones();
-        return Level::Benign;
-    });
-    onAccepted(kClass, [this](Control&) {
-        Titulos();
-        return Level::Benign;
-    });
-    onAccepted(kCalendar, [this](Control&) {
+    onPressed(kAuthorised, [this] { Botones(); });
+    onPressed(names::Class, [this] { Titulos(); });
+    onPressed(kCalendar, [this] {
         UpdateAll();
         GLO::F_I = security::O_CALENDAR(GLO::F_I);
         Display();
-        return Level::Benign;
     });
-    onAccepted(kChange, [this](Control&) {
-        opens(false, S(" Para   CAMBIAR "), S("ZORT1:BRWCIGDBCO"));
-        return Level::Benign;
-    });
+    onPressed(kChange, [this] { opens(false, S(" Para   CAMBIAR "), S("ZORT1:BRWCIGDBCO")); });
     // The authorisation, its reversal and the annulment only change order lines: offered with the
     // right to change on this window (Botones), and asked again here.
     onAccepted(kAuthorise, [this](Control&) {
@@ -103,7 +91,7 @@ WinChgPag::WinChgPag() : SecuredWindow(S("Zort1:WinChgPag"), S("Revision de Orde
         Display();
         return Level::Benign;
     });
-    secure({kDate, kChange, kAnnul, kClose, kCalendar, kAuthorise, kReverse});
+    secure({kDate, kChange, kAnnul, names::Close, kCalendar, kAuthorise, kReverse});
 }
 
 void WinChgPag::open() {
@@ -117,7 +105,7 @@ std::vector<const data::TableDef*> WinChgPag::usedTables() const {
 
 int WinChgPag::SetUp() {
     GLO::TPCHG = 0;
-    enableControl(kClass, !fixHostClass());
+    enableControl(names::Class, !fixHostClass());
     GLO::F_I = today();
     Titulos();
     Botones();
@@ -133,7 +121,7 @@ int WinChgPag::Kill() {
 void WinChgPag::Titulos() {
     const QString clase = GLO::CLASE.clip().toUpper();
     LOC.CLASE = clase == QLatin1String("C") ? "Cobrar" : "Pagar";
-    window().control(kClass).value = clase == QLatin1String("P") ? S("P") : S("C");
+    window().control(names::Class).value = clase == QLatin1String("P") ? S("P") : S("C");
     QString title = S("Revision de Ordenes Financieras");
     if (clase == QLatin1String("P")) title = S("Revision de Ordenes de Cuentas Por Pagar");
     if (clase == QLatin1String("C")) title = S("Revision de Ordenes de Cuentas Por Cobrar");
@@ -164,7 +152,7 @@ void WinChgPag::opens(bool authorised, const QString& caption, const QString& pr
     }
     if (LOC.lineas <= 0) {
         inform(S("No existen Ordenes  ") + GLO::CLASE.clip(), caption);
-        window().setFocus(kClass);
+        window().setFocus(names::Class);
         return;
     }
     GLO::ORDEN = "";

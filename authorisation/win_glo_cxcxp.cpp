@@ -17,13 +17,11 @@ using namespace zort;
 
 namespace {
 const QString kClassWord = S("?LOC:CLASE");
-const QString kClass = S("?GLO:CLASE");
 const QString kLimit = S("?Glo:F_D");
 const QString kCalendar = S("?Button3");
 const QString kCriteria = S("?LOC:CRITERIOS");
 const QString kAuthorise = S("?Autorizar");
 const QString kCrossing = S("?Cruce");
-const QString kClose = S("?Close");
 const QString kPending = S("?Button6");
 const QString kReversal = S("?Button5");
 const QString kOrders = S("?Button4");
@@ -33,56 +31,46 @@ WinGloCxCxP::WinGloCxCxP() : SecuredWindow(S("Zort1:WinGloCxCxP"), S("Autorizaci
     shows(kClassWord, S("@s6"), LOC.CLASE);
     // Not bound: the list shows the entry the title routine selects, which for a class other
     // than "P" and "C" is not the class itself.
-    choices(kClass, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}});
+    choices(names::Class, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}});
     entry(kLimit, S("Vencimientos Al :"), S("@d6."), GLO::F_D);
     button(kCalendar, S("C")).beside = kLimit;
     check(kCriteria, S("Utiliza Criterios ?"), S("1"), S("0"), LOC.CRITERIOS);
     button(kAuthorise, S("Autorizar")).iconNamed(S("Aceptar.ICO"));
     button(kCrossing, S("Cruce de Cuentas")).iconNamed(S("informes.ico"));
-    button(kClose, S("Sa&lir")).iconNamed(S("Exits.ico"));
+    button(names::Close, S("Sa&lir")).iconNamed(S("Exits.ico"));
     button(kPending, S("Consultar Facturas por Autorizar")).iconNamed(S("Consultar.ico"));
     button(kReversal, S("Reversar"));
     button(kOrders, S("Consultar Ordenes"));
-    setCancelControl(kClose);
+    setCancelControl(names::Close);
 
-    onAccepted(kClass, [this](Control& list) {
+    onAccepted(names::Class, [this](Control& list) {
         LOC.ClaseElegida = list.value;
         TituloAutorizacion();
         return Level::Benign;
     });
-    onAccepted(kCalendar, [this](Control&) {
+    onPressed(kCalendar, [this] {
         UpdateAll();
         GLO::F_D = security::O_CALENDAR(GLO::F_D);
         Display();
-        return Level::Benign;
     });
-    onAccepted(kAuthorise, [this](Control&) {
-        marking(false);
-        return Level::Benign;
-    });
-    onAccepted(kCrossing, [this](Control&) {
-        marking(true);
-        return Level::Benign;
-    });
-    onAccepted(kPending, [this](Control&) {
+    onPressed(kAuthorise, [this] { marking(false); });
+    onPressed(kCrossing, [this] { marking(true); });
+    onPressed(kPending, [this] {
         UpdateAll();
         openOnOwnThread(S("ZORT1:SLCFCTPAG"));
         Display();
-        return Level::Benign;
     });
-    onAccepted(kReversal, [this](Control&) {
+    onPressed(kReversal, [this] {
         UpdateAll();
         openOnOwnThread(S("YEPW:WINTAGCIGR"));
         Display();
-        return Level::Benign;
     });
-    onAccepted(kOrders, [this](Control&) {
+    onPressed(kOrders, [this] {
         UpdateAll();
         callWithinModule(S("ZORT1:SLCCIG"));
         Display();
-        return Level::Benign;
     });
-    secure({kLimit, kCalendar, kAuthorise, kCrossing, kClose, kPending, kReversal, kOrders});
+    secure({kLimit, kCalendar, kAuthorise, kCrossing, names::Close, kPending, kReversal, kOrders});
 }
 
 void WinGloCxCxP::open() {
@@ -97,14 +85,14 @@ int WinGloCxCxP::SetUp() {
 
 void WinGloCxCxP::BeforeAsk() {
     GLO::QCL.free();
-    enableControl(kClass, !fixHostClass());
+    enableControl(names::Class, !fixHostClass());
     LOC.ClaseElegida = GLO::CLASE.str();
     TituloAutorizacion();
 }
 
 void WinGloCxCxP::TituloAutorizacion() {
     const QString clase = LOC.ClaseElegida.clip().toUpper();
-    window().control(kClass).value = clase == QLatin1String("P") ? S("P") : S("C");
+    window().control(names::Class).value = clase == QLatin1String("P") ? S("P") : S("C");
     QString title = S("Autorizacion Global de Compromisos Financieros");
     if (clase == QLatin1String("P")) {
         LOC.CLASE = "Pagar";

@@ -118,19 +118,10 @@ WinTagFCT2::WinTagFCT2(const QString& origen, const QString& tercero, MarkingSwi
     for (const QString& b : onMarks)
         enableWhen(b, [rows, marked] { return rows() && marked(); });
 
-    onAccepted(kPartial, [this](Control&) {
-        PagoParcial(Invoices, QUFCT1, S("ZORT1:FRMFCTPARCIAL"));
-        return Level::Benign;
-    });
+    onPressed(kPartial, [this] { PagoParcial(Invoices, QUFCT1, S("ZORT1:FRMFCTPARCIAL")); });
     if (crossing)
-        onAccepted(kSecondPartial, [this](Control&) {
-            PagoParcial(Applied, QUFCT2, S("ZORT1:FRMFCTCRUZAR"));
-            return Level::Benign;
-        });
-    onAccepted(Withholdings, [this](Control&) {
-        Retenciones();
-        return Level::Benign;
-    });
+        onPressed(kSecondPartial, [this] { PagoParcial(Applied, QUFCT2, S("ZORT1:FRMFCTCRUZAR")); });
+    onPressed(Withholdings, [this] { Retenciones(); });
     onAccepted(Ok, [this](Control&) {
         if (!holds(SEC.A_ADI)) return Level::Benign;
         UpdateAll();

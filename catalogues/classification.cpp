@@ -27,7 +27,6 @@ namespace {
 const QString kQclCns = S("?QCL:CNS");
 const QString kButton2 = S("?BUTTON2");
 const QString kCancel = S("?CANCEL");
-const QString kTab1 = S("?TAB1");
 } // namespace
 
 using namespace zort::framework;
@@ -142,12 +141,11 @@ public:
         onAccepted(Upper, [this](Control&) { return typedBound(false); });
         onAccepted(LowerButton, [this](Control&) { return pressedBound(true); });
         onAccepted(UpperButton, [this](Control&) { return pressedBound(false); });
-        onAccepted(kButton2, [this](Control&) {
+        onPressed(kButton2, [this] {
             GLO::QCL().ORDEN_CNS = GLO::QCL().CNS;
             GLO::QCL().NOMBRE = GLO::QCL().CLASIFICA.str();
             if (GLO::QCL.put() && GLO::QCL.remove()) insertByOrder();
             close(Response::Completed);
-            return Level::Benign;
         });
 
         secure({kQclCns, Lower, LowerButton, Upper, UpperButton, kButton2, kCancel});
@@ -266,14 +264,14 @@ public:
     WinClaFCTWindow()
         : BrowseManager(QStringLiteral("Zort1:winclaFCT"),
                         QStringLiteral("Seleccion de Campos de Clasificacion")) {
-        tab(kTab1, QStringLiteral("Indicar Forma de Clasificacion"));
+        tab(names::Tab1, QStringLiteral("Indicar Forma de Clasificacion"));
         levels_ = &addList(Levels, GLO::QCL);
         levels_->column(&GLO::QCLRow::CNS, QStringLiteral("Prioridad"), QStringLiteral("@n3"))
             .column(&GLO::QCLRow::CLASIFICA, QStringLiteral("Clasificacion"), QStringLiteral("@s60"))
             .column(&GLO::QCLRow::DESDE, QStringLiteral("Desde"), QStringLiteral("@s20"))
             .column(&GLO::QCLRow::HASTA, QStringLiteral("Hasta"), QStringLiteral("@s20"))
             .column(&GLO::QCLRow::CAMPO, {}, QStringLiteral("@s40"));
-        window().control(Levels).tab = kTab1;
+        window().control(Levels).tab = names::Tab1;
         outsideTabs();
         button(kButton2, QStringLiteral("Indicar Clasificacion"));
         button(LowerButton, QStringLiteral("Aceptar"));
@@ -288,7 +286,7 @@ public:
             levels_->resetFromFile();
             return Level::Benign;
         });
-        onAccepted(LowerButton, [this](Control&) {
+        onPressed(LowerButton, [this] {
             GLO::FILTRADO = "";
             GLO::ORDEN = "";
             for (const GLO::QCLRow& level : GLO::QCL)
@@ -302,7 +300,6 @@ public:
             GLO::FILTRADO = "";
             GLO::ORDEN = "";
             close(Response::Completed);
-            return Level::Benign;
         });
 
         secure({Levels, kButton2, LowerButton, kCancel});

@@ -22,15 +22,12 @@ namespace zort1 {
 
 namespace {
 const QString kLocProgra = S("?LOC:PROGRA");
-const QString kList = S("?LIST");
 } // namespace
 
 using zort::clip;
 using zort::framework::BrowseList;
 
 namespace {
-
-const QString kClase = S("?GLO:CLASE");
 
 // The day columns are wide enough for a due date decades away, the instalment number for more
 // than 99 lines: values the module makes itself show whole.
@@ -173,18 +170,17 @@ CommitmentItemsBrowse::CommitmentItemsBrowse(const QString& securityName, const 
 void CommitmentItemsBrowse::declareTopLine(bool withKind) {
     shows(S("?LOC:CLASE"), S("@s6"), LOC.CLASE);
     if (withKind) shows(kLocProgra, S("@s40"));
-    choices(kClase, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}});
+    choices(names::Class, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}});
     // A class other than "P" shows on the second entry; only the person's choice writes the
     // class, so showing it so changes nothing.
     const auto shown = [] { return isAnyCase(GLO::CLASE.str(), "P") ? S("P") : S("C"); };
-    bindText(kClase, shown, [shown](const QString& chosen) {
+    bindText(names::Class, shown, [shown](const QString& chosen) {
         if (chosen != shown()) GLO::CLASE = chosen;
     });
     if (withKind) bind(kLocProgra, LOC.PROGRA);
-    onAccepted(kClase, [this](Control&) {
+    onPressed(names::Class, [this] {
         MuestraClase();
         applyConditions();
-        return Level::Benign;
     });
 }
 
@@ -241,11 +237,11 @@ BrowseList& CommitmentItemsBrowse::declareCommitments(const std::vector<ItemsCol
 }
 
 BrowseList& CommitmentItemsBrowse::declareItems(const std::vector<ItemsColumn>& columns) {
-    items_ = &addList(kList, FCTI.def());
+    items_ = &addList(names::List, FCTI.def());
     addColumns(*items_, columns, true);
     items_->hiddenColumn(S("CNSFCT"))
         .sortOrder(FCTILLAVE, 1, {}, [] { return QVariantList{FCT().CNSFCT.str()}; })
-        .locator(kList, BrowseList::LocatorKind::Step);
+        .locator(names::List, BrowseList::LocatorKind::Step);
     items_->prepareRow = [this] {
         IPF().clear();
         IPF().COMPANIA = GLO::CIAUSR.str();
@@ -260,9 +256,9 @@ BrowseList& CommitmentItemsBrowse::declareItems(const std::vector<ItemsColumn>& 
 
 int CommitmentItemsBrowse::SetUp() {
     FCT().COMPANIA = GLO::CIAUSR.str();
-    enableControl(kClase);
+    enableControl(names::Class);
     if (!clip(GLO::CLASE_NOM.str()).isEmpty()) {
-        enableControl(kClase, false);
+        enableControl(names::Class, false);
         GLO::CLASE = clip(GLO::CLASE_NOM.str()).left(1);
     } else {
         GLO::CLASE = "P";

@@ -22,18 +22,13 @@ namespace zort1 {
 namespace {
 const QString kTab1 = S("?Tab:1");
 const QString kVcfTransaccion = S("?VCF:TRANSACCION");
-const QString kCallLookup = S("?CallLookup");
 const QString kVcfMoneda = S("?VCF:MONEDA");
-const QString kCallLookup2 = S("?CallLookup:2");
 const QString kVcfPlazo = S("?VCF:PLAZO");
 const QString kVcfAmortizacion = S("?VCF:AMORTIZACION");
 const QString kVcfComprobante = S("?VCF:COMPROBANTE");
-const QString kCallLookup3 = S("?CallLookup:3");
-const QString kCallLookup4 = S("?CallLookup:4");
 const QString kVcfComrobantent = S("?VCF:COMROBANTENT");
 const QString kCallLookup7 = S("?CallLookup:7");
 const QString kVcfFmtoFct = S("?VCF:FMTO_FCT");
-const QString kCallLookup5 = S("?CallLookup:5");
 } // namespace
 
 using namespace zort::framework;
@@ -93,25 +88,25 @@ public:
         entry(Subtype, QStringLiteral("Subtipo :"));
         button(SubtypeButton, QStringLiteral("...")).beside = window().control(Subtype).name;
         catalogue(
-            kVcfTransaccion, S("Transacción :"), kCallLookup, Templates, TRFLLAVE, &VCFRecord::TRANSACCION,
+            kVcfTransaccion, S("Transacción :"), names::LookUp, Templates, TRFLLAVE, &VCFRecord::TRANSACCION,
             [](const QString& code) {
                 TRF().COMPANIA = GLO::CIAUSR.str();
                 TRF().TRANSACCION = code;
             },
             [] { return TRF().TRANSACCION.str(); });
         catalogue(
-            kVcfMoneda, QStringLiteral("Moneda :"), kCallLookup2, Currencies, MNDLLAVE, &VCFRecord::MONEDA,
+            kVcfMoneda, QStringLiteral("Moneda :"), names::LookUp2, Currencies, MNDLLAVE, &VCFRecord::MONEDA,
             [](const QString& code) { MND().MONEDA = code; }, [] { return MND().MONEDA.str(); });
         entry(kVcfPlazo, QStringLiteral("Plazo  :"), QStringLiteral("@n5"));
         entry(kVcfAmortizacion, QStringLiteral("Amortizacion :"), QStringLiteral("@n5"));
         groupBox(QStringLiteral("?Group:Comprobantes"), QStringLiteral("Comprobantes Contables de"));
-        voucher(kVcfComprobante, QStringLiteral("Compromisos :"), kCallLookup3, &VCFRecord::COMPROBANTE);
-        voucher(Orders, QStringLiteral("Ingreso :"), kCallLookup4, &VCFRecord::COMROBANTEEI);
+        voucher(kVcfComprobante, QStringLiteral("Compromisos :"), names::LookUp3, &VCFRecord::COMPROBANTE);
+        voucher(Orders, QStringLiteral("Ingreso :"), names::LookUp4, &VCFRecord::COMROBANTEEI);
         voucher(kVcfComrobantent, QStringLiteral("de Notas :"), kCallLookup7, &VCFRecord::COMROBANTENT);
         voucher(Deferrals, QStringLiteral("Diferidos :"), DeferralsButton, &VCFRecord::COMPROBANTEDFRI);
         groupBox(QStringLiteral("?Group:Formatos"), QStringLiteral("Formatos de"));
         format(NotesFormat, QStringLiteral("Notas Financieras :"), NotesFormatButton, &VCFRecord::FMTO_NDC);
-        format(kVcfFmtoFct, QStringLiteral("Compromisos :"), kCallLookup5, &VCFRecord::FMTO_FCT);
+        format(kVcfFmtoFct, QStringLiteral("Compromisos :"), names::LookUp5, &VCFRecord::FMTO_FCT);
         endGroupBox();
         check(QStringLiteral("?VCF:CONTIND"), QStringLiteral("Contabilizacion Individual ?"),
               QStringLiteral("1"), QStringLiteral("0"));
@@ -149,10 +144,7 @@ public:
         setProcedure(Vouchers, [] { NUBAC::BRWCBT(); });
         setProcedure(Formats, [] { HOSK::BRWPLT(); });
 
-        onAccepted(Class, [this](Control&) {
-            presentByClass();
-            return Level::Benign;
-        });
+        onPressed(Class, [this] { presentByClass(); });
         // The type and subtype windows are called directly: they open in every mode.
         onAccepted(TypeButton, [this](Control&) {
             return commitmentKind([] {
@@ -177,15 +169,15 @@ public:
                 TypeButton,
                 Subtype,
                 kVcfTransaccion,
-                kCallLookup,
+                names::LookUp,
                 kVcfMoneda,
-                kCallLookup2,
+                names::LookUp2,
                 kVcfPlazo,
                 kVcfAmortizacion,
                 kVcfComprobante,
-                kCallLookup3,
+                names::LookUp3,
                 Orders,
-                kCallLookup4,
+                names::LookUp4,
                 Deferrals,
                 DeferralsButton,
                 kVcfComrobantent,
@@ -193,7 +185,7 @@ public:
                 NotesFormat,
                 NotesFormatButton,
                 kVcfFmtoFct,
-                kCallLookup5,
+                names::LookUp5,
                 Ok,
                 Cancel,
                 Help});

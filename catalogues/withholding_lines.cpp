@@ -44,7 +44,6 @@ const QString kFctNFactura = S("?FCT:N_FACTURA");
 const QString kFctIdtercero = S("?FCT:IDTERCERO");
 const QString kLocSaldo = S("?LOC:SALDO");
 const QString kProRazonsocial = S("?PRO:RAZONSOCIAL");
-const QString kTab1 = S("?TAB1");
 const QString kRetNomconcepto = S("?RET:NOMCONCEPTO");
 const QString kIpfDescripcion = S("?IPF:DESCRIPCION");
 } // namespace
@@ -55,21 +54,14 @@ using zort::framework::SystemVariable;
 namespace {
 
 const QString kImputacion = S("?FCTI:IMPUTACION");
-const QString kImputacionLookup = S("?CallLookup");
 const QString kNCheque = S("?FCTI:N_CHEQUE");
-const QString kNChequeLookup = S("?CallLookup:3");
 const QString kBase = S("?FCTI:BASE");
 const QString kCptoReten = S("?FCTI:CPTORETEN");
-const QString kCptoRetenLookup = S("?CallLookup:2");
 const QString kTasa = S("?FCTI:TASA");
 const QString kVrTotal = S("?FCTI:VR_TOTAL");
 const QString kDbCr = S("?FCTI:DB_CR");
 const QString kNtz = S("?FCTI:NTZ");
-const QString kTab2 = S("?TAB2");
-const QString kOk = S("?OK");
 const QString kButton16 = S("?Button16");
-const QString kCancel = S("?Cancel");
-const QString kHelp = S("?Help");
 
 enum Procedure { Imputations = 1, Advances, Withholdings };
 
@@ -151,15 +143,15 @@ class FrmFCTIretWindow final : public zort::framework::FormManager {
 public:
     explicit FrmFCTIretWindow(const SaldoFCTIret& balance)
         : FormManager(S("zort1:FrmFCTIret"), S("Registro de Retenciones"), FCTILLAVE),
-          parameter_(balance.given ? balance.SALDO : 0), Referencias(*this, kTab2) {
+          parameter_(balance.given ? balance.SALDO : 0), Referencias(*this, names::Tab2) {
         shows(kFctNFactura, S("@s16"));
         shows(kFctIdtercero, S("@s21"));
         shows(kLocSaldo, S("@n21.2"));
         shows(kProRazonsocial, S("@s60"));
-        tab(kTab1, S("General"));
+        tab(names::Tab1, S("General"));
         entry(kImputacion, S("Imputacion :"), S("@s16"));
         entry(kNCheque, S("Anticipo :"), S("@s16"));
-        button(kNChequeLookup, S("...")).beside = kNCheque;
+        button(names::LookUp3, S("...")).beside = kNCheque;
         shows(S("?FCTI:N_CUOTA"), S("@n2"));
         entry(kBase, S("Base :"), S("@n21.2"));
         choices(kDbCr, S("Suma/Resta :"), {{S("DB"), S("DB")}, {S("CR"), S("CR")}});
@@ -173,7 +165,7 @@ public:
         shows(S("?FCT:CUOTA"), S("@n15.2"));
         choices(kNtz, S("Contabilizar como :"), {{S("DB"), S("DB")}, {S("CR"), S("CR")}});
         shows(kIpfDescripcion, S("@s60"));
-        tab(kTab2, S("Referencias"));
+        tab(names::Tab2, S("Referencias"));
         for (const zort::plan::Dimension& dim : zort::plan::kDimensions) {
             entry(S(dim.entry), S(dim.prompt), S("@s20"));
             button(S(dim.button), S("...")).beside = S(dim.entry);
@@ -181,12 +173,12 @@ public:
         }
         outsideTabs();
         shows(S("?LOC:MENSAJE"), S("@s60"), LOC.MENSAJE);
-        button(kOk, S("Aceptar"));
+        button(names::Ok, S("Aceptar"));
         button(kButton16, S("Aceptar"));
-        button(kCancel, S("Cancelar"));
-        button(kHelp, S("Ayuda"));
-        setOkControl(kOk);
-        setCancelControl(kCancel);
+        button(names::Cancel, S("Cancelar"));
+        button(names::Help, S("Ayuda"));
+        setOkControl(names::Ok);
+        setCancelControl(names::Cancel);
         setActionTexts(S("Record Will Be Added"), S("Record Will Be Changed"), {});
         bind(kLocSaldo, LOC.SALDO);
         Referencias.bindDescriptions();
@@ -199,71 +191,35 @@ public:
         });
         setProcedure(Withholdings, [] { NUBA0::BRWRET(); });
 
-        lookUp({kImputacion, kImputacionLookup, Imputations, IPFLLAVE,
+        lookUp({kImputacion, names::LookUp, Imputations, IPFLLAVE,
                 [] {
                     IPF().COMPANIA = GLO::CIAUSR.str();
                     IPF().IMPUTACION = FCTI().IMPUTACION.str();
                 },
                 [] { FCTI().IMPUTACION = IPF().IMPUTACION.str(); }, [this] { TraeImputacion(); }});
-        lookUp({kCptoReten, kCptoRetenLookup, Withholdings, RETLLAVE,
+        lookUp({kCptoReten, names::LookUp2, Withholdings, RETLLAVE,
                 [] { RET().CONCEPTO = FCTI().CPTORETEN.str(); },
                 [] { FCTI().CPTORETEN = RET().CONCEPTO.str(); }, [this] { TraeConceptoRetencion(); }});
         onAccepted(kNCheque, [this](Control&) { return EntradaAnticipo(); });
-        onAccepted(kNChequeLookup, [this](Control&) {
+        onPressed(names::LookUp3, [this] {
             MBC().CNSMBC = FCTI().CNSMBC.str();
             if (Run(Advances, Request::Select) == Response::Completed) TomaAnticipo();
             Display();
-            return Level::Benign;
         });
-        onAccepted(kDbCr, [this](Control&) {
-            DescribeNaturaleza();
-            return Level::Benign;
-        });
-        onAccepted(kTasa, [this](Control&) {
-            CalculaRetencion();
-            return Level::Benign;
-        });
-        onAccepted(kButton16, [this](Control&) {
-            close(Response::Cancelled);
-            return Level::Benign;
-        });
+        onPressed(kDbCr, [this] { DescribeNaturaleza(); });
+        onPressed(kTasa, [this] { CalculaRetencion(); });
+        onPressed(kButton16, [this] { close(Response::Cancelled); });
         Referencias.handleControls();
 
-        secure({kImputacion,
-                kImputacionLookup,
-                kNCheque,
-                kNChequeLookup,
-                kBase,
-                kCptoReten,
-                kCptoRetenLookup,
-                kTasa,
-                kVrTotal,
-                S("?FCTI:CCOSTO"),
-                S("?Button13"),
-                S("?FCTI:PROYECTO"),
-                S("?Button7"),
-                S("?FCTI:UBICACION"),
-                S("?Button4"),
-                S("?FCTI:DPTO"),
-                S("?Button8"),
-                S("?FCTI:AREA"),
-                S("?Button15"),
-                S("?FCTI:PRODUCTO"),
-                S("?Button20"),
-                S("?FCTI:GRUPO"),
-                S("?Button21"),
-                S("?FCTI:SUBGRUPO"),
-                S("?Button22"),
-                S("?FCTI:SECCION"),
-                S("?Button11"),
-                S("?FCTI:SUCURSAL"),
-                S("?Button12"),
-                S("?FCTI:IDTERCERO"),
-                S("?Button18"),
-                kOk,
-                kButton16,
-                kCancel,
-                kHelp});
+        secure({kImputacion,    names::LookUp,        kNCheque,       names::LookUp3,
+                kBase,          kCptoReten,           names::LookUp2, kTasa,
+                kVrTotal,       S("?FCTI:CCOSTO"),    S("?Button13"), S("?FCTI:PROYECTO"),
+                S("?Button7"),  S("?FCTI:UBICACION"), S("?Button4"),  S("?FCTI:DPTO"),
+                S("?Button8"),  S("?FCTI:AREA"),      S("?Button15"), S("?FCTI:PRODUCTO"),
+                S("?Button20"), S("?FCTI:GRUPO"),     S("?Button21"), S("?FCTI:SUBGRUPO"),
+                S("?Button22"), S("?FCTI:SECCION"),   S("?Button11"), S("?FCTI:SUCURSAL"),
+                S("?Button12"), S("?FCTI:IDTERCERO"), S("?Button18"), names::Ok,
+                kButton16,      names::Cancel,        names::Help});
     }
 
     int Init() override {
@@ -279,7 +235,7 @@ public:
     }
 
     int TakeAccepted(Control& control) override {
-        if (control.name.compare(kOk, Qt::CaseInsensitive) == 0 && FCTI().VR_TOTAL > 0) LOC.Bloqueo = 1;
+        if (control.name.compare(names::Ok, Qt::CaseInsensitive) == 0 && FCTI().VR_TOTAL > 0) LOC.Bloqueo = 1;
         return FormManager::TakeAccepted(control);
     }
 
@@ -384,9 +340,9 @@ protected:
         if (FCTI().ACUM_PAG > 0 && request() != Request::Insert) {
             LOC.MENSAJE = S("Compromisos no se Modifican, Con Pagos Efectuados");
             // The sheet is its two tabs.
-            enableControl(kTab2, false);
-            enableControl(kTab1, false);
-            showControl(kOk, false);
+            enableControl(names::Tab2, false);
+            enableControl(names::Tab1, false);
+            showControl(names::Ok, false);
         }
         LOC.SALDO = parameter_;
         MuestraAnticipo();
@@ -505,7 +461,7 @@ private:
 
     void MuestraAnticipo() {
         const bool payable = is(FCT().CLASE.str(), "P");
-        for (const QString& c : {kNCheque, kNChequeLookup})
+        for (const QString& c : {kNCheque, names::LookUp3})
             showControl(c, payable);
         Display();
     }
@@ -517,7 +473,7 @@ private:
 
     void HabilitaRetencion() {
         const bool on = !clip(FCTI().CPTORETEN.str()).isEmpty();
-        for (const QString& c : {kBase, kCptoReten, kCptoRetenLookup, kTasa})
+        for (const QString& c : {kBase, kCptoReten, names::LookUp2, kTasa})
             enableControl(c, on);
         Display();
     }
@@ -567,12 +523,11 @@ void FrmFCTIret(const SaldoFCTIret& balance) {
 
 namespace {
 
-const QString kLines = S("?BROWSE:1");
 const QString kInsert = S("?INSERT");
 const QString kChange = S("?CHANGE");
 const QString kDelete = S("?DELETE");
 const QString kClose = S("?CLOSE");
-const QString kHelpB = kHelp;
+const QString kHelpB = names::Help;
 
 bool sameLine(const QRETRow& r, const QString& cnsfct, std::int16_t n) {
     return clip(r.CNSFCT.str()) == clip(cnsfct) && r.N_CUOTA == n;
@@ -609,7 +564,7 @@ public:
         shows(kLocSaldo, S("@n21.2"));
         shows(kProRazonsocial, S("@s60"));
         tab(S("?TAB:2"), S("Items de Factura"));
-        lines_ = &addList(kLines, FCTI.def());
+        lines_ = &addList(names::Browse, FCTI.def());
         lines_->column(S("N_CUOTA"), S("Cuota Número :"), S("@n2"))
             .column(S("IMPUTACION"), S("Imputacion"), S("@s20"))
             .column(S("BASE"), S("Base"), S("@n15.2"))
@@ -626,7 +581,7 @@ public:
             .hiddenColumn(S("N_CHEQUE"))
             .hiddenColumn(S("CNSFCT"))
             .sortOrder(FCTILLAVE, 1, {}, [] { return QVariantList{FCT().CNSFCT.str()}; })
-            .locator(kLines, zort::framework::BrowseList::LocatorKind::Step)
+            .locator(names::Browse, zort::framework::BrowseList::LocatorKind::Step)
             .buttons(kInsert, kChange, kDelete, 1);
         lines_->validate = [this] {
             const FCTIRecord& l = FCTI();

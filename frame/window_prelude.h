@@ -9,6 +9,7 @@
 #include "platform/core/text.h"
 #include "platform/data/globals.h"
 #include "platform/framework/refusal.h"
+#include "platform/framework/secured_window.h"
 #include "platform/framework/window_conventions.h"
 #include "platform/framework/window_manager.h"
 #include "platform/runtime/runtime.h"
@@ -29,6 +30,7 @@ using zort::runtime::Control;
 namespace Level = zort::framework::Level;
 namespace Request = zort::framework::Request;
 namespace Response = zort::framework::Response;
+namespace names = zort::framework::names;
 
 // A literal of the sources, which are UTF-8.
 inline QString S(const char* text) {
@@ -53,6 +55,14 @@ inline bool isAnyCase(const QString& text, const char* value) {
 // Installation type "1": commitments by accounts, with periods and posting.
 inline bool installationOne() {
     return is(GLO::TP_APLICACION.str(), "1");
+}
+
+// The class list ("?GLO:CLASE") of a window: fixed to the class the host gave (GLO::CLASE_NOM),
+// else open and on payables.
+inline void takeHostClass(zort::framework::SecuredWindow& window) {
+    const bool given = !GLO::CLASE_NOM.isBlank();
+    window.enableControl(names::Class, !given);
+    GLO::CLASE = given ? GLO::CLASE_NOM.str() : S("P");
 }
 
 // A month or a day as the two digits the period fields keep.

@@ -37,13 +37,8 @@ using zort::framework::SystemVariable;
 
 namespace {
 
-const QString kNotes = S("?BROWSE:1");
-const QString kLines = S("?LIST");
-const QString kClass = S("?GLO:CLASE");
 const QString kYear = S("?LOC:ANO1");
 const QString kMonth = S("?LOC:MES1");
-const QString kPeriodLookup = S("?CallLookup");
-const QString kSelect = S("?Select:2");
 const QString kInsert3 = S("?Insert:3");
 const QString kChange3 = S("?Change:3");
 const QString kDelete3 = S("?Delete:3");
@@ -53,8 +48,6 @@ const QString kLineChange = S("?Change");
 const QString kLineDelete = S("?Delete");
 const QString kNumber = S("?NDC:N_NOTA");
 const QString kThirdParty = S("?NDC:IDTERCERO");
-const QString kClose = S("?Close");
-const QString kHelp = S("?Help");
 const QString kDebits = S("?NDC:TOTALDEBITO");
 const QString kCredits = S("?NDC:TOTALCREDITO");
 
@@ -68,8 +61,8 @@ const SystemVariable kIndTransaccion{"NDC:Ind_Transaccion", "Manejo de Transacci
 BrwNDC::BrwNDC(const QString& mode) : BrowseManager(S("Zort1:BrwNDC"), S("Notas Financieras")), mode_(mode) {
     buildWindow();
     declareActions();
-    secure({kPeriodLookup, kYear, kMonth, kSelect, kInsert3, kChange3, kDelete3, kPost, kLineInsert,
-            kLineChange, kLineDelete, kNumber, kThirdParty, kClose, kHelp});
+    secure({names::LookUp, kYear, kMonth, names::SelectRow, kInsert3, kChange3, kDelete3, kPost, kLineInsert,
+            kLineChange, kLineDelete, kNumber, kThirdParty, names::Close, names::Help});
     setProcedure(1, [] { NUBA0::SLCCPCA(); });
     setProcedure(2, [this] { ActualizaNota(); });
     setProcedure(3, [this] { EditaLineas(); });
@@ -81,16 +74,16 @@ void BrwNDC::open(const QString& mode) {
 }
 
 void BrwNDC::buildWindow() {
-    button(kPeriodLookup, S("..."));
+    button(names::LookUp, S("..."));
     entry(kYear, S("Periodo :"), S("@s4"), LOC.ANO1);
     entry(kMonth, {}, S("@s2"), LOC.MES1);
     shows(kDebits, S("@n13.2")).prompt = S("Debitos :");
     shows(S("?LOC:CLASE"), S("@s6"), LOC.CLASE);
     shows(kCredits, S("@n13.2")).prompt = S("Creditos :");
-    choices(kClass, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}, GLO::CLASE);
+    choices(names::Class, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}, GLO::CLASE);
 
     const QString values = S("Valores");
-    notes = &addList(kNotes, NDC.def());
+    notes = &addList(names::Browse, NDC.def());
     notes->column(S("N_NOTA"), S("Nota No."), S("@s16"))
         .column(S("CLASENOTA"), S("Clase de Nota"), S("@s1"))
         .column(S("IDTERCERO"), S("Tercero"), S("@s21"))
@@ -132,14 +125,14 @@ void BrwNDC::buildWindow() {
         row[2].colours = framework::postedColours(NDC().EST_CONTAB.clip() == QLatin1String("C"));
     };
 
-    button(kSelect, S("&Seleccionar"));
+    button(names::SelectRow, S("&Seleccionar"));
     button(kInsert3, S("&Insertar"));
     button(kChange3, S("Ca&mbiar"));
     button(kDelete3, S("&Borrar"));
     button(kPost, S("Contabilizar"));
 
     tab(S("?TAB3"), S("Compromisos"));
-    lines = &addList(kLines, NDCH.def());
+    lines = &addList(names::List, NDCH.def());
     lines->column(S("N_FACTURA"), S("Factura"), S("@s16"))
         .column(S("VALOR"), S("Valor de la Nota"), S("@n15.2"), values)
         .column(S("ACUMPAG"), S("Pagado"), S("@n-14.2"), values)
@@ -171,18 +164,17 @@ void BrwNDC::buildWindow() {
     tab(kTab28, S("Por Tercero"));
     entry(kThirdParty, S("Tercero :"), S("@s21"));
     outsideTabs();
-    button(kClose, S("&Salir"));
-    button(kHelp, S("Ayuda"));
-    setCancelControl(kClose);
+    button(names::Close, S("&Salir"));
+    button(names::Help, S("Ayuda"));
+    setCancelControl(names::Close);
 }
 
 void BrwNDC::declareActions() {
-    onAccepted(kClass, [this](Control&) {
+    onPressed(names::Class, [this] {
         // The class is the filter's too: a changed class lists its own notes at once.
         TituloNotas();
         LOC.ClaseFiltro = GLO::CLASE.str();
         ArmaFiltroNotas();
-        return Level::Benign;
     });
     lookUp({kYear,
             {},
@@ -190,14 +182,8 @@ void BrwNDC::declareActions() {
             CPCLLAVE,
             [this] { CPC().ANO = LOC.ANO1.str(); },
             [this] { LOC.ANO1 = CPC().ANO.str(); }});
-    onAccepted(kPeriodLookup, [this](Control&) {
-        periodLookup();
-        return Level::Benign;
-    });
-    onAccepted(kPost, [this](Control&) {
-        ContabilizaNota();
-        return Level::Benign;
-    });
+    onPressed(names::LookUp, [this] { periodLookup(); });
+    onPressed(kPost, [this] { ContabilizaNota(); });
 }
 
 std::vector<const data::TableDef*> BrwNDC::usedTables() const {
@@ -217,19 +203,13 @@ void BrwNDC::readSettings() {
 int BrwNDC::SetUp() {
     NDC().COMPANIA = GLO::CIAUSR.clip();
     // The select button belongs to a browse opened to choose a note.
-    showControl(kSelect, request() == Request::Select);
+    showControl(names::SelectRow, request() == Request::Select);
     readSettings();
     automaticPeriod(LOC.Auto_Fecha, LOC.ANO1, LOC.MES1);
     MuestraPeriodo();
     NoteSplitPending = 0;
     window().alert(runtime::Key::AltF10);
-    enableControl(kClass);
-    if (!GLO::CLASE_NOM.isBlank()) {
-        enableControl(kClass, false);
-        GLO::CLASE = GLO::CLASE_NOM.str();
-    } else {
-        GLO::CLASE = "P";
-    }
+    takeHostClass(*this);
     LOC.ClaseFiltro = installationOne() ? QString() : GLO::CLASE.str();
     ArmaFiltroNotas();
     // Installation "1" only: the posting and the period decide these buttons.
@@ -251,7 +231,7 @@ void BrwNDC::BeforeAsk() {
 
 void BrwNDC::MuestraPeriodo() {
     const bool one = installationOne();
-    for (const QString& c : {kPeriodLookup, kYear, kMonth, kPost})
+    for (const QString& c : {names::LookUp, kYear, kMonth, kPost})
         showControl(c, one);
     if (one) window().alert(runtime::Key::F5);
 }
@@ -265,7 +245,7 @@ void BrwNDC::MuestraTotales() {
 void BrwNDC::TituloNotas() {
     const QString clase = GLO::CLASE.clip().toUpper();
     LOC.CLASE = GLO::CLASE.clip() == QLatin1String("C") ? S("Cobrar") : S("Pagar");
-    window().control(kClass).value = clase == QLatin1String("P") ? S("P") : S("C");
+    window().control(names::Class).value = clase == QLatin1String("P") ? S("P") : S("C");
     QString title = S("Notas de Compromisos Financieros");
     if (clase == QLatin1String("P")) title = S("Notas de Compromisos de Cuentas Por Pagar");
     if (clase == QLatin1String("C")) title = S("Notas de Compromisos de Cuentas Por Cobrar");

@@ -36,7 +36,6 @@ const QString kNumero = S("?NDC:N_NOTA");
 const QString kDia = S("?NDC:DIA");
 const QString kFechaShown = S("?NDC:FECHA:2");
 const QString kTercero = S("?NDC:IDTERCERO");
-const QString kTerceroLookup = S("?CallLookup");
 const QString kClaseNota = S("?NDC:CLASENOTA");
 const QString kFactura = S("?NDC:N_FACTURA");
 const QString kFacturaButton = S("?BUTTON8");
@@ -47,11 +46,9 @@ const QString kCnsFct = S("?NDC:CNSFCT");
 const QString kFecha = S("?NDC:FECHA");
 const QString kCalendario = S("?BUTTON4");
 const QString kTransaccion = S("?NDC:TRANSACCION");
-const QString kTransaccionLookup = S("?CallLookup:2");
 const QString kTrfDescripcion = S("?TRF:DESCRIPCION");
 const QString kAno = S("?IN:ANO");
 const QString kMes = S("?IN:MES");
-const QString kOk = S("?OK");
 const QString kCancel = S("?CANCEL");
 const QString kHelp = S("?HELP");
 
@@ -94,7 +91,7 @@ void FrmNDC::declareWindow() {
     entry(kDia, S("Dia :"), S("@N02"));
     shows(kFechaShown, S("@d6.b"));
     entry(kTercero, S("Tercero :"), S("@s21"));
-    lookUp({kTercero, kTerceroLookup, Parties, PROLLAVE, [] { PRO().IDTERCERO = NDC().IDTERCERO; },
+    lookUp({kTercero, names::LookUp, Parties, PROLLAVE, [] { PRO().IDTERCERO = NDC().IDTERCERO; },
             [] { NDC().IDTERCERO = PRO().IDTERCERO; }});
     shows(S("?PRO:RAZONSOCIAL"), S("@s30"));
     choices(kClaseNota, S("Clase de Nota :"), {{S("Debito"), S("D")}, {S("Credito"), S("C")}});
@@ -111,7 +108,7 @@ void FrmNDC::declareWindow() {
     button(kCalendario, S("..."));
     if (config_.transactionFields) {
         entry(kTransaccion, S("Transacción :"), S("@s16"));
-        lookUp({kTransaccion, kTransaccionLookup, Templates, TRFLLAVE,
+        lookUp({kTransaccion, names::LookUp2, Templates, TRFLLAVE,
                 [] {
                     TRF().COMPANIA = GLO::CIAUSR;
                     TRF().TRANSACCION = NDC().TRANSACCION;
@@ -123,50 +120,31 @@ void FrmNDC::declareWindow() {
         bind(shows(kMes, S("@s2")).name, MES);
     }
     outsideTabs();
-    button(kOk, S("&Aceptar"));
-    button(kCancel, S("&Cancelar"));
-    button(kHelp, S("Ayuda"));
-    setOkControl(kOk);
-    setCancelControl(kCancel);
+    closingButtons({.okText = S("&Aceptar"), .cancelText = S("&Cancelar"), .cancel = kCancel, .help = kHelp});
 
     if (!config_.secured.isEmpty())
         secure(config_.secured);
     else
-        secure({kNumero, kDia, kTercero, kTerceroLookup, kFactura, kFacturaButton, kCuota, kValor, kFecha,
-                kCalendario, kTransaccion, kTransaccionLookup, kOk, kCancel, kHelp});
+        secure({kNumero, kDia, kTercero, names::LookUp, kFactura, kFacturaButton, kCuota, kValor, kFecha,
+                kCalendario, kTransaccion, names::LookUp2, names::Ok, kCancel, kHelp});
 }
 
 void FrmNDC::declareHandlers() {
-    onAccepted(kDia, [this](Control&) {
-        diaAceptado();
-        return Level::Benign;
-    });
-    onAccepted(kFactura, [this](Control&) {
-        facturaAceptada();
-        return Level::Benign;
-    });
-    onAccepted(kFacturaButton, [this](Control&) {
-        botonFactura();
-        return Level::Benign;
-    });
-    onAccepted(kCuota, [this](Control&) {
+    onPressed(kDia, [this] { diaAceptado(); });
+    onPressed(kFactura, [this] { facturaAceptada(); });
+    onPressed(kFacturaButton, [this] { botonFactura(); });
+    onPressed(kCuota, [this] {
         if (config_.expenseFillsValue && !(NDC().VALORT > 0)) {
             NDC().VALORT = NDC().CUOTA;
             if (window().find(kGeneracion)) window().setFocus(kGeneracion);
         }
         Display();
-        return Level::Benign;
     });
-    onAccepted(kCalendario, [this](Control&) {
+    onPressed(kCalendario, [this] {
         NDC().FECHA = security::O_CALENDAR(NDC().FECHA);
         Display();
-        return Level::Benign;
     });
-    if (config_.transactionFields)
-        onAccepted(kGeneracion, [this](Control&) {
-            SeleccionaGeneracion();
-            return Level::Benign;
-        });
+    if (config_.transactionFields) onPressed(kGeneracion, [this] { SeleccionaGeneracion(); });
 }
 
 std::vector<const data::TableDef*> FrmNDC::usedTables() const {
@@ -199,7 +177,7 @@ int FrmNDC::SetUp() {
 
 void FrmNDC::VisibilidadTransaccion() {
     if (!config_.transactionFields) return;
-    for (const QString& c : {kTransaccion, kTransaccionLookup, kTrfDescripcion, kValor, kGeneracion})
+    for (const QString& c : {kTransaccion, names::LookUp2, kTrfDescripcion, kValor, kGeneracion})
         showControl(c, false);
     LOC.IndTransaccion = byteOf(kIndTransaccion);
     const bool two = is(GLO::TP_APLICACION.str(), "2");
@@ -207,7 +185,7 @@ void FrmNDC::VisibilidadTransaccion() {
     showControl(kValor, shown);
     showControl(kGeneracion, shown);
     if (two && LOC.IndTransaccion == 1)
-        for (const QString& c : {kTransaccion, kTransaccionLookup, kTrfDescripcion})
+        for (const QString& c : {kTransaccion, names::LookUp2, kTrfDescripcion})
             showControl(c);
 }
 

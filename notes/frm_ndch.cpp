@@ -55,27 +55,18 @@ using zort::plan::roundTo;
 namespace {
 
 const QString kImputacion = S("?NDCH:IMPUTACION");
-const QString kImputacionLookup = S("?CallLookup:2");
 const QString kFactura = S("?NDCH:N_FACTURA");
-const QString kFacturaLookup = S("?CallLookup");
 const QString kValor = S("?NDCH:VALOR");
 const QString kMoneda = S("?NDCH:MONEDA");
-const QString kMonedaLookup = S("?CallLookup:3");
 const QString kCptoReten = S("?NDCH:CPTORETEN");
-const QString kCptoRetenLookup = S("?CallLookup:4");
 const QString kTasa = S("?NDCH:TASA");
 const QString kBase = S("?NDCH:BASE");
 const QString kDbCr = S("?NDCH:DB_CR");
 const QString kCxpCxc = S("?NDCH:CXP_CXC");
 const QString kInvPol = S("?NDCH:INV_POLCONTABLE");
 const QString kTerceroEntry = S("?NDCH:IDTERCERO");
-const QString kTerceroLookup = S("?CallLookup:5");
 const QString kTab1 = S("?TAB:1");
-const QString kTab2 = S("?TAB2"); // FrmNDCH's references
 const QString kTab3 = S("?TAB3"); // FrmNDCHc's references, on their own sheet
-const QString kOk = S("?OK");
-const QString kCancel = S("?Cancel");
-const QString kHelp = S("?Help");
 
 enum Picker { Imputations = 1, Commitments, Currencies, Withholdings, ThirdParties };
 
@@ -252,7 +243,7 @@ FrmNDCHWindow::FrmNDCHWindow(Kind kind)
     : FormManager(kind == Kind::Free ? S("Zort1:FrmNDCHc") : S("Zort1:FrmNDCH"),
                   S("Registro de Notas Financieras"), NDCHLLAVE),
       kind_(kind) {
-    referencias_ = std::make_unique<NoteReferences>(*this, free() ? kTab3 : kTab2);
+    referencias_ = std::make_unique<NoteReferences>(*this, free() ? kTab3 : names::Tab2);
     buildWindow();
     declareLookUps();
     secureControls();
@@ -303,7 +294,7 @@ void FrmNDCHWindow::buildWindow() {
     entry(kBase, S("Base :"), free() ? S("@n15.2") : S("@n20.2"));
     if (!free()) {
         shows(S("?RET:NOMCONCEPTO"), S("@s40"));
-        tab(kTab2, S("Referencias"));
+        tab(names::Tab2, S("Referencias"));
         dimensions(kBoundOrder);
     } else {
         shows(kLocMensaje, S("@s43"));
@@ -314,11 +305,7 @@ void FrmNDCHWindow::buildWindow() {
         shows(S(t.description), S(t.descriptionPicture));
     }
     outsideTabs();
-    button(kOk, S("&Aceptar"));
-    button(kCancel, S("&Cancelar"));
-    button(kHelp, S("Ayuda"));
-    setOkControl(kOk);
-    setCancelControl(kCancel);
+    closingButtons({.okText = S("&Aceptar"), .cancelText = S("&Cancelar")});
     setActionTexts(S("Adding a CUE Record"), S("Changing a CUE Record"), {});
     if (!free()) bind(kLocClasenota, LOC.CLASENOTA);
     if (free()) bind(kLocMensaje, LOC.MENSAJE);
@@ -333,13 +320,13 @@ void FrmNDCHWindow::secureControls() {
         dims << S(dim.entry) << S(dim.button);
     }
     if (!free())
-        secure(QStringList{kImputacion, kImputacionLookup, kFactura, kFacturaLookup, kValor, kMoneda,
-                           kMonedaLookup, kCptoReten, kCptoRetenLookup, kTasa, kBase}
-               << dims << QStringList{kOk, kCancel, kHelp});
+        secure(QStringList{kImputacion, names::LookUp2, kFactura, names::LookUp, kValor, kMoneda,
+                           names::LookUp3, kCptoReten, names::LookUp4, kTasa, kBase}
+               << dims << QStringList{names::Ok, names::Cancel, names::Help});
     else
-        secure(QStringList{kImputacion, kImputacionLookup, kValor, kFactura, kFacturaLookup, kMoneda,
-                           kMonedaLookup, kCptoReten, kCptoRetenLookup, kTasa, kBase}
-               << dims << QStringList{kTerceroEntry, kTerceroLookup, kOk, kCancel, kHelp});
+        secure(QStringList{kImputacion, names::LookUp2, kValor, kFactura, names::LookUp, kMoneda,
+                           names::LookUp3, kCptoReten, names::LookUp4, kTasa, kBase}
+               << dims << QStringList{kTerceroEntry, names::LookUp5, names::Ok, names::Cancel, names::Help});
 }
 
 void FrmNDCHWindow::declareLookUps() {
@@ -354,7 +341,7 @@ void FrmNDCHWindow::declareLookUps() {
         IPF().IMPUTACION = NDCH().IMPUTACION.str();
     };
     if (!free()) {
-        lookUp({kImputacion, kImputacionLookup, Imputations, IPFLLAVE, primeImputation,
+        lookUp({kImputacion, names::LookUp2, Imputations, IPFLLAVE, primeImputation,
                 [] { NDCH().IMPUTACION = IPF().IMPUTACION.str(); },
                 [this] {
                     referencias_->CargaReferencias();
@@ -362,11 +349,11 @@ void FrmNDCHWindow::declareLookUps() {
                     Display();
                 }});
     } else {
-        besideButton(kImputacionLookup, kImputacion);
+        besideButton(names::LookUp2, kImputacion);
         onAccepted(kImputacion, [this](Control&) { return ImputacionEntrada(); });
-        onAccepted(kImputacionLookup, [this](Control&) { return ImputacionBoton(); });
+        onAccepted(names::LookUp2, [this](Control&) { return ImputacionBoton(); });
     }
-    lookUp({kFactura, kFacturaLookup, Commitments, FCTLLAVE,
+    lookUp({kFactura, names::LookUp, Commitments, FCTLLAVE,
             [this] {
                 FiltroFacturas();
                 FCT().COMPANIA = GLO::CIAUSR.str();
@@ -375,16 +362,13 @@ void FrmNDCHWindow::declareLookUps() {
                 FCT().N_FACTURA = NDCH().N_FACTURA.str();
             },
             [] { NDCH().N_FACTURA = FCT().N_FACTURA.str(); }});
-    lookUp({kMoneda, kMonedaLookup, Currencies, MNDLLAVE, [] { MND().MONEDA = NDCH().MONEDA.str(); },
+    lookUp({kMoneda, names::LookUp3, Currencies, MNDLLAVE, [] { MND().MONEDA = NDCH().MONEDA.str(); },
             [] { NDCH().MONEDA = MND().MONEDA.str(); }});
-    besideButton(kCptoRetenLookup, kCptoReten);
+    besideButton(names::LookUp4, kCptoReten);
     onAccepted(kCptoReten, [this](Control&) { return ConceptoAceptado(false); });
-    onAccepted(kCptoRetenLookup, [this](Control&) { return ConceptoAceptado(true); });
+    onAccepted(names::LookUp4, [this](Control&) { return ConceptoAceptado(true); });
     for (const QString& c : {kTasa, kBase})
-        onAccepted(c, [this](Control&) {
-            CalculaRetencion();
-            return Level::Benign;
-        });
+        onPressed(c, [this] { CalculaRetencion(); });
     if (free()) {
         lookUp({kTerceroEntry,
                 {},
@@ -393,8 +377,8 @@ void FrmNDCHWindow::declareLookUps() {
                 [] { PRO().IDTERCERO = NDCH().IDTERCERO.str(); },
                 [] { NDCH().IDTERCERO = PRO().IDTERCERO.str(); }});
         // The button refreshes the third party's dimension; the entry does not.
-        besideButton(kTerceroLookup, kTerceroEntry);
-        onAccepted(kTerceroLookup, [this](Control&) {
+        besideButton(names::LookUp5, kTerceroEntry);
+        onPressed(names::LookUp5, [this] {
             Update(kTerceroEntry);
             PRO().IDTERCERO = NDCH().IDTERCERO.str();
             if (Run(ThirdParties, Request::Select) == Response::Completed)
@@ -403,7 +387,6 @@ void FrmNDCHWindow::declareLookUps() {
             GLO::INDICE = referencias_->Indice[kTercero];
             referencias_->HabilitaReferencia();
             Display();
-            return Level::Benign;
         });
     }
 }
@@ -499,7 +482,7 @@ void FrmNDCHWindow::BeforeAsk() {
     if (!free()) LOC.CLASENOTA = is(clip(NDC().CLASENOTA.str()).toUpper(), "D") ? S("Debito") : S("Credito");
     Display();
     if (!free())
-        showControl(kTab2, false);
+        showControl(names::Tab2, false);
     else
         enableControl(kTab3, false);
     if (request() == Request::Insert)
@@ -571,7 +554,7 @@ void FrmNDCHWindow::ConceptoImputacion() {
 }
 
 void FrmNDCHWindow::HabilitaRetencion() {
-    for (const QString& c : {kBase, kCptoRetenLookup, kTasa, kCptoReten})
+    for (const QString& c : {kBase, names::LookUp4, kTasa, kCptoReten})
         enableControl(c);
     Display();
 }
@@ -582,7 +565,7 @@ void FrmNDCHWindow::DeshabilitaRetencion() {
     window().setRequired(kBase, false);
     window().setRequired(kCptoReten, false);
     if (!rateKept) window().setRequired(kTasa, false);
-    for (const QString& c : {kBase, kCptoRetenLookup, kCptoReten})
+    for (const QString& c : {kBase, names::LookUp4, kCptoReten})
         enableControl(c, false);
     enableControl(kTasa, rateKept);
     if (!free()) {
@@ -666,13 +649,13 @@ void FrmNDCHWindow::BloqueaLinea() {
         enableControl(S(kNoteDimensions[d].entry), false);
         enableControl(S(kNoteDimensions[d].button), false);
     }
-    for (const QString& c : {kImputacion, kImputacionLookup, kValor, kMoneda, kMonedaLookup})
+    for (const QString& c : {kImputacion, names::LookUp2, kValor, kMoneda, names::LookUp3})
         enableControl(c, false);
     if (free())
         for (const QString& c : {kDbCr, kTasa})
             enableControl(c, false);
     if (!clip(NDCH().N_FACTURA.str()).isEmpty())
-        for (const QString& c : {kFactura, kFacturaLookup})
+        for (const QString& c : {kFactura, names::LookUp})
             enableControl(c, false);
     Display();
 }
@@ -685,7 +668,7 @@ void FrmNDCHWindow::BloqueaNotaConPagos() {
         LOC.MENSAJE = S("Notas no se Modifican, Con Pagos Efectuados");
         enableControl(kTab1, false);
         enableControl(kTab3, false);
-        showControl(kOk, false);
+        showControl(names::Ok, false);
     }
     Display();
 }

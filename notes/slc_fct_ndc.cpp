@@ -26,9 +26,6 @@ using zort::framework::BrowseList;
 
 namespace {
 
-const QString kCommitments = S("?BROWSE:1");
-const QString kItems = S("?LIST");
-const QString kClase = S("?GLO:CLASE");
 const QString kTercero = S("?FCT:IDTERCERO");
 const QString kFactura = S("?LOC:FACTURA");
 const QString kRefresh = S("?BUTTON5");
@@ -50,11 +47,12 @@ public:
         shows(S("?LOC:PROGRA"), S("@s40"), LOC.PROGRA);
         shows(S("?LOC:IDTERCERO"), S("@s16"), LOC.IDTERCERO);
         shows(S("?LOC:TOTAL"), S("@n10"), LOC.TOTAL);
-        choices(kClase, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}, GLO::CLASE);
+        choices(names::Class, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}},
+                GLO::CLASE);
 
         const QString fechas = S("Fechas");
         const QString dias = S("Dias");
-        commitments_ = &addList(kCommitments, FCT.def());
+        commitments_ = &addList(names::Browse, FCT.def());
         commitments_->column(S("IDTERCERO"), S("Tercero"), S("@s20"))
             .column(S("N_FACTURA"), S("Factura"), S("@s16"))
             .column(S("F_FACTURA"), S("Factura"), S("@d5."), fechas)
@@ -85,7 +83,7 @@ public:
         outsideTabs();
         shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
 
-        items_ = &addList(kItems, FCTI.def());
+        items_ = &addList(names::List, FCTI.def());
         items_->column(S("N_CUOTA"), S("Cuota Número :"), S("@n2"))
             .column(S("IMPUTACION"), S("Imputacion"), S("@s16"))
             .column(S("F_P_C"), S("Vencimiento"), S("@d5."))
@@ -110,28 +108,21 @@ public:
         button(kHelp, S("A&yuda"));
         setCancelControl(kClose);
 
-        onAccepted(kClase, [this](Control&) {
-            AplicaClase();
-            return Level::Benign;
-        });
-        onAccepted(kFactura, [this](Control&) {
-            instala(filtroPropio(true));
-            return Level::Benign;
-        });
-        onAccepted(kRefresh, [this](Control&) {
-            for (const QString& c : {kClase, kFactura, kTercero})
+        onPressed(names::Class, [this] { AplicaClase(); });
+        onPressed(kFactura, [this] { instala(filtroPropio(true)); });
+        onPressed(kRefresh, [this] {
+            for (const QString& c : {names::Class, kFactura, kTercero})
                 Update(c);
             instala(filtroPropio(false));
-            return Level::Benign;
         });
         onAccepted(kSelect, [this](Control&) { return choose(); });
         // The names, seller and collector shown are the highlighted row's, not the last one loaded.
-        onNewSelection(kCommitments, [this](Control&) {
+        onNewSelection(names::Browse, [this](Control&) {
             PreparaCompromiso();
             Display();
             return Level::Benign;
         });
-        onNewSelection(kItems, [this](Control&) {
+        onNewSelection(names::List, [this](Control&) {
             PreparaItem();
             Display();
             return Level::Benign;
@@ -175,13 +166,7 @@ protected:
 
     int SetUp() override {
         FCT().COMPANIA = GLO::CIAUSR.str();
-        enableControl(kClase);
-        if (!GLO::CLASE_NOM.isBlank()) {
-            enableControl(kClase, false);
-            GLO::CLASE = GLO::CLASE_NOM.str();
-        } else {
-            GLO::CLASE = "P";
-        }
+        takeHostClass(*this);
         AplicaClase();
         LOC.PROGRA = S("General");
         if (isAnyCase(GLO::TP_REV.str(), "Programadas"))
@@ -194,7 +179,7 @@ protected:
     }
 
     int TakeDoubleClick(Control& c) override {
-        if (c.name.compare(kCommitments, Qt::CaseInsensitive) == 0) return choose();
+        if (c.name.compare(names::Browse, Qt::CaseInsensitive) == 0) return choose();
         return BrowseManager::TakeDoubleClick(c);
     }
 

@@ -22,15 +22,9 @@ const QString kTab2 = S("?Tab:2");
 using namespace zort;
 
 namespace {
-const QString kNotes = S("?BROWSE:1");
-const QString kLines = S("?LIST");
-const QString kClass = S("?GLO:CLASE");
-const QString kSelect = S("?Select:2");
 const QString kNumber = S("?NDC:N_NOTA");
 const QString kThirdParty = S("?NDC:IDTERCERO");
 const QString kName = S("?PRO:RAZONSOCIAL");
-const QString kClose = S("?Close");
-const QString kHelp = S("?Help");
 const QString kValues = S("Valores");
 } // namespace
 
@@ -43,17 +37,16 @@ NotasPorClase::NotasPorClase(const QString& securityName, const QString& caption
 
 void NotasPorClase::classControls() {
     shows(S("?LOC:CLASE"), S("@s6"), LOC.CLASE);
-    choices(kClass, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}, GLO::CLASE);
-    onAccepted(kClass, [this](Control&) {
+    choices(names::Class, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}, GLO::CLASE);
+    onPressed(names::Class, [this] {
         TituloNotas();
         classChanged();
         notes->resetFromFile();
-        return Level::Benign;
     });
 }
 
 framework::BrowseList& NotasPorClase::notesList() {
-    notes = &addList(kNotes, NDC.def());
+    notes = &addList(names::Browse, NDC.def());
     notes->column(S("N_NOTA"), S("Nota No."), S("@s16"))
         .column(S("CLASENOTA"), S("Clase de Nota"), S("@s1"))
         .column(S("IDTERCERO"), S("Tercero"), S("@s21"))
@@ -68,7 +61,7 @@ framework::BrowseList& NotasPorClase::notesList() {
         readNoteThirdParty();
         LOC.SALDO = NDC().VALORT - NDC().ACUMPAG;
     };
-    onNewSelection(kNotes, [this](Control&) {
+    onNewSelection(names::Browse, [this](Control&) {
         showThirdParty();
         return Level::Benign;
     });
@@ -84,7 +77,7 @@ void NotasPorClase::orderTabs() {
 }
 
 framework::BrowseList& NotasPorClase::linesList() {
-    lines = &addList(kLines, NDCH.def());
+    lines = &addList(names::List, NDCH.def());
     lines->sortOrder(NDCHLLAVE, 1, {}, [] { return QVariantList{NDC().NDCCNS.str()}; });
     notes->refreshes(*lines);
     return *lines;
@@ -97,14 +90,8 @@ void NotasPorClase::showThirdParty() {
 
 int NotasPorClase::SetUp() {
     NDC().COMPANIA = GLO::CIAUSR.clip();
-    showControl(kSelect, request() == Request::Select);
-    enableControl(kClass);
-    if (!GLO::CLASE_NOM.isBlank()) {
-        enableControl(kClass, false);
-        GLO::CLASE = GLO::CLASE_NOM.str();
-    } else {
-        GLO::CLASE = "P";
-    }
+    showControl(names::SelectRow, request() == Request::Select);
+    takeHostClass(*this);
     return Level::Benign;
 }
 
@@ -116,7 +103,7 @@ void NotasPorClase::BeforeAsk() {
 void NotasPorClase::TituloNotas() {
     const QString clase = GLO::CLASE.clip().toUpper();
     LOC.CLASE = is(GLO::CLASE.str(), "C") ? S("Cobrar") : S("Pagar");
-    window().control(kClass).value = clase == QLatin1String("P") ? S("P") : S("C");
+    window().control(names::Class).value = clase == QLatin1String("P") ? S("P") : S("C");
     QString title = S("Consultar Notas de Compromisos Financieros");
     if (clase == QLatin1String("P")) title = S("Consultar Notas de Compromisos de Cuentas Por Pagar");
     if (clase == QLatin1String("C")) title = S("Notas de Compromisos de Cuentas Por Cobrar");
@@ -127,7 +114,7 @@ void NotasPorClase::TituloNotas() {
 SlcNDC::SlcNDC() : NotasPorClase(S("Zort1:SlcNDC"), S("Consultar Notas Financieras")) {
     classControls();
     notesList().hiddenColumn(S("NDCCNS")).hiddenColumn(S("COMPANIA")).hiddenColumn(S("CLASE"));
-    button(kSelect, S("&Seleccionar"));
+    button(names::SelectRow, S("&Seleccionar"));
     tab(S("?Tab:3"), S("Compromisos"));
     linesList()
         .column(S("N_FACTURA"), S("Factura"), S("@s16"))
@@ -151,10 +138,10 @@ SlcNDC::SlcNDC() : NotasPorClase(S("Zort1:SlcNDC"), S("Consultar Notas Financier
     };
     shows(kName, S("@s60"));
     orderTabs();
-    button(kClose, S("&Salir"));
-    button(kHelp, S("Ayuda"));
-    setCancelControl(kClose);
-    secure({kSelect, kNumber, kThirdParty, kClose, kHelp});
+    button(names::Close, S("&Salir"));
+    button(names::Help, S("Ayuda"));
+    setCancelControl(names::Close);
+    secure({names::SelectRow, kNumber, kThirdParty, names::Close, names::Help});
 }
 
 void SlcNDC::open() {

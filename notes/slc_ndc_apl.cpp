@@ -36,10 +36,7 @@ using zort::runtime::Control;
 namespace {
 const QString kStart = S("?BUTTON4");
 const QString kMode = S("?GLO:TPAPLNDC");
-const QString kSelect = S("?Select:2");
 const QString kChange = S("?Change");
-const QString kClose = S("?Close");
-const QString kHelp = S("?Help");
 const QString kValues = S("Valores");
 } // namespace
 
@@ -56,7 +53,7 @@ SlcNDCapl::SlcNDCapl() : NotasPorClase(S("Zort1:SlcNDCapl"), S("Aplicacion de No
         .hiddenColumn(S("COMPANIA"))
         .hiddenColumn(S("CLASE"));
     notes->buttons({}, kChange, {}, 1);
-    button(kSelect, S("&Seleccionar"));
+    button(names::SelectRow, S("&Seleccionar"));
     tab(S("?Tab:3"), S("Compromisos"));
     linesList()
         .column(S("N_FACTURA"), S("Factura"), S("@s16"))
@@ -73,23 +70,18 @@ SlcNDCapl::SlcNDCapl() : NotasPorClase(S("Zort1:SlcNDCapl"), S("Aplicacion de No
     shows(S("?PRO:RAZONSOCIAL"), S("@s40"));
     button(kChange, S("Aplicar"));
     orderTabs();
-    button(kClose, S("&Salir"));
-    button(kHelp, S("Ayuda"));
-    setCancelControl(kClose);
+    button(names::Close, S("&Salir"));
+    button(names::Help, S("Ayuda"));
+    setCancelControl(names::Close);
     setProcedure(1, [this] { FrmNDCapl(); });
-    onAccepted(kMode, [this](Control&) {
-        FiltroAplicacion();
-        return Level::Benign;
-    });
-    onAccepted(kStart, [this](Control&) {
-        InicioDirecto();
-        return Level::Benign;
-    });
+    onPressed(kMode, [this] { FiltroAplicacion(); });
+    onPressed(kStart, [this] { InicioDirecto(); });
     // Only a note the list shows and the user chose: the buffer may still hold another one, left
     // by the last window that read a note.
     enableWhen(kStart, [this] { return rowChosen(); });
     enableWhen(kChange, [this] { return rowChosen(); });
-    secure({kStart, kSelect, kChange, S("?NDC:N_NOTA"), S("?NDC:IDTERCERO"), kClose, kHelp});
+    secure({kStart, names::SelectRow, kChange, S("?NDC:N_NOTA"), S("?NDC:IDTERCERO"), names::Close,
+            names::Help});
     APL.refillNotes = [this] { notes->resetFromFile(); };
 }
 

@@ -21,7 +21,6 @@ using namespace zort;
 namespace {
 const QString kTipo = S("?LOC:TIPO");
 const QString kButton = S("?Button1");
-const QString kClose = S("?Close");
 } // namespace
 
 WinActNDC::WinActNDC(const QString& key)
@@ -38,13 +37,13 @@ WinActNDC::WinActNDC(const QString& key)
     window().add(Control::option(kTipo, S("Tipo :"), {{S("Pagar"), S("P")}, {S("Autorizar"), S("A")}}));
     bind(kTipo, LOC.TIPO);
     button(kButton, S("Realizar Actualizacion"));
-    button(kClose, S("Salir"));
-    setCancelControl(kClose);
+    button(names::Close, S("Salir"));
+    setCancelControl(names::Close);
     onAccepted(kButton, [this](Control&) {
         close(ProcesoActualizacion() ? Response::Completed : Response::Cancelled);
         return Level::Notify;
     });
-    secure({kButton, kClose});
+    secure({kButton, names::Close});
 }
 
 void WinActNDC::open(const QString& key) {

@@ -19,7 +19,6 @@
 namespace zort1 {
 
 namespace {
-const QString kTab1 = S("?TAB1");
 const QString kTab3 = S("?TAB3");
 } // namespace
 
@@ -59,7 +58,7 @@ void stopOnRefusal() {
 
 WinFCT_NDC::WinFCT_NDC()
     : SecuredWindow(S("Zort1:WinFCT_NDC"), S("Seleccion de Facturas para Notas Financieras")) {
-    tab(kTab1, S("Facturas"));
+    tab(names::Tab1, S("Facturas"));
     Control invoices =
         Control::list(kInvoices, {column("Qu FCT 1 : llave", "@s41", 0), column("Consecutivo", "@s40", 0),
                                   column("Nro Factura", "@s20", 47), column("Valor", "@n-17.2", 50),
@@ -68,7 +67,7 @@ WinFCT_NDC::WinFCT_NDC()
                                   column("Vr por Aplicar Notas", "@n-21.2", 69),
                                   column("Saldo Final", "@n-21.2", 51), column("Estado", "@s1", 0),
                                   column("Emisión", "@d6.", 45), column("Vencimiento", "@d6.", 40)});
-    invoices.tab = kTab1;
+    invoices.tab = names::Tab1;
     window().add(std::move(invoices));
     button(kSelect, S("Seleccionar"));
     button(kExit, S("Salir"));

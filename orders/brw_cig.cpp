@@ -46,17 +46,10 @@ const QString kFD = S("?LOC:F_D");
 const QString kFH = S("?LOC:F_H");
 const QString kCalD = S("?Button13");
 const QString kCalH = S("?Button14");
-const QString kClass = S("?GLO:CLASE");
-const QString kOrders = S("?BROWSE:1");
-const QString kSelect = S("?Select:2");
 const QString kNumber = S("?CIG:N_CBTE");
 const QString kThird = S("?CIG:IDTERCERO");
 const QString kType = S("?CIG:TIPO");
 const QString kDate = S("?CIG:FECHA");
-const QString kClose = S("?Close");
-const QString kHelp = S("?Help");
-const QString kDetails = S("?LIST:2");
-const QString kLines = S("?LIST");
 const QString kInsert = S("?Insert"), kChange = S("?Change"), kDelete = S("?Delete");
 const QString kInsert2 = S("?Insert:2"), kChange2 = S("?Change:2"), kDelete2 = S("?Delete:2");
 const QString kInsert3 = S("?Insert:3"), kChange3 = S("?Change:3"), kDelete3 = S("?Delete:3");
@@ -86,8 +79,9 @@ bool endOfScan() {
 
 BrwCIG::BrwCIG() : BrowseManager(S("Zort1:BrwCIG"), S("Ordenes")) {
     buildWindow();
-    secure({kFD,   kCalD,    kCalH,    kSelect,  kNumber, kThird,  kType,   kDate,    kFH,      kClose,
-            kHelp, kInsert3, kChange3, kDelete3, kInsert, kChange, kDelete, kInsert2, kChange2, kDelete2});
+    secure({kFD,     kCalD,   kCalH,        names::SelectRow, kNumber,  kThird,   kType,
+            kDate,   kFH,     names::Close, names::Help,      kInsert3, kChange3, kDelete3,
+            kInsert, kChange, kDelete,      kInsert2,         kChange2, kDelete2});
     setProcedure(1, [] { FrmCIG::open(); });
     setProcedure(2, [this] { FrmCIGD(); });
     setProcedure(3, [] { FrmCIGH::open(); });
@@ -102,9 +96,9 @@ void BrwCIG::buildWindow() {
     shows(kClase, S("@s10"), LOC.CLASE);
     entry(kFD, S("Desde :"), S("@d6."), LOC.F_D);
     button(kCalD, S("..."));
-    choices(kClass, S("Clase :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}, GLO::CLASE);
+    choices(names::Class, S("Clase :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}, GLO::CLASE);
 
-    orders = &addList(kOrders, CIG.def());
+    orders = &addList(names::Browse, CIG.def());
     orders->column(S("N_ORDEN"), S("Nro de Orden"), S("@s16"))
         .column(S("N_CBTE"), S("Comprobante"), S("@s16"));
     orderColumns(*orders, S("@s40"));
@@ -112,7 +106,7 @@ void BrwCIG::buildWindow() {
     orders->validate = [] {
         return CIG().CLASE.clip() == GLO::CLASE.clip() && CIG().ORIGEN.clip() != QLatin1String("CJ");
     };
-    button(kSelect, S("&Seleccionar"));
+    button(names::SelectRow, S("&Seleccionar"));
 
     tab(kTabs[0], S("Por Orden"));
     entry(kNumber, S("Orden :"), S("@s16"));
@@ -125,13 +119,13 @@ void BrwCIG::buildWindow() {
     outsideTabs();
     entry(kFH, S("Hasta :"), S("@d6."), LOC.F_H);
     button(kCalH, S("..."));
-    button(kClose, S("&Salir"));
-    button(kHelp, S("A&yuda"));
+    button(names::Close, S("&Salir"));
+    button(names::Help, S("A&yuda"));
 
-    lines = &addList(kLines, CIGD.def());
-    orderLines(*lines).locator(kLines, BrowseList::LocatorKind::Step);
-    details = &addList(kDetails, CIGH.def());
-    orderDetails(*details).locator(kDetails, BrowseList::LocatorKind::Step);
+    lines = &addList(names::List, CIGD.def());
+    orderLines(*lines).locator(names::List, BrowseList::LocatorKind::Step);
+    details = &addList(names::List2, CIGH.def());
+    orderDetails(*details).locator(names::List2, BrowseList::LocatorKind::Step);
     orders->refreshes(*lines);
     lines->refreshes(*details);
 
@@ -142,20 +136,11 @@ void BrwCIG::buildWindow() {
     tab(S("?TAB6"), S("Compromisos"));
     lines->actionButtons(kInsert2, kChange2, kDelete2, 2);
     outsideTabs();
-    setCancelControl(kClose);
+    setCancelControl(names::Close);
 
-    onAccepted(kCalD, [this](Control&) {
-        calendar(LOC.F_D);
-        return Level::Benign;
-    });
-    onAccepted(kCalH, [this](Control&) {
-        calendar(LOC.F_H);
-        return Level::Benign;
-    });
-    onAccepted(kClass, [this](Control&) {
-        classAccepted();
-        return Level::Benign;
-    });
+    onPressed(kCalD, [this] { calendar(LOC.F_D); });
+    onPressed(kCalH, [this] { calendar(LOC.F_H); });
+    onPressed(names::Class, [this] { classAccepted(); });
 }
 
 std::vector<const data::TableDef*> BrwCIG::usedTables() const {
@@ -165,20 +150,14 @@ std::vector<const data::TableDef*> BrwCIG::usedTables() const {
 
 int BrwCIG::SetUp() {
     CIG().COMPANIA = GLO::CIAUSR.clip();
-    showControl(kSelect, request() == Request::Select);
+    showControl(names::SelectRow, request() == Request::Select);
     LOC.Filtro = S("CNSCIG = ") + FNSQLFMT(" ");
     runtime::SetClipboard(LOC.Filtro.clip());
     runtime::Message(LOC.Filtro.clip());
     if (!orders->setFilter(LOC.Filtro.clip())) framework::tell(Tell::Message, LOC.Filtro.clip());
     Display();
     LOC.ClaseNom = GLO::CLASE_NOM.str();
-    enableControl(kClass);
-    if (!GLO::CLASE_NOM.isBlank()) {
-        enableControl(kClass, false);
-        GLO::CLASE = GLO::CLASE_NOM.str();
-    } else {
-        GLO::CLASE = "P";
-    }
+    takeHostClass(*this);
     AplicaClase();
     return Level::Benign;
 }
@@ -187,11 +166,11 @@ void BrwCIG::AplicaClase() {
     window().setCaption(S("Recaudos"));
     const QString clase = GLO::CLASE.clip().toUpper();
     if (clase == QLatin1String("P")) {
-        window().control(kClass).value = S("P");
+        window().control(names::Class).value = S("P");
         LOC.CLASE = "Egreso";
         window().setCaption(S("Ordenes de Egreso"));
     } else if (clase == QLatin1String("C")) {
-        window().control(kClass).value = S("C");
+        window().control(names::Class).value = S("C");
         LOC.CLASE = "Ingreso";
         window().setCaption(S("Ordenes de Ingreso"));
     }

@@ -19,11 +19,8 @@ namespace zort1 {
 
 namespace {
 const QString kButton3 = S("?Button3");
-const QString kClose = S("?Close");
-const QString kHelp = S("?Help");
 const QString kQfctiValor = S("?qfcti:Valor");
 const QString kButton2 = S("?Button2");
-const QString kCancel = S("?Cancel");
 } // namespace
 
 using namespace zort;
@@ -74,14 +71,11 @@ public:
         };
         outsideTabs();
         button(kButton3, S("Indicar Parcial"));
-        button(kClose, S("Salir"));
-        button(kHelp, S("Ayuda"));
-        setCancelControl(kClose);
-        onAccepted(kButton3, [this](Control&) {
-            indicate();
-            return Level::Benign;
-        });
-        secure({kButton3, kClose, kHelp});
+        button(names::Close, S("Salir"));
+        button(names::Help, S("Ayuda"));
+        setCancelControl(names::Close);
+        onPressed(kButton3, [this] { indicate(); });
+        secure({kButton3, names::Close, names::Help});
     }
 
 protected:
@@ -140,8 +134,8 @@ public:
         shows(S("?QFCTI:DETALLE"), S("@s60"), QFCTI().DETALLE);
         entry(kQfctiValor, S("Valor :"), S("@n15.2")).tip(S("valor"));
         button(kButton2, S("Aceptar"));
-        button(kCancel, S("Cancelar"));
-        setCancelControl(kCancel);
+        button(names::Cancel, S("Cancelar"));
+        setCancelControl(names::Cancel);
         bind(kQfctiValor, QFCTI().VALOR);
         onAccepted(kButton2, [this](Control&) {
             Display();
@@ -162,14 +156,13 @@ public:
             close(framework::Response::Completed);
             return Level::Benign;
         });
-        onAccepted(kCancel, [this](Control&) {
+        onPressed(names::Cancel, [this] {
             Display();
             QFCTI().VALOR = 0;
             putInstalment();
             close(framework::Response::Cancelled);
-            return Level::Benign;
         });
-        secure({kQfctiValor, kButton2, kCancel});
+        secure({kQfctiValor, kButton2, names::Cancel});
     }
 
 protected:

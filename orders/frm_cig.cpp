@@ -27,16 +27,11 @@ namespace {
 
 const QString kClase = S("?CIG:CLASE");
 const QString kTercero = S("?CIG:IDTERCERO");
-const QString kTerceroLookup = S("?CallLookup:4");
 const QString kFecha = S("?CIG:FECHA");
 const QString kCalendario = S("?Button10");
 const QString kTipo = S("?CIG:TIPO");
-const QString kTipoLookup = S("?CallLookup");
 const QString kOrden = S("?CIG:N_ORDEN");
 const QString kCbte = S("?CIG:N_CBTE");
-const QString kOk = S("?OK");
-const QString kCancel = S("?Cancel");
-const QString kHelp = S("?Help");
 
 const framework::SystemVariable kCaja{"CFcaja:Caja", "Caja de la Sede Central", accounting::Alfanumerica,
                                       "0001"};
@@ -51,13 +46,13 @@ FrmCIG::FrmCIG() : FormManager(S("Zort1:FrmCIG"), S("Registro de Recaudos"), CIG
     tab(S("?CURRENTTAB"), S("General"));
     entry(kClase, S("Clase :"), S("@s1")).tip(S("Clase de Compromiso (Cobro ó Pago)"));
     entry(kTercero, S("Tercero :"), S("@s20")).tip(S("Código del Tercero"));
-    lookUp({kTercero, kTerceroLookup, 1, PROLLAVE, [] { PRO().IDTERCERO = CIG().IDTERCERO; },
+    lookUp({kTercero, names::LookUp4, 1, PROLLAVE, [] { PRO().IDTERCERO = CIG().IDTERCERO; },
             [] { CIG().IDTERCERO = PRO().IDTERCERO; }, [this] { CambioTercero(); }});
     shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
     entry(kFecha, S("De Fecha :"), S("@d6.")).tip(S("Fecha de la Orden"));
     button(kCalendario, S("..."));
     entry(kTipo, S("Tipo Recaudo :"), S("@s2"));
-    lookUp({kTipo, kTipoLookup, 2, TDRLLAVE,
+    lookUp({kTipo, names::LookUp, 2, TDRLLAVE,
             [] {
                 TDR().CLASE = CIG().CLASE;
                 TDR().TIPO = CIG().TIPO;
@@ -70,22 +65,17 @@ FrmCIG::FrmCIG() : FormManager(S("Zort1:FrmCIG"), S("Registro de Recaudos"), CIG
     shows(S("?CIG:TURNO"), S("@s2"));
     shows(S("?CIG:CNSCIG"), S("@s40"));
     outsideTabs();
-    button(kOk, S("Aceptar"));
-    button(kCancel, S("Cancelar"));
-    button(kHelp, S("Ayuda"));
-    setOkControl(kOk);
-    setCancelControl(kCancel);
+    closingButtons({});
     setActionTexts(S("Record Will Be Added"), S("Record Will Be Changed"), {});
     showWhen(kTipo, [this] { return typeShown(); });
-    showWhen(kTipoLookup, [this] { return typeShown(); });
+    showWhen(names::LookUp, [this] { return typeShown(); });
     requireWhen(kTipo, [this] { return typeShown(); });
-    onAccepted(kCalendario, [this](Control&) {
+    onPressed(kCalendario, [this] {
         CIG().FECHA = security::O_CALENDAR(CIG().FECHA);
         Display();
-        return Level::Benign;
     });
-    secure({kClase, kTercero, kTerceroLookup, kFecha, kCalendario, kTipo, kTipoLookup, kOrden, kCbte, kOk,
-            kCancel, kHelp});
+    secure({kClase, kTercero, names::LookUp4, kFecha, kCalendario, kTipo, names::LookUp, kOrden, kCbte,
+            names::Ok, names::Cancel, names::Help});
 }
 
 void FrmCIG::open() {

@@ -36,15 +36,12 @@ using namespace zort;
 namespace {
 
 const QString kFactura = S("?CIGD:N_FACTURA");
-const QString kFacturaLookup = S("?CallLookup");
 const QString kValor = S("?CIGD:VALOR");
 const QString kParcial = S("?GLO:PAGPARCIAL");
 const QString kSaldo = S("?LOC:SALDO");
 const QString kForma = S("?CIGD:FORMAPAGO");
-const QString kFormaLookup = S("?CallLookup:4");
 const QString kGroup1 = S("?GROUP1");
 const QString kBanco = S("?CIGD:BANCO");
-const QString kBancoLookup = S("?CallLookup:5");
 const QString kSucursal = S("?CIGD:SUCURSAL");
 const QString kCuenta = S("?CIGD:CTA_BCO");
 const QString kGroup2 = S("?GROUP2");
@@ -58,12 +55,7 @@ const QString kCalendario = S("?Button12");
 const QString kPlazo = S("?CIGD:PLAZO");
 const QString kAmortizacion = S("?CIGD:AMORTIZACION");
 const QString kCobrador = S("?CIGD:COBRADOR");
-const QString kCobradorLookup = S("?CallLookup:2");
 const QString kVendedor = S("?CIGD:VENDEDOR");
-const QString kVendedorLookup = S("?CallLookup:3");
-const QString kOk = S("?OK");
-const QString kCancel = S("?Cancel");
-const QString kHelp = S("?Help");
 
 const QString kTitle = S("Registro de Item de Comprobantes");
 
@@ -115,13 +107,9 @@ FrmCIGD::FrmCIGD() : FormManager(S("Zort1:FrmCIGD"), kTitle, CIGDLLAVE) {
     shows(S("?CIG:CLASE"), S("@s1")).prompt = S("Clase :");
     shows(S("?CIGD:CNSCIG"), S("@s16"));
     shows(S("?CIG:N_CBTE"), S("@s16")).prompt = S("Comprobante Número :");
-    button(kOk, S("Aceptar"));
-    button(kCancel, S("Cancelar"));
-    button(kHelp, S("Ayuda"));
-    setOkControl(kOk);
-    setCancelControl(kCancel);
+    closingButtons({});
 
-    lookUp({kFactura, kFacturaLookup, 1, FCTLLAVE,
+    lookUp({kFactura, names::LookUp, 1, FCTLLAVE,
             [] {
                 // The key's other parts as the order names them: the company, class and third
                 // party of the order, so that a typed invoice of its third party is found.
@@ -135,11 +123,11 @@ FrmCIGD::FrmCIGD() : FormManager(S("Zort1:FrmCIGD"), kTitle, CIGDLLAVE) {
         Display();
         if (PaymentFormFits()) Layout();
     };
-    lookUp({kForma, kFormaLookup, 2, FPFLLAVE, [] { FPF().FORMAPAGO = CIGD().FORMAPAGO.str(); },
+    lookUp({kForma, names::LookUp4, 2, FPFLLAVE, [] { FPF().FORMAPAGO = CIGD().FORMAPAGO.str(); },
             [] { CIGD().FORMAPAGO = FPF().FORMAPAGO.str(); }, formaChosen});
     // The bank look-up leaves a branch in BCU and a branch and account in BCT; the class says
     // which side takes which.
-    lookUp({kBanco, kBancoLookup, 3, BCOLLAVE, [] { BCO().BANCO = CIGD().BANCO.str(); },
+    lookUp({kBanco, names::LookUp5, 3, BCOLLAVE, [] { BCO().BANCO = CIGD().BANCO.str(); },
             [] { CIGD().BANCO = BCO().BANCO.str(); },
             [this] {
                 if (payables()) {
@@ -161,28 +149,27 @@ FrmCIGD::FrmCIGD() : FormManager(S("Zort1:FrmCIGD"), kTitle, CIGDLLAVE) {
                 }
                 Display();
             }});
-    lookUp({kCobrador, kCobradorLookup, 5, FUNLLAVE,
+    lookUp({kCobrador, names::LookUp2, 5, FUNLLAVE,
             [] {
                 GLO::STRING = "Cobrador";
                 FUN().FUNCIONARIO = CIGD().COBRADOR.str();
             },
             [] { CIGD().COBRADOR = FUN().FUNCIONARIO.str().left(12); }});
-    lookUp({kVendedor, kVendedorLookup, 5, FUNLLAVE,
+    lookUp({kVendedor, names::LookUp3, 5, FUNLLAVE,
             [] {
                 GLO::STRING = "Vendedor";
                 FUN().FUNCIONARIO = CIGD().VENDEDOR.str();
             },
             [] { CIGD().VENDEDOR = FUN().FUNCIONARIO.str().left(12); }});
-    onAccepted(kCalendario, [this](Control&) {
+    onPressed(kCalendario, [this] {
         CIGD().F_CHEQUE = security::O_CALENDAR(CIGD().F_CHEQUE);
         Display();
-        return Level::Benign;
     });
-    secure({kFactura,      kFacturaLookup,  kValor,        kForma,    kFormaLookup,
-            kBanco,        kBancoLookup,    kSucursal,     kCuenta,   kBancoT,
-            kBancoTLookup, kSucursalT,      kCuentaT,      kCheque,   kFCheque,
-            kCalendario,   kPlazo,          kAmortizacion, kCobrador, kCobradorLookup,
-            kVendedor,     kVendedorLookup, kOk,           kCancel,   kHelp});
+    secure({kFactura,      names::LookUp,  kValor,        kForma,        names::LookUp4,
+            kBanco,        names::LookUp5, kSucursal,     kCuenta,       kBancoT,
+            kBancoTLookup, kSucursalT,     kCuentaT,      kCheque,       kFCheque,
+            kCalendario,   kPlazo,         kAmortizacion, kCobrador,     names::LookUp2,
+            kVendedor,     names::LookUp3, names::Ok,     names::Cancel, names::Help});
 }
 
 void FrmCIGD::open() {
@@ -216,7 +203,7 @@ int FrmCIGD::SetUp() {
     if (ChangeConditionsMode == 1) {
         window().setCaption(S("Cambiar Condiciones del Item de Comprobantes"));
         enableControl(kFactura, false);
-        showControl(kFacturaLookup, false);
+        showControl(names::LookUp, false);
         enableControl(kValor, false);
         CIG().clear();
         CIG().COMPANIA = GLO::CIAUSR.str();
@@ -243,7 +230,7 @@ void FrmCIGD::takeCommitment() {
 }
 
 int FrmCIGD::TakeAccepted(Control& control) {
-    const bool invoice = named(control, kFactura) || named(control, kFacturaLookup);
+    const bool invoice = named(control, kFactura) || named(control, names::LookUp);
     if (invoice && ChangeConditionsMode == 1) return Level::Benign;
     if (invoice) {
         // The look-up context, then the range the register prints put back as it was.
@@ -261,7 +248,7 @@ int FrmCIGD::TakeAccepted(Control& control) {
     }
     // The account record in memory primed from the line: with no window the branch and account
     // come back as they were.
-    const bool own = named(control, kBanco) || named(control, kBancoLookup);
+    const bool own = named(control, kBanco) || named(control, names::LookUp5);
     const bool other = named(control, kBancoT) || named(control, kBancoTLookup);
     if (own || other) {
         const bool accounts = payables() == own; // BCT holds the side that has an account
@@ -302,7 +289,7 @@ bool FrmCIGD::PaymentFormFits() {
 // ---- The layout ----
 
 void FrmCIGD::ownBankGroup() {
-    for (const QString& c : {kGroup1, kBancoLookup, kBanco, kSucursal, kCuenta})
+    for (const QString& c : {kGroup1, names::LookUp5, kBanco, kSucursal, kCuenta})
         showControl(c);
     for (const QString& c : {kBanco, kSucursal, kCuenta})
         window().setRequired(c, true);
@@ -334,7 +321,7 @@ void FrmCIGD::otherSideFromThirdParty() {
 void FrmCIGD::ownField(const QString& field) {
     showControl(kGroup1);
     showControl(field);
-    if (field == kBanco) showControl(kBancoLookup);
+    if (field == kBanco) showControl(names::LookUp5);
     window().setRequired(field, true);
 }
 
@@ -342,7 +329,7 @@ void FrmCIGD::Layout() {
     zort1::readPaymentForm(CIGD().FORMAPAGO.str());
 
     for (const QString& c :
-         {kGroup1, kBancoLookup, kBanco, kSucursal, kCuenta, kGroup2, kBancoTLookup, kBancoT, kSucursalT,
+         {kGroup1, names::LookUp5, kBanco, kSucursal, kCuenta, kGroup2, kBancoTLookup, kBancoT, kSucursalT,
           kCuentaT, kCalendario, kCheque, kFCheque, kPlazo, kAmortizacion})
         showControl(c, false);
     for (const QString& c : {kBanco, kSucursal, kCuenta, kBancoT, kSucursalT, kCuentaT, kCheque, kFCheque})

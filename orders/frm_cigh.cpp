@@ -12,9 +12,6 @@ namespace zort1 {
 
 namespace {
 const QString kCighImputacion = S("?CIGH:IMPUTACION");
-const QString kOk = S("?OK");
-const QString kCancel = S("?Cancel");
-const QString kHelp = S("?Help");
 } // namespace
 
 using namespace zort;
@@ -37,23 +34,18 @@ FrmCIGH::FrmCIGH() : FormManager(S("zort1:FrmCIGH"), S("Registro de Detalles"), 
     entry(kValor, S("Valor  :"), S("@n-15.2")).tip(S("Valor del detalle del Comprobante"));
     shows(kSaldo, S("@n-15.2"), LOC.SALDO);
     outsideTabs();
-    button(kOk, S("Aceptar"));
-    button(kCancel, S("Cancelar"));
-    button(kHelp, S("Ayuda"));
-    setOkControl(kOk);
-    setCancelControl(kCancel);
+    closingButtons({});
     setActionTexts(S("Adding dih Record"), S("Changing a dihRecord"), {});
-    onAccepted(kCuota, [this](Control&) {
+    onPressed(kCuota, [this] {
         readItem();
         Display();
-        return Level::Benign;
     });
     onAccepted(kValor, [this](Control&) {
         if (valueFits()) return Level::Benign;
         window().setFocus(kValor);
         return Level::Notify;
     });
-    secure({kCighImputacion, kCuota, kValor, kOk, kCancel, kHelp});
+    secure({kCighImputacion, kCuota, kValor, names::Ok, names::Cancel, names::Help});
 }
 
 void FrmCIGH::open() {

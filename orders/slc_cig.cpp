@@ -19,13 +19,6 @@ using namespace zort;
 
 namespace {
 const std::array<QString, 4> kTabs{S("?Tab:1"), S("?Tab:2"), S("?Tab:3"), S("?Tab:4")};
-const QString kOrders = S("?BROWSE:1");
-const QString kLines = S("?LIST");
-const QString kDetails = S("?LIST:2");
-const QString kClass = S("?GLO:CLASE");
-const QString kSelect = S("?Select:2");
-const QString kClose = S("?Close");
-const QString kHelp = S("?Help");
 const QString kNumber = S("?CIG:N_ORDEN");
 const QString kThirdParty = S("?CIG:IDTERCERO");
 const QString kType = S("?CIG:TIPO");
@@ -33,16 +26,16 @@ const QString kDate = S("?CIG:FECHA");
 } // namespace
 
 SlcCIG::SlcCIG() : BrowseManager(S("Zort1:SlcCIG"), S("Consultar Ordenes")) {
-    choices(kClass, S("Clase :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}, GLO::CLASE);
+    choices(names::Class, S("Clase :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}, GLO::CLASE);
     shows(S("?LOC:CLASE"), S("@s20"), LOC.CLASE);
 
-    orders = &addList(kOrders, CIG.def());
+    orders = &addList(names::Browse, CIG.def());
     orders->column(S("N_ORDEN"), S("Nro Orden"), S("@s16")).column(S("N_CBTE"), S("Nro Cbte"), S("@s16"));
     orderColumns(*orders, S("@s16"));
     // "Por Orden" lists by voucher number: its entry, though it reads "Orden :", positions on it.
     orderSortOrders(*orders, kTabs, {kNumber, kThirdParty, kType, kDate});
     orders->validate = [] { return clip(CIG().CLASE.str()) == GLO::CLASE.clip(); };
-    button(kSelect, S("&Seleccionar"));
+    button(names::SelectRow, S("&Seleccionar"));
 
     tab(kTabs[0], S("Por Orden"));
     entry(kNumber, S("Orden :"), S("@s16"));
@@ -54,26 +47,25 @@ SlcCIG::SlcCIG() : BrowseManager(S("Zort1:SlcCIG"), S("Consultar Ordenes")) {
     entry(kDate, S("Fecha :"), S("@d6.")).tip(S("Fecha de la Orden"));
 
     tab(S("?Tab:5"), S("Compromisos"));
-    lines = &addList(kLines, CIGD.def());
+    lines = &addList(names::List, CIGD.def());
     const OrderListShape shape{S("@s16"), false, true};
     orderLines(*lines, shape);
     tab(S("?Tab:6"), S("Imputaciones"));
-    details = &addList(kDetails, CIGH.def());
+    details = &addList(names::List2, CIGH.def());
     orderDetails(*details, shape);
     orders->refreshes(*lines);
     lines->refreshes(*details);
     outsideTabs();
 
-    button(kClose, S("&Salir"));
-    button(kHelp, S("A&yuda"));
-    setCancelControl(kClose);
-    onAccepted(kClass, [this](Control&) {
+    button(names::Close, S("&Salir"));
+    button(names::Help, S("A&yuda"));
+    setCancelControl(names::Close);
+    onPressed(names::Class, [this] {
         PasoClase();
         orders->resetFromFile();
         Display();
-        return Level::Benign;
     });
-    secure({kSelect, kNumber, kThirdParty, kType, kDate, kClose, kHelp});
+    secure({names::SelectRow, kNumber, kThirdParty, kType, kDate, names::Close, names::Help});
 }
 
 void SlcCIG::open() {
@@ -88,8 +80,8 @@ std::vector<const data::TableDef*> SlcCIG::usedTables() const {
 int SlcCIG::SetUp() {
     LOC.ClaseNom = GLO::CLASE_NOM.str();
     CIG().COMPANIA = GLO::CIAUSR.clip();
-    showControl(kSelect, request() == Request::Select);
-    enableControl(kClass, !fixHostClass());
+    showControl(names::SelectRow, request() == Request::Select);
+    enableControl(names::Class, !fixHostClass());
     return Level::Benign;
 }
 
@@ -101,7 +93,7 @@ void SlcCIG::SetUpLists() {
 void SlcCIG::PasoClase() {
     QString title = S("Recaudos");
     const QString clase = GLO::CLASE.clip();
-    window().control(kClass).value = clase == QLatin1String("C") ? S("C") : S("P");
+    window().control(names::Class).value = clase == QLatin1String("C") ? S("C") : S("P");
     if (clase == QLatin1String("P")) {
         LOC.CLASE = "Egreso";
         title = S("Ordenes de Egreso");

@@ -48,6 +48,7 @@ using zort1::is;
 using zort1::isAnyCase;
 using zort1::S;
 namespace Level = framework::Level;
+namespace names = framework::names;
 namespace Request = framework::Request;
 namespace Response = framework::Response;
 using framework::SystemVariable;
@@ -60,35 +61,26 @@ namespace {
 const QString kSinNumeros = QString::fromUtf8("El Compromiso no Admite Mas Items");
 
 const QString kImputacion = S("?FCTI:IMPUTACION");
-const QString kImputacionLookup = S("?CallLookup");
 const QString kNCheque = S("?FCTI:N_CHEQUE");
-const QString kNChequeLookup = S("?CallLookup:4");
 const QString kVrTotal = S("?FCTI:VR_TOTAL");
 const QString kDbCr = S("?FCTI:DB_CR");
 const QString kCxpCxc = S("?FCTI:CXP_CXC");
 const QString kCptoReten = S("?FCTI:CPTORETEN");
-const QString kCptoRetenLookup = S("?CallLookup:2");
 const QString kBase = S("?FCTI:BASE");
 const QString kTasa = S("?FCTI:TASA");
 const QString kMnjConvenio = S("?FCTI:MNJ_CONVENIO");
 const QString kConvenio = S("?FCTI:CONVENIO");
-const QString kConvenioLookup = S("?CallLookup:5");
 const QString kCptConvenio = S("?FCTI:CPTCONVENIO");
 const QString kCptConvenioLookup = S("?CallLookup:6");
 const QString kDetalle = S("?FCTI:DETALLE");
 const QString kReferencia1 = S("?FCTI:REFERENCIA1");
 const QString kReferencia2 = S("?FCTI:REFERENCIA2");
 const QString kProceso = S("?FCTI:PROCESO");
-const QString kProcesoLookup = S("?CallLookup:3");
 const QString kCantidad = S("?FCTI:CANTIDAD");
 const QString kVrUnitario = S("?FCTI:VR_UNITARIO");
 const QString kDocumentoEq = S("?FCTI:DOCUMENTOEQ");
 const QString kNCuota = S("?FCTI:N_CUOTA");
-const QString kTab1 = S("?TAB1");
 const QString kTab3 = S("?TAB3");
-const QString kOk = S("?OK");
-const QString kCancel = S("?Cancel");
-const QString kHelp = S("?Help");
 
 // The look-up procedures, by number.
 enum Procedure { Imputations = 1, Advances, Withholdings, Agreements, AgreementConcepts, Distributions };
@@ -145,11 +137,11 @@ FrmFCTIcWindow::FrmFCTIcWindow(const GFCTIGroup& group, ItemFormConfig config)
     Referencias.lookUpByKeptFlag = config_.lookUpByKeptFlag;
     shows(S("?LOC:MENSAJE"), S("@s30"), LOC.MENSAJE);
     shows(S("?LOC:DESPORCENTAJE"), S("@s40"), LOC.DESPORCENTAJE);
-    tab(kTab1, S("General"));
+    tab(names::Tab1, S("General"));
     entry(kImputacion, S("Cpto :"), S("@s16")).mandatory(false);
-    button(kImputacionLookup, S("...")).beside = kImputacion;
+    button(names::LookUp, S("...")).beside = kImputacion;
     entry(kNCheque, S("Anticipo :"), S("@s16"));
-    button(kNChequeLookup, S("...")).beside = kNCheque;
+    button(names::LookUp4, S("...")).beside = kNCheque;
     entry(kVrTotal, S("Valor :"), S("@n19.2"));
     choices(kDbCr, S("Db/Cr :"), {{S("DB"), S("DB")}, {S("CR"), S("CR")}});
     check(kCxpCxc, S("CxC"), S("1"), S("0"));
@@ -182,11 +174,7 @@ FrmFCTIcWindow::FrmFCTIcWindow(const GFCTIGroup& group, ItemFormConfig config)
         shows(S(dim.description), S(dim.descriptionPicture));
     }
     outsideTabs();
-    button(kOk, S("Aceptar"));
-    button(kCancel, S("Cancelar"));
-    button(kHelp, S("Ayuda"));
-    setOkControl(kOk);
-    setCancelControl(kCancel);
+    closingButtons({});
     setActionTexts(S("Record Will Be Added"), S("Record Will Be Changed"), {});
     Referencias.bindDescriptions();
 
@@ -213,7 +201,7 @@ FrmFCTIcWindow::FrmFCTIcWindow(const GFCTIGroup& group, ItemFormConfig config)
             },
             [] { FCTI().IMPUTACION = IPF().IMPUTACION.str(); },
             [this] { ImputacionEntrada(); }});
-    lookUp({kCptoReten, kCptoRetenLookup, Withholdings, RETLLAVE,
+    lookUp({kCptoReten, names::LookUp2, Withholdings, RETLLAVE,
             [] { RET().CONCEPTO = FCTI().CPTORETEN.str(); }, [] { FCTI().CPTORETEN = RET().CONCEPTO.str(); },
             [this] {
                 Display();
@@ -221,7 +209,7 @@ FrmFCTIcWindow::FrmFCTIcWindow(const GFCTIGroup& group, ItemFormConfig config)
                 Display();
                 ValorRetencion();
             }});
-    lookUp({kConvenio, kConvenioLookup, Agreements, CNVLLAVE, [] { CNV().CONVENIO = FCTI().CONVENIO.str(); },
+    lookUp({kConvenio, names::LookUp5, Agreements, CNVLLAVE, [] { CNV().CONVENIO = FCTI().CONVENIO.str(); },
             [] { FCTI().CONVENIO = CNV().CONVENIO.str(); }});
     lookUp({kCptConvenio, kCptConvenioLookup, AgreementConcepts, CPTVLLAVE,
             [] {
@@ -229,56 +217,38 @@ FrmFCTIcWindow::FrmFCTIcWindow(const GFCTIGroup& group, ItemFormConfig config)
                 CPTV().CONCEPTO = FCTI().CPTCONVENIO.str().left(4);
             },
             [] { FCTI().CPTCONVENIO = CPTV().CONCEPTO.str(); }});
-    lookUp({kProceso, kProcesoLookup, Distributions, PDRLLAVE, [] { PDR().PROCESO = FCTI().PROCESO.str(); },
+    lookUp({kProceso, names::LookUp3, Distributions, PDRLLAVE, [] { PDR().PROCESO = FCTI().PROCESO.str(); },
             [] { FCTI().PROCESO = PDR().PROCESO.str(); }});
 
-    onAccepted(kImputacionLookup, [this](Control&) { return ImputacionBoton(); });
+    onAccepted(names::LookUp, [this](Control&) { return ImputacionBoton(); });
     onAccepted(kNCheque, [this](Control&) { return EntradaAnticipo(); });
-    onAccepted(kNChequeLookup, [this](Control&) { return BotonAnticipo(); });
-    onAccepted(kBase, [this](Control&) {
-        ValorRetencion();
-        return Level::Benign;
-    });
-    onAccepted(kTasa, [this](Control&) {
-        ValorRetencion();
-        return Level::Benign;
-    });
-    onAccepted(kMnjConvenio, [this](Control&) {
-        RefrescaConvenio();
-        return Level::Benign;
-    });
-    onAccepted(kReferencia1, [this](Control&) {
-        AdvertenciaReferencia();
-        return Level::Benign;
-    });
-    onAccepted(kCantidad, [this](Control&) {
-        CalculaValorUnitario();
-        return Level::Benign;
-    });
-    onAccepted(kVrUnitario, [this](Control&) {
-        CalculaValorUnitario();
-        return Level::Benign;
-    });
+    onAccepted(names::LookUp4, [this](Control&) { return BotonAnticipo(); });
+    onPressed(kBase, [this] { ValorRetencion(); });
+    onPressed(kTasa, [this] { ValorRetencion(); });
+    onPressed(kMnjConvenio, [this] { RefrescaConvenio(); });
+    onPressed(kReferencia1, [this] { AdvertenciaReferencia(); });
+    onPressed(kCantidad, [this] { CalculaValorUnitario(); });
+    onPressed(kVrUnitario, [this] { CalculaValorUnitario(); });
     Referencias.handleControls();
 
     const QStringList base{kImputacion,
-                           kImputacionLookup,
+                           names::LookUp,
                            kNCheque,
-                           kNChequeLookup,
+                           names::LookUp4,
                            kVrTotal,
                            kCptoReten,
-                           kCptoRetenLookup,
+                           names::LookUp2,
                            kBase,
                            kTasa,
                            kConvenio,
-                           kConvenioLookup,
+                           names::LookUp5,
                            kCptConvenio,
                            kCptConvenioLookup,
                            kDetalle,
                            kReferencia1,
                            kReferencia2,
                            kProceso,
-                           kProcesoLookup,
+                           names::LookUp3,
                            kCantidad,
                            kVrUnitario,
                            S("?FCTI:IDTERCERO"),
@@ -305,9 +275,9 @@ FrmFCTIcWindow::FrmFCTIcWindow(const GFCTIGroup& group, ItemFormConfig config)
                            S("?Button20"),
                            S("?FCTI:SUCURSAL"),
                            S("?Button12"),
-                           kOk,
-                           kCancel,
-                           kHelp};
+                           names::Ok,
+                           names::Cancel,
+                           names::Help};
     secure(config_.secured.isEmpty() ? base : config_.secured);
 }
 
@@ -414,7 +384,7 @@ int FrmFCTIcWindow::Kill() {
 
 void FrmFCTIcWindow::LeeVariables() {
     // The agreement's group is its controls.
-    for (const QString& c : {kMnjConvenio, kConvenio, kCptConvenio, kConvenioLookup, kCptConvenioLookup,
+    for (const QString& c : {kMnjConvenio, kConvenio, kCptConvenio, names::LookUp5, kCptConvenioLookup,
                              kReferencia2, kDocumentoEq})
         showControl(c, false);
     if (isAnyCase(FCT().CLASE.str(), "P")) {
@@ -502,7 +472,7 @@ void FrmFCTIcWindow::BeforeAsk() {
 }
 
 void FrmFCTIcWindow::ControlModificacion() {
-    const QStringList advance{kNCheque, kNChequeLookup};
+    const QStringList advance{kNCheque, names::LookUp4};
     LOC.VerAnticipo = 0;
     for (const QString& c : advance)
         showControl(c, false);
@@ -518,8 +488,8 @@ void FrmFCTIcWindow::ControlModificacion() {
     }
     if (installationOne()) {
         if (request() == Request::Change && FCTI().ACUM_PAG > 0 && is(GFCTI.TIPO, "M")) {
-            for (const QString& c : {kVrTotal, kCptoReten, kCptoRetenLookup, kBase, kTasa, kNCheque,
-                                     kNChequeLookup, kProceso, kProcesoLookup})
+            for (const QString& c : {kVrTotal, kCptoReten, names::LookUp2, kBase, kTasa, kNCheque,
+                                     names::LookUp4, kProceso, names::LookUp3})
                 enableControl(c, false);
             LOC.VerAnticipo = 0;
         }
@@ -527,9 +497,9 @@ void FrmFCTIcWindow::ControlModificacion() {
         LOC.Comprobante = 0;
         const auto lock = [this](const char* reason) {
             LOC.MENSAJE = S(reason);
-            enableControl(kTab1, false);
+            enableControl(names::Tab1, false);
             enableControl(kTab3, false);
-            showControl(kOk, false);
+            showControl(names::Ok, false);
             LOC.VerAnticipo = 0;
         };
         if (!clip(FCTI().MCPCNS.str()).isEmpty()) {
@@ -625,7 +595,7 @@ int FrmFCTIcWindow::TakeCompleted() {
                                  S(") es Menor al Valor Pagado (") + amount(FCTI().ACUM_PAG, "@n21.2") +
                                  S(")"),
                              S("Registro de Imputaciones"), runtime::Icon::Logo, runtime::Button::OK);
-            window().setFocus(kOk);
+            window().setFocus(names::Ok);
             return Level::Notify;
         }
         if (FCTI().VR_TOTAL == 0 &&
@@ -735,7 +705,7 @@ int FrmFCTIcWindow::DimensionesRequeridas() {
         return Level::Notify;
     }
     inform(S("Debe de Dar Click Aceptar"), S("Cancelando el Registro"));
-    window().setFocus(kOk);
+    window().setFocus(names::Ok);
     return Level::Notify;
 }
 
@@ -806,14 +776,14 @@ void FrmFCTIcWindow::ChequeaConvenio() {
 }
 
 void FrmFCTIcWindow::RefrescaConvenio() {
-    for (const QString& c : {kConvenio, kConvenioLookup, kCptConvenio, kCptConvenioLookup})
+    for (const QString& c : {kConvenio, names::LookUp5, kCptConvenio, kCptConvenioLookup})
         showControl(c, false);
     window().setRequired(kConvenio, false);
     window().setRequired(kCptConvenio, false);
     LOC.Convenio =
         LOC.MNJ_Convenio == 1 || is(FCT().IND_CONVENIO.str(), "F") || is(FCT().IND_CONVENIO.str(), "1");
     if (LOC.Convenio == 1) {
-        for (const QString& c : {kConvenio, kConvenioLookup, kCptConvenio, kCptConvenioLookup})
+        for (const QString& c : {kConvenio, names::LookUp5, kCptConvenio, kCptConvenioLookup})
             showControl(c);
         if (is(FCTI().MNJ_CONVENIO.str(), "F")) {
             window().setRequired(kConvenio, true);
@@ -983,7 +953,7 @@ void fetchConcept() {
 
 void FrmFCTIcWindow::EstadoInicialRetencion() {
     window().setRequired(kBase, false);
-    for (const QString& c : {kBase, kCptoRetenLookup, kTasa})
+    for (const QString& c : {kBase, names::LookUp2, kTasa})
         enableControl(c, false);
     if (LOC.SlcTASA == 1 && is(IPF().TP_IMPT.str(), "N"))
         enableControl(kTasa);
@@ -1002,7 +972,7 @@ void FrmFCTIcWindow::EstadoInicialRetencion() {
 
 void FrmFCTIcWindow::EstadoRetencion() {
     if (is(IPF().TP_IMPT.str(), "C")) {
-        for (const QString& c : {kBase, kCptoRetenLookup, kTasa, kCptoReten})
+        for (const QString& c : {kBase, names::LookUp2, kTasa, kCptoReten})
             enableControl(c);
         Display();
         if (clip(FCTI().CPTORETEN.str()).isEmpty()) FCTI().CPTORETEN = IPF().CPTORETEN.str();

@@ -79,10 +79,7 @@ public:
         button(kClose, S("Salir"));
         button(kHelp, S("Ayuda"));
         setCancelControl(kClose);
-        onAccepted(kList, [this](Control&) {
-            flip();
-            return Level::Benign;
-        });
+        onPressed(kList, [this] { flip(); });
         onAccepted(kSelect, [this](Control&) {
             close(Response::Completed);
             return Level::Notify;

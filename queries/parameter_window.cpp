@@ -23,22 +23,20 @@ Control& ParameterWindow::globalDate(const QString& name, const QString& prompt,
     bind(name, global);
     taken_ << name;
     button(calendarButton, S("C")).beside = c.name;
-    onAccepted(calendarButton, [this, &global](Control&) {
+    onPressed(calendarButton, [this, &global] {
         takeEntries();
         global = zort::security::O_CALENDAR(global);
         Display();
-        return Level::Benign;
     });
     return window().control(name);
 }
 
 Control& ParameterWindow::runButton(const QString& name, const QString& text, const QString& procedure) {
     Control& c = button(name, text);
-    onAccepted(name, [this, procedure](Control&) {
+    onPressed(name, [this, procedure] {
         takeEntries();
         callExported(procedure);
         Display();
-        return Level::Benign;
     });
     return c;
 }
@@ -72,14 +70,13 @@ void ParameterWindow::rangeRows(const QString& kind, const QString& from, const 
         showWhen(c, ranged);
     requireWhen(from, ranged);
     requireWhen(to, ranged);
-    onAccepted(kind, [this](Control&) {
+    onPressed(kind, [this] {
         if (GLO::SELEC.clip() != rangeKind_) {
             GLO::DESDE = "";
             GLO::HASTA = "";
         }
         rangeKind_ = GLO::SELEC.clip();
         Display();
-        return Level::Benign;
     });
     onAccepted(from, [this](Control& c) { return acceptCode(c.name, true); });
     onAccepted(to, [this](Control& c) { return acceptCode(c.name, false); });

@@ -38,21 +38,15 @@ using zort::framework::SystemVariable;
 
 namespace {
 
-const QString kCommitments = S("?BROWSE:1");
-const QString kItems = S("?LIST");
-const QString kClass = S("?GLO:CLASE");
 const QString kYear = S("?LOC:ANO1");
 const QString kMonth = S("?LOC:MES1");
-const QString kPeriodLookup = S("?CallLookup");
 const QString kPending = S("?Button11");
 const QString kInsert3 = S("?Insert:3");
 const QString kChange3 = S("?Change:3");
 const QString kDelete3 = S("?Delete:3");
 const QString kPlan = S("?Button7");
 const QString kAttachments = S("?Button10");
-const QString kClose = S("?Close");
 const QString kRefresh = S("?Refrescar");
-const QString kHelp = S("?Help");
 const QString kItemDelete = S("?Borrar");
 const QString kItemInsert = S("?Insert");
 const QString kItemChange = S("?Change");
@@ -116,8 +110,9 @@ BrwFCT::BrwFCT(const QString& tipo, RegisterSwitches switches)
     LOC.InTipo = tipo;
     buildWindow();
     declareActions();
-    secure({kPending, kYear, kMonth, kPeriodLookup, kInsert3, kChange3, kDelete3, kPlan, kAttachments, kClose,
-            kRefresh, kHelp, kItemDelete, kItemInsert, kItemChange, kPost, kDefer, kThirdParty, kSearchText});
+    secure({kPending, kYear, kMonth, names::LookUp, kInsert3, kChange3, kDelete3, kPlan, kAttachments,
+            names::Close, kRefresh, names::Help, kItemDelete, kItemInsert, kItemChange, kPost, kDefer,
+            kThirdParty, kSearchText});
     setProcedure(1, [] { NUBA0::SLCCPCA(); });
     setProcedure(2, [this] { FrmFCT_(); });
     setProcedure(3, [this] {
@@ -135,14 +130,14 @@ void BrwFCT::open(const QString& tipo) {
 void BrwFCT::buildWindow() {
     const QString itemsTab = S("?TabItems");
     button(kPending, S("Facturas Pendientes"));
-    choices(kClass, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}, GLO::CLASE);
+    choices(names::Class, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}, GLO::CLASE);
     shows(S("?LOC:CLASE"), S("@s6"), LOC.CLASE);
     entry(kYear, S("Periodo :"), S("@s4"), LOC.ANO1);
     entry(kMonth, {}, S("@s2"), LOC.MES1);
-    button(kPeriodLookup, S("..."));
+    button(names::LookUp, S("..."));
 
     const QString dates = S("Fechas");
-    commitments = &addList(kCommitments, FCT.def());
+    commitments = &addList(names::Browse, FCT.def());
     commitments->column(S("IDTERCERO"), S("Tercero"), S("@s20"))
         .column([] { return QVariant(PRO().RAZONSOCIAL.str()); }, S("Razón Social"), S("@s60"))
         .column(S("N_FACTURA"), S("Factura"), S("@s16"))
@@ -205,11 +200,11 @@ void BrwFCT::buildWindow() {
     button(kDelete3, S("&Borrar"));
     button(kPlan, S("Calcular &Plan de Pago"));
     button(kAttachments, S("Anexos"));
-    button(kClose, S("Sa&lir"));
+    button(names::Close, S("Sa&lir"));
     button(kRefresh, S("&Refrescar"));
-    button(kHelp, S("A&yuda"));
+    button(names::Help, S("A&yuda"));
 
-    items = &addList(kItems, FCTI.def());
+    items = &addList(names::List, FCTI.def());
     items->column(S("N_CUOTA"), S("Item"), S("@n6"))
         .column(S("IMPUTACION"), S("Imputacion"), {})
         .column([] { return QVariant(IPF().DESCRIPCION.str()); }, S("Descripcion"), S("@s60"))
@@ -248,7 +243,7 @@ void BrwFCT::buildWindow() {
         .hiddenColumn(S("PROCESO"))
         .hiddenColumn(S("N_CHEQUE"))
         .sortOrder(FCTILLAVE, 1, {}, [] { return QVariantList{FCT().CNSFCT.str()}; })
-        .locator(kItems, framework::BrowseList::LocatorKind::Step)
+        .locator(names::List, framework::BrowseList::LocatorKind::Step)
         .buttons(kItemInsert, kItemChange, {}, 3);
     items->validate = [] {
         // Lines of an order (installation "1") or posted lines (other types) are not the
@@ -281,7 +276,7 @@ void BrwFCT::buildWindow() {
     outsideTabs();
     shows(kCredits, S("@n13.2")).prompt = S("Creditos :");
     shows(kDebits, S("@n13.2")).prompt = S("Debitos :");
-    setCancelControl(kClose);
+    setCancelControl(names::Close);
 
     bind(kGloTreg, GLO::TREG);
 }
@@ -293,7 +288,7 @@ void BrwFCT::declareActions() {
             return Level::Benign;
         };
     };
-    onAccepted(kClass, done([this] { CambiaClase(); }));
+    onAccepted(names::Class, done([this] { CambiaClase(); }));
     onAccepted(kSearchText, done([this] { BuscaCompromiso(); }));
     onAccepted(kRefresh, done([this] { ArmaFiltro(); }));
     // A year the company's periods lack (with the month the period buffer holds) opens the selector.
@@ -311,7 +306,7 @@ void BrwFCT::declareActions() {
             }});
     // Not the year's look-up: it asks on the whole period, takes the month back even when the
     // selector is cancelled, and checks the period closed.
-    onAccepted(kPeriodLookup, done([this] { periodLookup(); }));
+    onAccepted(names::LookUp, done([this] { periodLookup(); }));
     onAccepted(kPending, done([] { NUBA2::WINSLCFCTPEND(FCT().IDTERCERO.str()); }));
     onAccepted(kAttachments, done([this] {
                    // The files are the commitment's: adding or removing one is a change of it.
@@ -341,13 +336,7 @@ std::vector<const data::TableDef*> BrwFCT::usedTables() const {
 int BrwFCT::SetUp() {
     FCT().COMPANIA = GLO::CIAUSR.clip();
     window().alert(runtime::Key::AltF10);
-    enableControl(kClass);
-    if (!GLO::CLASE_NOM.isBlank()) {
-        enableControl(kClass, false);
-        GLO::CLASE = GLO::CLASE_NOM.str();
-    } else {
-        GLO::CLASE = "P";
-    }
+    takeHostClass(*this);
     readSettings();
     if (switches_.logAtOpening) {
         log_.ReiniciaLog();
@@ -359,7 +348,7 @@ int BrwFCT::SetUp() {
     GLO::TREG = 0;
     ItemLinesAccumulated = 0;
     LOC.BUSCAR_POR = "1";
-    window().control(kItems).columns[7].header =
+    window().control(names::List).columns[7].header =
         GLO::CLASE_NOM.clip().toUpper() == QLatin1String("P") ? S("CxP") : S("CxC");
     LOC.CLASE_FILTRO = installationOne() ? QString() : GLO::CLASE.str();
     TituloClase();
@@ -407,7 +396,7 @@ void BrwFCT::ButtonsByRights() {
 
 void BrwFCT::OcultaPorAplicacion() {
     const bool one = installationOne();
-    for (const QString& c : {kPost, kDefer, kYear, kMonth, kPeriodLookup})
+    for (const QString& c : {kPost, kDefer, kYear, kMonth, names::LookUp})
         showControl(c, one);
     if (one) window().alert(runtime::Key::F5);
 }
@@ -469,7 +458,7 @@ void BrwFCT::CargaCUGH() {
 void BrwFCT::TituloClase() {
     const QString clase = GLO::CLASE.clip().toUpper();
     LOC.CLASE = clase == QLatin1String("C") ? S("Cobrar") : S("Pagar");
-    window().control(kClass).value = clase == QLatin1String("P") ? S("P") : S("C");
+    window().control(names::Class).value = clase == QLatin1String("P") ? S("P") : S("C");
     QString title = S("Compromisos Financieros");
     if (clase == QLatin1String("P")) title = S("Compromisos de Cuentas Por Pagar");
     if (clase == QLatin1String("C")) title = S("Compromisos de Cuentas Por Cobrar");
@@ -613,7 +602,7 @@ int BrwFCT::TakeEvent() {
 
 int BrwFCT::TakeFieldEvent() {
     // The commitment update opened later works on the key last touched here.
-    if (QString::compare(event().control, kCommitments, Qt::CaseInsensitive) == 0)
+    if (QString::compare(event().control, names::Browse, Qt::CaseInsensitive) == 0)
         GLO::CNSFCTSEL = FCT().CNSFCT.str();
     return BrowseManager::TakeFieldEvent();
 }

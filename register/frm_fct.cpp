@@ -75,7 +75,6 @@ const QString kFFactura = S("?FCT:F_FACTURA");
 const QString kFFacturaCalendar = S("?Button9");
 const QString kFFacturaShown = S("?FCT:F_FACTURA:2");
 const QString kIdTercero = S("?FCT:IDTERCERO");
-const QString kIdTerceroLookup = S("?CallLookup");
 const QString kCuota2 = S("?FCT:CUOTA:2");
 const QString kVrFactura = S("?FCT:VR_FACTURA");
 const QString kDocumentoEq = S("?FCT:DOCUMENTOEQ");
@@ -84,16 +83,13 @@ const QString kFCanceladoCalendar = S("?Button21");
 const QString kIndTasa = S("?FCT:IND_TASA");
 const QString kTipoCal = S("?FCT:TIPO_CAL");
 const QString kTipo = S("?FCT:TIPO");
-const QString kTipoLookup = S("?CallLookup:5");
 const QString kSubtipo = S("?FCT:SUBTIPO");
 const QString kSubtipoLookup = S("?CallLookup:8");
 const QString kPlazo = S("?FCT:PLAZO");
 const QString kFVence = S("?FCT:F_VENCE");
 const QString kFVenceCalendar = S("?Button10");
 const QString kTransaccion = S("?FCT:TRANSACCION");
-const QString kTransaccionLookup = S("?CallLookup:2");
 const QString kMoneda = S("?FCT:MONEDA");
-const QString kMonedaLookup = S("?CallLookup:3");
 const QString kCobrador = S("?FCT:COBRADOR");
 const QString kCobradorLookup = S("?CallLookup:6");
 const QString kVendedor = S("?FCT:VENDEDOR");
@@ -110,7 +106,6 @@ const QString kAmortizacion = S("?FCT:AMORTIZACION");
 const QString kFVigencia = S("?FCT:F_VIGENCIA");
 const QString kFVigenciaCalendar = S("?Button14");
 const QString kTpAmortiza = S("?FCT:TP_AMORTIZA");
-const QString kTpAmortizaLookup = S("?CallLookup:4");
 const QString kPerGrK = S("?FCT:PER_GR_K");
 const QString kPerI = S("?FCT:PER_I");
 const QString kPerGrI = S("?FCT:PER_GR_I");
@@ -120,9 +115,6 @@ const QString kConvenio = S("?FCT:CONVENIO");
 const QString kConvenioLookup = S("?CallLookup:12");
 const QString kCptConvenio = S("?FCT:CPTCONVENIO");
 const QString kCptConvenioLookup = S("?CallLookup:13");
-const QString kOk = S("?OK");
-const QString kCancel = S("?Cancel");
-const QString kHelp = S("?Help");
 
 // The update procedures the look-ups open, by number.
 enum Procedure {
@@ -225,7 +217,7 @@ void FrmFCT::declareWindow() {
     button(kFFacturaCalendar, S("..."));
     shows(kFFacturaShown, S("@d6.b"));
     entry(kIdTercero, S("Tercero :"));
-    lookUp({kIdTercero, kIdTerceroLookup, Parties, PROLLAVE, [] { PRO().IDTERCERO = FCT().IDTERCERO; },
+    lookUp({kIdTercero, names::LookUp, Parties, PROLLAVE, [] { PRO().IDTERCERO = FCT().IDTERCERO; },
             [] { FCT().IDTERCERO = PRO().IDTERCERO; }, [this] { TerceroAceptado(); }});
     shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
     entry(kCuota2, S("Gasto/Ingreso :"), S("@N19.2"));
@@ -239,7 +231,7 @@ void FrmFCT::declareWindow() {
             {{S("0 - Normal"), S("0")}, {S("1 - Porcentajes"), S("1")}, {S("2 - Valor Definido"), S("2")}});
     choices(kTipoCal, S("Calendario :"), {{S("Comercial"), S("C")}, {S("Juliano"), S("J")}});
     entry(kTipo, S("Tipo :"));
-    lookUp({kTipo, kTipoLookup, Types, CFTPLLAVE,
+    lookUp({kTipo, names::LookUp5, Types, CFTPLLAVE,
             [] {
                 CFTP().CLASE = GLO::CLASE;
                 CFTP().TIPO = FCT().TIPO;
@@ -256,7 +248,7 @@ void FrmFCT::declareWindow() {
     entry(kFVence, S("Vencimiento  :"), S("@d6."));
     button(kFVenceCalendar, S("..."));
     entry(kTransaccion, S("Transacción :"));
-    lookUp({kTransaccion, kTransaccionLookup, Transactions, TRFLLAVE,
+    lookUp({kTransaccion, names::LookUp2, Transactions, TRFLLAVE,
             [] {
                 TRF().COMPANIA = GLO::CIAUSR;
                 TRF().TRANSACCION = FCT().TRANSACCION;
@@ -267,7 +259,7 @@ void FrmFCT::declareWindow() {
                 Display();
             }});
     entry(kMoneda, S("Moneda :"));
-    lookUp({kMoneda, kMonedaLookup, Currencies, MNDLLAVE, [] { MND().MONEDA = FCT().MONEDA; },
+    lookUp({kMoneda, names::LookUp3, Currencies, MNDLLAVE, [] { MND().MONEDA = FCT().MONEDA; },
             [] { FCT().MONEDA = MND().MONEDA; }});
     entry(kCobrador, S("Cobrador :"), S("@s12"));
     lookUp({kCobrador, kCobradorLookup, Officials, FUNLLAVE,
@@ -308,7 +300,7 @@ void FrmFCT::declareWindow() {
 
     tab(kTabCuotas, S("Cuotas Financieros"));
     entry(kTpAmortiza, S("Tipo de Amortización :"));
-    lookUp({kTpAmortiza, kTpAmortizaLookup, AmortisationTypes, TMTZLLAVE,
+    lookUp({kTpAmortiza, names::LookUp4, AmortisationTypes, TMTZLLAVE,
             [] { TMTZ().TP_AMORTIZA = FCT().TP_AMORTIZA; }, [] { FCT().TP_AMORTIZA = TMTZ().TP_AMORTIZA; }});
     entry(kPerGrK, S("Días Gracia Capital :"), S("@N5"));
     choices(S("?FCT:PAG_INTERES"), S("Pago de Intereses :"),
@@ -336,28 +328,24 @@ void FrmFCT::declareWindow() {
     outsideTabs();
     bind(shows(S("?LOC:DESCUENTOFIJO"), S("@s20")).name, LOC.DESCUENTOFIJO);
     bind(shows(S("?LOC:MENSAJE"), S("@s60")).name, LOC.MENSAJE);
-    button(kOk, S("&Aceptar"));
-    button(kCancel, S("&Cancelar"));
-    button(kHelp, S("A&yuda"));
-    setOkControl(kOk);
-    setCancelControl(kCancel);
+    closingButtons({.okText = S("&Aceptar"), .cancelText = S("&Cancelar"), .helpText = S("A&yuda")});
 
     // The secured controls in the rules' order, each field followed by its look-up or calendar.
-    const QStringList document = {kAno,       kAnoLookup,        kMes,       kNFactura,        kDia,
-                                  kFFactura,  kFFacturaCalendar, kIdTercero, kIdTerceroLookup, kCuota2,
+    const QStringList document = {kAno,       kAnoLookup,        kMes,       kNFactura,     kDia,
+                                  kFFactura,  kFFacturaCalendar, kIdTercero, names::LookUp, kCuota2,
                                   kVrFactura, kDocumentoEq};
     const QStringList reception =
         switches_.receptionDate ? QStringList{kFCancelado, kFCanceladoCalendar} : QStringList{};
     const QStringList terms = {
-        kTipo,           kTipoLookup,  kSubtipo,           kSubtipoLookup, kPlazo,        kFVence,
-        kFVenceCalendar, kTransaccion, kTransaccionLookup, kMoneda,        kMonedaLookup, kCobrador,
-        kCobradorLookup, kVendedor,    kVendedorLookup,    kCiudad,        kCiudadLookup};
+        kTipo,           names::LookUp5, kSubtipo,        kSubtipoLookup, kPlazo,         kFVence,
+        kFVenceCalendar, kTransaccion,   names::LookUp2,  kMoneda,        names::LookUp3, kCobrador,
+        kCobradorLookup, kVendedor,      kVendedorLookup, kCiudad,        kCiudadLookup};
     const QStringList deferral = {kTransDfr,     kTransDfrLookup, kFInicial,         kFInicialCalendar,
                                   kAmortizacion, kFVigencia,      kFVigenciaCalendar};
-    const QStringList instalments = {kTpAmortiza, kTpAmortizaLookup, kPerGrK, kPerI, kPerGrI, kI, kCuota};
+    const QStringList instalments = {kTpAmortiza, names::LookUp4, kPerGrK, kPerI, kPerGrI, kI, kCuota};
     const QStringList agreement = {kConvenio, kConvenioLookup, kCptConvenio, kCptConvenioLookup};
     secure(document + reception + terms + deferral + instalments + agreement +
-           QStringList{kOk, kCancel, kHelp});
+           QStringList{names::Ok, names::Cancel, names::Help});
     QStringList fields = {kAno,       kMes,    kNFactura,  kDia,        kFFactura,
                           kIdTercero, kCuota2, kVrFactura, kDocumentoEq};
     if (switches_.receptionDate) fields << kFCancelado;
@@ -382,10 +370,7 @@ void FrmFCT::declareHandlers() {
     onAccepted(kFInicialCalendar, calendarOf(&FCTRecord::F_INICIAL, &FrmFCT::Calc_FinDfr));
     onAccepted(kFVigenciaCalendar, calendarOf(&FCTRecord::F_VIGENCIA));
 
-    onAccepted(kIndConvenio, [this](Control&) {
-        Hab_Convenio();
-        return Level::Benign;
-    });
+    onPressed(kIndConvenio, [this] { Hab_Convenio(); });
     onAccepted(kDia, [this](Control&) {
         const auto dayOfPeriod = [this] {
             return makeDate(accounting::toWholeNumber(LOC.AnoPer), accounting::toWholeNumber(LOC.MesPer),
@@ -413,27 +398,24 @@ void FrmFCT::declareHandlers() {
         Display();
         return Level::Benign;
     });
-    onAccepted(kCuota2, [this](Control&) {
+    onPressed(kCuota2, [this] {
         if (!(FCT().VR_FACTURA > 0)) {
             FCT().VR_FACTURA = FCT().CUOTA;
             window().setFocus(kIndTasa);
         }
         Display();
-        return Level::Benign;
     });
-    onAccepted(kVrFactura, [this](Control&) {
+    onPressed(kVrFactura, [this] {
         if (LOC.RoundFCT == 1) FCT().VR_FACTURA = std::round(FCT().VR_FACTURA);
         Display();
-        return Level::Benign;
     });
-    onAccepted(kPlazo, [this](Control&) {
+    onPressed(kPlazo, [this] {
         // Plain days whatever the calendar of the plan.
         if (switches_.termToGlobal) GLO::PLAZO = FCT().PLAZO;
         FCT().F_VENCE = FCT().F_FACTURA + FCT().PLAZO;
         Display();
-        return Level::Benign;
     });
-    onAccepted(kDiferido, [this](Control&) {
+    onPressed(kDiferido, [this] {
         Hab_Diferido();
         if (FCT().DIFERIDO == "1") {
             if (!(FCT().F_INICIAL > 0)) FCT().F_INICIAL = today();
@@ -443,12 +425,8 @@ void FrmFCT::declareHandlers() {
             FCT().F_INICIAL = 0;
         }
         Display();
-        return Level::Benign;
     });
-    onAccepted(kAmortizacion, [this](Control&) {
-        Calc_FinDfr();
-        return Level::Benign;
-    });
+    onPressed(kAmortizacion, [this] { Calc_FinDfr(); });
 }
 
 std::vector<const data::TableDef*> FrmFCT::usedTables() const {
@@ -714,11 +692,11 @@ void FrmFCT::Hab_Tipo() {
     if (FCT().ACUM_PAG > 0) {
         // Paid: what the payments were made on stays as it is.
         for (const QString& name :
-             {kFFactura,      kFFacturaCalendar,  kIdTercero,  kIdTerceroLookup, kVrFactura, kIndTasa,
-              kTransaccion,   kTransaccionLookup, kTipoLookup, kSubtipoLookup,   kPlazo,     kTipoCal,
-              kMoneda,        kMonedaLookup,      kCobrador,   kCobradorLookup,  kVendedor,  kVendedorLookup,
-              kCiudad,        kCiudadLookup,      kDiferido,   kGroupDiferidos,  kCuota2,    kFVence,
-              kFVenceCalendar})
+             {kFFactura,       kFFacturaCalendar, kIdTercero,      names::LookUp,  kVrFactura,
+              kIndTasa,        kTransaccion,      names::LookUp2,  names::LookUp5, kSubtipoLookup,
+              kPlazo,          kTipoCal,          kMoneda,         names::LookUp3, kCobrador,
+              kCobradorLookup, kVendedor,         kVendedorLookup, kCiudad,        kCiudadLookup,
+              kDiferido,       kGroupDiferidos,   kCuota2,         kFVence,        kFVenceCalendar})
             enableControl(name, false);
     }
     Display();
@@ -889,14 +867,14 @@ bool FrmFCT::deferralAccepted() {
         inform(S("Fecha de Inicial del Diferido (") + format(FCT().F_INICIAL, S("@d6.")) + S(")") +
                    S(" Mayor a la Fecha Final (") + format(FCT().F_VIGENCIA, S("@d6.")) + S(")"),
                S("Revise"));
-        window().setFocus(kOk);
+        window().setFocus(names::Ok);
         return false;
     }
     if (FCT().F_INICIAL > 0 && FCT().F_VIGENCIA > 0) {
         Val_MesCerrado();
         if (LOC.MesCerrado == 1) {
             inform(S("No Puede Generar Diferidos en Meses Cerrados"), S("Revise Fechas del Diferido"));
-            window().setFocus(kOk);
+            window().setFocus(names::Ok);
             return false;
         }
     }

@@ -28,7 +28,6 @@ namespace {
 
 const QString kTipo = S("?LOC:TIPO");
 const QString kButton = S("?Button1");
-const QString kClose = S("?Close");
 const SystemVariable kContTipo{"Fct:Cont_Tipo", "Contabilizar con Cbte del Tipo de Compromiso",
                                accounting::Numerica, "0"};
 
@@ -51,13 +50,13 @@ WinActFCT::WinActFCT() : SecuredWindow(S("Zort1:WinActFCT"), S("Actualizar Factu
     window().add(Control::option(kTipo, S("Tipo :"), {{S("Autorizar"), S("A")}, {S("Pagar"), S("P")}}));
     bind(kTipo, LOC.TIPO);
     button(kButton, S("Realizar Actualizacion"));
-    button(kClose, S("Salir"));
-    setCancelControl(kClose);
+    button(names::Close, S("Salir"));
+    setCancelControl(names::Close);
     onAccepted(kButton, [this](Control&) {
         ProcesoActualizacion();
         return Level::Notify;
     });
-    secure({kButton, kClose});
+    secure({kButton, names::Close});
 }
 
 void WinActFCT::open() {

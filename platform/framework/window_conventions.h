@@ -10,6 +10,28 @@
 
 namespace zort::framework {
 
+// The names of the controls many windows share, spelt as their secured lists spell them: the
+// spelling is the key of the control rules recorded for them.
+namespace names {
+inline const QString Close = QStringLiteral("?Close");
+inline const QString Help = QStringLiteral("?Help");
+inline const QString Cancel = QStringLiteral("?Cancel");
+inline const QString Ok = QStringLiteral("?OK");
+inline const QString Select = QStringLiteral("?Select");
+inline const QString SelectRow = QStringLiteral("?Select:2");
+inline const QString LookUp = QStringLiteral("?CallLookup");
+inline const QString LookUp2 = QStringLiteral("?CallLookup:2");
+inline const QString LookUp3 = QStringLiteral("?CallLookup:3");
+inline const QString LookUp4 = QStringLiteral("?CallLookup:4");
+inline const QString LookUp5 = QStringLiteral("?CallLookup:5");
+inline const QString Browse = QStringLiteral("?BROWSE:1");
+inline const QString List = QStringLiteral("?LIST");
+inline const QString List2 = QStringLiteral("?LIST:2");
+inline const QString Tab1 = QStringLiteral("?TAB1");
+inline const QString Tab2 = QStringLiteral("?TAB2");
+inline const QString Class = QStringLiteral("?GLO:CLASE");
+} // namespace names
+
 // A system variable a window reads: identifier, description, type (accounting::Numerica or
 // accounting::Alfanumerica) and the default that answers when none is recorded.
 struct SystemVariable {

@@ -156,6 +156,13 @@ public:
     void onSelected(const QString& control, Handler handler);
     void onNewSelection(const QString& control, Handler handler);
     void onDoubleClick(const QString& control, Handler handler);
+    // A handler of an accepted control whose logic only acts: the window goes on (Benign) after it.
+    void onPressed(const QString& control, std::function<void()> action) {
+        onAccepted(control, [action = std::move(action)](runtime::Control&) {
+            action();
+            return Level::Benign;
+        });
+    }
     // Throws std::invalid_argument, naming the window, `what` names it and the name, unless the
     // window has a control of that name.
     void requireControl(const QString& name, const QString& what) const;

@@ -22,15 +22,8 @@
 namespace zort1 {
 
 namespace {
-const QString kHelp = S("?Help");
-} // namespace
-
-namespace {
 const QString kCigIdtercero = S("?CIG:IDTERCERO");
-const QString kSelect = S("?Select");
-const QString kClose = S("?Close");
 
-const QString kOrders = S("?BROWSE:1");
 const QString kInvoices = S("?Button7");
 
 class SlcCIGDcontWindow final : public zort::framework::BrowseManager {
@@ -41,7 +34,7 @@ public:
         shows(S("?CBT:COMPROBANTE"), S("@s20"));
         shows(S("?CBT:DESCRIPCION"), S("@s45"));
         // Known by their names, as the handed expression writes them.
-        orders_ = &addList(kOrders, CIG.def(), S("CIG"));
+        orders_ = &addList(names::Browse, CIG.def(), S("CIG"));
         orders_->join(CIGDLLAVE, {S("CNSCIG")}, S("CIGD"))
             .column(S("IDTERCERO"), S("Tercero"), S("@s20"))
             .column(S("N_ORDEN"), S("Orden"), S("@s16"))
@@ -65,10 +58,10 @@ public:
         tab(S("?TAB1"), S("Por Tercero"));
         entry(kCigIdtercero, S("Tercero :"), S("@s20")).tip(S("Código del Proveedor"));
         outsideTabs();
-        button(kSelect, S("&Seleccionar"));
+        button(names::Select, S("&Seleccionar"));
         button(kInvoices, S("Consultar Facturas"));
-        button(kClose, S("Sa&lir"));
-        button(kHelp, S("A&yuda"));
+        button(names::Close, S("Sa&lir"));
+        button(names::Help, S("A&yuda"));
         shows(S("?MCP:DOCUMENTO"), S("@s20"));
         shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
         tab(S("?TAB2"), S("Contabilizacion"));
@@ -76,19 +69,18 @@ public:
         declareVoucherLines(*lines_, true, S("Orden"), [] { return CIGD().MCPCNS.str(); });
         orders_->refreshes(*lines_);
         outsideTabs();
-        setCancelControl(kClose);
-        onAccepted(kSelect, [this](Control&) {
+        setCancelControl(names::Close);
+        onAccepted(names::Select, [this](Control&) {
             if (orders_->selectRow(orders_->selected())) close(zort::framework::Response::Completed);
             return Level::Notify;
         });
-        onAccepted(kInvoices, [this](Control&) {
+        onPressed(kInvoices, [this] {
             highlighted();
             GLO::F_D = CIG().FECHA;
             callExported(S("ZORT1:SLCFCTCIGD"));
             Display();
-            return Level::Benign;
         });
-        secure({kCigIdtercero, kSelect, kInvoices, kClose, kHelp});
+        secure({kCigIdtercero, names::Select, kInvoices, names::Close, names::Help});
     }
 
 protected:

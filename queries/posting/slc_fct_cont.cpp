@@ -22,15 +22,7 @@
 namespace zort1 {
 
 namespace {
-const QString kSelect = S("?Select");
-const QString kHelp = S("?Help");
-} // namespace
-
-namespace {
-const QString kTab1 = S("?TAB1");
-const QString kTab2 = S("?TAB2");
 const QString kFctIdtercero = S("?FCT:IDTERCERO");
-const QString kClose = S("?Close");
 } // namespace
 
 using zort::clip;
@@ -46,7 +38,6 @@ namespace {
 const QString kFragment = S("?loc:factura");
 const QString kRefresh = S("?BUTTON5");
 const QString kSearch = S("?BUTTON4");
-const QString kLines = S("?LIST:2");
 
 // The commitment row: the shared columns without the day columns, then the class, the posting
 // state and the key.
@@ -94,10 +85,12 @@ public:
         button(kRefresh, S("&Refrescar Datos"));
         // The second tab keeps its key order: the list sorts by keys or by one expression, and the
         // number order within the third party serves the search by number as well.
-        declareCommitments(columns(), false).sortOrder(FCTLLAVE1, 0, kTab1).sortOrder(FCTLLAVE, 0, kTab2);
-        tab(kTab1, S("Por Tercero"));
+        declareCommitments(columns(), false)
+            .sortOrder(FCTLLAVE1, 0, names::Tab1)
+            .sortOrder(FCTLLAVE, 0, names::Tab2);
+        tab(names::Tab1, S("Por Tercero"));
         entry(kFctIdtercero, S("Tercero :"), S("@s20")).tip(S("Código del Proveedor"));
-        tab(kTab2, S("Por Factura"));
+        tab(names::Tab2, S("Por Factura"));
         entry(kFragment, S("Factura :"), S("@s16"), LOC_FACTURA);
         button(kSearch, S("&Buscar"));
         outsideTabs();
@@ -105,30 +98,28 @@ public:
         shows(S("?MCP:DOCUMENTO"), S("@s20"));
         declareItems(daysReplacedBy(itemColumns(), {"MCPCNS", "nrocontable", "@s40"}));
         shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
-        lines_ = &addList(kLines, MCH.def());
+        lines_ = &addList(names::List2, MCH.def());
         declareVoucherLines(*lines_, false, S("Comprobante"), [] { return FCTI().MCPCNS.str(); });
         items_->refreshes(*lines_);
         shows(S("?IPF:DESCRIPCION"), S("@s60"));
         shows(S("?CUE:NOMCUENTA"), S("@s60"));
-        declareSelect(kSelect, S("&Seleccionar"));
-        button(kClose, S("Sa&lir"));
-        button(kHelp, S("A&yuda"));
-        setCancelControl(kClose);
-        onAccepted(kRefresh, [this](Control&) {
+        declareSelect(names::Select, S("&Seleccionar"));
+        button(names::Close, S("Sa&lir"));
+        button(names::Help, S("A&yuda"));
+        setCancelControl(names::Close);
+        onPressed(kRefresh, [this] {
             Update(kFragment);
             condition_ = periodCondition();
             install();
-            return Level::Benign;
         });
-        onAccepted(kSearch, [this](Control&) {
+        onPressed(kSearch, [this] {
             Update(kFragment);
             condition_ =
                 zort::data::ctx().dialect().like(S("A.N_FACTURA"), FNSQLFMT(clip(LOC_FACTURA) + S("%"))) +
                 S(" AND ") + periodCondition();
             install();
-            return Level::Benign;
         });
-        secure({kRefresh, kFctIdtercero, kFragment, kSearch, kSelect, kClose, kHelp});
+        secure({kRefresh, kFctIdtercero, kFragment, kSearch, names::Select, names::Close, names::Help});
     }
 
 protected:

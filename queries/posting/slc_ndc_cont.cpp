@@ -21,13 +21,7 @@ namespace zort1 {
 
 namespace {
 const QString kNumberTab = S("?TAB:2");
-const QString kThirdPartyTab = S("?TAB2");
-const QString kClose = S("?Close");
-const QString kHelp = S("?Help");
-const QString kGloClase = S("?GLO:CLASE");
 
-const QString kNotes = S("?BROWSE:1");
-const QString kSelect = S("?Select:2");
 const QString kNumber = S("?NDC:N_NOTA");
 const QString kThirdParty = S("?NDC:IDTERCERO");
 
@@ -43,12 +37,12 @@ public:
         shows(S("?MCP:DOCUMENTO"), S("@s20"));
         tab(kNumberTab, S("Por Nota No."));
         entry(kNumber, S("Nota No. :"), S("@s16"));
-        tab(kThirdPartyTab, S("Por Tercero"));
+        tab(names::Tab2, S("Por Tercero"));
         entry(kThirdParty, S("Tercero :"), S("@s21"));
         outsideTabs();
         const auto range = [] { return QVariantList{GLO::CIAUSR.clip(), GLO::CLASE.str()}; };
         // Known by their names, as the handed expression writes them.
-        notes = &addList(kNotes, NDC.def(), S("NDC"));
+        notes = &addList(names::Browse, NDC.def(), S("NDC"));
         notes->join(NDCHLLAVE, {S("NDCCNS")}, S("NDCH"))
             .column(S("N_NOTA"), S("Nota No."), S("@s16"))
             .column(S("CLASENOTA"), S("Clase de Nota"), S("@s1"))
@@ -62,29 +56,29 @@ public:
             .hiddenColumn(S("COMPANIA"))
             .hiddenColumn(S("CLASE"));
         notes->sortOrder(NDCLLAVE, 2, kNumberTab, range).locator(kNumber);
-        notes->sortOrder(NDCLLAVE2, 2, kThirdPartyTab, range).locator(kThirdParty);
+        notes->sortOrder(NDCLLAVE2, 2, names::Tab2, range).locator(kThirdParty);
         notes->prepareRow = readNoteThirdParty;
-        button(kSelect, S("&Seleccionar"));
+        button(names::SelectRow, S("&Seleccionar"));
         shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
-        button(kClose, S("&Salir"));
-        button(kHelp, S("Ayuda"));
+        button(names::Close, S("&Salir"));
+        button(names::Help, S("Ayuda"));
         tab(S("?TAB3"), S("Contabilizacion"));
         lines_ = &addList(S("?LIST"), MCH.def());
         declareVoucherLines(*lines_, true, S("Comprobante"), [] { return NDCH().MCPCNS.str(); });
         notes->refreshes(*lines_);
         outsideTabs();
-        setCancelControl(kClose);
-        onAccepted(kSelect, [this](Control&) {
+        setCancelControl(names::Close);
+        onAccepted(names::SelectRow, [this](Control&) {
             if (notes->selectRow(notes->selected())) close(zort::framework::Response::Completed);
             return Level::Notify;
         });
-        secure({kSelect, kNumber, kThirdParty, kClose, kHelp});
+        secure({names::SelectRow, kNumber, kThirdParty, names::Close, names::Help});
     }
 
     void TituloNotas() override {
         LOC.CLASE = is(GLO::CLASE.str(), "C") ? S("Cobrar") : S("Pagar");
         const QString clase = GLO::CLASE.clip().toUpper();
-        window().control(kGloClase).value = clase == QLatin1String("P") ? S("P") : S("C");
+        window().control(names::Class).value = clase == QLatin1String("P") ? S("P") : S("C");
         QString title = S("Consulta Contabilizacion de Notas Financieras");
         if (clase == QLatin1String("P"))
             title = S("Consulta Contabilizacion Notas Financieras de Cuentas Por Pagar");
@@ -106,8 +100,8 @@ protected:
         MCH().COMPANIA = GLO::CIAUSR.clip();
         MCP().clear();
         CBT().clear();
-        showControl(kSelect, request() == Request::Select);
-        enableControl(kGloClase, false);
+        showControl(names::SelectRow, request() == Request::Select);
+        enableControl(names::Class, false);
         zort::reports::ViewFilter filter(NDC.def(), zort::data::ctx().dialect());
         filter.join(NDCH.def());
         filter.bind(S("glo:clase"), [] { return GLO::CLASE.str(); });

@@ -24,18 +24,13 @@ namespace zort1 {
 
 namespace {
 
-const QString kClass = S("?GLO:CLASE");
 const QString kKind = S("?LOC:TIPO");
-const QString kPeriodButton = S("?CallLookup:2");
 const QString kVoucher = S("?glo:comprobante");
-const QString kVoucherButton = S("?CallLookup:3");
 const QString kVoucherName = S("?CBT:DESCRIPCION");
 const QString kByVoucher = S("?GLO:PORDCTO");
 const QString kByParty = S("?LOC:SLCTERCERO");
 const QString kFromParty = S("?loc:terceroD");
-const QString kFromPartyButton = S("?CallLookup");
 const QString kToParty = S("?loc:terceroH");
-const QString kToPartyButton = S("?CallLookup:4");
 const QString kFirst = S("?glo:nrodocto");
 const QString kFirstButton = S("?Button4");
 const QString kLast = S("?glo:hasta");
@@ -43,7 +38,6 @@ const QString kLastButton = S("?Button6");
 const QString kYear = S("?GLO:ANO");
 const QString kMonth = S("?GLO:MES");
 const QString kOk = S("?OkButton");
-const QString kClose = S("?Close");
 
 enum class Kind { Commitments, Orders, Notes };
 
@@ -119,7 +113,7 @@ public:
         setProcedure(2, [] { NUBA1::SLCPRO(); });
         setProcedure(4, [] { NUBA0::SLCCPCG(); });
         shows(S("?LOC:CLASE"), S("@s10"), clase_);
-        globalChoices(kClass, S("Compromisos por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}},
+        globalChoices(names::Class, S("Compromisos por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}},
                       GLO::CLASE);
         choices(kKind, S("De :"),
                 {{S("Compromisos"), S("Compromisos")},
@@ -130,12 +124,12 @@ public:
         bind(kByVoucher, GLO::PORDCTO);
         check(kByParty, S("Seleccionar Tercero ?"), S("1"), S("0"), slcTercero_);
         entry(kFromParty, S("Tercero :"), S("@s16"), terceroD_);
-        partyLookUp(kFromParty, kFromPartyButton, terceroD_, true);
+        partyLookUp(kFromParty, names::LookUp, terceroD_, true);
         entry(kToParty, {}, S("@s16"), terceroH_);
-        partyLookUp(kToParty, kToPartyButton, terceroH_, false);
+        partyLookUp(kToParty, names::LookUp4, terceroH_, false);
         entry(kYear, S("Periodo Contable :"), S("@s4"), GLO::ANO);
         entry(kMonth, {}, S("@s2"), GLO::MES);
-        lookUp({kMonth, kPeriodButton, 4, CPCLLAVE,
+        lookUp({kMonth, names::LookUp2, 4, CPCLLAVE,
                 [] {
                     CPC().COMPANIA = GLO::CIAUSR.str();
                     CPC().MES = GLO::MES.str();
@@ -150,7 +144,7 @@ public:
                 }});
         entry(kVoucher, S("Comprobante :"), S("@s20")).tip(S("Comprobante"));
         bind(kVoucher, GLO::COMPROBANTE);
-        lookUp({kVoucher, kVoucherButton, 1, CBTLLAVE,
+        lookUp({kVoucher, names::LookUp3, 1, CBTLLAVE,
                 [] {
                     CBT().COMPANIA = GLO::CIAUSR.str();
                     CBT().COMPROBANTE = GLO::COMPROBANTE.str();
@@ -164,27 +158,24 @@ public:
         bind(kLast, GLO::HASTA);
         button(kLastButton, S("...")).beside = window().control(kLast).name;
         button(kOk, S("Aceptar")).iconNamed(S("dialog-ok"));
-        closeButton(kClose, S("Salir")).iconNamed(S("application-exit"));
-        entries_ = {kClass, kKind,  kByVoucher, kByParty, kFromParty, kToParty,
-                    kYear,  kMonth, kVoucher,   kFirst,   kLast};
+        closeButton(names::Close, S("Salir")).iconNamed(S("application-exit"));
+        entries_ = {names::Class, kKind,  kByVoucher, kByParty, kFromParty, kToParty,
+                    kYear,        kMonth, kVoucher,   kFirst,   kLast};
 
-        onAccepted(kClass, [this](Control&) { return ArmaVentana(); });
+        onAccepted(names::Class, [this](Control&) { return ArmaVentana(); });
         onAccepted(kKind, [this](Control&) {
             GLO::HASTA = "";
             GLO::NRODOCTO = "";
             return ArmaVentana();
         });
         onAccepted(kByVoucher, [this](Control&) { return ArmaVentana(); });
-        onAccepted(kByParty, [this](Control&) {
-            MuestraTerceros();
-            return Level::Benign;
-        });
+        onPressed(kByParty, [this] { MuestraTerceros(); });
         onAccepted(kFirstButton, [this](Control&) { return numberLookUp(true); });
         onAccepted(kLastButton, [this](Control&) { return numberLookUp(false); });
         onAccepted(kOk, [this](Control&) { return accept(); });
 
-        secure({kPeriodButton, kVoucher, kVoucherButton, kFromPartyButton, kToParty, kToPartyButton,
-                kFromParty, kFirst, kFirstButton, kLast, kLastButton, kYear, kMonth, kOk, kClose});
+        secure({names::LookUp2, kVoucher, names::LookUp3, names::LookUp, kToParty, names::LookUp4, kFromParty,
+                kFirst, kFirstButton, kLast, kLastButton, kYear, kMonth, kOk, names::Close});
     }
 
 protected:
@@ -205,9 +196,9 @@ protected:
         GLO::NRODOCTO = "";
         GLO::HASTA = "";
         GLO::PORDCTO = 0;
-        enableControl(kClass, true);
+        enableControl(names::Class, true);
         if (!GLO::CLASE_NOM.isBlank()) {
-            enableControl(kClass, false);
+            enableControl(names::Class, false);
             GLO::CLASE = GLO::CLASE_NOM.str();
         } else {
             GLO::CLASE = "P";
@@ -253,9 +244,9 @@ private:
         window().setCaption(title);
         window().control(kFirst).prompt = S("Documento :");
         for (const QString& c :
-             {kPeriodButton, kYear, kMonth, kFirstButton, kVoucherName, kFirst, kLast, kLastButton})
+             {names::LookUp2, kYear, kMonth, kFirstButton, kVoucherName, kFirst, kLast, kLastButton})
             showControl(c, true);
-        for (const QString& c : {kVoucher, kVoucherButton})
+        for (const QString& c : {kVoucher, names::LookUp3})
             showControl(c, false);
         CBT().DESCRIPCION = "";
         if (!MuestraComprobante()) return Level::Notify;
@@ -267,7 +258,7 @@ private:
     bool MuestraComprobante() {
         if (GLO::PORDCTO != 1) return true;
         if (!TraeComprobante()) return false;
-        for (const QString& c : {kVoucher, kVoucherButton})
+        for (const QString& c : {kVoucher, names::LookUp3})
             showControl(c, true);
         if (reports_) RotulaDocumento();
         return true;
@@ -304,7 +295,7 @@ private:
     }
 
     void MuestraTerceros() {
-        for (const QString& c : {kFromParty, kFromPartyButton, kToParty, kToPartyButton})
+        for (const QString& c : {kFromParty, names::LookUp, kToParty, names::LookUp4})
             showControl(c, slcTercero_ == 1);
         Display();
     }
@@ -439,7 +430,7 @@ private:
             return Level::Notify;
         }
         if (!VerificaExistencia()) {
-            window().setFocus(kClass);
+            window().setFocus(names::Class);
             return Level::Notify;
         }
         DespachaConsulta();

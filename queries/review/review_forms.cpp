@@ -35,7 +35,6 @@ const QString kFctiVrTotal = S("?FCTI:VR_TOTAL");
 } // namespace
 
 namespace {
-const QString kTab1 = S("?TAB1");
 const QString kButton10 = S("?Button10");
 const QString kFctVendedorPrompt = S("?FCT:VENDEDOR:PROMPT");
 const QString kFctCobradorPrompt = S("?FCT:COBRADOR:PROMPT");
@@ -47,10 +46,6 @@ using zort::Date;
 using zort::framework::ErrorManager;
 
 namespace {
-
-const QString kOk = S("?OK");
-const QString kCancel = S("?Cancel");
-const QString kHelp = S("?Help");
 
 // What the two forms share: the refused requests, one date with its calendar, OK in view mode.
 class ReviewForm : public zort::framework::FormManager {
@@ -74,19 +69,18 @@ protected:
     }
     void calendarButton(const QString& name) {
         button(name, S("C")).beside = window().control(dateControl_).name;
-        onAccepted(name, [this](Control&) {
+        onPressed(name, [this] {
             Update(dateControl_);
             date_() = zort::security::O_CALENDAR(date_());
             Display();
-            return Level::Benign;
         });
     }
     void okAndCancel(const char* ok, const char* cancel, const char* help) {
-        button(kOk, S(ok));
-        button(kCancel, S(cancel));
-        button(kHelp, S(help));
-        setOkControl(kOk);
-        setCancelControl(kCancel);
+        button(names::Ok, S(ok));
+        button(names::Cancel, S(cancel));
+        button(names::Help, S(help));
+        setOkControl(names::Ok);
+        setCancelControl(names::Cancel);
     }
 
     int PrepareRecord() override {
@@ -105,7 +99,7 @@ protected:
         }
         const int level = FormManager::PrepareRecord();
         // In view mode OK stays, and only closes.
-        if (request() == Request::View) window().hide(kOk, false);
+        if (request() == Request::View) window().hide(names::Ok, false);
         return level;
     }
 
@@ -145,7 +139,7 @@ public:
     FrmFCTrevWindow()
         : ReviewForm(S("zort1:FrmFCTrev"), S("Registro de Compromisos Financieros"), FCTLLAVE0, kDue,
                      []() -> Date& { return FCT().F_VENCE; }) {
-        tab(kTab1, S("General"));
+        tab(names::Tab1, S("General"));
         shows(S("?LOC:MENSAGE"), S("@s40"), LOC.MENSAGE);
         fixed(kFctNFactura, "Compromiso No. :", "@s16", "Numero de la Factura");
         fixed(kFctFFactura, "Fecha  :", "@d6.", "FECHA DE  FACTURA");
@@ -177,8 +171,8 @@ public:
         okAndCancel("&Aceptar", "&Cancelar", "A&yuda");
         setActionTexts(S("Record Will Be Added"), S("Cambia Registro"), S("Record Will Be Deleted"));
         secure({kFctNFactura, kFctFFactura, kSeller, kFctIdtercero, kFctTransaccion, kCollector,
-                kFctVrFactura, kFctMoneda, kFctPlazo, kFctAmortizacion, kDue, kButton10, kOk, kCancel,
-                kHelp});
+                kFctVrFactura, kFctMoneda, kFctPlazo, kFctAmortizacion, kDue, kButton10, names::Ok,
+                names::Cancel, names::Help});
     }
 
     struct {
@@ -231,7 +225,7 @@ public:
     FrmFCTIrevWindow()
         : ReviewForm(S("zort1:FrmFCTIrev"), S("Registro de Plan de Pagos"), FCTILLAVE, kPaymentDate,
                      []() -> Date& { return FCTI().F_P_C; }) {
-        tab(kTab1, S("General"));
+        tab(names::Tab1, S("General"));
         shown(kFctNFactura, "Factura No. :", "@s16");
         shown(kFctIdtercero, "Tercero :", "@s20");
         fixed(kFctiNCuota, "Cuota Número ", "@n6", "Cuota Número");
@@ -241,7 +235,7 @@ public:
         fixed(kFctiVrTotal, "Valor :", "@n15.2", "Valor Total de la Cuota");
         Control nature =
             Control::option(kFctiDbCr, S("Naturaleza Contable"), {{S("DB "), S("DB")}, {S(" CR"), S("CR")}});
-        nature.tab = kTab1;
+        nature.tab = names::Tab1;
         nature.readOnly = true;
         nature.tip(S("Naturaleza Contable"));
         window().add(std::move(nature));
@@ -249,7 +243,8 @@ public:
         shown(S("?IPF:DESCRIPCION"), "", "@s60");
         outsideTabs();
         okAndCancel("Aceptar", "Cancelar", "Ayuda");
-        secure({kFctiNCuota, kPaymentDate, kButton5, kFctiVrTotal, kFctiImputacion, kOk, kCancel, kHelp});
+        secure({kFctiNCuota, kPaymentDate, kButton5, kFctiVrTotal, kFctiImputacion, names::Ok, names::Cancel,
+                names::Help});
     }
 
 protected:

@@ -16,8 +16,6 @@ const QString kFctIdtercero = S("?FCT:IDTERCERO");
 
 const QString kChangeCommitment = S("?Change:3");
 const QString kChangeItem = S("?Change");
-const QString kClose = S("?Close");
-const QString kHelp = S("?Help");
 
 class RevisarFCTWindow final : public CommitmentItemsBrowse {
 public:
@@ -32,15 +30,15 @@ public:
         declareCommitments(commitmentColumns()).buttons({}, kChangeCommitment, {}, 1);
         shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
         button(kChangeCommitment, S("Ca&mbiar"));
-        button(kClose, S("Sa&lir"));
-        button(kHelp, S("A&yuda"));
+        button(names::Close, S("Sa&lir"));
+        button(names::Help, S("A&yuda"));
         declareItems(itemColumns()).buttons({}, kChangeItem, {}, 2);
         shows(S("?IPF:DESCRIPCION"), S("@s60"));
         button(kChangeItem, S("&Cambiar"));
-        setCancelControl(kClose);
+        setCancelControl(names::Close);
         setProcedure(1, [] { FrmFCTrev(); });
         setProcedure(2, [] { FrmFCTIrev(); });
-        secure({kFctIdtercero, kChangeItem, kChangeCommitment, kClose, kHelp});
+        secure({kFctIdtercero, kChangeItem, kChangeCommitment, names::Close, names::Help});
     }
 
 protected:

@@ -9,7 +9,6 @@ namespace zort1 {
 
 namespace {
 const QString kButton2 = S("?Button2");
-const QString kClose = S("?Close");
 } // namespace
 
 namespace {
@@ -29,11 +28,11 @@ public:
             .tip(S("Tipo de Revision"));
         globalDate(kDate, S("Programadas Al :"), GLO::F_D, kCalendar).tip(S("Fecha Incial"));
         runButton(kButton2, S("Continuar"), S("ZORT1:REVISARFCT"));
-        closeButton(kClose, S("Sa&lir"));
+        closeButton(names::Close, S("Sa&lir"));
         // MuestraFecha: the date belongs to the scheduled review only.
         for (const QString& c : {kDate, kCalendar})
             showWhen(c, programadas);
-        secure({kDate, kCalendar, kButton2, kClose});
+        secure({kDate, kCalendar, kButton2, names::Close});
     }
 
 protected:

@@ -15,15 +15,7 @@
 namespace zort1 {
 
 namespace {
-const QString kSelect = S("?Select");
-const QString kHelp = S("?Help");
-} // namespace
-
-namespace {
-const QString kTab1 = S("?TAB1");
-const QString kTab2 = S("?TAB2");
 const QString kFctIdtercero = S("?FCT:IDTERCERO");
-const QString kClose = S("?Close");
 
 const QString kFragment = S("?loc:factura");
 const QString kSearch = S("?Button4");
@@ -39,11 +31,11 @@ public:
         // "Por Tercero" by third party across the key, "Por Factura" within company and class;
         // both keep to the company signed in (commitmentCondition).
         declareCommitments(commitmentColumnsWithStaff(), false)
-            .sortOrder(FCTLLAVE1, 0, kTab1)
-            .sortOrder(FCTLLAVE, 2, kTab2, companyAndClass);
-        tab(kTab1, S("Por Tercero"));
+            .sortOrder(FCTLLAVE1, 0, names::Tab1)
+            .sortOrder(FCTLLAVE, 2, names::Tab2, companyAndClass);
+        tab(names::Tab1, S("Por Tercero"));
         entry(kFctIdtercero, S("Tercero :"), S("@s20")).tip(S("Código del Proveedor"));
-        tab(kTab2, S("Por Factura"));
+        tab(names::Tab2, S("Por Factura"));
         entry(kFragment, S("Factura :"), S("@s16")).tip(S("Numero de factura"));
         button(kSearch, S("Bu&scar"));
         outsideTabs();
@@ -51,17 +43,17 @@ public:
         declareItems(itemColumns());
         shows(S("?IPF:DESCRIPCION"), S("@s60"));
         button(kClear, S("&Refrescar Datos"));
-        declareSelect(kSelect, S("&Seleccionar"));
+        declareSelect(names::Select, S("&Seleccionar"));
         shows(S("?LOC:COB"), S("@s50"));
         shows(S("?LOC:ASE"), S("@s50"));
         declareStaffNames();
-        button(kClose, S("Sa&lir"));
-        button(kHelp, S("A&yuda"));
-        setCancelControl(kClose);
+        button(names::Close, S("Sa&lir"));
+        button(names::Help, S("A&yuda"));
+        setCancelControl(names::Close);
         bind(kFragment, FACTURA);
         onAccepted(kSearch, [this](Control&) { return search(S("%") + FACTURA + S("%")); });
         onAccepted(kClear, [this](Control&) { return search(S("%")); });
-        secure({kFctIdtercero, kFragment, kSearch, kClear, kSelect, kClose, kHelp});
+        secure({kFctIdtercero, kFragment, kSearch, kClear, names::Select, names::Close, names::Help});
     }
 
 protected:

@@ -13,13 +13,7 @@
 namespace zort1 {
 
 namespace {
-const QString kSelect = S("?Select");
-const QString kHelp = S("?Help");
-} // namespace
-
-namespace {
 const QString kFctIdtercero = S("?FCT:IDTERCERO");
-const QString kClose = S("?Close");
 
 class SlcFCTanulaWindow final : public CommitmentItemsBrowse {
 public:
@@ -39,14 +33,14 @@ public:
         shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
         declareItems(daysReplacedBy(itemColumns(), {"MCPCNS", "NroContable", "@s40"}));
         shows(S("?IPF:DESCRIPCION"), S("@s60"));
-        declareSelect(kSelect, S("&Seleccionar"));
+        declareSelect(names::Select, S("&Seleccionar"));
         shows(S("?LOC:COB"), S("@s50"));
         shows(S("?LOC:ASE"), S("@s50"));
         declareStaffNames();
-        button(kClose, S("Sa&lir"));
-        button(kHelp, S("A&yuda"));
-        setCancelControl(kClose);
-        secure({kFctIdtercero, kSelect, kClose, kHelp});
+        button(names::Close, S("Sa&lir"));
+        button(names::Help, S("A&yuda"));
+        setCancelControl(names::Close);
+        secure({kFctIdtercero, names::Select, names::Close, names::Help});
     }
 
 protected:

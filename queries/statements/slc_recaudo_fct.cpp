@@ -23,13 +23,7 @@
 namespace zort1 {
 
 namespace {
-const QString kHelp = S("?Help");
-} // namespace
-
-namespace {
 const QString kFctIdtercero = S("?FCT:IDTERCERO");
-const QString kList2 = S("?LIST:2");
-const QString kClose = S("?Close");
 } // namespace
 
 namespace {
@@ -52,13 +46,13 @@ public:
         // The review's item columns without the amount paid, which the row carries unseen.
         declareItems(without(itemColumns(), "ACUM_PAG")).hiddenColumn(S("ACUM_PAG"));
         // Everything that settled the commitment, in every order, annulled ones included.
-        orders_ = &addList(kList2, settlements_);
+        orders_ = &addList(names::List2, settlements_);
         orders_->column(&Settlement::N_CBTE, S("Comprobante Número :"), S("@s16"))
             .column(&Settlement::VALOR, S("Valor"), S("@n-15.2"))
             .hiddenColumn(&Settlement::CNSCIG, S("CNSCIG"))
             .hiddenColumn(&Settlement::CNSFCT, S("CNSFCT"))
             .sortOrder(&Settlement::CNSCIG)
-            .locator(kList2, &Settlement::CNSCIG, zort::framework::ListDeclaration::LocatorKind::Step);
+            .locator(names::List2, &Settlement::CNSCIG, zort::framework::ListDeclaration::LocatorKind::Step);
         // However the highlight moved (a selection, a locator, a change of class), the list
         // follows the highlighted commitment.
         orders_->refresh = [this] {
@@ -76,10 +70,10 @@ public:
         shows(S("?LOC:COB"), S("@s50"));
         shows(S("?LOC:ASE"), S("@s50"));
         declareStaffNames();
-        button(kClose, S("Sa&lir"));
-        button(kHelp, S("A&yuda"));
-        setCancelControl(kClose);
-        secure({kFctIdtercero, kClose, kHelp});
+        button(names::Close, S("Sa&lir"));
+        button(names::Help, S("A&yuda"));
+        setCancelControl(names::Close);
+        secure({kFctIdtercero, names::Close, names::Help});
     }
 
 protected:

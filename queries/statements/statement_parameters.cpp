@@ -15,7 +15,6 @@ const QString kButton4 = S("?Button4");
 const QString kGloHasta = S("?glo:hasta");
 const QString kButton5 = S("?Button5");
 const QString kButton2 = S("?Button2");
-const QString kClose = S("?Close");
 } // namespace
 
 namespace {
@@ -39,11 +38,11 @@ public:
         globalDate(kDate, S("Programadas Al :"), GLO::F_D, kCalendar).tip(S("Fecha Incial"));
         rangeRows(S("?GLO:SELEC"), kGloDesde, kButton4, kGloHasta, kButton5);
         runButton(kButton2, S("Continuar"), v.query);
-        closeButton(kClose, S("Sa&lir"));
+        closeButton(names::Close, S("Sa&lir"));
         // MuestraFecha: the date belongs to the scheduled statement only.
         for (const QString& c : {kDate, kCalendar})
             showWhen(c, programadas);
-        secure({kDate, kCalendar, kGloDesde, kButton4, kGloHasta, kButton5, kButton2, kClose});
+        secure({kDate, kCalendar, kGloDesde, kButton4, kGloHasta, kButton5, kButton2, names::Close});
     }
 
 protected:

@@ -60,10 +60,9 @@ CalendarWindow::CalendarWindow(Date date, const QString& picture)
 
     // Each move shows the month it reaches.
     auto moves = [this](const QString& control, std::function<void()> move) {
-        onAccepted(control, [this, move](Control&) {
+        onPressed(control, [this, move] {
             move();
             showMonth();
-            return Level::Benign;
         });
     };
     moves(PreviousYear, [this] { moveMonths(-12); });

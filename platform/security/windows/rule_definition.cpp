@@ -130,38 +130,33 @@ WUQ045Window::WUQ045Window(const framework::ControlQueue& controls, const framew
     bind(KindControl, LOC.SCCVER);
     bind(PromptControl, LOC.SFCPROMPT);
 
-    onAccepted(GroupControl, [this](Control&) {
+    onPressed(GroupControl, [this] {
         showControls();
         showFields();
         loadControlRule();
         loadFieldRule();
-        return Level::Benign;
     });
-    onAccepted(ProcedureRulesControl, [this](Control&) {
+    onPressed(ProcedureRulesControl, [this] {
         if (!setProcedureRules(application_, procedure_, LOC.SegProc == On))
             detail::showDataFailure(QStringLiteral("No se pudo guardar la marca de ") + procedure_);
         showControls();
-        return Level::Benign;
     });
     for (bool set : {true, false}) {
-        onAccepted(set ? SetControlButton : ClearControlButton, [this, set](Control&) {
+        onPressed(set ? SetControlButton : ClearControlButton, [this, set] {
             changeControlRule(set);
             showControls();
             loadControlRule();
-            return Level::Benign;
         });
-        onAccepted(set ? SetFieldButton : ClearFieldButton, [this, set](Control&) {
+        onPressed(set ? SetFieldButton : ClearFieldButton, [this, set] {
             changeFieldRule(set);
             showFields();
             loadFieldRule();
-            return Level::Benign;
         });
     }
-    onAccepted(StoreTableButton, [this](Control&) {
+    onPressed(StoreTableButton, [this] {
         storeTableFlags();
         showFields();
         loadFieldRule();
-        return Level::Benign;
     });
     onNewSelection(ControlList, [this](Control&) {
         loadControlRule();
