@@ -480,18 +480,18 @@ bool WinTagFCT2::soloMarcas() {
         return true;
     case runtime::EventKind::Toggle:
     case runtime::EventKind::DoubleClick: // on a list of marks: the selected row's mark
-        if (is(kInvoices))
-            Marcados.commitmentMark(QUFCT1, window().control(kInvoices).selected);
-        else if (is(kNotes))
-            Marcados.noteMark(QUNDC, window().control(kNotes).selected);
-        return e.kind == runtime::EventKind::Toggle || is(kInvoices) || is(kNotes);
+        if (is(Invoices))
+            Marcados.commitmentMark(QUFCT1, window().control(Invoices).selected);
+        else if (is(Notes))
+            Marcados.noteMark(QUNDC, window().control(Notes).selected);
+        return e.kind == runtime::EventKind::Toggle || is(Invoices) || is(Notes);
     case runtime::EventKind::Accepted:
-        if (is(kClearInvoices) || is(kInvertInvoices))
+        if (is(ClearInvoices) || is(InvertInvoices))
             Marcados.commitmentMark(QUFCT1, 0);
-        else if (is(kClearNotes) || is(kInvertNotes))
+        else if (is(ClearNotes) || is(InvertNotes))
             Marcados.noteMark(QUNDC, 0);
         else
-            return is(kLocator);
+            return is(Locator);
         return true;
     default:
         return false;
