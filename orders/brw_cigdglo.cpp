@@ -19,7 +19,7 @@ namespace zort1 {
 
 namespace {
 const QString kButton3 = S("?Button3");
-const QString kQfctiValor = S("?qfcti:Valor");
+const QString kQfctiValor = S("?QFCTI:VALOR");
 const QString kButton2 = S("?Button2");
 } // namespace
 
@@ -132,11 +132,10 @@ class FrmQCIGHWindow final : public framework::SecuredWindow {
 public:
     FrmQCIGHWindow() : SecuredWindow(S("Zort1:FrmQCIGH"), S("Valor Parcial")) {
         shows(S("?QFCTI:DETALLE"), S("@s60"), QFCTI().DETALLE);
-        entry(kQfctiValor, S("Valor :"), S("@n15.2")).tip(S("valor"));
+        entry(kQfctiValor, S("Valor :"), S("@n15.2"), QFCTI().VALOR).tip(S("valor"));
         button(kButton2, S("Aceptar"));
         button(names::Cancel, S("Cancelar"));
         setCancelControl(names::Cancel);
-        bind(kQfctiValor, QFCTI().VALOR);
         onAccepted(kButton2, [this](Control&) {
             Display();
             if (refusedNegative(QFCTI().VALOR)) {
@@ -162,7 +161,8 @@ public:
             putInstalment();
             close(framework::Response::Cancelled);
         });
-        secure({kQfctiValor, kButton2, names::Cancel});
+        // Secured under the spelling its rules are recorded with.
+        secure({S("?qfcti:Valor"), kButton2, names::Cancel});
     }
 
 protected:
