@@ -24,32 +24,46 @@
 
 namespace zort1::authorisation {
 
+namespace {
+const QString kGloNCbte = S("?glo:n_cbte");
+const QString kGloBenefiario = S("?Glo:Benefiario");
+const QString kGloTprerc = S("?glo:tprerc");
+const QString kGloFpf = S("?glo:fpf");
+const QString kGloBancot = S("?glo:bancot");
+const QString kGloSucursalt = S("?glo:sucursalt");
+const QString kGloCtaBcot = S("?glo:cta_bcot");
+const QString kGloNCheque = S("?glo:n_cheque");
+const QString kGloFCheque = S("?glo:f_cheque");
+const QString kGloPlazo = S("?glo:plazo");
+const QString kGloAmortizacion = S("?glo:amortizacion");
+} // namespace
+
 using namespace zort::framework;
 
 namespace {
 
-const QString kCbte = S("?glo:n_cbte");
+const QString kCbte = S("?GLO:N_CBTE");
 const QString kParcial = S("?GLO:PAGPARCIAL");
 const QString kFecha = S("?GLO:F_INICIAL");
 const QString kFechaCalendar = S("?Button5");
 const QString kIndBenef = S("?GLO:INDBENEF");
-const QString kBenef = S("?Glo:Benefiario");
-const QString kTipo = S("?glo:tprerc");
-const QString kForma = S("?glo:fpf");
+const QString kBenef = S("?GLO:BENEFIARIO");
+const QString kTipo = S("?GLO:TPRERC");
+const QString kForma = S("?GLO:FPF");
 const QString kOwnGroup = S("?GROUP1");
-const QString kBanco = S("?glo:banco");
-const QString kSucursal = S("?glo:sucursal");
-const QString kCuenta = S("?glo:cta_bco");
+const QString kBanco = S("?GLO:BANCO");
+const QString kSucursal = S("?GLO:SUCURSAL");
+const QString kCuenta = S("?GLO:CTA_BCO");
 const QString kTargetGroup = S("?GROUP2");
-const QString kBancoT = S("?glo:bancot");
-const QString kSucursalT = S("?glo:sucursalt");
-const QString kCuentaT = S("?glo:cta_bcot");
+const QString kBancoT = S("?GLO:BANCOT");
+const QString kSucursalT = S("?GLO:SUCURSALT");
+const QString kCuentaT = S("?GLO:CTA_BCOT");
 const QString kDocGroup = S("?GROUP3");
-const QString kCheque = S("?glo:n_cheque");
-const QString kFCheque = S("?glo:f_cheque");
+const QString kCheque = S("?GLO:N_CHEQUE");
+const QString kFCheque = S("?GLO:F_CHEQUE");
 const QString kChequeCalendar = S("?Button12");
-const QString kPlazo = S("?glo:plazo");
-const QString kAmortizacion = S("?glo:amortizacion");
+const QString kPlazo = S("?GLO:PLAZO");
+const QString kAmortizacion = S("?GLO:AMORTIZACION");
 const QString kTerminos = S("@n5"); // the picture of both terms
 const QString kObservacion = S("?GLO:OBSERVACION");
 const QString kAccept = S("?Button3");
@@ -184,16 +198,34 @@ public:
         onAccepted(kAccept, [this](Control&) { return accept(); });
 
         if (own_)
-            secure({kCbte,          kFechaCalendar, kBenef,          names::LookUp3, names::LookUp,
-                    names::LookUp2, names::LookUp4, kChequeCalendar, kFecha,         kTipo,
-                    kForma,         kBanco,         kSucursal,       kCuenta,        kBancoT,
-                    kSucursalT,     kCuentaT,       kCheque,         kFCheque,       kPlazo,
-                    kAmortizacion,  names::Close,   kAccept});
+            secure({kGloNCbte,
+                    kFechaCalendar,
+                    kGloBenefiario,
+                    names::LookUp3,
+                    names::LookUp,
+                    names::LookUp2,
+                    names::LookUp4,
+                    kChequeCalendar,
+                    kFecha,
+                    kGloTprerc,
+                    kGloFpf,
+                    S("?glo:banco"),
+                    S("?glo:sucursal"),
+                    S("?glo:cta_bco"),
+                    kGloBancot,
+                    kGloSucursalt,
+                    kGloCtaBcot,
+                    kGloNCheque,
+                    kGloFCheque,
+                    kGloPlazo,
+                    kGloAmortizacion,
+                    names::Close,
+                    kAccept});
         else
-            secure({kCbte,         kFechaCalendar, kBenef,          names::LookUp2, names::LookUp3,
-                    names::LookUp, names::LookUp4, kChequeCalendar, kFecha,         kTipo,
-                    kForma,        kBancoT,        kSucursalT,      kCuentaT,       kCheque,
-                    kFCheque,      kPlazo,         kAmortizacion,   names::Close,   kAccept});
+            secure({kGloNCbte,     kFechaCalendar, kGloBenefiario,   names::LookUp2, names::LookUp3,
+                    names::LookUp, names::LookUp4, kChequeCalendar,  kFecha,         kGloTprerc,
+                    kGloFpf,       kGloBancot,     kGloSucursalt,    kGloCtaBcot,    kGloNCheque,
+                    kGloFCheque,   kGloPlazo,      kGloAmortizacion, names::Close,   kAccept});
     }
 
 protected:
