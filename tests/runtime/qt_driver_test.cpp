@@ -1861,6 +1861,39 @@ TEST_F(QtDriverTest, AWindowIsAsWideAsItsCaption) {
     driver.run(w, events);
 }
 
+// A form whose rows appear once a field is answered (a description filled in, a hidden row
+// shown) grows with them while the screen lets it: no scroll bar comes over its fields.
+TEST_F(QtDriverTest, AnOpenWindowGrowsWhenItsRowsDo) {
+    Window w(QStringLiteral("Test:Crece"), QStringLiteral("Registro"));
+    w.add(Control::button(QStringLiteral("?Mas"), QStringLiteral("&Más")));
+    QStringList rows;
+    for (int i = 0; i < 8; ++i) {
+        rows << QStringLiteral("?LOC:Fila%1").arg(i);
+        w.add(Control::entry(rows.back(), QStringLiteral("Fila %1:").arg(i), QStringLiteral("@s40"))).hidden =
+            true;
+    }
+    w.add(Control::button(QStringLiteral("?OK"), QStringLiteral("Aceptar")));
+    Recorder events(w);
+    events.handler = [&](const Event& e) {
+        if (e.control == QLatin1String("?Mas"))
+            for (const QString& r : rows)
+                w.hide(r, false);
+    };
+    whenOpen([&] {
+        QDialog* d = shown();
+        ASSERT_TRUE(d);
+        const int before = d->height();
+        widget<QPushButton>(d, QStringLiteral("?Mas"))->click();
+        auto* page = d->findChild<QScrollArea*>(QStringLiteral("page"));
+        ASSERT_TRUE(page);
+        EXPECT_GT(d->height(), before);
+        EXPECT_FALSE(page->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(page->horizontalScrollBar()->isVisible());
+        widget<QPushButton>(d, QStringLiteral("?OK"))->click();
+    });
+    driver.run(w, events);
+}
+
 TEST_F(QtDriverTest, ASpinBoxStepsBetweenItsBoundsAndTellsEachValue) {
     Window w(QStringLiteral("Test:Spin"), QStringLiteral("Asignar Clasificacion"));
     Control& spin = w.add(

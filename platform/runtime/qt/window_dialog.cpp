@@ -611,12 +611,10 @@ void WindowDialog::placeBeside(View& v, View& field) {
     cell->addWidget(button);
 }
 
-void WindowDialog::fitWindow() {
-    // What the controls ask for now, lists filled: the page's layout and the size it passes up are
-    // taken afresh, not as they were when the window was built.
+void WindowDialog::settlePage() {
     if (auto* page = findChild<QScrollArea*>(QStringLiteral("page")); page && page->widget()) {
         // The tabs' pages and the groups have layouts of their own, which no event loop has yet
-        // told of their lists' columns: each is taken afresh, innermost first.
+        // told of what changed in them: each is taken afresh, innermost first.
         const QList<QWidget*> inner = page->widget()->findChildren<QWidget*>();
         for (auto w = inner.rbegin(); w != inner.rend(); ++w) {
             if (QLayout* l = (*w)->layout()) {
@@ -629,6 +627,12 @@ void WindowDialog::fitWindow() {
         page->widget()->layout()->activate();
         page->updateGeometry();
     }
+}
+
+void WindowDialog::fitWindow() {
+    // What the controls ask for now, lists filled: the page's layout and the size it passes up are
+    // taken afresh, not as they were when the window was built.
+    settlePage();
     layout()->invalidate();
     // Wide enough for its caption; the screen still bounds it.
     QSize wanted = sizeHint();
@@ -639,6 +643,22 @@ void WindowDialog::fitWindow() {
                  s->availableGeometry().height())
         wanted.rwidth() += style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     fitToScreen(*this, wanted);
+}
+
+void WindowDialog::growToContents() {
+    auto* page = findChild<QScrollArea*>(QStringLiteral("page"));
+    if (!isVisible() || !page || !page->widget() || !page->widget()->layout()) return;
+    settlePage();
+    // The least the page can show its rows in, as the scroll area itself measures it: lists that
+    // could be wider do not grow the window, rows that no longer fit do.
+    const QSize need = page->widget()->minimumSizeHint().expandedTo(page->widget()->minimumSize());
+    const QSize room = page->maximumViewportSize();
+    // Only what grew since the last look: a window the person made smaller stays so.
+    if (need == lastNeed_) return;
+    lastNeed_ = need;
+    if (need.width() <= room.width() && need.height() <= room.height()) return;
+    const QSize wanted = size() + (need - room).expandedTo(QSize(0, 0));
+    fitToScreen(*this, wanted.expandedTo(size()));
 }
 
 void WindowDialog::showAsIs() {
@@ -780,6 +800,7 @@ void WindowDialog::refresh() {
     } else {
         timer_.stop();
     }
+    growToContents();
     busy_ = wasBusy;
 }
 

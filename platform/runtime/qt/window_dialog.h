@@ -110,6 +110,11 @@ private:
     // The size and place the window opens at: what its controls ask for (its lists' columns in
     // full), up to the screen's room, wholly on the screen; the page scrolls for the rest.
     void fitWindow();
+    // The page's layouts, innermost first, taken afresh from what their widgets ask now.
+    void settlePage();
+    // A window already open grows, up to the screen, when what its page shows grows (a hidden row
+    // shown, a description filled in), so that no scroll bar comes to cover its fields.
+    void growToContents();
     void refresh();
     void refresh(View& v, const Control& c);
     void refreshList(View& v, const Control& c);
@@ -142,6 +147,7 @@ private:
     QTabWidget* sheet_ = nullptr;
     QStatusBar* status_ = nullptr;
     QTimer timer_;
+    QSize lastNeed_;    // what the page asked for when growToContents last looked
     bool busy_ = false; // handling an event or showing the structure: widget signals are ours
     bool closing_ = false;
     QString pendingFocus_; // the control a handler sent the focus to, until it has it
