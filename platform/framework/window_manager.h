@@ -221,8 +221,6 @@ private:
     // After a completion that did not close the window, told nothing and opened no window: when
     // the focus went to a field, says which one, by its prompt.
     void tellSilentRefusal(const QString& pressed);
-    // Windows this thread has opened so far: a completion that opened one was not silent.
-    static thread_local unsigned long long windowsOpened;
 
     QString ok_;
     QString cancel_;
