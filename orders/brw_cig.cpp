@@ -30,14 +30,7 @@
 namespace zort1 {
 
 using namespace zort;
-using namespace zort::tables;
-using zort::accounting::FNSQLFMT;
 using zort::framework::BrowseList;
-using zort::framework::Tell;
-namespace Level = zort::framework::Level;
-namespace Request = zort::framework::Request;
-namespace Response = zort::framework::Response;
-using zort::runtime::Control;
 
 namespace {
 
