@@ -4,6 +4,8 @@
 // with its three lists filled, against the same statements (the page's SELECT with its posting
 // test, the third parties' keyed reads, the first item and its voucher lines) sent straight
 // through the database's library in the same run (counter `ratio`, of the medians of the tries).
+// Two roads: `query` 0 opens it with the active posted commitments (as the commitments' own menu
+// does), 1 with the posting window's condition over every number.
 #include "bench/bench_database.h"
 #include "bench/window_openings.h"
 #include "frame/globals.h"
@@ -110,22 +112,24 @@ struct PostedData : zort::bench::BenchDatabase {
         GLO::CLASE = "P";
         GLO::ANO = "2026";
         GLO::MES = "11";
-        GLO::FILTRADO = "A.COMPANIA = '01' AND A.CLASE = 'P' AND A.ESTADO = '' AND A.EST_CONTAB = 'C'";
     }
 };
 
+const char* const kActivePosted =
+    "A.COMPANIA = '01' AND A.CLASE = 'P' AND A.ESTADO = '' AND A.EST_CONTAB = 'C'";
+const char* const kEveryNumber =
+    "A.COMPANIA = '01' AND A.CLASE = 'P' AND A.N_FACTURA >= '' AND A.N_FACTURA <= 'ZZZZZZZZZZ'";
+
 // The first page as the query reads it: by third party, the posted ones of the period.
-std::vector<QByteArray> statements() {
+std::vector<QByteArray> statements(const char* condition) {
     const data::Dialect& d = data::ctx().dialect();
     QStringList order;
     for (const char* column : {"A.IDTERCERO", "A.COMPANIA", "A.CLASE", "A.N_FACTURA", "A.CNSFCT"})
         order << d.orderTerm(QString::fromLatin1(column), false, false);
-    const QString page =
-        QStringLiteral(
-            "SELECT A.* FROM FCT A WHERE ((A.COMPANIA = '01' AND A.CLASE = 'P' AND A.ESTADO = '' AND "
-            "A.EST_CONTAB = 'C') AND ") +
-        zort1::VerificaContabilizacion() + QStringLiteral(") ORDER BY ") + order.join(QStringLiteral(", ")) +
-        QStringLiteral(" LIMIT 100");
+    const QString page = QStringLiteral("SELECT A.* FROM FCT A WHERE ((") + QString::fromLatin1(condition) +
+                         QStringLiteral(") AND ") + zort1::VerificaContabilizacion() +
+                         QStringLiteral(") ORDER BY ") + order.join(QStringLiteral(", ")) +
+                         QStringLiteral(" LIMIT 100");
     std::vector<QByteArray> out{page.toUtf8()};
     for (int k = 0; k < 100; ++k)
         out.push_back(("SELECT * FROM PRO WHERE IDTERCERO = " + FNSQLFMT(third(0))).toUtf8());
@@ -145,7 +149,9 @@ void BM_PostingQueryFirstPage(benchmark::State& state) {
     const bool pg = state.range(0) != 0;
     if (zort::bench::skipWithoutServer(state, pg)) return;
     PostedData db(pg);
-    const std::vector<QByteArray> sql = statements();
+    const char* condition = state.range(1) != 0 ? kEveryNumber : kActivePosted;
+    GLO::FILTRADO = condition;
+    const std::vector<QByteArray> sql = statements(condition);
     size_t rows = 0, lines = 0;
     zort::bench::timeOpenings(
         state, QStringLiteral("zort1:SlcFCTcont"), QStringLiteral("?CLOSE"),
@@ -170,6 +176,5 @@ const zort::bench::Prepares prepare([](bool pg) { PostedData db(pg); });
 BENCHMARK(BM_PostingQueryFirstPage)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(15)
-    ->ArgNames({"pg"})
-    ->Arg(0)
-    ->Arg(1);
+    ->ArgNames({"pg", "query"})
+    ->ArgsProduct({{0, 1}, {0, 1}});

@@ -27,10 +27,15 @@ const QString kFctIdtercero = S("?FCT:IDTERCERO");
 
 using zort::clip;
 
+// The period's posted commitments are read once (MCHLLAVE3) and each commitment met in key order
+// is looked up among them, instead of one probe of its voucher lines per commitment: one in a
+// hundred may be of the period, so the first page meets thousands. "IS TRUE" keeps PostgreSQL from
+// turning the test into a join, which would drive the page from the period and sort it; the
+// DISTINCT keeps the set it hashes to one entry a commitment.
 QString VerificaContabilizacion() {
-    return S("EXISTS (SELECT 1 FROM MCH WHERE MCH.COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.str()) +
-           S(" AND MCH.TABLA = ") + FNSQLFMT("FCT") + S(" AND MCH.CNSTABLA = A.CNSFCT AND MCH.ANO = ") +
-           FNSQLFMT(GLO::ANO.str()) + S(" AND MCH.MES = ") + FNSQLFMT(GLO::MES.str()) + S(")");
+    return S("(A.CNSFCT IN (SELECT DISTINCT MCH.CNSTABLA FROM MCH WHERE MCH.COMPANIA = ") +
+           FNSQLFMT(GLO::CIAUSR.str()) + S(" AND MCH.TABLA = ") + FNSQLFMT("FCT") + S(" AND MCH.ANO = ") +
+           FNSQLFMT(GLO::ANO.str()) + S(" AND MCH.MES = ") + FNSQLFMT(GLO::MES.str()) + S(")) IS TRUE");
 }
 
 namespace {

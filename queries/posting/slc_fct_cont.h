@@ -16,8 +16,8 @@ namespace zort1 {
 
 void SlcFCTcont();
 
-// The test that a commitment (alias A) has a voucher line in the period: an EXISTS on MCH by
-// MCHLLAVE2.
+// The test that a commitment (alias A) has a voucher line in the period, against the period's
+// posted commitments read once by MCHLLAVE3.
 QString VerificaContabilizacion();
 
 } // namespace zort1

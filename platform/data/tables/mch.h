@@ -33,9 +33,11 @@ namespace zort::tables {
     F(R, N_CUOTA, SHORT, 0)
 
 // MCHLLAVE2: the lines that posted one document, as the posting reports and queries look for them.
+// MCHLLAVE3: the documents of a table posted in a period, read once by the posting queries.
 #define ZORT_MCH_KEYS(K, R) \
     K(R, MCHLLAVE, UNIQUE, "COMPANIA,MCPCNS,NROASIENTO") \
-    K(R, MCHLLAVE2, DUP, "COMPANIA,TABLA,CNSTABLA")
+    K(R, MCHLLAVE2, DUP, "COMPANIA,TABLA,CNSTABLA") \
+    K(R, MCHLLAVE3, DUP, "COMPANIA,TABLA,ANO,MES,CNSTABLA")
 
 ZORT_TABLE(MCH)
 
