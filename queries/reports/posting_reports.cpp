@@ -212,7 +212,13 @@ void RptFCTMCP::ImprimeCompromisos() {
     const std::vector<FCTRecord> commitments = rows(FCT.file(), FCT(), commitmentsPostingStatement());
     LOC = Locals{};
     std::size_t done = 0;
+    // The lines are read for a batch of commitments at a time, not one statement a commitment.
+    constexpr std::size_t batch = 500;
+    std::unordered_map<QString, std::vector<MCHRecord>> lines;
+    const std::vector<MCHRecord> none;
     for (const FCTRecord& f : commitments) {
+        if (done % batch == 0)
+            lines = linesOf(std::span(commitments).subspan(done, std::min(batch, commitments.size() - done)));
         FCT() = f;
         eventPass();
         ProgressMgr(++done, commitments.size());
@@ -230,7 +236,8 @@ void RptFCTMCP::ImprimeCompromisos() {
         }
         lookUpParty(FCT().IDTERCERO.str());
         PrintBand(kRptCompromiso);
-        ImprimeLineasFCT();
+        const auto of = lines.find(FCT().CNSFCT.clip());
+        ImprimeLineasFCT(of == lines.end() ? none : of->second);
     }
     // Whenever a commitment printed, its third party's subtotal and the grand total close the
     // report, whatever their sign.
@@ -240,13 +247,31 @@ void RptFCTMCP::ImprimeCompromisos() {
     }
 }
 
-void RptFCTMCP::ImprimeLineasFCT() {
-    QString statement = S("SELECT * FROM MCH WHERE MCH.COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.str()) + And +
-                        S("MCH.ANO = ") + FNSQLFMT(GLO::ANO.str()) + And + S("MCH.MES = ") +
-                        FNSQLFMT(GLO::MES.str()) + And + S("MCH.CNSTABLA = ") + FNSQLFMT(FCT().CNSFCT.str()) +
-                        voucherTypeCondition(true) + And + S("MCH.TABLA = ") + FNSQLFMT("FCT");
-    if (GLO::PORDCTO == 0) statement += S(" ORDER BY MCH.REFERENCIA1");
-    for (const MCHRecord& m : rows(MCH.file(), MCH(), statement)) {
+// A commitment's lines in the order of REFERENCIA1 (unless the voucher type is chosen), then of
+// their key, so that lines of the same reference come in the same order on every database.
+std::unordered_map<QString, std::vector<MCHRecord>>
+RptFCTMCP::linesOf(std::span<const FCTRecord> commitments) {
+    std::unordered_map<QString, std::vector<MCHRecord>> out;
+    if (commitments.empty()) return out;
+    QStringList keys;
+    for (const FCTRecord& f : commitments)
+        keys << FNSQLFMT(f.CNSFCT.str());
+    const QString statement =
+        S("SELECT * FROM MCH WHERE MCH.COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.str()) + And + S("MCH.ANO = ") +
+        FNSQLFMT(GLO::ANO.str()) + And + S("MCH.MES = ") + FNSQLFMT(GLO::MES.str()) + And +
+        S("MCH.CNSTABLA IN (") + keys.join(QLatin1Char(',')) + S(")") + voucherTypeCondition(true) + And +
+        S("MCH.TABLA = ") + FNSQLFMT("FCT") + S(" ORDER BY MCH.CNSTABLA, ") +
+        (GLO::PORDCTO == 0 ? S("MCH.REFERENCIA1, ") : QString()) + S("MCH.MCPCNS, MCH.NROASIENTO");
+    // The buffer as the printed lines leave it, not as the batch's last row.
+    const MCHRecord before = MCH();
+    for (MCHRecord& m : rows(MCH.file(), MCH(), statement))
+        out[m.CNSTABLA.clip()].push_back(std::move(m));
+    MCH() = before;
+    return out;
+}
+
+void RptFCTMCP::ImprimeLineasFCT(const std::vector<MCHRecord>& lines) {
+    for (const MCHRecord& m : lines) {
         MCH() = m;
         lookUpAccount(MCH().CUENTA.str());
         PrintBand(kRptLinea);

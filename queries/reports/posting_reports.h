@@ -3,7 +3,12 @@
 // the posting window's choices from the globals and write nothing to the database.
 #pragma once
 
+#include "platform/data/tables/fct.h"
+#include "platform/data/tables/mch.h"
 #include "queries/reports/posting_report.h"
+
+#include <span>
+#include <unordered_map>
 
 namespace zort1 {
 
@@ -20,7 +25,7 @@ public:
     } LOC;
 
     void ImprimeCompromisos();
-    void ImprimeLineasFCT();
+    void ImprimeLineasFCT(const std::vector<zort::tables::MCHRecord>& lines);
 
 protected:
     std::vector<const zort::data::TableDef*> usedTables() const override;
@@ -30,6 +35,9 @@ protected:
 private:
     // Feeds the progress bar while the commitments print.
     void ProgressMgr(std::size_t done, std::size_t all);
+    // The period's voucher lines of `commitments`, by commitment (its key without trailing blanks).
+    std::unordered_map<QString, std::vector<zort::tables::MCHRecord>>
+    linesOf(std::span<const zort::tables::FCTRecord> commitments);
 };
 
 class RptCIGDMCP : public PostingReport {

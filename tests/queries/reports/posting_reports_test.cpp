@@ -268,6 +268,39 @@ TEST_P(PostingReports, ACommitmentsVoucherLinesAreThoseOfItsCompanyPeriodTableAn
     }
 }
 
+TEST_P(PostingReports, EachOfManyCommitmentsPrintsItsOwnLines) {
+    // More commitments than the lines are read for at once: each, the last included, prints its
+    // own lines under it, and one without lines none.
+    constexpr int count = 1003;
+    std::vector<QByteArray> keys, numbers;
+    for (int i = 1; i <= count; ++i) {
+        keys.push_back(QStringLiteral("F%1").arg(i, 4, 10, QLatin1Char('0')).toUtf8());
+        numbers.push_back("FAC-" + keys.back());
+    }
+    for (int i = 1; i <= count; ++i) {
+        commitment(keys[size_t(i - 1)].constData(), numbers[size_t(i - 1)].constData(), "A", i);
+        if (i % 7 == 0) continue;
+        line({"V1", i, "FCT", keys[size_t(i - 1)].constData(), "5105", i / 10.0, "DB", "CXP", "2"});
+        line({"V2", i, "FCT", keys[size_t(i - 1)].constData(), "2205", i / 10.0, "CR", "CXP", "1"});
+    }
+    handOverCommitments();
+    QStringList expected, got;
+    for (int i = 1; i <= count; ++i) {
+        const QString value = QString::number(i / 10.0, 'f', 2);
+        expected << Q(numbers[size_t(i - 1)].constData());
+        if (i % 7 == 0) continue;
+        expected << Q("2205 ") + value << Q("5105 ") + value;
+    }
+    for (const QString& b : run("Zort1:RptFCTMCP", commitments)) {
+        const QStringList f = b.split(Q(" | "));
+        if (b.startsWith(Q("?RPT:COMPROMISO: ")))
+            got << f[0].mid(17);
+        else if (b.startsWith(Q("?RPT:LINEA: ")))
+            got << f[4] + Q(" ") + f[6];
+    }
+    EXPECT_EQ(got, expected);
+}
+
 TEST_P(PostingReports, OrdersVoucherByVoucherEachOrderUnderItsOwnHeader) {
     order("O1", "0001", "A");
     order("O2", "0002", "A");
