@@ -17,6 +17,7 @@
 #include "platform/data/tables/pro.h"
 
 #include <algorithm>
+#include <map>
 
 namespace zort1 {
 
@@ -52,12 +53,23 @@ std::function<QString()> amount(std::function<double()> value, const char* pictu
 }
 // The width of an amount's field: its picture's positions at seventeen characters an inch.
 constexpr int AmountWidth = 18 * 1000 / 17;
+
+// The orders whose details are read together.
+constexpr std::size_t kBatch = 200;
+// Details in instalment order; the key after it, so that "the first" of an instalment is the
+// same on every database.
+const char* const kDetailsOrder = " CIGH.N_CUOTA, CIGH.CNSFCT, CIGH.IMPUTACION, CIGH.NDCCNS, CIGH.N_NDCH ";
+QString detailsStatement(const QString& order) {
+    return S("SELECT * FROM CIGH  WHERE CIGH.CNSCIG = ") + FNSQLFMT(order) + S(" ORDER BY") +
+           S(kDetailsOrder);
+}
 } // namespace
 
 RptCIG::RptCIG() : ReportManager(S("Zort1:RptCIG"), CIG.def(), IndexLine) {
     // The catalogues every order looks up (third parties, imputations, payment forms) are read
-    // once for the whole run: the report writes nothing.
-    keepReadsOf({S("PRO"), S("IPF"), S("FPF")});
+    // once for the whole run, and the orders' details and lines a batch of orders at a time: the
+    // report writes nothing.
+    keepReadsOf({S("PRO"), S("IPF"), S("FPF"), S("CIGH"), S("CIGD")});
     auto& r = Report;
     r.areaX = 250;
     r.areaY = 1156;
@@ -184,7 +196,39 @@ void RptCIG::OpenReport() {
 }
 
 void RptCIG::TakeRecord() {
+    if (taken_ % kBatch == 0) keepDetails(taken_);
+    ++taken_;
     ProcesaOrden();
+}
+
+void RptCIG::rowsRead(const std::vector<std::shared_ptr<void>>& rows) {
+    orders_.clear();
+    taken_ = 0;
+    for (const auto& r : rows)
+        orders_.push_back(static_cast<const CIGRecord*>(r.get())->CNSCIG.str());
+}
+
+void RptCIG::keepDetails(std::size_t from) {
+    // What the batch before kept goes: a long run holds one batch at a time.
+    CIGH.file().forgetKeptReads();
+    CIGD.file().forgetKeptReads();
+    const std::size_t to = std::min(orders_.size(), from + kBatch);
+    if (from >= to) return;
+    QStringList keys;
+    std::map<QString, QString> details;
+    for (std::size_t i = from; i < to; ++i) {
+        keys << FNSQLFMT(orders_[i]);
+        details.emplace(orders_[i], detailsStatement(orders_[i]));
+    }
+    const QString in = S(" IN (") + keys.join(QLatin1Char(',')) + S(")");
+    // Read as the orders' own statements read them; a batch refused is read order by order.
+    if (!CIGH.file().keepStatements(S("SELECT * FROM CIGH WHERE CIGH.CNSCIG") + in +
+                                        S(" ORDER BY CIGH.CNSCIG,") + S(kDetailsOrder),
+                                    S("CNSCIG"), details) ||
+        !CIGD.file().keepFetches(CIGDLLAVE, S("SELECT * FROM CIGD WHERE CIGD.CNSCIG") + in)) {
+        CIGH.file().forgetKeptReads();
+        CIGD.file().forgetKeptReads();
+    }
 }
 
 void RptCIG::clearLists() {
@@ -213,12 +257,7 @@ void RptCIG::counted() {
 void RptCIG::CargaDetalles() {
     zort1::readThirdParty(CIG().IDTERCERO.str());
     LOC.TERCERO = CIG().IDTERCERO.clip() + QLatin1Char(' ') + PRO().RAZONSOCIAL.clip();
-    // Details in instalment order; the key after it, so that "the first" of an instalment is the
-    // same on every database.
-    if (!CIGH.file().sql(
-            S("SELECT * FROM CIGH  WHERE CIGH.CNSCIG = ") + FNSQLFMT(CIG().CNSCIG.str()) +
-            S(" ORDER BY CIGH.N_CUOTA, CIGH.CNSFCT, CIGH.IMPUTACION, CIGH.NDCCNS, CIGH.N_NDCH ")))
-        return;
+    if (!CIGH.file().sql(detailsStatement(CIG().CNSCIG.str()))) return;
     // Read whole: the look-ups of each detail run on the same connection.
     for (const CIGHRecord& d : zort::data::rowsOf(CIGH.file(), CIGH())) {
         CIGH() = d;

@@ -77,8 +77,11 @@ protected:
     std::vector<const zort::data::TableDef*> usedTables() const override;
     void OpenReport() override;
     void TakeRecord() override;
+    void rowsRead(const std::vector<std::shared_ptr<void>>& rows) override;
 
 private:
+    // The details of the orders from the one at `from` on, a batch of them in one statement each.
+    void keepDetails(std::size_t from);
     void ProcesaOrden();
     void CargaDetalles();
     void CargaDistribucion();
@@ -86,6 +89,9 @@ private:
     void clearLists();
     void counted();
     QString archivoLine() const;
+
+    std::vector<QString> orders_; // the run's orders, in their order
+    std::size_t taken_ = 0;       // the orders taken so far
 };
 
 // The procedure: runs the report once.

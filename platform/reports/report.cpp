@@ -159,6 +159,7 @@ void ReportManager::runProcess() {
         read.emplace_back(view_.createRecord(), [this](void* r) { view_.destroyRecord(r); });
         view_.copyRecord(read.back().get(), f.record());
     }
+    rowsRead(read);
     QElapsedTimer clock;
     clock.start();
     long rows = 0;

@@ -70,6 +70,9 @@ protected:
     virtual void OpenReport();
     // One row of the view is in the table's buffer.
     virtual void TakeRecord() = 0;
+    // The view's rows, read whole before the first is taken, in their order: a report may read
+    // their details in a few statements instead of one a row.
+    virtual void rowsRead(const std::vector<std::shared_ptr<void>>& rows) { (void)rows; }
     // The end of the report: the last page, the page list, SalidaReporte, the preview and the
     // printing (only when the run completed), the export file closed.
     virtual void AskPreview();

@@ -205,6 +205,37 @@ TEST_P(Voucher, TheGeneratorsOrdersBandByBand) {
     EXPECT_EQ(page.items.front().font.typeface, QStringLiteral("Sans Serif 17cpi"));
 }
 
+TEST_P(Voucher, EachOfManyOrdersPrintsItsOwnDetails) {
+    // More orders than the details are read for at once: each, the last included, prints its
+    // own commitment and items; one without any prints nothing.
+    constexpr int count = 403;
+    const auto key = [](const char* prefix, int i) {
+        return (prefix + QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'))).toUtf8();
+    };
+    QStringList expected, got;
+    for (int i = 1; i <= count; ++i) {
+        order(key("K", i).constData(), key("OP-", i).constData(), key("", i).constData(), i);
+        if (i % 5 == 0) continue;
+        expected << QString::fromUtf8(key("OP-", i));
+        line(key("K", i).constData(), key("F", i).constData(), key("FAC-", i).constData(), "EF", i);
+        detail(key("K", i).constData(), key("F", i).constData(), 1, "I1", i / 10.0, "DB");
+        detail(key("K", i).constData(), key("F", i).constData(), 2, "I2", i / 100.0, "DB");
+        expected << QString::fromUtf8(key("FAC-", i)) + QStringLiteral(" ") + QString::number(i) +
+                        QStringLiteral(".00")
+                 << QString::number(i / 10.0, 'f', 2) << QString::number(i / 100.0, 'f', 2);
+    }
+    for (const QString& b : run(QStringLiteral("CIG:COMPANIA = 'C1'"))) {
+        const QStringList f = b.split(QStringLiteral(" | "));
+        if (b.startsWith(QLatin1String("?RPT:HEADER: ")))
+            got << f[1];
+        else if (b.startsWith(QLatin1String("?RPT:DETAIL: ")))
+            got << f[1] + QStringLiteral(" ") + f[3];
+        else if (b.startsWith(QLatin1String("?RPT:ITEM: ")))
+            got << f[2];
+    }
+    EXPECT_EQ(got, expected);
+}
+
 TEST_P(Voucher, ArchivoWritesOneLineAnOrderFromTheRowsItPrintedLast) {
     generatorOrder("K1", "OP-1", "0001");
     note("N1", "NC-1", "F1", "FAC-1", 20);
