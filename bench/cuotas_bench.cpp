@@ -1,10 +1,14 @@
 // A commitment's instalments generated from its ten-line transaction template, on the embedded
 // database and (when ZORT_TEST_PG names a server) on PostgreSQL: one plan of 360 instalments, and
-// 1,000 commitments of 12 instalments each, both as a first generation and as a rebuild over the
-// lines a commitment already has. Each is set beside the same statements sent straight through
-// the database's library in the same run, on as many commitments of their own in the same state,
-// in turns of ours and theirs (the first of a turn changing from turn to turn): `ratio` is the
-// median over the turns of our time over theirs.
+// 1,000 and 10,000 commitments of 12 instalments each (`commitments`), both as a first generation
+// and as a rebuild over the lines a commitment already has. Each is set beside the same lines
+// written the direct way through the database's library, on as many commitments of their own in
+// the same state, each in its one transaction as ours: the template with its imputations in one
+// statement, the settings, the third party and the references, the items checked, deleted in one
+// statement, the lines inserted (a prepared insert on SQLite, COPY on PostgreSQL) and the header's
+// total written; `ratio` is the median over the turns of our time over that. Beside it our own
+// statements replayed in the same way ("overhead": ours over them, the data layer's own cost).
+// Turns of fifty commitments, ours and the two floors, the first of a turn changing each turn.
 #include "bench/bench_database.h"
 #include "bench/text_rows.h"
 #include "frame/globals.h"
@@ -128,6 +132,7 @@ Lines generatedLines(const QString& cnsfct) {
 // sums again.
 struct Statements {
     QString trf, kinds, settings, pro, check, imputations, references, remove, templateRows, sums, header;
+    QString joined; // the direct way: the template's rows with their imputations, in one statement
 };
 
 Statements statements(const Lines& lines) {
@@ -167,6 +172,10 @@ Statements statements(const Lines& lines) {
              "ON FCTI.CNSFCT = FCT.CNSFCT WHERE FCT.CNSFCT = ? GROUP BY "
              "FCTI.DB_CR,FCTI.CXP_CXC,FCT.VR_FACTURA,FCT.VR_TOTAL";
     s.header = "UPDATE FCT SET VR_FACTURA  = 1.00,VR_TOTAL  = 1.00 WHERE FCT.CNSFCT = ?";
+    s.joined = "SELECT TRF.*, TRFI.*, IPF.* FROM TRF JOIN TRFI ON TRFI.COMPANIA = TRF.COMPANIA AND "
+               "TRFI.TRANSACCION = TRF.TRANSACCION JOIN IPF ON IPF.COMPANIA = TRFI.COMPANIA AND "
+               "IPF.IMPUTACION = TRFI.IMPUTACION WHERE TRF.COMPANIA = " +
+               company + " AND TRF.TRANSACCION = " + transaction + plan::templateRowsOrder();
     return s;
 }
 
@@ -180,7 +189,7 @@ public:
              {s.trf, s.kinds, s.settings, s.pro, s.check, s.imputations, s.references, s.remove,
               s.templateRows, s.sums, s.header, QString::fromUtf8(bench::insertText(FCTI.def(), false)),
               QStringLiteral("PRAGMA busy_timeout=1000"), QStringLiteral("BEGIN IMMEDIATE"),
-              QStringLiteral("COMMIT"), QStringLiteral("PRAGMA busy_timeout=5000")}) {
+              QStringLiteral("COMMIT"), QStringLiteral("PRAGMA busy_timeout=5000"), s.joined}) {
             sqlite3_stmt* st = nullptr;
             if (sqlite3_prepare_v2(db_, text.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
                 qFatal("%s", sqlite3_errmsg(db_));
@@ -191,23 +200,20 @@ public:
         for (sqlite3_stmt* st : st_)
             sqlite3_finalize(st);
     }
-    // One commitment's rebuild; `over`: it has lines, which go.
-    void run(const QByteArray& cns, bool over) {
-        enum {
-            Trf,
-            Kinds,
-            Settings,
-            Pro,
-            Check,
-            Imputations,
-            References,
-            Remove,
-            Template,
-            Sums,
-            Header,
-            Insert
-        };
-        enum { Wait = Insert + 1, Begin, Commit, Rewait };
+    // One commitment's rebuild; `over`: it has lines, which go. `replay`: our statements, else
+    // the direct way.
+    void run(const QByteArray& cns, bool over, bool replay) {
+        if (!replay) {
+            step(Begin);
+            for (int s : {Joined, Settings, Pro, References})
+                step(s);
+            step(Check, &cns);
+            if (over) step(Remove, &cns);
+            insertLines(cns);
+            step(Header, &cns);
+            step(Commit);
+            return;
+        }
         for (int s : {Trf, Kinds, Settings, Pro})
             step(s);
         step(Wait);
@@ -217,6 +223,37 @@ public:
         step(References);
         if (over) step(Remove, &cns);
         step(Template);
+        insertLines(cns);
+        step(Sums, &cns);
+        step(Header, &cns);
+        step(Commit);
+        step(Rewait);
+        step(Sums, &cns);
+    }
+
+private:
+    // The statements in the order of the constructor's list.
+    enum {
+        Trf,
+        Kinds,
+        Settings,
+        Pro,
+        Check,
+        Imputations,
+        References,
+        Remove,
+        Template,
+        Sums,
+        Header,
+        Insert,
+        Wait,
+        Begin,
+        Commit,
+        Rewait,
+        Joined
+    };
+
+    void insertLines(const QByteArray& cns) {
         sqlite3_stmt* ins = st_[Insert];
         for (const auto& row : lines_.rows) {
             for (size_t i = 0; i < row.size(); ++i) {
@@ -239,14 +276,7 @@ public:
             if (sqlite3_step(ins) != SQLITE_DONE) qFatal("%s", sqlite3_errmsg(db_));
             sqlite3_reset(ins);
         }
-        step(Sums, &cns);
-        step(Header, &cns);
-        step(Commit);
-        step(Rewait);
-        step(Sums, &cns);
     }
-
-private:
     void step(int s, const QByteArray* key = nullptr) {
         sqlite3_stmt* st = st_[size_t(s)];
         if (key) sqlite3_bind_text(st, 1, key->constData(), int(key->size()), SQLITE_STATIC);
@@ -279,9 +309,20 @@ public:
             names << QString::fromLatin1(FCTI.def().fields()[size_t(c)].name);
         copy_ = "COPY FCTI (" + names.join(QStringLiteral(", ")).toUtf8() + ") FROM STDIN";
     }
-    void run(const QByteArray& cns, bool over) {
+    void run(const QByteArray& cns, bool over, bool replay) {
         const QString key = QLatin1Char('\'') + QString::fromLatin1(cns) + QLatin1Char('\'');
         const auto keyed = [&](const QString& text) { return QString(text).replace(QLatin1Char('?'), key); };
+        if (!replay) {
+            exec(begin_);
+            for (const QString* s : {&s_.joined, &s_.settings, &s_.pro, &s_.references})
+                exec(*s);
+            exec(keyed(s_.check));
+            if (over) exec(keyed(s_.remove));
+            copyLines(cns);
+            exec(keyed(s_.header));
+            exec(QStringLiteral("COMMIT"));
+            return;
+        }
         for (const QString* s : {&s_.trf, &s_.kinds, &s_.settings, &s_.pro})
             exec(*s);
         exec(begin_);
@@ -290,6 +331,15 @@ public:
         exec(s_.references);
         if (over) exec(keyed(s_.remove));
         exec(s_.templateRows);
+        copyLines(cns);
+        exec(keyed(s_.sums));
+        exec(keyed(s_.header));
+        exec(QStringLiteral("COMMIT"));
+        exec(keyed(s_.sums));
+    }
+
+private:
+    void copyLines(const QByteArray& cns) {
         PGresult* r = PQexec(conn_, copy_.constData());
         if (PQresultStatus(r) != PGRES_COPY_IN) qFatal("%s", PQerrorMessage(conn_));
         PQclear(r);
@@ -311,13 +361,7 @@ public:
         PQclear(r);
         while ((r = PQgetResult(conn_)))
             PQclear(r);
-        exec(keyed(s_.sums));
-        exec(keyed(s_.header));
-        exec(QStringLiteral("COMMIT"));
-        exec(keyed(s_.sums));
     }
-
-private:
     void exec(const QString& text) {
         PGresult* r = PQexec(conn_, text.toUtf8().constData());
         const ExecStatusType st = PQresultStatus(r);
@@ -361,22 +405,25 @@ void generate(benchmark::State& state, bool postgres, int commitments, int insta
         pg = std::make_unique<DirectPostgres>(lines);
     else
         sqlite = std::make_unique<DirectSqlite>(lines);
-    const auto direct = [&](int c, bool withLines) {
+    const auto direct = [&](int c, bool withLines, bool replay) {
         if (pg)
-            pg->run(theirs[size_t(c)], withLines);
+            pg->run(theirs[size_t(c)], withLines, replay);
         else
-            sqlite->run(theirs[size_t(c)], withLines);
+            sqlite->run(theirs[size_t(c)], withLines, replay);
     };
     for (int c = 0; c < commitments; ++c)
-        direct(c, false);
-    // In turns of fifty commitments, ours and theirs, so that the machine's speed drifting during
-    // a run weighs on both alike; the ratio is the median of the turns', which a burst of other
-    // work on a shared machine moves little.
+        direct(c, false, false);
+    // In turns of fifty commitments, ours and the floors, so that the machine's speed drifting
+    // during a run weighs on all alike; the ratios are the medians of the turns', which a burst of
+    // other work on a shared machine moves little. The replay runs over the floor's commitments
+    // again: as a first generation their lines are deleted before each floor (clock stopped), as
+    // a rebuild each finds the lines the other wrote.
     constexpr int kTurn = 50;
     double oursMs = 0;
     double directMs = 0;
+    double replayMs = 0;
     int turn = 0;
-    std::vector<double> ratios;
+    std::vector<double> ratios, overheads;
     for (auto _ : state) {
         if (!over) {
             state.PauseTiming();
@@ -385,29 +432,44 @@ void generate(benchmark::State& state, bool postgres, int commitments, int insta
         }
         for (int from = 0; from < commitments; from += kTurn, ++turn) {
             const int to = std::min(commitments, from + kTurn);
-            double ms[2] = {0, 0};
-            for (int side = 0; side < 2; ++side) {
+            double ms[3] = {0, 0, 0};
+            for (int k = 0; k < 3; ++k) {
+                const int side = (k + turn) % 3; // 0 ours, 1 the direct way, 2 our statements
+                if (side != 0 && !over) {
+                    state.PauseTiming();
+                    data::ctx().exec(QStringLiteral("DELETE FROM FCTI WHERE CNSFCT >= ") +
+                                     accounting::FNSQLFMT(number(kDirect + from)) +
+                                     QStringLiteral(" AND CNSFCT <= ") +
+                                     accounting::FNSQLFMT(number(kDirect + to - 1)));
+                    state.ResumeTiming();
+                }
                 QElapsedTimer t;
                 t.start();
-                const bool isOurs = (side + turn) % 2 == 0;
-                if (isOurs)
-                    for (int c = from; c < to; ++c)
+                for (int c = from; c < to; ++c)
+                    if (side == 0)
                         ours(records[size_t(c)]);
-                else
-                    for (int c = from; c < to; ++c)
-                        direct(c, over);
-                ms[isOurs ? 0 : 1] = double(t.nsecsElapsed()) / 1e6;
+                    else
+                        direct(c, over, side == 2);
+                ms[side] = double(t.nsecsElapsed()) / 1e6;
             }
             oursMs += ms[0];
             directMs += ms[1];
+            replayMs += ms[2];
             ratios.push_back(ms[0] / ms[1]);
+            overheads.push_back(ms[0] / ms[2]);
         }
     }
     if (generatedLines(number(0)).rows != lines.rows) qFatal("our lines changed");
     std::sort(ratios.begin(), ratios.end());
+    std::sort(overheads.begin(), overheads.end());
+    const double passes = double(state.iterations());
     state.counters["ratio"] = ratios[ratios.size() / 2];
-    state.counters["ours ms"] = oursMs / double(state.iterations());
-    state.counters["direct ms"] = directMs / double(state.iterations());
+    state.counters["overhead"] = overheads[overheads.size() / 2];
+    state.counters["ours ms"] = oursMs / passes;
+    state.counters["direct ms"] = directMs / passes;
+    state.counters["replay ms"] = replayMs / passes;
+    state.counters["ms/commitment"] = oursMs / passes / commitments;
+    state.counters["direct ms/commitment"] = directMs / passes / commitments;
 }
 
 void BM_Plan360_SQLite(benchmark::State& s) {
@@ -416,24 +478,44 @@ void BM_Plan360_SQLite(benchmark::State& s) {
 void BM_Plan360_PostgreSQL(benchmark::State& s) {
     generate(s, true, 1, 360, false);
 }
-void BM_FirstGeneration1000x12_SQLite(benchmark::State& s) {
-    generate(s, false, 1000, 12, false);
+void BM_FirstGenerationX12_SQLite(benchmark::State& s) {
+    generate(s, false, int(s.range(0)), 12, false);
 }
-void BM_FirstGeneration1000x12_PostgreSQL(benchmark::State& s) {
-    generate(s, true, 1000, 12, false);
+void BM_FirstGenerationX12_PostgreSQL(benchmark::State& s) {
+    generate(s, true, int(s.range(0)), 12, false);
 }
-void BM_Rebuild1000x12_SQLite(benchmark::State& s) {
-    generate(s, false, 1000, 12, true);
+void BM_RebuildX12_SQLite(benchmark::State& s) {
+    generate(s, false, int(s.range(0)), 12, true);
 }
-void BM_Rebuild1000x12_PostgreSQL(benchmark::State& s) {
-    generate(s, true, 1000, 12, true);
+void BM_RebuildX12_PostgreSQL(benchmark::State& s) {
+    generate(s, true, int(s.range(0)), 12, true);
 }
 
 } // namespace
 
 BENCHMARK(BM_Plan360_SQLite)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_Plan360_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_FirstGeneration1000x12_SQLite)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_FirstGeneration1000x12_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Rebuild1000x12_SQLite)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Rebuild1000x12_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstGenerationX12_SQLite)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->ArgName("commitments")
+    ->Arg(1000)
+    ->Arg(10000);
+BENCHMARK(BM_FirstGenerationX12_PostgreSQL)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->ArgName("commitments")
+    ->Arg(1000)
+    ->Arg(10000);
+BENCHMARK(BM_RebuildX12_SQLite)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->ArgName("commitments")
+    ->Arg(1000)
+    ->Arg(10000);
+BENCHMARK(BM_RebuildX12_PostgreSQL)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->ArgName("commitments")
+    ->Arg(1000)
+    ->Arg(10000);
