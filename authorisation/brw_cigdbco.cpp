@@ -16,6 +16,7 @@
 #include "platform/data/tables/mbc.h"
 #include "platform/data/tables/mbcd.h"
 #include "platform/data/tables/pro.h"
+#include "platform/framework/list_choice.h"
 #include "platform/framework/refusal.h"
 
 namespace zort1 {
@@ -101,7 +102,10 @@ BrwCIGDBCO::BrwCIGDBCO() : BrowseManager(S("Zort1:BrwCIGDBCO"), S("Cambiar/Consu
     });
     // The line form opens to change only on this window's right to change (the framework's
     // rule for a form opened from inside the module); without it the conditions are shown.
+    // Both act on the highlighted line: with none, the buffers hold whatever was read last, perhaps
+    // another company's line, so the person is told instead.
     onPressed(kChange, [this] {
+        if (!zort::framework::tellWhenNoneChosen(*lines, window().caption(), S("cambiar"))) return;
         ChangeConditionsMode = 1;
         UpdateAll();
         data::ctx().GlobalRequest = 2;
@@ -109,6 +113,7 @@ BrwCIGDBCO::BrwCIGDBCO() : BrowseManager(S("Zort1:BrwCIGDBCO"), S("Cambiar/Consu
         lines->resetFromBuffer();
     });
     onPressed(kInvoices, [this] {
+        if (!zort::framework::tellWhenNoneChosen(*lines, window().caption(), S("consultar"))) return;
         GLO::F_D = CIG().FECHA;
         GLO::CNSCIGSEL = CIG().CNSCIG.clip();
         UpdateAll();

@@ -13,6 +13,7 @@
 #include "platform/data/tables/fun.h"
 #include "platform/data/tables/ipf.h"
 #include "platform/data/tables/pro.h"
+#include "platform/framework/list_choice.h"
 #include "platform/framework/refusal.h"
 #include "platform/framework/window_conventions.h"
 
@@ -299,7 +300,9 @@ void CommitmentItemsBrowse::declareStaffNames() {
 void CommitmentItemsBrowse::declareSelect(const QString& name, const QString& text) {
     button(name, text);
     onAccepted(name, [this](Control&) {
-        if (commitments_->selectRow(commitments_->selected())) close(zort::framework::Response::Completed);
+        if (zort::framework::tellWhenNoneChosen(*commitments_, window().caption(), S("elegir")) &&
+            commitments_->selectRow(commitments_->selected()))
+            close(zort::framework::Response::Completed);
         return Level::Notify;
     });
 }

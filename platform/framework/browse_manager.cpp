@@ -9,6 +9,7 @@
 #include "platform/core/dates.h"
 #include "platform/core/picture.h"
 #include "platform/core/text.h"
+#include "platform/framework/list_choice.h"
 #include "platform/runtime/runtime.h"
 
 #include <QDir>
@@ -276,6 +277,18 @@ void ListDeclaration::remove() {
         return;
     }
     afterUpdate(window_.Run(procedure_, Request::Delete));
+}
+
+bool tellWhenNoneChosen(const ListDeclaration& list, const QString& caption, const QString& verb) {
+    if (list.selected() >= 1 && list.selected() <= list.rowCount()) return true;
+    runtime::MessageBox box;
+    box.text = list.rowCount() == 0
+                   ? QStringLiteral("La lista no tiene registros que %1.").arg(verb)
+                   : QStringLiteral("Elija primero en la lista el registro que quiere %1.").arg(verb);
+    box.caption = caption;
+    box.icon = runtime::Icon::Information;
+    runtime::Message(box);
+    return false;
 }
 
 void ListDeclaration::popupMenu() {
@@ -1043,6 +1056,24 @@ void BrowseManager::resetLists() {
         l->resetFromFile();
 }
 
+namespace {
+void pressSelectOnEnter(runtime::Window& w) {
+    // Opened to choose, Enter chooses as the select button and a double click do, whatever the
+    // window names its select button; a default the window chose itself stays.
+    const Control* named = w.find(w.defaultButton());
+    if (named && named->kind == runtime::ControlKind::Button) return;
+    for (const Control& c : w.controls())
+        if (c.kind == runtime::ControlKind::Button &&
+            QString(c.prompt)
+                    .remove(QLatin1Char('&'))
+                    .trimmed()
+                    .compare(QLatin1String("Seleccionar"), Qt::CaseInsensitive) == 0) {
+            w.setDefaultButton(c.name);
+            return;
+        }
+}
+} // namespace
+
 int BrowseManager::Init() {
     // Headers and values matched by position must agree: a list short of a column would show
     // another field under its header.
@@ -1061,6 +1092,7 @@ int BrowseManager::Init() {
         if (!l->loaded_) l->load({});
         l->afterEvent();
     }
+    if (request() == Request::Select) pressSelectOnEnter(window());
     return Level::Benign;
 }
 
@@ -1141,8 +1173,16 @@ void BrowseManager::CleanUpActions() {
 int BrowseManager::TakeAccepted(Control& control) {
     for (auto& l : lists_) {
         if (sameControl(l->insertButton(), control.name)) return l->insert(), Level::Benign;
-        if (sameControl(l->changeButton(), control.name)) return l->change(), Level::Benign;
-        if (sameControl(l->deleteButton(), control.name)) return l->remove(), Level::Benign;
+        if (sameControl(l->changeButton(), control.name)) {
+            if (l->changeBound && !tellWhenNoneChosen(*l, window().caption(), QStringLiteral("cambiar")))
+                return Level::Notify;
+            return l->change(), Level::Benign;
+        }
+        if (sameControl(l->deleteButton(), control.name)) {
+            if (l->deleteBound && !tellWhenNoneChosen(*l, window().caption(), QStringLiteral("borrar")))
+                return Level::Notify;
+            return l->remove(), Level::Benign;
+        }
         if (l->takesLocator(control.name)) return l->locate(control.value), Level::Benign;
         if (sameControl(l->clearButton_, control.name)) return l->clearMarks(), Level::Benign;
         if (sameControl(l->invertButton_, control.name)) return l->invertMarks(), Level::Benign;
@@ -1209,10 +1249,10 @@ int BrowseManager::TakeWindowEvent() {
         l->insert();
         return Level::Notify;
     case ListKey::CtrlEnter:
-        l->change();
+        if (tellWhenNoneChosen(*l, window().caption(), QStringLiteral("cambiar"))) l->change();
         return Level::Notify;
     case ListKey::Delete:
-        l->remove();
+        if (tellWhenNoneChosen(*l, window().caption(), QStringLiteral("borrar"))) l->remove();
         return Level::Notify;
     case ListKey::MouseRight:
         l->popupMenu();
@@ -1231,7 +1271,9 @@ void BrowseManager::catalogueButtons(BrowseList& list, int procedure, const Cata
     showWhen(names.select,
              [this, selectable = names.selectable] { return selectable && request() == Request::Select; });
     onAccepted(names.select, [this, &list](runtime::Control&) {
-        if (list.selectRow(list.selected())) close(Response::Completed);
+        if (tellWhenNoneChosen(list, window().caption(), QStringLiteral("elegir")) &&
+            list.selectRow(list.selected()))
+            close(Response::Completed);
         return Level::Notify;
     });
 }

@@ -1,6 +1,9 @@
 // The spreadsheet export stand-in: a comma-separated file and a record of the calls.
 #include "platform/reports/export_excel.h"
 
+#include "platform/runtime/runtime.h"
+#include "platform/runtime/shell.h"
+
 #include <QFile>
 #include <QMutex>
 #include <QTextStream>
@@ -43,8 +46,24 @@ void WINEXPEXCEL(const std::vector<QHLRow>& columns, const std::vector<QDATRow>&
         out.flush();
         if (file.error() == QFileDevice::NoError) call.file = file.fileName();
     }
-    QMutexLocker l(&g_lock);
-    calls().push_back(std::move(call));
+    const QString written = call.file;
+    {
+        QMutexLocker l(&g_lock);
+        calls().push_back(std::move(call));
+    }
+    // The file goes to the desktop's spreadsheet program, as a list's export does; what cannot be
+    // written or opened is told, never left for the person to look for.
+    if (written.isEmpty()) {
+        zort::runtime::Message(QStringLiteral("No se puede escribir el archivo ") + stem +
+                                   QStringLiteral(".csv"),
+                               title, zort::runtime::Icon::Warning);
+        return;
+    }
+    const int opened = zort::runtime::ShellOpen(zort::runtime::CurrentWindow(), written);
+    if (opened <= 32 && opened != zort::runtime::ShellResult::Told)
+        zort::runtime::Message(QStringLiteral("Los datos quedaron en el archivo ") + written +
+                                   QStringLiteral(", que no se pudo abrir."),
+                               title, zort::runtime::Icon::Information);
 }
 
 std::vector<ExportCall> exportCalls() {

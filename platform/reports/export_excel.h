@@ -38,7 +38,8 @@ struct ExportCall {
 
 // Writes `stem` + ".csv": a line of the column titles, then a line per row with its first
 // `columns.size()` fields, values holding a comma, a quote or a line break quoted. Records the
-// call whether or not the file could be written.
+// call whether or not the file could be written. The file written is opened with the shell; one
+// that could not be written or opened is told.
 void WINEXPEXCEL(const std::vector<QHLRow>& columns, const std::vector<QDATRow>& rows,
                  const QStringList& parameters, std::int32_t number, const QString& title, std::uint8_t first,
                  std::uint8_t second, const QString& stem);

@@ -240,7 +240,14 @@ void ReportManager::writePdf(const QStringList& pages, const QString& file) {
         box.caption = securityName();
         box.icon = runtime::Icon::Warning;
         runtime::Message(box);
+        return;
     }
+    // Printing into a file shows nothing else: the person is told where it went.
+    runtime::MessageBox box;
+    box.text = QStringLiteral("El reporte quedó en el archivo ") + file;
+    box.caption = securityName();
+    box.icon = runtime::Icon::Information;
+    runtime::Message(box);
 }
 
 void ReportManager::SalidaReporte() {

@@ -6,6 +6,7 @@
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcta.h"
 #include "platform/framework/browse_manager.h"
+#include "platform/runtime/file_chooser.h"
 #include "platform/runtime/runtime.h"
 #include "platform/selection/picker.h"
 
@@ -23,6 +24,7 @@ const QString Path = QStringLiteral("?ARCHIVO");
 const QString Open = QStringLiteral("?Abrir");
 const QString Add = QStringLiteral("?Agregar");
 const QString Remove = QStringLiteral("?Borrar");
+const QString ChoosePath = QStringLiteral("?BuscarArchivo");
 
 class PendingInvoices final : public BrowseManager {
 public:
@@ -74,6 +76,7 @@ public:
             .sortOrder(FCTALLAVE, 1, {}, [this] { return QVariantList{cns_}; });
         entry(Description, QStringLiteral("Descripción :"), QStringLiteral("@s100"), description_);
         entry(Path, QStringLiteral("Archivo :"), QStringLiteral("@s255"), path_);
+        button(ChoosePath, QStringLiteral("...")).beside = Path;
         button(Open, QStringLiteral("&Abrir"));
         button(Add, QStringLiteral("A&gregar"));
         button(Remove, QStringLiteral("&Borrar"));
@@ -81,18 +84,20 @@ public:
         setCancelControl(kClose);
         onAccepted(Open, [this](Control&) { return open(); });
         onAccepted(Add, [this](Control&) { return add(); });
+        onAccepted(ChoosePath, [this](Control&) { return choosePath(); });
         onAccepted(Remove, [this](Control&) { return removeSelected(); });
-        secure({Open, Add, Remove, kClose});
+        secure({Open, Add, ChoosePath, Remove, kClose});
         // With no file listed there is nothing to open or remove: the buttons say so.
         for (const QString& c : {Open, Remove})
             enableWhen(c, [this] { return list_->rowCount() > 0; });
-        window().setStatusText(QStringLiteral("Compromiso ") + FCT().N_FACTURA.clip());
+        window().setStatusText(cns_.isEmpty() ? QStringLiteral("No hay un compromiso elegido")
+                                              : QStringLiteral("Compromiso ") + FCT().N_FACTURA.clip());
     }
 
 protected:
     int SetUp() override {
         // Reading the files needs no right; adding or removing one changes the commitment.
-        for (const QString& c : {Description, Path, Add, Remove})
+        for (const QString& c : {Description, Path, ChoosePath, Add, Remove})
             showControl(c, mayChange_);
         return Level::Benign;
     }
@@ -104,6 +109,15 @@ private:
         if (result <= 32)
             runtime::Message(QStringLiteral("No se pudo abrir el archivo|") + FCTA().ARCHIVO.clip(),
                              QStringLiteral("Anexos"), runtime::Icon::Warning);
+        return Level::Notify;
+    }
+    // The file to add, chosen among the folders instead of typed; the one typed is where it starts.
+    int choosePath() {
+        if (!mayChange_) return Level::Notify;
+        const QString chosen = runtime::ChooseFile(QStringLiteral("Archivo a anexar"), clip(path_));
+        if (chosen.isEmpty()) return Level::Notify;
+        path_ = chosen;
+        window().setFocus(Add);
         return Level::Notify;
     }
     int add() {

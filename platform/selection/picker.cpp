@@ -17,6 +17,7 @@
 #include "platform/data/tables/pro.h"
 #include "platform/data/tables/trf.h"
 #include "platform/framework/browse_manager.h"
+#include "platform/framework/list_choice.h"
 #include "platform/runtime/runtime.h"
 
 namespace zort::selection {
@@ -89,7 +90,8 @@ protected:
 
 private:
     int choose() {
-        if (!list_->selectRow(list_->selected())) return Level::Notify; // no row to choose
+        if (!tellWhenNoneChosen(*list_, window().caption(), QStringLiteral("elegir"))) return Level::Notify;
+        if (!list_->selectRow(list_->selected())) return Level::Notify;
         close(Response::Completed);
         return Level::Notify;
     }

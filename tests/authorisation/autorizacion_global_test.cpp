@@ -468,6 +468,9 @@ TEST_P(GlobalAuthorisation, EachExportHandsTheServiceTheListAsItStands) {
     EXPECT_EQ(items.rows[1].C.value(6), Q("234.5"));
     EXPECT_TRUE(calls[3].rows.empty());
     EXPECT_EQ(calls[3].columns.size(), 9u);
+    // Each file written goes to the desktop's program for its type.
+    ASSERT_EQ(user.driver.shellCalls().size(), 4u);
+    EXPECT_EQ(user.driver.shellCalls()[0].file, stem + Q(".csv"));
 }
 
 } // namespace

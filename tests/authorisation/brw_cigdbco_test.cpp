@@ -221,6 +221,27 @@ TEST_P(ConditionsBrowse, TheLineFormChangesTheSelectedLinesBankAndTheListShowsIt
     EXPECT_EQ(CIGD().CTA_BCO.clip(), Q("ACC-01"));
 }
 
+// With no line listed, the buffers still hold the line read last (here another company's): neither
+// button opens anything on it; the person is told why.
+TEST_P(ConditionsBrowse, WithNoLineListedTheButtonsSaySoAndOpenNothing) {
+    CIGD().clear();
+    CIGD().CNSCIG = "O2";
+    CIGD().CNSFCT = "K4";
+    ASSERT_TRUE(CIGD.file().tryFetch(CIGDLLAVE));
+    int rowsShown = -1;
+    user.driver.opens(kBrowse)
+        .type(Q("?LOC:IDTERCERO"), Q("999"))
+        .inspect([&](const Window& w) { rowsShown = static_cast<int>(w.find(kList)->rows.size()); })
+        .press(Q("?Button8"))
+        .answer(Q("La lista no tiene registros que cambiar."), Button::OK)
+        .press(Q("?Button7"))
+        .answer(Q("La lista no tiene registros que consultar."), Button::OK)
+        .press(Q("?Close"));
+    open();
+    EXPECT_EQ(rowsShown, 0);
+    EXPECT_EQ(zort1::ChangeConditionsMode, 0);
+}
+
 TEST_P(ConditionsBrowse, TheCommitmentsOfTheSelectedOrderOpenOnItsDate) {
     QString voucher;
     user.driver.opens(kBrowse)

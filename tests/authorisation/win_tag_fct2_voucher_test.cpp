@@ -30,6 +30,7 @@ TEST_P(MarkingVoucher, TheGeneratedOrdersVoucherIsPrinted) {
             .opens(Q("Zort1:RptCIG"))
             .opens(Q("PrintPreview"))
             .press(Q("?Print"))
+            .answer(Q("El reporte quedó en el archivo ") + pdf, Button::OK)
             .answer(Q("Ordenes Generadas del 00000042 Al 00000042"), Button::OK)
             .press(kClose);
     });

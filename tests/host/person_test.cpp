@@ -12,6 +12,7 @@
 #include "host/session.h"
 #include "platform/core/text.h"
 #include "platform/data/globals.h"
+#include "platform/runtime/printers.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -289,6 +290,96 @@ TEST_P(Person, WindowsWithEmptyListsOpenAsWideAsTheirColumns) {
         ASSERT_TRUE(screen);
         EXPECT_GE(width, std::min(c.least, screen->availableGeometry().width() - 32));
     }
+}
+
+// A list's change, delete or select with no row to act on says so instead of doing nothing: the
+// second company's register before a period is chosen, the orders register, the annulled ones.
+TEST_P(Person, ChangeDeleteAndChooseOnAnEmptyListSaySo) {
+    ASSERT_NO_FATAL_FAILURE(signIn("ADMIN", "02"));
+    struct Case {
+        const char* menu;
+        const char* ownThread;
+        const char* window;
+        const char* opening; // a message the window shows as it opens
+        const char* change;
+        const char* remove;
+        const char* close;
+    } const cases[] = {
+        {"ZORT1:BRWFCTXX:P", "ZORT1:BRWFCTXX", "Zort1:BrwFCTXX", "", "?Change:3", "?Delete:3", "?Close"},
+        {"ZORT1:BRWCIG:P", "ZORT1:BRWCIG", "Zort1:BrwCIG", "CNSCIG = ''", "?Change", "?Delete", "?Close"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menu);
+        HeadlessDriver& d = scripted.driver;
+        d.reset();
+        int rows = -1;
+        d.ownThread(Q(c.ownThread));
+        if (*c.opening) d.answer(Q(c.opening), Button::OK);
+        d.opens(Q(c.window))
+            .inspect([&](const Window& w) { rows = int(w.find(Q("?BROWSE:1"))->rows.size()); })
+            .press(Q(c.change))
+            .answer(Q("La lista no tiene registros que cambiar."), Button::OK)
+            .press(Q(c.remove))
+            .answer(Q("La lista no tiene registros que borrar."), Button::OK)
+            .press(Q(c.close))
+            .mainThread();
+        menu(c.menu);
+        EXPECT_TRUE(d.clean()) << d.report().toStdString();
+        EXPECT_EQ(rows, 0);
+    }
+    // Choosing from an empty list says so too (the second company has no annulled commitments).
+    HeadlessDriver& d = scripted.driver;
+    d.reset();
+    d.opens(Q("zort1:SlcFCTanula"))
+        .press(Q("?Select"))
+        .answer(Q("La lista no tiene registros que elegir."), Button::OK)
+        .press(Q("?Close"));
+    menu("ZORT1:SLCFCTANULA");
+    EXPECT_TRUE(d.clean()) << d.report().toStdString();
+}
+
+// The report's destination and the attachments as a person meets them from the menus: the
+// destinations the machine has, the screen first without a printer; a file to attach is chosen
+// through "..." beside its path. Both drawn to the artifacts folder.
+TEST_P(Person, TheReportDestinationAndTheAttachmentsOfferWhatAPersonNeeds) {
+    HeadlessDriver& d = scripted.driver;
+    zort::runtime::setPrinterProbe([] { return false; });
+    QString destination;
+    QStringList roads;
+    d.opens(Q("O_GETDEV"))
+        .inspect([&](const Window& w) {
+            const Control* c = w.find(Q("?WUQ:DESTINO"));
+            destination = c->value.trimmed();
+            for (const zort::runtime::Choice& choice : c->choices)
+                roads << choice.text;
+            fitted(Q("salida-del-reporte"))(w);
+        })
+        .press(Q("?Cancel"));
+    menu("ZORT1:RPTFCTMCP");
+    zort::runtime::setPrinterProbe([] { return true; });
+    EXPECT_TRUE(d.clean()) << d.report().toStdString();
+    EXPECT_EQ(destination, Q("Pantalla"));
+    EXPECT_EQ(roads, (QStringList{Q("Pantalla"), Q("Disco (PDF)"), Q("Archivo (separado por comas)"),
+                                  Q("Imágenes de las páginas (MetaFile)"), Q("Correo (Email)")}));
+
+    d.reset();
+    bool chooser = false;
+    d.ownThread(Q("ZORT1:BRWFCT"))
+        .opens(Q("Zort1:BrwFCT"))
+        .select(Q("?BROWSE:1"), 1)
+        .press(Q("?Button10"))
+        .opens(Q("Nuba2:BrwFCTA"))
+        .inspect([&](const Window& w) {
+            const Control* c = w.find(Q("?BuscarArchivo"));
+            chooser = c && w.isShown(*c) && w.isEnabled(*c);
+            fitted(Q("anexos"))(w);
+        })
+        .press(Q("?Close"))
+        .press(Q("?Close"))
+        .mainThread();
+    menu("ZORT1:BRWFCT:P");
+    EXPECT_TRUE(d.clean()) << d.report().toStdString();
+    EXPECT_TRUE(chooser);
 }
 
 // The payable just entered is the register's selected row when its items are done; a posted

@@ -128,6 +128,8 @@ protected:
             .opens(QStringLiteral("Zort1:RptCIG"))
             .opens(QStringLiteral("PrintPreview"))
             .press(print ? QStringLiteral("?Print") : QStringLiteral("?Close"));
+        if (print && destination == QLatin1String("Disco"))
+            user.driver.answer(QStringLiteral("El reporte quedó en el archivo ") + base, runtime::Button::OK);
         zort1::RptCIGProcedure();
     }
 

@@ -195,6 +195,13 @@ TEST_P(Commitments, ThePickerReturnsTheChosenCommitment) {
     d().reset();
     d().opens(kFct).press(Q("?CLOSE"));
     EXPECT_EQ(run(zort1::SlcFCTcont, Request::Select), Response::Cancelled);
+
+    // Enter on the highlighted row chooses it as the button does.
+    d().reset();
+    d().opens(kFct).select(kBrowse, 1).key(Key::Enter);
+    EXPECT_EQ(run(zort1::SlcFCTcont, Request::Select), Response::Completed);
+    EXPECT_TRUE(d().clean()) << d().report().toStdString();
+    EXPECT_EQ(FCT().N_FACTURA.clip(), Q("F-1"));
 }
 
 TEST_P(Commitments, TheButtonsReplaceTheConditionAndRefillAtOnce) {
@@ -418,6 +425,13 @@ TEST_P(Orders, EachLineShowsItsOwnVoucherAndTheInvoicesAreOfTheHighlightedOrder)
     EXPECT_EQ(document, Q("D-2"));
     EXPECT_EQ(invoices, QStringList{Q("O2 ") + QString::number(makeDate(2024, 3, 15)) + Q(" E-2")});
     EXPECT_EQ(CIG().N_CBTE.clip(), Q("E-1"));
+
+    // Enter chooses the highlighted line as the button does.
+    d().reset();
+    d().opens(kCigd).select(kBrowse, 2).key(Key::Enter);
+    EXPECT_EQ(run(zort1::SlcCIGDcont, Request::Select), Response::Completed);
+    EXPECT_TRUE(d().clean()) << d().report().toStdString();
+    EXPECT_EQ(CIG().N_CBTE.clip(), Q("E-1"));
 }
 
 TEST_P(Orders, AnExpressionThatCannotBeReadIsToldAndTheCompanyIsListed) {
@@ -525,6 +539,18 @@ TEST_P(Notes, TheLocatorsMoveToTheFirstRowNotLessAndThePickReturnsTheNote) {
     EXPECT_EQ(byNumber, Q("N-2100")) << byNumber.toStdString();         // the first after N-10
     EXPECT_EQ(byThirdParty, Q("N-1300")) << byThirdParty.toStdString(); // the first not less than "2"
     EXPECT_EQ(NDC().N_NOTA.clip(), Q("N-1"));
+
+    // Enter chooses the highlighted note as the button does.
+    d().reset();
+    QString second;
+    d().opens(kNdc)
+        .select(kBrowse, 2)
+        .inspect([&](const Window& w) { second = column(w, kBrowse, "Nota No.").value(1); })
+        .key(Key::Enter);
+    EXPECT_EQ(run(zort1::SlcNDCcont, Request::Select), Response::Completed);
+    EXPECT_TRUE(d().clean()) << d().report().toStdString();
+    EXPECT_FALSE(second.isEmpty());
+    EXPECT_EQ(NDC().N_NOTA.clip(), second);
 }
 
 ZORT_ON_EVERY_DATABASE(Commitments);

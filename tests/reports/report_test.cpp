@@ -12,8 +12,11 @@
 #include "platform/core/picture.h"
 #include "platform/data/globals.h"
 #include "platform/data/tables/fpf.h"
+#include "platform/reports/export_excel.h"
 #include "platform/reports/output.h"
 #include "platform/reports/report.h"
+#include "platform/runtime/printers.h"
+#include "platform/runtime/shell.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,6 +129,55 @@ TEST_P(Reports, PagesCarryTheirNumberAndTotalAndGoToThePrinterFromThePreview) {
         << "the progress window had its turns";
 }
 
+// The destinations offered are those the machine has: the printer only when one is installed,
+// and then it is the default; without one the report goes to the screen unless told otherwise,
+// even when the printer was the destination kept from before.
+TEST_P(Reports, TheOutputChoiceOffersWhatTheMachineHas) {
+    struct Case {
+        const char* name;
+        bool printer;
+        const char* kept;
+        QStringList listed;
+        QString chosen;
+    } const cases[] = {
+        {"a printer installed",
+         true,
+         "",
+         {QStringLiteral("Pantalla"), QStringLiteral("Impresora")},
+         QStringLiteral("Impresora")},
+        {"no printer", false, "", {QStringLiteral("Pantalla")}, QStringLiteral("Pantalla")},
+        {"no printer, the printer kept",
+         false,
+         "Impresora",
+         {QStringLiteral("Pantalla")},
+         QStringLiteral("Pantalla")},
+        {"a file kept", false, "Disco", {QStringLiteral("Pantalla")}, QStringLiteral("Disco")},
+    };
+    const QStringList always{QStringLiteral("Disco"), QStringLiteral("Archivo"), QStringLiteral("MetaFile"),
+                             QStringLiteral("Email")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runtime::setPrinterProbe([p = c.printer] { return p; });
+        WUQ::DESTINO = c.kept;
+        user.driver.reset();
+        QStringList listed;
+        QString shown;
+        user.driver.opens(QStringLiteral("O_GETDEV"))
+            .inspect([&](const runtime::Window& w) {
+                const runtime::Control* d = w.find(QStringLiteral("?WUQ:DESTINO"));
+                for (const runtime::Choice& choice : d->choices)
+                    listed << choice.value;
+                shown = d->value.trimmed();
+            })
+            .press(QStringLiteral("?Cancel"));
+        O_GETDEV();
+        EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+        EXPECT_EQ(listed, c.listed + always);
+        EXPECT_EQ(shown, c.chosen);
+    }
+    runtime::setPrinterProbe([] { return true; });
+}
+
 TEST_P(Reports, CancellingTheOutputChoicePrintsNothing) {
     user.driver.opens(QStringLiteral("O_GETDEV")).press(QStringLiteral("?Cancel"));
     RptPrueba r;
@@ -179,7 +231,10 @@ TEST_P(Reports, DiscoPrintsIntoThePdfFileAndOnlyInThatSpelling) {
 
     choose(QStringLiteral("Disco"));
     preview(true);
+    // Nothing else shows that it was printed: the person is told where.
+    user.driver.answer(QStringLiteral("El reporte quedó en el archivo ") + base, runtime::Button::OK);
     RptPrueba().Run();
+    EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
     EXPECT_TRUE(printer().toFile);
     EXPECT_EQ(printer().device, QStringLiteral("PDF"));
     EXPECT_EQ(WUQ::SAVPRINTER.clip(), QStringLiteral("LPT1"));
@@ -187,6 +242,43 @@ TEST_P(Reports, DiscoPrintsIntoThePdfFileAndOnlyInThatSpelling) {
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << "the file T is written";
     EXPECT_TRUE(pdf.read(4) == "%PDF");
     EXPECT_TRUE(user.driver.printJobs().empty()) << "no printer beside the file";
+}
+
+// The spreadsheet export hands its file to the desktop; a file it cannot write or open is told.
+TEST_P(Reports, TheSpreadsheetExportOpensItsFileOrSaysWhyNot) {
+    struct Case {
+        const char* name;
+        QString stem;
+        int shell;       // the desktop's answer
+        QString message; // what the person is told; empty: nothing
+    } const cases[] = {
+        {"opened", out.filePath(QStringLiteral("lista")), runtime::ShellResult::Success, {}},
+        {"the desktop said why itself",
+         out.filePath(QStringLiteral("lista")),
+         runtime::ShellResult::Told,
+         {}},
+        {"no program", out.filePath(QStringLiteral("lista")), runtime::ShellResult::NoAssociation,
+         QStringLiteral("Los datos quedaron en el archivo ") + out.filePath(QStringLiteral("lista.csv")) +
+             QStringLiteral(", que no se pudo abrir.")},
+        {"a folder that is not there", out.filePath(QStringLiteral("falta/lista")),
+         runtime::ShellResult::Success,
+         QStringLiteral("No se puede escribir el archivo ") +
+             out.filePath(QStringLiteral("falta/lista.csv"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        user.driver.reset();
+        user.driver.setShellResult(c.shell);
+        if (!c.message.isEmpty()) user.driver.answer(c.message, runtime::Button::OK);
+        WUQ55::QHLRow column;
+        column.ID = 1;
+        column.NOMBRE = "Factura";
+        WUQ55::WINEXPEXCEL({column}, {{QStringList{QStringLiteral("F-1")}}}, {}, 0, QStringLiteral("Lista"),
+                           0, 0, c.stem);
+        EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+        const bool written = !c.stem.contains(QLatin1String("falta"));
+        EXPECT_EQ(user.driver.shellCalls().size(), written ? 1u : 0u);
+    }
 }
 
 TEST_P(Reports, DiscoIntoAFolderThatIsNotThereSaysSo) {

@@ -10,6 +10,7 @@
 #include "platform/data/tables/pro.h"
 #include "platform/data/tables/usr.h"
 #include "platform/framework/window_manager.h"
+#include "platform/runtime/file_chooser.h"
 #include "platform/runtime/headless/headless_driver.h"
 #include "platform/selection/item_pickers.h"
 #include "platform/selection/picker.h"
@@ -22,6 +23,18 @@ using namespace zort::runtime;
 using namespace zort::tables;
 
 namespace {
+
+// The scripted user, who also answers a file chooser with the next of its files (none left: none
+// chosen) and counts the choosers shown.
+class ChoosingUser : public HeadlessDriver, public FileChooser {
+public:
+    QStringList files;
+    int asked = 0;
+    QString chooseFile(const QString&, const QString&) override {
+        ++asked;
+        return files.isEmpty() ? QString() : files.takeFirst();
+    }
+};
 
 class Pickers : public zort::testing::DatabaseTest {
 protected:
@@ -52,7 +65,7 @@ protected:
         scope_.reset();
         DatabaseTest::TearDown();
     }
-    HeadlessDriver driver;
+    ChoosingUser driver;
 
 private:
     std::unique_ptr<ScopedDriver> scope_;
@@ -244,11 +257,23 @@ TEST_P(CommitmentWindows, AttachmentsAreAddedOpenedAndRemovedForTheCommitmentInT
     FCT().CNSFCT = "K1";
     ASSERT_TRUE(FCT.file().fetch(FCTLLAVE0));
     driver.setShellResult(31);
+    driver.files = {QString(), QStringLiteral("/tmp/contrato.pdf")};
     driver.opens(QStringLiteral("Nuba2:BrwFCTA"))
         .type(QStringLiteral("?DESCRIPCION"), QStringLiteral("Factura escaneada"))
         .type(QStringLiteral("?ARCHIVO"), QStringLiteral("/tmp/factura k1.pdf"))
         .press(QStringLiteral("?Agregar"))
-        .type(QStringLiteral("?ARCHIVO"), QStringLiteral("/tmp/contrato.pdf"))
+        // The second file chosen through the chooser; a chooser left without a file changes nothing.
+        .type(QStringLiteral("?ARCHIVO"), QStringLiteral("/tmp/"))
+        .press(QStringLiteral("?BuscarArchivo"))
+        .inspect([](const Window& w) {
+            EXPECT_EQ(w.find(QStringLiteral("?ARCHIVO"))->value.trimmed(), QStringLiteral("/tmp/"));
+        })
+        .press(QStringLiteral("?BuscarArchivo"))
+        .inspect([](const Window& w) {
+            EXPECT_EQ(w.find(QStringLiteral("?ARCHIVO"))->value.trimmed(),
+                      QStringLiteral("/tmp/contrato.pdf"));
+            EXPECT_EQ(w.focus(), QStringLiteral("?Agregar"));
+        })
         .press(QStringLiteral("?Agregar"))
         .select(QStringLiteral("?Browse:1"), 1)
         .press(QStringLiteral("?Abrir"))
@@ -261,6 +286,7 @@ TEST_P(CommitmentWindows, AttachmentsAreAddedOpenedAndRemovedForTheCommitmentInT
     EXPECT_TRUE(driver.clean()) << driver.report().toStdString();
     ASSERT_EQ(driver.shellCalls().size(), 1u);
     EXPECT_EQ(driver.shellCalls()[0].file, QStringLiteral("/tmp/factura k1.pdf"));
+    EXPECT_EQ(driver.asked, 2);
     EXPECT_EQ(FCT().CNSFCT.str(), "K1");
     QSqlQuery q(db().db());
     ASSERT_TRUE(q.exec("SELECT ITEM, ARCHIVO FROM FCTA WHERE CNSFCT = 'K1'") && q.next());

@@ -13,6 +13,7 @@
 #include <QCursor>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QImage>
@@ -367,6 +368,12 @@ int QtDriver::popup(const QString& items) {
     }
     const QAction* chosen = menu.exec(QCursor::pos());
     return chosen ? chosen->data().toInt() : 0;
+}
+
+QString QtDriver::chooseFile(const QString& caption, const QString& start) {
+    if (!canShow()) return {};
+    // Nothing typed yet: the person's own folder, not wherever the program was started.
+    return QFileDialog::getOpenFileName(currentDialog(), caption, start.isEmpty() ? QDir::homePath() : start);
 }
 
 int QtDriver::message(const MessageBox& box) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "platform/runtime/driver.h"
+#include "platform/runtime/file_chooser.h"
 #include "platform/runtime/shell.h"
 
 #include <QColor>
@@ -50,7 +51,7 @@ bool saveScreenshot(QWidget& widget, const QString& file);
 // no event reaches the window. Lets a window run by the scripted user be looked at.
 bool saveScreenshot(const Window& window, const QString& file);
 
-class QtDriver : public Driver {
+class QtDriver : public Driver, public FileChooser {
 public:
     QtDriver();
     ~QtDriver() override;
@@ -68,6 +69,8 @@ public:
     // a position.
     // A window run by a procedure started on a thread of its own shows modeless.
     int popup(const QString& items) override;
+    // Qt's own file dialog, over the window at work.
+    QString chooseFile(const QString& caption, const QString& start) override;
     // Modeless dialogs beside the routine at work; each redraw paints it and handles the user's
     // clicks on it, and on it alone: no other window's handler, nor the menu, runs inside the
     // routine. A redraw of a running window (a handler's long load) paints it as it stands.

@@ -27,6 +27,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QFontMetrics>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <map>
@@ -402,6 +404,50 @@ TEST_P(PostingReports, NotesVoucherByVoucherWithAHeadingAtEachChangeOfNote) {
     EXPECT_EQ(bands.filter(QStringLiteral("?RPT:GROUPHEADER")).count(), 3);
 }
 
+// The notes report as the system draws it: no text of its page header or of a posting line runs
+// into the next one to its right on the same row (its headings' "Período" into "Comprobante", the
+// month over the year, with the layout's own sizes and places).
+TEST_P(PostingReports, TheNotesReportsTextsDoNotRunIntoEachOther) {
+    note("N2", "2", "A");
+    line({"V1", 1, "NDC", "N2", "5105", 2, "DB", "NTF", "1"});
+    GLO::PORDCTO = 0;
+    const QString base = out.filePath(QStringLiteral("solapes"));
+    prints("Zort1:RptNDCMCP", notes, Q("MetaFile"), base);
+    const reports::Page page = reports::loadPage(base + Q("001.wmf"));
+    // Where a text's ink starts and ends as the page is drawn: a picture's padding is blank.
+    const auto span = [](const reports::PageItem& i) {
+        QFont font(i.font.typeface);
+        font.setStyleHint(QFont::SansSerif);
+        font.setPixelSize(std::max(1, i.font.size * 1000 / 72));
+        font.setWeight(i.font.style >= 700 ? QFont::Bold : QFont::Normal);
+        const QFontMetrics m(font);
+        const QString ink = i.text.trimmed();
+        const int lead = m.horizontalAdvance(i.text.left(i.text.indexOf(ink)));
+        const int start = i.align == reports::Align::Right && i.width > 0
+                              ? i.x + i.width - m.horizontalAdvance(ink)
+                              : i.x + lead;
+        return std::pair{start, start + m.horizontalAdvance(ink)};
+    };
+    int compared = 0;
+    for (const reports::PageItem& a : page.items) {
+        if (a.kind != reports::PageItem::Kind::Text || a.align != reports::Align::Left ||
+            a.text.trimmed().isEmpty() || (a.band != Q("?RPT:PAGEHEADER") && a.band != Q("?RPT:LINEA")))
+            continue;
+        // The nearest text to its right on its row, in the same printing of the band.
+        const reports::PageItem* next = nullptr;
+        for (const reports::PageItem& b : page.items)
+            if (b.kind == reports::PageItem::Kind::Text && b.band == a.band && b.printing == a.printing &&
+                b.x > a.x && std::abs(b.y - a.y) < 100 && !b.text.trimmed().isEmpty() &&
+                (!next || b.x < next->x))
+                next = &b;
+        if (!next) continue;
+        ++compared;
+        EXPECT_LE(span(a).second, span(*next).first) << a.band.toStdString() << ": \"" << a.text.toStdString()
+                                                     << "\" runs into \"" << next->text.toStdString() << '"';
+    }
+    EXPECT_GE(compared, 6);
+}
+
 TEST_P(PostingReports, EachReportsOutputFrame) {
     commitment("F1", "FAC-1", "A", 150);
     line({"V1", 1, "FCT", "F1", "5105", 150, "DB", "CXP", "1"});
@@ -548,6 +594,8 @@ TEST_P(PostingReportsOnTheDemo, EachReportAsFilesAPersonCanOpen) {
             for (int i = 0; i < c.stops; ++i)
                 user.driver.goOn();
             user.driver.opens(Q("PrintPreview")).press(print ? Q("?Print") : Q("?Close"));
+            if (print && destination == Q("Disco"))
+                user.driver.answer(Q("El reporte quedó en el archivo ") + base, runtime::Button::OK);
             c.procedure();
         };
         const QString pages = out.filePath(Q(c.file));
