@@ -934,6 +934,9 @@ TEST_F(QtDriverTest, AProcedureStartedOnItsOwnOpensBesideTheWindowThatStartedIt)
         ASSERT_NE(ownDialog, nullptr);
         ASSERT_NE(launcherDialog, nullptr);
         EXPECT_FALSE(ownDialog->isModal());
+        // The launcher is modal: a window of the procedure's own would open behind it and take no
+        // input; as the launcher's it stays in front and takes it.
+        EXPECT_EQ(ownDialog->parentWidget(), launcherDialog);
         expectSaved(*ownDialog, QStringLiteral("own_thread_window.png"));
         widget<QPushButton>(ownDialog, QStringLiteral("?Close"))->click();
         QTimer::singleShot(0, qApp, [&, launcherDialog] {

@@ -280,7 +280,9 @@ void QtDriver::run(Window& window, WindowEvents& events) {
         // The first window of a procedure started on its own: beside the others, not over them.
         --ownStarts_;
         // Its windows stack on their own: what it opens nests in it, whatever else opened since.
-        qt::WindowDialog dialog(window, events, nullptr);
+        // Started from a modal window it belongs to that window: on its own it would open behind
+        // the others and take no input while the modal one stays open.
+        qt::WindowDialog dialog(window, events, QApplication::activeModalWidget());
         stacks_.push_back(std::make_unique<std::vector<QDialog*>>(1, &dialog));
         opened(&dialog);
         const std::vector<QDialog*>* own = stacks_.back().get();
