@@ -8,7 +8,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTextStream>
+#include <QVarLengthArray>
 #include <optional>
 
 namespace zort::reports {
@@ -120,29 +120,41 @@ Page loadPage(const QString& file) {
     Page page;
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return page;
-    QTextStream in(&f);
-    in.setEncoding(QStringConverter::Utf8);
-    const QStringList head = in.readLine().split(QLatin1Char('\t'));
-    if (head.size() < 4 || head[0] != Magic) return page;
-    page.paperWidth = head[1].toInt();
-    page.paperHeight = head[2].toInt();
-    page.landscape = head[3] == QLatin1String("1");
-    while (!in.atEnd()) {
-        const QStringList p = in.readLine().split(QLatin1Char('\t'));
+    // Read whole and cut in place: a report reads back every page it wrote. A field is unescaped
+    // only when it holds an escape.
+    const QString all = QString::fromUtf8(f.readAll());
+    const auto text = [](QStringView v) {
+        return v.contains(QLatin1Char('\\')) ? unescape(v.toString()) : v.toString();
+    };
+    bool head = true;
+    QVarLengthArray<QStringView, 16> p;
+    for (QStringView line : QStringView(all).tokenize(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        p.clear();
+        for (QStringView field : line.tokenize(QLatin1Char('\t')))
+            p.push_back(field);
+        if (head) {
+            if (p.size() < 4 || p[0] != Magic) return page;
+            page.paperWidth = p[1].toInt();
+            page.paperHeight = p[2].toInt();
+            page.landscape = p[3] == QLatin1String("1");
+            head = false;
+            continue;
+        }
         if (p.size() < 13) continue;
         PageItem i;
         i.kind = p[0] == QLatin1String("T")   ? PageItem::Kind::Text
                  : p[0] == QLatin1String("L") ? PageItem::Kind::Line
                                               : PageItem::Kind::Image;
-        i.band = unescape(p[1]);
+        i.band = text(p[1]);
         i.printing = p[2].toInt();
         i.x = p[3].toInt();
         i.y = p[4].toInt();
         i.width = p[5].toInt();
         i.height = p[6].toInt();
         i.align = static_cast<Align>(p[7].toInt());
-        i.font = Font{unescape(p[8]), p[9].toInt(), p[10].toInt(), p[11].toInt()};
-        i.text = unescape(p[12]);
+        i.font = Font{text(p[8]), p[9].toInt(), p[10].toInt(), p[11].toInt()};
+        i.text = text(p[12]);
         page.items.push_back(std::move(i));
     }
     return page;

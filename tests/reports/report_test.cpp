@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <tuple>
 
 using namespace zort;
 using namespace zort::reports;
@@ -398,6 +399,45 @@ TEST(PrintHandlers, RunOnlyTheRegisteredPair) {
 ZORT_ON_EVERY_DATABASE(Reports);
 
 // The output-choice window and the preview as a person sees them.
+TEST(PageFiles, APageReadsBackAsItWasWritten) {
+    // Texts with what a page file escapes, an empty band and typeface, a line and an image.
+    Page p;
+    p.paperWidth = 11000;
+    p.paperHeight = 8500;
+    p.landscape = true;
+    const std::vector<PageItem> items = {
+        {PageItem::Kind::Text, QStringLiteral("?RPT:DETAIL"), 1, 10, 20, 300, 40, Align::Right,
+         Font{QStringLiteral("Sans Serif 17cpi"), 9, 255, 700}, QStringLiteral("a\tb\\c\nd \\t é")},
+        {PageItem::Kind::Text, {}, 2, 0, 0, 0, 0, Align::Centre, Font{{}, 8, 0, 400}, QStringLiteral("fin")},
+        {PageItem::Kind::Text, QStringLiteral("tab\tband"), 3, -5, 7, 0, 0, Align::Left, {}, {}},
+        {PageItem::Kind::Line, QStringLiteral("?RPT:FOOTER"), 4, 344, 1200, 7438, 0, Align::Left, {}, {}},
+        {PageItem::Kind::Image,
+         QStringLiteral("?RPT:PAGEHEADER"),
+         5,
+         63,
+         31,
+         1021,
+         573,
+         Align::Left,
+         {},
+         QStringLiteral("/tmp/logo\\x.png")},
+    };
+    p.items = items;
+    QTemporaryDir dir;
+    ASSERT_TRUE(savePage(p, dir.filePath(QStringLiteral("p"))));
+    const Page back = loadPage(dir.filePath(QStringLiteral("p")));
+    EXPECT_EQ(back.paperWidth, 11000);
+    EXPECT_EQ(back.paperHeight, 8500);
+    EXPECT_TRUE(back.landscape);
+    ASSERT_EQ(back.items.size(), items.size());
+    const auto fields = [](const PageItem& i) {
+        return std::tuple(i.kind, i.band, i.printing, i.x, i.y, i.width, i.height, i.align, i.font.typeface,
+                          i.font.size, i.font.colour, i.font.style, i.text);
+    };
+    for (size_t n = 0; n < items.size(); ++n)
+        EXPECT_EQ(fields(back.items[n]), fields(items[n])) << n;
+}
+
 TEST(ReportPictures, OutputChoiceAndPreview) {
     WUQ::DESTINO = "MetaFile";
     const QString title =
