@@ -78,6 +78,15 @@ BrwCIG::BrwCIG() : BrowseManager(S("Zort1:BrwCIG"), S("Ordenes")) {
     setProcedure(1, [] { FrmCIG::open(); });
     setProcedure(2, [this] { FrmCIGD(); });
     setProcedure(3, [] { FrmCIGH::open(); });
+    // What a form's save changes elsewhere is written in the form's own transaction: a refusal
+    // there takes the form's write back too.
+    const QStringList tables{S("CIG"), S("CIGD"), S("CIGH"), S("FCT"), S("FCTI")};
+    completeSavesOf(1,
+                    {tables, [this](int r) { return keepingRecords([this, r] { return afterOrder(r); }); }});
+    completeSavesOf(2,
+                    {tables, [this](int r) { return keepingRecords([this, r] { return afterLine(r); }); }});
+    completeSavesOf(3,
+                    {tables, [this](int r) { return keepingRecords([this, r] { return afterDetail(r); }); }});
 }
 
 void BrwCIG::open() {
@@ -337,21 +346,16 @@ bool BrwCIG::BorraLineas() {
 
 // ---- The post-edit steps ----
 
-bool BrwCIG::inTransaction(const std::function<bool()>& work) {
-    auto& c = data::ctx();
-    if (!c.beginTransaction({S("CIG"), S("CIGD"), S("CIGH"), S("FCT"), S("FCTI")})) {
-        framework::tell(Tell::Message);
-        return false;
-    }
-    if (!work()) {
-        framework::giveUp(Tell::Message);
-        return false;
-    }
-    if (!c.commit()) {
-        framework::giveUp(Tell::Message);
-        return false;
-    }
-    return true;
+bool BrwCIG::keepingRecords(const std::function<bool()>& work) {
+    // The form reads its record again after its save and keeps it when refused.
+    const CIGRecord cig = CIG();
+    const CIGDRecord cigd = CIGD();
+    const CIGHRecord cigh = CIGH();
+    const bool done = work();
+    CIG() = cig;
+    CIGD() = cigd;
+    CIGH() = cigh;
+    return done;
 }
 
 int BrwCIG::Run(int number, int request) {
@@ -367,9 +371,18 @@ int BrwCIG::Run(int number, int request) {
     const CIGRecord cig = CIG();
     const CIGDRecord cigd = CIGD();
     const CIGHRecord cigh = CIGH();
-    if (number == 1) afterOrder(request);
-    if (number == 2) afterLine(request);
-    if (number == 3) afterDetail(request);
+    // The range widens only with the numbers of orders kept; the comparisons are textual.
+    if (number == 1 && request == Request::Insert) {
+        if (CIG().N_CBTE.str() > LOC.Hasta.str()) LOC.Hasta = CIG().N_CBTE.str();
+        if (LOC.Desde.str() > CIG().N_CBTE.str()) LOC.Desde = CIG().N_CBTE.str();
+    }
+    if (number == 1) {
+        Display();
+        lines->resetFromFile();
+        details->resetFromFile();
+    } else {
+        RefrescaListas();
+    }
     CIG() = cig;
     CIGD() = cigd;
     CIGH() = cigh;
@@ -379,65 +392,49 @@ int BrwCIG::Run(int number, int request) {
     return result;
 }
 
-void BrwCIG::afterOrder(int request) {
-    // The range widens only with the numbers of orders kept; the comparisons are textual.
-    if (request == Request::Insert) {
-        if (CIG().N_CBTE.str() > LOC.Hasta.str()) LOC.Hasta = CIG().N_CBTE.str();
-        if (LOC.Desde.str() > CIG().N_CBTE.str()) LOC.Desde = CIG().N_CBTE.str();
-    }
+bool BrwCIG::afterOrder(int request) {
     if (request == Request::Change && CIG().IDTERCERO.clip() != LOC.ImgCIG.IDTERCERO.clip()) {
-        inTransaction([this] {
-            if (!BorraLineas()) return false;
-            CIG().clear();
-            CIG().CNSCIG = LOC.ImgCIG.CNSCIG;
-            if (!CIG.file().tryFetch(CIGLLAVE0)) return true;
-            CIG().VALOR = 0;
-            return CIG.file().tryUpdate();
-        });
+        if (!BorraLineas()) return false;
+        CIG().clear();
+        CIG().CNSCIG = LOC.ImgCIG.CNSCIG;
+        if (!CIG.file().tryFetch(CIGLLAVE0)) return true;
+        CIG().VALOR = 0;
+        return CIG.file().tryUpdate();
     }
-    // The form has deleted the order; its lines and their details go with it here.
-    if (request == Request::Delete) inTransaction([this] { return BorraLineas(); });
-    Display();
-    lines->resetFromFile();
-    details->resetFromFile();
+    // The form has deleted the order; its lines and their details go with it.
+    if (request == Request::Delete) return BorraLineas();
+    return true;
 }
 
-void BrwCIG::afterLine(int request) {
+bool BrwCIG::afterLine(int request) {
     const QString now = CIGD().CNSFCT.str();
     const QString before = LOC.ImgCIGD.CNSFCT.str();
-    if (request == Request::Insert)
-        inTransaction([this, now] {
-            LOC.CNSFCT = now;
-            return GeneraDetalles() && ControlFCT(now);
-        });
-    if (request == Request::Change && clip(now) != clip(before))
-        inTransaction([this, now, before] {
-            LOC.CNSFCT = before;
-            if (!BorraDetalles() || !ControlFCT(before)) return false;
-            LOC.CNSFCT = now;
-            return GeneraDetalles() && ControlFCT(now);
-        });
+    if (request == Request::Insert) {
+        LOC.CNSFCT = now;
+        return GeneraDetalles() && ControlFCT(now);
+    }
+    if (request == Request::Change && clip(now) != clip(before)) {
+        LOC.CNSFCT = before;
+        if (!BorraDetalles() || !ControlFCT(before)) return false;
+        LOC.CNSFCT = now;
+        return GeneraDetalles() && ControlFCT(now);
+    }
     // A deleted line takes its details with it.
-    if (request == Request::Delete)
-        inTransaction([this, now] {
-            LOC.CNSFCT = now;
-            return BorraDetalles() && ControlFCT(now) && GrabaTotalOrden();
-        });
-    RefrescaListas();
+    if (request == Request::Delete) {
+        LOC.CNSFCT = now;
+        return BorraDetalles() && ControlFCT(now) && GrabaTotalOrden();
+    }
+    return true;
 }
 
-void BrwCIG::afterDetail(int request) {
+bool BrwCIG::afterDetail(int request) {
     // A detail inserted by hand counts as a change of its value.
     const bool recompute = request == Request::Delete || request == Request::Insert ||
                            (request == Request::Change && CIGH().VALOR != LOC.ImgCIGH.VALOR);
-    if (recompute) {
-        const QString commitment = CIGH().CNSFCT.str();
-        inTransaction([this, commitment] {
-            LOC.CNSFCT = commitment;
-            return GrabaValorLinea() && GrabaTotalOrden() && ControlFCT(commitment);
-        });
-    }
-    RefrescaListas();
+    if (!recompute) return true;
+    const QString commitment = CIGH().CNSFCT.str();
+    LOC.CNSFCT = commitment;
+    return GrabaValorLinea() && GrabaTotalOrden() && ControlFCT(commitment);
 }
 
 int BrwCIG::Kill() {

@@ -1,13 +1,14 @@
 // BrwCIG: the register of the payment or collection orders this module makes, for one class at a
 // time: the orders of a date range (none until both calendar buttons were used), the lines of the
 // selected order and the details of the selected line. The header, line and detail forms write
-// only their own record; after each completed edit the register brings the rest up to date in
-// one transaction (the details of a new line from its commitment's open items, the details and
+// their own record; the register brings the rest up to date in the same transaction as the
+// form's write (the details of a new line from its commitment's open items, the details and
 // lines that no longer belong deleted, line values and the order total rebuilt from the details
 // as the generations reckon them (orders/valor_linea.h), the paid amounts of every commitment
-// touched rebuilt by ControlFCT). A refused write rolls the
-// step back and shows the database's message. The vouchers numbered while the register is open
-// are printed when it closes and when the class changes (under the class they were made in).
+// touched rebuilt by ControlFCT). A refused write rolls the form's write back with the rest and
+// shows the database's message; the form stays open with what was typed. The vouchers numbered
+// while the register is open are printed when it closes and when the class changes (under the
+// class they were made in).
 #pragma once
 
 #include "platform/core/dates.h"
@@ -87,11 +88,12 @@ private:
     void buildWindow();
     void calendar(zort::Date& date);
     void classAccepted();
-    // One post-edit step in one transaction; a refusal rolls back and is told.
-    bool inTransaction(const std::function<bool()>& work);
-    void afterOrder(int request);
-    void afterLine(int request);
-    void afterDetail(int request);
+    // The writes that follow a form's save, inside its transaction; false at the first refused.
+    bool afterOrder(int request);
+    bool afterLine(int request);
+    bool afterDetail(int request);
+    // `work` with the order, line and detail buffers as the form left them put back after it.
+    bool keepingRecords(const std::function<bool()>& work);
     bool killed_ = false;
 };
 

@@ -135,6 +135,8 @@ void FormManager::keepOpen() {
 
 int FormManager::TakeCompleted() {
     if (request() == Request::View) return Level::Notify;
+    // The window that opened the form writes with its save: one transaction holds both.
+    if (completionOfCaller()) return saveInTransaction({});
     if (const int level = readyToWrite(); level != Level::Benign) return level;
     if (!writeRecord()) {
         keepOpen();
@@ -145,11 +147,21 @@ int FormManager::TakeCompleted() {
     return Level::Benign;
 }
 
+const SecuredWindow::SaveCompletion* FormManager::completionOfCaller() const {
+    return caller() ? caller()->completionOfRunningProcedure() : nullptr;
+}
+
 int FormManager::saveInTransaction(const TransactionalSave& save) {
     if (request() == Request::View) return Level::Notify;
     if (const int level = readyToWrite(); level != Level::Benign) return level;
+    const SaveCompletion* completion = completionOfCaller();
+    QStringList tables = save.tables;
+    if (tables.isEmpty()) tables << QString::fromLatin1(table().name());
+    if (completion)
+        for (const QString& t : completion->tables)
+            if (!tables.contains(t, Qt::CaseInsensitive)) tables << t;
     data::Context& c = data::ctx();
-    if (!c.beginTransaction(save.tables)) {
+    if (!c.beginTransaction(tables)) {
         if (c.inTransaction()) c.rollback();
         keepOpen();
         if (save.busy)
@@ -161,7 +173,8 @@ int FormManager::saveInTransaction(const TransactionalSave& save) {
     pendingTell_ = {};
     bool written = false;
     const bool kept = (!save.before || save.before()) && (written = writeRecord()) &&
-                      (!save.after || save.after()) && c.commit();
+                      (!save.after || save.after()) && (!completion || completion->after(request())) &&
+                      c.commit();
     if (kept) {
         if (request() != Request::Delete) rememberSaved();
         return Level::Benign;

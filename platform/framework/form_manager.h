@@ -37,7 +37,8 @@ public:
     int Run() override;
     using SecuredWindow::Run;
     // The required fields, then the write of the request: insert, change or delete of the record.
-    // A refused write keeps the form open (Notify).
+    // A refused write keeps the form open (Notify). When the window that opened the form completes
+    // its saves, the write and the window's writes go in one transaction (saveInTransaction).
     int TakeCompleted() override;
     // The history key on a bound field: its value as last saved.
     int TakeWindowEvent() override;
@@ -57,7 +58,9 @@ public:
         std::function<void()> busy = {};
     };
     // The completion as TakeCompleted does it (required fields, then the request's write), inside
-    // one transaction: begin, `before`, the write, `after`, commit. Any refusal rolls back first
+    // one transaction: begin, `before`, the write, `after`, the writes of the window that opened
+    // the form when it completes the form's saves (completeSavesOf; their tables taken too),
+    // commit. With no tables given the form's own table is taken. Any refusal rolls back first
     // and then is told (the step's own words given to tellAfterRollback, else reportRefusal), so
     // no message is up while the tables are held; the form stays open with what was typed
     // (Notify, response Cancelled). Returns Benign with the window closing Completed when saved.
@@ -105,6 +108,8 @@ protected:
 
 private:
     void rememberSaved();
+    // What the window that opened this form writes with its save; null when nothing.
+    const SaveCompletion* completionOfCaller() const;
     // Required fields (not for a delete): Benign when the window is closing Completed.
     int readyToWrite();
     // The request's insert, change or delete through the table's file manager (quiet).

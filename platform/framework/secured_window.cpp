@@ -69,6 +69,15 @@ void SecuredWindow::setProcedure(int number, std::function<void()> procedure) {
     procedures_[number] = std::move(procedure);
 }
 
+void SecuredWindow::completeSavesOf(int number, SaveCompletion completion) {
+    completions_[number] = std::move(completion);
+}
+
+const SecuredWindow::SaveCompletion* SecuredWindow::completionOfRunningProcedure() const {
+    const auto it = completions_.find(runningProcedure_);
+    return it == completions_.end() || !it->second.after ? nullptr : &it->second;
+}
+
 namespace {
 // Controls that hold a value the window reads or shows.
 bool holdsValue(const runtime::Control& c) {
@@ -340,6 +349,7 @@ int SecuredWindow::Run() {
     data::Context& c = data::ctx();
     const auto* caller = static_cast<const SecuredWindow*>(c.RunningWindow);
     if (std::exchange(c.CalledFromOutside, false)) {
+        caller = nullptr;
         if (updatesByRequest()) c.GlobalRequest = requestByOwnRights(securityName(), c.GlobalRequest);
     } else if (updatesByRequest() && caller) {
         // Opened from inside the module: the request needs the caller's right, whatever button or
@@ -349,8 +359,13 @@ int SecuredWindow::Run() {
     struct Running {
         data::Context& c;
         const void* before;
-        ~Running() { c.RunningWindow = before; }
-    } running{c, std::exchange(c.RunningWindow, static_cast<const void*>(this))};
+        const SecuredWindow*& caller;
+        ~Running() {
+            c.RunningWindow = before;
+            caller = nullptr;
+        }
+    } running{c, std::exchange(c.RunningWindow, static_cast<const void*>(this)), caller_};
+    caller_ = caller;
     const int response = WindowManager::Run();
     data::ctx().GlobalResponse = response;
     return response;
@@ -586,6 +601,12 @@ int SecuredWindow::Run(int number, int request) {
     auto it = procedures_.find(number);
     if (it == procedures_.end()) return Response::Cancelled;
     data::ctx().GlobalRequest = request;
+    // A procedure that throws leaves no completion behind for the next one.
+    struct Procedure {
+        int& running;
+        const int before;
+        ~Procedure() { running = before; }
+    } procedure{runningProcedure_, std::exchange(runningProcedure_, number)};
     it->second();
     return data::ctx().GlobalResponse;
 }

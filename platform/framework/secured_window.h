@@ -80,6 +80,20 @@ public:
     // the window does not declare is Cancelled too.
     virtual int Run(int number, int request);
 
+    // What this window writes with the save of a form one of its update procedures opens: the
+    // tables it takes and its writes, run inside the form's transaction after the form's own
+    // writes, with the form's request. False rolls the form's write back too: the form stays open
+    // with what was typed and the refusal is told as the form tells its own.
+    struct SaveCompletion {
+        QStringList tables;
+        std::function<bool(int request)> after;
+    };
+    // The completion the procedure this window is running gives; null when it gives none.
+    const SaveCompletion* completionOfRunningProcedure() const;
+    // The window of the module that opened this one and is running under it; null when the
+    // window was opened from outside or by code with no window running.
+    const SecuredWindow* caller() const { return caller_; }
+
     // Security locals of the open window.
     struct SecurityLocals {
         std::uint8_t Derechos = 0; // insert + change + delete + view-only rights; 0: none recorded
@@ -150,6 +164,8 @@ protected:
     virtual std::vector<const data::TableDef*> usedTables() const { return {}; }
     virtual QString fieldRuleTable() const { return {}; }
     void setProcedure(int number, std::function<void()> procedure);
+    // The writes that complete the saves of the forms update procedure `number` opens.
+    void completeSavesOf(int number, SaveCompletion completion);
     // The window's fixed list of controls registered for security, and a form's field controls
     // under field rules, each in its order. Every name must be a control of the window: else
     // std::invalid_argument naming the window and the name.
@@ -266,6 +282,9 @@ private:
     };
     std::vector<ControlRule> rules_;
     std::map<int, std::function<void()>> procedures_;
+    std::map<int, SaveCompletion> completions_;
+    int runningProcedure_ = 0;
+    const SecuredWindow* caller_ = nullptr;
     QStringList secured_;
     QStringList fieldRules_;
     QString currentTab_;

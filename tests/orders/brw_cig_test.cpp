@@ -4,6 +4,7 @@
 // vouchers printed through a recording handler; and the bound of a detail's value.
 #include "fixtures/rows.h"
 #include "fixtures/session.h"
+#include "fixtures/worker.h"
 #include "frame/scripted_user.h"
 
 #include "frame/globals.h"
@@ -155,7 +156,10 @@ protected:
     // The register opened by the user: the initial filter answered, then both calendar buttons
     // with their dates and the filter that follows them.
     HeadlessDriver& openWith(const char* from, const char* to, const QString& filter = {}) {
-        HeadlessDriver& d = user.driver;
+        return openIn(user.driver, from, to, filter);
+    }
+    static HeadlessDriver& openIn(HeadlessDriver& d, const char* from, const char* to,
+                                  const QString& filter = {}) {
         d.answer(kInitial, Button::OK).opens(kRegister);
         d.press(Q("?Button13")).opens(kCalendar).type(Q("?Fecha"), Q(from)).press(Q("?OK"));
         d.press(Q("?Button14")).opens(kCalendar).type(Q("?Fecha"), Q(to)).press(Q("?OK"));
@@ -280,6 +284,9 @@ protected:
     void SetUp() override {
         OrdersTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        seed();
+    }
+    void seed() {
         // F1: two open debits, an annulled item and an open credit; F2, F3 and F4 paid by the
         // orders already there (F2's by a posted order, which the register does not list).
         commitment("F1", "FAC-1", 320, 0);
@@ -490,9 +497,10 @@ TEST_P(OrdersSession, ALineMovedToAnotherInvoiceAndConfirmedHasItsDetailsMadeAga
     EXPECT_EQ(broken(), QString());
 }
 
-TEST_P(OrdersSession, ARefusedWriteRollsTheWholeStepBackAndShowsTheDatabasesMessage) {
+TEST_P(OrdersSession, ARefusedWriteRollsTheFormsWriteBackWithTheStepAndKeepsTheFormOpen) {
     zort1::BrwCIG w;
-    // The third detail of the new line is refused: the first two and the totals go back too.
+    // The third detail of the new line is refused: the line the form wrote goes back with the
+    // first two details and the totals.
     exec(isPostgres() ? Q("CREATE FUNCTION no_credit() RETURNS trigger AS $$ BEGIN IF NEW.DB_CR = 'CR' THEN "
                           "RAISE EXCEPTION 'credito rechazado'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
                       : Q("SELECT 1"));
@@ -501,20 +509,93 @@ TEST_P(OrdersSession, ARefusedWriteRollsTheWholeStepBackAndShowsTheDatabasesMess
              : Q("CREATE TRIGGER no_credit BEFORE INSERT ON CIGH WHEN NEW.DB_CR = 'CR' BEGIN "
                  "SELECT RAISE(ABORT, 'credito rechazado'); END"));
     const QString before = state();
-    QString shown;
+    QString shown, typed, whileOpen;
     openWith("01/01/2025", "31/12/2099");
     user.driver.select(Q("?BROWSE:1"), 1).press(Q("?Insert:2")).opens(kLine);
     newLine(user.driver, "FAC-1");
-    user.driver.answer(Button::OK).inspect([&](const Window&) {
-        shown = user.driver.messages().back().box.text;
-    });
-    user.driver.press(Q("?Close"));
+    user.driver.answer(Button::OK)
+        .inspect([&](const Window& form) {
+            shown = user.driver.messages().back().box.text;
+            typed = form.find(Q("?CIGD:N_FACTURA"))->value.trimmed();
+            whileOpen = state();
+        })
+        .press(Q("?Cancel"))
+        .press(Q("?Close"));
     w.Run();
     EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
     EXPECT_TRUE(shown.contains(Q("credito rechazado"))) << shown.toStdString();
-    // Only the line the form itself wrote stays; no detail, total or paid amount of the step.
-    EXPECT_EQ(state(), before.section(Q(" O1:F3:60"), 0, 0) + Q(" O1:F1:0 O1:F3:60") +
-                           before.section(Q(" O1:F3:60"), 1));
+    EXPECT_EQ(typed, Q("FAC-1"));
+    EXPECT_EQ(whileOpen, before);
+    EXPECT_EQ(state(), before);
+}
+
+// Another user holds the paid amounts while a form is saved: the form's own write waits with
+// what it changes elsewhere, the form stays open, and saved again once free it writes it all.
+TEST_P(OrdersSession, AFormSavedWhileAnotherUserHoldsTheTablesOfItsEffectsWritesNothingUntilFree) {
+    struct Case {
+        const char* what;
+        std::function<void(HeadlessDriver&)> opens; // the form, its values typed
+        const char* after;                          // the rows once saved
+    };
+    const std::vector<Case> cases{
+        {"a new line",
+         [](HeadlessDriver& d) {
+             d.select(Q("?BROWSE:1"), 1)
+                 .press(Q("?Insert:2"))
+                 .opens(kLine)
+                 .type(Q("?CIGD:N_FACTURA"), Q("FAC-1"))
+                 .type(Q("?CIGD:FORMAPAGO"), Q("EF"));
+         },
+         "0050:340:T1 0060:25:T1 0070:80:T1 O1:F1:280 O1:F3:60 O2:F4:25 O3:F2:80 "
+         "O1:F1:1:200:DB O1:F1:2:100:DB O1:F1:4:20:CR O1:F3:1:60:DB O2:F4:1:25:DB O3:F2:1:80:DB "
+         "F1:280 F2:80 F3:60 F4:25 F1:1:200 F1:2:100 F1:3:0 F1:4:20 F2:1:80 F3:1:60 F4:1:25"},
+        {"a detail's new value",
+         [](HeadlessDriver& d) {
+             d.select(Q("?BROWSE:1"), 1)
+                 .select(Q("?LIST"), 1)
+                 .select(Q("?LIST:2"), 1)
+                 .press(Q("?Change:3"))
+                 .opens(kDetail)
+                 .type(Q("?CIGH:VALOR"), Q("50"));
+         },
+         "0050:50:T1 0060:25:T1 0070:80:T1 O1:F3:50 O2:F4:25 O3:F2:80 "
+         "O1:F3:1:50:DB O2:F4:1:25:DB O3:F2:1:80:DB "
+         "F1:0 F2:80 F3:50 F4:25 F1:1:0 F1:2:0 F1:3:0 F1:4:0 F2:1:80 F3:1:50 F4:1:25"},
+        {"an order deleted",
+         [](HeadlessDriver& d) { d.select(Q("?BROWSE:1"), 1).press(Q("?Delete")).opens(kHeader); },
+         "0060:25:T1 0070:80:T1 O2:F4:25 O3:F2:80 O2:F4:1:25:DB O3:F2:1:80:DB "
+         "F1:0 F2:80 F3:0 F4:25 F1:1:0 F1:2:0 F1:3:0 F1:4:0 F2:1:80 F3:1:0 F4:1:25"},
+    };
+    const QString before = state();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedUser person;
+        Worker other(config(), {Q("hold"), Q("FCT")});
+        ASSERT_EQ(other.nextLine(), Q("held")) << other.errors().toStdString();
+        QString shown, whileHeld;
+        zort1::BrwCIG w;
+        HeadlessDriver& d = openIn(person.driver, "01/01/2025", "31/12/2099");
+        c.opens(d);
+        d.press(Q("?OK"))
+            .answer(Button::OK)
+            .inspect([&](const Window&) {
+                shown = d.messages().back().box.text;
+                whileHeld = state();
+                other.kill();
+            })
+            .press(Q("?OK"))
+            .press(Q("?Close"));
+        w.Run();
+        EXPECT_TRUE(d.clean()) << d.report().toStdString();
+        // The database's words for the tables another user holds.
+        EXPECT_TRUE(shown.contains(Q("locked")) || shown.contains(Q("lock timeout"))) << shown.toStdString();
+        EXPECT_EQ(whileHeld, before);
+        EXPECT_EQ(state(), Q(c.after));
+        EXPECT_EQ(broken(), QString());
+        for (const char* table : {"CIG", "CIGD", "CIGH", "FCT", "FCTI"})
+            exec(Q("DELETE FROM ") + Q(table));
+        seed();
+    }
 }
 
 ZORT_ON_EVERY_DATABASE(OrdersSession);
