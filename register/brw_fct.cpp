@@ -12,6 +12,7 @@
 #include "plan/generacion.h"
 #include "platform/accounting/accounting.h"
 #include "platform/core/dates.h"
+#include "platform/core/whole.h"
 #include "platform/data/context.h"
 #include "platform/data/file.h"
 #include "platform/data/tables/cpc.h"
@@ -715,7 +716,8 @@ int BrwFCT::Run(int number, int request) {
                 ItemLinesAccumulated = 0;
                 GLO::TREG = 0;
             } else if (FCT().PLAZO != LOC.PLAZO_ANT) {
-                FCT().F_VENCE = FCT().F_FACTURA + FCT().PLAZO;
+                // The form refused a term no due date holds; the sum is checked all the same.
+                if (const auto due = checkedSum<Date>(FCT().F_FACTURA, FCT().PLAZO)) FCT().F_VENCE = *due;
                 // Written by its own key: whatever the form read last is not the row to change.
                 const FCTRecord changed = FCT();
                 if (FCT.file().fetch(FCTLLAVE0)) {

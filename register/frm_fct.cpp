@@ -391,7 +391,7 @@ void FrmFCT::declareHandlers() {
                 window().setFocus(kDia);
             }
             FCT().DIA = twoDigits(dayOfMonth(FCT().F_FACTURA));
-            FCT().F_VENCE = FCT().F_FACTURA + FCT().PLAZO;
+            VenceConPlazo();
         } else if (LOC.Val_Fecha != 2 && FCT().F_FACTURA <= 0) {
             FCT().F_FACTURA = dayOfPeriod();
         }
@@ -412,7 +412,7 @@ void FrmFCT::declareHandlers() {
     onPressed(kPlazo, [this] {
         // Plain days whatever the calendar of the plan.
         if (switches_.termToGlobal) GLO::PLAZO = FCT().PLAZO;
-        FCT().F_VENCE = FCT().F_FACTURA + FCT().PLAZO;
+        if (!VenceConPlazo()) window().setFocus(kPlazo);
         Display();
     });
     onPressed(kDiferido, [this] {
@@ -740,9 +740,12 @@ void FrmFCT::Var_Tercero() {
                 LOC.DESCUENTOFIJO = S("Descuento ") + clip(value) + S(" %");
             } else if (const auto days = wholePart<std::int32_t>(number);
                        variable == QLatin1String("PRO:PLAZO") && days) {
-                // A term no day count can hold is no term.
-                FCT().PLAZO = *days;
-                FCT().F_VENCE = FCT().F_FACTURA + FCT().PLAZO;
+                // A term no day count can hold, or that takes the due date past every day, is no
+                // term.
+                if (const auto due = checkedSum<Date>(FCT().F_FACTURA, *days)) {
+                    FCT().PLAZO = *days;
+                    FCT().F_VENCE = *due;
+                }
             }
         }
     }
@@ -815,6 +818,17 @@ void FrmFCT::Val_EMP() {
         inform(who + S(" es un Empleado retirado al ") + format(EMP().F_RETIRO, S("@d6.")), S("Advertencia"));
     else
         inform(who + S(" es un Empleado activo "), S("Advertencia"));
+}
+
+bool FrmFCT::VenceConPlazo() {
+    const auto due = checkedSum<Date>(FCT().F_FACTURA, FCT().PLAZO);
+    if (!due) {
+        inform(S("El Plazo ") + QString::number(FCT().PLAZO) + S(" no da una Fecha de Vencimiento"),
+               S("Verifique"));
+        return false;
+    }
+    FCT().F_VENCE = *due;
+    return true;
 }
 
 void FrmFCT::Plazo_Def() {
@@ -908,11 +922,13 @@ int FrmFCT::TakeCompleted() {
     }
     // Saved without passing through the term, the due date follows the date and the term, so that
     // the reviews by due date find it.
-    if (FCT().F_VENCE <= 0) FCT().F_VENCE = FCT().F_FACTURA + FCT().PLAZO;
+    if ((FCT().F_VENCE <= 0 || request() == Request::Change) && !VenceConPlazo()) {
+        window().setFocus(kPlazo);
+        return Level::Notify;
+    }
     if (!deferralAccepted()) return Level::Notify;
     if (request() == Request::Insert)
         if (const int level = numberUnused(); level != Level::Benign) return level;
-    if (request() == Request::Change) FCT().F_VENCE = FCT().F_FACTURA + FCT().PLAZO;
     FCT().TP_APLICACION = GLO::TP_APLICACION;
     periodColumns();
     if (request() == Request::Insert) {

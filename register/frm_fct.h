@@ -115,6 +115,9 @@ public:
     void Val_EMP();
     // The default term and amortisation of a new commitment, as the switch partyTermDefault says.
     void Plazo_Def();
+    // The due date from the date and the term. False, with the message shown and the due date
+    // untouched, when no day number holds the sum (a term from settings far out of range).
+    bool VenceConPlazo();
     // The deferral's end from its start, calendar and periods.
     void Calc_FinDfr();
     // 1 in LOC.MesCerrado when a month of the deferral's range is closed.

@@ -1,6 +1,7 @@
-// Doubles made integers. A double outside an integer type's range has no value in that type (the
-// language leaves the conversion undefined), and a NaN none in any: every conversion of a double
-// to an integer goes through these, which answer nothing then, and the caller says what follows.
+// Doubles made integers, and integer sums that may leave their type. A double outside an integer
+// type's range has no value in that type (the language leaves the conversion undefined), and a NaN
+// none in any: every conversion of a double to an integer goes through these, which answer nothing
+// then, and the caller says what follows.
 #pragma once
 
 #include <cmath>
@@ -25,6 +26,14 @@ template <std::integral T> constexpr std::optional<T> wholePart(double v) noexce
 // `v` rounded to the nearest whole number, halves away from zero, as a T; nothing as wholePart.
 template <std::integral T> constexpr std::optional<T> roundedWhole(double v) noexcept {
     return wholePart<T>(std::round(v));
+}
+
+// a + b as a T; nothing when the sum lies outside T's range, where the language leaves it
+// undefined (a day number and a term of days from settings, for one).
+template <std::integral T> constexpr std::optional<T> checkedSum(T a, T b) noexcept {
+    T sum{};
+    if (__builtin_add_overflow(a, b, &sum)) return std::nullopt;
+    return sum;
 }
 
 } // namespace zort

@@ -413,6 +413,19 @@ TEST_P(CommitmentForm, FieldsAreAcceptedAsTheUserTypesThem) {
              EXPECT_EQ(FCT().PLAZO, 60);
              EXPECT_EQ(FCT().F_VENCE, makeDate(2024, 4, 30));
          }},
+        {"a third party's term that takes the due date past every day is not taken",
+         [this] {
+             party("T5", "Cinco", "904", "", "");
+             variable("T5", "PRO:PLAZO", "2147483000");
+         },
+         [](HeadlessDriver& d) {
+             d.type(Q("?FCT:F_FACTURA"), Q("01.03.2024")).type(Q("?FCT:IDTERCERO"), Q("T5"));
+         },
+         [] {
+             // The class's term stays, the due date left to the save.
+             EXPECT_EQ(FCT().PLAZO, 30);
+             EXPECT_EQ(FCT().F_VENCE, 0);
+         }},
         {"due date in plain days on the commercial calendar", [] {},
          [](HeadlessDriver& d) {
              d.type(Q("?FCT:F_FACTURA"), Q("31.01.2024"))
@@ -840,6 +853,34 @@ TEST_P(CommitmentForm, APrefixWithoutConsecutiveStopsTheSave) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM FCT"), Q("0"));
     ASSERT_FALSE(user.driver.messages().empty());
     EXPECT_EQ(user.driver.messages().back().box.caption, Q(" Revise GCSP"));
+}
+
+// A term out of every range (from settings; an entry takes five digits) gives no due date: the save
+// is refused in words, with the focus on the term, and nothing is written.
+TEST_P(CommitmentForm, ATermNoDueDateCanFollowIsRefusedOnSaveAndWritesNothing) {
+    stored("CNS1", "P", "T1", "F-1");
+    for (const int request : {int(Request::Insert), int(Request::Change)}) {
+        SCOPED_TRACE(request);
+        QString focused;
+        const int response =
+            run(request, request == Request::Insert ? QString() : Q("CNS1"), [&](HeadlessDriver& d) {
+                if (request == Request::Insert)
+                    d.type(Q("?FCT:N_FACTURA"), Q("F-701")).type(Q("?FCT:IDTERCERO"), Q("T1"));
+                d.inspect([](const Window&) {
+                     FCT().PLAZO = 2147483000;
+                     FCT().F_VENCE = 0;
+                 })
+                    .press(Ok)
+                    .answer(Q("El Plazo 2147483000 no da una Fecha de Vencimiento"), Button::OK)
+                    .inspect([&](const Window& w) { focused = w.focus(); })
+                    .press(Cancel);
+            });
+        EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+        EXPECT_EQ(response, Response::Cancelled);
+        EXPECT_EQ(focused, Q("?FCT:PLAZO"));
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM FCT"), Q("1"));
+        EXPECT_EQ(column(Q("PLAZO"), Q("CNSFCT = 'CNS1'")), Q("30"));
+    }
 }
 
 // Enter in a field completes the form as OK does, through the same checks: a commitment of nobody
