@@ -2,13 +2,17 @@
 // name from outside the module (the host's menus, another module) with insert, change and delete
 // (the register's, its variants', the notes', the orders register's and the due-date review's),
 // the notes register's buttons on both its lists, the orders register's on its three (the order,
-// its lines, their details), the commitment's attachments, the note
+// its lines, their details), the commitments registers' own (the base one and the third and
+// fourth: a commitment and its item changed, an item and a commitment deleted), the commitment's
+// attachments, the update of a commitment or a note posted without the posting service, the note
 // application window, the marking, crossing and order modification windows, the order review in
-// both its modes and its launcher, the second company's plan and posting, and the variant register's delete,
-// for the demo's user with no right recorded (CONTADOR), its view-only user (CONSULTA), its user without the
-// delete right (AUXILIAR) and its administrator (ADMIN). Every table is compared before and after each path:
-// without the right nothing changes, with it the path writes. The register's own item actions still open the
-// item form to change for a user with rights on the register alone.
+// both its modes and its launcher, the second company's plan, posting and deferral, and the
+// variant register's delete, for the demo's user with no right recorded (CONTADOR), its view-only
+// user (CONSULTA), its user without the delete right (AUXILIAR) and its administrator (ADMIN).
+// Every table is compared before and after each path: without the right nothing changes, with it
+// the path writes. The posting queries, which write nothing, are walked the same way and change
+// nothing for anyone. The register's own item actions still open the item form to change for a
+// user with rights on the register alone.
 #include "fixtures/rows.h"
 #include "frame/scripted_user.h"
 #include "host/demo_windows.h"
@@ -29,6 +33,7 @@
 #include "platform/data/tables/fcti.h"
 #include "platform/data/tables/ndc.h"
 #include "platform/data/tables/ndch.h"
+#include "platform/data/tables/pro.h"
 #include "platform/data/tables/tmtz.h"
 #include "platform/data/tables/vcf.h"
 #include "platform/framework/window_conventions.h"
@@ -134,6 +139,78 @@ protected:
                          {"VR_TOTAL", 5000.0},
                          {"CPTORETEN", "SER"},
                          {"N_NOTA", "R"}});
+        // Commitments without lines for the registers' deletes.
+        for (auto [cns, number] : {std::pair{"CNS-SOLB", "FP-SOLB"}, std::pair{"CNS-SOLC", "FP-SOLC"},
+                                   std::pair{"CNS-SOLD", "FP-SOLD"}})
+            row(FCT.def(), {{"CNSFCT", cns},
+                            {"COMPANIA", "01"},
+                            {"CLASE", "P"},
+                            {"IDTERCERO", "900123456"},
+                            {"N_FACTURA", number},
+                            {"ANO", "2026"},
+                            {"MES", "12"}});
+        // A payable of three items of a supplier listed after every other (the registers' lists
+        // and AUXILIAR's first row stay as they were), open and unposted, AUXILIAR's: the registers'
+        // changes and item deletes work on it.
+        row(PRO.def(), {{"IDTERCERO", "999000111"}, {"RAZONSOCIAL", "Proveedor de Prueba"}});
+        row(FCT.def(), {{"CNSFCT", "CNS-ITEMS"},
+                        {"COMPANIA", "01"},
+                        {"CLASE", "P"},
+                        {"IDTERCERO", "999000111"},
+                        {"N_FACTURA", "FP-ITEMS"},
+                        {"TRANSACCION", "COMPRAS"},
+                        {"F_FACTURA", makeDate(2026, 12, 1)},
+                        {"PLAZO", 30},
+                        {"VR_FACTURA", 300.0},
+                        {"VR_TOTAL", 300.0},
+                        {"F_VENCE", makeDate(2026, 12, 31)},
+                        {"TOTALDEBITO", 300.0},
+                        {"TOTALCREDITO", 300.0},
+                        {"TIPO", "FAC"},
+                        {"SUBTIPO", "NAL"},
+                        {"TIPO_CAL", "C"},
+                        {"GEN_CUOTA", "0"},
+                        {"PAG_INTERES", "N"},
+                        {"IND_TASA", "0"},
+                        {"MONEDA", "COP"},
+                        {"CIUDAD", "11001"},
+                        {"TP_APLICACION", "2"},
+                        {"USUARIO", "AUXILIAR"},
+                        {"ANO", "2026"},
+                        {"MES", "12"}});
+        for (int n : {1, 2, 3})
+            row(FCTI.def(), {{"CNSFCT", "CNS-ITEMS"},
+                             {"N_CUOTA", n},
+                             {"IMPUTACION", "240801"},
+                             {"DB_CR", "DB"},
+                             {"IDTERCERO", "999000111"},
+                             {"F_P_C", makeDate(2026, 12, 31)},
+                             {"REFERENCIA1", "FP-ITEMS"},
+                             {"VR_TOTAL", 100.0}});
+        // A deferred payable of the second company, with its item: "Diferir" makes its deferral.
+        row(FCT.def(), {{"CNSFCT", "0201202612013"},
+                        {"COMPANIA", "02"},
+                        {"CLASE", "P"},
+                        {"IDTERCERO", "900123456"},
+                        {"N_FACTURA", "FP-3003"},
+                        {"TRANSACCION", "COMPRAS"},
+                        {"F_FACTURA", makeDate(2026, 12, 1)},
+                        {"VR_FACTURA", 600000.0},
+                        {"VR_TOTAL", 600000.0},
+                        {"CUOTA", 600000.0},
+                        {"DIFERIDO", "1"},
+                        {"TRANS_DFR", "COMPRAS"},
+                        {"F_INICIAL", makeDate(2026, 12, 1)},
+                        {"F_VIGENCIA", makeDate(2027, 5, 31)},
+                        {"AMORTIZACION", 30},
+                        {"TP_APLICACION", "1"},
+                        {"ANO", "2026"},
+                        {"MES", "12"}});
+        row(FCTI.def(), {{"CNSFCT", "0201202612013"},
+                         {"N_CUOTA", 1},
+                         {"IMPUTACION", "510505"},
+                         {"DB_CR", "DB"},
+                         {"VR_TOTAL", 600000.0}});
         // A class without parameters, for the insert.
         exec(Q("DELETE FROM VCF WHERE CLASE = 'A'"));
         // The note posted and bound to the payable: the application window lists it.
@@ -381,8 +458,9 @@ struct Through {
     const char* window;
     std::function<void()> menu;
     std::function<void(HeadlessDriver&, Outcome)> steps;
-    Outcome outcomes[4];        // for NoRow, ViewOnly, NoDelete, Everything
-    const char* told = nullptr; // what the window tells as it opens, answered
+    Outcome outcomes[4];         // for NoRow, ViewOnly, NoDelete, Everything
+    const char* told = nullptr;  // what the window tells as it opens, answered
+    bool closesWhenDone = false; // the window closes itself once it has written
 };
 
 void openMenu(const char* procedure) {
@@ -390,8 +468,9 @@ void openMenu(const char* procedure) {
     data::ctx().GlobalRequest = 0;
     // The registers get the mode the host's menus give them.
     const QString name = QString::fromLatin1(procedure);
-    if (name == Q("ZORT1:BRWNDC") || name == Q("ZORT1:BRWFCT") || name == Q("ZORT1:BRWFCTXX")) {
-        QString mode = Q("N");
+    if (name == Q("ZORT1:BRWNDC") || name == Q("ZORT1:BRWFCT") || name == Q("ZORT1:BRWFCTXX") ||
+        name == Q("ZORT1:BRWFCTTRASQUEVO") || name == Q("ZORT1:BRWFCTMOD")) {
+        QString mode = name == Q("ZORT1:BRWFCTMOD") ? Q("M") : Q("N");
         EXPECT_TRUE(zort1::callExported(Q(procedure), mode));
     } else {
         EXPECT_TRUE(zort1::callExported(Q(procedure)));
@@ -504,9 +583,10 @@ void DemoRights::windowButtons(Who who) {
         openMenu("ZORT1:BRWFCTXX");
         ASSERT_GT(solo, 0);
     }
-    // The order review's rights as the registers' are.
-    for (const char* window : {"Zort1:WinChgPag", "Zort1:BrwCIGDBCO", "Zort1:WinTagFCT2",
-                               "Zort1:WinTagCruzar", "Zort1:WinChgCIG", "Zort1:BrwCIG"}) {
+    // The rights the demo records on the registers, on the windows it records none for.
+    for (const char* window :
+         {"Zort1:WinChgPag", "Zort1:BrwCIGDBCO", "Zort1:WinTagFCT2", "Zort1:WinTagCruzar", "Zort1:WinChgCIG",
+          "Zort1:BrwCIG", "Zort1:BrwFCTTrasquevo", "Zort1:BrwFCTMod", "Zort1:WinActFCT", "Zort1:WinActNDC"}) {
         ASSERT_TRUE(security::setRights("CONSULTA", "ZORT1", Q(window), {.viewOnly = true}));
         ASSERT_TRUE(security::setRights("AUXILIAR", "ZORT1", Q(window), {.insert = true, .change = true}));
     }
@@ -541,6 +621,63 @@ void DemoRights::windowButtons(Who who) {
     const auto review = [] {
         GLO::CLASE = "P";
         openMenu("ZORT1:WINCHGPAG");
+    };
+    const auto third = [] { openMenu("ZORT1:BRWFCTTRASQUEVO"); };
+    const auto fourth = [] { openMenu("ZORT1:BRWFCTMOD"); };
+    // The commitment of that number found through the register's search, and selected.
+    const auto found = [](const char* number) {
+        return
+            [number](HeadlessDriver& d) { d.type(Q("?loc:n_factura"), Q(number)).select(Q("?BROWSE:1"), 1); };
+    };
+    const auto foundItem = [found](const char* number, int item) {
+        return [=](HeadlessDriver& d) {
+            found(number)(d);
+            d.select(Q("?LIST"), item);
+        };
+    };
+    // A delete offered to the users with the right to delete only: found and pressed by them.
+    const auto deleting = [](std::function<void(HeadlessDriver&)> select, const char* control,
+                             std::function<void(HeadlessDriver&)> writes) {
+        return [=](HeadlessDriver& d, Outcome o) {
+            if (o == Hidden) {
+                d.inspect(
+                    [control](const Window& w) { EXPECT_FALSE(w.isShown(*w.find(Q(control)))) << control; });
+                return;
+            }
+            select(d);
+            d.press(Q(control));
+            if (o == Writes) writes(d);
+        };
+    };
+    // Each change its own term: a save of what is stored already would show no change.
+    const auto commitmentChanged = [](const char* term) {
+        return [term](HeadlessDriver& d) {
+            d.opens(Q("zort1:FrmFCT")).type(Q("?FCT:PLAZO"), Q(term)).press(Q("?OK"));
+        };
+    };
+    const auto itemChanged = [](const char* value) {
+        return [value](HeadlessDriver& d) {
+            d.opens(Q("Zort1:FrmFCTIc")).type(Q("?FCTI:VR_TOTAL"), Q(value)).press(Q("?OK"));
+        };
+    };
+    const auto itemDeleted = [](HeadlessDriver& d) {
+        d.answer(Q("Desea realmente eliminar el registro actual?"), Button::Yes);
+    };
+    const auto commitmentDeleted = [](HeadlessDriver& d) {
+        d.answer(Q("Desea borrar el registro ?"), Button::Yes);
+    };
+    const auto updated = [](HeadlessDriver& d, Outcome o) {
+        if (o == Hidden) {
+            d.inspect([](const Window& w) { EXPECT_FALSE(w.isShown(*w.find(Q("?Button1")))); });
+            return;
+        }
+        d.type(Q("?LOC:TIPO"), Q("A")).press(Q("?Button1")).answer(Button::OK);
+    };
+    const auto postingQuery = [](const char* procedure) {
+        return [procedure] {
+            GLO::FILTRADO = "";
+            EXPECT_TRUE(zort1::callExported(Q(procedure)));
+        };
     };
     const Through paths[] = {
         {"note insert",
@@ -818,6 +955,99 @@ void DemoRights::windowButtons(Who who) {
                 [](HeadlessDriver& d) { d.opens(Q("Zort1:FrmCIG")).press(Q("?OK")); }),
          {Hidden, Hidden, Hidden, Writes},
          initialFilter},
+        // The register's own lists, and the third and fourth registers (the register's code under
+        // their own switches): a commitment and its item changed, an item and a commitment without
+        // lines deleted (the items' changes before their deletes).
+        {"commitment changed in the register", "Zort1:BrwFCT", [] { openMenu("ZORT1:BRWFCT"); },
+         button(found("FP-ITEMS"), "?Change:3", "zort1:FrmFCT", commitmentChanged("50")),
+         {Views, Hidden, Writes, Writes}},
+        {"item deleted in the register", "Zort1:BrwFCT", [] { openMenu("ZORT1:BRWFCT"); },
+         deleting(foundItem("FP-ITEMS", 3), "?Borrar", itemDeleted), {Hidden, Hidden, Hidden, Writes}},
+        {"commitment deleted in the register", "Zort1:BrwFCT", [] { openMenu("ZORT1:BRWFCT"); },
+         deleting(found("FP-SOLD"), "?Delete:3", commitmentDeleted), {Hidden, Hidden, Hidden, Writes}},
+        {"commitment changed in the third register",
+         "Zort1:BrwFCTTrasquevo",
+         third,
+         button(found("FP-ITEMS"), "?Change:3", "zort1:FrmFCT", commitmentChanged("55")),
+         {Views, Hidden, Writes, Writes}},
+        {"item changed in the third register",
+         "Zort1:BrwFCTTrasquevo",
+         third,
+         button(foundItem("FP-ITEMS", 1), "?Change", "Zort1:FrmFCTIc", itemChanged("230")),
+         {Nothing, Hidden, Writes, Writes}},
+        {"commitment changed in the fourth register",
+         "Zort1:BrwFCTMod",
+         fourth,
+         button(found("FP-ITEMS"), "?Change:3", "zort1:FrmFCT", commitmentChanged("60")),
+         {Views, Hidden, Writes, Writes}},
+        {"item changed in the fourth register",
+         "Zort1:BrwFCTMod",
+         fourth,
+         button(foundItem("FP-ITEMS", 1), "?Change", "Zort1:FrmFCTIc", itemChanged("240")),
+         {Nothing, Hidden, Writes, Writes}},
+        {"item deleted in the third register",
+         "Zort1:BrwFCTTrasquevo",
+         third,
+         deleting(foundItem("FP-ITEMS", 2), "?Borrar", itemDeleted),
+         {Hidden, Hidden, Hidden, Writes}},
+        {"item deleted in the fourth register",
+         "Zort1:BrwFCTMod",
+         fourth,
+         deleting(foundItem("FP-ITEMS", 1), "?Borrar", itemDeleted),
+         {Hidden, Hidden, Hidden, Writes}},
+        {"commitment deleted in the third register",
+         "Zort1:BrwFCTTrasquevo",
+         third,
+         deleting(found("FP-SOLB"), "?Delete:3", commitmentDeleted),
+         {Hidden, Hidden, Hidden, Writes}},
+        // The fourth register never deletes a commitment: its delete, offered, does nothing.
+        {"commitment deleted in the fourth register",
+         "Zort1:BrwFCTMod",
+         fourth,
+         deleting(found("FP-SOLC"), "?Delete:3", commitmentDeleted),
+         {Hidden, Hidden, Hidden, Nothing}},
+        // The update of a commitment or a note posted without the posting service (as authorised),
+        // offered with the right to change only.
+        {"commitment updated", "Zort1:WinActFCT",
+         [] {
+             GLO::CNSFCTSEL = kPayable;
+             EXPECT_TRUE(zort1::callExported(Q("ZORT1:WINACTFCT")));
+         },
+         updated, {Hidden, Hidden, Writes, Writes}, nullptr, true},
+        {"note updated", "Zort1:WinActNDC",
+         [] {
+             QString key = Q(kNote);
+             EXPECT_TRUE(zort1::callExported(Q("ZORT1:WINACTNDC"), key));
+         },
+         updated, {Hidden, Hidden, Writes, Writes}, nullptr, true},
+        // The second company's deferred payable: "Diferir" makes its deferral, offered with the
+        // right to change only.
+        {"deferral made",
+         "Zort1:BrwFCT",
+         inSecondCompany,
+         secondCompany(3, "?Diferir", [](HeadlessDriver& d) { d.press(Q("?Diferir")); }),
+         {Hidden, Hidden, Writes, Writes}},
+        // The posting queries as the host opens them: every button pressed, for every user, and no
+        // table changes (they have no path that writes).
+        {"commitments posting query",
+         "zort1:SlcFCTcont",
+         postingQuery("ZORT1:SLCFCTCONT"),
+         [](HeadlessDriver& d, Outcome) {
+             d.press(Q("?BUTTON5")).type(Q("?loc:factura"), Q("FP")).press(Q("?BUTTON4"));
+         },
+         {Nothing, Nothing, Nothing, Nothing}},
+        {"orders posting query",
+         "Zort1:SlcCIGDcont",
+         postingQuery("ZORT1:SLCCIGDCONT"),
+         [](HeadlessDriver& d, Outcome) {
+             d.select(Q("?BROWSE:1"), 1).press(Q("?Button7")).opens(Q("zort1:SlcFCTCIGD")).press(Q("?Close"));
+         },
+         {Nothing, Nothing, Nothing, Nothing}},
+        {"notes posting query",
+         "Zort1:SlcNDCcont",
+         postingQuery("ZORT1:SLCNDCCONT"),
+         [](HeadlessDriver& d, Outcome) { d.select(Q("?BROWSE:1"), 1); },
+         {Nothing, Nothing, Nothing, Nothing}},
         // Not a list's button: shown to all, it applies only with the change right.
         {"application started directly",
          "Zort1:SlcNDCapl",
@@ -837,7 +1067,7 @@ void DemoRights::windowButtons(Who who) {
         if (p.told) scripted.driver.answer(Q(p.told), Button::OK);
         scripted.driver.opens(Q(p.window));
         p.steps(scripted.driver, o);
-        scripted.driver.press(Q("?Close"));
+        if (!(p.closesWhenDone && o == Writes)) scripted.driver.press(Q("?Close"));
         const QStringList before = snapshot();
         p.menu();
         EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
