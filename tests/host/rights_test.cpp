@@ -4,9 +4,11 @@
 // the notes register's buttons on both its lists, the orders register's on its three (the order,
 // its lines, their details), the commitments registers' own (the base one and the third and
 // fourth: a commitment and its item changed, an item and a commitment deleted), the commitment's
-// attachments, the update of a commitment or a note posted without the posting service, the note
-// application window, the marking, crossing and order modification windows, the order review in
-// both its modes and its launcher, the second company's plan, posting and deferral, and the
+// attachments, the catalogues' lists (amortisation types, parameters), the withholding lines' list,
+// the due-date review's lists, the update of a commitment or a note posted without the posting
+// service, the note application window, the marking, crossing and order modification windows, the
+// order review in both its modes and its launcher, the second company's plan, posting and
+// deferral, and the
 // variant register's delete, for the demo's user with no right recorded (CONTADOR), its view-only
 // user (CONSULTA), its user without the delete right (AUXILIAR) and its administrator (ADMIN).
 // Every table is compared before and after each path: without the right nothing changes, with it
@@ -586,7 +588,8 @@ void DemoRights::windowButtons(Who who) {
     // The rights the demo records on the registers, on the windows it records none for.
     for (const char* window :
          {"Zort1:WinChgPag", "Zort1:BrwCIGDBCO", "Zort1:WinTagFCT2", "Zort1:WinTagCruzar", "Zort1:WinChgCIG",
-          "Zort1:BrwCIG", "Zort1:BrwFCTTrasquevo", "Zort1:BrwFCTMod", "Zort1:WinActFCT", "Zort1:WinActNDC"}) {
+          "Zort1:BrwCIG", "Zort1:BrwFCTTrasquevo", "Zort1:BrwFCTMod", "Zort1:WinActFCT", "Zort1:WinActNDC",
+          "Zort1:BrwTMTZ", "Zort1:BrwVCF", "Zort1:BrwfctiRet", "zort1:RevisarFCT"}) {
         ASSERT_TRUE(security::setRights("CONSULTA", "ZORT1", Q(window), {.viewOnly = true}));
         ASSERT_TRUE(security::setRights("AUXILIAR", "ZORT1", Q(window), {.insert = true, .change = true}));
     }
@@ -672,6 +675,14 @@ void DemoRights::windowButtons(Who who) {
             return;
         }
         d.type(Q("?LOC:TIPO"), Q("A")).press(Q("?Button1")).answer(Button::OK);
+    };
+    // The withholding lines of the demo's receivable, handed over as a marking window does.
+    const auto withholdingLines = [] {
+        fetchCommitment(kWithholdings);
+        zort1::GFCTQueue rows{
+            true,
+            {{Q(kWithholdings), Q("FC-1950"), makeDate(2026, 9, 15), makeDate(2026, 10, 15), 950000.0}}};
+        EXPECT_TRUE(zort1::callExported(Q("ZORT1:BRWFCTIRET"), rows));
     };
     const auto postingQuery = [](const char* procedure) {
         return [procedure] {
@@ -1006,6 +1017,52 @@ void DemoRights::windowButtons(Who who) {
          fourth,
          deleting(found("FP-SOLC"), "?Delete:3", commitmentDeleted),
          {Hidden, Hidden, Hidden, Nothing}},
+        // The catalogues' lists, the withholding lines of a receivable and the due-date review:
+        // their buttons open the forms the forms-by-name paths save, on the list's rights.
+        {"amortisation type inserted in its list", "Zort1:BrwTMTZ", [] { openMenu("ZORT1:BRWTMTZ"); },
+         button(none, "?Insert:3", "Zort1:FrmTMTZ",
+                [](HeadlessDriver& d) {
+                    d.opens(Q("Zort1:FrmTMTZ")).type(Q("?TMTZ:TP_AMORTIZA"), Q("SEMANAL")).press(Q("?OK"));
+                }),
+         {Views, Hidden, Writes, Writes}},
+        {"amortisation type changed in its list", "Zort1:BrwTMTZ", [] { openMenu("ZORT1:BRWTMTZ"); },
+         button(noteRow(1), "?Change:3", "Zort1:FrmTMTZ",
+                [](HeadlessDriver& d) {
+                    d.opens(Q("Zort1:FrmTMTZ")).type(Q("?TMTZ:DESCRIPCION"), Q("Primera")).press(Q("?OK"));
+                }),
+         {Views, Hidden, Writes, Writes}},
+        {"amortisation type deleted in its list", "Zort1:BrwTMTZ", [] { openMenu("ZORT1:BRWTMTZ"); },
+         deleting(noteRow(1), "?Delete:3",
+                  [](HeadlessDriver& d) { d.opens(Q("Zort1:FrmTMTZ")).press(Q("?OK")); }),
+         {Hidden, Hidden, Hidden, Writes}},
+        {"parameters inserted in their list", "Zort1:BrwVCF", [] { openMenu("ZORT1:BRWVCF"); },
+         button(none, "?Insert", "Zort1:FrmVCF",
+                [](HeadlessDriver& d) {
+                    d.opens(Q("Zort1:FrmVCF")).type(Q("?VCF:CLASE"), Q("Ajustes")).press(Q("?OK"));
+                }),
+         {Views, Hidden, Writes, Writes}},
+        {"parameters changed in their list", "Zort1:BrwVCF", [] { openMenu("ZORT1:BRWVCF"); },
+         button(noteRow(1), "?Change", "Zort1:FrmVCF",
+                [](HeadlessDriver& d) { d.opens(Q("Zort1:FrmVCF")).type(Q("?VCF:PLAZO"), Q("40")).press(Q("?OK")); }),
+         {Views, Hidden, Writes, Writes}},
+        {"withholding line changed in its list", "Zort1:BrwfctiRet", withholdingLines,
+         button(noteRow(1), "?CHANGE", "zort1:FrmFCTIret",
+                [](HeadlessDriver& d) {
+                    d.opens(Q("zort1:FrmFCTIret")).type(Q("?FCTI:BASE"), Q("400000")).press(Q("?OK"));
+                }),
+         {Views, Hidden, Writes, Writes}},
+        {"due date changed in the review", "zort1:RevisarFCT", [] { openMenu("ZORT1:REVISARFCT"); },
+         button(noteRow(1), "?Change:3", "zort1:FrmFCTrev",
+                [](HeadlessDriver& d) {
+                    d.opens(Q("zort1:FrmFCTrev")).type(Q("?FCT:F_VENCE"), Q("16/12/2026")).press(Q("?OK"));
+                }),
+         {Views, Hidden, Writes, Writes}},
+        {"instalment due date changed in the review", "zort1:RevisarFCT", [] { openMenu("ZORT1:REVISARFCT"); },
+         button(lines(1), "?Change", "zort1:FrmFCTIrev",
+                [](HeadlessDriver& d) {
+                    d.opens(Q("zort1:FrmFCTIrev")).type(Q("?FCTI:F_P_C"), Q("16/12/2026")).press(Q("?OK"));
+                }),
+         {Views, Hidden, Writes, Writes}},
         // The update of a commitment or a note posted without the posting service (as authorised),
         // offered with the right to change only.
         {"commitment updated", "Zort1:WinActFCT",
