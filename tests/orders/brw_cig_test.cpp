@@ -516,7 +516,9 @@ TEST_P(OrdersSession, ARefusedWriteRollsTheFormsWriteBackWithTheStepAndKeepsTheF
     user.driver.answer(Button::OK)
         .inspect([&](const Window& form) {
             shown = user.driver.messages().back().box.text;
-            typed = form.find(Q("?CIGD:N_FACTURA"))->value.trimmed();
+            // Not the line form when it has closed.
+            const Control* invoice = form.find(Q("?CIGD:N_FACTURA"));
+            typed = invoice ? invoice->value.trimmed() : QString();
             whileOpen = state();
         })
         .press(Q("?Cancel"))
