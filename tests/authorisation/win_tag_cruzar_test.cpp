@@ -6,8 +6,11 @@
 // The payment terms dialogs, the voucher and the withholdings browse are the marking fixture's
 // stand-ins, which record what the run hands them.
 #include "authorisation/crossing_fixture.h"
+#include "authorisation/genera_ordenes.h"
+#include "authorisation/races.h"
 #include "fixtures/refusals.h"
 #include "fixtures/worker.h"
+#include "frame/run_frame.h"
 #include "platform/security/rules.h"
 
 using namespace zort;
@@ -490,6 +493,43 @@ TEST_P(Crossing, ACrossingKilledWhileWritingLeavesEveryTableAsItWas) {
         w.kill();
         EXPECT_EQ(snapshot(), before);
     }
+}
+
+// Two users crossing the same payable against the same receivable at once, each in a process of
+// its own: whoever takes the tables first, neither commitment is paid past its value, each paid
+// amount is what its order lines pay, and the user whose run lost is told why.
+TEST_P(Crossing, TwoCrossingsAtOnceSettleEachCommitmentOnce) {
+    payable("P-1", 1000);
+    receivable("R-1", 300);
+    const QStringList job{Q("cross"), Q("T1"), Q("none"), Q("P-1"), Q("1000"), Q("--"), Q("R-1"), Q("300")};
+    Worker first(config(), job), second(config(), job);
+    ASSERT_EQ(first.nextLine(), Q("ready")) << first.errors().toStdString();
+    ASSERT_EQ(second.nextLine(), Q("ready")) << second.errors().toStdString();
+    const Ended ends[] = {finish(first), finish(second)};
+    using Outcome = zort1::authorisation::GeneraOrdenes::Outcome;
+    int generated = 0;
+    for (const Ended& e : ends) {
+        ASSERT_EQ(e.exit, 0) << e.all().toStdString();
+        if (e.outcome() == int(Outcome::Generated)) {
+            ++generated;
+            continue;
+        }
+        const QString all = e.all();
+        EXPECT_TRUE(all.contains(e.outcome() == int(Outcome::Busy) ? zort1::tablasOcupadas()
+                                                                   : Q("Saldo de la Factura ")) ||
+                    all.contains(Q(zort1::authorisation::kNadaPorPagar)))
+            << all.toStdString();
+    }
+    // One crossing's settlement, once: the payable paid in full (700 on its line, 300 crossed), the
+    // receivable crossed in full, one order, no line of nothing.
+    EXPECT_EQ(generated, 1);
+    EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIG")), Q("1"));
+    EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM FCT WHERE CNSFCT = 'P-1' AND ABS(ACUM_PAG - 1000) < 0.005")),
+              Q("1"));
+    EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM FCT WHERE CNSFCT = 'R-1' AND ABS(ACUM_PAG - 300) < 0.005")),
+              Q("1"));
+    EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIGD WHERE CNSFCT = 'P-1' AND ABS(VALOR - 700) < 0.005")), Q("1"));
+    EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIGD WHERE VALOR < 0.005")), Q("0"));
 }
 
 ZORT_ON_EVERY_DATABASE(Crossing);
