@@ -939,8 +939,13 @@ bool prepareDatabase(data::Context& c, bool withDemoData) {
     USR().clear();
     if (USR.file().setRange(USRLLAVE0, 0) && USR.file().next()) return true;
     if (!c.beginTransaction({})) return false;
-    if (!fill() || !fillDimensions() || !fillServiceTemplate() || !fillWithholdings() ||
-        !fillSecondCompany() || !fillBanks() || !fillOrders() || !fillCollectedAndAnnulled()) {
+    const bool filled = fill() && fillDimensions() && fillServiceTemplate() && fillWithholdings() &&
+                        fillSecondCompany() && fillBanks() && fillOrders() && fillCollectedAndAnnulled();
+    // The rows written stay in the buffers, which the first windows of this thread show where
+    // their lists are empty: a third party or commitment nobody chose.
+    for (const data::TableDef* t : allTables())
+        t->clearRecord(data::ctx().buffer(*t));
+    if (!filled) {
         const ErrorStatus failed = c.status();
         c.rollback();
         c.status() = failed;

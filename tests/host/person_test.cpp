@@ -18,6 +18,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
+#include <map>
+#include <vector>
 
 using namespace zort;
 using namespace zort::runtime;
@@ -334,8 +336,48 @@ TEST_P(Person, ChangeDeleteAndChooseOnAnEmptyListSaySo) {
         .press(Q("?Select"))
         .answer(Q("La lista no tiene registros que elegir."), Button::OK)
         .press(Q("?Close"));
+    fprintf(stderr, "BEFORE FCT=%s/%s PRO=%s IPF=%s\n", qPrintable(zort::tables::FCT().IDTERCERO.str()),
+            qPrintable(zort::tables::FCT().COMPANIA.str()), qPrintable(zort::tables::PRO().RAZONSOCIAL.str()),
+            qPrintable(zort::tables::IPF().DESCRIPCION.str()));
     menu("ZORT1:SLCFCTANULA");
     EXPECT_TRUE(d.clean()) << d.report().toStdString();
+}
+
+// The first windows after the demo is made, as AUXILIAR of the second company whose lists are
+// empty, show no third party, commitment or item description: the demo's rows are nobody's choice.
+TEST_P(Person, AnEmptyListShowsNoRecordNobodyChose) {
+    ASSERT_NO_FATAL_FAILURE(signIn("AUXILIAR", "02"));
+    struct Case {
+        const char* menu;
+        const char* window;
+        std::vector<const char*> blank;
+    } const cases[] = {
+        {"ZORT1:SLCFCTANULA",
+         "zort1:SlcFCTanula",
+         {"?FCT:IDTERCERO", "?PRO:RAZONSOCIAL", "?IPF:DESCRIPCION"}},
+        {"ZORT1:SLCNDC", "Zort1:SlcNDC", {"?PRO:RAZONSOCIAL", "?NDC:N_NOTA", "?NDC:IDTERCERO"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menu);
+        HeadlessDriver& d = scripted.driver;
+        d.reset();
+        int rows = -1;
+        std::map<QString, QString> shown;
+        d.opens(Q(c.window))
+            .inspect([&](const Window& w) {
+                rows = int(w.find(Q("?BROWSE:1"))->rows.size());
+                for (const char* name : c.blank)
+                    if (const Control* control = w.find(Q(name))) shown[Q(name)] = control->value;
+            })
+            .press(Q("?Close"));
+        menu(c.menu);
+        EXPECT_TRUE(d.clean()) << d.report().toStdString();
+        EXPECT_EQ(rows, 0);
+        for (const char* name : c.blank) {
+            ASSERT_TRUE(shown.count(Q(name))) << name;
+            EXPECT_EQ(shown[Q(name)].trimmed().toStdString(), "") << name;
+        }
+    }
 }
 
 // The report's destination and the attachments as a person meets them from the menus: the
