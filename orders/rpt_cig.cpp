@@ -181,6 +181,8 @@ RptCIG::RptCIG() : ReportManager(S("Zort1:RptCIG"), CIG.def(), IndexLine) {
     LOC.CLASE = GLO::CLASE.clip() == QLatin1String("P")   ? S("de Ordenes de Pago")
                 : GLO::CLASE.clip() == QLatin1String("C") ? S("de Ordenes de Cobro")
                                                           : QString();
+    // As its page heading reads: "Comprobantes" over the class.
+    setTitle(S("Comprobantes ") + LOC.CLASE.clip());
 }
 
 std::vector<const zort::data::TableDef*> RptCIG::usedTables() const {

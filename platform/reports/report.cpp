@@ -202,7 +202,7 @@ void ReportManager::AskPreview() {
     SalidaReporte();
     if (!cancelled_) {
         runtime::PrintJob job;
-        job.title = securityName();
+        job.title = title();
         job.pages = pages;
         job.landscape = Report.landscape;
         job.draw = [pages](QPainter& p, int i) { drawPage(p, loadPage(pages.value(i))); };
@@ -222,7 +222,7 @@ void ReportManager::printPages(const QStringList& pages) {
         return;
     }
     runtime::PrintJob job;
-    job.title = securityName();
+    job.title = title();
     job.pages = pages;
     job.landscape = Report.landscape;
     job.copies = printer().copies;

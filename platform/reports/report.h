@@ -64,6 +64,10 @@ protected:
     void bindName(const QString& name, std::function<QString()> value) {
         binds_.bind(name, std::move(value));
     }
+    // The report's title as its pages print it: the caption of the preview and the name of the
+    // print job. Without one they show the security name.
+    void setTitle(const QString& title) { title_ = title; }
+    QString title() const { return title_.trimmed().isEmpty() ? securityName() : title_.trimmed(); }
 
     // The structure opened, before the first band prints: the logo, the fonts of every control
     // and the landscape setting. A report adds its own steps after the framework's.
@@ -95,6 +99,7 @@ private:
     const data::TableDef& view_;
     QString indexLine_;
     QString filter_, order_;
+    QString title_;
     ViewFilter binds_;
     std::unique_ptr<PageBuilder> pages_;
     QString folder_;

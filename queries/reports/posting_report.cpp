@@ -41,6 +41,7 @@ PostingReport::PostingReport(const QString& securityName, const QString& indexLi
     // The report writes nothing, and its lines name the same few third parties and accounts again
     // and again: each is read once a run.
     keepReadsOf({S("PRO"), S("CUE")});
+    setTitle(h.title);
     Band& head = Report.pageHeader;
     head.name = S("?RPT:PAGEHEADER");
     head.x = h.x;

@@ -121,12 +121,14 @@ protected:
 
     // The user sends the voucher to `destination` under the base name `base`, then closes the
     // preview (or prints from it).
+    QString previewCaption;
     void prints(const QString& destination, const QString& base, bool print = false) {
         zort::testing::chooseDestination(user.driver.opens(QStringLiteral("O_GETDEV")), destination)
             .type(QStringLiteral("?WUQ:TMPFILE"), base)
             .press(QStringLiteral("?OK"))
             .opens(QStringLiteral("Zort1:RptCIG"))
             .opens(QStringLiteral("PrintPreview"))
+            .inspect([this](const runtime::Window& w) { previewCaption = w.caption(); })
             .press(print ? QStringLiteral("?Print") : QStringLiteral("?Close"));
         if (print && destination == QLatin1String("Disco"))
             user.driver.answer(QStringLiteral("El reporte quedó en el archivo ") + base, runtime::Button::OK);
@@ -338,6 +340,8 @@ TEST_P(Voucher, EachOrderOnItsOwnPageWhenAsked) {
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << pdf.toStdString();
     EXPECT_TRUE(f.read(4) == "%PDF");
+    // The preview is captioned as the pages are headed, not by the report's security name.
+    EXPECT_EQ(previewCaption, QStringLiteral("Comprobantes de Ordenes de Pago"));
     EXPECT_TRUE(zort::testing::keepArtifact(pdf, QStringLiteral("rptcig_voucher.pdf")));
     zort::reports::printer() = {};
 }

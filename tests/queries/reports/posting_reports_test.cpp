@@ -577,10 +577,11 @@ TEST_P(PostingReportsOnTheDemo, EachReportAsFilesAPersonCanOpen) {
         const char* file;
         int stops;
         const char* clase;
+        const char* title; // the preview's caption, as the pages head it
     } cases[] = {
-        {"Zort1:RptFCTMCP", commitments, "rptfctmcp", 0, "P"},
-        {"Zort1:RptCIGDMCP", orders, "rptcigdmcp", 2, "P"},
-        {"Zort1:RptNDCMCP", notes, "rptndcmcp", 0, "C"},
+        {"Zort1:RptFCTMCP", commitments, "rptfctmcp", 0, "P", "Informe de Contabilizacion de Compromisos"},
+        {"Zort1:RptCIGDMCP", orders, "rptcigdmcp", 2, "P", "Informe de Contabilizacion de Comprobantes"},
+        {"Zort1:RptNDCMCP", notes, "rptndcmcp", 0, "C", "Informe de Contabilizacion de Notas"},
     };
     const QString db = isPostgres() ? Q("pg") : Q("sqlite");
     for (const auto& c : cases) {
@@ -593,7 +594,9 @@ TEST_P(PostingReportsOnTheDemo, EachReportAsFilesAPersonCanOpen) {
                 .opens(Q(c.window));
             for (int i = 0; i < c.stops; ++i)
                 user.driver.goOn();
-            user.driver.opens(Q("PrintPreview")).press(print ? Q("?Print") : Q("?Close"));
+            user.driver.opens(Q("PrintPreview"))
+                .inspect([&](const runtime::Window& w) { EXPECT_EQ(w.caption(), Q(c.title)); })
+                .press(print ? Q("?Print") : Q("?Close"));
             if (print && destination == Q("Disco"))
                 user.driver.answer(Q("El reporte quedó en el archivo ") + base, runtime::Button::OK);
             c.procedure();
