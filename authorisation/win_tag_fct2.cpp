@@ -422,9 +422,12 @@ void WinTagFCT2::CargaAplicadasDetallada() {
 
 void WinTagFCT2::CargaRetenciones() {
     const QString a = S(" AND ");
+    // The fields the recomputation and the withholdings window read of a withholding line.
     const QString statement =
-        S("SELECT * FROM FCTI WHERE FCTI.CNSFCT IN(SELECT FCT.CNSFCT FROM FCT,PRO WHERE FCT.IDTERCERO = "
-          "PRO.IDTERCERO AND PRO.NIT = ") +
+        S("SELECT "
+          "FCTI.CNSFCT,FCTI.N_CUOTA,FCTI.N_NOTA,FCTI.IMPUTACION,FCTI.VR_TOTAL,FCTI.ACUM_PAG,FCTI.DB_CR,"
+          "FCTI.BASE,FCTI.TASA,FCTI.CPTORETEN,FCTI.NTZ FROM FCTI WHERE FCTI.CNSFCT IN(SELECT FCT.CNSFCT FROM "
+          "FCT,PRO WHERE FCT.IDTERCERO = PRO.IDTERCERO AND PRO.NIT = ") +
         FNSQLFMT(nit()) + a + S("FCT.COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.clip()) + a + S("FCT.CLASE = ") +
         FNSQLFMT(GLO::CLASE_NOM.clip()) + a + S("FCT.ESTADO = ") + FNSQLFMT(S(" ")) + a +
         S("FCT.ACUM_PAG < VR_TOTAL) ") + a + S("FCTI.N_NOTA = ") + FNSQLFMT(S("R")) +
@@ -433,17 +436,32 @@ void WinTagFCT2::CargaRetenciones() {
         framework::tell(framework::Tell::Stop);
         return;
     }
+    // A line already listed stays as it is; the statement's own lines are each once (its key).
+    std::vector<QRETRow>& rows = QRET.rows();
+    const bool listed = !rows.empty();
     std::set<std::pair<QString, std::int16_t>> kept;
-    for (const QRETRow& r : QRET)
+    for (const QRETRow& r : rows)
         kept.insert({r.CNSFCT.clip(), r.N_CUOTA});
+    rows.reserve(rows.size() + size_t(QUFCT1.count()));
     while (FCTI.file().next()) {
         cuenta();
-        if (!kept.insert({FCTI().CNSFCT.clip(), FCTI().N_CUOTA}).second) continue;
-        QRET.clear();
-        QRET().fromItem(FCTI());
-        QRET().BORRADO = "";
-        QRET.add();
+        const auto& line = FCTI();
+        if (listed && !kept.insert({line.CNSFCT.clip(), line.N_CUOTA}).second) continue;
+        QRETRow& r = rows.emplace_back();
+        r.CNSFCT = line.CNSFCT;
+        r.N_CUOTA = line.N_CUOTA;
+        r.N_NOTA = line.N_NOTA;
+        r.IMPUTACION = line.IMPUTACION;
+        r.VR_TOTAL = line.VR_TOTAL;
+        r.ACUM_PAG = line.ACUM_PAG;
+        r.DB_CR = line.DB_CR;
+        r.BASE = line.BASE;
+        r.TASA = line.TASA;
+        r.CPTORETEN = line.CPTORETEN;
+        r.NTZ = line.NTZ;
     }
+    // The last line added is the queue's current one, as adding leaves it.
+    if (!rows.empty()) QRET.get(QRET.count());
 }
 
 void WinTagFCT2::Recalcula() {
@@ -500,9 +518,11 @@ bool WinTagFCT2::soloMarcas() {
 
 void WinTagFCT2::Refresca() {
     // What is kept fits the rows only when their number has not changed since.
-    if (Marcados.fits(QUFCT1, QUNDC) && soloMarcas())
+    if (Marcados.fits(QUFCT1, QUNDC) && soloMarcas()) {
         MuestraTotales(Marcados.sum());
-    else
+        // No row's amounts changed: what is shown stands.
+        invoices_->keepShownRows();
+    } else
         Recalcula();
 }
 

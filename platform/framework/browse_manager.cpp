@@ -243,8 +243,10 @@ void ListDeclaration::computeTotals() {
 void ListDeclaration::afterEvent() {
     if (!refresh && totals_.empty()) return;
     if (refresh) {
+        keepShown_ = false;
         refresh();
-        show();
+        if (!keepShown_) show();
+        keepShown_ = false;
     }
     computeTotals();
 }

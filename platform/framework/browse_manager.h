@@ -73,6 +73,9 @@ public:
     // Run after each event of the window, before the totals and the rows are shown again: the
     // rows' own recomputation, and whatever the window shows beside them.
     std::function<void()> refresh;
+    // Said by a refresh when the event left every row shown as it was (a toggled mark redraws
+    // its own row): the pass after the event then does not draw the rows again.
+    void keepShownRows() { keepShown_ = true; }
     int pageRows = 100;
 
     // The rows shown (a table list: those read so far; a memory list: those scrolled to).
@@ -215,6 +218,7 @@ protected:
     LocatorKind locatorKind_ = LocatorKind::Entry;
     std::vector<ListDeclaration*> children_;
     bool loaded_ = false;
+    bool keepShown_ = false;
 };
 
 // A list over a table (or two joined by key), read a page at a time in the order of a key or an

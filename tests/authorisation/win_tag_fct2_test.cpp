@@ -23,6 +23,7 @@
 #include "orders/exports.h"
 #include "platform/accounting/sql.h"
 #include "platform/core/dates.h"
+#include "platform/core/picture.h"
 #include "platform/data/globals.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcti.h"
@@ -274,10 +275,18 @@ TEST_P(Marking, TotalsKeptAcrossMarksAndPartialPaymentsAreThoseOfAFullRecomputat
             EXPECT_EQ(window.LOC.SALDO_FCT, t.saldo);
             EXPECT_EQ(window.LOC.TOTAL_NDC, t.valorNotas);
             EXPECT_EQ(window.LOC.PAGADO_NDC, t.pagadoNotas);
+            // What the list shows is what the rows hold, though a mark leaves the redraw to its row.
+            const auto& shown = w.find(kInvoices)->rows;
+            ASSERT_EQ(shown.size(), size_t(again.count()));
             for (int i = 1; i <= again.count(); ++i) {
                 EXPECT_EQ(window.QUFCT1.at(i).VR_PARCIAL, again.at(i).VR_PARCIAL) << i;
                 EXPECT_EQ(window.QUFCT1.at(i).SALDO_FIN, again.at(i).SALDO_FIN) << i;
                 EXPECT_EQ(window.QUFCT1.at(i).VR_RETEN, again.at(i).VR_RETEN) << i;
+                const auto& cells = shown[size_t(i - 1)];
+                EXPECT_EQ(cells[0].text, again.at(i).MARCA > 0 ? Q("1") : Q("0")) << i;
+                EXPECT_EQ(cells[5].text, zort::format(again.at(i).VR_PARCIAL, Q("@n-21.2"))) << i;
+                EXPECT_EQ(cells[6].text, zort::format(again.at(i).SALDO_FIN, Q("@n-21.2"))) << i;
+                EXPECT_EQ(cells[7].text, zort::format(again.at(i).VR_RETEN, Q("@n-21.2"))) << i;
             }
             for (const char* b : {"?BUTTON8", "?PARCIAL", "?OKBUTTON"})
                 EXPECT_EQ(!w.find(Q(b))->disabled, t.marcadas > 0) << b;
