@@ -8,12 +8,14 @@
 #include "platform/data/text_safety.h"
 
 #include <QAtomicInteger>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <stdexcept>
 
 namespace zort::data {
 
@@ -261,6 +263,7 @@ bool Context::beginTransaction(const QStringList& tables, int waitMs) {
         }
     }
     inTransaction_ = true;
+    savepoints_.clear();
     refusedInTransaction_ = false;
     firstRefusal_ = ErrorStatus{};
     succeed();
@@ -325,6 +328,7 @@ bool Context::endTransaction(const QString& verb) {
         if (!ok) QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
     }
     inTransaction_ = false;
+    savepoints_.clear();
     restoreWait();
     if (!ok) {
         fail(DriverError, QStringLiteral("No se pudo terminar la transacción"), {}, code, text, verb, false);
@@ -332,6 +336,87 @@ bool Context::endTransaction(const QString& verb) {
     }
     succeed();
     return true;
+}
+
+bool Context::savepointStep(const QString& statement) {
+    if (!inTransaction_) {
+        fail(DriverError, QStringLiteral("No hay una transacción en curso"), {}, {}, {}, statement, false);
+        return false;
+    }
+    // Open reads first: SQLite refuses to roll back under a statement still reading.
+    for (auto& [def, fm] : files_)
+        fm->abandonReads();
+    bool ok = false;
+    QString code, text;
+    if (sqlite3* h = sqliteHandle(db_)) {
+        ok = sqlite3_exec(h, statement.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!ok) {
+            code = QString::number(sqlite3_extended_errcode(h));
+            text = QString::fromUtf8(sqlite3_errmsg(h));
+        }
+    } else {
+        QSqlQuery q(db_);
+        ok = q.exec(statement);
+        const QSqlError e = q.lastError();
+        code = e.nativeErrorCode();
+        text = e.databaseText();
+    }
+    if (!ok) return failFromDatabase(code, text, {}, statement, nullptr);
+    succeed();
+    return true;
+}
+
+namespace {
+// Savepoint names come from the code, never from input: anything else is a fault of the caller.
+void checkSavepointName(const QString& name) {
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    if (!identifier.match(name).hasMatch())
+        throw std::invalid_argument("savepoint name is not an identifier: " + name.toStdString());
+}
+} // namespace
+
+bool Context::savepoint(const QString& name) {
+    checkSavepointName(name);
+    if (!savepointStep(QStringLiteral("SAVEPOINT ") + name)) return false;
+    savepoints_.push_back({name, refusedInTransaction_, firstRefusal_});
+    return true;
+}
+
+bool Context::rollbackToSavepoint(const QString& name) {
+    checkSavepointName(name);
+    auto at = std::find_if(savepoints_.rbegin(), savepoints_.rend(),
+                           [&](const Savepoint& p) { return p.name == name; });
+    if (at == savepoints_.rend()) {
+        fail(DriverError, QStringLiteral("No existe el punto de retorno ") + name, {}, {}, {}, {}, false);
+        return false;
+    }
+    if (!savepointStep(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name)) return false;
+    // The point stays, those made after it are gone; refusals after it are undone with them.
+    savepoints_.erase(at.base(), savepoints_.end());
+    refusedInTransaction_ = savepoints_.back().refused;
+    firstRefusal_ = savepoints_.back().firstRefusal;
+    return true;
+}
+
+bool Context::releaseSavepoint(const QString& name) {
+    checkSavepointName(name);
+    auto at = std::find_if(savepoints_.rbegin(), savepoints_.rend(),
+                           [&](const Savepoint& p) { return p.name == name; });
+    if (at == savepoints_.rend()) {
+        fail(DriverError, QStringLiteral("No existe el punto de retorno ") + name, {}, {}, {}, {}, false);
+        return false;
+    }
+    if (!savepointStep(QStringLiteral("RELEASE SAVEPOINT ") + name)) return false;
+    savepoints_.erase(std::prev(at.base()), savepoints_.end());
+    return true;
+}
+
+bool batchedOrRowByRow(Context& c, const QString& savepoint, const std::function<bool()>& batched,
+                       const std::function<bool()>& rowByRow) {
+    if (!c.inTransaction() || c.refusedInTransaction() || !c.savepoint(savepoint)) return rowByRow();
+    if (batched()) return c.releaseSavepoint(savepoint);
+    if (!c.rollbackToSavepoint(savepoint) || !c.releaseSavepoint(savepoint)) return false;
+    return rowByRow();
 }
 
 bool Context::commit() {

@@ -15,6 +15,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -75,6 +76,14 @@ public:
     // refusal: on PostgreSQL nothing more of the transaction can be written after one.
     bool refusedInTransaction() const { return refusedInTransaction_; }
     const ErrorStatus& firstRefusal() const { return firstRefusal_; }
+    // A named point inside the transaction: rolling back to it undoes what was written since and
+    // the transaction goes on, writable again on PostgreSQL after a refusal. A write of many rows
+    // in one statement that the database refuses is undone so, then written row by row to learn
+    // which row it refused. Names are the code's own identifiers. False (the status says why)
+    // outside a transaction or when the database refuses.
+    bool savepoint(const QString& name);
+    bool rollbackToSavepoint(const QString& name);
+    bool releaseSavepoint(const QString& name);
 
     // While reads are kept on a table, its fetches by key and its SELECT statements that fill
     // every field answer from what they read the first time: for work that reads the same rows
@@ -114,6 +123,14 @@ private:
     bool inTransaction_ = false;
     bool refusedInTransaction_ = false;
     ErrorStatus firstRefusal_;
+    // Each savepoint open, with the transaction's refusal as it stood there.
+    struct Savepoint {
+        QString name;
+        bool refused;
+        ErrorStatus firstRefusal;
+    };
+    std::vector<Savepoint> savepoints_;
+    bool savepointStep(const QString& statement);
     std::vector<const TableDef*> keptTables_;
     ErrorStatus status_;
     ErrorSink* errors_ = nullptr;
@@ -123,6 +140,14 @@ private:
     std::map<QString, std::unique_ptr<KeptStatement>> prepared_;
     std::unique_ptr<KeptStatement> refusedPrepare_;
 };
+
+// Work that writes many rows in few statements, done inside a savepoint: when it fails (the
+// database refused a statement, or it met a case it leaves to the other way), what it wrote is
+// undone and `rowByRow` does the same work a row at a time, so that a refusal names its row.
+// Outside a transaction, or after a refusal in it, `rowByRow` alone runs. Returns what the way
+// that ran last returns.
+bool batchedOrRowByRow(Context& c, const QString& savepoint, const std::function<bool()>& batched,
+                       const std::function<bool()>& rowByRow);
 
 // The current context of the calling thread (made on first use).
 Context& ctx();

@@ -723,6 +723,95 @@ TEST_P(DataLayer, AFailedStepRollsBackEveryWriteOfTheTransaction) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM FCTI"), "2");
 }
 
+TEST_P(DataLayer, ARollbackToASavepointUndoesWhatFollowedItAndTheTransactionGoesOn) {
+    insertItem("T", 1, 1.0);
+    EXPECT_FALSE(db().savepoint("fuera")); // outside a transaction
+    EXPECT_THROW(db().savepoint("x; DROP TABLE FCTI"), std::invalid_argument);
+    ASSERT_TRUE(db().beginTransaction({"FCTI"}));
+    insertItem("T", 2, 2.0);
+    ASSERT_TRUE(db().savepoint("lote"));
+    insertItem("T", 3, 3.0);
+    ASSERT_TRUE(db().savepoint("dentro"));
+    FCTI().CNSFCT = "T";
+    FCTI().N_CUOTA = 1;
+    EXPECT_FALSE(FCTI.file().tryInsert()); // refused: on PostgreSQL the transaction is aborted
+    EXPECT_TRUE(db().refusedInTransaction());
+    // Back to the outer point: the inner one and the refusal are gone with what followed.
+    ASSERT_TRUE(db().rollbackToSavepoint("lote"));
+    EXPECT_FALSE(db().refusedInTransaction());
+    EXPECT_FALSE(db().rollbackToSavepoint("dentro"));
+    insertItem("T", 4, 4.0);
+    // The point stays after a rollback to it, until released.
+    ASSERT_TRUE(db().rollbackToSavepoint("lote"));
+    insertItem("T", 5, 5.0);
+    ASSERT_TRUE(db().releaseSavepoint("lote"));
+    EXPECT_FALSE(db().releaseSavepoint("lote"));
+    ASSERT_TRUE(db().commit());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM FCTI"), "3");
+    EXPECT_EQ(scalar("SELECT SUM(N_CUOTA) FROM FCTI"), "8");
+    // A refusal before the point stays the transaction's.
+    ASSERT_TRUE(db().beginTransaction({"FCTI"}));
+    EXPECT_FALSE(FCTI.file().tryInsert());
+    const ErrorStatus first = db().firstRefusal();
+    if (!isPostgres()) {
+        ASSERT_TRUE(db().savepoint("despues"));
+        ASSERT_TRUE(db().rollbackToSavepoint("despues"));
+        EXPECT_TRUE(db().refusedInTransaction());
+        EXPECT_EQ(db().firstRefusal().fileCode, first.fileCode);
+    }
+    ASSERT_TRUE(db().rollback());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM FCTI"), "3");
+}
+
+TEST_P(DataLayer, WorkInBatchesRefusedIsUndoneAndDoneRowByRow) {
+    insertItem("T", 1, 1.0);
+    const struct {
+        const char* name;
+        bool transaction, batchRefused;
+        const char* ways; // the ways that ran
+        const char* items;
+    } cases[] = {
+        {"batched", true, false, "B", "1 2"},
+        {"batch refused", true, true, "BR", "1 3"},
+        {"outside a transaction", false, false, "R", "1 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM FCTI WHERE N_CUOTA > 1");
+        if (c.transaction) {
+            ASSERT_TRUE(db().beginTransaction({"FCTI"}));
+        }
+        QString ways;
+        const bool done = batchedOrRowByRow(
+            db(), "lote",
+            [&] {
+                ways += "B";
+                insertItem("T", 2, 2.0);
+                if (!c.batchRefused) return true;
+                FCTI().CNSFCT = "T";
+                FCTI().N_CUOTA = 1;
+                return FCTI.file().tryInsert();
+            },
+            [&] {
+                ways += "R";
+                insertItem("T", 3, 3.0);
+                return true;
+            });
+        EXPECT_TRUE(done);
+        EXPECT_EQ(ways, QString::fromLatin1(c.ways));
+        if (c.transaction) {
+            EXPECT_FALSE(db().refusedInTransaction());
+            ASSERT_TRUE(db().commit());
+        }
+        QStringList items;
+        for (const char* n : {"1", "2", "3"})
+            if (scalar(QStringLiteral("SELECT COUNT(*) FROM FCTI WHERE N_CUOTA = ") +
+                       QString::fromLatin1(n)) == QStringLiteral("1"))
+                items << QString::fromLatin1(n);
+        EXPECT_EQ(items.join(QLatin1Char(' ')), QString::fromLatin1(c.items));
+    }
+}
+
 TEST_P(DataLayer, ATransactionWaitsOneSecondForTablesHeldByAnotherUser) {
     ASSERT_TRUE(db().beginTransaction({"FCT", "FCTI"}));
     insertItem("H", 1, 1.0);
