@@ -65,6 +65,66 @@ bool writeFields(data::FileManager& file, const QString& sets, const QString& wh
 // Marked commitments whose reads are asked for in one statement each.
 constexpr int kReadChunk = 500;
 
+// A row to write by its key: the key's literals and the new values' literals, in the orders of
+// the columns named to `updateByKey`.
+struct KeyedRow {
+    QStringList key;
+    QStringList values;
+};
+
+// Writes the columns of many rows found by their keys in one statement a chunk of rows: the rows'
+// keys and new values as a table of values joined to the table by the key, which both databases
+// take alike. The keys are distinct. A text key is typed as the column's (bpchar on PostgreSQL),
+// so that the key's index finds the rows.
+bool updateByKey(data::FileManager& file, const QStringList& keyColumns, const QStringList& columns,
+                 const std::vector<KeyedRow>& rows) {
+    const data::TableDef& t = file.table();
+    std::vector<bool> text;
+    for (const QString& k : keyColumns) {
+        const int at = t.fieldIndex(k);
+        text.push_back(at >= 0 && t.fields()[size_t(at)].isText());
+    }
+    const QString table = QString::fromLatin1(t.name());
+    const auto column = [](qsizetype n) { return QStringLiteral("v.column") + QString::number(n + 1); };
+    QStringList sets, matches;
+    for (qsizetype c = 0; c < columns.size(); ++c)
+        sets << columns[c] + QStringLiteral(" = ") + column(keyColumns.size() + c);
+    for (qsizetype k = 0; k < keyColumns.size(); ++k)
+        matches << table + QLatin1Char('.') + keyColumns[k] + QStringLiteral(" = ") + column(k);
+    const QString head = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
+                         sets.join(QStringLiteral(", ")) + QStringLiteral(" FROM (VALUES ");
+    const QString tail = QStringLiteral(") AS v WHERE ") + matches.join(QStringLiteral(" AND "));
+    for (size_t from = 0; from < rows.size(); from += kReadChunk) {
+        QString values;
+        for (size_t i = from; i < std::min(rows.size(), from + kReadChunk); ++i) {
+            QStringList cells;
+            for (qsizetype k = 0; k < keyColumns.size(); ++k)
+                cells << (i == from && text[size_t(k)]
+                              ? QStringLiteral("CAST(") + rows[i].key[k] + QStringLiteral(" AS BPCHAR)")
+                              : rows[i].key[k]);
+            cells << rows[i].values;
+            values += (i == from ? QStringLiteral("(") : QStringLiteral(",(")) +
+                      cells.join(QLatin1Char(',')) + QLatin1Char(')');
+        }
+        if (!file.trySql(head + values + tail)) return false;
+    }
+    return true;
+}
+
+// The rows a statement of `file` reads for the keys, a chunk of keys a statement.
+template <class Record>
+bool readByKeys(data::FileManager& file, Record& buffer, const QString& select, const QString& column,
+                const QStringList& keys, std::vector<Record>& into) {
+    for (qsizetype from = 0; from < keys.size(); from += kReadChunk) {
+        const QString statement = select + QStringLiteral(" WHERE ") + column + QStringLiteral(" IN (") +
+                                  keys.mid(from, kReadChunk).join(QLatin1Char(',')) + QLatin1Char(')');
+        if (!file.trySql(statement)) return false;
+        for (Record& r : data::rowsOf(file, buffer))
+            into.push_back(std::move(r));
+    }
+    return true;
+}
+
 // The items of a statement already sent on FCTI, in item order whatever the database returns:
 // what an item is paid depends on the items before it.
 std::vector<FCTIRecord> itemsInOrder() {
@@ -504,6 +564,153 @@ void GeneradorOrden::AgregaLineaOrden(const CIGHRecord& values, double value, do
 
 void GeneradorOrden::GrabaOrdenes() {
     if (QLCIG.empty() || QLCIGD.empty() || QLCIGH.empty()) return;
+    // The paid amounts in a few statements; what that way cannot settle (a refusal, a row not
+    // found) is undone and done again item by item, which logs the item in its words.
+    if (!data::batchedOrRowByRow(
+            data::ctx(), S("pagos_orden"), [this] { return PagadosEnLote(); },
+            [this] { return PagadosPorItem(); })) {
+        if (LOC.Error == 0) falla(databaseReason());
+        return;
+    }
+    GrabaDetalles();
+}
+
+bool GeneradorOrden::PagadosEnLote() {
+    using ItemKey = std::pair<QString, std::int16_t>;
+    using LineKey = std::tuple<QString, QString, std::int16_t>;
+    // The notes' lines and heads and the advances' movements the details name, read at once.
+    QStringList noteKeys, movements;
+    {
+        std::set<QString> notes, seen;
+        for (const DetailRow& row : QLCIGH) {
+            const CIGHRecord& d = row.r;
+            if (!d.NDCCNS.isBlank()) {
+                if (notes.insert(d.NDCCNS.clip()).second) noteKeys << literal(d.NDCCNS);
+                continue;
+            }
+            const auto read = paidItems_.find({d.CNSFCT.clip(), d.N_CUOTA});
+            if (read != paidItems_.end() && !read->second.CNSMBC.isBlank() &&
+                seen.insert(read->second.CNSMBC.clip()).second)
+                movements << literal(read->second.CNSMBC);
+        }
+    }
+    std::vector<NDCHRecord> lineRows;
+    std::vector<NDCRecord> noteRows;
+    std::vector<MBCRecord> movementRows;
+    if (!readByKeys(NDCH.file(), NDCH(), S("SELECT * FROM NDCH"), S("NDCH.NDCCNS"), noteKeys, lineRows) ||
+        !readByKeys(NDC.file(), NDC(), S("SELECT * FROM NDC"), S("NDC.NDCCNS"), noteKeys, noteRows) ||
+        !readByKeys(MBC.file(), MBC(), S("SELECT * FROM MBC"), S("MBC.CNSMBC"), movements, movementRows))
+        return false;
+    std::map<LineKey, NDCHRecord> lines;
+    for (NDCHRecord& l : lineRows)
+        lines.emplace(LineKey{l.NDCCNS.clip(), l.CNSFCT.clip(), l.N_CUOTA}, std::move(l));
+    std::map<QString, NDCRecord> notes;
+    for (NDCRecord& n : noteRows)
+        notes.emplace(n.NDCCNS.clip(), std::move(n));
+    std::map<QString, MBCRecord> advances;
+    for (MBCRecord& m : movementRows)
+        advances.emplace(m.CNSMBC.clip(), std::move(m));
+
+    // The same reckoning as item by item, in the details' order, on copies: each row as it will
+    // be written, in the order first met.
+    std::map<ItemKey, FCTIRecord> items;
+    std::map<QString, FCTRecord> heads;
+    std::vector<ItemKey> itemOrder;
+    std::vector<QString> headOrder, advanceOrder, noteOrder;
+    std::vector<LineKey> lineOrder;
+    std::set<QString> advanced, noted;
+    std::set<LineKey> touched;
+    for (const DetailRow& row : QLCIGH) {
+        const CIGHRecord& d = row.r;
+        if (d.NDCCNS.isBlank()) {
+            const ItemKey key{d.CNSFCT.clip(), d.N_CUOTA};
+            auto at = items.find(key);
+            if (at == items.end()) {
+                const auto read = paidItems_.find(key);
+                if (read == paidItems_.end()) return false;
+                at = items.emplace(key, read->second).first;
+                itemOrder.push_back(key);
+            }
+            FCTIRecord& item = at->second;
+            item.ACUM_PAG = redondea(item.ACUM_PAG + d.VALOR);
+            if (!item.CNSCIG.isBlank()) item.CNSCIG = LOC.Llave;
+            if (!item.CNSMBC.isBlank()) {
+                const auto m = advances.find(item.CNSMBC.clip());
+                if (m == advances.end()) return false;
+                m->second.PAGO_ANTICIPO = item.VR_TOTAL;
+                if (advanced.insert(m->first).second) advanceOrder.push_back(m->first);
+            }
+            if (d.CXP_CXC == "1") {
+                auto head = heads.find(key.first);
+                if (head == heads.end()) {
+                    const auto read = paidCommitments_.find(key.first);
+                    if (read == paidCommitments_.end()) return false;
+                    head = heads.emplace(key.first, read->second).first;
+                    headOrder.push_back(key.first);
+                }
+                head->second.ACUM_PAG = redondea(head->second.ACUM_PAG + std::fabs(d.VALOR));
+            }
+        } else {
+            const LineKey key{d.NDCCNS.clip(), d.CNSFCT.clip(), d.N_NDCH};
+            const auto line = lines.find(key);
+            if (line == lines.end()) return false;
+            if (touched.insert(key).second) lineOrder.push_back(key);
+            line->second.ACUMPAG = line->second.ACUMPAG + d.VALOR;
+            line->second.CNSCIG = LOC.Llave;
+            line->second.IND_FCT = "1";
+            if (d.CXP_CXC == "1") {
+                const auto note = notes.find(std::get<0>(key));
+                if (note == notes.end()) return false;
+                note->second.ACUMPAG = redondea(note->second.ACUMPAG + std::fabs(d.VALOR));
+                if (noted.insert(note->first).second) noteOrder.push_back(note->first);
+            }
+        }
+    }
+
+    std::vector<KeyedRow> rows;
+    const auto write = [&](data::FileManager& file, const QStringList& keyColumns, const QStringList& columns,
+                           const char* table) {
+        if (rows.empty()) return true;
+        if (!updateByKey(file, keyColumns, columns, rows)) return false;
+        reached(table);
+        rows.clear();
+        return true;
+    };
+    for (const ItemKey& k : itemOrder) {
+        const FCTIRecord& item = items.at(k);
+        rows.push_back({{literal(k.first), whole(k.second)}, {number(item.ACUM_PAG), literal(item.CNSCIG)}});
+    }
+    if (!write(FCTI.file(), {S("CNSFCT"), S("N_CUOTA")}, {S("ACUM_PAG"), S("CNSCIG")}, "FCTI")) return false;
+    for (const QString& k : advanceOrder)
+        rows.push_back({{literal(k)}, {number(advances.at(k).PAGO_ANTICIPO)}});
+    if (!write(MBC.file(), {S("CNSMBC")}, {S("PAGO_ANTICIPO")}, "MBC")) return false;
+    for (const QString& k : headOrder)
+        rows.push_back({{literal(k)}, {number(heads.at(k).ACUM_PAG)}});
+    if (!write(FCT.file(), {S("CNSFCT")}, {S("ACUM_PAG")}, "FCT")) return false;
+    for (const LineKey& k : lineOrder)
+        rows.push_back({{literal(std::get<0>(k)), literal(std::get<1>(k)), whole(std::get<2>(k))},
+                        {number(lines.at(k).ACUMPAG), literal(LOC.Llave), literal(S("1"))}});
+    if (!write(NDCH.file(), {S("NDCCNS"), S("CNSFCT"), S("N_CUOTA")},
+               {S("ACUMPAG"), S("CNSCIG"), S("IND_FCT")}, "NDCH"))
+        return false;
+    for (const QString& k : noteOrder)
+        rows.push_back({{literal(k)}, {number(notes.at(k).ACUMPAG)}});
+    if (!write(NDC.file(), {S("NDCCNS")}, {S("ACUMPAG")}, "NDC")) return false;
+
+    // Written: the run's reads are those rows now, and the buffers hold the last of each.
+    for (const ItemKey& k : itemOrder)
+        paidItems_[k] = items.at(k);
+    for (const QString& k : headOrder)
+        paidCommitments_[k] = heads.at(k);
+    if (!itemOrder.empty()) FCTI() = items.at(itemOrder.back());
+    if (!headOrder.empty()) FCT() = heads.at(headOrder.back());
+    if (!advanceOrder.empty()) MBC() = advances.at(advanceOrder.back());
+    if (!lineOrder.empty()) NDCH() = lines.at(lineOrder.back());
+    if (!noteOrder.empty()) NDC() = notes.at(noteOrder.back());
+    return true;
+}
+
+bool GeneradorOrden::PagadosPorItem() {
     const QString itemWord = S(" ITEM ");
     for (const DetailRow& row : QLCIGH) {
         const CIGHRecord& d = row.r;
@@ -513,7 +720,7 @@ void GeneradorOrden::GrabaOrdenes() {
             const auto read = paidItems_.find({d.CNSFCT.clip(), d.N_CUOTA});
             if (read == paidItems_.end()) {
                 falla(S("ERROR ITEM DE FACTURA PARA IMPUTACIÓN ") + item + S(" NO ENCONTRADO"));
-                return;
+                return false;
             }
             FCTI() = read->second;
             FCTI().ACUM_PAG = redondea(FCTI().ACUM_PAG + d.VALOR);
@@ -523,7 +730,7 @@ void GeneradorOrden::GrabaOrdenes() {
                                  literal(FCTI().CNSCIG),
                              S("CNSFCT = ") + literal(d.CNSFCT) + S(" AND N_CUOTA = ") + whole(d.N_CUOTA))) {
                 falla(S("ERROR AL ACTUALIZAR ITEM DE FACTURA PARA IMPUTACIÓN ") + item);
-                return;
+                return false;
             }
             read->second = FCTI();
             reached("FCTI");
@@ -532,13 +739,13 @@ void GeneradorOrden::GrabaOrdenes() {
                 MBC().CNSMBC = movement;
                 if (!MBC.file().tryFetch(MBCLLAVE0)) {
                     falla(S("ERROR MOVIMIENTO BANCARIO PARA CONSECUTIVO ") + movement + S(" NO ENCONTRADO"));
-                    return;
+                    return false;
                 }
                 MBC().PAGO_ANTICIPO = FCTI().VR_TOTAL;
                 if (!writeFields(MBC.file(), S("PAGO_ANTICIPO = ") + number(MBC().PAGO_ANTICIPO),
                                  S("CNSMBC = ") + literal(movement))) {
                     falla(S("ERROR AL ACTUALIZAR MOVIMIENTO BANCARIO PARA CONSECUTIVO ") + movement);
-                    return;
+                    return false;
                 }
                 reached("MBC");
             }
@@ -547,14 +754,14 @@ void GeneradorOrden::GrabaOrdenes() {
                 if (head == paidCommitments_.end()) {
                     falla(S("ERROR FACTURA PARA CONSECUTIVO ") + d.CNSFCT.clip() +
                           S(" NO ENCONTRADA AL ACTUALIZAR"));
-                    return;
+                    return false;
                 }
                 FCT() = head->second;
                 FCT().ACUM_PAG = redondea(FCT().ACUM_PAG + std::fabs(d.VALOR));
                 if (!writeFields(FCT.file(), S("ACUM_PAG = ") + number(FCT().ACUM_PAG),
                                  S("CNSFCT = ") + literal(d.CNSFCT))) {
                     falla(S("ERROR AL ACTUALIZAR FACTURA ") + FCT().N_FACTURA.clip());
-                    return;
+                    return false;
                 }
                 head->second = FCT();
                 reached("FCT");
@@ -567,7 +774,7 @@ void GeneradorOrden::GrabaOrdenes() {
             NDCH().N_CUOTA = d.N_NDCH;
             if (!NDCH.file().tryFetch(NDCHLLAVE)) {
                 falla(S("ERROR ITEM DE NOTA PARA IMPUTACIÓN ") + line);
-                return;
+                return false;
             }
             NDCH().ACUMPAG = NDCH().ACUMPAG + d.VALOR;
             NDCH().CNSCIG = LOC.Llave;
@@ -578,7 +785,7 @@ void GeneradorOrden::GrabaOrdenes() {
                              S("NDCCNS = ") + literal(d.NDCCNS) + S(" AND CNSFCT = ") + literal(d.CNSFCT) +
                                  S(" AND N_CUOTA = ") + whole(d.N_NDCH))) {
                 falla(S("ERROR AL ACTUALIZAR ITEM DE NOTA PARA IMPUTACIÓN ") + line);
-                return;
+                return false;
             }
             reached("NDCH");
             if (d.CXP_CXC == "1") {
@@ -586,18 +793,22 @@ void GeneradorOrden::GrabaOrdenes() {
                 if (!NDC.file().tryFetch(NDCLLAVE0)) {
                     falla(S("ERROR NOTA PARA CONSECUTIVO ") + d.NDCCNS.clip() +
                           S(" NO ENCONTRADA AL ACTUALIZAR"));
-                    return;
+                    return false;
                 }
                 NDC().ACUMPAG = redondea(NDC().ACUMPAG + std::fabs(d.VALOR));
                 if (!writeFields(NDC.file(), S("ACUMPAG = ") + number(NDC().ACUMPAG),
                                  S("NDCCNS = ") + literal(d.NDCCNS))) {
                     falla(S("ERROR AL ACTUALIZAR NOTA ") + NDC().N_NOTA.clip());
-                    return;
+                    return false;
                 }
                 reached("NDC");
             }
         }
     }
+    return true;
+}
+
+void GeneradorOrden::GrabaDetalles() {
     // The details and lines go in at once, after every paid amount moved; a detail of 0 or less
     // moved its paid amounts but is not stored.
     // The list's values are already rounded when the run rounds.

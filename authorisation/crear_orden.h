@@ -101,7 +101,16 @@ public:
     void AgregaOrden(double value, const QString& side);
     void AgregaItemOrden(double value, const QString& side);
     void AgregaLineaOrden(const zort::tables::CIGHRecord& values, double value, double withholding);
+    // The paid amounts of every detail moved (by PagadosEnLote, else PagadosPorItem), then
+    // GrabaDetalles: the details, lines and header stored.
     void GrabaOrdenes();
+    // The items', commitments', advances' and notes' paid amounts in one statement a table (a
+    // few hundred rows each); false, with nothing logged, for what only the item-by-item way
+    // tells in its words.
+    bool PagadosEnLote();
+    // The same a detail at a time; false with the detail's failure logged.
+    bool PagadosPorItem();
+    void GrabaDetalles();
 
     // The details of both paths carry the TP_APLICACION of their note line or crossed item. A
     // failure ends the step that failed and the run goes on, except inside the caller's transaction

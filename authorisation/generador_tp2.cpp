@@ -116,6 +116,7 @@ std::uint8_t GeneradorOrdenTP2::GeneraOrdenesTP2(const InvoiceList& invoices, co
     vacia();
     // The items' partial values serve this run only, as QFCT1 does.
     QFCTI1.clear();
+    QFCTI1At.clear();
     return Error;
 }
 
@@ -156,6 +157,7 @@ void GeneradorOrdenTP2::PreparaParciales(const InvoiceList& invoices) {
     empty();
     const auto emptied = qScopeGuard(empty);
     QFCTI1.clear();
+    QFCTI1At.clear();
     Parciales.clear();
     for (const QUFCT1Row& r : invoices) {
         if (r.MARCA == 0) continue;
@@ -193,10 +195,8 @@ void GeneradorOrdenTP2::PreparaParciales(const InvoiceList& invoices) {
         std::stable_sort(items.begin(), items.end(),
                          [](const FCTIRecord& a, const FCTIRecord& b) { return a.N_CUOTA < b.N_CUOTA; });
         for (const FCTIRecord& item : items) {
-            const bool known = std::any_of(QFCTI1.begin(), QFCTI1.end(), [&](const QFCTI1Row& x) {
-                return x.CNSFCT == item.CNSFCT && x.N_CUOTA == item.N_CUOTA;
-            });
-            if (known) continue;
+            if (!QFCTI1At.emplace(std::pair{item.CNSFCT.clip(), item.N_CUOTA}, QFCTI1.size()).second)
+                continue;
             QFCTI1Row row;
             row.CNSFCT = item.CNSFCT.str();
             row.N_CUOTA = item.N_CUOTA;
@@ -330,14 +330,12 @@ void GeneradorOrdenTP2::AgregaCuotas() {
         MaxItem = std::max<std::int32_t>(MaxItem, item.N_CUOTA);
         double value = item.VR_TOTAL - item.ACUM_PAG;
         if (GLO::PAGPARCIAL == 1) {
-            const auto found = std::find_if(QFCTI1.begin(), QFCTI1.end(), [&](const QFCTI1Row& x) {
-                return x.CNSFCT == item.CNSFCT && x.N_CUOTA == item.N_CUOTA;
-            });
-            if (found == QFCTI1.end()) {
+            const auto found = QFCTI1At.find({item.CNSFCT.clip(), item.N_CUOTA});
+            if (found == QFCTI1At.end()) {
                 runtime::Message(S("QFCTI1 ") + S("Registro no encontrado"));
                 continue;
             }
-            value = found->VALOR;
+            value = QFCTI1[found->second].VALOR;
         }
         L = {};
         L.CNSFCT = item.CNSFCT.clip();

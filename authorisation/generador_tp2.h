@@ -123,6 +123,8 @@ public:
     std::vector<zort::tables::CIGDRecord> QLCIGD;
     std::vector<zort::tables::CIGHRecord> QLCIGH;
     std::vector<QFCTI1Row> QFCTI1;
+    // Each QFCTI1 row's position by its item (CNSFCT without trailing blanks, N_CUOTA).
+    std::map<std::pair<QString, std::int16_t>, size_t> QFCTI1At;
     std::vector<double> Parciales; // one partial value per commitment that has one
 
 private:

@@ -41,6 +41,9 @@ bool isDB(const QString& side) {
     return clip(side) == QLatin1String("DB");
 }
 
+// Rows written by one statement at most.
+constexpr size_t kItemsAStatement = 500;
+
 const QString kNotDone = S("PROCESO NO REALIZADO");
 
 bool installationTwo() {
@@ -368,12 +371,21 @@ bool ModificacionOrden::ReversaLinea(const CIGDRecord& line) {
         runtime::Message(S("FCT ") + databaseReason());
         return false;
     }
-    for (std::int16_t n : r.retaken)
+    // The items taken back, a few hundred in one statement: each its own paid amount.
+    for (size_t from = 0; from < r.retaken.size(); from += kItemsAStatement) {
+        QString paid, numbers;
+        for (size_t i = from; i < std::min(r.retaken.size(), from + kItemsAStatement); ++i) {
+            const QString n = accounting::FNSQLFMT(r.retaken[i]);
+            paid += S(" WHEN ") + n + S(" THEN ") + lit(r.items.at(r.retaken[i]).ACUM_PAG);
+            numbers += (i == from ? QString() : S(",")) + n;
+        }
         if (!envia(FCTI.file(),
-                   S("UPDATE FCTI SET ACUM_PAG = ") + lit(r.items.at(n).ACUM_PAG) + S(", CNSCIG = ") +
-                       lit(QString()) + itemWhere(n),
+                   S("UPDATE FCTI SET ACUM_PAG = CASE FCTI.N_CUOTA") + paid +
+                       S(" ELSE ACUM_PAG END, CNSCIG = ") + lit(QString()) + S(" WHERE FCTI.CNSFCT = ") +
+                       lit(cnsfct) + S(" AND FCTI.N_CUOTA IN (") + numbers + S(")"),
                    S("1 CIGH FCT_ ")))
             return false;
+    }
     if (!envia(FCT.file(),
                S("UPDATE FCT SET VR_FACTURA = ") + lit(r.VALOR) + S(", VR_TOTAL = ") + lit(r.VALOR) +
                    S(", ACUM_PAG = ") + lit(r.ACUM_PAG) + S(" WHERE FCT.CNSFCT = ") + lit(cnsfct),

@@ -428,15 +428,20 @@ TEST_P(OrderGeneration, ARefusedWriteIsLoggedAndTheRollbackLeavesEverythingAsItW
     const Case cases[] = {
         {"UPDATE", "FCTI", "NEW.N_CUOTA = 2",
          "ERROR AL ACTUALIZAR ITEM DE FACTURA PARA IMPUTACIÓN GTO, CONSECUTIVO F1 ITEM 2"},
+        {"UPDATE", "FCT", "", "ERROR AL ACTUALIZAR FACTURA F1"},
+        {"UPDATE", "NDCH", "",
+         "ERROR AL ACTUALIZAR ITEM DE NOTA PARA IMPUTACIÓN 2205, CONSECUTIVO N1 ITEM 1"},
+        {"UPDATE", "NDC", "", "ERROR AL ACTUALIZAR NOTA NC-1"},
         {"INSERT", "CIG", "", "ERROR AL CREAR ORDEN (CIG)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
-        for (const char* t : {"FCT", "FCTI"})
+        for (const char* t : {"FCT", "FCTI", "NDC", "NDCH"})
             exec(Q("DELETE FROM ") + Q(t));
         commitment("F1", 1000);
         item("F1", 1, 600, true);
         item("F1", 2, 400, false);
+        reservedNote("N1", "F1", 50);
         refuse(c.operation, c.table, "fila protegida", c.when);
         const QString before = snapshot();
         EXPECT_EQ(generate({marked("F1", 500)}), 1);
@@ -446,6 +451,39 @@ TEST_P(OrderGeneration, ARefusedWriteIsLoggedAndTheRollbackLeavesEverythingAsItW
         EXPECT_EQ(snapshot(), before);
         exec(Q("DROP TRIGGER refuse_") + Q(c.operation).toLower() + Q("_") + Q(c.table).toLower() +
              (isPostgres() ? Q(" ON ") + Q(c.table) : QString()));
+    }
+}
+
+// More items than one statement writes: each item paid, and a refusal in a later statement names
+// its item and leaves everything as it was.
+TEST_P(OrderGeneration, AnOrderOfManyItemsPaysEachAndARefusedOneIsNamed) {
+    const int n = 600;
+    commitment("F1", 1000);
+    item("F1", 1, 1000, true);
+    for (int i = 2; i <= n; ++i)
+        item("F1", i, 1 + i / 100.0, false, {{"CNSCIG", i % 7 == 0 ? "ANTES" : ""}});
+    const QString before = snapshot();
+    for (int refused : {550, 0}) {
+        SCOPED_TRACE(refused);
+        if (refused)
+            refuse("UPDATE", "FCTI", "fila protegida",
+                   qPrintable(Q("NEW.N_CUOTA = ") + QString::number(refused)));
+        EXPECT_EQ(generate({marked("F1", 1000)}), refused ? 1 : 0);
+        if (refused) {
+            EXPECT_EQ(logLines(), QStringList{Q("ERROR AL ACTUALIZAR ITEM DE FACTURA PARA IMPUTACIÓN GTO, "
+                                                "CONSECUTIVO F1 ITEM ") +
+                                              QString::number(refused)});
+            EXPECT_EQ(snapshot(), before);
+            exec(isPostgres() ? Q("DROP TRIGGER refuse_update_fcti ON FCTI")
+                              : Q("DROP TRIGGER refuse_update_fcti"));
+            continue;
+        }
+        EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM FCTI WHERE ACUM_PAG = VR_TOTAL")), QString::number(n));
+        EXPECT_EQ(rows(Q("SELECT ACUM_PAG FROM FCT")), Q("1000"));
+        // The run's key where an item had an order's key, and nowhere else.
+        EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM FCTI WHERE CNSCIG IN (SELECT CNSCIG FROM CIG)")),
+                  QString::number((n / 7)));
+        EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM FCTI WHERE CNSCIG = ' '")), QString::number(n - n / 7));
     }
 }
 
