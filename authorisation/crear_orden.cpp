@@ -1,6 +1,8 @@
 // The order generator: the entry, the invoice path and the writing of the order.
 #include "authorisation/crear_orden.h"
 
+#include "authorisation/keyed_writes.h"
+
 #include "frame/globals.h"
 #include "frame/look_ups.h"
 #include "frame/queues.h"
@@ -64,52 +66,6 @@ bool writeFields(data::FileManager& file, const QString& sets, const QString& wh
 
 // Marked commitments whose reads are asked for in one statement each.
 constexpr int kReadChunk = 500;
-
-// A row to write by its key: the key's literals and the new values' literals, in the orders of
-// the columns named to `updateByKey`.
-struct KeyedRow {
-    QStringList key;
-    QStringList values;
-};
-
-// Writes the columns of many rows found by their keys in one statement a chunk of rows: the rows'
-// keys and new values as a table of values joined to the table by the key, which both databases
-// take alike. The keys are distinct. A text key is typed as the column's (bpchar on PostgreSQL),
-// so that the key's index finds the rows.
-bool updateByKey(data::FileManager& file, const QStringList& keyColumns, const QStringList& columns,
-                 const std::vector<KeyedRow>& rows) {
-    const data::TableDef& t = file.table();
-    std::vector<bool> text;
-    for (const QString& k : keyColumns) {
-        const int at = t.fieldIndex(k);
-        text.push_back(at >= 0 && t.fields()[size_t(at)].isText());
-    }
-    const QString table = QString::fromLatin1(t.name());
-    const auto column = [](qsizetype n) { return QStringLiteral("v.column") + QString::number(n + 1); };
-    QStringList sets, matches;
-    for (qsizetype c = 0; c < columns.size(); ++c)
-        sets << columns[c] + QStringLiteral(" = ") + column(keyColumns.size() + c);
-    for (qsizetype k = 0; k < keyColumns.size(); ++k)
-        matches << table + QLatin1Char('.') + keyColumns[k] + QStringLiteral(" = ") + column(k);
-    const QString head = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
-                         sets.join(QStringLiteral(", ")) + QStringLiteral(" FROM (VALUES ");
-    const QString tail = QStringLiteral(") AS v WHERE ") + matches.join(QStringLiteral(" AND "));
-    for (size_t from = 0; from < rows.size(); from += kReadChunk) {
-        QString values;
-        for (size_t i = from; i < std::min(rows.size(), from + kReadChunk); ++i) {
-            QStringList cells;
-            for (qsizetype k = 0; k < keyColumns.size(); ++k)
-                cells << (i == from && text[size_t(k)]
-                              ? QStringLiteral("CAST(") + rows[i].key[k] + QStringLiteral(" AS BPCHAR)")
-                              : rows[i].key[k]);
-            cells << rows[i].values;
-            values += (i == from ? QStringLiteral("(") : QStringLiteral(",(")) +
-                      cells.join(QLatin1Char(',')) + QLatin1Char(')');
-        }
-        if (!file.trySql(head + values + tail)) return false;
-    }
-    return true;
-}
 
 // The rows a statement of `file` reads for the keys, a chunk of keys a statement.
 template <class Record>

@@ -1,6 +1,8 @@
 // The order modification's run: the checks, the reversal, the regeneration and the voucher.
 #include "authorisation/modifica_orden.h"
 
+#include "authorisation/keyed_writes.h"
+
 #include "authorisation/genera_ordenes.h"
 #include "authorisation/generador_tp2.h"
 #include "frame/globals.h"
@@ -40,9 +42,6 @@ QString lit(double v) {
 bool isDB(const QString& side) {
     return clip(side) == QLatin1String("DB");
 }
-
-// Rows written by one statement at most.
-constexpr size_t kItemsAStatement = 500;
 
 const QString kNotDone = S("PROCESO NO REALIZADO");
 
@@ -267,14 +266,86 @@ bool ModificacionOrden::ReversaOrden() {
     if (!LineasDeOrden()) return false;
     if (!(LOC.VrOrden > 0)) return true;
     LOC.FactorNotas = LOC.VrNotas / LOC.VrOrden;
-    for (const CIGDRecord& line : QCIGD2) {
-        if (!ReversaLinea(line)) return false;
-        if (!envia(CIGD.file(),
-                   S("DELETE FROM CIGD WHERE CIGD.CNSCIG = ") + lit(line.CNSCIG.str()) + S(" AND ") +
-                       S("CIGD.CNSFCT = ") + lit(line.CNSFCT.str()),
-                   S("Act_FCT ")))
-            return false;
+    return data::batchedOrRowByRow(
+        data::ctx(), S("reversa_orden"), [this] { return ReversaLineas(); },
+        [this] {
+            for (const CIGDRecord& line : QCIGD2) {
+                if (!ReversaLinea(line)) return false;
+                if (!envia(CIGD.file(),
+                           S("DELETE FROM CIGD WHERE CIGD.CNSCIG = ") + lit(line.CNSCIG.str()) + S(" AND ") +
+                               S("CIGD.CNSFCT = ") + lit(line.CNSFCT.str()),
+                           S("Act_FCT ")))
+                    return false;
+            }
+            return true;
+        });
+}
+
+bool ModificacionOrden::enviaCallado(data::FileManager& file, const QString& statement) {
+    log.write(statement);
+    return file.trySql(statement);
+}
+
+bool ModificacionOrden::ReversaLineas() {
+    // The lines' commitments and their items, a few hundred commitments a statement.
+    QStringList keys;
+    for (const CIGDRecord& line : QCIGD2)
+        keys << lit(line.CNSFCT.str());
+    keys.removeDuplicates();
+    std::map<QString, std::vector<FCTIRecord>> items;
+    std::map<QString, FCTRecord> heads;
+    for (qsizetype from = 0; from < keys.size(); from += qsizetype(kRowsAStatement)) {
+        const QString in =
+            S(" IN (") + keys.mid(from, qsizetype(kRowsAStatement)).join(QLatin1Char(',')) + S(")");
+        if (!enviaCallado(FCTI.file(), S("SELECT * FROM FCTI WHERE FCTI.CNSFCT") + in)) return false;
+        for (FCTIRecord& i : data::rowsOf(FCTI.file(), FCTI()))
+            items[i.CNSFCT.clip()].push_back(std::move(i));
+        if (!enviaCallado(FCT.file(), S("SELECT * FROM FCT WHERE FCT.CNSFCT") + in)) return false;
+        for (FCTRecord& f : data::rowsOf(FCT.file(), FCT()))
+            heads.emplace(f.CNSFCT.clip(), std::move(f));
     }
+    // Each line reckoned as line by line; a commitment not found is told by that way.
+    QStringList deleted, lineKeys;
+    std::vector<KeyedRow> retaken, commitments;
+    std::map<QString, QStringList> byOrder; // the lines' commitments by their order key
+    for (const CIGDRecord& line : QCIGD2) {
+        const QString cnsfct = line.CNSFCT.clip();
+        const auto head = heads.find(cnsfct);
+        if (head == heads.end()) return false;
+        const Revertido r = revierte(items[cnsfct], detalles_[cnsfct]);
+        for (std::int16_t n : r.deleted)
+            deleted << S("(FCTI.CNSFCT = ") + lit(cnsfct) + S(" AND FCTI.N_CUOTA = ") +
+                           accounting::FNSQLFMT(n) + S(")");
+        std::set<std::int16_t> once;
+        for (std::int16_t n : r.retaken)
+            if (once.insert(n).second)
+                retaken.push_back(
+                    {{lit(cnsfct), accounting::FNSQLFMT(n)}, {lit(r.items.at(n).ACUM_PAG), lit(QString())}});
+        commitments.push_back({{lit(cnsfct)}, {lit(r.VALOR), lit(r.VALOR), lit(r.ACUM_PAG)}});
+        byOrder[line.CNSCIG.clip()] << lit(cnsfct);
+        FCT() = head->second;
+    }
+    for (qsizetype from = 0; from < deleted.size(); from += qsizetype(kRowsAStatement))
+        if (!enviaCallado(FCTI.file(), S("DELETE FROM FCTI WHERE ") +
+                                           deleted.mid(from, qsizetype(kRowsAStatement)).join(S(" OR "))))
+            return false;
+    const auto logged = [this](const QString& statement) { log.write(statement); };
+    if (!updateByKey(FCTI.file(), {S("CNSFCT"), S("N_CUOTA")}, {S("ACUM_PAG"), S("CNSCIG")}, retaken,
+                     logged) ||
+        !updateByKey(FCT.file(), {S("CNSFCT")}, {S("VR_FACTURA"), S("VR_TOTAL"), S("ACUM_PAG")}, commitments,
+                     logged))
+        return false;
+    // Every detail and every line of those commitments in the order go, as line by line.
+    for (const auto& [order, ofOrder] : byOrder)
+        for (qsizetype from = 0; from < ofOrder.size(); from += qsizetype(kRowsAStatement)) {
+            const QString in =
+                S(" IN (") + ofOrder.mid(from, qsizetype(kRowsAStatement)).join(QLatin1Char(',')) + S(")");
+            if (!enviaCallado(CIGH.file(), S("DELETE FROM CIGH WHERE CIGH.CNSCIG = ") + lit(order) +
+                                               S(" AND CIGH.CNSFCT") + in) ||
+                !enviaCallado(CIGD.file(), S("DELETE FROM CIGD WHERE CIGD.CNSCIG = ") + lit(order) +
+                                               S(" AND CIGD.CNSFCT") + in))
+                return false;
+        }
     return true;
 }
 
@@ -318,14 +389,18 @@ bool ModificacionOrden::LineasDeOrden() {
         // Key order: the first line, whose terms the new lines take, is the same on both databases.
         std::sort(lines.begin(), lines.end(),
                   [](const CIGDRecord& a, const CIGDRecord& b) { return a.CNSFCT.str() < b.CNSFCT.str(); });
+        // The details of every line of the header, in one read.
+        if (!lines.empty() &&
+            !envia(CIGH.file(), S("SELECT * FROM CIGH WHERE CIGH.CNSCIG = ") + lit(h.CNSCIG.str()),
+                   S("CIGH ")))
+            return false;
+        std::map<QString, std::vector<CIGHRecord>> ofLine;
+        if (!lines.empty())
+            for (CIGHRecord& d : data::rowsOf(CIGH.file(), CIGH()))
+                ofLine[d.CNSFCT.clip()].push_back(std::move(d));
         for (const CIGDRecord& line : lines) {
             QCIGD2.push_back(line);
-            if (!envia(CIGH.file(),
-                       S("SELECT * FROM CIGH WHERE CIGH.CNSCIG = ") + lit(line.CNSCIG.str()) + S(" AND ") +
-                           S("CIGH.CNSFCT = ") + lit(line.CNSFCT.str()),
-                       S("CIGH ")))
-                return false;
-            std::vector<CIGHRecord> details = data::rowsOf(CIGH.file(), CIGH());
+            std::vector<CIGHRecord> details = std::move(ofLine[line.CNSFCT.clip()]);
             std::sort(details.begin(), details.end(),
                       [](const CIGHRecord& a, const CIGHRecord& b) { return a.N_CUOTA < b.N_CUOTA; });
             for (const CIGHRecord& d : details) {
@@ -372,9 +447,9 @@ bool ModificacionOrden::ReversaLinea(const CIGDRecord& line) {
         return false;
     }
     // The items taken back, a few hundred in one statement: each its own paid amount.
-    for (size_t from = 0; from < r.retaken.size(); from += kItemsAStatement) {
+    for (size_t from = 0; from < r.retaken.size(); from += kRowsAStatement) {
         QString paid, numbers;
-        for (size_t i = from; i < std::min(r.retaken.size(), from + kItemsAStatement); ++i) {
+        for (size_t i = from; i < std::min(r.retaken.size(), from + kRowsAStatement); ++i) {
             const QString n = accounting::FNSQLFMT(r.retaken[i]);
             paid += S(" WHEN ") + n + S(" THEN ") + lit(r.items.at(r.retaken[i]).ACUM_PAG);
             numbers += (i == from ? QString() : S(",")) + n;

@@ -84,6 +84,9 @@ public:
 
     // Inside the run's transaction. Each false when the run is to roll back.
     bool ReversaOrden();
+    // Every line taken back, a few statements a table for all of them (ReversaLineas), else line by
+    // line (ReversaLinea, then the line deleted), which tells a refusal in its words.
+    bool ReversaLineas();
     bool ReversaLinea(const zort::tables::CIGDRecord& line);
     bool RegeneraOrdenes();
     void ImprimeComprobantes();
@@ -118,6 +121,8 @@ private:
     // The statement written to the log, then sent; a refusal tells `prefix` and the database's
     // text.
     bool envia(zort::data::FileManager& file, const QString& statement, const QString& prefix);
+    // The same without telling a refusal.
+    bool enviaCallado(zort::data::FileManager& file, const QString& statement);
     // A refusal kept to be told after the rollback.
     void rechaza(const QString& text, const QString& caption, int icon);
     void noRealizado();

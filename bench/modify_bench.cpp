@@ -1,16 +1,22 @@
 // The modification of a payment order of 200 lines of 20 items each (4,000 details), every line
 // kept, on the embedded database and (when ZORT_TEST_PG names a server) on PostgreSQL: the checks,
-// the reversal and the regeneration in one transaction, the order written back as it was. Set
-// beside the same work sent straight through the database's library in the same run, in one
-// transaction: the reversal's statements as its log holds them, then the regeneration's reads
-// (the commitments, their items and applied lines, many at a time, and the notes waiting), the old
-// header read and removed, per commitment its items read and updated in one statement and its
-// row read and updated, and the details, lines and header inserted. `ratio` is our time over that.
+// the reversal and the regeneration in one transaction, the order written back as it was.
+//
+// The floor is the same work done the best direct way through the database's library in one
+// transaction: the order's header, lines and details, its commitments, their items and the notes
+// waiting read in one statement each; the items' and commitments' paid amounts taken back from the
+// details in one UPDATE … FROM each, the details, lines and header deleted; the details written
+// again (prepared inserts on SQLite, COPY on PostgreSQL), the paid amounts raised from them in one
+// UPDATE … FROM each, the lines and the header written. It must end with the same sums as ours
+// (checked). `ratio` is our time over that floor. Beside it, the reversal's statements as its log
+// holds them and the regeneration's, replayed one by one ("replay ms", "overhead": the data layer's
+// own cost over our statements).
 #include "authorisation/dto.h"
 #include "authorisation/generador_tp2.h"
 #include "authorisation/modifica_orden.h"
 #include "bench/bench_database.h"
 #include "bench/direct_statements.h"
+#include "bench/prepared_statements.h"
 #include "bench/text_rows.h"
 #include "frame/exports.h"
 #include "frame/globals.h"
@@ -28,6 +34,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -174,6 +181,67 @@ std::vector<QByteArray> directWork(const QString& logFile, const QString& order)
     return sql;
 }
 
+const zort::bench::Statements kFloor{
+    {"header", "SELECT * FROM CIG WHERE CNSCIG = $1"},
+    {"lines", "SELECT * FROM CIGD WHERE CNSCIG = $1"},
+    {"details", "SELECT * FROM CIGH WHERE CNSCIG = $1"},
+    {"commitments", "SELECT * FROM FCT WHERE CNSFCT IN (SELECT CNSFCT FROM CIGD WHERE CNSCIG = $1)"},
+    {"items", "SELECT * FROM FCTI WHERE CNSFCT IN (SELECT CNSFCT FROM CIGD WHERE CNSCIG = $1)"},
+    {"notes",
+     "SELECT * FROM NDCH WHERE ESTADO = '1' AND CNSCIG = 'XXX' AND CNSFCT IN (SELECT CNSFCT FROM CIGD "
+     "WHERE CNSCIG = $1)"},
+    {"unpayItems", "UPDATE FCTI SET ACUM_PAG = FCTI.ACUM_PAG - d.VALOR, CNSCIG = '' FROM CIGH d WHERE "
+                   "d.CNSCIG = $1 AND d.NDCCNS = '' AND d.CNSFCT = FCTI.CNSFCT AND d.N_CUOTA = FCTI.N_CUOTA"},
+    {"unpayCommitments",
+     "UPDATE FCT SET ACUM_PAG = FCT.ACUM_PAG - s.v FROM (SELECT CNSFCT, SUM(VALOR) AS v FROM "
+     "CIGH WHERE CNSCIG = $1 AND NDCCNS = '' GROUP BY CNSFCT) s WHERE FCT.CNSFCT = s.CNSFCT"},
+    {"dropDetails", "DELETE FROM CIGH WHERE CNSCIG = $1"},
+    {"dropLines", "DELETE FROM CIGD WHERE CNSCIG = $1"},
+    {"dropHeader", "DELETE FROM CIG WHERE CNSCIG = $1"},
+    {"payItems", "UPDATE FCTI SET ACUM_PAG = FCTI.ACUM_PAG + d.VALOR FROM CIGH d WHERE d.CNSCIG = $1 AND "
+                 "d.NDCCNS = '' AND d.CNSFCT = FCTI.CNSFCT AND d.N_CUOTA = FCTI.N_CUOTA"},
+    {"payCommitments",
+     "UPDATE FCT SET ACUM_PAG = FCT.ACUM_PAG + s.v FROM (SELECT CNSFCT, SUM(VALOR) AS v FROM "
+     "CIGH WHERE CNSCIG = $1 AND NDCCNS = '' GROUP BY CNSFCT) s WHERE FCT.CNSFCT = s.CNSFCT"},
+};
+
+// The sums ours and the floor must end with.
+QString sums() {
+    QSqlQuery q(data::ctx().db());
+    q.exec(QStringLiteral(
+        "SELECT (SELECT SUM(ACUM_PAG) FROM FCTI), (SELECT SUM(ACUM_PAG) FROM FCT), (SELECT "
+        "COUNT(*) FROM CIGH), (SELECT SUM(VALOR) FROM CIGH), (SELECT COUNT(*) FROM CIGD), (SELECT "
+        "SUM(VALOR) FROM CIGD), (SELECT SUM(VALOR) FROM CIG), (SELECT COUNT(*) FROM FCTI WHERE "
+        "CNSCIG = '')"));
+    QStringList out;
+    if (q.next())
+        for (int c = 0; c < 8; ++c)
+            out << QString::number(q.value(c).toDouble(), 'f', 4);
+    return out.join(QLatin1Char(' '));
+}
+
+double floorRun(zort::bench::PreparedStatements& d, const QString& order) {
+    const QString ofOrder = QStringLiteral("CNSCIG = '") + order + QStringLiteral("'");
+    const zort::bench::TextRows details = zort::bench::textRows(CIGH.def(), ofOrder),
+                                lines = zort::bench::textRows(CIGD.def(), ofOrder),
+                                header = zort::bench::textRows(CIG.def(), ofOrder);
+    const QByteArray key = order.toUtf8();
+    QElapsedTimer t;
+    t.start();
+    d.exec(d.isPostgres() ? "BEGIN" : "BEGIN IMMEDIATE");
+    for (const char* read : {"header", "lines", "details", "commitments", "items", "notes"})
+        d.run(read, {key});
+    for (const char* step : {"unpayItems", "unpayCommitments", "dropDetails", "dropLines", "dropHeader"})
+        d.run(step, {key});
+    d.insert("CIGH", details, -1, {});
+    d.run("payItems", {key});
+    d.run("payCommitments", {key});
+    d.insert("CIGD", lines, -1, {});
+    d.insert("CIG", header, -1, {});
+    d.exec("COMMIT");
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
 void modifyOrder(benchmark::State& state, bool postgres) {
     if (zort::bench::skipWithoutServer(state, postgres)) return;
     Db db(postgres);
@@ -194,26 +262,31 @@ void modifyOrder(benchmark::State& state, bool postgres) {
         rows().ACUM_PAG = 1000.0 * kItems;
         rows.add();
     }
-    double ours = 0, straight = 0;
+    const std::unique_ptr<zort::bench::PreparedStatements> direct = zort::bench::prepare(kFloor);
+    zort::bench::Tries ours, straight, replay;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         ModificacionOrden m(dto, rows);
         if (m.Aceptar() != ModificacionOrden::Outcome::Regenerated) qFatal("not regenerated");
-        ours += double(t.nsecsElapsed()) / 1e6;
+        ours.ms.push_back(double(t.nsecsElapsed()) / 1e6);
         state.PauseTiming();
+        const QString expected = sums();
         std::vector<QByteArray> sql{postgres ? "BEGIN" : "BEGIN IMMEDIATE"};
         for (QByteArray& s : directWork(log.file().path(), db.order))
             sql.push_back(std::move(s));
         sql.push_back("COMMIT");
-        straight += zort::bench::directMs(sql);
+        replay.ms.push_back(zort::bench::directMs(sql));
         if (zort::bench::textRows(CIGH.def(), QStringLiteral("1 = 1")).rows.size() != size_t(kLines) * kItems)
             qFatal("the direct run lost details");
+        straight.ms.push_back(floorRun(*direct, db.order));
+        if (sums() != expected)
+            qFatal("the floor wrote other sums: %s against %s", qPrintable(sums()), qPrintable(expected));
         state.ResumeTiming();
     }
-    state.counters["ratio"] = ours / straight;
-    state.counters["ms"] = ours / double(state.iterations());
-    state.counters["direct ms"] = straight / double(state.iterations());
+    zort::bench::reportMedians(state, ours, straight);
+    zort::bench::reportReplay(state, ours, replay);
+    state.counters["us/item"] = 1000 * ours.percentile(0.5) / (kLines * kItems);
 }
 
 void BM_ModifyAnOrderOf200Lines_SQLite(benchmark::State& s) {

@@ -302,30 +302,44 @@ void Context::restoreWait() {
         QSqlQuery(db_).exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(StatementWaitMs));
 }
 
+namespace {
+// A step of the transaction itself (its end, a savepoint) on the connection; the database's code
+// and text when refused.
+bool transactionStep(QSqlDatabase& db, const QString& statement, QString& code, QString& text) {
+    if (sqlite3* h = sqliteHandle(db)) {
+        const bool ok =
+            sqlite3_exec(h, statement.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!ok) {
+            code = QString::number(sqlite3_extended_errcode(h));
+            text = QString::fromUtf8(sqlite3_errmsg(h));
+        }
+        return ok;
+    }
+    QSqlQuery q(db);
+    const bool ok = q.exec(statement);
+    const QSqlError e = q.lastError();
+    q.finish();
+    code = e.nativeErrorCode();
+    text = e.databaseText();
+    return ok;
+}
+} // namespace
+
 bool Context::endTransaction(const QString& verb) {
     if (!inTransaction_) {
         fail(DriverError, QStringLiteral("No hay una transacción en curso"), {}, {}, {}, {}, false);
         return false;
     }
+    // Open reads first: SQLite refuses to end or roll back under a statement still reading.
     for (auto& [def, fm] : files_)
         fm->abandonReads();
-    bool ok = false;
     QString code, text;
-    if (sqlite3* h = sqliteHandle(db_)) {
-        ok = sqlite3_exec(h, verb.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-        if (!ok) {
-            code = QString::number(sqlite3_extended_errcode(h));
-            text = QString::fromUtf8(sqlite3_errmsg(h));
+    const bool ok = transactionStep(db_, verb, code, text);
+    if (!ok) {
+        if (sqlite3* h = sqliteHandle(db_))
             sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
-        }
-    } else {
-        QSqlQuery q(db_);
-        ok = q.exec(verb);
-        const QSqlError e = q.lastError();
-        q.finish();
-        code = e.nativeErrorCode();
-        text = e.databaseText();
-        if (!ok) QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
+        else
+            QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
     }
     inTransaction_ = false;
     savepoints_.clear();
@@ -343,25 +357,11 @@ bool Context::savepointStep(const QString& statement) {
         fail(DriverError, QStringLiteral("No hay una transacción en curso"), {}, {}, {}, statement, false);
         return false;
     }
-    // Open reads first: SQLite refuses to roll back under a statement still reading.
     for (auto& [def, fm] : files_)
         fm->abandonReads();
-    bool ok = false;
     QString code, text;
-    if (sqlite3* h = sqliteHandle(db_)) {
-        ok = sqlite3_exec(h, statement.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-        if (!ok) {
-            code = QString::number(sqlite3_extended_errcode(h));
-            text = QString::fromUtf8(sqlite3_errmsg(h));
-        }
-    } else {
-        QSqlQuery q(db_);
-        ok = q.exec(statement);
-        const QSqlError e = q.lastError();
-        code = e.nativeErrorCode();
-        text = e.databaseText();
-    }
-    if (!ok) return failFromDatabase(code, text, {}, statement, nullptr);
+    if (!transactionStep(db_, statement, code, text))
+        return failFromDatabase(code, text, {}, statement, nullptr);
     succeed();
     return true;
 }

@@ -175,8 +175,10 @@ TEST_P(OrderModification, EveryRowStillMarkedWritesTheOrderBackAsItWas) {
     // The reversal's statements, each written before it was sent.
     const QString log = logText();
     EXPECT_TRUE(log.contains(Q("SELECT * FROM CIGD WHERE CIGD.CNSCIG = '") + key + Q("'")));
-    EXPECT_TRUE(
-        log.contains(Q("DELETE FROM CIGH WHERE CIGH.CNSCIG = '") + key + Q("' AND CIGH.CNSFCT = 'F-2'")));
+    EXPECT_TRUE(log.contains(Q("DELETE FROM CIGH WHERE CIGH.CNSCIG = '") + key +
+                             Q("' AND CIGH.CNSFCT IN ('F-1','F-2')")));
+    EXPECT_TRUE(log.contains(Q("UPDATE FCTI SET ACUM_PAG = v.column3, CNSCIG = v.column4 FROM (VALUES ")));
+    EXPECT_TRUE(log.contains(Q("UPDATE FCT SET VR_FACTURA = v.column2")));
 }
 
 TEST_P(OrderModification, WithoutTheRightToChangeTheOrderIsNotModified) {

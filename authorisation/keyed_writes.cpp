@@ -1,0 +1,70 @@
+#include "authorisation/keyed_writes.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace zort1::authorisation {
+
+namespace {
+
+// The type a literal is cast to in a table of values: the literals are texts (FNSQLFMT), which
+// PostgreSQL would take as texts there; both databases take the cast alike (bpchar compares as
+// the fixed texts do and finds the key's index).
+QString sqlType(const zort::data::TableDef& table, const QString& column) {
+    using zort::data::FieldType;
+    const int at = table.fieldIndex(column);
+    if (at < 0) throw std::invalid_argument("no column " + column.toStdString());
+    switch (table.fields()[size_t(at)].type) {
+    case FieldType::CString:
+    case FieldType::String:
+        return QStringLiteral("BPCHAR");
+    case FieldType::Real:
+        return QStringLiteral("DOUBLE PRECISION");
+    case FieldType::Byte:
+    case FieldType::Short:
+    case FieldType::Long:
+        return QStringLiteral("INTEGER");
+    default:
+        throw std::invalid_argument("no typed value for column " + column.toStdString());
+    }
+}
+
+} // namespace
+
+// Writes the columns of many rows found by their keys in one statement a chunk of rows: the rows'
+// keys and new values as a table of values joined to the table by the key, which both databases
+// take alike.
+bool updateByKey(zort::data::FileManager& file, const QStringList& keyColumns, const QStringList& columns,
+                 const std::vector<KeyedRow>& rows, const std::function<void(const QString&)>& sending) {
+    const zort::data::TableDef& t = file.table();
+    QStringList types;
+    for (const QString& c : keyColumns + columns)
+        types << sqlType(t, c);
+    const QString table = QString::fromLatin1(t.name());
+    const auto column = [](qsizetype n) { return QStringLiteral("v.column") + QString::number(n + 1); };
+    QStringList sets, matches;
+    for (qsizetype c = 0; c < columns.size(); ++c)
+        sets << columns[c] + QStringLiteral(" = ") + column(keyColumns.size() + c);
+    for (qsizetype k = 0; k < keyColumns.size(); ++k)
+        matches << table + QLatin1Char('.') + keyColumns[k] + QStringLiteral(" = ") + column(k);
+    const QString head = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
+                         sets.join(QStringLiteral(", ")) + QStringLiteral(" FROM (VALUES ");
+    const QString tail = QStringLiteral(") AS v WHERE ") + matches.join(QStringLiteral(" AND "));
+    for (size_t from = 0; from < rows.size(); from += kRowsAStatement) {
+        QString values;
+        for (size_t i = from; i < std::min(rows.size(), from + kRowsAStatement); ++i) {
+            const QStringList cells = rows[i].key + rows[i].values;
+            values += i == from ? QStringLiteral("(") : QStringLiteral(",(");
+            for (qsizetype c = 0; c < cells.size(); ++c)
+                values += (c ? QStringLiteral(",CAST(") : QStringLiteral("CAST(")) + cells[c] +
+                          QStringLiteral(" AS ") + types[c] + QLatin1Char(')');
+            values += QLatin1Char(')');
+        }
+        const QString statement = head + values + tail;
+        if (sending) sending(statement);
+        if (!file.trySql(statement)) return false;
+    }
+    return true;
+}
+
+} // namespace zort1::authorisation
