@@ -81,6 +81,9 @@ inline void runReport(benchmark::State& state, const QString& window, const std:
         .opens(window)
         .opens(QStringLiteral("PrintPreview"))
         .press(print ? QStringLiteral("?Print") : QStringLiteral("?Close"));
+    // Printed into a file, the report says where it went.
+    if (print && destination == QLatin1String("Disco"))
+        driver.answer(QStringLiteral("El reporte quedó en el archivo ") + base, runtime::Button::OK);
     run();
     reports::printer() = {};
     if (!driver.clean()) state.SkipWithError(qPrintable(driver.report()));
