@@ -24,7 +24,6 @@
 #include <QDir>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <future>
 
 using namespace zort;
 using namespace zort::runtime;
@@ -248,16 +247,18 @@ TEST_P(GlobalAuthorisation, AuthoriseHandsTheMarkingWindowTheLaunchersChoices) {
     }
 }
 
-// The pending query on its own thread switches the shared class to "Cobrar", and so does the
-// orders query on this one: the launcher still shows "Pagar" and hands over "P".
+// The pending query beside the launcher switches the shared class to "Cobrar", and so does the
+// orders query opened from it: the launcher still shows "Pagar" and hands over "P".
 TEST_P(GlobalAuthorisation, TheClassHandedOverIsTheOneTheLauncherShows) {
-    std::promise<void> switched;
-    std::shared_future<void> done = switched.get_future().share();
+    bool switched = false;
     QString shownWord;
+    const auto turnAway = [](const Window&) {}; // the person works on the query meanwhile
     user.driver.opens(kLauncher)
         .press(Q("?Button6"))
-        .inspect([done, &shownWord](const Window& w) {
-            EXPECT_EQ(done.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        .inspect(turnAway)
+        .inspect(turnAway)
+        .inspect([&switched, &shownWord](const Window& w) {
+            EXPECT_TRUE(switched);
             shownWord = w.find(Q("?LOC:CLASE"))->value.trimmed();
         })
         .press(Q("?Button4"))
@@ -269,7 +270,7 @@ TEST_P(GlobalAuthorisation, TheClassHandedOverIsTheOneTheLauncherShows) {
     user.driver.ownThread(Q("ZORT1:SLCFCTPAG"))
         .opens(kPending)
         .type(Q("?GLO:CLASE"), Q("Cobrar"))
-        .inspect([&switched](const Window&) { switched.set_value(); })
+        .inspect([&switched](const Window&) { switched = true; })
         .press(Q("?Close"))
         .mainThread();
     zort1::WinGloCxCxP::open();
@@ -292,9 +293,6 @@ TEST_P(GlobalAuthorisation, TwoPendingQueriesRunOnTwoContexts) {
         QString buffer;
         int selected = 0;
     } first, firstAfter, second;
-    std::promise<void> firstChose, secondMoved;
-    std::shared_future<void> chose = firstChose.get_future().share(),
-                             moved = secondMoved.get_future().share();
     const auto look = [](Seen& s) {
         return [&s](const Window& w) {
             s.context = &data::ctx();
@@ -307,21 +305,19 @@ TEST_P(GlobalAuthorisation, TwoPendingQueriesRunOnTwoContexts) {
         .opens(kPending)
         .select(Q("?BROWSE:1"), 2)
         .inspect(look(first))
-        .inspect([&firstChose, moved](const Window&) {
-            firstChose.set_value();
-            EXPECT_EQ(moved.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        .inspect([&second](const Window&) {
+            EXPECT_EQ(second.context, nullptr); // the other has not looked yet
+        })
+        .inspect([&second](const Window&) {
+            EXPECT_EQ(second.buffer, Q("F-1")); // the other chose its row meanwhile
         })
         .inspect(look(firstAfter))
         .press(Q("?Close"))
         .mainThread();
     user.driver.ownThread(Q("ZORT1:SLCFCTPAG"))
         .opens(kPending)
-        .inspect([chose](const Window&) {
-            EXPECT_EQ(chose.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-        })
         .select(Q("?BROWSE:1"), 1)
         .inspect(look(second))
-        .inspect([&secondMoved](const Window&) { secondMoved.set_value(); })
         .press(Q("?Close"))
         .mainThread();
     zort1::WinGloCxCxP::open();

@@ -1,16 +1,13 @@
-// A window procedure started on a thread of its own: the launcher's call returns at once, the
-// procedure runs with its own context and database connection beside the launcher's window, and
-// the scripted user follows it with a script of its own.
+// A window procedure started beside the menu: the launcher's call returns at once, the procedure
+// runs on a fiber of its own with its own context and database connection beside the launcher's
+// window, and the scripted user follows it with a script of its own, a step on each window in
+// turn as a person moves between them.
 #include "fixtures/database_fixture.h"
 #include "scripted_user.h"
 
 #include "frame/exports.h"
 #include "platform/data/context.h"
 #include "platform/framework/window_manager.h"
-
-#include <chrono>
-#include <future>
-#include <thread>
 
 using namespace zort;
 using framework::WindowManager;
@@ -43,13 +40,13 @@ protected:
 TEST_P(OwnThread, AProcedureStartedOnItsOwnRunsBesideTheLauncherWithItsOwnContext) {
     struct Seen {
         data::Context* context = nullptr;
-        std::thread::id thread;
+        const Fiber* fiber = nullptr;
         int request = -1;
         bool wrote = false;
     } seen;
     zort1::exportProcedure(kOwn, [&] {
         seen.context = &data::ctx();
-        seen.thread = std::this_thread::get_id();
+        seen.fiber = Fiber::current();
         seen.request = data::ctx().GlobalRequest;
         Plain own(QStringLiteral("Propia"), {QStringLiteral("?Write")});
         own.onAccepted(QStringLiteral("?Write"), [&](Control&) {
@@ -59,40 +56,80 @@ TEST_P(OwnThread, AProcedureStartedOnItsOwnRunsBesideTheLauncherWithItsOwnContex
         });
         own.Run();
     });
-    std::promise<void> launcherClosed;
-    std::shared_future<void> closed = launcherClosed.get_future().share();
     bool started = false;
+    Plain launcher(QStringLiteral("Lanzador"), {QStringLiteral("?Start")});
     user.driver.opens(QStringLiteral("Lanzador"))
         .press(QStringLiteral("?Start"))
         .press(QStringLiteral("?Close"));
     user.driver.ownThread(kOwn)
         .opens(QStringLiteral("Propia"))
         // The launcher goes on and closes while this window is open: it never waited for it.
-        .inspect([closed](const runtime::Window&) {
-            EXPECT_EQ(closed.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-        })
+        .inspect([&launcher](const runtime::Window&) { EXPECT_TRUE(launcher.window().closeRequested()); })
         .press(QStringLiteral("?Write"))
         .press(QStringLiteral("?Close"))
         .mainThread();
 
     data::ctx().GlobalRequest = 3;
-    Plain launcher(QStringLiteral("Lanzador"), {QStringLiteral("?Start")});
     launcher.onAccepted(QStringLiteral("?Start"), [&](Control&) {
         started = zort1::openOnOwnThread(kOwn);
         return framework::Level::Benign;
     });
     launcher.Run();
-    launcherClosed.set_value();
+    EXPECT_FALSE(seen.wrote); // still open
     user.driver.joinThreads();
 
     EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
     EXPECT_TRUE(started);
     EXPECT_NE(seen.context, &db());
-    EXPECT_NE(seen.thread, std::this_thread::get_id());
+    EXPECT_NE(seen.fiber, nullptr);
     EXPECT_EQ(seen.request, 0);
     EXPECT_TRUE(seen.wrote);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM FCTI WHERE CNSFCT = 'K9'")), QStringLiteral("1"));
     EXPECT_EQ(user.driver.windows(), (QStringList{QStringLiteral("Lanzador"), QStringLiteral("Propia")}));
+}
+
+// Two registers open beside the launcher: the first one closed ends its procedure at once, while
+// the later one is still open, and the second ends when it is closed.
+TEST_P(OwnThread, AProcedureClosedWhileALaterOneIsOpenEndsAtOnce) {
+    QStringList log;
+    zort1::exportProcedure<QString>(kOwn, [&](QString& which) {
+        log << which + QStringLiteral(" abre");
+        Plain own(which, {});
+        own.Run();
+        log << which + QStringLiteral(" termina");
+    });
+    user.driver.opens(QStringLiteral("Lanzador"))
+        .press(QStringLiteral("?Start"))
+        .press(QStringLiteral("?Other"))
+        .inspect([](const runtime::Window&) {})
+        .press(QStringLiteral("?Close"));
+    user.driver.ownThread(kOwn)
+        .opens(QStringLiteral("Primero"))
+        .inspect([](const runtime::Window&) {})
+        .press(QStringLiteral("?Close"))
+        .mainThread();
+    user.driver.ownThread(kOwn)
+        .opens(QStringLiteral("Segundo"))
+        .inspect([&log](const runtime::Window&) {
+            EXPECT_EQ(log, (QStringList{QStringLiteral("Primero abre"), QStringLiteral("Segundo abre"),
+                                        QStringLiteral("Primero termina")}));
+        })
+        .press(QStringLiteral("?Close"))
+        .mainThread();
+    Plain launcher(QStringLiteral("Lanzador"), {QStringLiteral("?Start"), QStringLiteral("?Other")});
+    for (const char* button : {"?Start", "?Other"})
+        launcher.onAccepted(QString::fromLatin1(button), [button](Control&) {
+            QString which = QString::fromLatin1(button) == QStringLiteral("?Start")
+                                ? QStringLiteral("Primero")
+                                : QStringLiteral("Segundo");
+            EXPECT_TRUE(zort1::openOnOwnThread(kOwn, which));
+            return framework::Level::Benign;
+        });
+    launcher.Run();
+    user.driver.joinThreads();
+    EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+    EXPECT_EQ(log, (QStringList{QStringLiteral("Primero abre"), QStringLiteral("Segundo abre"),
+                                QStringLiteral("Primero termina"), QStringLiteral("Segundo termina")}));
 }
 
 // The argument travels as a copy the new thread keeps: the launcher's variable may change or go

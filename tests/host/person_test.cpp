@@ -7,12 +7,14 @@
 #include "frame/scripted_user.h"
 #include "host/demo_windows.h"
 
+#include "frame/exports.h"
 #include "frame/globals.h"
 #include "host/main_window.h"
 #include "host/session.h"
 #include "platform/core/text.h"
 #include "platform/data/globals.h"
 #include "platform/runtime/printers.h"
+#include "register/brw_fct.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -422,6 +424,42 @@ TEST_P(Person, TheReportDestinationAndTheAttachmentsOfferWhatAPersonNeeds) {
     menu("ZORT1:BRWFCT:P");
     EXPECT_TRUE(d.clean()) << d.report().toStdString();
     EXPECT_TRUE(chooser);
+}
+
+// Two commitments registers opened from the menu, both open at once: the first closed ends its
+// procedure at once, while the later one is still open, and the later one ends when it is closed.
+TEST_P(Person, ARegisterClosedWhileALaterOneIsOpenEndsAtOnce) {
+    HeadlessDriver& d = scripted.driver;
+    host::MainWindow window(Q("prueba"));
+    QAction* entry = window.actionFor(Q("ZORT1:BRWFCT:P"));
+    ASSERT_NE(entry, nullptr);
+    QStringList ended;
+    int opened = 0;
+    // The register as the host exports it, telling when its procedure is over.
+    zort1::exportProcedure<QString>(Q("ZORT1:BRWFCT"), [&](QString& mode) {
+        const int which = ++opened;
+        zort1::BrwFCT::open(mode);
+        ended << Q("registro %1").arg(which);
+    });
+    const auto elsewhere = [](const Window&) {}; // the person works on the other window
+    d.ownThread(Q("ZORT1:BRWFCT"))
+        .opens(Q("Zort1:BrwFCT"))
+        .inspect([entry](const Window&) { entry->trigger(); }) // the same entry again
+        .inspect(elsewhere)
+        .press(Q("?Close"))
+        .mainThread();
+    d.ownThread(Q("ZORT1:BRWFCT"))
+        .opens(Q("Zort1:BrwFCT"))
+        .inspect([&](const Window&) {
+            EXPECT_EQ(opened, 2);
+            EXPECT_EQ(ended, QStringList{Q("registro 1")});
+        })
+        .press(Q("?Close"))
+        .mainThread();
+    entry->trigger();
+    d.joinThreads();
+    EXPECT_TRUE(d.clean()) << d.report().toStdString();
+    EXPECT_EQ(ended, (QStringList{Q("registro 1"), Q("registro 2")}));
 }
 
 // The payable just entered is the register's selected row when its items are done; a posted

@@ -4,6 +4,7 @@
 #include "platform/core/text.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QThread>
 #include <algorithm>
 #include <chrono>
@@ -27,12 +28,12 @@ class HeadlessDriver::OpenWindow {
 public:
     OpenWindow(HeadlessDriver& d, Window& w) : d_(d) {
         QMutexLocker l(&d_.lock_);
-        d_.open_[std::this_thread::get_id()].push_back(&w);
+        d_.open_[who()].push_back(&w);
         d_.windows_ << w.name();
     }
     ~OpenWindow() {
         QMutexLocker l(&d_.lock_);
-        auto stack = d_.open_.find(std::this_thread::get_id());
+        auto stack = d_.open_.find(who());
         stack->second.pop_back();
         if (stack->second.empty()) d_.open_.erase(stack);
         if (d_.open_.empty()) d_.derailed_ = false;
@@ -154,33 +155,70 @@ HeadlessDriver::~HeadlessDriver() {
     joinThreads();
 }
 
+HeadlessDriver::Who HeadlessDriver::who() {
+    return {std::this_thread::get_id(), Fiber::current()};
+}
+
 void HeadlessDriver::joinThreads() {
-    // The GUI thread keeps handing out its events while it waits: a procedure on its own thread
-    // may ask it for work only it may do (drawing a window into a picture).
-    QCoreApplication* app = QCoreApplication::instance();
-    const bool gui = app && QThread::currentThread() == app->thread();
-    while (running_.load() > 0) {
-        if (gui)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const auto others = [this] {
+        QMutexLocker l(&lock_);
+        return std::any_of(beside_.begin(), beside_.end(), [](const Beside& b) {
+            return b.thread == std::this_thread::get_id() && b.fiber.get() != Fiber::current() &&
+                   !b.fiber->done();
+        });
+    };
+    while (others()) {
+        if (Fiber::current())
+            Fiber::suspend();
         else
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            takeTurns();
     }
-    std::vector<std::thread> threads;
+    if (!Fiber::current()) takeTurns(); // those that ended go
+}
+
+void HeadlessDriver::giveTurn() {
+    if (Fiber::current()) Fiber::suspend();
+}
+
+void HeadlessDriver::takeTurns() {
+    if (Fiber::current()) return;
+    std::vector<Fiber*> turns;
     {
         QMutexLocker l(&lock_);
-        threads.swap(threads_);
+        for (const Beside& b : beside_)
+            if (b.thread == std::this_thread::get_id() && !b.fiber->done()) turns.push_back(b.fiber.get());
     }
-    for (std::thread& t : threads)
-        t.join();
+    for (Fiber* f : turns) {
+        try {
+            f->resume();
+        } catch (const std::exception& e) {
+            QMutexLocker l(&lock_);
+            fail(QStringLiteral("a procedure beside the menu threw: ") + QString::fromUtf8(e.what()));
+        } catch (...) {
+            QMutexLocker l(&lock_);
+            fail(QStringLiteral("a procedure beside the menu threw"));
+        }
+    }
+    std::vector<std::unique_ptr<Fiber>> ended;
+    {
+        QMutexLocker l(&lock_);
+        for (auto it = beside_.begin(); it != beside_.end();)
+            if (it->thread == std::this_thread::get_id() && it->fiber->done()) {
+                ended.push_back(std::move(it->fiber));
+                it = beside_.erase(it);
+            } else {
+                ++it;
+            }
+    }
 }
 
 std::deque<HeadlessDriver::Step>& HeadlessDriver::script() {
-    auto it = bound_.find(std::this_thread::get_id());
+    auto it = bound_.find(who());
     return it == bound_.end() ? script_ : *it->second;
 }
 
 const std::deque<HeadlessDriver::Step>& HeadlessDriver::script() const {
-    auto it = bound_.find(std::this_thread::get_id());
+    auto it = bound_.find(who());
     return it == bound_.end() ? script_ : *it->second;
 }
 
@@ -200,22 +238,22 @@ void HeadlessDriver::startOwnThread(const QString& name, std::function<void()> w
         own_.back()->bound = true;
         steps = &own_.back()->steps;
     }
-    ++running_;
-    threads_.emplace_back([this, steps, work = std::move(work)] {
-        {
-            QMutexLocker in(&lock_);
-            bound_[std::this_thread::get_id()] = steps;
-        }
-        try {
-            work();
-        } catch (const ProgramEnded&) {
-        }
-        {
-            QMutexLocker out(&lock_);
-            bound_.erase(std::this_thread::get_id());
-        }
-        --running_;
-    });
+    // It starts after the caller's step, at the next turn.
+    beside_.push_back(
+        {std::this_thread::get_id(), std::make_unique<Fiber>([this, steps, work = std::move(work)] {
+             {
+                 QMutexLocker in(&lock_);
+                 bound_[who()] = steps;
+             }
+             const auto unbind = qScopeGuard([this] {
+                 QMutexLocker out(&lock_);
+                 bound_.erase(who());
+             });
+             try {
+                 work();
+             } catch (const ProgramEnded&) {
+             }
+         })});
 }
 
 void HeadlessDriver::openModeless(Window& window, WindowEvents& events) {
@@ -447,7 +485,7 @@ QString HeadlessDriver::describe(const Step& s) {
 
 // Called with the lock held.
 const Window* HeadlessDriver::innermost() const {
-    auto stack = open_.find(std::this_thread::get_id());
+    auto stack = open_.find(who());
     return stack == open_.end() ? nullptr : stack->second.back();
 }
 
@@ -587,7 +625,15 @@ void HeadlessDriver::run(Window& window, WindowEvents& events) {
         script().pop_front();
     }
     window.clearClose();
+    // Only the procedures started beside the menu take turns; a fiber a test made itself runs
+    // its windows straight through, as the thread's own stack does.
+    const bool beside = [this] {
+        QMutexLocker l(&lock_);
+        return bound_.count(who()) > 0;
+    }();
     while (!window.closeRequested()) {
+        if (beside) giveTurn();
+        if (window.closeRequested()) break;
         Step step;
         {
             QMutexLocker l(&lock_);
@@ -619,6 +665,7 @@ void HeadlessDriver::run(Window& window, WindowEvents& events) {
             }
         }
         perform(window, events, step);
+        takeTurns();
     }
     QMutexLocker l(&lock_);
     if (!derailed_ && !script().empty() && script().front().kind == Step::Kind::Closes &&

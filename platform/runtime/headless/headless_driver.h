@@ -16,16 +16,21 @@
 // at once without more events (their handlers see no completion) and the steps not taken stay
 // pending in the report; the script is followed again once the outermost window has closed.
 //
-// Each thread has its own stack of open windows. The threads a test starts itself take their steps
-// from the one script, so a test that keeps windows of two such threads open at once orders their
-// steps itself; a window procedure started on a thread of its own (startOwnThread) follows a
-// script of its own (ownThread), beside the caller's.
+// Each procedure has its own stack of open windows. A window procedure started beside the menu
+// (startOwnThread) runs on a fiber of its own on the thread that started it, as under Qt, and
+// follows a script of its own (ownThread), beside the caller's. It starts after the step that
+// started it and runs until its window waits for the person; from then on every step the
+// thread's own stack takes on its window is followed by one step of each procedure beside it, in
+// the order they started, as a person moves from window to window (joinThreads takes their steps
+// until all have ended). The threads a test starts itself take their steps from the one script,
+// so a test that keeps windows of two such threads open at once orders their steps itself.
 //
 // A modeless window (a progress window) takes no step while it opens: at each redraw it takes the
 // next step when that is a user step it can take (a press of its cancel button), after the
 // redraws a `waits` step lets go by; the redraws are counted by window (paintPasses).
 #pragma once
 
+#include "platform/core/fiber.h"
 #include "platform/runtime/driver.h"
 
 #include <QMutex>
@@ -134,7 +139,8 @@ public:
     QString report() const;
     // How many times the windows of this name were drawn as modeless windows (each redraw).
     int paintPasses(const QString& window) const;
-    // Waits until every procedure started on a thread of its own has ended.
+    // Takes the steps of the procedures started beside the caller until all of them have ended
+    // (from one of them: lets the others go on until they have).
     void joinThreads();
     // Forgets the script and everything recorded.
     void reset();
@@ -210,7 +216,17 @@ private:
     // Takes a step on the window: the structure changes, then its events go to the window.
     void perform(Window& w, WindowEvents& events, const Step& s);
 
-    // The calling thread's script (its own, or the main one). Called with the lock held.
+    // A procedure: the thread, and the fiber on it (null: the thread's own stack).
+    using Who = std::pair<std::thread::id, const void*>;
+    static Who who();
+    // From the thread's own stack, without the lock: each procedure started beside it on this
+    // thread takes its next step (or runs until its window waits for one); those that ended go.
+    void takeTurns();
+    // Called by a procedure on a fiber whose window waits for its next step: the thread's own
+    // stack and the procedures beside it take theirs first.
+    static void giveTurn();
+
+    // The calling procedure's script (its own, or the main one). Called with the lock held.
     std::deque<Step>& script();
     const std::deque<Step>& script() const;
     std::vector<const std::deque<Step>*> allScripts() const;
@@ -219,9 +235,12 @@ private:
     std::deque<Step> script_;
     std::deque<Step>* building_ = &script_;
     std::vector<std::unique_ptr<OwnScript>> own_;
-    std::map<std::thread::id, std::deque<Step>*> bound_;
-    std::vector<std::thread> threads_;
-    std::atomic<int> running_{0};   // own-thread procedures not yet ended
+    std::map<Who, std::deque<Step>*> bound_;
+    struct Beside {
+        std::thread::id thread;
+        std::unique_ptr<Fiber> fiber;
+    };
+    std::vector<Beside> beside_;    // procedures started beside the menu, in the order they started
     std::map<QString, int> paints_; // by window name, upper case
     std::map<const Window*, WindowEvents*> modeless_;
     std::vector<ShownMessage> messages_;
@@ -230,9 +249,9 @@ private:
     std::vector<MousePointer> pointers_;
     QStringList failures_;
     QStringList windows_;
-    // The open windows of each thread, innermost last: a window opened on a thread of its own
-    // nests nothing of the others.
-    std::map<std::thread::id, std::vector<Window*>> open_;
+    // The open windows of each procedure, innermost last: a window opened beside the menu nests
+    // nothing of the others.
+    std::map<Who, std::vector<Window*>> open_;
     bool derailed_ = false;
     int shellResult_ = 42;
     std::function<int(WindowHandle, const QString&)> shellHandler_;
