@@ -116,25 +116,7 @@ struct TellingStack {
 } // namespace
 
 Fiber::Fiber(std::function<void()> work) : state_(std::make_unique<State>()) {
-    State* s = state_.get();
-    s->work = std::move(work);
-    s->self =
-        bc::fiber(std::allocator_arg,
-                  TellingStack{bc::protected_fixedsize_stack(StackSize), &s->stackBottom, &s->stackSize},
-                  [s](bc::fiber&& caller) {
-                      finishSwitch(nullptr, &s->callerBottom, &s->callerSize);
-                      s->back = std::move(caller);
-                      try {
-                          s->work();
-                      } catch (const bc::detail::forced_unwind&) {
-                          throw;
-                      } catch (...) {
-                          s->failure = std::current_exception();
-                      }
-                      s->done = true;
-                      startSwitch(nullptr, s->callerBottom, s->callerSize);
-                      return std::move(s->back);
-                  });
+    state_->work = std::move(work);
 }
 
 Fiber::~Fiber() {
@@ -150,8 +132,31 @@ void Fiber::resume() {
         std::fprintf(stderr, "zort1: a fiber resumed from another fiber, or once it ended\n");
         std::abort();
     }
-    // It starts with the values of the stack that first resumes it.
-    if (!s->started) s->locals = t_fiberLocals;
+    if (!s->started) {
+        // It starts with the values of the stack that first resumes it.
+        s->locals = t_fiberLocals;
+        // Boost makes a fiber's context by a first, brief switch onto its new stack that the
+        // sanitizer is not told of. Made on a fiber's stack (a procedure starting another from its
+        // handler), that switch left the new fiber's first frames where the sanitizer reclaimed
+        // them; made here, it is always made from the thread's own stack.
+        s->self =
+            bc::fiber(std::allocator_arg,
+                      TellingStack{bc::protected_fixedsize_stack(StackSize), &s->stackBottom, &s->stackSize},
+                      [s](bc::fiber&& caller) {
+                          finishSwitch(nullptr, &s->callerBottom, &s->callerSize);
+                          s->back = std::move(caller);
+                          try {
+                              s->work();
+                          } catch (const bc::detail::forced_unwind&) {
+                              throw;
+                          } catch (...) {
+                              s->failure = std::current_exception();
+                          }
+                          s->done = true;
+                          startSwitch(nullptr, s->callerBottom, s->callerSize);
+                          return std::move(s->back);
+                      });
+    }
     s->started = true;
     const Locals mine = std::exchange(t_fiberLocals, s->locals);
     t_current = this;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -127,6 +128,30 @@ TEST(Fibers, EachMakesItsOwnValueOnFirstUseAndItGoesWithTheFiber) {
     idle.resume();
     EXPECT_EQ(Tally::made, madeBefore + 2);
     EXPECT_EQ(g_tally->entries, (std::vector<std::string>{"menú"}));
+}
+
+// A procedure started from another one's handler: its fiber is made on that fiber's stack, which
+// then goes on, waits and ends before the new one first runs.
+TEST(Fibers, AFiberMadeInsideAnotherRunsAfterItsMakerWentOn) {
+    std::vector<std::string> log;
+    std::unique_ptr<Fiber> later;
+    Fiber maker([&] {
+        later = std::make_unique<Fiber>([&] {
+            std::string deep(64, 'x'); // frames of its own, as a window's would be
+            log.push_back("later starts");
+            Fiber::suspend();
+            log.push_back("later ends " + std::to_string(deep.size()));
+        });
+        Fiber::suspend();
+        log.push_back("maker ends");
+    });
+    maker.resume();
+    ASSERT_TRUE(later);
+    later->resume();
+    maker.resume();
+    later->resume();
+    EXPECT_TRUE(maker.done() && later->done());
+    EXPECT_EQ(log, (std::vector<std::string>{"later starts", "maker ends", "later ends 64"}));
 }
 
 // A procedure uses its stack as a thread of its own would: a deep one fits.
