@@ -7,6 +7,8 @@
 #include "platform/accounting/sql.h"
 #include "platform/core/picture.h"
 #include "platform/core/text.h"
+#include "platform/data/context.h"
+#include "platform/data/file.h"
 #include "platform/data/globals.h"
 #include "platform/framework/refusal.h"
 #include "platform/framework/secured_window.h"
@@ -25,6 +27,7 @@ namespace zort1 {
 // of the window manager, the one way to tell a refusal and the literal formatter.
 using namespace zort::tables;
 using zort::accounting::FNSQLFMT;
+using zort::framework::fetchOrStop;
 using zort::framework::Tell;
 using zort::runtime::Control;
 namespace Level = zort::framework::Level;
@@ -35,6 +38,18 @@ namespace names = zort::framework::names;
 // A literal of the sources, which are UTF-8.
 inline QString S(const char* text) {
     return QString::fromUtf8(text);
+}
+
+// The record of `key` read into its table's buffer, cleared and then primed by `prime`; one that
+// is not there leaves the buffer cleared. Whether it was there.
+template <class Prime> bool fetchOrBlank(const zort::data::KeyRef& key, Prime prime) {
+    zort::data::Context& c = zort::data::ctx();
+    const zort::data::TableDef& table = key.table();
+    table.clearRecord(c.buffer(table));
+    prime();
+    if (c.file(table).tryFetch(key)) return true;
+    table.clearRecord(c.buffer(table));
+    return false;
 }
 
 // A switch as the byte the windows keep it in.

@@ -109,6 +109,10 @@ bool ListDeclaration::locates(const QString& control) const {
     return !locatorControl_.isEmpty() && sameControl(locatorControl_, control);
 }
 
+QStringList ListDeclaration::locators() const {
+    return locatorControl_.isEmpty() ? QStringList{} : QStringList{locatorControl_};
+}
+
 void ListDeclaration::setLocator(const QString& control, LocatorKind kind) {
     locatorControl_ = control;
     locatorKind_ = kind;
@@ -492,6 +496,13 @@ bool BrowseList::locates(const QString& control) const {
     for (const Order& o : orders_)
         if (!o.locator.isEmpty() && sameControl(o.locator, control)) return true;
     return ListDeclaration::locates(control);
+}
+
+QStringList BrowseList::locators() const {
+    QStringList all = ListDeclaration::locators();
+    for (const Order& o : orders_)
+        if (!o.locator.isEmpty()) all << o.locator;
+    return all;
 }
 
 BrowseList& BrowseList::refreshes(ListDeclaration& child) {
@@ -1087,6 +1098,9 @@ int BrowseManager::Init() {
                 (window().name() + QStringLiteral(": list ") + l->control_ +
                  QStringLiteral(" has %1 headers and %2 values").arg(headers).arg(l->columns_.size()))
                     .toStdString());
+        // Text typed in a locator that is no control would never reach the list.
+        for (const QString& locator : l->locators())
+            requireControl(locator, QStringLiteral("the list ") + l->control_ + QStringLiteral("'s locator"));
     }
     const int level = SecuredWindow::Init();
     if (level != Level::Benign) return level;

@@ -95,6 +95,8 @@ public:
     virtual bool takesLocator(const QString& control);
     // Whether `control` is a locator of this list (of any of its orders); nothing is chosen.
     virtual bool locates(const QString& control) const;
+    // The locator controls the list declares (of every order).
+    virtual QStringList locators() const;
 
     // Marks, over every row of the list (not only those shown). Each shows the rows again.
     bool hasMarks() const { return markColumn_ >= 0; }
@@ -306,6 +308,7 @@ public:
     bool chooseTab(const QString& tab) override;
     bool takesLocator(const QString& control) override;
     bool locates(const QString& control) const override;
+    QStringList locators() const override;
 
 protected:
     size_t sourceRows() const override { return rows_.size(); }

@@ -2,6 +2,7 @@
 
 #include "platform/core/text.h"
 #include "platform/data/context.h"
+#include "platform/data/file.h"
 #include "platform/runtime/runtime.h"
 
 namespace zort::framework {
@@ -35,6 +36,18 @@ void giveUp(Tell how, const QString& statement, const QString& prefix) {
     if (c.inTransaction()) c.rollback();
     c.status() = refused;
     tell(how, statement, prefix);
+}
+
+bool fetchOrStop(const data::KeyRef& key, const std::function<void()>& prime) {
+    data::Context& c = data::ctx();
+    const data::TableDef& table = key.table();
+    table.clearRecord(c.buffer(table));
+    prime();
+    if (c.file(table).tryFetch(key)) return true;
+    runtime::Stop(QStringLiteral("GET ") + QLatin1String(table.name()) + QLatin1Char(' ') + c.errorText() +
+                  QStringLiteral("  ") + QString::number(c.errorCode()));
+    table.clearRecord(c.buffer(table));
+    return false;
 }
 
 } // namespace zort::framework

@@ -3,6 +3,11 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+
+namespace zort::data {
+struct KeyRef;
+}
 
 namespace zort::framework {
 
@@ -23,5 +28,9 @@ void tell(Tell how, const QString& statement = {}, const QString& prefix = {});
 // Ends the thread's open transaction with a rollback, then tells the refusal that made the caller
 // give up: the rollback's own outcome never takes its place, in the text or in the status left.
 void giveUp(Tell how, const QString& statement = {}, const QString& prefix = {});
+
+// Reads the record of `key` into its table's buffer, cleared and then primed by `prime`. When it
+// cannot, the stop "GET <table> <database message>  <code>" is told and the buffer cleared: false.
+bool fetchOrStop(const data::KeyRef& key, const std::function<void()>& prime);
 
 } // namespace zort::framework

@@ -9,9 +9,11 @@
 #include "platform/data/file.h"
 #include "platform/data/globals.h"
 #include "platform/data/tables/all.h"
+#include "platform/framework/window_conventions.h"
 #include "platform/runtime/runtime.h"
 #include "platform/security/security.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -387,10 +389,43 @@ int SecuredWindow::requestItGives(int request) const {
     return holds(right) ? request : static_cast<int>(Request::View);
 }
 
+namespace {
+bool typedOrPressed(const runtime::Control& c) {
+    return c.kind == runtime::ControlKind::Entry || c.kind == runtime::ControlKind::Spin ||
+           c.kind == runtime::ControlKind::Button;
+}
+
+// The rows a person types in or presses, in their order; a look-up's button right after its field.
+QStringList rowsToSecure(const runtime::Window& w) {
+    const auto& all = w.controls();
+    const auto same = [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) == 0;
+    };
+    const auto securedField = [&](const QString& name) {
+        return std::any_of(all.begin(), all.end(), [&](const runtime::Control& c) {
+            return typedOrPressed(c) && c.beside.isEmpty() && same(c.name, name);
+        });
+    };
+    QStringList rows;
+    for (const runtime::Control& c : all) {
+        if (!typedOrPressed(c) || (!c.beside.isEmpty() && securedField(c.beside))) continue;
+        rows << c.name;
+        if (!c.beside.isEmpty()) continue;
+        for (const runtime::Control& b : all)
+            if (typedOrPressed(b) && !b.beside.isEmpty() && same(b.beside, c.name)) rows << b.name;
+    }
+    return rows;
+}
+} // namespace
+
 void SecuredWindow::secure(const QStringList& controls) {
     for (const QString& c : controls)
         requireControl(c, QStringLiteral("the secured control"));
     secured_ = controls;
+}
+
+void SecuredWindow::secureRows() {
+    secured_ = rowsToSecure(window());
 }
 
 void SecuredWindow::underFieldRules(const QStringList& controls) {
@@ -524,6 +559,12 @@ runtime::Control& SecuredWindow::shows(const QString& name, const QString& pictu
 }
 runtime::Control& SecuredWindow::button(const QString& name, const QString& text) {
     return place(runtime::Control::button(name, text));
+}
+
+void SecuredWindow::closeAndHelp(const QString& closeText, const QString& helpText) {
+    button(names::Close, closeText);
+    button(names::Help, helpText);
+    setCancelControl(names::Close);
 }
 
 void SecuredWindow::lookUp(LookUp l) {

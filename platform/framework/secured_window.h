@@ -170,6 +170,10 @@ protected:
     // under field rules, each in its order. Every name must be a control of the window: else
     // std::invalid_argument naming the window and the name.
     void secure(const QStringList& controls);
+    // The secured list taken from the rows declared so far, in their order: every entry, spin box
+    // and button, a look-up's button right after its field (a window whose list holds other rows,
+    // or another order, names it).
+    void secureRows();
     void underFieldRules(const QStringList& controls);
 
     // Layout rows: each declares a control once, on the tab last declared (tab()), bound to the
@@ -198,6 +202,8 @@ protected:
     // A value shown, not typed: a field of any table ("?PRO:RAZONSOCIAL"), or bound by the window.
     runtime::Control& shows(const QString& name, const QString& picture = {});
     runtime::Control& button(const QString& name, const QString& text);
+    // The close button, which cancels the window, and the help button after it.
+    void closeAndHelp(const QString& closeText, const QString& helpText);
     // The same rows bound to a variable of the window (bind), the name written once.
     template <class Variable>
     runtime::Control& entry(const QString& name, const QString& prompt, const QString& picture,

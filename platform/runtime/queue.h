@@ -89,6 +89,28 @@ public:
     auto begin() const { return rows_.begin(); }
     auto end() const { return rows_.end(); }
 
+    // Reads the first row whose `field` holds `value` into the buffer, as get() does; false when
+    // no row does.
+    template <class M, class V> bool getBy(M Row::*field, const V& value) {
+        for (int i = 1; i <= count(); ++i)
+            if (detail::compareValues(rows_[i - 1].*field, static_cast<M>(value)) == 0) return get(i);
+        return false;
+    }
+    // Keeps the rows in the order of `field`: the buffer is written over the row that holds the
+    // buffer's value, or inserted before the first row past it (appended when none is).
+    template <class M> void putBy(M Row::*field) {
+        for (int i = 1; i <= count(); ++i) {
+            const int c = detail::compareValues(rows_[i - 1].*field, buffer_.*field);
+            if (c == 0) {
+                current_ = i;
+                put();
+                return;
+            }
+            if (c > 0) return add(i);
+        }
+        add();
+    }
+
     // Orders the rows by the given fields, each ascending (&Row::F) or descending
     // (descending(&Row::F)); rows equal on every key keep their order. Texts compare without
     // trailing blanks. There is no current row afterwards.

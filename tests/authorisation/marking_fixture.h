@@ -11,6 +11,7 @@
 #include "fixtures/rows.h"
 #include "fixtures/session.h"
 #include "fixtures/template_rows.h"
+#include "fixtures/text.h"
 #include "frame/exports.h"
 #include "frame/globals.h"
 #include "frame/queues.h"
@@ -45,10 +46,6 @@ namespace zort::testing {
 using namespace zort::runtime;
 using namespace zort::tables;
 using namespace zort1::authorisation;
-
-inline QString Q(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 const QString kWindow = Q("Zort1:WinTagFCT2");
 const QString kTercero = Q("?LOC:TERCEROFCT");

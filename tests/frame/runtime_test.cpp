@@ -219,6 +219,26 @@ TEST(Queues, SortByTextsWithoutTrailingBlanksThenByNumbersDescendingKeepingEqual
     EXPECT_EQ(q.pointer(), 0);
 }
 
+TEST(Queues, RowsKeptByAKeyAreReplacedOrInsertedInItsOrderAndReadByIt) {
+    Queue<Row> q;
+    for (auto [name, item] : {std::pair{"m", 1}, {"c", 2}, {"x", 3}, {"m  ", 4}, {"a", 5}}) {
+        q().NAME = name;
+        q().ITEM = static_cast<std::int16_t>(item);
+        q.putBy(&Row::NAME);
+    }
+    QStringList order;
+    for (const Row& r : q)
+        order << r.NAME.clip() + QString::number(r.ITEM);
+    // "m  " is "m": its row is written over, not added.
+    EXPECT_EQ(order, (QStringList{"a5", "c2", "m4", "x3"}));
+    EXPECT_EQ(q.pointer(), 1);
+    ASSERT_TRUE(q.getBy(&Row::ITEM, 3));
+    EXPECT_TRUE(q().NAME == "x");
+    EXPECT_EQ(q.pointer(), 4);
+    EXPECT_FALSE(q.getBy(&Row::NAME, "b"));
+    EXPECT_TRUE(q().NAME == "x") << "a failed read leaves the buffer";
+}
+
 TEST(Settings, KeepValuesInAnIniFileAndAReadOnlyManagerNeverWrites) {
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("zort1.INI"));

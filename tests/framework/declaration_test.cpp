@@ -1,9 +1,8 @@
 // Windows declared as rows: a name that is neither a control of the window nor a field of its
 // table stops the window's construction with the name; declared fields bind themselves; the
 // look-up protocol runs once in the framework, with its button beside its field.
-#include "fixtures/database_fixture.h"
 #include "fixtures/print.h"
-#include "frame/scripted_user.h"
+#include "fixtures/window_test.h"
 
 #include "platform/data/globals.h"
 #include "platform/data/tables/fct.h"
@@ -19,11 +18,9 @@ using namespace zort::framework;
 using namespace zort::runtime;
 using namespace zort::tables;
 
-namespace {
+using zort::testing::Q;
 
-QString Q(const char* s) {
-    return QString::fromUtf8(s);
-}
+namespace {
 
 const QString Form = Q("zort1:FrmDeclarada");
 const QString Party = Q("?FCT:IDTERCERO");
@@ -57,6 +54,8 @@ public:
     }
     using FormManager::bind;
     using FormManager::button;
+    using FormManager::check;
+    using FormManager::choices;
     using FormManager::enableWhen;
     using FormManager::endGroupBox;
     using FormManager::entry;
@@ -67,6 +66,7 @@ public:
     using FormManager::requireWhen;
     using FormManager::ruleHide;
     using FormManager::secure;
+    using FormManager::secureRows;
     using FormManager::shows;
     using FormManager::showWhen;
     using FormManager::underFieldRules;
@@ -75,18 +75,16 @@ public:
     QStringList opened, after;
 };
 
-class Declarations : public zort::testing::DatabaseTest {
+class Declarations : public zort::testing::SignedInWindowTest {
 protected:
     void SetUp() override {
-        DatabaseTest::SetUp();
+        SignedInWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        signInUser("ANA", "VEN");
         PRO().clear();
         PRO().IDTERCERO = "T1";
         PRO().RAZONSOCIAL = "Uno S.A.";
         ASSERT_TRUE(PRO.file().insert());
     }
-    zort::testing::ScriptedUser user;
 };
 
 TEST_P(Declarations, ANameThatIsNotThereStopsTheConstructionWithTheName) {
@@ -134,6 +132,19 @@ TEST_P(Declarations, ANameThatIsNotThereStopsTheConstructionWithTheName) {
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains(Form)) << e.what();
         }
     }
+}
+
+TEST_P(Declarations, TheRowsSecuredAreWhatAPersonTypesInOrPressesInTheirOrder) {
+    Declared d([](Declared& d) {
+        d.choices(Q("?FCT:CLASE"), Q("Clase :"), {{Q("Pagar"), Q("P")}});
+        d.check(Q("?FCT:ESTADO"), Q("Anulado"), Q("A"), Q(""));
+        d.button(Q("?Print"), Q("&Imprimir"));
+        d.secureRows();
+    });
+    // Tabs, shown values, drop lists and checks are left out; the look-up's button, declared last,
+    // follows its field.
+    EXPECT_EQ(d.securedControls(), (QStringList{Q("?FCT:N_FACTURA"), Party, PartyLookUp, Q("?OK"),
+                                                Q("?Cancel"), Q("?HELP"), Q("?Print")}));
 }
 
 TEST_P(Declarations, ARowOfNoTableKeepsTheWindowFromOpening) {
@@ -193,6 +204,34 @@ TEST_P(Declarations, ARowOfNoTableKeepsTheWindowFromOpening) {
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains(Form)) << e.what();
         }
     }
+}
+
+TEST_P(Declarations, AListsLocatorThatIsNoControlKeepsTheWindowFromOpening) {
+    // The locator may be declared before its row; the window checks it when it opens.
+    struct Browse : BrowseManager {
+        explicit Browse(const QString& locator) : BrowseManager(Q("zort1:BrwDeclarada"), Q("Lista")) {
+            addList(Q("?Browse:1"), FCT.def())
+                .column(Q("N_FACTURA"), Q("Factura"), Q("@s16"))
+                .sortOrder(FCTLLAVE0)
+                .locator(locator);
+            entry(Q("?FCT:N_FACTURA"), Q("Factura :"));
+        }
+    };
+    for (const char* misspelt : {"?FCT:N_FACTRA", "?LOC:FACTURA"}) {
+        SCOPED_TRACE(misspelt);
+        Browse b{Q(misspelt)};
+        try {
+            b.Init();
+            ADD_FAILURE() << "the window opened";
+            b.Kill();
+        } catch (const std::invalid_argument& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(Q(misspelt))) << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(Q("zort1:BrwDeclarada"))) << e.what();
+        }
+    }
+    Browse good{Q("?fct:n_factura")};
+    ASSERT_EQ(good.Init(), Level::Benign);
+    good.Kill();
 }
 
 TEST_P(Declarations, AListColumnNeedsAFieldOfItsTableOrAValue) {

@@ -3,12 +3,15 @@
 #include "fixtures/database_fixture.h"
 #include "frame/scripted_user.h"
 
+#include "platform/data/file.h"
+#include "platform/data/tables/pro.h"
 #include "platform/framework/refusal.h"
 #include "platform/runtime/runtime.h"
 
 using namespace zort;
 using namespace zort::framework;
 using namespace zort::runtime;
+using namespace zort::tables;
 
 namespace {
 
@@ -84,6 +87,25 @@ TEST_P(RefusalTest, GivingUpRollsBackAndTellsTheRefusalNotTheRollback) {
               Q("FCT ") + clip(refused.reason()) + Q(" INSERT INTO NADA"));
     EXPECT_EQ(db().status().code, refused.code);
     EXPECT_EQ(db().status().statement, refused.statement);
+}
+
+TEST_P(RefusalTest, AReadThatFindsNoRecordStopsWithTheTableAndLeavesTheBufferCleared) {
+    PRO().clear();
+    PRO().IDTERCERO = "T1";
+    PRO().RAZONSOCIAL = "Uno S.A.";
+    ASSERT_TRUE(PRO.file().insert());
+    PRO().clear();
+    zort::testing::ScriptedUser user;
+    EXPECT_TRUE(fetchOrStop(PROLLAVE, [] { PRO().IDTERCERO = "T1"; }));
+    EXPECT_TRUE(PRO().RAZONSOCIAL == "Uno S.A.");
+    user.driver.goOn();
+    EXPECT_FALSE(fetchOrStop(PROLLAVE, [] { PRO().IDTERCERO = "T9"; }));
+    ASSERT_EQ(user.driver.stops().size(), 1u);
+    const QString stop = user.driver.stops()[0];
+    EXPECT_TRUE(stop.startsWith(Q("GET PRO "))) << stop.toStdString();
+    EXPECT_TRUE(stop.endsWith(Q("  ") + QString::number(db().errorCode()))) << stop.toStdString();
+    EXPECT_TRUE(PRO().IDTERCERO.isBlank()) << "the key asked for is not left in the buffer";
+    EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
 }
 
 ZORT_ON_EVERY_DATABASE(RefusalTest);

@@ -2,8 +2,7 @@
 // number, or a number its picture cannot show (nor its variable hold), is refused with a message,
 // keeps its text and the focus, and stops the button that would act on it; anything else is taken
 // as typed.
-#include "fixtures/database_fixture.h"
-#include "frame/scripted_user.h"
+#include "fixtures/window_test.h"
 
 #include "platform/framework/secured_window.h"
 
@@ -14,11 +13,9 @@ using namespace zort;
 using namespace zort::framework;
 using namespace zort::runtime;
 
-namespace {
+using zort::testing::Q;
 
-QString Q(const char* s) {
-    return QString::fromUtf8(s);
-}
+namespace {
 
 const QString Importe = Q("?LOC:IMPORTE");
 const QString Plazo = Q("?LOC:PLAZO");
@@ -52,15 +49,7 @@ public:
     int accepted = 0;
 };
 
-class TypedNumbers : public zort::testing::DatabaseTest {
-protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        signInUser("ANA", "VEN");
-    }
-    zort::testing::ScriptedUser user;
-};
+using TypedNumbers = zort::testing::SignedInWindowTest;
 
 const QString Forty = Q("-1234567890123456789012345678901234567890");
 

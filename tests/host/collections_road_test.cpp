@@ -3,6 +3,7 @@
 // receivable FC-3060 (300,000), and the query then shows under each commitment what settled it,
 // adding up to its paid amount: the order's cash line and the crossed part for the payable, the
 // crossed part for the receivable. Both databases.
+#include "fixtures/text.h"
 #include "frame/scripted_user.h"
 #include "host/demo_windows.h"
 #include "queries/list_columns.h"
@@ -13,11 +14,9 @@ using namespace zort;
 using namespace zort::runtime;
 using zort::testing::column;
 
-namespace {
+using zort::testing::Q;
 
-QString Q(const char* s) {
-    return QString::fromUtf8(s);
-}
+namespace {
 
 class CollectionsRoad : public zort::testing::DemoWindowsTest {
 protected:

@@ -6,6 +6,7 @@
 
 #include "fixtures/rows.h"
 #include "fixtures/session.h"
+#include "fixtures/text.h"
 #include "frame/scripted_user.h"
 
 #include "frame/globals.h"
@@ -27,10 +28,6 @@
 #include <functional>
 
 namespace zort::testing {
-
-inline QString Q(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 inline const QString kApplicationWindow = QStringLiteral("Zort1:SlcNDCapl");
 

@@ -3,6 +3,7 @@
 // part for the rest, its lines with it, paid amounts kept once, and a refused add undone.
 #include "fixtures/database_fixture.h"
 #include "fixtures/rows.h"
+#include "fixtures/text.h"
 #include "frame/scripted_user.h"
 
 #include "frame/exports.h"
@@ -22,11 +23,9 @@ using namespace zort::runtime;
 using namespace zort::tables;
 using zort::testing::row;
 
-namespace {
+using zort::testing::Q;
 
-QString Q(const char* s) {
-    return QString::fromUtf8(s);
-}
+namespace {
 
 class NoteBalance : public zort::testing::DatabaseTest {
 protected:

@@ -4,6 +4,7 @@
 #include "fixtures/database_fixture.h"
 #include "fixtures/refusals.h"
 #include "fixtures/rows.h"
+#include "fixtures/text.h"
 #include "frame/scripted_user.h"
 
 #include "orders/control_fct.h"
@@ -19,11 +20,9 @@ using namespace zort;
 using namespace zort::tables;
 using zort::testing::row;
 
-namespace {
+using zort::testing::Q;
 
-QString Q(const char* s) {
-    return QString::fromUtf8(s);
-}
+namespace {
 
 class PaidAmounts : public zort::testing::DatabaseTest {
 protected:

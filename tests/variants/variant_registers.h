@@ -5,6 +5,7 @@
 
 #include "fixtures/rows.h"
 #include "fixtures/session.h"
+#include "fixtures/text.h"
 #include "frame/scripted_user.h"
 
 #include "frame/exports.h"
@@ -25,10 +26,6 @@
 #include <vector>
 
 namespace zort::testing {
-
-inline QString Q(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 class VariantRegisters : public SignedInTest {
 protected:
