@@ -57,6 +57,16 @@ inline zort::runtime::Queue<QRETRow> QRET;
 inline zort::runtime::Queue<QFCT1Row> QFCT1;
 inline zort::runtime::Queue<QFCTIRow> QFCTI;
 
+// The row of instalment `n` of QFCTI into its buffer; false, with the buffer left alone, when the
+// instalment has none.
+inline bool getInstalment(std::int16_t n) {
+    return QFCTI.getBy(&QFCTIRow::N_CUOTA, n);
+}
+// The buffer stored in QFCTI: over the row of its instalment, or added in instalment order.
+inline void putInstalment() {
+    QFCTI.putBy(&QFCTIRow::N_CUOTA);
+}
+
 #define ZORT1_COPY_FROM_ITEM(T, name, type, size) name = item.name;
 #define ZORT1_COPY_TO_ITEM(T, name, type, size) item.name = name;
 inline void QRETRow::fromItem(const zort::tables::FCTIRecord& item) {

@@ -17,29 +17,9 @@
 
 namespace zort1 {
 
-namespace {
-const QString kButton3 = S("?Button3");
-const QString kQfctiValor = S("?QFCTI:VALOR");
-const QString kButton2 = S("?Button2");
-} // namespace
-
 using namespace zort;
 
 namespace {
-
-// Numbers in message texts: no grouping, no fixed decimals.
-QString plain(double v) {
-    return format(v, S("@F"));
-}
-
-// The record at hand read by `key`; cleared, after the stop message that names the table, when
-// it cannot be read.
-template <class Table> void readOrStop(Table& table, data::KeyRef key, const char* name) {
-    if (table.file().tryFetch(key)) return;
-    runtime::Stop(S("GET ") + S(name) + S(" ") + data::ctx().errorText() + S("  ") +
-                  QString::number(data::ctx().errorCode()));
-    table().clear();
-}
 
 class BrwCigdgloWindow final : public framework::BrowseManager {
 public:
@@ -70,12 +50,9 @@ public:
             saldoppc_ = CIGH().VALOR - QFCTI().VALOR;
         };
         outsideTabs();
-        button(kButton3, S("Indicar Parcial"));
-        button(names::Close, S("Salir"));
-        button(names::Help, S("Ayuda"));
-        setCancelControl(names::Close);
-        onPressed(kButton3, [this] { indicate(); });
-        secure({kButton3, names::Close, names::Help});
+        onPressed(button(S("?Button3"), S("Indicar Parcial")).name, [this] { indicate(); });
+        closeAndHelp(S("Salir"), S("Ayuda"));
+        secureRows();
     }
 
 protected:
@@ -85,22 +62,18 @@ protected:
     }
 
     int SetUp() override {
-        CIG().clear();
-        CIG().CNSCIG = CIGD().CNSCIG;
-        readOrStop(CIG, CIGLLAVE0, "CIG");
-        PRO().clear();
-        PRO().IDTERCERO = CIG().IDTERCERO;
-        readOrStop(PRO, PROLLAVE, "PRO");
+        fetchOrStop(CIGLLAVE0, [] { CIG().CNSCIG = CIGD().CNSCIG; });
+        fetchOrStop(PROLLAVE, [] { PRO().IDTERCERO = CIG().IDTERCERO; });
         return Level::Benign;
     }
 
 private:
     // The imputation's description in the company, blank when it has none.
     static QString readDescription() {
-        IPF().clear();
-        IPF().COMPANIA = GLO::CIAUSR.str();
-        IPF().IMPUTACION = CIGH().IMPUTACION;
-        if (!IPF.file().tryFetch(IPFLLAVE)) IPF().clear();
+        fetchOrBlank(IPFLLAVE, [] {
+            IPF().COMPANIA = GLO::CIAUSR.str();
+            IPF().IMPUTACION = CIGH().IMPUTACION;
+        });
         return IPF().DESCRIPCION.str();
     }
 
@@ -112,8 +85,8 @@ private:
             QFCTI().VALOR = CIGH().VALOR;
             QFCTI().DETALLE = readDescription().left(60);
         } else {
-            runtime::Message(S("Nro de Cuota ") + QString::number(n), S("Con Abono ") + plain(QFCTI().VALOR),
-                             runtime::Icon::Information, runtime::Button::OK);
+            runtime::Message(S("Nro de Cuota ") + QString::number(n),
+                             S("Con Abono ") + format(QFCTI().VALOR, S("@F")), runtime::Icon::Information);
             if (QFCTI().VALOR <= 0) QFCTI().VALOR = CIGH().VALOR;
         }
         putInstalment();
@@ -128,33 +101,17 @@ private:
     double saldoppc_ = 0;
 };
 
+const QString Value = S("?QFCTI:VALOR");
+
 class FrmQCIGHWindow final : public framework::SecuredWindow {
 public:
     FrmQCIGHWindow() : SecuredWindow(S("Zort1:FrmQCIGH"), S("Valor Parcial")) {
         shows(S("?QFCTI:DETALLE"), S("@s60"), QFCTI().DETALLE);
-        entry(kQfctiValor, S("Valor :"), S("@n15.2"), QFCTI().VALOR).tip(S("valor"));
-        button(kButton2, S("Aceptar"));
+        entry(Value, S("Valor :"), S("@n15.2"), QFCTI().VALOR).tip(S("valor"));
+        const QString accept = button(S("?Button2"), S("Aceptar")).name;
         button(names::Cancel, S("Cancelar"));
         setCancelControl(names::Cancel);
-        onAccepted(kButton2, [this](Control&) {
-            Display();
-            if (refusedNegative(QFCTI().VALOR)) {
-                window().setFocus(kQfctiValor);
-                return Level::Notify;
-            }
-            if (CIGH().VALOR < QFCTI().VALOR) {
-                runtime::Message(S("Valor Parcial de Nro de Cuota ") + QString::number(CIGH().N_CUOTA),
-                                 S("Mayor que el Saldo ") + plain(QFCTI().VALOR), runtime::Icon::Information,
-                                 runtime::Button::OK);
-                QFCTI().VALOR = CIGH().VALOR;
-                window().setFocus(kQfctiValor);
-                Display();
-                return Level::Notify;
-            }
-            putInstalment();
-            close(framework::Response::Completed);
-            return Level::Benign;
-        });
+        onAccepted(accept, [this](Control&) { return accepted(); });
         onPressed(names::Cancel, [this] {
             Display();
             QFCTI().VALOR = 0;
@@ -162,44 +119,42 @@ public:
             close(framework::Response::Cancelled);
         });
         // Secured under the spelling its rules are recorded with.
-        secure({S("?qfcti:Valor"), kButton2, names::Cancel});
+        secure({S("?qfcti:Valor"), accept, names::Cancel});
     }
 
 protected:
     std::vector<const data::TableDef*> usedTables() const override { return {&CIGH.def()}; }
+
+private:
+    int accepted() {
+        Display();
+        if (refusedNegative(QFCTI().VALOR)) {
+            window().setFocus(Value);
+            return Level::Notify;
+        }
+        if (CIGH().VALOR < QFCTI().VALOR) {
+            runtime::Message(S("Valor Parcial de Nro de Cuota ") + QString::number(CIGH().N_CUOTA),
+                             S("Mayor que el Saldo ") + format(QFCTI().VALOR, S("@F")),
+                             runtime::Icon::Information);
+            QFCTI().VALOR = CIGH().VALOR;
+            window().setFocus(Value);
+            Display();
+            return Level::Notify;
+        }
+        putInstalment();
+        close(framework::Response::Completed);
+        return Level::Benign;
+    }
 };
 
 } // namespace
 
-bool getInstalment(std::int16_t n) {
-    for (int i = 1; i <= QFCTI.count(); ++i)
-        if (QFCTI.at(i).N_CUOTA == n) return QFCTI.get(i);
-    return false;
-}
-
-void putInstalment() {
-    const std::int16_t n = QFCTI().N_CUOTA;
-    for (int i = 1; i <= QFCTI.count(); ++i) {
-        if (QFCTI.at(i).N_CUOTA == n) {
-            const QFCTIRow row = QFCTI();
-            QFCTI.get(i);
-            QFCTI() = row;
-            QFCTI.put();
-            return;
-        }
-        if (QFCTI.at(i).N_CUOTA > n) return QFCTI.add(i);
-    }
-    QFCTI.add();
-}
-
 void BrwCigdglo() {
-    BrwCigdgloWindow w;
-    w.Run();
+    BrwCigdgloWindow().Run();
 }
 
 void FrmQCIGH() {
-    FrmQCIGHWindow w;
-    w.Run();
+    FrmQCIGHWindow().Run();
 }
 
 } // namespace zort1

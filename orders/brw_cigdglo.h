@@ -6,17 +6,9 @@
 // writes any table.
 #pragma once
 
-#include <cstdint>
-
 namespace zort1 {
 
 void BrwCigdglo();
 void FrmQCIGH();
-
-// The row of instalment `n` of QFCTI into its buffer; false, with the buffer left alone, when the
-// instalment has none.
-bool getInstalment(std::int16_t n);
-// The buffer stored in QFCTI: over the row of its instalment, or added in instalment order.
-void putInstalment();
 
 } // namespace zort1
