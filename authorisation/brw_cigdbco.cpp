@@ -87,9 +87,7 @@ BrwCIGDBCO::BrwCIGDBCO() : BrowseManager(S("Zort1:BrwCIGDBCO"), S("Cambiar/Consu
     button(kChange, S("Cambiar Condiciones"));
     button(kRefresh, S("&Refrescar Datos"));
     button(kInvoices, S("Consultar Facturas"));
-    button(names::Close, S("Sa&lir"));
-    button(names::Help, S("A&yuda"));
-    setCancelControl(names::Close);
+    closeAndHelp(S("Sa&lir"), S("A&yuda"));
 
     // The reversal changes the line and deletes its movement: it needs the right to change.
     enableWhen(kReverse, [this] { return holds(SEC.A_MOD); });

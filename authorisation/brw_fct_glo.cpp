@@ -20,7 +20,6 @@ using namespace zort::framework;
 
 namespace {
 
-const QString kList = S("?Browse:1");
 const QString kIndicar = S("?Button3");
 const QString kValor = S("?qfct1:Valor");
 const QString kAceptar = S("?Button2");
@@ -58,7 +57,7 @@ public:
         shows(S("?FCT:IDTERCERO"), S("@s21")).prompt = S("Tercero :");
         shows(S("?PRO:RAZONSOCIAL"), S("@s60")).prompt = S("Nombre :");
         tab(kTab1, S("Factura"));
-        list_ = &addList(kList, FCT.def());
+        list_ = &addList(S("?Browse:1"), FCT.def());
         list_->column(S("N_FACTURA"), S("Factura"), S("@s16"))
             .column(S("F_FACTURA"), S("Factura"), S("@d6."), S("Fecha"))
             .column(S("F_VENCE"), S("Vencimiento"), S("@d6."), S("Fecha"))
@@ -96,11 +95,9 @@ public:
         };
         outsideTabs();
         button(kIndicar, S("Indicar Parcial"));
-        button(names::Close, S("Salir"));
-        button(names::Help, S("Ayuda"));
-        setCancelControl(names::Close);
+        closeAndHelp(S("Salir"), S("Ayuda"));
         onAccepted(kIndicar, [this](Control&) { return indicate(); });
-        secure({kIndicar, names::Close, names::Help});
+        secureRows();
     }
 
     // The closing rule: a commitment listed without a positive value leaves with its balance.

@@ -79,9 +79,7 @@ SlcCIGp::SlcCIGp(DTOGroup& dto) : BrowseManager(S("Zort1:SlcCIGp"), S("Ordenes")
     lines->refreshes(*details);
     outsideTabs();
 
-    button(names::Close, S("&Salir"));
-    button(names::Help, S("A&yuda"));
-    setCancelControl(names::Close);
+    closeAndHelp(S("&Salir"), S("A&yuda"));
     onPressed(names::SelectRow, [this] {
         // The highlighted order, whole, into the buffer for the caller.
         if (orders->selected() >= 1 && orders->selectRow(orders->selected()))
@@ -93,7 +91,7 @@ SlcCIGp::SlcCIGp(DTOGroup& dto) : BrowseManager(S("Zort1:SlcCIGp"), S("Ordenes")
         Filtro();
         Display();
     });
-    secure({names::SelectRow, kVoucher, kThirdParty, kType, kDate, names::Close, names::Help});
+    secureRows();
 }
 
 void SlcCIGp::open(DTOGroup& dto) {

@@ -43,9 +43,7 @@ public:
         declareItems(itemColumns());
         shows(S("?IPF:DESCRIPCION"), S("@s60"));
         declareSelect(names::Select, S("&Seleccionar"));
-        button(names::Close, S("Sa&lir"));
-        button(names::Help, S("A&yuda"));
-        setCancelControl(names::Close);
+        closeAndHelp(S("Sa&lir"), S("A&yuda"));
         secure({names::Select, names::Close, names::Help});
     }
 

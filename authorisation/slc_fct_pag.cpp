@@ -100,9 +100,7 @@ SlcFCTPag::SlcFCTPag() : BrowseManager(S("Zort1:SlcFCTPag"), S("Compromisos Fina
 
     button(kExportItems, S("E&xportar Items de Compromisos")).iconNamed(S("export.ico"));
     button(kExport, S("E&xportar Compromisos")).iconNamed(S("export.ico"));
-    button(names::Close, S("Sa&lir"));
-    button(names::Help, S("A&yuda"));
-    setCancelControl(names::Close);
+    closeAndHelp(S("Sa&lir"), S("A&yuda"));
 
     onPressed(names::Class, [this] { FiltroPorAutorizar(); });
     onPressed(kExport, [this] { ExportaCompromisos(); });

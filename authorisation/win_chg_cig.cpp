@@ -95,8 +95,7 @@ WinChgCIG::WinChgCIG(DTOGroup& dto)
         Aceptar();
         return Level::Benign;
     });
-    secure({Party, PartyLookUp, Locator, ClearInvoices, InvertInvoices, Withholdings, kExport, ClearNotes,
-            InvertNotes, Ok, names::Close});
+    secureRows();
 }
 
 void WinChgCIG::open(DTOGroup& dto) {

@@ -76,7 +76,7 @@ WinChgCxCxP::WinChgCxCxP() : SecuredWindow(S("Zort1:WinChgCxCxP"), S("Modificaci
     });
     onPressed(names::Class, [this] { Titulos(); });
     onPressed(kModify, [this] { Modificar(); });
-    secure({kTercero, names::LookUp, kDesde, kC1, kHasta, kC2, kVoucher, kSelect, kModify, names::Close});
+    secureRows();
 }
 
 void WinChgCxCxP::open() {

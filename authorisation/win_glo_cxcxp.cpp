@@ -16,10 +16,8 @@ namespace zort1 {
 using namespace zort;
 
 namespace {
-const QString kClassWord = S("?LOC:CLASE");
 const QString kLimit = S("?Glo:F_D");
 const QString kCalendar = S("?Button3");
-const QString kCriteria = S("?LOC:CRITERIOS");
 const QString kAuthorise = S("?Autorizar");
 const QString kCrossing = S("?Cruce");
 const QString kPending = S("?Button6");
@@ -28,13 +26,13 @@ const QString kOrders = S("?Button4");
 } // namespace
 
 WinGloCxCxP::WinGloCxCxP() : SecuredWindow(S("Zort1:WinGloCxCxP"), S("Autorizacion Global de Cobros/Pagos")) {
-    shows(kClassWord, S("@s6"), LOC.CLASE);
+    shows(S("?LOC:CLASE"), S("@s6"), LOC.CLASE);
     // Not bound: the list shows the entry the title routine selects, which for a class other
     // than "P" and "C" is not the class itself.
     choices(names::Class, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}});
     entry(kLimit, S("Vencimientos Al :"), S("@d6."), GLO::F_D);
     button(kCalendar, S("C")).beside = kLimit;
-    check(kCriteria, S("Utiliza Criterios ?"), S("1"), S("0"), LOC.CRITERIOS);
+    check(S("?LOC:CRITERIOS"), S("Utiliza Criterios ?"), S("1"), S("0"), LOC.CRITERIOS);
     button(kAuthorise, S("Autorizar")).iconNamed(S("Aceptar.ICO"));
     button(kCrossing, S("Cruce de Cuentas")).iconNamed(S("informes.ico"));
     button(names::Close, S("Sa&lir")).iconNamed(S("Exits.ico"));
@@ -70,7 +68,7 @@ WinGloCxCxP::WinGloCxCxP() : SecuredWindow(S("Zort1:WinGloCxCxP"), S("Autorizaci
         callWithinModule(S("ZORT1:SLCCIG"));
         Display();
     });
-    secure({kLimit, kCalendar, kAuthorise, kCrossing, names::Close, kPending, kReversal, kOrders});
+    secureRows();
 }
 
 void WinGloCxCxP::open() {

@@ -43,7 +43,6 @@ const QString kPartial = S("?Parcial");
 const QString kClearSecond = S("?Desmarcar2");
 const QString kInvertSecond = S("?InvertirMarca2");
 const QString kSecondPartial = S("?Cruzar_Parcial");
-const QString kClose = S("?CLOSE");
 const QString kMoney = S("@n-21.2");
 const QString kDate = S("@d6.");
 
@@ -111,7 +110,7 @@ WinTagFCT2::WinTagFCT2(const QString& origen, const QString& tercero, MarkingSwi
 
     const auto marked = [this, crossing] { return crossing ? countMarks(QUFCT1) > 0 : marcadas_ > 0; };
     // Generating writes an order: the user needs the right to add on this window.
-    closingRows(LOC, kClose, [this, rows, marked] { return rows() && marked() && holds(SEC.A_ADI); });
+    closingRows(LOC, S("?CLOSE"), [this, rows, marked] { return rows() && marked() && holds(SEC.A_ADI); });
     // The second list's buttons follow the first list's marks, not its own.
     QStringList onMarks{Withholdings, kPartial};
     if (crossing) onMarks << kClearSecond << kInvertSecond << kSecondPartial;
@@ -129,8 +128,7 @@ WinTagFCT2::WinTagFCT2(const QString& origen, const QString& tercero, MarkingSwi
         return Level::Benign;
     });
     if (switches_.secured.isEmpty())
-        secure({Party, PartyLookUp, Locator, ClearInvoices, InvertInvoices, kPartial, Withholdings,
-                ClearNotes, InvertNotes, Ok, kClose});
+        secureRows();
     else
         secure(switches_.secured);
 }

@@ -19,7 +19,6 @@ using namespace zort::framework;
 namespace {
 
 const QString Code = S("?TMTZ:TP_AMORTIZA");
-const QString Description = S("?TMTZ:DESCRIPCION");
 const QString FirstTab = S("?Tab:1");
 
 // A template field: the form's row and the look-up beside it, the list's column, the field.
@@ -44,7 +43,7 @@ public:
     FrmTMTZWindow() : FormManager(S("Zort1:FrmTMTZ"), S("Registro de Tipos de Amortizaciones"), TMTZLLAVE) {
         tab(FirstTab, S("General"));
         entry(Code, S("Tipo de Amortización :"));
-        entry(Description, S("Descripcion :"));
+        entry(S("?TMTZ:DESCRIPCION"), S("Descripcion :"));
         choices(S("?TMTZ:IND_CUOTA"), S("Cuota :"),
                 {{S("Indicada"), S("I")},
                  {S("Calculada"), S("C")},
@@ -62,10 +61,7 @@ public:
         setActionTexts(S("Adicionando Moneda"), S("Cambiando Moneda"), {});
         setProcedure(TemplateLookup, [] { HOSK::BRWPLT(); });
 
-        QStringList secured{Code, Description};
-        for (const TemplateField& t : Templates)
-            secured << t.control() << S(t.button);
-        secure(secured << Closing.ok << Closing.cancel << Closing.help);
+        secureRows();
     }
 
 protected:

@@ -16,10 +16,6 @@
 
 namespace zort1 {
 
-namespace {
-const QString kFctIdtercero = S("?FCT:IDTERCERO");
-} // namespace
-
 using zort::clip;
 
 namespace {
@@ -28,9 +24,7 @@ const QString kInsert = S("?INSERT");
 const QString kChange = S("?CHANGE");
 const QString kDelete = S("?DELETE");
 const QString kString7 = S("?STRING7");
-const QString kSelect = S("?SELECT");
 const QString kClose = S("?CLOSE");
-const QString kHelp = S("?HELP");
 
 class BrwFCTretWindow final : public CommitmentItemsBrowse {
 public:
@@ -41,7 +35,7 @@ public:
         declareTopLine();
         declareCommitments(commitmentColumnsWithStaff());
         tab(S("?TAB1"), S("Por Tercero"));
-        entry(kFctIdtercero, S("Tercero :"), S("@s20"));
+        entry(S("?FCT:IDTERCERO"), S("Tercero :"), S("@s20"));
         shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
         outsideTabs();
         declareItems(itemColumns()).buttons(kInsert, kChange, kDelete, 1);
@@ -50,15 +44,15 @@ public:
         button(kChange, S("&Cambiar"));
         button(kDelete, S("&Borrar"));
         shows(kString7, {}, STRING7);
-        declareSelect(kSelect, S("&Seleccionar"));
+        declareSelect(S("?SELECT"), S("&Seleccionar"));
         shows(S("?LOC:COB"), S("@s50"));
         shows(S("?LOC:ASE"), S("@s50"));
         declareStaffNames();
         button(kClose, S("Sa&lir"));
-        button(kHelp, S("A&yuda"));
+        button(S("?HELP"), S("A&yuda"));
         setCancelControl(kClose);
         setProcedure(1, [] {});
-        secure({kFctIdtercero, kInsert, kChange, kDelete, kSelect, kClose, kHelp});
+        secureRows();
     }
 
     using CommitmentItemsBrowse::Run;

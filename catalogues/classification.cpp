@@ -148,7 +148,7 @@ public:
             close(Response::Completed);
         });
 
-        secure({kQclCns, Lower, LowerButton, Upper, UpperButton, kButton2, kCancel});
+        secureRows();
     }
 
 protected:

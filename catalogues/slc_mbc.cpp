@@ -20,11 +20,8 @@ namespace {
 
 const QString kAdvances = QStringLiteral("?BROWSE:1");
 const QString kDetails = QStringLiteral("?LIST");
-const QString kTab1 = QStringLiteral("?TAB1");
-const QString kTab2 = QStringLiteral("?TAB2");
 const QString kSelect = QStringLiteral("?Select");
 const QString kClose = QStringLiteral("?Close");
-const QString kHelp = QStringLiteral("?Help");
 
 // A catalogue row by its code, or a clear buffer when there is none.
 template <class Table, class Key> void lookUpOrClear(Table& table, Key key) {
@@ -47,7 +44,7 @@ class SlcMBCWindow final : public BrowseManager {
 public:
     explicit SlcMBCWindow(const QString& beneficiary)
         : BrowseManager(S("Zort1:SlcMBC"), S("Anticipos")), beneficiary_(beneficiary) {
-        tab(kTab1, S("Movimiento"));
+        tab(QStringLiteral("?TAB1"), S("Movimiento"));
         advances_ = &addList(kAdvances, MBC.def());
         advances_->hiddenColumn(S("CPTBCO"))
             .column(S("N_CHEQUE"), S("Cheque"), S("@s10"))
@@ -80,7 +77,7 @@ public:
         };
         button(kSelect, S("&Seleccionar"));
 
-        tab(kTab2, S("Detalles"));
+        tab(QStringLiteral("?TAB2"), S("Detalles"));
         details_ = &addList(kDetails, MBCD.def());
         details_->column(S("ITEM"), S("Item"), S("@s4"))
             .column(S("CONCEPTO"), S("Concepto"), S("@s16"))
@@ -108,7 +105,7 @@ public:
 
         outsideTabs();
         button(kClose, S("Sa&lir"));
-        button(kHelp, S("A&yuda"));
+        button(QStringLiteral("?Help"), S("A&yuda"));
         setCancelControl(kClose);
         const auto choose = [this](Control&) {
             // An empty list has nothing to hand back: the window stays open.
@@ -117,7 +114,7 @@ public:
         };
         onAccepted(kSelect, choose);
         onDoubleClick(kAdvances, choose);
-        secure({kSelect, kClose, kHelp});
+        secureRows();
     }
 
 protected:

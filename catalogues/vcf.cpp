@@ -294,7 +294,7 @@ public:
         catalogueButtons(*list_, Update, Buttons);
         list_->sortOrder(VCFLLAVE).locator(Class);
         setProcedure(Update, [] { FrmVCFWindow().Run(); });
-        secure({Buttons.select, Buttons.insert, Buttons.change, Buttons.remove, Buttons.close, Buttons.help});
+        secureRows();
     }
 
 protected:

@@ -614,7 +614,7 @@ public:
         setCancelControl(kClose);
         bind(kLocSaldo, LOC.SALDO);
         setProcedure(1, [] {});
-        secure({kInsert, kChange, kDelete, kClose, kHelpB});
+        secureRows();
     }
 
     using BrowseManager::Run;

@@ -61,8 +61,7 @@ const SystemVariable kIndTransaccion{"NDC:Ind_Transaccion", "Manejo de Transacci
 BrwNDC::BrwNDC(const QString& mode) : BrowseManager(S("Zort1:BrwNDC"), S("Notas Financieras")), mode_(mode) {
     buildWindow();
     declareActions();
-    secure({names::LookUp, kYear, kMonth, names::SelectRow, kInsert3, kChange3, kDelete3, kPost, kLineInsert,
-            kLineChange, kLineDelete, kNumber, kThirdParty, names::Close, names::Help});
+    secureRows();
     setProcedure(1, [] { NUBA0::SLCCPCA(); });
     setProcedure(2, [this] { ActualizaNota(); });
     setProcedure(3, [this] { EditaLineas(); });
@@ -164,9 +163,7 @@ void BrwNDC::buildWindow() {
     tab(kTab28, S("Por Tercero"));
     entry(kThirdParty, S("Tercero :"), S("@s21"));
     outsideTabs();
-    button(names::Close, S("&Salir"));
-    button(names::Help, S("Ayuda"));
-    setCancelControl(names::Close);
+    closeAndHelp(S("&Salir"), S("Ayuda"));
 }
 
 void BrwNDC::declareActions() {

@@ -34,23 +34,16 @@ namespace {
 const QString kSheet = S("?CURRENTTAB");
 const QString kNumero = S("?NDC:N_NOTA");
 const QString kDia = S("?NDC:DIA");
-const QString kFechaShown = S("?NDC:FECHA:2");
 const QString kTercero = S("?NDC:IDTERCERO");
-const QString kClaseNota = S("?NDC:CLASENOTA");
 const QString kFactura = S("?NDC:N_FACTURA");
 const QString kFacturaButton = S("?BUTTON8");
 const QString kCuota = S("?NDC:CUOTA");
 const QString kValor = S("?NDC:VALORT");
 const QString kGeneracion = S("?NDC:IND_TASA");
-const QString kCnsFct = S("?NDC:CNSFCT");
 const QString kFecha = S("?NDC:FECHA");
 const QString kCalendario = S("?BUTTON4");
 const QString kTransaccion = S("?NDC:TRANSACCION");
 const QString kTrfDescripcion = S("?TRF:DESCRIPCION");
-const QString kAno = S("?IN:ANO");
-const QString kMes = S("?IN:MES");
-const QString kCancel = S("?CANCEL");
-const QString kHelp = S("?HELP");
 
 enum Procedure { Parties = 1, Templates = 2 };
 
@@ -89,12 +82,12 @@ void FrmNDC::declareWindow() {
     tab(kSheet, S("General"));
     entry(kNumero, S("Nota No. :"), S("@s16"));
     entry(kDia, S("Dia :"), S("@N02"));
-    shows(kFechaShown, S("@d6.b"));
+    shows(S("?NDC:FECHA:2"), S("@d6.b"));
     entry(kTercero, S("Tercero :"), S("@s21"));
     lookUp({kTercero, names::LookUp, Parties, PROLLAVE, [] { PRO().IDTERCERO = NDC().IDTERCERO; },
             [] { NDC().IDTERCERO = PRO().IDTERCERO; }});
     shows(S("?PRO:RAZONSOCIAL"), S("@s30"));
-    choices(kClaseNota, S("Clase de Nota :"), {{S("Debito"), S("D")}, {S("Credito"), S("C")}});
+    choices(S("?NDC:CLASENOTA"), S("Clase de Nota :"), {{S("Debito"), S("D")}, {S("Credito"), S("C")}});
     entry(kFactura, S("Factura :"), S("@s16"));
     button(kFacturaButton, S("..."));
     entry(kCuota, S("Valor Gasto :"), config_.expensePicture);
@@ -103,7 +96,7 @@ void FrmNDC::declareWindow() {
         choices(
             kGeneracion, S("Generación :"),
             {{S("0 - Normal"), S("0")}, {S("1 - Porcentajes"), S("1")}, {S("2 - Valor Definido"), S("2")}});
-    shows(kCnsFct, S("@s40"));
+    shows(S("?NDC:CNSFCT"), S("@s40"));
     entry(kFecha, S("Fecha :"), S("@d6."));
     button(kCalendario, S("..."));
     if (config_.transactionFields) {
@@ -116,17 +109,17 @@ void FrmNDC::declareWindow() {
                 [] { NDC().TRANSACCION = TRF().TRANSACCION; }});
         shows(kTrfDescripcion, S("@s30"));
         area(S("?NDC:OBSERVACIONES"), S("Observaciones :"));
-        bind(shows(kAno, S("@s4")).name, ANO);
-        bind(shows(kMes, S("@s2")).name, MES);
+        bind(shows(S("?IN:ANO"), S("@s4")).name, ANO);
+        bind(shows(S("?IN:MES"), S("@s2")).name, MES);
     }
     outsideTabs();
-    closingButtons({.okText = S("&Aceptar"), .cancelText = S("&Cancelar"), .cancel = kCancel, .help = kHelp});
+    closingButtons(
+        {.okText = S("&Aceptar"), .cancelText = S("&Cancelar"), .cancel = S("?CANCEL"), .help = S("?HELP")});
 
     if (!config_.secured.isEmpty())
         secure(config_.secured);
     else
-        secure({kNumero, kDia, kTercero, names::LookUp, kFactura, kFacturaButton, kCuota, kValor, kFecha,
-                kCalendario, kTransaccion, names::LookUp2, names::Ok, kCancel, kHelp});
+        secureRows();
 }
 
 void FrmNDC::declareHandlers() {

@@ -314,19 +314,7 @@ void FrmNDCHWindow::buildWindow() {
 }
 
 void FrmNDCHWindow::secureControls() {
-    QStringList dims;
-    for (const Placed* p = free() ? kFreeOrder : kBoundOrder; dims.size() < 20; ++p) {
-        const Dimension& dim = kNoteDimensions[static_cast<size_t>(p->d)];
-        dims << S(dim.entry) << S(dim.button);
-    }
-    if (!free())
-        secure(QStringList{kImputacion, names::LookUp2, kFactura, names::LookUp, kValor, kMoneda,
-                           names::LookUp3, kCptoReten, names::LookUp4, kTasa, kBase}
-               << dims << QStringList{names::Ok, names::Cancel, names::Help});
-    else
-        secure(QStringList{kImputacion, names::LookUp2, kValor, kFactura, names::LookUp, kMoneda,
-                           names::LookUp3, kCptoReten, names::LookUp4, kTasa, kBase}
-               << dims << QStringList{kTerceroEntry, names::LookUp5, names::Ok, names::Cancel, names::Help});
+    secureRows();
 }
 
 void FrmNDCHWindow::declareLookUps() {

@@ -31,7 +31,6 @@ const QString kFactura = S("?LOC:FACTURA");
 const QString kRefresh = S("?BUTTON5");
 const QString kSelect = S("?SELECT");
 const QString kClose = S("?CLOSE");
-const QString kHelp = S("?HELP");
 
 QString staffName(const QString& code) {
     FUN().clear();
@@ -105,7 +104,7 @@ public:
         shows(S("?LOC:COB"), S("@s50"), LOC.COB);
         shows(S("?LOC:ASE"), S("@s50"), LOC.ASE);
         button(kClose, S("Sa&lir"));
-        button(kHelp, S("A&yuda"));
+        button(S("?HELP"), S("A&yuda"));
         setCancelControl(kClose);
 
         onPressed(names::Class, [this] { AplicaClase(); });
@@ -127,7 +126,7 @@ public:
             Display();
             return Level::Benign;
         });
-        secure({kTercero, kFactura, kRefresh, kSelect, kClose, kHelp});
+        secureRows();
     }
 
     struct Locals {

@@ -24,7 +24,6 @@ using namespace zort;
 namespace {
 const QString kNumber = S("?NDC:N_NOTA");
 const QString kThirdParty = S("?NDC:IDTERCERO");
-const QString kName = S("?PRO:RAZONSOCIAL");
 const QString kValues = S("Valores");
 } // namespace
 
@@ -136,12 +135,10 @@ SlcNDC::SlcNDC() : NotasPorClase(S("Zort1:SlcNDC"), S("Consultar Notas Financier
         if (!IPF.file().tryFetch(IPFLLAVE)) IPF().clear();
         LOC.SALDONDCH = NDCH().VALOR - NDCH().ACUMPAG;
     };
-    shows(kName, S("@s60"));
+    shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
     orderTabs();
-    button(names::Close, S("&Salir"));
-    button(names::Help, S("Ayuda"));
-    setCancelControl(names::Close);
-    secure({names::SelectRow, kNumber, kThirdParty, names::Close, names::Help});
+    closeAndHelp(S("&Salir"), S("Ayuda"));
+    secureRows();
 }
 
 void SlcNDC::open() {

@@ -70,9 +70,7 @@ SlcNDCapl::SlcNDCapl() : NotasPorClase(S("Zort1:SlcNDCapl"), S("Aplicacion de No
     shows(S("?PRO:RAZONSOCIAL"), S("@s40"));
     button(kChange, S("Aplicar"));
     orderTabs();
-    button(names::Close, S("&Salir"));
-    button(names::Help, S("Ayuda"));
-    setCancelControl(names::Close);
+    closeAndHelp(S("&Salir"), S("Ayuda"));
     setProcedure(1, [this] { FrmNDCapl(); });
     onPressed(kMode, [this] { FiltroAplicacion(); });
     onPressed(kStart, [this] { InicioDirecto(); });
@@ -80,8 +78,7 @@ SlcNDCapl::SlcNDCapl() : NotasPorClase(S("Zort1:SlcNDCapl"), S("Aplicacion de No
     // by the last window that read a note.
     enableWhen(kStart, [this] { return rowChosen(); });
     enableWhen(kChange, [this] { return rowChosen(); });
-    secure({kStart, names::SelectRow, kChange, S("?NDC:N_NOTA"), S("?NDC:IDTERCERO"), names::Close,
-            names::Help});
+    secureRows();
     APL.refillNotes = [this] { notes->resetFromFile(); };
 }
 

@@ -43,7 +43,7 @@ WinActNDC::WinActNDC(const QString& key)
         close(ProcesoActualizacion() ? Response::Completed : Response::Cancelled);
         return Level::Notify;
     });
-    secure({kButton, names::Close});
+    secureRows();
 }
 
 void WinActNDC::open(const QString& key) {

@@ -82,7 +82,7 @@ WinFCT_NDC::WinFCT_NDC()
     window().add(std::move(notes));
     outsideTabs();
     setCancelControl(kExit);
-    secure({kSelect, kExit});
+    secureRows();
 
     onAccepted(kSelect, [this](Control&) { return SeleccionaFactura(); });
     onNewSelection(kInvoices, [this](Control&) {

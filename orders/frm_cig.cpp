@@ -25,13 +25,9 @@ using zort::runtime::Control;
 
 namespace {
 
-const QString kClase = S("?CIG:CLASE");
 const QString kTercero = S("?CIG:IDTERCERO");
-const QString kFecha = S("?CIG:FECHA");
 const QString kCalendario = S("?Button10");
 const QString kTipo = S("?CIG:TIPO");
-const QString kOrden = S("?CIG:N_ORDEN");
-const QString kCbte = S("?CIG:N_CBTE");
 
 const framework::SystemVariable kCaja{"CFcaja:Caja", "Caja de la Sede Central", accounting::Alfanumerica,
                                       "0001"};
@@ -44,12 +40,12 @@ FrmCIG::FrmCIG() : FormManager(S("Zort1:FrmCIG"), S("Registro de Recaudos"), CIG
     setProcedure(1, [] { NUBA1::SLCPRO(); });
     setProcedure(2, [] { NUBA2::BRWTDR(); });
     tab(S("?CURRENTTAB"), S("General"));
-    entry(kClase, S("Clase :"), S("@s1")).tip(S("Clase de Compromiso (Cobro ó Pago)"));
+    entry(S("?CIG:CLASE"), S("Clase :"), S("@s1")).tip(S("Clase de Compromiso (Cobro ó Pago)"));
     entry(kTercero, S("Tercero :"), S("@s20")).tip(S("Código del Tercero"));
     lookUp({kTercero, names::LookUp4, 1, PROLLAVE, [] { PRO().IDTERCERO = CIG().IDTERCERO; },
             [] { CIG().IDTERCERO = PRO().IDTERCERO; }, [this] { CambioTercero(); }});
     shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
-    entry(kFecha, S("De Fecha :"), S("@d6.")).tip(S("Fecha de la Orden"));
+    entry(S("?CIG:FECHA"), S("De Fecha :"), S("@d6.")).tip(S("Fecha de la Orden"));
     button(kCalendario, S("..."));
     entry(kTipo, S("Tipo Recaudo :"), S("@s2"));
     lookUp({kTipo, names::LookUp, 2, TDRLLAVE,
@@ -59,8 +55,8 @@ FrmCIG::FrmCIG() : FormManager(S("Zort1:FrmCIG"), S("Registro de Recaudos"), CIG
             },
             [] { CIG().TIPO = TDR().TIPO; }});
     shows(S("?TDR:DESCRIPCION"), S("@s30"));
-    entry(kOrden, S("Nro de Orden :"), S("@s16"));
-    entry(kCbte, S("Comprobante :"), S("@s16")).tip(S("Número del comprobante de Ingreso"));
+    entry(S("?CIG:N_ORDEN"), S("Nro de Orden :"), S("@s16"));
+    entry(S("?CIG:N_CBTE"), S("Comprobante :"), S("@s16")).tip(S("Número del comprobante de Ingreso"));
     shows(S("?CIG:CAJA"), S("@s4"));
     shows(S("?CIG:TURNO"), S("@s2"));
     shows(S("?CIG:CNSCIG"), S("@s40"));
@@ -74,8 +70,7 @@ FrmCIG::FrmCIG() : FormManager(S("Zort1:FrmCIG"), S("Registro de Recaudos"), CIG
         CIG().FECHA = security::O_CALENDAR(CIG().FECHA);
         Display();
     });
-    secure({kClase, kTercero, names::LookUp4, kFecha, kCalendario, kTipo, names::LookUp, kOrden, kCbte,
-            names::Ok, names::Cancel, names::Help});
+    secureRows();
 }
 
 void FrmCIG::open() {

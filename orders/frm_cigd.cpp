@@ -37,8 +37,6 @@ namespace {
 
 const QString kFactura = S("?CIGD:N_FACTURA");
 const QString kValor = S("?CIGD:VALOR");
-const QString kParcial = S("?GLO:PAGPARCIAL");
-const QString kSaldo = S("?LOC:SALDO");
 const QString kForma = S("?CIGD:FORMAPAGO");
 const QString kGroup1 = S("?GROUP1");
 const QString kBanco = S("?CIGD:BANCO");
@@ -84,8 +82,8 @@ FrmCIGD::FrmCIGD() : FormManager(S("Zort1:FrmCIGD"), kTitle, CIGDLLAVE) {
 
     entry(kFactura, S("Factura :"), S("@s16")).tip(S("Número de la Factura"));
     entry(kValor, S("Valor a Pagar :"), S("@n-15.2")).tip(S("Valor del Item"));
-    check(kParcial, S("Pagos Parciales ?"), S("1"), S("0"), GLO::PAGPARCIAL);
-    shows(kSaldo, S("@n-15.2"), LOC.SALDO);
+    check(S("?GLO:PAGPARCIAL"), S("Pagos Parciales ?"), S("1"), S("0"), GLO::PAGPARCIAL);
+    shows(S("?LOC:SALDO"), S("@n-15.2"), LOC.SALDO);
     entry(kForma, S("Forma de Pago :"), S("@s16")).tip(S("Forma de Pago"));
     shows(S("?FPF:DESCRIPCION"), S("@s30"));
     groupBox(kGroup1, S("Egreso"));
@@ -165,11 +163,7 @@ FrmCIGD::FrmCIGD() : FormManager(S("Zort1:FrmCIGD"), kTitle, CIGDLLAVE) {
         CIGD().F_CHEQUE = security::O_CALENDAR(CIGD().F_CHEQUE);
         Display();
     });
-    secure({kFactura,      names::LookUp,  kValor,        kForma,        names::LookUp4,
-            kBanco,        names::LookUp5, kSucursal,     kCuenta,       kBancoT,
-            kBancoTLookup, kSucursalT,     kCuentaT,      kCheque,       kFCheque,
-            kCalendario,   kPlazo,         kAmortizacion, kCobrador,     names::LookUp2,
-            kVendedor,     names::LookUp3, names::Ok,     names::Cancel, names::Help});
+    secureRows();
 }
 
 void FrmCIGD::open() {

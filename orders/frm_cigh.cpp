@@ -10,16 +10,11 @@
 
 namespace zort1 {
 
-namespace {
-const QString kCighImputacion = S("?CIGH:IMPUTACION");
-} // namespace
-
 using namespace zort;
 
 namespace {
 const QString kCuota = S("?CIGH:N_CUOTA");
 const QString kValor = S("?CIGH:VALOR");
-const QString kSaldo = S("?LOC:SALDO");
 
 QString plain(double v) {
     return format(v, S("@F"));
@@ -29,10 +24,10 @@ QString plain(double v) {
 FrmCIGH::FrmCIGH() : FormManager(S("zort1:FrmCIGH"), S("Registro de Detalles"), CIGHLLAVE) {
     tab(S("?CURRENTTAB"), S("General"));
     shows(S("?CIGD:N_FACTURA"), S("@s16"));
-    entry(kCighImputacion, S("Imputacion"), S("@s16")).tip(S("Concepto de Capital"));
+    entry(S("?CIGH:IMPUTACION"), S("Imputacion"), S("@s16")).tip(S("Concepto de Capital"));
     entry(kCuota, S("Cuota Número :"), S("@n2")).tip(S("Número de la Cuota"));
     entry(kValor, S("Valor  :"), S("@n-15.2")).tip(S("Valor del detalle del Comprobante"));
-    shows(kSaldo, S("@n-15.2"), LOC.SALDO);
+    shows(S("?LOC:SALDO"), S("@n-15.2"), LOC.SALDO);
     outsideTabs();
     closingButtons({});
     setActionTexts(S("Adding dih Record"), S("Changing a dihRecord"), {});
@@ -45,7 +40,7 @@ FrmCIGH::FrmCIGH() : FormManager(S("zort1:FrmCIGH"), S("Registro de Detalles"), 
         window().setFocus(kValor);
         return Level::Notify;
     });
-    secure({kCighImputacion, kCuota, kValor, names::Ok, names::Cancel, names::Help});
+    secureRows();
 }
 
 void FrmCIGH::open() {

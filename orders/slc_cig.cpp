@@ -57,15 +57,13 @@ SlcCIG::SlcCIG() : BrowseManager(S("Zort1:SlcCIG"), S("Consultar Ordenes")) {
     lines->refreshes(*details);
     outsideTabs();
 
-    button(names::Close, S("&Salir"));
-    button(names::Help, S("A&yuda"));
-    setCancelControl(names::Close);
+    closeAndHelp(S("&Salir"), S("A&yuda"));
     onPressed(names::Class, [this] {
         PasoClase();
         orders->resetFromFile();
         Display();
     });
-    secure({names::SelectRow, kNumber, kThirdParty, kType, kDate, names::Close, names::Help});
+    secureRows();
 }
 
 void SlcCIG::open() {

@@ -54,7 +54,6 @@ const QString kItemChange = S("?Change");
 const QString kPost = S("?Button14");
 const QString kDefer = S("?Diferir");
 const QString kThirdParty = S("?FCT:IDTERCERO");
-const QString kSearchKind = S("?LOC:BUSCAR_POR");
 const QString kSearchText = S("?loc:n_factura");
 const QString kCredits = S("?FCT:TOTALCREDITO");
 const QString kDebits = S("?FCT:TOTALDEBITO");
@@ -111,9 +110,7 @@ BrwFCT::BrwFCT(const QString& tipo, RegisterSwitches switches)
     LOC.InTipo = tipo;
     buildWindow();
     declareActions();
-    secure({kPending, kYear, kMonth, names::LookUp, kInsert3, kChange3, kDelete3, kPlan, kAttachments,
-            names::Close, kRefresh, names::Help, kItemDelete, kItemInsert, kItemChange, kPost, kDefer,
-            kThirdParty, kSearchText});
+    secureRows();
     setProcedure(1, [] { NUBA0::SLCCPCA(); });
     setProcedure(2, [this] { FrmFCT_(); });
     setProcedure(3, [this] {
@@ -271,8 +268,8 @@ void BrwFCT::buildWindow() {
     tab(S("?TabTercero"), S("Por Tercero"));
     entry(kThirdParty, S("Tercero :"), S("@s20"));
     tab(S("?TabBuscar"), S("Buscar por"));
-    choices(kSearchKind, S("Buscar Por :"), {{S("Nro Factura"), S("1")}, {S("Razon Social"), S("2")}},
-            LOC.BUSCAR_POR);
+    choices(S("?LOC:BUSCAR_POR"), S("Buscar Por :"),
+            {{S("Nro Factura"), S("1")}, {S("Razon Social"), S("2")}}, LOC.BUSCAR_POR);
     entry(kSearchText, {}, S("@s80"), LOC.N_FACTURA);
     outsideTabs();
     shows(kCredits, S("@n13.2")).prompt = S("Creditos :");

@@ -112,9 +112,7 @@ const QString kPerGrI = S("?FCT:PER_GR_I");
 const QString kI = S("?FCT:I");
 const QString kCuota = S("?FCT:CUOTA");
 const QString kConvenio = S("?FCT:CONVENIO");
-const QString kConvenioLookup = S("?CallLookup:12");
 const QString kCptConvenio = S("?FCT:CPTCONVENIO");
-const QString kCptConvenioLookup = S("?CallLookup:13");
 
 // The update procedures the look-ups open, by number.
 enum Procedure {
@@ -313,11 +311,11 @@ void FrmFCT::declareWindow() {
 
     tab(kTabConvenio, S("Convenio"));
     entry(kConvenio, S("Convenio :"));
-    lookUp({kConvenio, kConvenioLookup, Agreements, CNVLLAVE, [] { CNV().CONVENIO = FCT().CONVENIO; },
+    lookUp({kConvenio, S("?CallLookup:12"), Agreements, CNVLLAVE, [] { CNV().CONVENIO = FCT().CONVENIO; },
             [] { FCT().CONVENIO = CNV().CONVENIO; }});
     shows(S("?CNV:DESCRIPCION"), S("@s30"));
     entry(kCptConvenio, S("Concepto :"));
-    lookUp({kCptConvenio, kCptConvenioLookup, AgreementConcepts, CPTVLLAVE,
+    lookUp({kCptConvenio, S("?CallLookup:13"), AgreementConcepts, CPTVLLAVE,
             [] {
                 CPTV().CONVENIO = FCT().CONVENIO;
                 CPTV().CONCEPTO = FCT().CPTCONVENIO;
@@ -330,22 +328,8 @@ void FrmFCT::declareWindow() {
     bind(shows(S("?LOC:MENSAJE"), S("@s60")).name, LOC.MENSAJE);
     closingButtons({.okText = S("&Aceptar"), .cancelText = S("&Cancelar"), .helpText = S("A&yuda")});
 
-    // The secured controls in the rules' order, each field followed by its look-up or calendar.
-    const QStringList document = {kAno,       kAnoLookup,        kMes,       kNFactura,     kDia,
-                                  kFFactura,  kFFacturaCalendar, kIdTercero, names::LookUp, kCuota2,
-                                  kVrFactura, kDocumentoEq};
-    const QStringList reception =
-        switches_.receptionDate ? QStringList{kFCancelado, kFCanceladoCalendar} : QStringList{};
-    const QStringList terms = {
-        kTipo,           names::LookUp5, kSubtipo,        kSubtipoLookup, kPlazo,         kFVence,
-        kFVenceCalendar, kTransaccion,   names::LookUp2,  kMoneda,        names::LookUp3, kCobrador,
-        kCobradorLookup, kVendedor,      kVendedorLookup, kCiudad,        kCiudadLookup};
-    const QStringList deferral = {kTransDfr,     kTransDfrLookup, kFInicial,         kFInicialCalendar,
-                                  kAmortizacion, kFVigencia,      kFVigenciaCalendar};
-    const QStringList instalments = {kTpAmortiza, names::LookUp4, kPerGrK, kPerI, kPerGrI, kI, kCuota};
-    const QStringList agreement = {kConvenio, kConvenioLookup, kCptConvenio, kCptConvenioLookup};
-    secure(document + reception + terms + deferral + instalments + agreement +
-           QStringList{names::Ok, names::Cancel, names::Help});
+    // The secured controls in the rules' order: each field followed by its look-up or calendar.
+    secureRows();
     QStringList fields = {kAno,       kMes,    kNFactura,  kDia,        kFFactura,
                           kIdTercero, kCuota2, kVrFactura, kDocumentoEq};
     if (switches_.receptionDate) fields << kFCancelado;

@@ -56,7 +56,7 @@ WinActFCT::WinActFCT() : SecuredWindow(S("Zort1:WinActFCT"), S("Actualizar Factu
         ProcesoActualizacion();
         return Level::Notify;
     });
-    secure({kButton, names::Close});
+    secureRows();
 }
 
 void WinActFCT::open() {

@@ -68,7 +68,7 @@ ReportManager::ReportManager(const QString& securityName, const data::TableDef& 
     w.add(runtime::Control::text(kProgressUserString, QStringLiteral("@s60")));
     w.add(runtime::Control::text(QStringLiteral("?Progress:PctText"), QStringLiteral("@s20")));
     w.add(runtime::Control::button(Cancel, QStringLiteral("Cancel")));
-    secure({Cancel});
+    secureRows();
 }
 
 ReportManager::~ReportManager() = default;

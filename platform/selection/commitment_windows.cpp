@@ -45,7 +45,7 @@ public:
             });
         button(kClose, QStringLiteral("&Cerrar"));
         setCancelControl(kClose);
-        secure({kClose});
+        secureRows();
         window().setStatusText(QStringLiteral("Tercero ") + third_);
     }
 

@@ -80,7 +80,7 @@ public:
             callExported(S("ZORT1:SLCFCTCIGD"));
             Display();
         });
-        secure({kCigIdtercero, names::Select, kInvoices, names::Close, names::Help});
+        secureRows();
     }
 
 protected:

@@ -21,10 +21,6 @@
 
 namespace zort1 {
 
-namespace {
-const QString kFctIdtercero = S("?FCT:IDTERCERO");
-} // namespace
-
 using zort::clip;
 
 // The period's posted commitments are read once (MCHLLAVE3) and each commitment met in key order
@@ -94,7 +90,7 @@ public:
             .sortOrder(FCTLLAVE1, 0, names::Tab1)
             .sortOrder(FCTLLAVE, 0, names::Tab2);
         tab(names::Tab1, S("Por Tercero"));
-        entry(kFctIdtercero, S("Tercero :"), S("@s20")).tip(S("Código del Proveedor"));
+        entry(S("?FCT:IDTERCERO"), S("Tercero :"), S("@s20")).tip(S("Código del Proveedor"));
         tab(names::Tab2, S("Por Factura"));
         entry(kFragment, S("Factura :"), S("@s16"), LOC_FACTURA);
         button(kSearch, S("&Buscar"));
@@ -109,9 +105,7 @@ public:
         shows(S("?IPF:DESCRIPCION"), S("@s60"));
         shows(S("?CUE:NOMCUENTA"), S("@s60"));
         declareSelect(names::Select, S("&Seleccionar"));
-        button(names::Close, S("Sa&lir"));
-        button(names::Help, S("A&yuda"));
-        setCancelControl(names::Close);
+        closeAndHelp(S("Sa&lir"), S("A&yuda"));
         onPressed(kRefresh, [this] {
             Update(kFragment);
             condition_ = periodCondition();
@@ -124,7 +118,7 @@ public:
                 S(" AND ") + periodCondition();
             install();
         });
-        secure({kRefresh, kFctIdtercero, kFragment, kSearch, names::Select, names::Close, names::Help});
+        secureRows();
     }
 
 protected:

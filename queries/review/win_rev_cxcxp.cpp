@@ -8,12 +8,7 @@
 namespace zort1 {
 
 namespace {
-const QString kButton2 = S("?Button2");
-} // namespace
 
-namespace {
-
-const QString kKind = S("?GLO:TP_REV");
 const QString kDate = S("?Glo:F_D");
 const QString kCalendar = S("?Button3");
 
@@ -23,16 +18,16 @@ public:
         : ParameterWindow(S("Zort1:WinRevCxCxP"), S("Estado de Cuentas por Cobrar/Pagar"),
                           {S("Revision de Compromisos Financieros"), S("Revision de Cuentas Por Pagar"),
                            S("Revision de Cuentas Por Cobrar")}) {
-        globalChoices(kKind, S("Tipo de Revision :"),
+        globalChoices(S("?GLO:TP_REV"), S("Tipo de Revision :"),
                       {{S("Programadas"), S("Programadas")}, {S("General"), S("General")}}, GLO::TP_REV)
             .tip(S("Tipo de Revision"));
         globalDate(kDate, S("Programadas Al :"), GLO::F_D, kCalendar).tip(S("Fecha Incial"));
-        runButton(kButton2, S("Continuar"), S("ZORT1:REVISARFCT"));
+        runButton(S("?Button2"), S("Continuar"), S("ZORT1:REVISARFCT"));
         closeButton(names::Close, S("Sa&lir"));
         // MuestraFecha: the date belongs to the scheduled review only.
         for (const QString& c : {kDate, kCalendar})
             showWhen(c, programadas);
-        secure({kDate, kCalendar, kButton2, names::Close});
+        secureRows();
     }
 
 protected:

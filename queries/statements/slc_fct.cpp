@@ -15,7 +15,6 @@
 namespace zort1 {
 
 namespace {
-const QString kFctIdtercero = S("?FCT:IDTERCERO");
 
 const QString kFragment = S("?loc:factura");
 const QString kSearch = S("?Button4");
@@ -34,7 +33,7 @@ public:
             .sortOrder(FCTLLAVE1, 0, names::Tab1)
             .sortOrder(FCTLLAVE, 2, names::Tab2, companyAndClass);
         tab(names::Tab1, S("Por Tercero"));
-        entry(kFctIdtercero, S("Tercero :"), S("@s20")).tip(S("Código del Proveedor"));
+        entry(S("?FCT:IDTERCERO"), S("Tercero :"), S("@s20")).tip(S("Código del Proveedor"));
         tab(names::Tab2, S("Por Factura"));
         entry(kFragment, S("Factura :"), S("@s16")).tip(S("Numero de factura"));
         button(kSearch, S("Bu&scar"));
@@ -47,13 +46,11 @@ public:
         shows(S("?LOC:COB"), S("@s50"));
         shows(S("?LOC:ASE"), S("@s50"));
         declareStaffNames();
-        button(names::Close, S("Sa&lir"));
-        button(names::Help, S("A&yuda"));
-        setCancelControl(names::Close);
+        closeAndHelp(S("Sa&lir"), S("A&yuda"));
         bind(kFragment, FACTURA);
         onAccepted(kSearch, [this](Control&) { return search(S("%") + FACTURA + S("%")); });
         onAccepted(kClear, [this](Control&) { return search(S("%")); });
-        secure({kFctIdtercero, kFragment, kSearch, kClear, names::Select, names::Close, names::Help});
+        secureRows();
     }
 
 protected:

@@ -13,7 +13,6 @@
 namespace zort1 {
 
 namespace {
-const QString kFctIdtercero = S("?FCT:IDTERCERO");
 
 class SlcFCTanulaWindow final : public CommitmentItemsBrowse {
 public:
@@ -28,7 +27,7 @@ public:
         declareCommitments(
             daysReplacedBy(commitmentColumnsWithStaff(), {"", "Estado", "@s20", "", Shown::State}));
         tab(S("?TAB1"), S("Por Tercero"));
-        entry(kFctIdtercero, S("Tercero :"), S("@s20")).tip(S("Código del Proveedor"));
+        entry(S("?FCT:IDTERCERO"), S("Tercero :"), S("@s20")).tip(S("Código del Proveedor"));
         outsideTabs();
         shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
         declareItems(daysReplacedBy(itemColumns(), {"MCPCNS", "NroContable", "@s40"}));
@@ -37,10 +36,8 @@ public:
         shows(S("?LOC:COB"), S("@s50"));
         shows(S("?LOC:ASE"), S("@s50"));
         declareStaffNames();
-        button(names::Close, S("Sa&lir"));
-        button(names::Help, S("A&yuda"));
-        setCancelControl(names::Close);
-        secure({kFctIdtercero, names::Select, names::Close, names::Help});
+        closeAndHelp(S("Sa&lir"), S("A&yuda"));
+        secureRows();
     }
 
 protected:

@@ -23,10 +23,6 @@
 namespace zort1 {
 
 namespace {
-const QString kFctIdtercero = S("?FCT:IDTERCERO");
-} // namespace
-
-namespace {
 
 const QString kDescription = S("?TRFI:APLICARA");
 
@@ -40,7 +36,7 @@ public:
         declareTopLine();
         declareCommitments(commitmentColumnsWithStaff());
         tab(S("?TAB1"), S("Por Tercero"));
-        entry(kFctIdtercero, S("Tercero :"), S("@s20")).tip(S("Código del Proveedor"));
+        entry(S("?FCT:IDTERCERO"), S("Tercero :"), S("@s20")).tip(S("Código del Proveedor"));
         outsideTabs();
         shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
         // The review's item columns without the amount paid, which the row carries unseen.
@@ -70,10 +66,8 @@ public:
         shows(S("?LOC:COB"), S("@s50"));
         shows(S("?LOC:ASE"), S("@s50"));
         declareStaffNames();
-        button(names::Close, S("Sa&lir"));
-        button(names::Help, S("A&yuda"));
-        setCancelControl(names::Close);
-        secure({kFctIdtercero, names::Close, names::Help});
+        closeAndHelp(S("Sa&lir"), S("A&yuda"));
+        secureRows();
     }
 
 protected:

@@ -10,14 +10,6 @@
 namespace zort1 {
 
 namespace {
-const QString kGloDesde = S("?glo:desde");
-const QString kButton4 = S("?Button4");
-const QString kGloHasta = S("?glo:hasta");
-const QString kButton5 = S("?Button5");
-const QString kButton2 = S("?Button2");
-} // namespace
-
-namespace {
 
 const QString kDate = S("?Glo:F_D");
 const QString kCalendar = S("?Button3");
@@ -36,13 +28,13 @@ public:
                       {{S("Programadas"), S("Programadas")}, {S("General"), S("General")}}, GLO::TP_REV)
             .tip(S("Tipo de Revision"));
         globalDate(kDate, S("Programadas Al :"), GLO::F_D, kCalendar).tip(S("Fecha Incial"));
-        rangeRows(S("?GLO:SELEC"), kGloDesde, kButton4, kGloHasta, kButton5);
-        runButton(kButton2, S("Continuar"), v.query);
+        rangeRows(S("?GLO:SELEC"), S("?glo:desde"), S("?Button4"), S("?glo:hasta"), S("?Button5"));
+        runButton(S("?Button2"), S("Continuar"), v.query);
         closeButton(names::Close, S("Sa&lir"));
         // MuestraFecha: the date belongs to the scheduled statement only.
         for (const QString& c : {kDate, kCalendar})
             showWhen(c, programadas);
-        secure({kDate, kCalendar, kGloDesde, kButton4, kGloHasta, kButton5, kButton2, names::Close});
+        secureRows();
     }
 
 protected:
