@@ -89,10 +89,10 @@ SlcFCTPag::SlcFCTPag() : BrowseManager(S("Zort1:SlcFCTPag"), S("Compromisos Fina
         .hiddenColumn(S("CNSFCT"));
     items->sortOrder(FCTILLAVE, 1, {}, [] { return QVariantList{FCT().CNSFCT.str()}; });
     items->prepareRow = [this] {
-        IPF().clear();
-        IPF().COMPANIA = GLO::CIAUSR.clip();
-        IPF().IMPUTACION = FCTI().IMPUTACION.clip();
-        if (!IPF.file().tryFetch(IPFLLAVE)) IPF().clear();
+        fetchOrBlank(IPFLLAVE, [&] {
+            IPF().COMPANIA = GLO::CIAUSR.clip();
+            IPF().IMPUTACION = FCTI().IMPUTACION.clip();
+        });
         LOC.SALDOPPC = FCTI().VR_TOTAL - FCTI().ACUM_PAG;
     };
     commitments->refreshes(*items);

@@ -211,9 +211,7 @@ void WinChgCIG::Retenciones() {
         runtime::Message(S("Marque la Factura a la cual Desea Aplicar la Retención"), S("Retenciones"));
         return;
     }
-    FCT().clear();
-    FCT().CNSFCT = QuFCT1().CNSFCT.str();
-    if (!FCT.file().tryFetch(FCTLLAVE0)) FCT().clear();
+    fetchOrBlank(FCTLLAVE0, [&] { FCT().CNSFCT = QuFCT1().CNSFCT.str(); });
     GFCTQueue none{true, {}};
     callWithinModule(S("ZORT1:BRWFCTIRET"), none);
 }

@@ -540,9 +540,7 @@ void WinTagFCT2::Retenciones() {
         return;
     }
     const QUFCT1Row r = QUFCT1();
-    FCT().clear();
-    FCT().CNSFCT = r.CNSFCT.str();
-    if (!FCT.file().tryFetch(FCTLLAVE0)) FCT().clear();
+    fetchOrBlank(FCTLLAVE0, [&] { FCT().CNSFCT = r.CNSFCT.str(); });
     GFCTQueue one{
         true, {{r.CNSFCT.str(), r.N_FACTURA.str(), r.F_FACTURA, r.F_VENCE, r.VALOR, r.ACUM_PAG, r.SALDO}}};
     callWithinModule(S("ZORT1:BRWFCTIRET"), one);

@@ -244,10 +244,10 @@ BrowseList& CommitmentItemsBrowse::declareItems(const std::vector<ItemsColumn>& 
         .sortOrder(FCTILLAVE, 1, {}, [] { return QVariantList{FCT().CNSFCT.str()}; })
         .locator(names::List, BrowseList::LocatorKind::Step);
     items_->prepareRow = [this] {
-        IPF().clear();
-        IPF().COMPANIA = GLO::CIAUSR.str();
-        IPF().IMPUTACION = FCTI().IMPUTACION.str();
-        if (!IPF.file().tryFetch(IPFLLAVE)) IPF().clear();
+        fetchOrBlank(IPFLLAVE, [&] {
+            IPF().COMPANIA = GLO::CIAUSR.str();
+            IPF().IMPUTACION = FCTI().IMPUTACION.str();
+        });
         LOC.SALDOPPC = FCTI().VR_TOTAL - FCTI().ACUM_PAG;
         zort::framework::dueDays(FCTI().F_P_C, GLO::F_D, LOC.PPCDIAS_A, LOC.PPCDIAS_D);
     };

@@ -82,9 +82,7 @@ QString amount(double v) {
 }
 
 void fetchConcept(const QString& code) {
-    RET().clear();
-    RET().CONCEPTO = code;
-    if (!RET.file().tryFetch(RETLLAVE)) RET().clear();
+    fetchOrBlank(RETLLAVE, [&] { RET().CONCEPTO = code; });
 }
 
 // The dimension machinery with this form's differences: the tab hidden rather than disabled, no
@@ -351,14 +349,14 @@ protected:
 
     void BeforeAsk() override {
         fetchConcept(FCTI().CPTORETEN.str());
-        TRF().clear();
-        TRF().COMPANIA = GLO::CIAUSR.str();
-        TRF().TRANSACCION = FCT().TRANSACCION.str();
-        if (!TRF.file().tryFetch(TRFLLAVE)) TRF().clear();
-        IPF().clear();
-        IPF().COMPANIA = GLO::CIAUSR.str();
-        IPF().IMPUTACION = FCTI().IMPUTACION.str();
-        if (!IPF.file().tryFetch(IPFLLAVE)) IPF().clear();
+        fetchOrBlank(TRFLLAVE, [&] {
+            TRF().COMPANIA = GLO::CIAUSR.str();
+            TRF().TRANSACCION = FCT().TRANSACCION.str();
+        });
+        fetchOrBlank(IPFLLAVE, [&] {
+            IPF().COMPANIA = GLO::CIAUSR.str();
+            IPF().IMPUTACION = FCTI().IMPUTACION.str();
+        });
         IPF().COMPANIA = GLO::CIAUSR.str();
         Referencias.CargaReferencias();
         HabilitaRetencion();
@@ -592,10 +590,10 @@ public:
             return true;
         };
         lines_->prepareRow = [this] {
-            IPF().clear();
-            IPF().COMPANIA = GLO::CIAUSR.str();
-            IPF().IMPUTACION = FCTI().IMPUTACION.str();
-            if (!IPF.file().tryFetch(IPFLLAVE)) IPF().clear();
+            fetchOrBlank(IPFLLAVE, [&] {
+                IPF().COMPANIA = GLO::CIAUSR.str();
+                IPF().IMPUTACION = FCTI().IMPUTACION.str();
+            });
             fetchConcept(FCTI().CPTORETEN.str());
             LOC.SALDOPPC = FCTI().VR_TOTAL - FCTI().ACUM_PAG;
         };

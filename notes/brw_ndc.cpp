@@ -147,10 +147,10 @@ void BrwNDC::buildWindow() {
         .sortOrder(NDCHLLAVE, 1, {}, [] { return QVariantList{NDC().NDCCNS.str()}; })
         .buttons(kLineInsert, kLineChange, kLineDelete, 3);
     lines->prepareRow = [this] {
-        IPF().clear();
-        IPF().COMPANIA = GLO::CIAUSR;
-        IPF().IMPUTACION = NDCH().IMPUTACION;
-        if (!IPF.file().tryFetch(IPFLLAVE)) IPF().clear();
+        fetchOrBlank(IPFLLAVE, [&] {
+            IPF().COMPANIA = GLO::CIAUSR;
+            IPF().IMPUTACION = NDCH().IMPUTACION;
+        });
         LOC.SALDONDCH = NDCH().VALOR - NDCH().ACUMPAG;
     };
     notes->refreshes(*lines);

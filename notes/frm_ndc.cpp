@@ -200,11 +200,11 @@ void FrmNDC::CamposPorAplicacion() {
     window().setRequired(kCuota, false);
     window().setRequired(kDia, false);
     if (!installationOne()) return;
-    CPC().clear();
-    CPC().COMPANIA = NDC().COMPANIA;
-    CPC().ANO = clip(config_.year);
-    CPC().MES = clip(config_.month);
-    if (!CPC.file().tryFetch(CPCLLAVE)) CPC().clear();
+    fetchOrBlank(CPCLLAVE, [&] {
+        CPC().COMPANIA = NDC().COMPANIA;
+        CPC().ANO = clip(config_.year);
+        CPC().MES = clip(config_.month);
+    });
     LOC.FechaIni = CPC().FECHAINI;
     LOC.FechaFin = CPC().FECHAFIN;
     for (const QString& c : {kCuota, kDia})

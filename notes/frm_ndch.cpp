@@ -139,9 +139,7 @@ bool followsInstalment() {
 }
 
 void readConcept() {
-    RET().clear();
-    RET().CONCEPTO = clip(NDCH().CPTORETEN.str());
-    if (!RET.file().tryFetch(RETLLAVE)) RET().clear();
+    fetchOrBlank(RETLLAVE, [&] { RET().CONCEPTO = clip(NDCH().CPTORETEN.str()); });
 }
 
 QString amount(double v, const char* picture) {
@@ -436,9 +434,7 @@ void FrmNDCHWindow::PrimeFields() {
         tell(Tell::Stop, S("La Nota no Admite Mas Lineas"));
     NDCH().IND_FCT = "0";
     NDCH().INV_POLCONTABLE = "1";
-    VCF().clear();
-    VCF().CLASE = clip(GLO::CLASE_NOM.str());
-    if (!VCF.file().tryFetch(VCFLLAVE)) VCF().clear();
+    fetchOrBlank(VCFLLAVE, [&] { VCF().CLASE = clip(GLO::CLASE_NOM.str()); });
     NDCH().MONEDA = VCF().MONEDA.str();
 }
 
@@ -453,10 +449,10 @@ int FrmNDCHWindow::SetUp() {
 }
 
 void FrmNDCHWindow::leeImputacion(const QString& company) {
-    IPF().clear();
-    IPF().COMPANIA = clip(company);
-    IPF().IMPUTACION = clip(NDCH().IMPUTACION.str());
-    if (!IPF.file().tryFetch(IPFLLAVE)) IPF().clear();
+    fetchOrBlank(IPFLLAVE, [&] {
+        IPF().COMPANIA = clip(company);
+        IPF().IMPUTACION = clip(NDCH().IMPUTACION.str());
+    });
 }
 
 void FrmNDCHWindow::BeforeAsk() {
@@ -737,10 +733,10 @@ void FrmNDCHWindow::AvisosRetenedor() {
 
 void FrmNDCHWindow::ValidaCuentaDetalle() {
     LOC.Detalle = 0;
-    CUE().clear();
-    CUE().COMPANIA = GLO::CIAUSR.str();
-    CUE().CUENTA = NDCH().IMPUTACION.str();
-    if (!CUE.file().tryFetch(CUELLAVE)) CUE().clear();
+    fetchOrBlank(CUELLAVE, [&] {
+        CUE().COMPANIA = GLO::CIAUSR.str();
+        CUE().CUENTA = NDCH().IMPUTACION.str();
+    });
     if (!isAnyCase(CUE().TIPOCUENTA.str(), "DETALLE")) LOC.Detalle = 1;
 }
 
@@ -847,12 +843,12 @@ int FrmNDCHWindow::TakeCompleted() {
     }
     acceptingAll_ = false;
     const auto commitmentKey = [] {
-        FCT().clear();
-        FCT().COMPANIA = GLO::CIAUSR.str();
-        FCT().CLASE = GLO::CLASE.str();
-        FCT().IDTERCERO = NDC().IDTERCERO.str();
-        FCT().N_FACTURA = NDCH().N_FACTURA.str();
-        if (!FCT.file().tryFetch(FCTLLAVE)) FCT().clear();
+        fetchOrBlank(FCTLLAVE, [&] {
+            FCT().COMPANIA = GLO::CIAUSR.str();
+            FCT().CLASE = GLO::CLASE.str();
+            FCT().IDTERCERO = NDC().IDTERCERO.str();
+            FCT().N_FACTURA = NDCH().N_FACTURA.str();
+        });
         NDCH().CNSFCT = FCT().CNSFCT.str();
     };
     if (!free()) {

@@ -58,12 +58,8 @@ void NotaPlan::GeneraLineasPlan() {
     LOC.LINEASPLAN = 1;
     plan::sendScratch(S("DELETE FROM NDCH WHERE NDCH.NDCCNS = ") + FNSQLFMT(LOC.NDCCNSANT.clip()));
 
-    VCF().clear();
-    VCF().CLASE = NDC().CLASE.str();
-    if (!VCF.file().tryFetch(VCFLLAVE)) VCF().clear();
-    FCT().clear();
-    FCT().CNSFCT = NDC().CNSFCT.str();
-    if (!FCT.file().tryFetch(FCTLLAVE0)) FCT().clear();
+    fetchOrBlank(VCFLLAVE, [&] { VCF().CLASE = NDC().CLASE.str(); });
+    fetchOrBlank(FCTLLAVE0, [&] { FCT().CNSFCT = NDC().CNSFCT.str(); });
     const double divisor = FCT().CUOTA;
 
     std::vector<NDCHRecord> made;

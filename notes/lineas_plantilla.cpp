@@ -67,9 +67,7 @@ double rounded4(double v) {
 }
 
 void readConcept() {
-    RET().clear();
-    RET().CONCEPTO = IPF().CPTORETEN;
-    if (!RET.file().tryFetch(RETLLAVE)) RET().clear();
+    fetchOrBlank(RETLLAVE, [&] { RET().CONCEPTO = IPF().CPTORETEN; });
 }
 
 } // namespace
@@ -95,9 +93,7 @@ void LineasPlantilla::RegeneraLineasPlantilla() {
 }
 
 void LineasPlantilla::GeneraLineasPlantilla() {
-    VCF().clear();
-    VCF().CLASE = NDC().CLASE.clip();
-    if (!VCF.file().tryFetch(VCFLLAVE)) VCF().clear();
+    fetchOrBlank(VCFLLAVE, [&] { VCF().CLASE = NDC().CLASE.clip(); });
     Rechazo = 0;
     shared_.MaxCuota = 0;
     QCOSTO.clear();

@@ -33,9 +33,7 @@ const QString kSelect = S("?SELECT");
 const QString kClose = S("?CLOSE");
 
 QString staffName(const QString& code) {
-    FUN().clear();
-    FUN().FUNCIONARIO = code;
-    if (!FUN.file().tryFetch(FUNLLAVE)) FUN().clear();
+    fetchOrBlank(FUNLLAVE, [&] { FUN().FUNCIONARIO = code; });
     return clip(FUN().NOMBRE.str()) + S(" ") + clip(FUN().APELLIDO.str());
 }
 
@@ -193,10 +191,10 @@ private:
     }
 
     void PreparaItem() {
-        IPF().clear();
-        IPF().COMPANIA = GLO::CIAUSR.str();
-        IPF().IMPUTACION = FCTI().IMPUTACION.str();
-        if (!IPF.file().tryFetch(IPFLLAVE)) IPF().clear();
+        fetchOrBlank(IPFLLAVE, [&] {
+            IPF().COMPANIA = GLO::CIAUSR.str();
+            IPF().IMPUTACION = FCTI().IMPUTACION.str();
+        });
         LOC.SALDOPPC = FCTI().VR_TOTAL - FCTI().ACUM_PAG;
         zort::framework::dueDays(FCTI().F_P_C, GLO::F_D, LOC.PPCDIAS_A, LOC.PPCDIAS_D);
     }

@@ -129,10 +129,10 @@ SlcNDC::SlcNDC() : NotasPorClase(S("Zort1:SlcNDC"), S("Consultar Notas Financier
         .hiddenColumn(S("CNSFCT"));
     lines->prepareRow = [this] {
         // A missing imputation shows no description rather than the last one read.
-        IPF().clear();
-        IPF().COMPANIA = GLO::CIAUSR.clip();
-        IPF().IMPUTACION = NDCH().IMPUTACION.clip();
-        if (!IPF.file().tryFetch(IPFLLAVE)) IPF().clear();
+        fetchOrBlank(IPFLLAVE, [&] {
+            IPF().COMPANIA = GLO::CIAUSR.clip();
+            IPF().IMPUTACION = NDCH().IMPUTACION.clip();
+        });
         LOC.SALDONDCH = NDCH().VALOR - NDCH().ACUMPAG;
     };
     shows(S("?PRO:RAZONSOCIAL"), S("@s60"));

@@ -42,6 +42,7 @@ namespace zort::plan {
 
 using namespace zort::tables;
 using zort::accounting::FNSQLFMT;
+using zort1::fetchOrBlank;
 using zort1::inform;
 using zort1::installationOne;
 using zort1::is;
@@ -123,10 +124,10 @@ bool groupIs(const char* g) {
 }
 
 void fetchImputation() {
-    IPF().clear();
-    IPF().COMPANIA = clip(GLO::CIAUSR.str());
-    IPF().IMPUTACION = clip(FCTI().IMPUTACION.str());
-    if (!IPF.file().tryFetch(IPFLLAVE)) IPF().clear();
+    fetchOrBlank(IPFLLAVE, [&] {
+        IPF().COMPANIA = clip(GLO::CIAUSR.str());
+        IPF().IMPUTACION = clip(FCTI().IMPUTACION.str());
+    });
 }
 
 } // namespace
@@ -427,10 +428,10 @@ void FrmFCTIcWindow::LeeVariables() {
 }
 
 void FrmFCTIcWindow::BeforeAsk() {
-    TRF().clear();
-    TRF().COMPANIA = GLO::CIAUSR.str();
-    TRF().TRANSACCION = FCT().TRANSACCION.str();
-    if (!TRF.file().tryFetch(TRFLLAVE)) TRF().clear();
+    fetchOrBlank(TRFLLAVE, [&] {
+        TRF().COMPANIA = GLO::CIAUSR.str();
+        TRF().TRANSACCION = FCT().TRANSACCION.str();
+    });
     LOC.PendienteAnticipo = 0;
     IPF().COMPANIA = GLO::CIAUSR.str();
     IPF().IMPUTACION = FCTI().IMPUTACION.str();
@@ -768,10 +769,10 @@ void FrmFCTIcWindow::ChequeaConvenio() {
         FCTI().CONVENIO = FCT().CONVENIO.str();
         FCTI().CPTCONVENIO = FCT().CPTCONVENIO.str();
     }
-    CUE().clear();
-    CUE().COMPANIA = FCT().COMPANIA.str();
-    CUE().CUENTA = FCTI().IMPUTACION.str();
-    if (!CUE.file().tryFetch(CUELLAVE)) CUE().clear();
+    fetchOrBlank(CUELLAVE, [&] {
+        CUE().COMPANIA = FCT().COMPANIA.str();
+        CUE().CUENTA = FCTI().IMPUTACION.str();
+    });
     if (is(CUE().TIPO.str(), "R")) LimpiaConvenio();
 }
 
@@ -807,10 +808,10 @@ void FrmFCTIcWindow::RefrescaNaturaleza() {
 }
 
 bool FrmFCTIcWindow::ValidaCuentaDetalle() {
-    CUE().clear();
-    CUE().COMPANIA = GLO::CIAUSR.str();
-    CUE().CUENTA = FCTI().IMPUTACION.str();
-    if (!CUE.file().tryFetch(CUELLAVE)) CUE().clear();
+    fetchOrBlank(CUELLAVE, [&] {
+        CUE().COMPANIA = GLO::CIAUSR.str();
+        CUE().CUENTA = FCTI().IMPUTACION.str();
+    });
     return isAnyCase(CUE().TIPOCUENTA.str(), "DETALLE");
 }
 
@@ -944,9 +945,7 @@ bool retainerRefuses(const QString& kind, QString& text) {
 namespace {
 
 void fetchConcept() {
-    RET().clear();
-    RET().CONCEPTO = clip(FCTI().CPTORETEN.str());
-    if (!RET.file().tryFetch(RETLLAVE)) RET().clear();
+    fetchOrBlank(RETLLAVE, [&] { RET().CONCEPTO = clip(FCTI().CPTORETEN.str()); });
 }
 
 } // namespace

@@ -19,6 +19,7 @@ using namespace zort::framework;
 using namespace zort::tables;
 using runtime::Control;
 using zort::accounting::FNSQLFMT;
+using zort1::fetchOrBlank;
 using zort1::S;
 
 namespace {
@@ -67,10 +68,10 @@ public:
             .sortOrder(TRFILLAVE);
         // The imputation of each row, as the view's join gives it.
         list_->prepareRow = [] {
-            IPF().clear();
-            IPF().COMPANIA = TRFI().COMPANIA;
-            IPF().IMPUTACION = TRFI().IMPUTACION;
-            if (!IPF.file().tryFetch(IPFLLAVE)) IPF().clear();
+            fetchOrBlank(IPFLLAVE, [&] {
+                IPF().COMPANIA = TRFI().COMPANIA;
+                IPF().IMPUTACION = TRFI().IMPUTACION;
+            });
         };
         tab(S("?CURRENTTAB"), S("Por Imputacion"));
         button(kSelect, S("&Seleccionar"));

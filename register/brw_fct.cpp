@@ -249,10 +249,10 @@ void BrwFCT::buildWindow() {
         return installationOne() ? FCTI().CNSCIG.isBlank() : FCTI().MCPCNS.isBlank();
     };
     items->prepareRow = [this] {
-        IPF().clear();
-        IPF().COMPANIA = GLO::CIAUSR;
-        IPF().IMPUTACION = FCTI().IMPUTACION;
-        if (!IPF.file().tryFetch(IPFLLAVE)) IPF().clear();
+        fetchOrBlank(IPFLLAVE, [&] {
+            IPF().COMPANIA = GLO::CIAUSR;
+            IPF().IMPUTACION = FCTI().IMPUTACION;
+        });
         LOC.SALDOPPC = FCTI().VR_TOTAL - FCTI().ACUM_PAG;
     };
     commitments->refreshes(*items);
@@ -475,9 +475,7 @@ void BrwFCT::ArmaFiltro() {
     if (!one || LOC.Auto_Fecha == 1) LOC.CLASE_FILTRO = GLO::CLASE.str();
 
     // The class parameters; the form opened from here reads them from this buffer too.
-    VCF().clear();
-    VCF().CLASE = LOC.CLASE_FILTRO.clip().toUpper();
-    if (!VCF.file().tryFetch(VCFLLAVE)) VCF().clear();
+    fetchOrBlank(VCFLLAVE, [&] { VCF().CLASE = LOC.CLASE_FILTRO.clip().toUpper(); });
     const QString d = VCF().DESFCT.clip().toUpper();
 
     const QString c = FNSQLFMT(GLO::CIAUSR.str());
@@ -641,9 +639,7 @@ int BrwFCT::TakeWindowEvent() {
 }
 
 void BrwFCT::reread(const QString& cns) {
-    FCT().clear();
-    FCT().CNSFCT = cns;
-    if (!FCT.file().tryFetch(FCTLLAVE0)) FCT().clear();
+    fetchOrBlank(FCTLLAVE0, [&] { FCT().CNSFCT = cns; });
 }
 
 void BrwFCT::tellNewValue(double typed) {
@@ -665,9 +661,7 @@ void BrwFCT::deferralDates() {
                          S("Revise"), runtime::Icon::Question, runtime::Button::OK);
         return;
     }
-    DFR().clear();
-    DFR().CNSDFR = LOC.CNSFCT_NUEVO.str();
-    if (!DFR.file().tryFetch(DFRLLAVE0)) DFR().clear();
+    fetchOrBlank(DFRLLAVE0, [&] { DFR().CNSDFR = LOC.CNSFCT_NUEVO.str(); });
 }
 
 int BrwFCT::Run(int number, int request) {

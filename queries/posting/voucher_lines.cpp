@@ -14,18 +14,18 @@ namespace zort1 {
 
 void LeeLineaContable() {
     const QString company = GLO::CIAUSR.clip();
-    CUE().clear();
-    CUE().COMPANIA = company;
-    CUE().CUENTA = MCH().CUENTA.str();
-    if (!CUE.file().tryFetch(CUELLAVE)) CUE().clear();
-    MCP().clear();
-    MCP().COMPANIA = company;
-    MCP().MCPCNS = MCH().MCPCNS.str();
-    if (!MCP.file().tryFetch(MCPLLAVE)) MCP().clear();
-    CBT().clear();
-    CBT().COMPANIA = company;
-    CBT().COMPROBANTE = MCH().COMPROBANTE.str();
-    if (!CBT.file().tryFetch(CBTLLAVE)) CBT().clear();
+    fetchOrBlank(CUELLAVE, [&] {
+        CUE().COMPANIA = company;
+        CUE().CUENTA = MCH().CUENTA.str();
+    });
+    fetchOrBlank(MCPLLAVE, [&] {
+        MCP().COMPANIA = company;
+        MCP().MCPCNS = MCH().MCPCNS.str();
+    });
+    fetchOrBlank(CBTLLAVE, [&] {
+        CBT().COMPANIA = company;
+        CBT().COMPROBANTE = MCH().COMPROBANTE.str();
+    });
 }
 
 void declareVoucherLines(zort::framework::BrowseList& list, bool nameColumn, const QString& typeHeader,

@@ -275,10 +275,10 @@ private:
         const QString type = k == Kind::Commitments ? VCF().COMPROBANTE.str()
                              : k == Kind::Orders    ? VCF().COMROBANTEEI.str()
                                                     : VCF().COMROBANTENT.str();
-        CBT().clear();
-        CBT().COMPANIA = GLO::CIAUSR.str();
-        CBT().COMPROBANTE = type;
-        if (!CBT.file().tryFetch(CBTLLAVE)) CBT().clear();
+        fetchOrBlank(CBTLLAVE, [&] {
+            CBT().COMPANIA = GLO::CIAUSR.str();
+            CBT().COMPROBANTE = type;
+        });
         GLO::COMPROBANTE = type;
         if (!GLO::COMPROBANTE.isBlank()) return true;
         zort::runtime::Message(S("Indique Comprobante en Parametros"), S("Revise"),

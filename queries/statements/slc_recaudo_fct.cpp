@@ -131,10 +131,10 @@ private:
                 settlements_.push_back({share.CNSCIG.str(), share.CNSFCT.str(), {}, share.VALOR});
         }
         for (Settlement& s : settlements_) {
-            CIG().clear();
-            CIG().COMPANIA = GLO::CIAUSR.str();
-            CIG().CNSCIG = s.CNSCIG;
-            if (!CIG.file().tryFetch(CIGLLAVE0)) CIG().clear();
+            fetchOrBlank(CIGLLAVE0, [&] {
+                CIG().COMPANIA = GLO::CIAUSR.str();
+                CIG().CNSCIG = s.CNSCIG;
+            });
             s.N_CBTE = CIG().N_CBTE.clip();
         }
     }
