@@ -1,10 +1,11 @@
-// Menus built from the menu table; an item runs its procedure modally, or a register beside the
-// menu on a thread of its own.
+// Menus built from the menu table; an item runs its procedure modally over the menu, or a register
+// beside the menu on a thread of its own.
 #include "host/main_window.h"
 
 #include "host/menus.h"
 #include "platform/data/context.h"
 #include "platform/data/globals.h"
+#include "platform/runtime/driver.h"
 
 #include <QHash>
 #include <QLabel>
@@ -28,8 +29,10 @@ MainWindow::MainWindow(const QString& where, const std::vector<MenuEntry>& entri
         QAction* a = current->addAction(e.caption);
         a->setObjectName(e.procedure);
         connect(a, &QAction::triggered, this, [e, host] {
-            data::ContextScope mine(*host);
-            openEntry(e);
+            runtime::driver().runFromMenu([e, host] {
+                data::ContextScope mine(*host);
+                openEntry(e);
+            });
         });
     }
     file->addAction(QStringLiteral("&Salir"), this, &QWidget::close);

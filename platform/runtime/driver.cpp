@@ -45,6 +45,10 @@ void Driver::openModeless(Window&, WindowEvents&) {}
 void Driver::redraw(Window&) {}
 void Driver::closeModeless(Window&) {}
 
+void Driver::runFromMenu(std::function<void()> work) {
+    work();
+}
+
 void Driver::startOwnThread(const QString&, std::function<void()> work) {
     std::thread own(std::move(work));
     own.join();

@@ -1,6 +1,7 @@
 // The host program: the demo database made on first start and reused after, the sign-in, every
 // failure of the start shown to the person, and a menu that opens a catalogue window with the real
 // widgets.
+#include "authorisation/exports.h"
 #include "catalogues/exports.h"
 #include "frame/exports.h"
 #include "frame/globals.h"
@@ -31,6 +32,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSet>
@@ -41,8 +43,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <set>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -102,12 +106,20 @@ protected:
     int boxes = 0;
 };
 
-// Runs the application's events until `flag` is set (a window opened beside the menu runs in
-// them), for twenty seconds at most.
-void runEventsUntil(const bool& flag) {
+// Runs the application's events until `done` holds (a procedure chosen from the menu runs in
+// them, on a fiber of its own), for twenty seconds at most.
+void runEventsUntil(const std::function<bool()>& done) {
     QDeadlineTimer deadline(20000);
-    while (!flag && !deadline.hasExpired())
+    while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+void runEventsUntil(const bool& flag) {
+    runEventsUntil([&flag] { return flag; });
+}
+// Until every window the driver shows is closed and its procedure has gone on past it.
+void runEventsUntilClosed(const runtime::QtDriver& driver) {
+    runEventsUntil([&driver] { return driver.currentDialog() == nullptr; });
+    QCoreApplication::processEvents();
 }
 
 TEST_F(Host, TheFirstStartMakesTheDemoDatabaseAndTheNextOneReusesIt) {
@@ -360,6 +372,7 @@ TEST_F(Host, MenusOpenTheirWindowsWithTheRealWidgets) {
         action->trigger();
         // A register opens beside the menu once the menu's event is over: the loop runs it.
         runEventsUntil(looked);
+        runEventsUntilClosed(driver);
         EXPECT_EQ(shownTitle, QString::fromLatin1(c.title)) << c.procedure;
         EXPECT_TRUE(saved) << c.procedure;
         if (c.posted) {
@@ -417,7 +430,7 @@ TEST_F(Host, TheMenuStaysUsableWhileARegisterIsOpen) {
     });
     window.actionFor(QStringLiteral("ZORT1:BRWFCT:P"))->trigger();
     runEventsUntil(done);
-    QCoreApplication::processEvents();
+    runEventsUntilClosed(driver);
     ASSERT_TRUE(done);
     EXPECT_NE(payables, nullptr);
     EXPECT_FALSE(blocked);
@@ -427,6 +440,70 @@ TEST_F(Host, TheMenuStaysUsableWhileARegisterIsOpen) {
     EXPECT_EQ(&data::ctx(), hostContext);
     EXPECT_EQ(shown("Compromisos de Cuentas Por Pagar"), nullptr);
     EXPECT_EQ(shown("Compromisos de Cuentas Por Cobrar"), nullptr);
+    EXPECT_EQ(driver.currentDialog(), nullptr);
+}
+
+// Two registers beside the menu and the marking window from it, open at once: whichever the
+// person closes, its procedure goes past it at once (its window is gone), the others still open.
+TEST_F(Host, TwoRegistersAndTheMarkingWindowCloseInAnyOrderEachAtOnce) {
+    start();
+    QString error;
+    ASSERT_TRUE(host::signIn(QStringLiteral("ADMIN"), &error)) << error.toStdString();
+    zort1::registerCatalogueExports();
+    zort1::registerRegisterExports();
+    zort1::registerAuthorisationExports();
+    runtime::QtDriver driver;
+    runtime::ScopedDriver use(driver);
+    host::MainWindow window(QStringLiteral("prueba"));
+    window.show();
+    const char* const procedures[] = {"ZORT1:BRWFCT:P", "ZORT1:BRWFCT:C", "ZORT1:WINTAGCRUZAR:P"};
+    struct Case {
+        const char* name;
+        int order[3]; // which of them closes first, second, third
+    } const cases[] = {
+        {"the marking window first", {2, 0, 1}},
+        {"the first register first", {0, 2, 1}},
+        {"the second register first", {1, 0, 2}},
+    };
+    const auto visibleDialogs = [] {
+        QList<QDialog*> found;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) found << d;
+        return found;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QPointer<QDialog>> opened;
+        for (const char* procedure : procedures) {
+            const QList<QDialog*> before = visibleDialogs();
+            window.actionFor(QString::fromLatin1(procedure))->trigger();
+            QDialog* fresh = nullptr;
+            runEventsUntil([&] {
+                for (QDialog* d : visibleDialogs())
+                    if (!before.contains(d)) fresh = d;
+                return fresh != nullptr;
+            });
+            ASSERT_NE(fresh, nullptr) << procedure;
+            opened << fresh;
+        }
+        // A register beside the menu is modal to nothing; the marking window only to the menu.
+        EXPECT_FALSE(opened[0]->isModal());
+        EXPECT_FALSE(opened[1]->isModal());
+        EXPECT_EQ(opened[2]->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(opened[2]->parentWidget(), &window);
+        std::set<int> closed;
+        for (int which : c.order) {
+            ASSERT_FALSE(opened[which].isNull()) << procedures[which];
+            opened[which]->reject();
+            closed.insert(which);
+            runEventsUntil([&] { return opened[which].isNull(); });
+            EXPECT_TRUE(opened[which].isNull()) << procedures[which] << " still waits";
+            for (int other = 0; other < 3; ++other)
+                if (!closed.count(other)) {
+                    EXPECT_FALSE(opened[other].isNull()) << procedures[other];
+                }
+        }
+    }
     EXPECT_EQ(driver.currentDialog(), nullptr);
 }
 
@@ -493,13 +570,15 @@ TEST_F(Host, AWindowBesideTheMenuThatCannotBeBuiltIsToldAndTheProgramGoesOn) {
     window.show();
     QString told;
     bool answered = false;
+    // The box of a procedure beside the menu that has no window open is modal to nothing.
     std::function<void()> answer = [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            told = box->text();
-            box->accept();
-            answered = true;
-            return;
-        }
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                told = box->text();
+                box->accept();
+                answered = true;
+                return;
+            }
         QTimer::singleShot(50, answer);
     };
     QTimer::singleShot(50, answer);
@@ -513,6 +592,7 @@ TEST_F(Host, AWindowBesideTheMenuThatCannotBeBuiltIsToldAndTheProgramGoesOn) {
         EXPECT_TRUE(printed.contains(QString::fromLatin1(part))) << part << ": " << printed.toStdString();
     }
     window.actionFor(QStringLiteral("ZORT1:SIGUIENTE"))->trigger();
+    runEventsUntil(nextOpened);
     EXPECT_TRUE(nextOpened);
     EXPECT_EQ(driver.currentDialog(), nullptr);
 }
@@ -605,8 +685,9 @@ TEST_F(Host, TheNoteApplicationAndTheNotesQueryOpenFromTheNotesMenu) {
         ASSERT_NE(action, nullptr) << c.procedure;
         QString shownTitle;
         int rows = -1;
-        bool saved = false;
+        bool saved = false, looked = false;
         QTimer::singleShot(200, [&] {
+            looked = true;
             if (QDialog* d = driver.currentDialog()) {
                 shownTitle = d->windowTitle();
                 if (auto* list = d->findChild<QTableWidget*>(QStringLiteral("?BROWSE:1")))
@@ -617,6 +698,8 @@ TEST_F(Host, TheNoteApplicationAndTheNotesQueryOpenFromTheNotesMenu) {
             }
         });
         action->trigger();
+        runEventsUntil(looked);
+        runEventsUntilClosed(driver);
         EXPECT_EQ(shownTitle, QString::fromLatin1(c.title)) << c.procedure;
         EXPECT_EQ(rows, c.rows) << c.procedure;
         EXPECT_TRUE(saved) << c.procedure;
@@ -638,13 +721,19 @@ TEST_F(Host, InsertInTheRegisterOpensTheCommitmentFormForTheAdministrator) {
     QString registerTitle, formTitle, formStatus;
     bool saved = false, done = false;
     QTimer::singleShot(300, [&] {
-        const auto over = qScopeGuard([&done] { done = true; });
         QDialog* browse = driver.currentDialog();
-        if (!browse) return;
+        if (!browse) {
+            done = true;
+            return;
+        }
         registerTitle = browse->windowTitle();
         auto* insert = browse->findChild<QPushButton*>(QStringLiteral("?Insert:3"));
-        if (!insert) return browse->reject();
-        QTimer::singleShot(300, [&] {
+        if (!insert) {
+            done = true;
+            return browse->reject();
+        }
+        QTimer::singleShot(300, [&, browse] {
+            const auto over = qScopeGuard([&done] { done = true; });
             if (QDialog* form = driver.currentDialog(); form && form != browse) {
                 formTitle = form->windowTitle();
                 if (auto* status = form->findChild<QStatusBar*>(QStringLiteral("status")))
@@ -653,12 +742,14 @@ TEST_F(Host, InsertInTheRegisterOpensTheCommitmentFormForTheAdministrator) {
                     driver.saveScreenshot(QStringLiteral(ZORT_ARTIFACT_DIR "/host-insertar-compromiso.png"));
                 form->reject();
             }
+            // Once the form is closed, the register's handler is over and it takes the close.
+            browse->reject();
         });
         insert->click();
-        browse->reject();
     });
     window.actionFor(QStringLiteral("ZORT1:BRWFCT:P"))->trigger();
     runEventsUntil(done);
+    runEventsUntilClosed(driver);
     EXPECT_EQ(registerTitle, QStringLiteral("Compromisos de Cuentas Por Pagar"));
     EXPECT_EQ(formTitle, QStringLiteral("Registro de de Cuentas Por Pagar"));
     // Opened to add, not to look at: the administrator holds every right.
@@ -765,14 +856,21 @@ TEST_F(Host, TheParametersAndTheClassificationLevelsOpenFromTheMenuWithTheirForm
         ASSERT_NE(action, nullptr);
         QStringList titles;
         int saved = 0;
+        bool done = false;
         QTimer::singleShot(300, [&] {
             QDialog* list = driver.currentDialog();
-            if (!list) return;
+            if (!list) {
+                done = true;
+                return;
+            }
             titles << list->windowTitle();
             saved += driver.saveScreenshot(QStringLiteral(ZORT_ARTIFACT_DIR "/") +
                                            QString::fromLatin1(c.listPicture));
             auto* open = list->findChild<QPushButton*>(QString::fromLatin1(c.button));
-            if (!open) return list->reject();
+            if (!open) {
+                done = true;
+                return list->reject();
+            }
             QTimer::singleShot(300, [&, list] {
                 if (QDialog* form = driver.currentDialog(); form && form != list) {
                     titles << form->windowTitle();
@@ -780,11 +878,17 @@ TEST_F(Host, TheParametersAndTheClassificationLevelsOpenFromTheMenuWithTheirForm
                                                    QString::fromLatin1(c.formPicture));
                     form->reject();
                 }
+                // Once the form is closed and the list's handler is over.
+                QTimer::singleShot(300, [&, list] {
+                    list->reject();
+                    done = true;
+                });
             });
             open->click();
-            list->reject();
         });
         action->trigger();
+        runEventsUntil(done);
+        runEventsUntilClosed(driver);
         EXPECT_EQ(saved, 2);
         ASSERT_EQ(titles.size(), 2);
         EXPECT_FALSE(titles[1].isEmpty());

@@ -46,8 +46,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <thread>
@@ -166,9 +168,31 @@ template <class W> W* widget(QWidget* dialog, const QString& name) {
     return w;
 }
 
-// Runs `interact` once the next modal loop (a window, a box, a menu) is running.
+// Runs `interact` once the loop runs again: the window, box or menu opened meanwhile is showing.
 void whenOpen(std::function<void()> interact) {
     QTimer::singleShot(0, qApp, std::move(interact));
+}
+
+// Lets the window's procedure take what was just done to it: its handler runs on the procedure's
+// fiber at its next turn of the loop.
+void settle() {
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Hands out the events until `done` holds, for ten seconds at most; whether it came to hold.
+bool runEventsUntil(const std::function<bool()>& done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    return done();
+}
+
+QDialog* topLevel(const QString& name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && w->isVisible()) return qobject_cast<QDialog*>(w);
+    return nullptr;
 }
 
 void closeEverything() {
@@ -396,6 +420,7 @@ TEST_F(QtDriverTest, WidgetsFollowWhatTheHandlerChanges) {
         QApplication::processEvents();
         // On the box itself: a check box takes clicks on its box and text only.
         QTest::mouseClick(voided, Qt::LeftButton, {}, QPoint(8, voided->height() / 2));
+        settle();
 
         EXPECT_EQ(w.control(Void).value, QStringLiteral("N"));
         EXPECT_FALSE(voided->isChecked());
@@ -414,6 +439,7 @@ TEST_F(QtDriverTest, WidgetsFollowWhatTheHandlerChanges) {
 
         // Enter no longer completes: OK is disabled.
         QTest::keyClick(d, Qt::Key_Return);
+        settle();
         EXPECT_TRUE(d->isVisible());
         QTest::keyClick(d, Qt::Key_Escape);
     });
@@ -468,6 +494,7 @@ TEST_F(QtDriverTest, OptionGroupTakesNewChoicesFromItsOwnClick) {
         ASSERT_TRUE(d);
         widget<QTabWidget>(d, QStringLiteral("sheet"))->setCurrentIndex(1);
         widget<QRadioButton>(d, Origin + QStringLiteral(":1"))->click();
+        settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const auto radios = widget<QGroupBox>(d, Origin)->findChildren<QRadioButton*>();
         EXPECT_EQ(radios.size(), 3);
@@ -634,6 +661,7 @@ TEST_F(QtDriverTest, AReadOnlyFormRefusesTypingWhileItsButtonsWork) {
         expectSaved(*d, QStringLiteral("qt_readonly_form.png"));
 
         lookUp->click();
+        settle();
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Compromiso - Cambio"));
         EXPECT_FALSE(party->isReadOnly());
         EXPECT_NE(party->palette().color(QPalette::Base), d->palette().color(QPalette::Window));
@@ -727,6 +755,7 @@ TEST_F(QtDriverTest, ListColumnsFitTheirCellsAndTheWindowShowsThem) {
 
         // A wider amount loaded later widens its column.
         widget<QPushButton>(d, QStringLiteral("?Add"))->click();
+        settle();
         ASSERT_EQ(table->rowCount(), 3);
         EXPECT_GE(header->sectionSize(3), cells.horizontalAdvance(QStringLiteral("987,654,321.50")));
 
@@ -842,10 +871,11 @@ TEST_F(QtDriverTest, AModelessWindowIsPaintedAtEachRedrawAndTakesItsCancel) {
 }
 
 // While a routine redraws its progress window, no other procedure's handler runs inside it (a run
-// holds its tables): a click on another open window is dropped, by the mouse or by any other way,
-// and so is its timer's tick, while the progress window's cancel goes through. A window whose own
-// handler loads at length is drawn again when it asks.
-TEST_F(QtDriverTest, WhileARoutineRedrawsOnlyItsProgressWindowTakesInput) {
+// holds its tables): a click on another open window, by the mouse or by any other way, and its
+// timer's tick wait until the routine waits for the person again, while the progress window's
+// cancel goes through at once. A window whose own handler loads at length is drawn again when it
+// asks.
+TEST_F(QtDriverTest, WhileARoutineRedrawsOtherProceduresWaitForIt) {
     Window other(QStringLiteral("Test:Otra"), QStringLiteral("Otra"));
     other.add(Control::button(QStringLiteral("?Press"), QStringLiteral("&Pulsar")));
     other.add(Control::button(QStringLiteral("?Close"), QStringLiteral("&Cerrar")));
@@ -858,12 +888,8 @@ TEST_F(QtDriverTest, WhileARoutineRedrawsOnlyItsProgressWindowTakesInput) {
     progress.add(Control::progress(Progress, 100));
     progress.add(Control::button(QStringLiteral("?Progress:Cancel"), QStringLiteral("Cancel")));
     Recorder otherEvents(other), workerEvents(worker), progressEvents(progress);
-    auto topLevel = [](const QString& name) -> QDialog* {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == name && w->isVisible()) return qobject_cast<QDialog*>(w);
-        return nullptr;
-    };
-    int ticksBefore = 0, ticksDuring = 0;
+    int ticksDuring = -1, pressesDuring = -1, redraws = 0;
+    bool cancelDuring = false, otherEnded = false;
     QString shownDuringLoad;
     workerEvents.handler = [&](const Event& e) {
         if (e.control != QLatin1String("?Run")) return;
@@ -877,36 +903,46 @@ TEST_F(QtDriverTest, WhileARoutineRedrawsOnlyItsProgressWindowTakesInput) {
         ASSERT_NE(o, nullptr);
         QPushButton* press = widget<QPushButton>(o, QStringLiteral("?Press"));
         QPushButton* cancel = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->objectName() == progress.name() && top->isVisible())
-                cancel = widget<QPushButton>(top, QStringLiteral("?Progress:Cancel"));
+        if (QDialog* p = topLevel(progress.name()))
+            cancel = widget<QPushButton>(p, QStringLiteral("?Progress:Cancel"));
         ASSERT_NE(cancel, nullptr);
         QTimer::singleShot(0, press, [press] { QTest::mouseClick(press, Qt::LeftButton); });
         QTimer::singleShot(0, press, [press] { press->click(); });
         QTimer::singleShot(0, cancel, [cancel] { cancel->click(); });
-        ticksBefore = static_cast<int>(otherEvents.events.count(QStringLiteral("Timer")));
+        const qsizetype ticksBefore = otherEvents.events.count(QStringLiteral("Timer"));
         QElapsedTimer working;
         working.start();
-        while (working.elapsed() < 100)
+        while (working.elapsed() < 100) {
             driver.redraw(progress);
-        ticksDuring = static_cast<int>(otherEvents.events.count(QStringLiteral("Timer"))) - ticksBefore;
+            ++redraws;
+        }
+        cancelDuring = progressEvents.events.contains(QStringLiteral("Accepted ?Progress:Cancel"));
+        ticksDuring = static_cast<int>(otherEvents.events.count(QStringLiteral("Timer")) - ticksBefore);
+        pressesDuring = static_cast<int>(otherEvents.events.count(QStringLiteral("Accepted ?Press")));
         driver.closeModeless(progress);
+        // Once this handler is over, the other window takes what it was sent, and closes.
+        QTimer::singleShot(0, qApp, [o] { widget<QPushButton>(o, QStringLiteral("?Close"))->click(); });
     };
-    driver.startOwnThread(QStringLiteral("TEST:OTRA"), [&] { driver.run(other, otherEvents); });
+    driver.startOwnThread(QStringLiteral("TEST:OTRA"), [&] {
+        driver.run(other, otherEvents);
+        otherEnded = true;
+    });
     QTimer::singleShot(100, qApp, [&] {
         QDialog* w = topLevel(worker.name());
         ASSERT_NE(w, nullptr);
         widget<QPushButton>(w, QStringLiteral("?Run"))->click();
-        if (QDialog* o = topLevel(other.name())) widget<QPushButton>(o, QStringLiteral("?Close"))->click();
-        QTimer::singleShot(0, qApp, [&, w] { widget<QPushButton>(w, QStringLiteral("?Close"))->click(); });
+        QTimer::singleShot(300, qApp, [&, w] { widget<QPushButton>(w, QStringLiteral("?Close"))->click(); });
     });
     driver.run(worker, workerEvents);
-    EXPECT_FALSE(otherEvents.events.contains(QStringLiteral("Accepted ?Press")))
-        << otherEvents.events.join(QStringLiteral(", ")).toStdString();
+    ASSERT_TRUE(runEventsUntil([&] { return otherEnded; }));
+    EXPECT_GT(redraws, 10);
+    EXPECT_EQ(pressesDuring, 0);
     EXPECT_EQ(ticksDuring, 0);
-    EXPECT_TRUE(otherEvents.events.contains(QStringLiteral("Accepted ?Close")));
-    EXPECT_TRUE(progressEvents.events.contains(QStringLiteral("Accepted ?Progress:Cancel")))
-        << progressEvents.events.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(cancelDuring) << progressEvents.events.join(QStringLiteral(", ")).toStdString();
+    // Held, not lost: both clicks reached the other window after the run.
+    EXPECT_EQ(otherEvents.events.count(QStringLiteral("Accepted ?Press")), 2)
+        << otherEvents.events.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(otherEvents.events.value(otherEvents.events.size() - 1), QStringLiteral("Accepted ?Close"));
     EXPECT_EQ(shownDuringLoad, QStringLiteral("Leídos 100"));
 }
 
@@ -923,20 +959,16 @@ TEST_F(QtDriverTest, AProcedureStartedOnItsOwnOpensBesideTheWindowThatStartedIt)
     });
     // The call returns at once: the procedure runs once the caller's event is over.
     EXPECT_FALSE(ran);
-    auto topLevel = [](const QString& name) -> QDialog* {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == name && w->isVisible()) return qobject_cast<QDialog*>(w);
-        return nullptr;
-    };
     QTimer::singleShot(50, qApp, [&] {
         QDialog* ownDialog = topLevel(own.name());
         QDialog* launcherDialog = topLevel(launcher.name());
         ASSERT_NE(ownDialog, nullptr);
         ASSERT_NE(launcherDialog, nullptr);
         EXPECT_FALSE(ownDialog->isModal());
-        // The launcher is modal: a window of the procedure's own would open behind it and take no
-        // input; as the launcher's it stays in front and takes it.
-        EXPECT_EQ(ownDialog->parentWidget(), launcherDialog);
+        // The launcher is modal to its own procedure only: the started window takes input beside
+        // it, and is its own procedure's (the launcher closing first does not take it along).
+        EXPECT_NE(launcherDialog->windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(ownDialog->parentWidget(), nullptr);
         expectSaved(*ownDialog, QStringLiteral("own_thread_window.png"));
         widget<QPushButton>(ownDialog, QStringLiteral("?Close"))->click();
         QTimer::singleShot(0, qApp, [&, launcherDialog] {
@@ -949,11 +981,10 @@ TEST_F(QtDriverTest, AProcedureStartedOnItsOwnOpensBesideTheWindowThatStartedIt)
     EXPECT_EQ(launcherEvents.events, QStringList{QStringLiteral("Accepted ?Close")});
 }
 
-// Two procedures on threads of their own: a window the first opens nests in the first, though the
-// second opened after it, and the second closing first leaves the first's stack whole.
-TEST_F(QtDriverTest, EachProcedureOnItsOwnKeepsItsOwnStackOfWindows) {
-    Window launcher(QStringLiteral("Test:Lanzador"), QStringLiteral("Lanzador"));
-    launcher.add(Control::button(QStringLiteral("?Close"), QStringLiteral("&Cerrar")));
+// Two procedures beside the others: a window the first opens nests in the first, though the
+// second opened after it, and the second closing while the first's window is open ends the
+// second at once and leaves the first's stack whole.
+TEST_F(QtDriverTest, EachProcedureBesideTheOthersKeepsItsOwnStackOfWindows) {
     Window first(QStringLiteral("Test:Primera"), QStringLiteral("Primera"));
     first.add(Control::button(QStringLiteral("?Open"), QStringLiteral("&Abrir")));
     first.add(Control::button(QStringLiteral("?Close"), QStringLiteral("&Cerrar")));
@@ -961,15 +992,11 @@ TEST_F(QtDriverTest, EachProcedureOnItsOwnKeepsItsOwnStackOfWindows) {
     second.add(Control::button(QStringLiteral("?Close"), QStringLiteral("&Cerrar")));
     Window child(QStringLiteral("Test:Hija"), QStringLiteral("Hija"));
     child.add(Control::button(QStringLiteral("?Close"), QStringLiteral("&Cerrar")));
-    Recorder launcherEvents(launcher), firstEvents(first), secondEvents(second), childEvents(child);
-    auto topLevel = [](const QString& name) -> QDialog* {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == name && w->isVisible()) return qobject_cast<QDialog*>(w);
-        return nullptr;
-    };
+    Recorder firstEvents(first), secondEvents(second), childEvents(child);
     QWidget* childParent = nullptr;
-    bool childIsCurrent = false;
+    bool childIsCurrent = false, secondEndedUnderTheChild = false;
     QDialog* currentAfter = nullptr;
+    QStringList ended;
     firstEvents.handler = [&](const Event& e) {
         if (e.control != QLatin1String("?Open")) return;
         QTimer::singleShot(50, qApp, [&] {
@@ -977,38 +1004,130 @@ TEST_F(QtDriverTest, EachProcedureOnItsOwnKeepsItsOwnStackOfWindows) {
             ASSERT_NE(c, nullptr);
             childParent = c->parentWidget();
             childIsCurrent = driver.currentDialog() == c;
+            if (QDialog* b = topLevel(second.name()))
+                widget<QPushButton>(b, QStringLiteral("?Close"))->click();
+            // The second's procedure ends while the first's child is still open.
+            secondEndedUnderTheChild =
+                runEventsUntil([&] { return ended.contains(QStringLiteral("Segunda")); });
             widget<QPushButton>(c, QStringLiteral("?Close"))->click();
         });
         driver.run(child, childEvents);
         // Back in the first window's handler: it is its stack's innermost again.
         currentAfter = driver.currentDialog();
     };
-    driver.startOwnThread(QStringLiteral("TEST:PRIMERA"), [&] { driver.run(first, firstEvents); });
-    driver.startOwnThread(QStringLiteral("TEST:SEGUNDA"), [&] { driver.run(second, secondEvents); });
-    QTimer::singleShot(100, qApp, [&] {
-        QDialog* a = topLevel(first.name());
-        QDialog* b = topLevel(second.name());
-        ASSERT_NE(a, nullptr);
-        ASSERT_NE(b, nullptr);
-        widget<QPushButton>(a, QStringLiteral("?Open"))->click();
-        EXPECT_EQ(childParent, a);
-        EXPECT_TRUE(childIsCurrent);
-        EXPECT_EQ(currentAfter, a);
-        widget<QPushButton>(b, QStringLiteral("?Close"))->click();
-        QTimer::singleShot(0, qApp, [&, a] {
-            widget<QPushButton>(a, QStringLiteral("?Close"))->click();
-            QTimer::singleShot(0, qApp, [&] {
-                if (QDialog* l = topLevel(launcher.name()))
-                    widget<QPushButton>(l, QStringLiteral("?Close"))->click();
-            });
-        });
+    driver.startOwnThread(QStringLiteral("TEST:PRIMERA"), [&] {
+        driver.run(first, firstEvents);
+        ended << QStringLiteral("Primera");
     });
-    driver.run(launcher, launcherEvents);
-    // Both closed by their own buttons (the first also saw its focus move to it).
+    driver.startOwnThread(QStringLiteral("TEST:SEGUNDA"), [&] {
+        driver.run(second, secondEvents);
+        ended << QStringLiteral("Segunda");
+    });
+    ASSERT_TRUE(runEventsUntil([&] { return topLevel(first.name()) && topLevel(second.name()); }));
+    QDialog* a = topLevel(first.name());
+    widget<QPushButton>(a, QStringLiteral("?Open"))->click();
+    ASSERT_TRUE(runEventsUntil([&] { return currentAfter != nullptr; }));
+    EXPECT_EQ(childParent, a);
+    EXPECT_TRUE(childIsCurrent);
+    EXPECT_TRUE(secondEndedUnderTheChild);
+    EXPECT_EQ(currentAfter, a);
+    widget<QPushButton>(a, QStringLiteral("?Close"))->click();
+    ASSERT_TRUE(runEventsUntil([&] { return ended.size() == 2; }));
+    EXPECT_EQ(ended, (QStringList{QStringLiteral("Segunda"), QStringLiteral("Primera")}));
     EXPECT_EQ(firstEvents.events.value(0), QStringLiteral("Accepted ?Open"));
     EXPECT_EQ(firstEvents.events.value(firstEvents.events.size() - 1), QStringLiteral("Accepted ?Close"));
     EXPECT_EQ(secondEvents.events, QStringList{QStringLiteral("Accepted ?Close")});
     EXPECT_EQ(driver.currentDialog(), nullptr);
+}
+
+// Three windows beside one another, each its own procedure: whichever closes, its procedure ends
+// at once, the others still open; and a box one of them shows is modal to it alone, so another
+// closes and ends while the box waits.
+TEST_F(QtDriverTest, WindowsBesideOneAnotherCloseInAnyOrderAndEachEndsAtOnce) {
+    const QStringList names{QStringLiteral("Test:Pagar"), QStringLiteral("Test:Cobrar"),
+                            QStringLiteral("Test:Marcar")};
+    struct Case {
+        const char* name;
+        std::vector<int> order; // which window closes first, second, third
+    } const cases[] = {
+        {"in the order they opened", {0, 1, 2}},
+        {"last first", {2, 1, 0}},
+        {"the middle one first", {1, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::unique_ptr<Window>> windows;
+        std::vector<std::unique_ptr<Recorder>> recorders;
+        QStringList ended;
+        for (const QString& name : names) {
+            windows.push_back(std::make_unique<Window>(name, name));
+            windows.back()->add(Control::button(QStringLiteral("?Close"), QStringLiteral("&Cerrar")));
+            recorders.push_back(std::make_unique<Recorder>(*windows.back()));
+            Window& w = *windows.back();
+            Recorder& r = *recorders.back();
+            driver.startOwnThread(name, [&, name] {
+                driver.run(w, r);
+                ended << name;
+            });
+        }
+        ASSERT_TRUE(runEventsUntil([&] {
+            return std::all_of(names.begin(), names.end(),
+                               [](const QString& n) { return topLevel(n) != nullptr; });
+        }));
+        QStringList expected;
+        for (int which : c.order) {
+            QDialog* d = topLevel(names[which]);
+            ASSERT_NE(d, nullptr) << names[which].toStdString();
+            EXPECT_FALSE(d->isModal());
+            widget<QPushButton>(d, QStringLiteral("?Close"))->click();
+            expected << names[which];
+            EXPECT_TRUE(runEventsUntil([&] { return ended.size() == expected.size(); }));
+            EXPECT_EQ(ended, expected);
+        }
+    }
+
+    Window asking(QStringLiteral("Test:Pregunta"), QStringLiteral("Pregunta"));
+    asking.add(Control::button(QStringLiteral("?Ask"), QStringLiteral("&Preguntar")));
+    Window beside(QStringLiteral("Test:Vecina"), QStringLiteral("Vecina"));
+    beside.add(Control::button(QStringLiteral("?Close"), QStringLiteral("&Cerrar")));
+    Recorder askingEvents(asking), besideEvents(beside);
+    int answer = 0;
+    askingEvents.handler = [&](const Event& e) {
+        if (e.control != QLatin1String("?Ask")) return;
+        answer = driver.message(
+            {QStringLiteral("¿Seguir?"), {}, Icon::Question, Button::Yes + Button::No, Button::Yes, 0});
+        asking.postClose();
+    };
+    bool askingEnded = false, besideEnded = false;
+    driver.startOwnThread(QStringLiteral("TEST:PREGUNTA"), [&] {
+        driver.run(asking, askingEvents);
+        askingEnded = true;
+    });
+    driver.startOwnThread(QStringLiteral("TEST:VECINA"), [&] {
+        driver.run(beside, besideEvents);
+        besideEnded = true;
+    });
+    ASSERT_TRUE(runEventsUntil([&] { return topLevel(asking.name()) && topLevel(beside.name()); }));
+    QDialog* a = topLevel(asking.name());
+    QDialog* b = topLevel(beside.name());
+    widget<QPushButton>(a, QStringLiteral("?Ask"))->click();
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(runEventsUntil([&] { return (box = a->findChild<QMessageBox*>()) && box->isVisible(); }));
+    // Modal over its own window, not over the program.
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(box->parentWidget(), a);
+    EXPECT_FALSE(b->isModal());
+    widget<QPushButton>(b, QStringLiteral("?Close"))->click();
+    EXPECT_TRUE(runEventsUntil([&] { return besideEnded; }));
+    EXPECT_FALSE(askingEnded);
+    EXPECT_TRUE(box->isVisible());
+    QPushButton* no = nullptr;
+    for (QAbstractButton* button : box->buttons())
+        if (button->text() == QLatin1String("&No")) no = qobject_cast<QPushButton*>(button);
+    ASSERT_NE(no, nullptr);
+    no->click();
+    EXPECT_TRUE(runEventsUntil([&] { return askingEnded; }));
+    EXPECT_EQ(answer, Button::No);
 }
 
 TEST_F(QtDriverTest, GroupBoxesPromptsTipsAndIconsAreDrawn) {
@@ -1151,6 +1270,7 @@ TEST_F(QtDriverTest, AListOfMarksTogglesByClickSpaceAndEnterAndShowsItsTotals) {
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at(2, 1));
         table->setFocus();
         QTest::keyClick(table, Qt::Key_Space);
+        settle();
         EXPECT_EQ(table->item(0, 0)->checkState(), Qt::Checked);
         EXPECT_EQ(table->item(1, 0)->checkState(), Qt::Unchecked);
         EXPECT_EQ(table->item(2, 0)->checkState(), Qt::Checked);
@@ -1162,6 +1282,7 @@ TEST_F(QtDriverTest, AListOfMarksTogglesByClickSpaceAndEnterAndShowsItsTotals) {
         EXPECT_EQ(totals->columnWidth(2), table->columnWidth(2));
         expectSaved(*d, QStringLiteral("qt_list_marks_totals.png"));
         QTest::keyClick(table, Qt::Key_Return);
+        settle();
         EXPECT_EQ(totals->item(0, 2)->text(), QStringLiteral("100.00"));
         d->reject();
     });
@@ -1192,6 +1313,7 @@ TEST_F(QtDriverTest, ListRowClicksAndDoubleClick) {
         ASSERT_TRUE(table);
         auto at = [&](int row) { return table->visualItemRect(table->item(row, 0)).center(); };
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at(1));
+        settle();
         EXPECT_EQ(table->rowCount(), 4);
         EXPECT_EQ(widget<QStatusBar>(d, QStringLiteral("status"))->currentMessage(),
                   QStringLiteral("Vencido"));
@@ -1238,16 +1360,19 @@ TEST_F(QtDriverTest, AListScrolledToItsEndOrStartTellsTheWindow) {
         QScrollBar* bar = table->verticalScrollBar();
         ASSERT_GT(bar->maximum(), 0);
         bar->setValue(bar->maximum());
-        EXPECT_EQ(table->rowCount(), 80);
+        settle();
+        ASSERT_EQ(table->rowCount(), 80);
         EXPECT_EQ(table->item(79, 0)->text(), QStringLiteral("G-19"));
         bar->setValue(bar->maximum() / 2);
         bar->setValue(0);
-        EXPECT_EQ(table->rowCount(), 100);
+        settle();
+        ASSERT_EQ(table->rowCount(), 100);
         EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("E-0"));
         EXPECT_EQ(table->rowAt(0), 20);
         bar->setValue(0);
         // Pushed against the top: no value changes, the window hears it all the same.
         bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        settle();
         EXPECT_EQ(table->rowCount(), 100);
         d->reject();
     });
@@ -1364,16 +1489,19 @@ TEST_F(QtDriverTest, NestedWindowRunsOverTheOneThatOpenedIt) {
         });
         runtime::driver().run(inner, innerEvents);
         outer.setStatusText(QStringLiteral("De vuelta"));
+        // Back in the outer window, which shows what its handler did after the inner closed.
+        whenOpen([&] {
+            EXPECT_EQ(driver.currentDialog(), outerDialog);
+            EXPECT_TRUE(outerDialog->isVisible());
+            EXPECT_EQ(widget<QStatusBar>(outerDialog, QStringLiteral("status"))->currentMessage(),
+                      QStringLiteral("De vuelta"));
+            outerDialog->reject();
+        });
     };
     whenOpen([&] {
         outerDialog = shown();
         ASSERT_TRUE(outerDialog);
         widget<QPushButton>(outerDialog, QStringLiteral("?Open"))->click();
-        EXPECT_EQ(driver.currentDialog(), outerDialog);
-        EXPECT_TRUE(outerDialog->isVisible());
-        EXPECT_EQ(widget<QStatusBar>(outerDialog, QStringLiteral("status"))->currentMessage(),
-                  QStringLiteral("De vuelta"));
-        outerDialog->reject();
     });
     driver.run(outer, outerEvents);
     EXPECT_EQ(innerEvents.events, QStringList{QStringLiteral("CloseWindow")});
@@ -1435,14 +1563,14 @@ TEST_F(QtDriverTest, WindowManagerResponses) {
             QDialog* d = shown();
             ASSERT_TRUE(d);
             // The person is told what is missing; the box is closed as it comes.
-            QString told;
-            whenOpen([&] {
-                auto* q = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                ASSERT_TRUE(q);
-                told = q->text();
-                q->done(0);
-            });
             QTest::keyClick(d, Qt::Key_Return);
+            QMessageBox* q = nullptr;
+            ASSERT_TRUE(runEventsUntil([&] {
+                return (q = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) != nullptr;
+            }));
+            const QString told = q->text();
+            q->done(0);
+            settle();
             EXPECT_TRUE(told.startsWith(QStringLiteral("Falta el dato"))) << told.toStdString();
             EXPECT_TRUE(d->isVisible()) << "a blank required name completed the form";
             QTest::keyClick(d, Qt::Key_Escape);
@@ -1887,6 +2015,7 @@ TEST_F(QtDriverTest, AnOpenWindowGrowsWhenItsRowsDo) {
         ASSERT_TRUE(d);
         const int before = d->height();
         widget<QPushButton>(d, QStringLiteral("?Mas"))->click();
+        settle();
         auto* page = d->findChild<QScrollArea*>(QStringLiteral("page"));
         ASSERT_TRUE(page);
         EXPECT_GT(d->height(), before);

@@ -1,11 +1,13 @@
-// The Qt driver: windows as nested modal dialogs, Qt's message boxes, menus and pointer, the
+// The Qt driver: windows as dialogs of their procedures' fibers, Qt's message boxes, menus and pointer, the
 // desktop shell for files, and the conversions of colours and keys between the window structure
 // and Qt.
 #include "platform/runtime/qt/qt_driver.h"
 
+#include "platform/core/fiber.h"
 #include "platform/core/text.h"
 #include "platform/runtime/captions.h"
 #include "platform/runtime/qt/desktop.h"
+#include "platform/runtime/qt/procedures.h"
 #include "platform/runtime/qt/window_dialog.h"
 
 #include <QApplication>
@@ -143,9 +145,7 @@ bool saveScreenshot(const Window& window, const QString& file) {
     return saved;
 }
 
-QtDriver::QtDriver() {
-    stacks_.push_back(std::make_unique<std::vector<QDialog*>>());
-}
+QtDriver::QtDriver() = default;
 
 QtDriver::~QtDriver() {
     if (waiting_ && canShow()) QApplication::restoreOverrideCursor();
@@ -171,13 +171,53 @@ QImage pageImage(const PrintJob& job, int index, int dpi) {
     }
     return image;
 }
+
+// Where a window or a box of the procedure at work opens: over its innermost window, else over
+// the window it was started from, modal to those alone. A procedure beside the others opens its
+// first window modal to nothing; one run from the thread's own stack with no main window (the
+// start, a test) opens its first window modal to nothing else either, so that a procedure it
+// starts beside it takes input; a box with no window of its own to go over is the program's.
+// Never over another procedure's window: a parent closing first would take its child with it.
+struct Place {
+    QWidget* parent;
+    Qt::WindowModality modality;
+};
+Place placeNow(bool window = false) {
+    const qt::Procedure* p = qt::procedureNow();
+    if (!p) return {qt::programWindow(), Qt::ApplicationModal};
+    if (!p->windows.empty()) return {p->windows.back(), Qt::WindowModal};
+    if (p->over) return {p->over.data(), Qt::WindowModal};
+    if (p->beside) return {nullptr, Qt::NonModal};
+    return {nullptr, window ? Qt::WindowModal : Qt::ApplicationModal};
+}
+
+// Shows the dialog and suspends the procedure at work until it is answered; its result.
+int waitFor(QDialog& dialog) {
+    bool answered = false;
+    int result = 0;
+    Fiber* owner = Fiber::current();
+    QObject::connect(&dialog, &QDialog::finished, &dialog, [&answered, &result, owner](int r) {
+        result = r;
+        answered = true;
+        qt::wake(owner);
+    });
+    dialog.show();
+    qt::waitUntil([&answered] { return answered; });
+    return result;
+}
 } // namespace
 
 bool QtDriver::preview(const PrintJob& job) {
     if (!canShow()) return false;
-    std::vector<QDialog*>& open = stackNow();
-    QWidget* parent = open.empty() ? QApplication::activeWindow() : open.back();
-    QDialog dialog(parent);
+    if (!Fiber::current()) {
+        bool print = false;
+        qt::runToEnd([&] { print = preview(job); });
+        return print;
+    }
+    qt::Procedure& p = *qt::procedureNow();
+    const Place where = placeNow();
+    QDialog dialog(where.parent);
+    dialog.setWindowModality(where.modality);
     dialog.setWindowTitle(job.title.isEmpty() ? QStringLiteral("Vista Previa") : job.title);
     auto* layout = new QVBoxLayout(&dialog);
     auto* scroll = new QScrollArea(&dialog);
@@ -203,16 +243,20 @@ bool QtDriver::preview(const PrintJob& job) {
     layout->addWidget(buttons);
     // A page's width at the preview's scale, never taller than the screen: the buttons stay in sight.
     qt::fitToScreen(dialog, QSize(760, 900));
-    open.push_back(&dialog);
+    p.windows.push_back(&dialog);
     opened(&dialog);
-    const auto pop = qScopeGuard([this, &open, &dialog] {
+    const auto pop = qScopeGuard([this, &p, &dialog] {
         closed(&dialog);
-        open.pop_back();
+        p.windows.erase(std::remove(p.windows.begin(), p.windows.end(), &dialog), p.windows.end());
     });
-    return dialog.exec() == QDialog::Accepted;
+    return waitFor(dialog) == QDialog::Accepted;
 }
 
 void QtDriver::print(const PrintJob& job) {
+    if (job.outputFile.isEmpty() && canShow() && !Fiber::current()) {
+        qt::runToEnd([&] { print(job); });
+        return;
+    }
     QPrinter printer(QPrinter::HighResolution);
     if (!job.printer.isEmpty()) printer.setPrinterName(job.printer);
     printer.setCopyCount(job.copies > 0 ? job.copies : 1);
@@ -225,8 +269,10 @@ void QtDriver::print(const PrintJob& job) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(job.outputFile);
     } else if (canShow()) {
-        QPrintDialog ask(&printer, currentDialog());
-        if (ask.exec() != QDialog::Accepted) return;
+        const Place where = placeNow();
+        QPrintDialog ask(&printer, where.parent);
+        ask.setWindowModality(where.modality);
+        if (waitFor(ask) != QDialog::Accepted) return;
     }
     QPainter p;
     if (!p.begin(&printer)) return;
@@ -240,22 +286,14 @@ void QtDriver::print(const PrintJob& job) {
     p.end();
 }
 
-std::vector<QDialog*>& QtDriver::stackOf(const QDialog* dialog) const {
-    for (const auto& stack : stacks_)
-        if (std::find(stack->begin(), stack->end(), dialog) != stack->end()) return *stack;
-    return *stacks_.front();
-}
-
-std::vector<QDialog*>& QtDriver::stackNow() const {
-    return stackOf(qt::WindowDialog::handling());
-}
-
 QDialog* QtDriver::currentDialog() const {
-    // Outside any handler (a timer, the host's menu) the window opened last is the one in front.
-    const QDialog* busy = qt::WindowDialog::handling();
-    if (!busy && !opened_.empty()) busy = opened_.back();
-    const std::vector<QDialog*>& open = stackOf(busy);
-    return open.empty() ? nullptr : open.back();
+    if (const qt::Procedure* p = qt::procedureNow()) return p->windows.empty() ? nullptr : p->windows.back();
+    // Outside any procedure (a timer, the host's menu): the window opened last is the one in front,
+    // or the innermost of its procedure's.
+    if (opened_.empty()) return nullptr;
+    if (const qt::Procedure* p = qt::procedureOf(opened_.back()); p && !p->windows.empty())
+        return p->windows.back();
+    return opened_.back();
 }
 
 void QtDriver::opened(QDialog* dialog) {
@@ -276,34 +314,21 @@ void QtDriver::run(Window& window, WindowEvents& events) {
         Driver::run(window, events);
         return;
     }
-    if (ownStarts_ > 0) {
-        // The first window of a procedure started on its own: beside the others, not over them.
-        --ownStarts_;
-        // Its windows stack on their own: what it opens nests in it, whatever else opened since.
-        // Started from a modal window it belongs to that window: on its own it would open behind
-        // the others and take no input while the modal one stays open.
-        qt::WindowDialog dialog(window, events, QApplication::activeModalWidget());
-        stacks_.push_back(std::make_unique<std::vector<QDialog*>>(1, &dialog));
-        opened(&dialog);
-        const std::vector<QDialog*>* own = stacks_.back().get();
-        const auto drop = qScopeGuard([this, own, &dialog] {
-            closed(&dialog);
-            stacks_.erase(std::find_if(stacks_.begin(), stacks_.end(),
-                                       [own](const auto& stack) { return stack.get() == own; }));
-        });
-        dialog.runModeless();
+    if (!Fiber::current()) {
+        qt::runToEnd([&] { run(window, events); });
         return;
     }
-    std::vector<QDialog*>& open = stackNow();
-    QWidget* parent = open.empty() ? QApplication::activeWindow() : open.back();
-    qt::WindowDialog dialog(window, events, parent);
-    open.push_back(&dialog);
+    qt::Procedure& p = *qt::procedureNow();
+    const Place where = placeNow(true);
+    qt::WindowDialog dialog(window, events, where.parent);
+    dialog.setWindowModality(where.modality);
+    p.windows.push_back(&dialog);
     opened(&dialog);
-    const auto pop = qScopeGuard([this, &open, &dialog] {
+    const auto pop = qScopeGuard([this, &p, &dialog] {
         closed(&dialog);
-        open.pop_back();
+        p.windows.erase(std::remove(p.windows.begin(), p.windows.end(), &dialog), p.windows.end());
     });
-    dialog.runModal();
+    dialog.runUntilClosed();
 }
 
 void QtDriver::openModeless(Window& window, WindowEvents& events) {
@@ -323,7 +348,10 @@ void QtDriver::redraw(Window& window) {
     }
     // A running window whose handler is at a long load: it shows how far it got.
     for (QDialog* d : opened_)
-        if (auto* w = dynamic_cast<qt::WindowDialog*>(d); w && &w->window() == &window) w->paintNow();
+        if (auto* w = dynamic_cast<qt::WindowDialog*>(d); w && &w->window() == &window) {
+            w->paintNow();
+            return;
+        }
 }
 
 void QtDriver::closeModeless(Window& window) {
@@ -348,16 +376,24 @@ void QtDriver::startOwnThread(const QString& name, std::function<void()> work) {
         Driver::startOwnThread(name, std::move(work));
         return;
     }
-    QTimer::singleShot(0, QCoreApplication::instance(), [this, work = std::move(work)] {
-        ++ownStarts_;
-        work();
-        // A procedure that opened no window leaves no start waiting.
-        if (ownStarts_ > 0) --ownStarts_;
-    });
+    qt::startProcedure(std::move(work), true, nullptr);
+}
+
+void QtDriver::runFromMenu(std::function<void()> work) {
+    if (!canShow()) {
+        Driver::runFromMenu(std::move(work));
+        return;
+    }
+    qt::startProcedure(std::move(work), false, qt::programWindow());
 }
 
 int QtDriver::popup(const QString& items) {
     if (!canShow()) return Driver::popup(items);
+    if (!Fiber::current()) {
+        int chosen = 0;
+        qt::runToEnd([&] { chosen = popup(items); });
+        return chosen;
+    }
     QMenu menu(currentDialog());
     const QStringList texts = items.split(QLatin1Char('|'));
     for (int i = 0; i < texts.size(); ++i) {
@@ -368,14 +404,37 @@ int QtDriver::popup(const QString& items) {
         }
         menu.addAction(texts[i])->setData(i + 1);
     }
-    const QAction* chosen = menu.exec(QCursor::pos());
+    const QAction* chosen = nullptr;
+    bool hidden = false;
+    Fiber* owner = Fiber::current();
+    // The chosen item is told after the menu hides, in the same pass: both are in before the
+    // procedure's turn.
+    QObject::connect(&menu, &QMenu::triggered, &menu, [&chosen](QAction* a) { chosen = a; });
+    QObject::connect(&menu, &QMenu::aboutToHide, &menu, [&hidden, owner] {
+        hidden = true;
+        qt::wake(owner);
+    });
+    menu.popup(QCursor::pos());
+    qt::waitUntil([&hidden] { return hidden; });
     return chosen ? chosen->data().toInt() : 0;
 }
 
 QString QtDriver::chooseFile(const QString& caption, const QString& start) {
     if (!canShow()) return {};
+    if (!Fiber::current()) {
+        QString chosen;
+        qt::runToEnd([&] { chosen = chooseFile(caption, start); });
+        return chosen;
+    }
+    const Place where = placeNow();
     // Nothing typed yet: the person's own folder, not wherever the program was started.
-    return QFileDialog::getOpenFileName(currentDialog(), caption, start.isEmpty() ? QDir::homePath() : start);
+    QFileDialog ask(where.parent, caption, start.isEmpty() ? QDir::homePath() : start);
+    ask.setWindowModality(where.modality);
+    ask.setAcceptMode(QFileDialog::AcceptOpen);
+    ask.setFileMode(QFileDialog::ExistingFile);
+    if (waitFor(ask) != QDialog::Accepted) return {};
+    const QStringList chosen = ask.selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.front();
 }
 
 int QtDriver::message(const MessageBox& box) {
@@ -384,7 +443,14 @@ int QtDriver::message(const MessageBox& box) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(head + box.displayText()));
         return box.defaultAnswer();
     }
-    QMessageBox q(currentDialog() ? static_cast<QWidget*>(currentDialog()) : QApplication::activeWindow());
+    if (!Fiber::current()) {
+        int answer = 0;
+        qt::runToEnd([&] { answer = message(box); });
+        return answer;
+    }
+    const Place where = placeNow();
+    QMessageBox q(where.parent);
+    q.setWindowModality(where.modality);
     // The text is shown as it is: a "<" of a routine's text is no markup.
     q.setTextFormat(Qt::PlainText);
     q.setText(inSpanish(box.displayText()));
@@ -447,7 +513,7 @@ int QtDriver::message(const MessageBox& box) {
     if (auto* grid = qobject_cast<QGridLayout*>(q.layout()); grid && !q.windowTitle().isEmpty())
         grid->addItem(new QSpacerItem(qt::captionWidth(q, q.windowTitle()), 0, QSizePolicy::Minimum),
                       grid->rowCount(), 0, 1, grid->columnCount());
-    q.exec();
+    waitFor(q);
     // A box closed without a button (Escape on a box that has Cancel or No presses it) answers
     // with its default.
     const QAbstractButton* pressed = q.clickedButton();
@@ -459,7 +525,14 @@ StopChoice QtDriver::stop(const QString& text) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(text));
         return StopChoice::EndProgram;
     }
-    QMessageBox q(currentDialog() ? static_cast<QWidget*>(currentDialog()) : QApplication::activeWindow());
+    if (!Fiber::current()) {
+        StopChoice choice = StopChoice::GoOn;
+        qt::runToEnd([&] { choice = stop(text); });
+        return choice;
+    }
+    const Place where = placeNow();
+    QMessageBox q(where.parent);
+    q.setWindowModality(where.modality);
     q.setTextFormat(Qt::PlainText);
     q.setIcon(QMessageBox::Critical);
     q.setWindowTitle(QStringLiteral("Error"));
@@ -470,7 +543,7 @@ StopChoice QtDriver::stop(const QString& text) {
     // Ending loses what the user has not saved: it is never what a stray Enter chooses.
     q.setDefaultButton(goOn);
     q.setEscapeButton(goOn);
-    q.exec();
+    waitFor(q);
     return q.clickedButton() == end ? StopChoice::EndProgram : StopChoice::GoOn;
 }
 

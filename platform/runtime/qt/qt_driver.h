@@ -1,8 +1,15 @@
 // The driver that shows the module's windows to a person with Qt Widgets: each window structure
-// becomes a modal dialog built from its controls, the user's actions on the widgets reach the
+// becomes a dialog built from its controls, the user's actions on the widgets reach the
 // window's handler as the same events the scripted user of the tests sends, and the widgets show
 // the structure again after every event, since handlers change it. Message boxes, the error stop,
 // popup menus and the mouse pointer are Qt's own; files open through the desktop shell.
+//
+// Each procedure runs on a fiber of its own on the GUI thread: its windows, boxes, menus and
+// dialogs suspend it while they wait for the person, and the program's one event loop resumes it
+// when one of them is answered, so procedures open side by side wait and close each on its own. A
+// window and its boxes are modal to their own procedure only. A call from the thread's own stack
+// outside the program's loop (the start before the menu) runs on a fiber of its own while the
+// events are handed out there.
 //
 // Everything here runs on the thread of the QApplication. Without a QApplication, or from another
 // thread, it does what the console driver does: windows close at once without any event, messages
@@ -58,28 +65,33 @@ public:
     QtDriver(const QtDriver&) = delete;
     QtDriver& operator=(const QtDriver&) = delete;
 
-    // Shows the window as a modal dialog over the one open (if any) and runs it until the window
-    // asks to close. Enter presses the window's "?OK" button (when shown and enabled), Escape and
-    // the close box send CloseWindow; a key the window alerts, Enter and Escape included, is sent
-    // as that key instead. While the window's handler is busy with an event (a nested window
-    // open, a message shown) the window takes no other event, its timer's included. An exception
+    // Shows the window over the procedure's innermost open one (if any), modal to its procedure's
+    // windows only, and runs it until the window asks to close; the first window of a procedure
+    // started beside the others is modal to nothing. Enter presses the window's "?OK" button (when shown and
+    // enabled), Escape and the close box send CloseWindow; a key the window alerts, Enter and Escape
+    // included, is sent as that key instead. While the window's handler is busy with an event (a nested
+    // window open, a message shown) the window takes no other event, its timer's included. An exception
     // thrown by the handler closes the window and is thrown again from here.
     void run(Window& window, WindowEvents& events) override;
     // A Qt popup menu at the mouse pointer; an item "-" is a separator line, and still counts as
     // a position.
-    // A window run by a procedure started on a thread of its own shows modeless.
     int popup(const QString& items) override;
     // Qt's own file dialog, over the window at work.
     QString chooseFile(const QString& caption, const QString& start) override;
-    // Modeless dialogs beside the routine at work; each redraw paints it and handles the user's
-    // clicks on it, and on it alone: no other window's handler, nor the menu, runs inside the
-    // routine. A redraw of a running window (a handler's long load) paints it as it stands.
+    // Modeless dialogs beside the routine at work; each redraw paints it and lets the loop take a
+    // pass, handing the routine the user's clicks on it: no other procedure's handler runs until
+    // the routine next waits for the person (what they are sent waits till then). A redraw of a
+    // running window (a handler's long load) paints it as it stands, the same way.
     void openModeless(Window& window, WindowEvents& events) override;
     void redraw(Window& window) override;
     void closeModeless(Window& window) override;
-    // Runs `work` on the GUI thread once the caller's event is handled (the call returns at once);
-    // its first window shows modeless, and its events run with the context `work` makes current.
+    // Runs `work` on a fiber of its own once the caller's event is handled (the call returns at
+    // once); its first window shows modeless, and its events run with the context `work` makes
+    // current.
     void startOwnThread(const QString& name, std::function<void()> work) override;
+    // The same for a procedure of the menu (the call returns at once): its windows are modal over
+    // the program's main window, the menu.
+    void runFromMenu(std::function<void()> work) override;
     // How many times modeless windows of this name were painted.
     int paintPasses(const QString& window) const;
     int message(const MessageBox& box) override;
@@ -104,8 +116,8 @@ public:
     // Prints through Qt Print Support (a PDF when the job names a file).
     void print(const PrintJob& job) override;
 
-    // The dialog of the innermost open window of the procedure at work (the one whose window is
-    // handling an event, else the host's); null when none is open.
+    // The dialog of the innermost open window of the procedure at work; outside any procedure,
+    // that of the procedure whose window opened last; null when none is open.
     QDialog* currentDialog() const;
     // Saves the innermost open window to `file` (PNG); false when none is open or the file cannot
     // be written.
@@ -117,22 +129,12 @@ public:
 private:
     bool canShow() const;
 
-    // The stack of open windows (innermost last) where a window opened now goes: that of the
-    // window whose event is being handled, else the host's.
-    std::vector<QDialog*>& stackNow() const;
-    // The stack holding `dialog`; the host's when none does.
-    std::vector<QDialog*>& stackOf(const QDialog* dialog) const;
     void opened(QDialog* dialog);
     void closed(QDialog* dialog);
     std::vector<QDialog*> opened_; // every open dialog, in the order they opened
 
-    // The host's stack first, then one per procedure started on a thread of its own that has its
-    // first window open. A stack is kept by pointer: a nested window holds on to its own while
-    // others come and go.
-    std::vector<std::unique_ptr<std::vector<QDialog*>>> stacks_;
     std::map<const Window*, std::unique_ptr<qt::WindowDialog>> modeless_;
     std::map<QString, int> paints_; // by window name, upper case
-    int ownStarts_ = 0;             // own-thread procedures whose first window is still to open
     bool waiting_ = false;
 };
 

@@ -7,13 +7,13 @@
 #include "platform/core/whole.h"
 #include "platform/runtime/captions.h"
 #include "platform/runtime/qt/desktop.h"
+#include "platform/runtime/qt/procedures.h"
 #include "platform/runtime/qt/qt_driver.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -237,11 +238,34 @@ QVariant colourData(int colour) {
 } // namespace
 
 WindowDialog::WindowDialog(Window& window, WindowEvents& events, QWidget* parent)
-    : QDialog(parent), window_(window), events_(events) {
+    : QDialog(parent), window_(window), events_(events), owner_(Fiber::current()) {
     setObjectName(window.name());
     setModal(true);
     build();
-    connect(&timer_, &QTimer::timeout, this, [this] { send(EventKind::Timer, {}); });
+    // One tick waits at a time: a procedure held back by another's run gets no burst of them.
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        if (tickPending_) return;
+        tickPending_ = true;
+        act([this] {
+            tickPending_ = false;
+            send(EventKind::Timer, {});
+        });
+        if (closing_ || busy_) tickPending_ = false;
+    });
+    // Closed from outside its handler (done() by the program): its procedure stops waiting.
+    connect(this, &QDialog::finished, this, [this] {
+        closing_ = true;
+        timer_.stop();
+        wake(owner_);
+    });
+}
+
+void WindowDialog::act(std::function<void()> action) {
+    if (busy_ || closing_) return;
+    QPointer<WindowDialog> self(this);
+    deliver(owner_, [self, action = std::move(action)] {
+        if (self && !self->closing_) action();
+    });
 }
 
 void WindowDialog::build() {
@@ -362,7 +386,8 @@ QWidget* WindowDialog::makeWidget(View& v, const Control& c, int index) {
         auto* edit = new QLineEdit;
         if (isNumberPicture(c.picture)) edit->setAlignment(Qt::AlignRight);
         connect(edit, &QLineEdit::textEdited, this, [this, index] { views_[index].dirty = true; });
-        connect(edit, &QLineEdit::editingFinished, this, [this, index] { commit(index); });
+        connect(edit, &QLineEdit::editingFinished, this,
+                [this, index] { act([this, index] { commit(index); }); });
         w = edit;
         break;
     }
@@ -373,11 +398,13 @@ QWidget* WindowDialog::makeWidget(View& v, const Control& c, int index) {
         // A value is taken when stepped or when the typing is finished, not at each key.
         box->setKeyboardTracking(false);
         connect(box, &QSpinBox::valueChanged, this, [this, index](int value) {
-            if (busy_ || closing_ || !reach(views_[index].name)) return;
-            if (Control* c = window_.find(views_[index].name)) {
-                c->setNumber(value);
-                send(EventKind::Accepted, c->name);
-            }
+            act([this, index, value] {
+                if (busy_ || closing_ || !reach(views_[index].name)) return;
+                if (Control* c = window_.find(views_[index].name)) {
+                    c->setNumber(value);
+                    send(EventKind::Accepted, c->name);
+                }
+            });
         });
         w = box;
         break;
@@ -398,11 +425,14 @@ QWidget* WindowDialog::makeWidget(View& v, const Control& c, int index) {
     case ControlKind::DropList: {
         auto* box = new QComboBox;
         connect(box, &QComboBox::activated, this, [this, index, box](int item) {
-            if (busy_ || item < 0 || !reach(views_[index].name)) return;
-            if (Control* c = window_.find(views_[index].name)) {
-                c->value = box->itemData(item).toString();
-                send(EventKind::Accepted, c->name);
-            }
+            if (item < 0) return;
+            act([this, index, value = box->itemData(item).toString()] {
+                if (busy_ || !reach(views_[index].name)) return;
+                if (Control* c = window_.find(views_[index].name)) {
+                    c->value = value;
+                    send(EventKind::Accepted, c->name);
+                }
+            });
         });
         w = box;
         break;
@@ -410,11 +440,13 @@ QWidget* WindowDialog::makeWidget(View& v, const Control& c, int index) {
     case ControlKind::Check: {
         auto* box = new QCheckBox(c.prompt);
         connect(box, &QCheckBox::clicked, this, [this, index](bool checked) {
-            if (busy_ || !reach(views_[index].name)) return;
-            if (Control* c = window_.find(views_[index].name)) {
-                c->value = checked ? c->checkedValue : c->uncheckedValue;
-                send(EventKind::Accepted, c->name);
-            }
+            act([this, index, checked] {
+                if (busy_ || !reach(views_[index].name)) return;
+                if (Control* c = window_.find(views_[index].name)) {
+                    c->value = checked ? c->checkedValue : c->uncheckedValue;
+                    send(EventKind::Accepted, c->name);
+                }
+            });
         });
         w = box;
         break;
@@ -424,12 +456,13 @@ QWidget* WindowDialog::makeWidget(View& v, const Control& c, int index) {
         v.options = new QButtonGroup(group);
         connect(v.options, &QButtonGroup::idClicked, this, [this, index](int id) {
             if (busy_ || id < 0 || id >= static_cast<int>(views_[index].choices.size())) return;
-            const QString value = views_[index].choices[id].value;
-            if (!reach(views_[index].name)) return;
-            if (Control* c = window_.find(views_[index].name)) {
-                c->value = value;
-                send(EventKind::Accepted, c->name);
-            }
+            act([this, index, value = views_[index].choices[id].value] {
+                if (!reach(views_[index].name)) return;
+                if (Control* c = window_.find(views_[index].name)) {
+                    c->value = value;
+                    send(EventKind::Accepted, c->name);
+                }
+            });
         });
         new QVBoxLayout(group);
         w = group;
@@ -439,7 +472,9 @@ QWidget* WindowDialog::makeWidget(View& v, const Control& c, int index) {
         auto* button = new QPushButton(c.prompt);
         if (sameName(c.name, window_.defaultButton())) button->setDefault(true);
         connect(button, &QPushButton::clicked, this, [this, index] {
-            if (!busy_ && reach(views_[index].name)) send(EventKind::Accepted, views_[index].name);
+            act([this, index] {
+                if (!busy_ && reach(views_[index].name)) send(EventKind::Accepted, views_[index].name);
+            });
         });
         w = button;
         break;
@@ -454,43 +489,53 @@ QWidget* WindowDialog::makeWidget(View& v, const Control& c, int index) {
         table->setItemDelegate(new CellDelegate(table));
         table->setMinimumSize(320, 160);
         connect(table, &QTableWidget::currentCellChanged, this, [this, index](int row) {
-            Control* c = window_.find(views_[index].name);
-            if (busy_ || !c || row + 1 == c->selected || !reach(c->name)) return;
-            if ((c = window_.find(views_[index].name))) {
-                c->selected = row + 1;
-                send(EventKind::NewSelection, c->name);
-            }
+            act([this, index, row] {
+                Control* c = window_.find(views_[index].name);
+                if (busy_ || !c || row + 1 == c->selected || !reach(c->name)) return;
+                if ((c = window_.find(views_[index].name))) {
+                    c->selected = row + 1;
+                    send(EventKind::NewSelection, c->name);
+                }
+            });
         });
         connect(table, &QTableWidget::cellClicked, this, [this, index](int row, int column) {
-            Control* c = window_.find(views_[index].name);
-            if (busy_ || !c || column < 0 || column >= static_cast<int>(c->columns.size()) ||
-                !c->columns[static_cast<size_t>(column)].mark)
-                return;
-            if (c->selected != row + 1) {
-                c->selected = row + 1;
-                if (!send(EventKind::NewSelection, c->name)) return;
-            }
-            send(EventKind::Toggle, c->name);
+            act([this, index, row, column] {
+                Control* c = window_.find(views_[index].name);
+                if (busy_ || !c || column < 0 || column >= static_cast<int>(c->columns.size()) ||
+                    !c->columns[static_cast<size_t>(column)].mark)
+                    return;
+                if (c->selected != row + 1) {
+                    c->selected = row + 1;
+                    if (!send(EventKind::NewSelection, c->name)) return;
+                }
+                send(EventKind::Toggle, c->name);
+            });
         });
         connect(table, &QTableWidget::cellDoubleClicked, this, [this, index](int row) {
-            Control* c = window_.find(views_[index].name);
-            if (busy_ || !c || !window_.alerts(Key::DoubleClick)) return;
-            if (c->selected != row + 1) {
-                c->selected = row + 1;
-                if (!send(EventKind::NewSelection, c->name)) return;
-            }
-            send(EventKind::DoubleClick, c->name);
+            act([this, index, row] {
+                Control* c = window_.find(views_[index].name);
+                if (busy_ || !c || !window_.alerts(Key::DoubleClick)) return;
+                if (c->selected != row + 1) {
+                    c->selected = row + 1;
+                    if (!send(EventKind::NewSelection, c->name)) return;
+                }
+                send(EventKind::DoubleClick, c->name);
+            });
         });
         // A list scrolled to its end or its start may have more rows to read there.
         QScrollBar* bar = table->verticalScrollBar();
         auto atBound = [this, index, table](int position) {
             QScrollBar* bar = table->verticalScrollBar();
             if (busy_ || bar->maximum() <= bar->minimum()) return;
-            const Control* c = window_.find(views_[index].name);
-            if (!c) return;
-            if (position == bar->maximum()) {
-                send(EventKind::ListEnd, c->name);
-            } else if (position == bar->minimum()) {
+            const bool atEnd = position == bar->maximum();
+            if (!atEnd && position != bar->minimum()) return;
+            act([this, index, table, atEnd] {
+                const Control* c = window_.find(views_[index].name);
+                if (!c) return;
+                if (atEnd) {
+                    send(EventKind::ListEnd, c->name);
+                    return;
+                }
                 const int before = table->rowCount();
                 if (!send(EventKind::ListStart, c->name)) return;
                 // Rows read in above stay out of sight: the row at the top stays there.
@@ -499,7 +544,7 @@ QWidget* WindowDialog::makeWidget(View& v, const Control& c, int index) {
                 const bool wasBusy = std::exchange(busy_, true);
                 table->scrollTo(table->model()->index(added, 0), QAbstractItemView::PositionAtTop);
                 busy_ = wasBusy;
-            }
+            });
         };
         connect(bar, &QScrollBar::valueChanged, this, atBound);
         // The wheel or an arrow pushed against a bound moves nothing, so no value changes.
@@ -676,16 +721,7 @@ void WindowDialog::showAsIs() {
             sheet_->setCurrentIndex(views_[tab].page);
 }
 
-void WindowDialog::runModal() {
-    run(true);
-}
-
-void WindowDialog::runModeless() {
-    run(false);
-}
-
-void WindowDialog::run(bool modal) {
-    setModal(modal);
+void WindowDialog::runUntilClosed() {
     window_.clearClose();
     refresh();
     fitWindow();
@@ -702,15 +738,9 @@ void WindowDialog::run(bool modal) {
     window_.setFocus(start ? start->name : QString());
     // Once shown: showing lets the sheet give the focus to its tab bar.
     QTimer::singleShot(0, this, [this] { placeFocus(window_.focus()); });
-    if (modal) {
-        exec();
-    } else {
-        // The other windows go on taking their events while this one is open.
-        QEventLoop loop;
-        connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
-        show();
-        loop.exec();
-    }
+    show();
+    // The procedure waits here; the loop goes on with every other window.
+    waitUntil([this] { return closing_; });
     if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
@@ -722,62 +752,18 @@ void WindowDialog::openBeside() {
     redraw();
 }
 
-namespace {
-const WindowDialog* g_redrawing = nullptr;
-
-// While a redraw hands out events: what the person does on any other window is dropped.
-class OnlyOneWindow : public QObject {
-public:
-    explicit OnlyOneWindow(const QWidget& kept) : kept_(kept) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::Shortcut:
-        case QEvent::ShortcutOverride:
-            break;
-        default:
-            return false;
-        }
-        // A shortcut of a menu's action reaches the action itself, no widget.
-        const auto* w = qobject_cast<const QWidget*>(watched);
-        if (!w) return event->type() == QEvent::Shortcut;
-        return w->window() != &kept_;
-    }
-
-private:
-    const QWidget& kept_;
-};
-} // namespace
-
-const WindowDialog* WindowDialog::redrawing() {
-    return g_redrawing;
-}
-
 void WindowDialog::redraw() {
     refresh();
     repaint();
-    // The user's clicks on it (its cancel button) and the paints of every window.
-    OnlyOneWindow only(*this);
-    QCoreApplication::instance()->installEventFilter(&only);
-    const WindowDialog* outer = std::exchange(g_redrawing, this);
-    const auto restore = qScopeGuard([&] {
-        g_redrawing = outer;
-        QCoreApplication::instance()->removeEventFilter(&only);
-    });
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Its cancel is mailed to this procedure, which takes it when its turn comes back.
+    yieldTurn();
 }
 
 void WindowDialog::paintNow() {
     if (closing_) return;
     refresh();
     repaint();
+    yieldTurn();
 }
 
 void WindowDialog::refresh() {
@@ -1104,8 +1090,6 @@ WindowDialog* WindowDialog::handling() {
 
 bool WindowDialog::send(EventKind kind, const QString& control, int key) {
     if (closing_ || busy_ || window_.closeRequested()) return false;
-    // Inside another window's redraw (a timer's tick): its routine is at work.
-    if (g_redrawing && g_redrawing != this) return false;
     const QString focusBefore = window_.focus();
     busy_ = true;
     try {
@@ -1178,7 +1162,7 @@ void WindowDialog::finish() {
 }
 
 void WindowDialog::reject() {
-    send(EventKind::CloseWindow, {});
+    act([this] { send(EventKind::CloseWindow, {}); });
 }
 
 void WindowDialog::keyPressEvent(QKeyEvent* event) {
@@ -1187,7 +1171,7 @@ void WindowDialog::keyPressEvent(QKeyEvent* event) {
         switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            pressDefault();
+            act([this] { pressDefault(); });
             return;
         case Qt::Key_Escape:
             reject();
@@ -1209,7 +1193,7 @@ bool WindowDialog::typedOnList(QObject* watched, const QKeyEvent& key) {
         std::any_of(marked->columns.begin(), marked->columns.end(),
                     [](const ListColumn& c) { return c.mark; })) {
         if (busy_ || closing_) return true;
-        send(EventKind::Toggle, marked->name);
+        act([this, name = marked->name] { send(EventKind::Toggle, name); });
         return true;
     }
     const QString text = key.text();
@@ -1219,8 +1203,12 @@ bool WindowDialog::typedOnList(QObject* watched, const QKeyEvent& key) {
     Control* list = window_.find(views_[index].name);
     if (!list || busy_ || closing_) return false;
     // The window's locator moves the list, not the table's own search.
-    list->value = text;
-    send(EventKind::Accepted, list->name);
+    act([this, name = list->name, text] {
+        if (Control* typed = window_.find(name)) {
+            typed->value = text;
+            send(EventKind::Accepted, name);
+        }
+    });
     return true;
 }
 
@@ -1236,7 +1224,8 @@ bool WindowDialog::eventFilter(QObject* watched, QEvent* event) {
         if (code != 0 && window_.alerts(code)) {
             // The window wants the key: no widget or shortcut gets it.
             event->accept();
-            if (event->type() == QEvent::KeyPress) send(EventKind::AlertKey, window_.focus(), code);
+            if (event->type() == QEvent::KeyPress)
+                act([this, code] { send(EventKind::AlertKey, window_.focus(), code); });
             return true;
         }
         if (event->type() == QEvent::KeyPress && typedOnList(watched, *key)) return true;
@@ -1246,9 +1235,13 @@ bool WindowDialog::eventFilter(QObject* watched, QEvent* event) {
         const int index = viewOf(watched);
         if (index < 0 || busy_ || closing_ || !pendingFocus_.isEmpty()) break;
         const QString& name = views_[index].name;
-        if (views_[index].kind == ControlKind::Tab || sameName(window_.focus(), name)) break;
-        window_.setFocus(name);
-        send(EventKind::Selected, name);
+        if (views_[index].kind == ControlKind::Tab) break;
+        // Looked at when it runs: what was mailed before it may have moved the focus.
+        act([this, name] {
+            if (sameName(window_.focus(), name)) return;
+            window_.setFocus(name);
+            send(EventKind::Selected, name);
+        });
         break;
     }
     case QEvent::FocusOut: {
@@ -1258,7 +1251,7 @@ bool WindowDialog::eventFilter(QObject* watched, QEvent* event) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (index >= 0 && views_[index].kind == ControlKind::TextArea && watched == views_[index].widget &&
             reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            commit(index);
+            act([this, index] { commit(index); });
         break;
     }
     default:

@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QTimer>
 #include <exception>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -31,33 +32,33 @@ class QSpacerItem;
 class QStatusBar;
 class QTabWidget;
 
+namespace zort {
+class Fiber;
+}
+
 namespace zort::runtime::qt {
 
 class WindowDialog : public QDialog {
 public:
     WindowDialog(Window& window, WindowEvents& events, QWidget* parent);
 
-    // Shows the dialog modally until the window asks to close. An exception thrown by the window's
-    // handler closes the dialog and is thrown again from here.
-    void runModal();
+    // Shows the dialog and runs it until the window asks to close, on the fiber of the procedure
+    // that opened it: the fiber waits, the loop goes on. Its modality is the caller's to set. An
+    // exception thrown by the window's handler closes the dialog and is thrown again from here.
+    void runUntilClosed();
     // Shows the structure as it stands, without running it: for a picture of a window another
     // driver runs.
     void showAsIs();
-    // Shows the dialog without blocking the other windows and runs it until the window asks to
-    // close (a procedure started on a thread of its own).
-    void runModeless();
     // A modeless window beside a routine at work: shown, then drawn again (pending events, a
     // press of its buttons included, are handled) at each redraw.
     void openBeside();
-    // Draws it again and hands it what the user did on it since. Only this window takes input
-    // meanwhile: the routine that redraws it is at work (a run holds its tables), so no other
-    // window's handler and no menu may run inside it; what the person does elsewhere is dropped.
+    // Draws it again and lets the loop take a pass, handing it what the user did on it since.
+    // The routine that redraws it is at work (a run holds its tables): no other procedure's
+    // handler runs until it next waits for the person; what they are sent waits till then.
     void redraw();
-    // Draws a running window again as it stands, without taking any event: a long load of its
-    // own handler shows its progress.
+    // Draws a running window again as it stands and lets the loop take a pass, taking no event
+    // of its own: a long load of its own handler shows its progress.
     void paintNow();
-    // The window whose redraw is handing out events now; null when none.
-    static const WindowDialog* redrawing();
     const Window& window() const { return window_; }
     // The innermost dialog of this thread whose window's handler is at work now; null when none.
     static WindowDialog* handling();
@@ -98,8 +99,10 @@ private:
         bool grows = false;            // it has a list or a text area
     };
 
-    void run(bool modal);
     void build();
+    // Runs `action` on the stack of the procedure that owns the window, unless the window is
+    // busy or closing now: what Qt hands a window may reach a handler that waits.
+    void act(std::function<void()> action);
     QWidget* makeWidget(View& v, const Control& c, int index);
     void place(View& v, const Control& c, Area& area);
     void grow(Area& area, int row);
@@ -141,6 +144,7 @@ private:
 
     Window& window_;
     WindowEvents& events_;
+    Fiber* owner_; // the procedure's fiber that opened it; null: the thread's own stack
     std::vector<View> views_;
     std::map<QObject*, int> owners_; // every widget of a control, to its view
     std::map<std::pair<QGridLayout*, int>, QHBoxLayout*> besideCells_;
@@ -150,7 +154,8 @@ private:
     QSize lastNeed_;    // what the page asked for when growToContents last looked
     bool busy_ = false; // handling an event or showing the structure: widget signals are ours
     bool closing_ = false;
-    QString pendingFocus_; // the control a handler sent the focus to, until it has it
+    bool tickPending_ = false; // a timer's tick mailed and not yet handled
+    QString pendingFocus_;     // the control a handler sent the focus to, until it has it
     std::exception_ptr failure_;
     int paints_ = 0;
 };
