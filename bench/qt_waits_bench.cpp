@@ -46,7 +46,7 @@ void report(benchmark::State& state, double fiber, double nested) {
     state.counters["ratio"] = nested > 0 ? fiber / nested : 0;
 }
 
-// A form opened and closed by the person's Escape (the close box) as soon as it shows.
+// A form opened, drawn, and closed by the person's close box as soon as it shows.
 void BM_WindowOpenedAndAnswered(benchmark::State& state) {
     QtDriver driver;
     ScopedDriver use(driver);
@@ -58,7 +58,11 @@ void BM_WindowOpenedAndAnswered(benchmark::State& state) {
             Closing events(w);
             const auto start = Clock::now();
             qt::WindowDialog dialog(w, events, nullptr);
-            QTimer::singleShot(0, &dialog, [&dialog] { dialog.reject(); });
+            // Through QDialog: the close box, as the person sends it.
+            QTimer::singleShot(0, &dialog, [&dialog] {
+                dialog.repaint();
+                static_cast<QDialog&>(dialog).reject();
+            });
             // What the driver's run does before it waits: drawn, fitted, shown.
             dialog.showAsIs();
             dialog.exec();
@@ -70,7 +74,10 @@ void BM_WindowOpenedAndAnswered(benchmark::State& state) {
             Closing events(w);
             const auto start = Clock::now();
             QTimer::singleShot(0, qApp, [&driver] {
-                if (QDialog* d = driver.currentDialog()) d->reject();
+                if (QDialog* d = driver.currentDialog()) {
+                    d->repaint();
+                    d->reject();
+                }
             });
             driver.run(w, events);
             fiber += since(start);

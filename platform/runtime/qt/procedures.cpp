@@ -20,6 +20,7 @@ namespace zort::runtime::qt {
 namespace {
 
 struct Running : Procedure {
+    std::function<void()> work; // until its fiber is made, at its first turn
     std::unique_ptr<Fiber> fiber;
     std::deque<std::function<void()>> mail;
     bool posted = false; // a turn of it is on its way
@@ -85,6 +86,10 @@ void turn(std::uint64_t id) {
         if (std::find(r.deferred.begin(), r.deferred.end(), id) == r.deferred.end()) r.deferred.push_back(id);
         return;
     }
+    // Made from the thread's own stack: making a context switches briefly onto its new stack,
+    // which the sanitizer loses track of when made on another fiber's (a procedure started from a
+    // handler).
+    if (!p->fiber) p->fiber = std::make_unique<Fiber>(std::move(p->work));
     try {
         p->fiber->resume();
     } catch (const std::exception& e) {
@@ -105,7 +110,7 @@ Running& start(std::function<void()> work, bool beside, QWidget* over) {
     p->id = ++r.last;
     p->beside = beside;
     p->over = over;
-    p->fiber = std::make_unique<Fiber>(std::move(work));
+    p->work = std::move(work);
     Running& made = *p;
     r.all.emplace(made.id, std::move(p));
     return made;
