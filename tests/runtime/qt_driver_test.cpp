@@ -1857,6 +1857,20 @@ TEST_F(QtDriverTest, ATextFileOpensInTheTextWindow) {
               QStringLiteral("No se encontró «no está»"));
     expectSaved(*window, QStringLiteral("qt-text-window.png"));
 
+    // "Guardar como" asks for the file without waiting in a loop of its own: the click returns at
+    // once, the file is written once it is chosen.
+    widget<QPushButton>(window, QStringLiteral("?SaveAs"))->click();
+    auto* ask = window->findChild<QFileDialog*>(QStringLiteral("saveAs"));
+    ASSERT_TRUE(ask);
+    EXPECT_TRUE(ask->isVisible());
+    const QString copy = dir.filePath(QStringLiteral("copia.txt"));
+    ask->setOption(QFileDialog::DontConfirmOverwrite);
+    ask->selectFile(copy);
+    static_cast<QDialog*>(ask)->accept();
+    QFile saved(copy);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(saved.readAll()).contains(QStringLiteral("ERROR EN SENTENCIA SQL")));
+
     // Fits the screen wholly.
     if (const QScreen* screen = window->screen()) {
         EXPECT_TRUE(screen->availableGeometry().contains(window->geometry()));
@@ -1864,6 +1878,31 @@ TEST_F(QtDriverTest, ATextFileOpensInTheTextWindow) {
     widget<QPushButton>(window, QStringLiteral("?Close"))->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
+}
+
+// The file to attach is chosen in Qt's own dialog, opened and waited for like any box; cancelled,
+// nothing is chosen.
+TEST_F(QtDriverTest, AFileIsChosenInQtsOwnDialog) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("anexo.pdf"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n");
+    }
+    for (const bool choose : {true, false}) {
+        SCOPED_TRACE(choose ? "chosen" : "cancelled");
+        whenOpen([&] {
+            auto* ask = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(ask);
+            EXPECT_EQ(ask->windowTitle(), QStringLiteral("Anexar"));
+            if (!choose) return ask->reject();
+            ask->selectFile(file);
+            static_cast<QDialog*>(ask)->accept();
+        });
+        EXPECT_EQ(driver.chooseFile(QStringLiteral("Anexar"), dir.path()), choose ? file : QString());
+    }
 }
 
 // The framework's own English texts read in Spanish; any other text as it is.

@@ -166,16 +166,29 @@ public:
         QApplication::clipboard()->setText(selected.isEmpty() ? text_->toPlainText() : selected);
     }
 
+    // Asked and told without a loop of their own: the window is no procedure's, and what waits
+    // here would hold up every procedure's turn.
     void saveAs() {
-        const QString target = QFileDialog::getSaveFileName(
-            this, QStringLiteral("Guardar como"), QDir::home().filePath(QFileInfo(name_).fileName()),
-            QStringLiteral("Archivos de texto (*.txt);;Todos los archivos (*)"));
-        if (target.isEmpty()) return;
-        QSaveFile out(target);
-        if (!out.open(QIODevice::WriteOnly) || out.write(text_->toPlainText().toUtf8()) < 0 || !out.commit())
-            QMessageBox::warning(
-                this, QStringLiteral("Guardar como"),
-                QStringLiteral("No se pudo guardar el archivo %1: %2").arg(target, out.errorString()));
+        auto* ask = new QFileDialog(this, QStringLiteral("Guardar como"),
+                                    QDir::home().filePath(QFileInfo(name_).fileName()),
+                                    QStringLiteral("Archivos de texto (*.txt);;Todos los archivos (*)"));
+        ask->setObjectName(QStringLiteral("saveAs"));
+        ask->setAcceptMode(QFileDialog::AcceptSave);
+        ask->setAttribute(Qt::WA_DeleteOnClose);
+        connect(ask, &QFileDialog::fileSelected, this, [this](const QString& target) {
+            if (target.isEmpty()) return;
+            QSaveFile out(target);
+            if (out.open(QIODevice::WriteOnly) && out.write(text_->toPlainText().toUtf8()) >= 0 &&
+                out.commit())
+                return;
+            auto* told = new QMessageBox(
+                QMessageBox::Warning, QStringLiteral("Guardar como"),
+                QStringLiteral("No se pudo guardar el archivo %1: %2").arg(target, out.errorString()),
+                QMessageBox::Ok, this);
+            told->setAttribute(Qt::WA_DeleteOnClose);
+            told->open();
+        });
+        ask->open();
     }
 
 private:
