@@ -742,14 +742,17 @@ TEST_F(Host, InsertInTheRegisterOpensTheCommitmentFormForTheAdministrator) {
                     driver.saveScreenshot(QStringLiteral(ZORT_ARTIFACT_DIR "/host-insertar-compromiso.png"));
                 form->reject();
             }
-            // Once the form is closed, the register's handler is over and it takes the close.
-            browse->reject();
         });
         insert->click();
     });
     window.actionFor(QStringLiteral("ZORT1:BRWFCT:P"))->trigger();
     runEventsUntil(done);
-    runEventsUntilClosed(driver);
+    // The register closes once its handler is over (the form's close done, its list read again).
+    runEventsUntil([&] {
+        QDialog* open = driver.currentDialog();
+        if (open && open->windowTitle() == registerTitle) open->reject();
+        return open == nullptr;
+    });
     EXPECT_EQ(registerTitle, QStringLiteral("Compromisos de Cuentas Por Pagar"));
     EXPECT_EQ(formTitle, QStringLiteral("Registro de de Cuentas Por Pagar"));
     // Opened to add, not to look at: the administrator holds every right.
