@@ -373,6 +373,16 @@ void checkSavepointName(const QString& name) {
     if (!identifier.match(name).hasMatch())
         throw std::invalid_argument("savepoint name is not an identifier: " + name.toStdString());
 }
+
+// The innermost open savepoint of that name, or rend() with the context's status set.
+template <class Points>
+typename Points::reverse_iterator openSavepoint(Context& c, Points& points, const QString& name) {
+    checkSavepointName(name);
+    auto at = std::find_if(points.rbegin(), points.rend(), [&](const auto& p) { return p.name == name; });
+    if (at == points.rend())
+        c.fail(DriverError, QStringLiteral("No existe el punto de retorno ") + name, {}, {}, {}, {}, false);
+    return at;
+}
 } // namespace
 
 bool Context::savepoint(const QString& name) {
@@ -383,13 +393,8 @@ bool Context::savepoint(const QString& name) {
 }
 
 bool Context::rollbackToSavepoint(const QString& name) {
-    checkSavepointName(name);
-    auto at = std::find_if(savepoints_.rbegin(), savepoints_.rend(),
-                           [&](const Savepoint& p) { return p.name == name; });
-    if (at == savepoints_.rend()) {
-        fail(DriverError, QStringLiteral("No existe el punto de retorno ") + name, {}, {}, {}, {}, false);
-        return false;
-    }
+    auto at = openSavepoint(*this, savepoints_, name);
+    if (at == savepoints_.rend()) return false;
     if (!savepointStep(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name)) return false;
     // The point stays, those made after it are gone; refusals after it are undone with them.
     savepoints_.erase(at.base(), savepoints_.end());
@@ -399,13 +404,8 @@ bool Context::rollbackToSavepoint(const QString& name) {
 }
 
 bool Context::releaseSavepoint(const QString& name) {
-    checkSavepointName(name);
-    auto at = std::find_if(savepoints_.rbegin(), savepoints_.rend(),
-                           [&](const Savepoint& p) { return p.name == name; });
-    if (at == savepoints_.rend()) {
-        fail(DriverError, QStringLiteral("No existe el punto de retorno ") + name, {}, {}, {}, {}, false);
-        return false;
-    }
+    auto at = openSavepoint(*this, savepoints_, name);
+    if (at == savepoints_.rend()) return false;
     if (!savepointStep(QStringLiteral("RELEASE SAVEPOINT ") + name)) return false;
     savepoints_.erase(std::prev(at.base()), savepoints_.end());
     return true;
