@@ -12,6 +12,7 @@
 // `ratio` is our median over the floor's; "us/commitment" ours per marked commitment.
 #include "authorisation/crear_orden.h"
 #include "bench/bench_database.h"
+#include "bench/order_fixture.h"
 #include "bench/prepared_statements.h"
 #include "bench/text_rows.h"
 #include "frame/globals.h"
@@ -47,28 +48,12 @@ QString noteKey(int n) {
     return QStringLiteral("N%1").arg(n, 6, 10, QLatin1Char('0'));
 }
 
-const QStringList kTables{QStringLiteral("FCT"),  QStringLiteral("FCTI"), QStringLiteral("CIG"),
-                          QStringLiteral("CIGD"), QStringLiteral("CIGH"), QStringLiteral("CIGN"),
-                          QStringLiteral("NDC"),  QStringLiteral("NDCH"), QStringLiteral("MBC"),
-                          QStringLiteral("GCSP")};
+const QStringList& kTables = zort::bench::kOrderTables;
 
 struct Db : zort::bench::BenchDatabase {
     Db(bool postgres, int commitments) : BenchDatabase(postgres, "bench_order_run_") {
         zort::bench::signIn("1");
-        PRO().clear();
-        PRO().IDTERCERO = "T1";
-        PRO().NIT = "T1";
-        PRO().CUENTACXP = "2205";
-        PRO.file().insert();
-        for (const char* imp : {"2205", "5105"}) {
-            IPF().clear();
-            IPF().COMPANIA = "01";
-            IPF().IMPUTACION = imp;
-            IPF.file().insert();
-        }
-        GCSP().clear();
-        GCSP().PREFIJO = "PNCIG";
-        GCSP.file().insert();
+        zort::bench::seedOrderParty();
         const size_t n = size_t(commitments);
         std::vector<FCTRecord> heads(n);
         std::vector<FCTIRecord> items(2 * n);

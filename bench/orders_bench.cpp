@@ -22,6 +22,7 @@
 #include "authorisation/crear_orden.h"
 #include "authorisation/generador_tp2.h"
 #include "bench/bench_database.h"
+#include "bench/order_fixture.h"
 #include "bench/prepared_statements.h"
 #include "bench/text_rows.h"
 #include "frame/globals.h"
@@ -60,28 +61,12 @@ QString key(int n) {
     return QStringLiteral("K%1").arg(n, 5, 10, QLatin1Char('0'));
 }
 
-const QStringList kTables{QStringLiteral("FCT"),  QStringLiteral("FCTI"), QStringLiteral("CIG"),
-                          QStringLiteral("CIGD"), QStringLiteral("CIGH"), QStringLiteral("CIGN"),
-                          QStringLiteral("NDC"),  QStringLiteral("NDCH"), QStringLiteral("MBC"),
-                          QStringLiteral("GCSP")};
+const QStringList& kTables = zort::bench::kOrderTables;
 
 struct Db : zort::bench::BenchDatabase {
     explicit Db(bool postgres, int itemsEach = kItems) : BenchDatabase(postgres, "bench_orders_") {
         zort::bench::signIn("1");
-        PRO().clear();
-        PRO().IDTERCERO = "T1";
-        PRO().NIT = "T1";
-        PRO().CUENTACXP = "2205";
-        PRO.file().insert();
-        for (const char* imp : {"2205", "5105"}) {
-            IPF().clear();
-            IPF().COMPANIA = "01";
-            IPF().IMPUTACION = imp;
-            IPF.file().insert();
-        }
-        GCSP().clear();
-        GCSP().PREFIJO = "PNCIG";
-        GCSP.file().insert();
+        zort::bench::seedOrderParty();
         std::vector<FCTRecord> heads(kCommitments);
         std::vector<FCTIRecord> items(size_t(kCommitments) * itemsEach);
         std::vector<const void*> headRows, itemRows;
