@@ -25,13 +25,19 @@ using zort::clip;
 
 // The period's posted commitments are read once (MCHLLAVE3) and each commitment met in key order
 // is looked up among them, instead of one probe of its voucher lines per commitment: one in a
-// hundred may be of the period, so the first page meets thousands. "IS TRUE" keeps PostgreSQL from
-// turning the test into a join, which would drive the page from the period and sort it; the
-// DISTINCT keeps the set it hashes to one entry a commitment.
+// hundred may be of the period, so the first page meets thousands. "IS TRUE" keeps either
+// database from turning the test into a join, which would drive the page from the period and sort
+// it. SQLite builds its lookup from the IN's set (the DISTINCT keeps it one entry a commitment).
+// PostgreSQL is given the EXISTS: it hashes the period's set while that fits its hash memory and
+// otherwise probes MCHLLAVE3 for each commitment, where an IN beyond that memory would scan the
+// whole set for each one.
 QString VerificaContabilizacion() {
-    return S("(A.CNSFCT IN (SELECT DISTINCT MCH.CNSTABLA FROM MCH WHERE MCH.COMPANIA = ") +
-           FNSQLFMT(GLO::CIAUSR.str()) + S(" AND MCH.TABLA = ") + FNSQLFMT("FCT") + S(" AND MCH.ANO = ") +
-           FNSQLFMT(GLO::ANO.str()) + S(" AND MCH.MES = ") + FNSQLFMT(GLO::MES.str()) + S(")) IS TRUE");
+    const QString period = S("MCH.COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.str()) + S(" AND MCH.TABLA = ") +
+                           FNSQLFMT("FCT") + S(" AND MCH.ANO = ") + FNSQLFMT(GLO::ANO.str()) +
+                           S(" AND MCH.MES = ") + FNSQLFMT(GLO::MES.str());
+    if (zort::data::ctx().dialect().kind() == zort::data::DatabaseConfig::Kind::PostgreSQL)
+        return S("(EXISTS (SELECT 1 FROM MCH WHERE ") + period + S(" AND MCH.CNSTABLA = A.CNSFCT)) IS TRUE");
+    return S("(A.CNSFCT IN (SELECT DISTINCT MCH.CNSTABLA FROM MCH WHERE ") + period + S(")) IS TRUE");
 }
 
 namespace {

@@ -27,6 +27,9 @@
 #include "queries/posting/slc_fct_cont.h"
 #include "queries/posting/slc_ndc_cont.h"
 
+#include <QSqlQuery>
+#include <gmock/gmock.h>
+
 using namespace zort;
 using namespace zort::framework;
 using namespace zort::runtime;
@@ -183,6 +186,72 @@ TEST_P(Commitments, OnlyThoseWithAVoucherLineOfTheCompanyInThePeriod) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(listed(Q(c.filter), c.year, c.month), c.listed);
+    }
+}
+
+// A period with more posted commitments than the server's hash memory holds: the page is still
+// the first commitments in order, and PostgreSQL tests each by a keyed probe of the period's lines,
+// not by a scan of the whole set for each commitment (which at a few hundred thousand never ends).
+TEST_P(PostingQueries, APeriodBeyondTheHashMemoryIsStillProbedByKey) {
+    // The listed commitments, every other one posted in March; the period's set is made large by
+    // the March lines of many commitments of the company that are not among them.
+    constexpr int kListed = 400;
+    constexpr int kPeriod = 8000;
+    std::vector<FCTRecord> heads(kListed);
+    std::vector<MCHRecord> lines(kListed + kPeriod);
+    std::vector<const void*> headRows, lineRows;
+    const auto line = [&](int n, const QString& key, const char* month) {
+        MCHRecord& m = lines[size_t(n)];
+        m.clear();
+        m.COMPANIA = "C1";
+        m.MCPCNS = "V1";
+        m.NROASIENTO = n + 1;
+        m.TABLA = "FCT";
+        m.CNSTABLA = key;
+        m.ANO = "2024";
+        m.MES = month;
+        lineRows.push_back(&m);
+    };
+    for (int i = 0; i < kListed; ++i) {
+        FCTRecord& h = heads[size_t(i)];
+        h.clear();
+        h.CNSFCT = QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0'));
+        h.COMPANIA = "C1";
+        h.CLASE = "P";
+        h.IDTERCERO = "100";
+        h.N_FACTURA = QStringLiteral("F-%1").arg(kListed - i, 5, 10, QLatin1Char('0'));
+        h.F_FACTURA = kMarch;
+        h.EST_CONTAB = "C";
+        headRows.push_back(&h);
+        line(i, h.CNSFCT.str(), i % 2 == 0 ? "03" : "02");
+    }
+    for (int i = 0; i < kPeriod; ++i)
+        line(kListed + i, QStringLiteral("X%1").arg(i, 5, 10, QLatin1Char('0')), "03");
+    ASSERT_TRUE(FCT.file().insertMany(headRows) && MCH.file().insertMany(lineRows));
+    // These two only: a bare ANALYZE on the server would read every schema of the database.
+    exec(Q("ANALYZE FCT"));
+    exec(Q("ANALYZE MCH"));
+    if (isPostgres()) exec(Q("SET work_mem = '64kB'"));
+    QStringList numbers;
+    d().opens(kFct)
+        .inspect([&](const Window& w) { numbers = column(w, kBrowse, "Factura"); })
+        .press(Q("?CLOSE"));
+    run(zort1::SlcFCTcont);
+    ASSERT_FALSE(numbers.isEmpty());
+    // By number within the one third party: the highest keys, posted when even.
+    for (qsizetype k = 0; k < numbers.size(); ++k) {
+        const int key = kListed - 2 - 2 * int(k);
+        EXPECT_EQ(numbers[k], QStringLiteral("F-%1").arg(kListed - key, 5, 10, QLatin1Char('0'))) << k;
+    }
+    if (isPostgres()) {
+        QSqlQuery plan(db().db());
+        ASSERT_TRUE(plan.exec(Q("EXPLAIN SELECT A.CNSFCT FROM FCT A WHERE A.COMPANIA = 'C1' AND ") +
+                              zort1::VerificaContabilizacion()));
+        QString text;
+        while (plan.next())
+            text += plan.value(0).toString() + QLatin1Char('\n');
+        EXPECT_THAT(text.toStdString(), ::testing::HasSubstr("(cnstabla = a.cnsfct)"));
+        exec(Q("RESET work_mem"));
     }
 }
 
