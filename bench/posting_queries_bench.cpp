@@ -1,11 +1,11 @@
-// The commitment posting query over 1,000,000 posted commitments, one in a hundred posted in the
-// period asked for, kept between runs (`--prepare` fills them), on the embedded database and (when
-// ZORT_TEST_PG names a server) on PostgreSQL: its first page from the opening to the window shown
-// with its three lists filled, against the same statements (the page's SELECT with its posting
-// test, the third parties' keyed reads, the first item and its voucher lines) sent straight
-// through the database's library in the same run (counter `ratio`, of the medians of the tries).
-// Two roads: `query` 0 opens it with the active posted commitments (as the commitments' own menu
-// does), 1 with the posting window's condition over every number.
+// The commitment posting query over 10,000, 100,000 or 1,000,000 posted commitments (`commitments`),
+// one in a hundred posted in the period asked for, kept between runs (`--prepare` fills them), on
+// the embedded database and (when ZORT_TEST_PG names a server) on PostgreSQL: its first page from the opening
+// to the window shown with its three lists filled, against the same statements (the page's SELECT with its
+// posting test, the third parties' keyed reads, the first item and its voucher lines) sent straight through
+// the database's library in the same run (counter `ratio`, of the medians of the tries). Two roads: `query` 0
+// opens it with the active posted commitments (as the commitments' own menu does), 1 with the posting
+// window's condition over every number.
 #include "bench/bench_database.h"
 #include "bench/window_openings.h"
 #include "frame/globals.h"
@@ -28,8 +28,8 @@ using accounting::FNSQLFMT;
 
 namespace {
 
-constexpr int kCommitments = 1000000;
 constexpr int kThirdParties = 997;
+constexpr int kSizes[] = {10000, 100000, 1000000}; // as the benchmark's arguments
 
 bool inPeriod(int i) {
     return i % 100 == 0;
@@ -41,7 +41,7 @@ QString key(int i) {
     return QStringLiteral("K%1").arg(i, 7, 10, QLatin1Char('0'));
 }
 
-void fill() {
+void fill(int commitments) {
     data::Context& context = data::ctx();
     USR().clear();
     USR().USUARIO = "ANA";
@@ -56,9 +56,9 @@ void fill() {
     std::vector<FCTRecord> heads(batch);
     std::vector<FCTIRecord> items(batch);
     std::vector<MCHRecord> lines(batch);
-    for (int from = 0; from < kCommitments; from += batch) {
+    for (int from = 0; from < commitments; from += batch) {
         std::vector<const void*> headRows, itemRows, lineRows;
-        for (int i = from; i < std::min(kCommitments, from + batch); ++i) {
+        for (int i = from; i < std::min(commitments, from + batch); ++i) {
             const size_t at = static_cast<size_t>(i - from);
             FCTRecord& r = heads[at];
             r.clear();
@@ -99,15 +99,24 @@ void fill() {
     context.exec(QStringLiteral("ANALYZE"));
 }
 
-bool holds() {
+bool holds(int commitments) {
     using zort::bench::scalar;
-    return scalar(QStringLiteral("SELECT COUNT(*) FROM FCT")) == kCommitments &&
-           scalar(QStringLiteral("SELECT COUNT(*) FROM MCH")) == kCommitments &&
+    return scalar(QStringLiteral("SELECT COUNT(*) FROM FCT")) == commitments &&
+           scalar(QStringLiteral("SELECT COUNT(*) FROM MCH")) == commitments &&
            scalar(QStringLiteral("SELECT COUNT(*) FROM USR")) == 1;
 }
 
+// The million keeps the name it was first kept under.
+QByteArray keptName(int commitments) {
+    return commitments == 1000000 ? QByteArrayLiteral("bench_posted_million")
+                                  : "bench_posted_" + QByteArray::number(commitments);
+}
+
 struct PostedData : zort::bench::BenchDatabase {
-    explicit PostedData(bool postgres) : BenchDatabase(postgres, "bench_posted_million", holds, fill) {
+    PostedData(bool postgres, int commitments)
+        : BenchDatabase(
+              postgres, keptName(commitments).constData(), [commitments] { return holds(commitments); },
+              [commitments] { fill(commitments); }) {
         zort::bench::signIn("1");
         GLO::CLASE = "P";
         GLO::ANO = "2026";
@@ -148,7 +157,7 @@ std::vector<QByteArray> statements(const char* condition) {
 void BM_PostingQueryFirstPage(benchmark::State& state) {
     const bool pg = state.range(0) != 0;
     if (zort::bench::skipWithoutServer(state, pg)) return;
-    PostedData db(pg);
+    PostedData db(pg, int(state.range(2)));
     const char* condition = state.range(1) != 0 ? kEveryNumber : kActivePosted;
     GLO::FILTRADO = condition;
     const std::vector<QByteArray> sql = statements(condition);
@@ -169,12 +178,15 @@ void BM_PostingQueryFirstPage(benchmark::State& state) {
             qPrintable(QStringLiteral("the page shows %1 rows and %2 lines").arg(rows).arg(lines)));
 }
 
-const zort::bench::Prepares prepare([](bool pg) { PostedData db(pg); });
+const zort::bench::Prepares prepare([](bool pg) {
+    for (int commitments : kSizes)
+        PostedData db(pg, commitments);
+});
 
 } // namespace
 
 BENCHMARK(BM_PostingQueryFirstPage)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(15)
-    ->ArgNames({"pg", "query"})
-    ->ArgsProduct({{0, 1}, {0, 1}});
+    ->ArgNames({"pg", "query", "commitments"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {10000, 100000, 1000000}});

@@ -1,5 +1,6 @@
-// The due-date review and the statement of account over 1,000,000 payables with two items each,
-// one commitment in a hundred still open, kept between runs (`--prepare` fills them), on the
+// The due-date review and the statement of account over payables with two items each, one
+// commitment in a hundred still open: the review over 1,000,000, the statement over 10,000, 100,000
+// and 1,000,000 (`commitments`), kept between runs (`--prepare` fills them), on the
 // embedded database and (when ZORT_TEST_PG names a server) on PostgreSQL: the review's first page,
 // "Programadas" and "General", and the general statement's, of every third party and of one,
 // each from the opening to the window shown with both lists filled, against the floor: the page's
@@ -22,6 +23,7 @@
 #include "queries/statements/slc_fct.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <utility>
 
@@ -31,7 +33,8 @@ using accounting::FNSQLFMT;
 
 namespace {
 
-constexpr int kCommitments = 1000000;
+constexpr int kMillion = 1000000;
+constexpr int kSizes[] = {10000, 100000, kMillion}; // as the statement's arguments
 constexpr int kThirdParties = 997;
 constexpr int kImputations = 10;
 const Date kRef = makeDate(2026, 3, 31);
@@ -43,16 +46,16 @@ QString third(int i) {
     return QStringLiteral("T%1").arg(i % kThirdParties, 4, 10, QLatin1Char('0'));
 }
 
-void fill() {
+void fill(int commitments) {
     data::Context& context = data::ctx();
     zort::bench::addUserPartiesAndImputations(kThirdParties, third, kImputations);
     // In batches, so that the rows are never all in memory at once.
     constexpr int batch = 50000;
     std::vector<FCTRecord> heads(batch);
     std::vector<FCTIRecord> items(2 * batch);
-    for (int from = 0; from < kCommitments; from += batch) {
+    for (int from = 0; from < commitments; from += batch) {
         std::vector<const void*> headRows, itemRows;
-        for (int i = from; i < std::min(kCommitments, from + batch); ++i) {
+        for (int i = from; i < std::min(commitments, from + batch); ++i) {
             FCTRecord& r = heads[static_cast<size_t>(i - from)];
             r.clear();
             r.CNSFCT = QStringLiteral("K%1").arg(i, 7, 10, QLatin1Char('0'));
@@ -85,16 +88,25 @@ void fill() {
     context.exec(QStringLiteral("ANALYZE"));
 }
 
-bool holds() {
+bool holds(int commitments) {
     using zort::bench::scalar;
-    return scalar(QStringLiteral("SELECT COUNT(*) FROM FCT")) == kCommitments &&
-           scalar(QStringLiteral("SELECT COUNT(*) FROM FCTI")) == 2 * kCommitments &&
+    return scalar(QStringLiteral("SELECT COUNT(*) FROM FCT")) == commitments &&
+           scalar(QStringLiteral("SELECT COUNT(*) FROM FCTI")) == 2 * commitments &&
            scalar(QStringLiteral("SELECT COUNT(*) FROM PRO")) == kThirdParties &&
            scalar(QStringLiteral("SELECT COUNT(*) FROM USR")) == 1;
 }
 
+// The million keeps the name it was first kept under.
+QByteArray keptName(int commitments) {
+    return commitments == kMillion ? QByteArrayLiteral("bench_review_million")
+                                   : "bench_review_" + QByteArray::number(commitments);
+}
+
 struct ReviewData : zort::bench::BenchDatabase {
-    explicit ReviewData(bool postgres) : BenchDatabase(postgres, "bench_review_million", holds, fill) {
+    ReviewData(bool postgres, int commitments)
+        : BenchDatabase(
+              postgres, keptName(commitments).constData(), [commitments] { return holds(commitments); },
+              [commitments] { fill(commitments); }) {
         zort::bench::signIn("1");
         GLO::CLASE_NOM = "";
         GLO::F_D = kRef;
@@ -124,7 +136,7 @@ std::vector<QByteArray> statements(bool programadas) {
     std::vector<QByteArray> out{page.toUtf8()};
     // The page's rows: the open ones first in the order of third party and number.
     std::vector<std::pair<QString, int>> shown;
-    for (int i = 0; i < kCommitments; i += 100)
+    for (int i = 0; i < kMillion; i += 100)
         shown.emplace_back(third(i), i);
     std::sort(shown.begin(), shown.end());
     shown.resize(100);
@@ -170,9 +182,10 @@ std::vector<QByteArray> floorOf(const QString& where, const QStringList& order, 
 }
 
 // The window opened and shown with both lists, against `sql` run directly and `replay`, our own
-// statements, `state`'s tries.
+// statements, `state`'s tries; the page must show `pageRows`.
 void firstPage(benchmark::State& state, const char* window, void (*open)(),
-               const std::vector<QByteArray>& sql, const std::vector<QByteArray>& replay) {
+               const std::vector<QByteArray>& sql, const std::vector<QByteArray>& replay,
+               size_t pageRows = 100) {
     size_t rows = 0, items = 0;
     zort::bench::timeOpenings(
         state, QString::fromLatin1(window), QStringLiteral("?CLOSE"), open, sql,
@@ -181,7 +194,7 @@ void firstPage(benchmark::State& state, const char* window, void (*open)(),
             items = w.find(QStringLiteral("?LIST"))->rows.size();
         },
         replay);
-    if (rows != 100 || items != 2)
+    if (rows != pageRows || items != 2)
         state.SkipWithError(
             qPrintable(QStringLiteral("the page shows %1 rows and %2 items").arg(rows).arg(items)));
 }
@@ -200,7 +213,7 @@ void BM_ReviewFirstPage(benchmark::State& state) {
     const bool pg = state.range(0) != 0;
     const bool programadas = state.range(1) != 0;
     if (zort::bench::skipWithoutServer(state, pg)) return;
-    ReviewData db(pg);
+    ReviewData db(pg, kMillion);
     GLO::TP_REV = programadas ? "Programadas" : "General";
     GLO::SELEC = "No";
     firstPage(
@@ -208,9 +221,23 @@ void BM_ReviewFirstPage(benchmark::State& state) {
         statements(programadas));
 }
 
-// The general statement's first page, on its first tab (by third party): every third party, or
-// the aging of one (`third` >= 0).
-std::vector<QByteArray> statementStatements(int party) {
+// The commitments the general statement's first page shows, on its first tab (by third party):
+// every third party's, or those of one (`party` >= 0), by third party and number.
+std::vector<int> statementPage(int commitments, int party) {
+    std::vector<std::pair<QString, int>> all;
+    for (int i = party >= 0 ? party : 0; i < commitments; i += party >= 0 ? kThirdParties : 1)
+        all.emplace_back(third(i), i);
+    const size_t shown = std::min<size_t>(100, all.size());
+    std::partial_sort(all.begin(), all.begin() + std::ptrdiff_t(shown), all.end());
+    std::vector<int> page;
+    for (size_t k = 0; k < shown; ++k)
+        page.push_back(all[k].second);
+    return page;
+}
+
+// Its statements as the window sends them: the page, a keyed read of each third party it shows,
+// the first row's items and a keyed read of the imputation per item.
+std::vector<QByteArray> statementStatements(const std::vector<int>& shown, int party) {
     const QStringList order = orderOf({"A.IDTERCERO", "A.COMPANIA", "A.CLASE", "A.N_FACTURA", "A.CNSFCT"});
     QString page = QStringLiteral("SELECT A.* FROM FCT A WHERE (A.COMPANIA = '01' AND A.CLASE = 'P' AND "
                                   "A.ESTADO = '' AND A.VR_TOTAL >= A.ACUM_PAG");
@@ -219,10 +246,11 @@ std::vector<QByteArray> statementStatements(int party) {
                 QStringLiteral(" AND A.IDTERCERO <= ") + FNSQLFMT(third(party));
     page += QStringLiteral(") ORDER BY ") + order.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT 100");
     std::vector<QByteArray> out{page.toUtf8()};
-    // The page's rows are the first hundred of one third party (the lowest code, or the one
-    // asked for), in the order of their numbers; the first is that party's lowest.
-    const int first = party >= 0 ? party : 0;
-    out.push_back(("SELECT * FROM PRO WHERE IDTERCERO = " + FNSQLFMT(third(first))).toUtf8());
+    QString last;
+    for (int i : shown)
+        if (std::exchange(last, third(i)) != third(i))
+            out.push_back(("SELECT * FROM PRO WHERE IDTERCERO = " + FNSQLFMT(third(i))).toUtf8());
+    const int first = shown.front();
     out.push_back(("SELECT A.* FROM FCTI A WHERE A.CNSFCT = " +
                    FNSQLFMT(QStringLiteral("K%1").arg(first, 7, 10, QLatin1Char('0'))) +
                    " AND (A.VR_TOTAL >= A.ACUM_PAG) ORDER BY A.CNSFCT, A.N_CUOTA LIMIT 100")
@@ -249,16 +277,22 @@ std::vector<QByteArray> statementFloor(int party) {
 void BM_StatementFirstPage(benchmark::State& state) {
     const bool pg = state.range(0) != 0;
     const int party = static_cast<int>(state.range(1));
+    const int commitments = static_cast<int>(state.range(2));
     if (zort::bench::skipWithoutServer(state, pg)) return;
-    ReviewData db(pg);
+    ReviewData db(pg, commitments);
+    const std::vector<int> shown = statementPage(commitments, party);
     GLO::TP_REV = "General";
     GLO::SELEC = party >= 0 ? "Tercero" : "No";
     GLO::DESDE = GLO::HASTA = party >= 0 ? third(party) : QString();
     firstPage(
-        state, "zort1:SlcFCT", [] { zort1::SlcFCT(); }, statementFloor(party), statementStatements(party));
+        state, "zort1:SlcFCT", [] { zort1::SlcFCT(); }, statementFloor(party),
+        statementStatements(shown, party), shown.size());
 }
 
-const zort::bench::Prepares prepare([](bool pg) { ReviewData db(pg); });
+const zort::bench::Prepares prepare([](bool pg) {
+    for (int commitments : kSizes)
+        ReviewData db(pg, commitments);
+});
 
 } // namespace
 
@@ -270,5 +304,5 @@ BENCHMARK(BM_ReviewFirstPage)
 BENCHMARK(BM_StatementFirstPage)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(15)
-    ->ArgNames({"pg", "third"})
-    ->ArgsProduct({{0, 1}, {-1, 500}});
+    ->ArgNames({"pg", "third", "commitments"})
+    ->ArgsProduct({{0, 1}, {-1, 500}, {10000, 100000, kMillion}});
