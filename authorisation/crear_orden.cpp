@@ -67,12 +67,15 @@ bool writeFields(data::FileManager& file, const QString& sets, const QString& wh
 // Marked commitments whose reads are asked for in one statement each.
 constexpr int kReadChunk = 500;
 
-// The rows a statement of `file` reads for the keys, a chunk of keys a statement.
+// The rows a statement of `file` reads for the keys, a chunk of keys a statement; `also`, when
+// given, is a condition they meet besides.
 template <class Record>
 bool readByKeys(data::FileManager& file, Record& buffer, const QString& select, const QString& column,
-                const QStringList& keys, std::vector<Record>& into) {
+                const QStringList& keys, std::vector<Record>& into, const QString& also = {}) {
+    const QString where =
+        QStringLiteral(" WHERE ") + (also.isEmpty() ? QString() : also + QStringLiteral(" AND "));
     for (qsizetype from = 0; from < keys.size(); from += kReadChunk) {
-        const QString statement = select + QStringLiteral(" WHERE ") + column + QStringLiteral(" IN (") +
+        const QString statement = select + where + column + QStringLiteral(" IN (") +
                                   keys.mid(from, kReadChunk).join(QLatin1Char(',')) + QLatin1Char(')');
         if (!file.trySql(statement)) return false;
         for (Record& r : data::rowsOf(file, buffer))
@@ -1059,11 +1062,122 @@ void GeneradorOrden::ProcesaFacturasCruce(const InvoiceList& crossings) {
     Cruces.assign(crossings.begin(), crossings.end());
     for (size_t i = 0; i < Cruces.size(); ++i)
         crossingAt_.emplace(Cruces[i].CNSFCT.clip(), i);
-    for (const QUFCT1Row& r : Cruces)
-        if (r.MARCA > 0 && !stopped()) ProcesaFacturaCruce(r);
+    // The paid amounts in a few statements; what that way cannot settle is undone and done again
+    // commitment by commitment, which logs it in its words.
+    const auto oneByOne = [this] {
+        startPath();
+        for (const QUFCT1Row& r : Cruces)
+            if (r.MARCA > 0 && !stopped()) ProcesaFacturaCruce(r);
+        return true;
+    };
+    if (!data::batchedOrRowByRow(
+            data::ctx(), S("cruce"), [this] { return CrucesEnLote(); }, oneByOne)) {
+        if (LOC.Error == 0) falla(databaseReason());
+        return;
+    }
     if (!stopped()) LiquidaNotasReservadas();
     GrabaCruce();
     storeShares();
+}
+
+bool GeneradorOrden::CrucesEnLote() {
+    QStringList keys;
+    {
+        std::set<QString> seen;
+        for (const QUFCT1Row& r : Cruces)
+            if (r.MARCA > 0 && seen.insert(r.CNSFCT.clip()).second) keys << literal(r.CNSFCT);
+    }
+    if (keys.isEmpty()) return true;
+    // The fields the reckoning and the details take.
+    std::vector<FCTRecord> headRows;
+    std::vector<FCTIRecord> itemRows;
+    FCT().clear();
+    FCTI().clear();
+    if (!readByKeys(FCT.file(), FCT(),
+                    S("SELECT FCT.CNSFCT,FCT.N_FACTURA,FCT.MONEDA,FCT.VR_TOTAL,FCT.ACUM_PAG FROM FCT"),
+                    S("FCT.CNSFCT"), keys, headRows) ||
+        !readByKeys(
+            FCTI.file(), FCTI(),
+            S("SELECT FCTI.CNSFCT,FCTI.N_CUOTA,FCTI.IMPUTACION,FCTI.DB_CR,FCTI.TP_APLICACION,FCTI.CXP_CXC,"
+              "FCTI.BASE,FCTI.TASA,FCTI.CPTORETEN,FCTI.NTZ,FCTI.N_CHEQUE,FCTI.CNSMBC,FCTI.CCOSTO,"
+              "FCTI.PROYECTO,FCTI.UBICACION,FCTI.AREA,FCTI.DPTO,FCTI.SUCURSAL,FCTI.SECCION,"
+              "FCTI.PRODUCTO,FCTI.GRUPO,FCTI.SUBGRUPO,FCTI.IDTERCERO,FCTI.VR_TOTAL,FCTI.ACUM_PAG FROM FCTI"),
+            S("FCTI.CNSFCT"), keys, itemRows))
+        return false;
+    std::map<QString, FCTRecord> heads;
+    for (FCTRecord& f : headRows)
+        heads.emplace(f.CNSFCT.clip(), std::move(f));
+    // Each commitment's items in item order, as the one-by-one way reads them.
+    std::map<QString, std::vector<FCTIRecord>> items;
+    for (FCTIRecord& i : itemRows)
+        items[i.CNSFCT.clip()].push_back(std::move(i));
+    QStringList imputationKeys;
+    for (auto& [key, its] : items) {
+        std::stable_sort(its.begin(), its.end(),
+                         [](const FCTIRecord& a, const FCTIRecord& b) { return a.N_CUOTA < b.N_CUOTA; });
+        for (const FCTIRecord& i : its)
+            imputationKeys << literal(i.IMPUTACION);
+    }
+    imputationKeys.removeDuplicates();
+    std::set<QString> imputations;
+    IPF().clear();
+    std::vector<IPFRecord> found;
+    if (!readByKeys(IPF.file(), IPF(), S("SELECT IPF.COMPANIA,IPF.IMPUTACION FROM IPF"), S("IPF.IMPUTACION"),
+                    imputationKeys, found, S("IPF.COMPANIA = ") + literal(GLO::CIAUSR)))
+        return false;
+    for (const IPFRecord& i : found)
+        imputations.insert(i.IMPUTACION.clip());
+
+    // The same reckoning, commitment after commitment in list order, on the copies; each row
+    // written in the order first raised.
+    std::vector<const FCTIRecord*> itemOrder;
+    std::vector<const FCTRecord*> headOrder;
+    std::set<const void*> raised;
+    const auto raise = [&](auto& row, double by, bool rounded, auto& order) {
+        const double paid = row.ACUM_PAG + by;
+        row.ACUM_PAG = rounded ? redondea(paid) : paid;
+        if (raised.insert(&row).second) order.push_back(&row);
+    };
+    for (const QUFCT1Row& row : Cruces) {
+        if (row.MARCA == 0) continue;
+        const QString key = row.CNSFCT.clip();
+        const auto head = heads.find(key);
+        if (head == heads.end()) return false;
+        FCTRecord& fct = head->second;
+        std::vector<FCTIRecord>& its = items[key];
+        for (FCTIRecord& item : its) {
+            const QUFCT1Row* own = crossing(item.CNSFCT.clip());
+            if (!own) continue;
+            const double share = notesShare(item, *own, fct.VR_TOTAL - fct.ACUM_PAG);
+            if (!(share > 0)) continue;
+            raise(item, share, true, itemOrder);
+            if (item.CXP_CXC == "1") raise(fct, share, true, headOrder);
+        }
+        const double balance = fct.VR_TOTAL - fct.ACUM_PAG;
+        if (!(row.VR_PARCIAL - balance < 0.005)) return false;
+        FCT() = fct;
+        const std::vector<FCTIRecord> read = its;
+        for (size_t n = 0; n < read.size(); ++n) {
+            const FCTIRecord& item = read[n];
+            if (!imputations.count(item.IMPUTACION.clip())) return false;
+            const QUFCT1Row* own = crossing(item.CNSFCT.clip());
+            if (!own) continue;
+            const double paid = cruzaItem(key, item, *own, balance);
+            if (!(paid > 0)) continue;
+            raise(its[n], paid, false, itemOrder);
+            if (item.CXP_CXC == "1") raise(fct, paid, false, headOrder);
+        }
+    }
+
+    std::vector<KeyedRow> rows;
+    for (const FCTIRecord* item : itemOrder)
+        rows.push_back({{literal(item->CNSFCT), whole(item->N_CUOTA)}, {number(item->ACUM_PAG)}});
+    if (!rows.empty() && !updateByKey(FCTI.file(), {S("CNSFCT"), S("N_CUOTA")}, {S("ACUM_PAG")}, rows))
+        return false;
+    rows.clear();
+    for (const FCTRecord* fct : headOrder)
+        rows.push_back({{literal(fct->CNSFCT)}, {number(fct->ACUM_PAG)}});
+    return rows.empty() || updateByKey(FCT.file(), {S("CNSFCT")}, {S("ACUM_PAG")}, rows);
 }
 
 void GeneradorOrden::ProcesaFacturaCruce(const QUFCT1Row& row) {
@@ -1075,10 +1189,7 @@ void GeneradorOrden::ProcesaFacturaCruce(const QUFCT1Row& row) {
     for (const FCTIRecord& item : itemsInOrder()) {
         const QUFCT1Row* own = crossing(item.CNSFCT.clip());
         if (!own) continue;
-        const double balance = FCT().VR_TOTAL - FCT().ACUM_PAG;
-        // Paid in full: no share, rather than an infinite one.
-        if (balance == 0) continue;
-        const double share = (item.VR_TOTAL - item.ACUM_PAG) * ((own->VR_NOTAS - own->PAG_NOTAS) / balance);
+        const double share = notesShare(item, *own, FCT().VR_TOTAL - FCT().ACUM_PAG);
         if (!(share > 0)) continue;
         if (!raiseItem(item, share, true)) return;
         if (item.CXP_CXC == "1" && !raiseCommitment(item.CNSFCT.clip(), share, true)) return;
@@ -1101,31 +1212,42 @@ void GeneradorOrden::ProcesaFacturaCruce(const QUFCT1Row& row) {
         if (!imputationFound(item.IMPUTACION.clip())) return;
         const QUFCT1Row* own = crossing(item.CNSFCT.clip());
         if (!own) continue;
-        const bool receivable = item.CXP_CXC == "1";
-        if (receivable) {
-            LOC.Neto -= own->VR_PARCIAL;
-            if (!summarised(key))
-                QSNDC.push_back({key, FCT().N_FACTURA.clip(), S("C"), item.IMPUTACION.clip().left(29),
-                                 item.N_CUOTA, item.DB_CR.clip(), own->VR_PARCIAL, LOC.VrOrden,
-                                 summaryFactor(own->VR_PARCIAL)});
-        }
-        const double itemBalance = item.VR_TOTAL - item.ACUM_PAG;
-        ++LOC.Detalles;
-        CIGHRecord d = itemDetail(item);
-        d.N_CUOTA = static_cast<std::int16_t>(LOC.Detalles);
-        d.NDCCNS = key;
-        d.N_NDCH = item.N_CUOTA;
-        d.NDC_APL = "1";
-        d.N_NOTA = FCT().N_FACTURA.str();
-        d.CLASENOTA = "C";
-        AgregaLineaOrden(d, itemBalance, 0);
-        if (!(own->VR_PARCIAL > 0 && itemBalance > 0)) continue;
-        const double paid = receivable    ? own->VR_PARCIAL
-                            : balance > 0 ? std::min(itemBalance, itemBalance * own->VR_PARCIAL / balance)
-                                          : 0;
-        if (paid > 0 && !raiseItem(item, paid, false)) return;
-        if (receivable && !raiseCommitment(item.CNSFCT.clip(), paid, false)) return;
+        const double paid = cruzaItem(key, item, *own, balance);
+        if (!(paid > 0)) continue;
+        if (!raiseItem(item, paid, false)) return;
+        if (item.CXP_CXC == "1" && !raiseCommitment(item.CNSFCT.clip(), paid, false)) return;
     }
+}
+
+double GeneradorOrden::notesShare(const FCTIRecord& item, const QUFCT1Row& own, double balance) {
+    // Paid in full: no share, rather than an infinite one.
+    if (balance == 0) return 0;
+    return (item.VR_TOTAL - item.ACUM_PAG) * ((own.VR_NOTAS - own.PAG_NOTAS) / balance);
+}
+
+double GeneradorOrden::cruzaItem(const QString& key, const FCTIRecord& item, const QUFCT1Row& own,
+                                 double balance) {
+    const bool receivable = item.CXP_CXC == "1";
+    if (receivable) {
+        LOC.Neto -= own.VR_PARCIAL;
+        if (!summarised(key))
+            QSNDC.push_back({key, FCT().N_FACTURA.clip(), S("C"), item.IMPUTACION.clip().left(29),
+                             item.N_CUOTA, item.DB_CR.clip(), own.VR_PARCIAL, LOC.VrOrden,
+                             summaryFactor(own.VR_PARCIAL)});
+    }
+    const double itemBalance = item.VR_TOTAL - item.ACUM_PAG;
+    ++LOC.Detalles;
+    CIGHRecord d = itemDetail(item);
+    d.N_CUOTA = static_cast<std::int16_t>(LOC.Detalles);
+    d.NDCCNS = key;
+    d.N_NDCH = item.N_CUOTA;
+    d.NDC_APL = "1";
+    d.N_NOTA = FCT().N_FACTURA.str();
+    d.CLASENOTA = "C";
+    AgregaLineaOrden(d, itemBalance, 0);
+    if (!(own.VR_PARCIAL > 0 && itemBalance > 0)) return 0;
+    if (receivable) return own.VR_PARCIAL;
+    return balance > 0 ? std::min(itemBalance, itemBalance * own.VR_PARCIAL / balance) : 0;
 }
 
 void GeneradorOrden::LiquidaNotasReservadas() {

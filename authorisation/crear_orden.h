@@ -128,11 +128,24 @@ public:
     // The crossed commitments: each paid and queued; the reserved notes settled; GrabaCruce; CIGN.
     // Its CIGN rows are numbered after the notes path's of the same run, whose lines they share.
     void ProcesaFacturasCruce(const InvoiceList& crossings);
+    // Every marked crossed commitment reckoned as ProcesaFacturaCruce does, one after another, from
+    // their rows and items read a few hundred commitments a statement, the paid amounts written a
+    // few hundred rows a statement; false, with nothing logged, for what only the one-by-one way
+    // tells in its words (a refusal, a row or an imputation not found, a value above the balance).
+    bool CrucesEnLote();
     // Its bound notes spread over its items by their balances (none when it is paid in full); the
     // crossed value paid whole to its receivable line and to the commitment, and to each other item
     // in proportion to its balance over the commitment's balance after the notes, never above what
     // the item still owes. The items are taken in item order.
     void ProcesaFacturaCruce(const QUFCT1Row& row);
+    // The part of the notes bound to a crossed commitment (its row `own`) that `item` takes over the
+    // commitment's `balance`; 0 for a commitment paid in full.
+    static double notesShare(const zort::tables::FCTIRecord& item, const QUFCT1Row& own, double balance);
+    // One item of the crossed commitment `key` (read into FCT) crossed: the commitment summarised at
+    // its receivable line, the item queued as a detail. What the item is paid, over the commitment's
+    // `balance` after its notes; 0 for nothing.
+    double cruzaItem(const QString& key, const zort::tables::FCTIRecord& item, const QUFCT1Row& own,
+                     double balance);
     // Every posted line reserved ("XXX") of the third party's active receivable notes settled
     // under the order's key, by two statements; the second is not sent after a refused first.
     void LiquidaNotasReservadas();

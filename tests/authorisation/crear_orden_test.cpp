@@ -157,8 +157,10 @@ protected:
     }
 
     // The marking window's generation: log reset, transaction, the entry, commit or rollback.
+    // Without `transaction` the entry alone, every write kept as it is made.
     int generate(const std::vector<QUFCT1Row>& rows, const char* thirdParty = "T1",
-                 const std::vector<QUNDCRow>& noteRows = {}, const std::vector<QUFCT1Row>& crossRows = {}) {
+                 const std::vector<QUNDCRow>& noteRows = {}, const std::vector<QUFCT1Row>& crossRows = {},
+                 bool transaction = true) {
         log.ReiniciaLog();
         zort1::authorisation::InvoiceList invoices, crossings;
         zort1::authorisation::NoteList notes;
@@ -175,8 +177,12 @@ protected:
             crossings.add();
         }
         data::Context& c = data::ctx();
-        EXPECT_TRUE(c.beginTransaction(kTables, 1000)) << c.errorText().toStdString();
         CrearOrdenArgs args{&invoices, &crossings, &notes, Q(thirdParty)};
+        if (!transaction) {
+            EXPECT_TRUE(zort1::callExported(Q("CREAR_ORDEN"), args));
+            return args.result;
+        }
+        EXPECT_TRUE(c.beginTransaction(kTables, 1000)) << c.errorText().toStdString();
         EXPECT_TRUE(zort1::callExported(Q("CREAR_ORDEN"), args));
         if (args.result == 0)
             EXPECT_TRUE(c.commit()) << c.errorText().toStdString();
@@ -1000,6 +1006,7 @@ TEST_P(OrderGeneration, ARefusalInTheNotesOrCrossingIsLoggedOnceAndTheRollbackLe
          "ERROR AL ACTUALIZAR ITEM DE NOTA PARA IMPUTACIÓN GTO, CONSECUTIVO N1 ITEM 2", false},
         {"UPDATE", "FCTI", "NEW.CNSFCT = 'R1'",
          "ERROR AL ACTUALIZAR IMPUTACION 1305 PARA CONSECUTIVO R1, ITEM 1", false},
+        {"UPDATE", "FCT", "NEW.CNSFCT = 'R1'", "ERROR AL ACTUALIZAR FACTURA FV-R1", false},
         {"UPDATE", "NDC", "NEW.NDCCNS = 'A'", "ERROR EN SENTENCIA SQL  UPDATE NDC SET ACUMPAG = VALORT ",
          true},
     };
@@ -1026,6 +1033,122 @@ TEST_P(OrderGeneration, ARefusalInTheNotesOrCrossingIsLoggedOnceAndTheRollbackLe
                   before);
         exec(Q("DROP TRIGGER refuse_") + Q(c.operation).toLower() + Q("_") + Q(c.table).toLower() +
              (isPostgres() ? Q(" ON ") + Q(c.table) : QString()));
+    }
+}
+
+// The crossed commitments are reckoned together and written a few rows a statement inside the
+// transaction; outside one they are written one by one as they are reckoned. Both write the same.
+TEST_P(OrderGeneration, CrossedCommitmentsWrittenTogetherEndAsWrittenOneByOne) {
+    const auto setUp = [this] {
+        for (const char* t :
+             {"FCT", "FCTI", "CIG", "CIGD", "CIGH", "CIGN", "NDC", "NDCH", "PRO", "IPF", "GCSP", "VSV"})
+            exec(Q("DELETE FROM ") + Q(t));
+        world();
+        commitment("F1", 600);
+        item("F1", 1, 600, true);
+        commitment("F2", 400);
+        item("F2", 1, 400, true);
+        receivable("R1", 1000, {1000, 600, 400});
+        // The receivable line after an expense, and an item partly paid.
+        receivable("R2", 1000, {});
+        row(FCTI.def(), {{"CNSFCT", "R2"},
+                         {"N_CUOTA", 1},
+                         {"IMPUTACION", "GTO"},
+                         {"VR_TOTAL", 333.33},
+                         {"ACUM_PAG", 33.33},
+                         {"DB_CR", "CR"},
+                         {"CXP_CXC", "0"},
+                         {"CCOSTO", "CC7"}});
+        row(FCTI.def(), {{"CNSFCT", "R2"},
+                         {"N_CUOTA", 2},
+                         {"IMPUTACION", "1305"},
+                         {"VR_TOTAL", 1000},
+                         {"DB_CR", "DB"},
+                         {"CXP_CXC", "1"},
+                         {"TP_APLICACION", "1"}});
+        receivable("R3", 900, {900, 450});
+        receivable("R4", 500, {500});
+        receivableNote("A", {}, {{"V1", "XXX", "1"}});
+    };
+    QUFCT1Row unmarked = crossed("R4", 100);
+    unmarked.MARCA = 0;
+    // R3 twice: the second crossing sees what the first paid.
+    const std::vector<QUFCT1Row> crossings{crossed("R1", 300, 100), crossed("R2", 200.5, 70),
+                                           crossed("R3", 100), unmarked, crossed("R3", 150, 30)};
+    const auto written = [this] {
+        const QString key = rows(Q("SELECT CNSCIG FROM CIG"));
+        QString all =
+            rows(Q("SELECT CNSFCT, ACUM_PAG FROM FCT ORDER BY CNSFCT")) + Q("|") +
+            rows(Q("SELECT CNSFCT, N_CUOTA, ACUM_PAG, CNSCIG FROM FCTI ORDER BY CNSFCT, N_CUOTA")) + Q("|") +
+            rows(Q("SELECT CNSFCT, N_CUOTA, VALOR, DB_CR, CXP_CXC, IMPUTACION, NDCCNS, N_NDCH, N_NOTA, "
+                   "CLASENOTA, "
+                   "NDC_APL, MONEDA, N_FACTURA, CCOSTO, TP_APLICACION FROM CIGH ORDER BY CNSFCT, N_CUOTA")) +
+            Q("|") + rows(Q("SELECT CNSFCT, VALOR FROM CIGD ORDER BY CNSFCT")) + Q("|") +
+            rows(Q("SELECT VALOR FROM CIG")) + Q("|") +
+            rows(Q(
+                "SELECT CNSFCT, N_CUOTA, VALOR, VR_CIG, VR_CIGD, FACTOR, DB_CR, NDCCNS, N_NOTA, N_NDCH FROM "
+                "CIGN ORDER BY CNSFCT, N_CUOTA")) +
+            Q("|") +
+            rows(Q("SELECT NDCCNS, N_CUOTA, ACUMPAG, CNSCIG, IND_FCT FROM NDCH ORDER BY NDCCNS, N_CUOTA")) +
+            Q("|") + rows(Q("SELECT NDCCNS, ACUMPAG FROM NDC ORDER BY NDCCNS"));
+        return key.isEmpty() ? all : all.replace(key, Q("K"));
+    };
+    for (const char* rounding : {"0", "1"}) {
+        SCOPED_TRACE(rounding);
+        setUp();
+        setting("CIG:RoundCIG", rounding);
+        ASSERT_EQ(generate({marked("F1", 600), marked("F2", 400)}, "T1", {}, crossings), 0);
+        EXPECT_TRUE(logLines().isEmpty()) << logLines().join(Q("\n")).toStdString();
+        const QString together = written();
+        setUp();
+        setting("CIG:RoundCIG", rounding);
+        ASSERT_EQ(generate({marked("F1", 600), marked("F2", 400)}, "T1", {}, crossings, false), 0);
+        EXPECT_EQ(together, written());
+        // Something was crossed: the receivables' paid amounts moved.
+        EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM FCT WHERE CLASE = 'C' AND ACUM_PAG > 0")), Q("3"));
+    }
+}
+
+// What the crossing cannot settle is told as the one-by-one way tells it, once, whatever was
+// crossed before it in the list, and nothing of the run stays.
+TEST_P(OrderGeneration, ACrossedCommitmentThatCannotBeSettledIsToldOnceAndNothingStays) {
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        const char* crossedKey;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"not found", [] {}, "R9", "ERROR FACTURA PARA CONSECUTIVO R9 NO ENCONTRADA"},
+        {"an imputation not found",
+         [this] {
+             receivable("R3", 1000, {1000});
+             exec(Q("UPDATE FCTI SET IMPUTACION = 'OTRA' WHERE CNSFCT = 'R3'"));
+         },
+         "R3", "ERROR IMPUTACION OTRA NO ENCONTRADA"},
+        {"paid meanwhile",
+         [this] {
+             receivable("R3", 1000, {1000});
+             exec(Q("UPDATE FCT SET ACUM_PAG = 800 WHERE CNSFCT = 'R3'"));
+         },
+         "R3", "Saldo de la Factura FV-R3 es (200.00) Menor que Valor a Pagar (300.00)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* t : {"FCT", "FCTI", "CIG", "CIGD", "CIGH", "CIGN"})
+            exec(Q("DELETE FROM ") + Q(t));
+        commitment("F3", 1000);
+        item("F3", 1, 1000, true);
+        receivable("R1", 1000, {1000, 600, 400});
+        c.setUp();
+        const QString before = snapshot() + Q("|") + rows(Q("SELECT COUNT(*) FROM CIGN"));
+        EXPECT_EQ(
+            generate({marked("F3", 1000)}, "T1", {}, {crossed("R1", 300, 100), crossed(c.crossedKey, 300)}),
+            1);
+        const QStringList lines = logLines();
+        ASSERT_EQ(lines.size(), 1) << lines.join(Q("\n")).toStdString();
+        EXPECT_EQ(lines[0], Q(c.line));
+        EXPECT_EQ(snapshot() + Q("|") + rows(Q("SELECT COUNT(*) FROM CIGN")), before);
     }
 }
 
