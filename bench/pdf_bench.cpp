@@ -1,7 +1,8 @@
-// A report's pages written to PDF as the output stage writes them (its page files read back and
-// drawn), against the floor: the same texts and lines drawn from memory straight through
-// QPdfWriter and QPainter (bench/pdf_floor.h). Pages of 60 lines of 8 texts and a
-// rule; `pages` pages; `ratio` of the medians of the tries, "ms/page" ours per page.
+// A report's pages written to PDF as the output stage writes them (held in memory, or with
+// `files` past the bound of what is kept, read back from their page files), against the floor: the
+// same texts and lines drawn from memory straight through QPdfWriter and QPainter
+// (bench/pdf_floor.h). Pages of 60 lines of 8 texts and a rule; `pages` pages; `ratio` of the
+// medians of the tries, "ms/page" ours per page.
 #include "bench/bench_database.h"
 #include "bench/pdf_floor.h"
 #include "platform/reports/page.h"
@@ -42,18 +43,19 @@ void BM_PdfOutput(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     QTemporaryDir dir;
     std::vector<reports::Page> pages;
-    QStringList files;
+    reports::RunPages run(state.range(1) != 0 ? 0 : 1'000'000);
     for (int n = 0; n < count; ++n) {
         pages.push_back(page(n));
-        files << dir.filePath(QStringLiteral("p%1.zpg").arg(n));
-        if (!reports::savePage(pages.back(), files.back())) qFatal("the page files cannot be written");
+        if (!run.add(pages.back(), dir.filePath(QStringLiteral("p%1.zpg").arg(n))))
+            qFatal("the page files cannot be written");
     }
     zort::bench::Tries ours, floor;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        if (!reports::writePdfPages(files, dir.filePath(QStringLiteral("ours.pdf")),
-                                    QStringLiteral("Informe"), 8500, 11000, false))
+        if (!reports::writePdfPages(
+                count, [&run](QPainter& p, int i) { run.draw(p, i); },
+                dir.filePath(QStringLiteral("ours.pdf")), QStringLiteral("Informe"), 8500, 11000, false))
             state.SkipWithError("the PDF cannot be written");
         ours.ms.push_back(double(t.nsecsElapsed()) / 1e6);
         t.restart();
@@ -66,4 +68,8 @@ void BM_PdfOutput(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_PdfOutput)->Unit(benchmark::kMillisecond)->Iterations(5)->ArgName("pages")->Arg(100)->Arg(1000);
+BENCHMARK(BM_PdfOutput)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->ArgNames({"pages", "files"})
+    ->ArgsProduct({{100, 1000}, {0, 1}});

@@ -15,6 +15,9 @@ namespace zort::reports {
 
 namespace {
 const QString Magic = QStringLiteral("ZPAGE 1");
+// The page numbering's placeholder; it holds no character a page file escapes, so it is found in
+// a file as it is written.
+const QByteArray Placeholder("xxxxx de xxxxx");
 
 QString escape(QString t) {
     return t.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
@@ -208,8 +211,36 @@ void drawPage(QPainter& painter, const Page& page) {
     }
 }
 
-bool writePdfPages(const QStringList& pages, const QString& file, const QString& title, int paperWidth,
-                   int paperHeight, bool landscape) {
+bool RunPages::add(Page page, const QString& file) {
+    files_ << file;
+    if (items_ + page.items.size() <= bound_) {
+        items_ += page.items.size();
+        kept_.push_back(std::make_unique<Page>(std::move(page)));
+        return true;
+    }
+    kept_.push_back(nullptr);
+    return savePage(page, file);
+}
+
+Page* RunPages::kept(int n) {
+    return n >= 0 && n < size() ? kept_[size_t(n)].get() : nullptr;
+}
+
+bool RunPages::save(int n) const {
+    const Page* p = n >= 0 && n < size() ? kept_[size_t(n)].get() : nullptr;
+    return p && savePage(*p, files_[n]);
+}
+
+void RunPages::draw(QPainter& painter, int n) const {
+    if (n < 0 || n >= size()) return;
+    if (const Page* p = kept_[size_t(n)].get())
+        drawPage(painter, *p);
+    else
+        drawPage(painter, loadPage(files_[n]));
+}
+
+bool writePdfPages(int count, const std::function<void(QPainter&, int)>& draw, const QString& file,
+                   const QString& title, int paperWidth, int paperHeight, bool landscape) {
     QPdfWriter pdf(file);
     pdf.setTitle(title);
     pdf.setPageSize(QPageSize(QSizeF(paperWidth / 1000.0, paperHeight / 1000.0), QPageSize::Inch));
@@ -218,11 +249,11 @@ bool writePdfPages(const QStringList& pages, const QString& file, const QString&
     pdf.setResolution(1200);
     QPainter p;
     if (!p.begin(&pdf)) return false;
-    for (int i = 0; i < pages.size(); ++i) {
+    for (int i = 0; i < count; ++i) {
         if (i > 0) pdf.newPage();
         p.setWindow(0, 0, landscape ? paperHeight : paperWidth, landscape ? paperWidth : paperHeight);
         p.setViewport(QRect(QPoint(0, 0), QSize(pdf.width(), pdf.height())));
-        drawPage(p, loadPage(pages[i]));
+        draw(p, i);
     }
     return true;
 }
@@ -247,11 +278,17 @@ void CONTEOPAGINAS(const QString& pageFile, int pages, int page) {
     QByteArray bytes = f.readAll();
     f.close();
     if (!bytes.startsWith(Magic.toLatin1())) return;
-    // The placeholder holds no character a page file escapes, so it is found as it is written.
-    static const QByteArray placeholder("xxxxx de xxxxx");
-    if (!bytes.contains(placeholder)) return;
-    bytes.replace(placeholder, QByteArray::number(page) + " de " + QByteArray::number(pages));
+    if (!bytes.contains(Placeholder)) return;
+    bytes.replace(Placeholder, QByteArray::number(page) + " de " + QByteArray::number(pages));
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+}
+
+void numberPage(Page& page, int pages, int number) {
+    const QString placeholder = QString::fromLatin1(Placeholder);
+    const QString numbered = QStringLiteral("%1 de %2").arg(number).arg(pages);
+    for (PageItem& i : page.items)
+        for (QString* field : {&i.band, &i.font.typeface, &i.text})
+            if (field->contains(placeholder)) field->replace(placeholder, numbered);
 }
 
 } // namespace zort::reports

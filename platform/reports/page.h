@@ -7,6 +7,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -59,10 +62,35 @@ Page loadPage(const QString& file);
 // is not installed is drawn in the system's sans-serif face at the asked size.
 void drawPage(QPainter& painter, const Page& page);
 
-// The page files `pages` drawn in order into the PDF `file`, titled `title`, on paper of the size
+// The pages of a report run in page order, each under the name of its page file. They stay in
+// memory while the items held stay under a bound, so that the output draws them without reading
+// them back; past it a page goes to its file at once and is read from there.
+class RunPages {
+public:
+    explicit RunPages(std::size_t keptItems = 1'000'000) : bound_(keptItems) {}
+
+    // Adds the next page; false when it had to go to its file and that cannot be written.
+    bool add(Page page, const QString& file);
+    const QStringList& files() const { return files_; }
+    int size() const { return static_cast<int>(files_.size()); }
+    // Page `n` (0 = first) when it is held in memory; null when only its file holds it.
+    Page* kept(int n);
+    // Writes page `n` held in memory to its file; false when it cannot be written.
+    bool save(int n) const;
+    // Draws page `n`, from memory or from its file.
+    void draw(QPainter& painter, int n) const;
+
+private:
+    std::size_t bound_;
+    std::size_t items_ = 0;
+    QStringList files_;
+    std::vector<std::unique_ptr<Page>> kept_; // null: in its file only
+};
+
+// `count` pages drawn in order by `draw` into the PDF `file`, titled `title`, on paper of the size
 // given in thousandths of an inch; false when the file cannot be written.
-bool writePdfPages(const QStringList& pages, const QString& file, const QString& title, int paperWidth,
-                   int paperHeight, bool landscape);
+bool writePdfPages(int count, const std::function<void(QPainter&, int)>& draw, const QString& file,
+                   const QString& title, int paperWidth, int paperHeight, bool landscape);
 
 // Saves the page drawn at `dotsPerInch` as a PNG picture; false when it cannot be written.
 bool savePagePicture(const Page& page, const QString& file, int dotsPerInch = 100);
@@ -71,5 +99,7 @@ bool savePagePicture(const Page& page, const QString& file, int dotsPerInch = 10
 // the page's number and the total ("1 de 3"). A file that cannot be read or written is left as it
 // is.
 void CONTEOPAGINAS(const QString& pageFile, int pages, int page);
+// The same numbering on a page held in memory.
+void numberPage(Page& page, int pages, int number);
 
 } // namespace zort::reports

@@ -89,6 +89,7 @@ int ReportManager::Init() {
         printer().file = baseName();
     }
     printer().copies = WUQ::NCOPIAS;
+    pageFiles_ = WUQ::DESTINO.clip() != QLatin1String("Disco");
     c.GlobalRequest = 0;
     c.GlobalResponse = 0;
     if (const int level = SecuredWindow::Init(); level != framework::Level::Benign) return level;
@@ -194,8 +195,9 @@ void ReportManager::exportLine(const QString& line) {
 void ReportManager::AskPreview() {
     if (!pages_) pages_ = std::make_unique<PageBuilder>(Report, folder_);
     pages_->finish();
+    const std::shared_ptr<RunPages> run = pages_->pages();
     MYPREVIEWFILENAME.clear();
-    for (const QString& p : pages_->pages())
+    for (const QString& p : run->files())
         MYPREVIEWFILENAME << p.trimmed();
     const QStringList pages = MYPREVIEWFILENAME;
     // A cancelled run still numbers, copies and mails what it made; only the preview is left out.
@@ -205,8 +207,8 @@ void ReportManager::AskPreview() {
         job.title = title();
         job.pages = pages;
         job.landscape = Report.landscape;
-        job.draw = [pages](QPainter& p, int i) { drawPage(p, loadPage(pages.value(i))); };
-        if (runtime::driver().preview(job)) printPages(pages);
+        job.draw = [run](QPainter& p, int i) { run->draw(p, i); };
+        if (runtime::driver().preview(job)) printPages(pages, run);
         setResponse(framework::Response::Completed);
     }
     pages_->clearPages();
@@ -216,9 +218,9 @@ void ReportManager::AskPreview() {
     }
 }
 
-void ReportManager::printPages(const QStringList& pages) {
+void ReportManager::printPages(const QStringList& pages, const std::shared_ptr<RunPages>& run) {
     if (printer().toFile) {
-        writePdf(pages, printer().file);
+        writePdf(run, printer().file);
         return;
     }
     runtime::PrintJob job;
@@ -227,14 +229,15 @@ void ReportManager::printPages(const QStringList& pages) {
     job.landscape = Report.landscape;
     job.copies = printer().copies;
     job.printer = printer().device;
-    job.draw = [pages](QPainter& p, int i) { drawPage(p, loadPage(pages.value(i))); };
+    job.draw = [run](QPainter& p, int i) { run->draw(p, i); };
     runtime::driver().print(job);
 }
 
-void ReportManager::writePdf(const QStringList& pages, const QString& file) {
+void ReportManager::writePdf(const std::shared_ptr<RunPages>& run, const QString& file) {
     // A folder that is not there or a file in use: say so, the report is not written.
-    if (!writePdfPages(pages, file, securityName(), Report.paperWidth, Report.paperHeight,
-                       Report.landscape)) {
+    if (!writePdfPages(
+            run->size(), [&run](QPainter& p, int i) { run->draw(p, i); }, file, securityName(),
+            Report.paperWidth, Report.paperHeight, Report.landscape)) {
         runtime::MessageBox box;
         box.text = QStringLiteral("No se puede escribir el archivo ") + file;
         box.caption = securityName();
@@ -252,8 +255,20 @@ void ReportManager::writePdf(const QStringList& pages, const QString& file) {
 
 void ReportManager::SalidaReporte() {
     const int n = static_cast<int>(MYPREVIEWFILENAME.size());
-    for (int i = 1; i <= n; ++i)
-        CONTEOPAGINAS(MYPREVIEWFILENAME[i - 1], n, i);
+    const std::shared_ptr<RunPages> run = pages_ ? pages_->pages() : nullptr;
+    for (int i = 1; i <= n; ++i) {
+        // A page of this run held in memory is numbered there, and then written to its file once.
+        Page* kept =
+            run && i <= run->size() && run->files()[i - 1].trimmed() == MYPREVIEWFILENAME[i - 1].trimmed()
+                ? run->kept(i - 1)
+                : nullptr;
+        if (!kept) {
+            CONTEOPAGINAS(MYPREVIEWFILENAME[i - 1], n, i);
+            continue;
+        }
+        numberPage(*kept, n, i);
+        if (pageFiles_) run->save(i - 1);
+    }
     if (!(isDestination("MetaFile") || isDestination("Email")) || n == 0) return;
     const QString t = baseName();
     int copied = 0;

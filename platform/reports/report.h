@@ -93,8 +93,8 @@ protected:
 
 private:
     void runProcess();
-    void printPages(const QStringList& pages);
-    void writePdf(const QStringList& pages, const QString& file);
+    void printPages(const QStringList& pages, const std::shared_ptr<RunPages>& run);
+    void writePdf(const std::shared_ptr<RunPages>& run, const QString& file);
 
     const data::TableDef& view_;
     QString indexLine_;
@@ -106,6 +106,9 @@ private:
     bool cancelled_ = false;
     bool opened_ = false;
     bool exporting_ = false;
+    // The pages go to their files only where the output hands files on: not for a PDF ("Disco"),
+    // which is drawn from the pages in memory.
+    bool pageFiles_ = true;
     QStringList keptTables_;
     bool keeping_ = false;
 };

@@ -135,9 +135,8 @@ void PageBuilder::startPage() {
 void PageBuilder::endPage() {
     draw(s_.pageFooter, s_.pageFooter.x, s_.pageFooter.y);
     const QString file =
-        QDir(folder_).filePath(QStringLiteral("page%1.zpg").arg(pages_.size() + 1, 5, 10, QLatin1Char('0')));
-    savePage(*page_, file);
-    pages_ << file;
+        QDir(folder_).filePath(QStringLiteral("page%1.zpg").arg(pages_->size() + 1, 5, 10, QLatin1Char('0')));
+    pages_->add(std::move(*page_), file);
     page_.reset();
 }
 

@@ -67,7 +67,7 @@ public:
     std::vector<ReportControl*> controls();
 };
 
-// Lays out the bands printed into pages and writes one page file per page into `folder`.
+// Lays out the bands printed into pages, each named by its page file in `folder`.
 class PageBuilder {
 public:
     PageBuilder(ReportStructure& structure, QString folder);
@@ -78,11 +78,11 @@ public:
     bool print(const QString& name);
     // Closes the report: the open groups' footers and the last page.
     void finish();
-    // The page files written so far, in page order.
-    const QStringList& pages() const { return pages_; }
+    // The pages laid out so far, in page order (shared: a print job may keep drawing them).
+    const std::shared_ptr<RunPages>& pages() const { return pages_; }
     // The number of the page being laid out (its header draws it).
-    int pageNumber() const { return int(pages_.size()) + 1; }
-    void clearPages() { pages_.clear(); }
+    int pageNumber() const { return pages_->size() + 1; }
+    void clearPages() { pages_ = std::make_shared<RunPages>(); }
 
 private:
     void place(const Band& band);
@@ -92,7 +92,7 @@ private:
 
     ReportStructure& s_;
     QString folder_;
-    QStringList pages_;
+    std::shared_ptr<RunPages> pages_ = std::make_shared<RunPages>();
     std::unique_ptr<Page> page_;
     int y_ = 0;
     bool breakPending_ = false;

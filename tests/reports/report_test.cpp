@@ -20,8 +20,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <functional>
 #include <tuple>
 
 using namespace zort;
@@ -30,6 +33,16 @@ using namespace zort::tables;
 using zort::runtime::HeadlessDriver;
 
 namespace {
+
+// A page as `draw` draws it, at a small scale.
+QImage drawn(const std::function<void(QPainter&)>& draw) {
+    QImage image(170, 220, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setWindow(0, 0, 8500, 11000);
+    draw(p);
+    return image;
+}
 
 const QString IndexLine =
     QStringLiteral("#REPORT,AT(250,1156,7948,9427),PAPER(PAPER:LETTER)#DETAIL,AT(,,,229)");
@@ -126,6 +139,11 @@ TEST_P(Reports, PagesCarryTheirNumberAndTotalAndGoToThePrinterFromThePreview) {
     EXPECT_EQ(first.bandTexts(QStringLiteral("detail")), (QStringList{"CH | Forma CH", "EF | Forma EF"}));
     EXPECT_EQ(second.bandTexts(QStringLiteral("header")), QStringList{"Pagina 2 de 2"});
     EXPECT_EQ(second.bandTexts(QStringLiteral("detail")), (QStringList{"TC | Forma TC", "TR | Forma TR"}));
+    // The printer draws the pages kept in memory: the same as their numbered files.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(drawn([&](QPainter& p) { jobs[0].draw(p, i); }),
+                  drawn([&](QPainter& p) { drawPage(p, loadPage(jobs[0].pages[i])); }))
+            << i;
     EXPECT_GE(user.driver.paintPasses(QStringLiteral("Zort1:RptPrueba")), 1)
         << "the progress window had its turns";
 }
@@ -241,8 +259,33 @@ TEST_P(Reports, DiscoPrintsIntoThePdfFileAndOnlyInThatSpelling) {
     EXPECT_EQ(WUQ::SAVPRINTER.clip(), QStringLiteral("LPT1"));
     QFile pdf(base);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << "the file T is written";
-    EXPECT_TRUE(pdf.read(4) == "%PDF");
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(bytes.count("/Type /Page\n"), 2) << "both pages";
     EXPECT_TRUE(user.driver.printJobs().empty()) << "no printer beside the file";
+}
+
+// A PDF is drawn from the pages in memory: no page file is written for it; the screen's road
+// keeps its page files, numbered.
+TEST_P(Reports, OnlyTheRoadsThatHandFilesOnWriteThePageFiles) {
+    for (const char* destination : {"Disco", "Pantalla"}) {
+        SCOPED_TRACE(destination);
+        user.driver.reset();
+        choose(QString::fromLatin1(destination));
+        preview(false);
+        RptPrueba r;
+        r.Run();
+        EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+        ASSERT_EQ(r.MYPREVIEWFILENAME.size(), 2);
+        const bool files = destination == QLatin1String("Pantalla");
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(QFile::exists(r.MYPREVIEWFILENAME[i]), files) << i;
+            if (files) {
+                EXPECT_EQ(loadPage(r.MYPREVIEWFILENAME[i]).bandTexts(QStringLiteral("header")),
+                          QStringList{QStringLiteral("Pagina %1 de 2").arg(i + 1)});
+            }
+        }
+    }
 }
 
 // The spreadsheet export hands its file to the desktop; a file it cannot write or open is told.
@@ -436,6 +479,63 @@ TEST(PageFiles, APageReadsBackAsItWasWritten) {
     };
     for (size_t n = 0; n < items.size(); ++n)
         EXPECT_EQ(fields(back.items[n]), fields(items[n])) << n;
+}
+
+// A page numbered in memory reads as its file numbered does, wherever the placeholder stands.
+TEST(PageFiles, NumberingInMemoryIsTheNumberingOfTheFile) {
+    const QString mark = QStringLiteral("xxxxx de xxxxx");
+    const struct {
+        const char* name;
+        QString band, text;
+    } cases[] = {
+        {"in a text", QStringLiteral("header"), QStringLiteral("Pagina ") + mark},
+        {"twice", QStringLiteral("header"), mark + QStringLiteral(" / ") + mark},
+        {"in the band", QStringLiteral("hoja ") + mark, QStringLiteral("fin")},
+        {"nowhere", QStringLiteral("header"), QStringLiteral("xxxxx de xxxx")},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page p;
+        p.items.push_back(PageItem{PageItem::Kind::Text, c.band, 1, 0, 0, 0, 0, Align::Left, {}, c.text});
+        const QString file = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(savePage(p, file));
+        CONTEOPAGINAS(file, 12, 3);
+        numberPage(p, 12, 3);
+        const Page back = loadPage(file);
+        ASSERT_EQ(back.items.size(), 1u);
+        EXPECT_EQ(p.items[0].band, back.items[0].band);
+        EXPECT_EQ(p.items[0].text, back.items[0].text);
+    }
+}
+
+// Past the bound of what is kept in memory a page goes to its file at once, and draws from there
+// as it would from memory.
+TEST(PageFiles, PagesPastTheBoundGoToTheirFiles) {
+    QTemporaryDir dir;
+    RunPages run(3); // items
+    std::vector<Page> pages(3);
+    for (int n = 0; n < 3; ++n) {
+        for (int i = 0; i < 2; ++i)
+            pages[size_t(n)].items.push_back(PageItem{PageItem::Kind::Text, QStringLiteral("detail"), i, 500,
+                                                      500 + i * 300, 0, 0, Align::Left, Font{},
+                                                      QStringLiteral("Linea %1.%2").arg(n).arg(i)});
+        ASSERT_TRUE(run.add(pages[size_t(n)], dir.filePath(QStringLiteral("p%1").arg(n))));
+    }
+    ASSERT_EQ(run.size(), 3);
+    EXPECT_NE(run.kept(0), nullptr);
+    EXPECT_FALSE(QFile::exists(run.files()[0])) << "a kept page waits in memory";
+    for (int n = 1; n < 3; ++n) {
+        EXPECT_EQ(run.kept(n), nullptr) << n;
+        EXPECT_TRUE(QFile::exists(run.files()[n])) << n;
+    }
+    for (int n = 0; n < 3; ++n)
+        EXPECT_EQ(drawn([&](QPainter& p) { run.draw(p, n); }),
+                  drawn([&](QPainter& p) { drawPage(p, pages[size_t(n)]); }))
+            << n;
+    EXPECT_TRUE(run.save(0));
+    EXPECT_EQ(loadPage(run.files()[0]).texts(), (QStringList{"Linea 0.0", "Linea 0.1"}));
+    EXPECT_FALSE(run.save(1)) << "only a kept page is written from memory";
 }
 
 TEST(ReportPictures, OutputChoiceAndPreview) {
