@@ -9,7 +9,10 @@
 #include "platform/data/tables/cue.h"
 #include "platform/data/tables/mch.h"
 #include "platform/data/tables/pro.h"
+#include "platform/data/tables/wdum.h"
 #include "platform/framework/refusal.h"
+
+#include <set>
 
 namespace zort1 {
 
@@ -36,11 +39,13 @@ QString PostingReport::passFilter() {
 }
 
 PostingReport::PostingReport(const QString& securityName, const QString& indexLine,
-                             const PostingHeaderLayout& h)
+                             const PostingHeaderLayout& h, const QString& documents)
     : ReportManager(securityName, CPC.def(), indexLine) {
     // The report writes nothing, and its lines name the same few third parties and accounts again
     // and again: each is read once a run.
-    keepReadsOf({S("PRO"), S("CUE")});
+    QStringList kept{S("PRO"), S("CUE")};
+    if (!documents.isEmpty()) kept << documents;
+    keepReadsOf(kept);
     setTitle(h.title);
     Band& head = Report.pageHeader;
     head.name = S("?RPT:PAGEHEADER");
@@ -143,6 +148,79 @@ QString PostingReport::voucherLines(const QString& voucher, const char* table) {
            S("MCH.ANO = ") + FNSQLFMT(GLO::ANO.str()) + And + S("MCH.MES = ") + FNSQLFMT(GLO::MES.str()) +
            And + S("MCH.MCPCNS = ") + FNSQLFMT(voucher) + voucherTypeCondition(true) + And +
            S("MCH.TABLA = ") + FNSQLFMT(table) + S(" ORDER BY MCH.REFERENCIA1");
+}
+
+PostingReport::LinesByKey PostingReport::linesOf(const char* table, const char* column,
+                                                 const QStringList& keys, bool byReference) {
+    LinesByKey out;
+    if (keys.isEmpty()) return out;
+    QStringList literals;
+    for (const QString& k : keys)
+        literals << FNSQLFMT(k);
+    const QString by = S("MCH.") + S(column);
+    QString order = by;
+    if (byReference) order += S(", MCH.REFERENCIA1");
+    if (by != QLatin1String("MCH.MCPCNS")) order += S(", MCH.MCPCNS");
+    const QString statement =
+        S("SELECT * FROM MCH WHERE MCH.COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.str()) + And + S("MCH.ANO = ") +
+        FNSQLFMT(GLO::ANO.str()) + And + S("MCH.MES = ") + FNSQLFMT(GLO::MES.str()) + And + by + S(" IN (") +
+        literals.join(QLatin1Char(',')) + S(")") + voucherTypeCondition(true) + And + S("MCH.TABLA = ") +
+        FNSQLFMT(table) + S(" ORDER BY ") + order + S(", MCH.NROASIENTO");
+    const int field = MCH.def().fieldIndex(S(column));
+    const MCHRecord before = MCH();
+    for (MCHRecord& m : rows(MCH.file(), MCH(), statement)) {
+        const auto* key = static_cast<const zort::TextBase*>(MCH.def().fields()[field].locate(&m));
+        out[key->str()].push_back(std::move(m));
+    }
+    MCH() = before;
+    return out;
+}
+
+void PostingReport::eachVoucher(const QString& statement, const Documents& documents,
+                                const std::function<void(const std::vector<MCHRecord>&)>& each) {
+    const std::vector<WDUMRecord> vouchers = rows(WDUM.file(), WDUM(), statement);
+    zort::data::FileManager& file = zort::data::ctx().file(documents.key.table());
+    LinesByKey lines;
+    const std::vector<MCHRecord> none;
+    for (std::size_t done = 0; done < vouchers.size(); ++done) {
+        if (done % LinesBatch == 0) {
+            QStringList keys;
+            for (std::size_t i = done; i < std::min(vouchers.size(), done + LinesBatch); ++i)
+                keys << vouchers[i].C1.str();
+            lines = linesOf(documents.table, "MCPCNS", keys, true);
+            // The batch's documents in one statement; the batch before is forgotten. Refused, they
+            // are fetched one by one.
+            file.forgetKeptReads();
+            std::set<QString> named;
+            for (const auto& [voucher, its] : lines)
+                for (const MCHRecord& m : its)
+                    named.insert(FNSQLFMT(m.CNSTABLA.str()));
+            if (!named.empty()) {
+                const QString t = S(documents.table);
+                const QString in = QStringList(named.begin(), named.end()).join(QLatin1Char(','));
+                if (!file.keepFetches(documents.key, S("SELECT * FROM ") + t + S(" WHERE ") + t +
+                                                         QLatin1Char('.') + S(documents.column) + S(" IN (") +
+                                                         in + S(")")))
+                    file.forgetKeptReads();
+            }
+        }
+        WDUM() = vouchers[done];
+        eventPass();
+        const auto of = lines.find(WDUM().C1.str());
+        each(of == lines.end() ? none : of->second);
+    }
+    file.forgetKeptReads();
+}
+
+void PostingReport::printLines(const std::vector<MCHRecord>& lines,
+                               const std::function<QString()>& document) {
+    for (const MCHRecord& m : lines) {
+        MCH() = m;
+        eventPass();
+        lookUpParty(document());
+        lookUpAccount(MCH().CUENTA.str());
+        PrintBand(S("?RPT:LINEA"));
+    }
 }
 
 QString PostingReport::vouchersOf(const char* table, const char* key, const char* number) {

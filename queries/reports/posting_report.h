@@ -5,11 +5,14 @@
 
 #include "platform/core/text.h"
 #include "platform/data/file.h"
+#include "platform/data/tables/mch.h"
 #include "platform/reports/report.h"
 
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 namespace zort1 {
@@ -44,7 +47,9 @@ public:
     static QString passFilter();
 
 protected:
-    PostingReport(const QString& securityName, const QString& indexLine, const PostingHeaderLayout& header);
+    // `documents`: the table whose rows the printed lines look up by key, read with them.
+    PostingReport(const QString& securityName, const QString& indexLine, const PostingHeaderLayout& header,
+                  const QString& documents = {});
 
     // Prints the whole report once, for the pass row in CPC's buffer.
     virtual void print() = 0;
@@ -77,6 +82,33 @@ protected:
 
     // The voucher-type condition of the line statements, " AND MCH.COMPROBANTE = …", when asked.
     static QString voucherTypeCondition(bool clipped);
+
+    // Voucher lines by the text of the column they were read by.
+    using LinesByKey = std::unordered_map<QString, std::vector<zort::tables::MCHRecord>>;
+    // How many documents or vouchers one statement reads the lines of.
+    static constexpr std::size_t LinesBatch = 500;
+    // The period's lines of `table` ("FCT", "CIG", "NDC"; of the voucher type when one is chosen)
+    // whose `column` ("CNSTABLA": documents, "MCPCNS": vouchers) is one of `keys`, in one statement;
+    // each key's lines by REFERENCIA1 when `byReference`, then by their own key. The MCH buffer is
+    // left as it was; a refused statement is told and gives no line.
+    LinesByKey linesOf(const char* table, const char* column, const QStringList& keys, bool byReference);
+
+    // The documents the lines of a voucher report look up: their table, its key column and key.
+    struct Documents {
+        const char* table;
+        const char* column;
+        zort::data::KeyRef key;
+    };
+    // The vouchers of `statement` (their key in WDUM:C1) in its order, each in the WDUM buffer
+    // after a pass of the window's events, handed to `each` with its lines of `documents.table` in
+    // REFERENCIA1 order. The lines of a batch of vouchers come in one statement and their
+    // documents in one more, kept for their fetches by key.
+    void eachVoucher(const QString& statement, const Documents& documents,
+                     const std::function<void(const std::vector<zort::tables::MCHRecord>&)>& each);
+    // Prints a voucher's lines one by one, each after a pass of the window's events, with its
+    // document read by `document` (which answers its third party) and its account.
+    void printLines(const std::vector<zort::tables::MCHRecord>& lines,
+                    const std::function<QString()>& document);
     // The lines of `table` ("CIG", "NDC") of the voucher `voucher` in the period, in REFERENCIA1
     // order.
     static QString voucherLines(const QString& voucher, const char* table);

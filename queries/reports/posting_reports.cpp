@@ -212,13 +212,17 @@ void RptFCTMCP::ImprimeCompromisos() {
     const std::vector<FCTRecord> commitments = rows(FCT.file(), FCT(), commitmentsPostingStatement());
     LOC = Locals{};
     std::size_t done = 0;
-    // The lines are read for a batch of commitments at a time, not one statement a commitment.
-    constexpr std::size_t batch = 500;
-    std::unordered_map<QString, std::vector<MCHRecord>> lines;
+    // The lines are read for a batch of commitments at a time, not one statement a commitment; a
+    // commitment's in the order of REFERENCIA1 unless the voucher type is chosen.
+    LinesByKey lines;
     const std::vector<MCHRecord> none;
     for (const FCTRecord& f : commitments) {
-        if (done % batch == 0)
-            lines = linesOf(std::span(commitments).subspan(done, std::min(batch, commitments.size() - done)));
+        if (done % LinesBatch == 0) {
+            QStringList keys;
+            for (std::size_t i = done; i < std::min(commitments.size(), done + LinesBatch); ++i)
+                keys << commitments[i].CNSFCT.str();
+            lines = linesOf("FCT", "CNSTABLA", keys, GLO::PORDCTO == 0);
+        }
         FCT() = f;
         eventPass();
         ProgressMgr(++done, commitments.size());
@@ -236,7 +240,7 @@ void RptFCTMCP::ImprimeCompromisos() {
         }
         lookUpParty(FCT().IDTERCERO.str());
         PrintBand(kRptCompromiso);
-        const auto of = lines.find(FCT().CNSFCT.clip());
+        const auto of = lines.find(FCT().CNSFCT.str());
         ImprimeLineasFCT(of == lines.end() ? none : of->second);
     }
     // Whenever a commitment printed, its third party's subtotal and the grand total close the
@@ -245,29 +249,6 @@ void RptFCTMCP::ImprimeCompromisos() {
         PrintBand(kRptTotal);
         PrintBand(S("?RPT:TOTALGENERAL"));
     }
-}
-
-// A commitment's lines in the order of REFERENCIA1 (unless the voucher type is chosen), then of
-// their key, so that lines of the same reference come in the same order on every database.
-std::unordered_map<QString, std::vector<MCHRecord>>
-RptFCTMCP::linesOf(std::span<const FCTRecord> commitments) {
-    std::unordered_map<QString, std::vector<MCHRecord>> out;
-    if (commitments.empty()) return out;
-    QStringList keys;
-    for (const FCTRecord& f : commitments)
-        keys << FNSQLFMT(f.CNSFCT.str());
-    const QString statement =
-        S("SELECT * FROM MCH WHERE MCH.COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.str()) + And + S("MCH.ANO = ") +
-        FNSQLFMT(GLO::ANO.str()) + And + S("MCH.MES = ") + FNSQLFMT(GLO::MES.str()) + And +
-        S("MCH.CNSTABLA IN (") + keys.join(QLatin1Char(',')) + S(")") + voucherTypeCondition(true) + And +
-        S("MCH.TABLA = ") + FNSQLFMT("FCT") + S(" ORDER BY MCH.CNSTABLA, ") +
-        (GLO::PORDCTO == 0 ? S("MCH.REFERENCIA1, ") : QString()) + S("MCH.MCPCNS, MCH.NROASIENTO");
-    // The buffer as the printed lines leave it, not as the batch's last row.
-    const MCHRecord before = MCH();
-    for (MCHRecord& m : rows(MCH.file(), MCH(), statement))
-        out[m.CNSTABLA.clip()].push_back(std::move(m));
-    MCH() = before;
-    return out;
 }
 
 void RptFCTMCP::ImprimeLineasFCT(const std::vector<MCHRecord>& lines) {
@@ -323,7 +304,7 @@ PostingHeaderLayout ordersHeader() {
 }
 } // namespace
 
-RptCIGDMCP::RptCIGDMCP() : PostingReport(S("Zort1:RptCIGDMCP"), IndexLine, ordersHeader()) {
+RptCIGDMCP::RptCIGDMCP() : PostingReport(S("Zort1:RptCIGDMCP"), IndexLine, ordersHeader(), S("CIG")) {
     auto& r = Report;
     setArea(r, OrdersArea);
 
@@ -362,26 +343,20 @@ void showStatement(const QString& statement) {
 void RptCIGDMCP::ImprimeComprobantesCIG() {
     const QString statement = vouchersOf("CIG", "CNSCIG", "N_CBTE");
     showStatement(statement);
-    for (const WDUMRecord& v : rows(WDUM.file(), WDUM(), statement)) {
-        WDUM() = v;
-        eventPass();
-        ImprimeLineasCIG();
-    }
+    eachVoucher(statement, {"CIG", "CNSCIG", CIGLLAVE0},
+                [this](const std::vector<MCHRecord>& lines) { ImprimeLineasCIG(lines); });
 }
 
-void RptCIGDMCP::ImprimeLineasCIG() {
-    const QString statement = voucherLines(WDUM().C1.str(), "CIG");
-    showStatement(statement);
-    for (const MCHRecord& m : rows(MCH.file(), MCH(), statement)) {
-        MCH() = m;
-        eventPass();
+void RptCIGDMCP::ImprimeLineasCIG(const std::vector<MCHRecord>& lines) {
+    // Each voucher's own statement is shown, as the person follows the report by it; its lines
+    // came with those of its batch.
+    showStatement(voucherLines(WDUM().C1.str(), "CIG"));
+    printLines(lines, [] {
         CIG().clear();
         CIG().CNSCIG = MCH().CNSTABLA;
         if (!CIG.file().tryFetch(CIGLLAVE0)) CIG().clear();
-        lookUpParty(CIG().IDTERCERO.str());
-        lookUpAccount(MCH().CUENTA.str());
-        PrintBand(kRptLinea);
-    }
+        return CIG().IDTERCERO.str();
+    });
 }
 
 // ---- notes ----
@@ -409,7 +384,7 @@ PostingHeaderLayout notesHeader() {
 }
 } // namespace
 
-RptNDCMCP::RptNDCMCP() : PostingReport(S("Zort1:RptNDCMCP"), IndexLine, notesHeader()) {
+RptNDCMCP::RptNDCMCP() : PostingReport(S("Zort1:RptNDCMCP"), IndexLine, notesHeader(), S("NDC")) {
     auto& r = Report;
     setArea(r, NotesArea);
 
@@ -435,24 +410,17 @@ std::vector<const zort::data::TableDef*> RptNDCMCP::usedTables() const {
 }
 
 void RptNDCMCP::ImprimeComprobantesNDC() {
-    for (const WDUMRecord& v : rows(WDUM.file(), WDUM(), vouchersOf("NDC", "NDCCNS", "N_NOTA"))) {
-        WDUM() = v;
-        eventPass();
-        ImprimeLineasNDC();
-    }
+    eachVoucher(vouchersOf("NDC", "NDCCNS", "N_NOTA"), {"NDC", "NDCCNS", NDCLLAVE0},
+                [this](const std::vector<MCHRecord>& lines) { ImprimeLineasNDC(lines); });
 }
 
-void RptNDCMCP::ImprimeLineasNDC() {
-    for (const MCHRecord& m : rows(MCH.file(), MCH(), voucherLines(WDUM().C1.str(), "NDC"))) {
-        MCH() = m;
-        eventPass();
+void RptNDCMCP::ImprimeLineasNDC(const std::vector<MCHRecord>& lines) {
+    printLines(lines, [] {
         NDC().clear();
         NDC().NDCCNS = MCH().CNSTABLA;
         if (!NDC.file().tryFetch(NDCLLAVE0)) NDC().clear();
-        lookUpParty(NDC().IDTERCERO.str());
-        lookUpAccount(MCH().CUENTA.str());
-        PrintBand(kRptLinea);
-    }
+        return NDC().IDTERCERO.str();
+    });
 }
 
 void RptFCTMCPProcedure() {

@@ -7,9 +7,6 @@
 #include "platform/data/tables/mch.h"
 #include "queries/reports/posting_report.h"
 
-#include <span>
-#include <unordered_map>
-
 namespace zort1 {
 
 class RptFCTMCP : public PostingReport {
@@ -35,9 +32,6 @@ protected:
 private:
     // Feeds the progress bar while the commitments print.
     void ProgressMgr(std::size_t done, std::size_t all);
-    // The period's voucher lines of `commitments`, by commitment (its key without trailing blanks).
-    std::unordered_map<QString, std::vector<zort::tables::MCHRecord>>
-    linesOf(std::span<const zort::tables::FCTRecord> commitments);
 };
 
 class RptCIGDMCP : public PostingReport {
@@ -46,7 +40,8 @@ public:
     static const QString IndexLine;
 
     void ImprimeComprobantesCIG();
-    void ImprimeLineasCIG();
+    // The lines of the voucher in WDUM:C1.
+    void ImprimeLineasCIG(const std::vector<zort::tables::MCHRecord>& lines);
 
 protected:
     std::vector<const zort::data::TableDef*> usedTables() const override;
@@ -60,7 +55,8 @@ public:
     static const QString IndexLine;
 
     void ImprimeComprobantesNDC();
-    void ImprimeLineasNDC();
+    // The lines of the voucher in WDUM:C1.
+    void ImprimeLineasNDC(const std::vector<zort::tables::MCHRecord>& lines);
 
 protected:
     std::vector<const zort::data::TableDef*> usedTables() const override;

@@ -303,6 +303,63 @@ TEST_P(PostingReports, EachOfManyCommitmentsPrintsItsOwnLines) {
     EXPECT_EQ(got, expected);
 }
 
+// More vouchers than their lines are read for at once, for orders and notes: each voucher's lines,
+// the last batch's included, print under their own document, in the order of their reference and
+// then of their number.
+TEST_P(PostingReports, EachOfManyVouchersPrintsItsOwnLines) {
+    constexpr int count = 1003;
+    std::vector<QByteArray> vouchers, keys, numbers;
+    for (int i = 1; i <= count; ++i) {
+        vouchers.push_back(QStringLiteral("V%1").arg(i, 4, 10, QLatin1Char('0')).toUtf8());
+        keys.push_back(QStringLiteral("D%1").arg(i, 4, 10, QLatin1Char('0')).toUtf8());
+        numbers.push_back(QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')).toUtf8());
+    }
+    const struct {
+        const char* window;
+        void (*procedure)();
+        const char* table;
+        const char* type;
+        bool stops; // each statement shown
+    } cases[] = {{"Zort1:RptCIGDMCP", orders, "CIG", "EGR", true},
+                 {"Zort1:RptNDCMCP", notes, "NDC", "NTF", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        exec(Q("DELETE FROM MCH"));
+        QStringList expected;
+        for (int i = 1; i <= count; ++i) {
+            const char* key = keys[size_t(i - 1)].constData();
+            const char* number = numbers[size_t(i - 1)].constData();
+            if (c.table == QLatin1String("CIG"))
+                order(key, number, "A");
+            else
+                note(key, number, "A");
+            const char* v = vouchers[size_t(i - 1)].constData();
+            // Written out of their order: the same reference, then the number decides.
+            line({v, 2, c.table, key, "2205", i / 10.0 + 0.05, "CR", c.type, "R"});
+            line({v, 1, c.table, key, "5105", i / 10.0, "DB", c.type, "R"});
+            const QString value = QString::number(i / 10.0, 'f', 2);
+            const auto posted = [&](const char* account, const char* name, const QString& amount,
+                                    const char* side) {
+                return Q(" / ?RPT:LINEA: 2024 | 03 | ") + Q(c.type) + Q(" | ") + Q(v) + Q(" | ") +
+                       Q(account) + Q(" | ") + Q(name) + Q(" | ") + amount + Q(" | ") + Q(side);
+            };
+            const QString heading =
+                Q(number) + (c.stops ? Q(" | A | Proveedor A") : Q(" | 10.03.2024 | A | Proveedor A"));
+            expected << Q("?RPT:GROUPHEADER: ") + heading + posted("5105", "Gastos", value, "DB") +
+                            posted("2205", "Proveedores", QString::number(i / 10.0 + 0.05, 'f', 2), "CR");
+        }
+        std::sort(expected.begin(), expected.end());
+        const auto answer = [&c](runtime::HeadlessDriver& d) {
+            if (c.stops)
+                for (int i = 0; i <= count; ++i)
+                    d.goOn();
+        };
+        user.driver.reset();
+        EXPECT_EQ(groups(run(c.window, c.procedure, answer)), expected);
+        EXPECT_EQ(user.driver.stops().size(), c.stops ? count + 1 : 0);
+    }
+}
+
 TEST_P(PostingReports, OrdersVoucherByVoucherEachOrderUnderItsOwnHeader) {
     order("O1", "0001", "A");
     order("O2", "0002", "A");
