@@ -149,37 +149,15 @@ public:
         tab(kTab1, S("Pago Parcial"));
         entry(kValor, S("Valor :"), S("@n15.2"), QFCT1().VALOR);
         outsideTabs();
-        button(kAceptar, S("Aceptar"));
-        button(names::Cancel, S("Cancelar"));
-        setCancelControl(names::Cancel);
-        onAccepted(kAceptar, [this](Control&) { return accept(); });
-        onPressed(names::Cancel, [this] {
+        setOkControl(button(kAceptar, S("Aceptar")).name);
+        setCancelControl(button(names::Cancel, S("Cancelar")).name);
+        // The dialog works on a whole commitment: there is no instalment to name.
+        atMost(partialValueBound(kValor, QFCT1().VALOR, balance, {}, plain));
+        onPressed(names::Cancel, [] {
             QFCT1().VALOR = balance();
             keepBuffer();
-            close(Response::Cancelled);
         });
         secure({kAceptar, names::Cancel, kValor});
-    }
-
-private:
-    int accept() {
-        if (refusedNegative(QFCT1().VALOR)) {
-            window().setFocus(kValor);
-            return Level::Notify;
-        }
-        if (QFCT1().VALOR > balance()) {
-            // The dialog works on a whole commitment: there is no instalment to name.
-            zort::runtime::Message(S("Valor Parcial de Nro de Cuota "),
-                                   S("Mayor que el Saldo ") + plain(QFCT1().VALOR),
-                                   zort::runtime::Icon::Information);
-            QFCT1().VALOR = balance();
-            Display();
-            window().setFocus(kValor);
-            return Level::Notify;
-        }
-        keepBuffer();
-        close(Response::Completed);
-        return Level::Benign;
     }
 };
 
@@ -198,8 +176,7 @@ void BrwFCTglo() {
 }
 
 void FrmQPCCF() {
-    FrmQPCCFWindow w;
-    w.Run();
+    if (FrmQPCCFWindow().Run() == Response::Completed) keepBuffer();
 }
 
 } // namespace zort1::authorisation

@@ -18,6 +18,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace zort::tables {}
 
@@ -144,6 +145,21 @@ inline bool refusedNegative(double value) {
     if (!(value < 0)) return false;
     inform(S("No Puede Generar Ordenes con Valor Negativo"), S("Proceso no Continuado"));
     return true;
+}
+
+// The bound of a partial value to pay, typed in `control` into `value`: refused below zero, and
+// at most what is `left`; above it the person is told, under the instalment's number, and the
+// value becomes what is left.
+inline zort::framework::SecuredWindow::AtMost partialValueBound(
+    const QString& control, double& value, std::function<double()> left, const QString& instalment,
+    std::function<QString(double)> shown = [](double v) { return zort::format(v, S("@F")); }) {
+    return {control, [&value] { return value; }, std::move(left),
+            [&value, instalment, shown](double typed, double limit) {
+                inform(S("Valor Parcial de Nro de Cuota ") + instalment,
+                       S("Mayor que el Saldo ") + shown(typed));
+                value = limit;
+            },
+            refusedNegative};
 }
 
 } // namespace zort1

@@ -31,10 +31,10 @@ public:
         details_ = &addList(S("?Browse:1"), CIGH.def());
         details_->column(S("N_CUOTA"), S("Número de la Cuota"), S("@n2"))
             .column(S("IMPUTACION"), S("Imputacion"), S("@s16"))
-            .column([this] { return QVariant(description_); }, S("Descripcion"), S("@s60"))
+            .column([] { return QVariant(readDescription()); }, S("Descripcion"), S("@s60"))
             .column(S("VALOR"), S("Valor"), S("@n-15.2"))
             .column(S("DB_CR"), S("Naturaleza Contable"), S("@s2"))
-            .column([this] { return QVariant(saldoppc_); }, S("Saldo"), S("@n-15.2"))
+            .column([] { return QVariant(CIGH().VALOR - QFCTI().VALOR); }, S("Saldo"), S("@n-15.2"))
             .column([] { return QVariant(0); }, S("Antes"), S("@n4"), S("Dias"))
             .column([] { return QVariant(0); }, S("Despues"), S("@n4"), S("Dias"))
             .column(S("ESTADO"), S("Estado"), S("@s1"), S("Dias"))
@@ -43,11 +43,10 @@ public:
                 return QVariantList{CIGD().CNSCIG.str(), CIGD().CNSFCT.str()};
             });
         details_->validate = [] { return !(CIGH().VALOR < 0); };
-        details_->prepareRow = [this] {
-            description_ = readDescription();
+        // The instalment's partial value in QFCTI's buffer for the row's balance (none: 0).
+        details_->prepareRow = [] {
             QFCTI().N_CUOTA = CIGH().N_CUOTA;
             if (!getInstalment(CIGH().N_CUOTA)) QFCTI().VALOR = 0;
-            saldoppc_ = CIGH().VALOR - QFCTI().VALOR;
         };
         outsideTabs();
         onPressed(button(S("?Button3"), S("Indicar Parcial")).name, [this] { indicate(); });
@@ -85,8 +84,7 @@ private:
             QFCTI().VALOR = CIGH().VALOR;
             QFCTI().DETALLE = readDescription().left(60);
         } else {
-            runtime::Message(S("Nro de Cuota ") + QString::number(n),
-                             S("Con Abono ") + format(QFCTI().VALOR, S("@F")), runtime::Icon::Information);
+            inform(S("Nro de Cuota ") + QString::number(n), S("Con Abono ") + format(QFCTI().VALOR, S("@F")));
             if (QFCTI().VALOR <= 0) QFCTI().VALOR = CIGH().VALOR;
         }
         putInstalment();
@@ -97,54 +95,29 @@ private:
     }
 
     framework::BrowseList* details_ = nullptr;
-    QString description_;
-    double saldoppc_ = 0;
 };
-
-const QString Value = S("?QFCTI:VALOR");
 
 class FrmQCIGHWindow final : public framework::SecuredWindow {
 public:
     FrmQCIGHWindow() : SecuredWindow(S("Zort1:FrmQCIGH"), S("Valor Parcial")) {
         shows(S("?QFCTI:DETALLE"), S("@s60"), QFCTI().DETALLE);
-        entry(Value, S("Valor :"), S("@n15.2"), QFCTI().VALOR).tip(S("valor"));
-        const QString accept = button(S("?Button2"), S("Aceptar")).name;
-        button(names::Cancel, S("Cancelar"));
-        setCancelControl(names::Cancel);
-        onAccepted(accept, [this](Control&) { return accepted(); });
-        onPressed(names::Cancel, [this] {
-            Display();
+        const QString value =
+            entry(S("?QFCTI:VALOR"), S("Valor :"), S("@n15.2"), QFCTI().VALOR).tip(S("valor")).name;
+        setOkControl(button(S("?Button2"), S("Aceptar")).name);
+        setCancelControl(button(names::Cancel, S("Cancelar")).name);
+        atMost(partialValueBound(
+            value, QFCTI().VALOR, [] { return CIGH().VALOR; }, QString::number(CIGH().N_CUOTA)));
+        // Cancelled, the instalment keeps no partial value.
+        onPressed(names::Cancel, [] {
             QFCTI().VALOR = 0;
             putInstalment();
-            close(framework::Response::Cancelled);
         });
         // Secured under the spelling its rules are recorded with.
-        secure({S("?qfcti:Valor"), accept, names::Cancel});
+        secure({S("?qfcti:Valor"), okControl(), names::Cancel});
     }
 
 protected:
     std::vector<const data::TableDef*> usedTables() const override { return {&CIGH.def()}; }
-
-private:
-    int accepted() {
-        Display();
-        if (refusedNegative(QFCTI().VALOR)) {
-            window().setFocus(Value);
-            return Level::Notify;
-        }
-        if (CIGH().VALOR < QFCTI().VALOR) {
-            runtime::Message(S("Valor Parcial de Nro de Cuota ") + QString::number(CIGH().N_CUOTA),
-                             S("Mayor que el Saldo ") + format(QFCTI().VALOR, S("@F")),
-                             runtime::Icon::Information);
-            QFCTI().VALOR = CIGH().VALOR;
-            window().setFocus(Value);
-            Display();
-            return Level::Notify;
-        }
-        putInstalment();
-        close(framework::Response::Completed);
-        return Level::Benign;
-    }
 };
 
 } // namespace
@@ -154,7 +127,7 @@ void BrwCigdglo() {
 }
 
 void FrmQCIGH() {
-    FrmQCIGHWindow().Run();
+    if (FrmQCIGHWindow().Run() == Response::Completed) putInstalment();
 }
 
 } // namespace zort1

@@ -35,11 +35,21 @@ FrmCIGH::FrmCIGH() : FormManager(S("zort1:FrmCIGH"), S("Registro de Detalles"), 
         readItem();
         Display();
     });
-    onAccepted(kValor, [this](Control&) {
-        if (valueFits()) return Level::Benign;
-        window().setFocus(kValor);
-        return Level::Notify;
-    });
+    atMost({kValor,
+            [] { return CIGH().VALOR; },
+            [this] { return bound(); },
+            [](double value, double limit) {
+                runtime::Message(S("Valor ") + plain(value) + S(" mayor que el saldo ") + plain(limit),
+                                 S("Revise "), runtime::Icon::Question, runtime::Button::OK);
+            },
+            [](double value) {
+                if (!(value < 0)) return false;
+                runtime::Message(S("El valor del detalle no puede ser negativo"), S("Revise "),
+                                 runtime::Icon::Question, runtime::Button::OK);
+                return true;
+            },
+            {S("FCTI")},
+            true});
     secureRows();
 }
 
@@ -73,31 +83,6 @@ double FrmCIGH::bound() {
     const bool same = storedItem_ == FCTI().N_CUOTA && storedImputation_ == FCTI().IMPUTACION.clip() &&
                       !FCTI().CNSFCT.isBlank();
     return LOC.SALDO + (same ? storedValue_ : 0);
-}
-
-bool FrmCIGH::valueFits() {
-    const double value = CIGH().VALOR;
-    if (value < 0) {
-        runtime::Message(S("El valor del detalle no puede ser negativo"), S("Revise "),
-                         runtime::Icon::Question, runtime::Button::OK);
-        return false;
-    }
-    const double limit = bound();
-    Display();
-    if (limit < value) {
-        runtime::Message(S("Valor ") + plain(value) + S(" mayor que el saldo ") + plain(limit), S("Revise "),
-                         runtime::Icon::Question, runtime::Button::OK);
-        return false;
-    }
-    return true;
-}
-
-int FrmCIGH::TakeCompleted() {
-    if ((request() == Request::Insert || request() == Request::Change) && !valueFits()) {
-        window().setFocus(kValor);
-        return Level::Notify;
-    }
-    return FormManager::TakeCompleted();
 }
 
 } // namespace zort1

@@ -1,7 +1,7 @@
 // FrmCIGH: the form of one order detail, the part of one commitment item that an order line
 // pays. Its one rule is the bound of the value, taken when the value is accepted and again on
-// OK: never negative, and at most the named item's balance plus what this detail already pays
-// of that item (nothing when new).
+// OK, inside the save's transaction: never negative, and at most the named item's balance plus
+// what this detail already pays of that item (nothing when new).
 #pragma once
 
 #include "platform/framework/form_manager.h"
@@ -22,13 +22,10 @@ public:
 
 protected:
     int SetUp() override;
-    int TakeCompleted() override;
 
 private:
     // Reads the item the detail names into FCTI (cleared when there is none) and its balance.
     void readItem();
-    // The value against the bound; false with the message shown.
-    bool valueFits();
 
     // The detail as stored when the form opened (nothing on insert).
     double storedValue_ = 0;

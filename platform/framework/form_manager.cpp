@@ -109,7 +109,8 @@ int FormManager::Run() {
 
 int FormManager::readyToWrite() {
     // A record being deleted goes as it is: its required fields are not asked for.
-    if (request() != Request::Delete) return SecuredWindow::TakeCompleted();
+    // The bounds' limits are checked inside the save's transaction, not here.
+    if (request() != Request::Delete) return WindowManager::TakeCompleted();
     close(Response::Completed);
     return Level::Benign;
 }
@@ -135,8 +136,9 @@ void FormManager::keepOpen() {
 
 int FormManager::TakeCompleted() {
     if (request() == Request::View) return Level::Notify;
-    // The window that opened the form writes with its save: one transaction holds both.
-    if (completionOfCaller()) return saveInTransaction({});
+    // The window that opened the form writes with its save, or a bound reads what others write:
+    // one transaction holds the reads and the writes.
+    if (completionOfCaller() || hasBounds()) return saveInTransaction({});
     if (const int level = readyToWrite(); level != Level::Benign) return level;
     if (!writeRecord()) {
         keepOpen();
@@ -153,10 +155,15 @@ const SecuredWindow::SaveCompletion* FormManager::completionOfCaller() const {
 
 int FormManager::saveInTransaction(const TransactionalSave& save) {
     if (request() == Request::View) return Level::Notify;
+    const bool bounded = request() != Request::Delete && hasBounds();
+    if (bounded && !boundsPassTheirChecks()) return Level::Notify;
     if (const int level = readyToWrite(); level != Level::Benign) return level;
     const SaveCompletion* completion = completionOfCaller();
     QStringList tables = save.tables;
     if (tables.isEmpty()) tables << QString::fromLatin1(table().name());
+    if (bounded)
+        for (const QString& t : boundTables())
+            if (!tables.contains(t, Qt::CaseInsensitive)) tables << t;
     if (completion)
         for (const QString& t : completion->tables)
             if (!tables.contains(t, Qt::CaseInsensitive)) tables << t;
@@ -172,7 +179,13 @@ int FormManager::saveInTransaction(const TransactionalSave& save) {
     }
     pendingTell_ = {};
     bool written = false;
-    const bool kept = (!save.before || save.before()) && (written = writeRecord()) &&
+    const auto withinBounds = [this, bounded] {
+        std::function<void()> over = bounded ? boundOverItsLimit() : std::function<void()>{};
+        if (!over) return true;
+        tellAfterRollback(std::move(over));
+        return false;
+    };
+    const bool kept = withinBounds() && (!save.before || save.before()) && (written = writeRecord()) &&
                       (!save.after || save.after()) && (!completion || completion->after(request())) &&
                       c.commit();
     if (kept) {

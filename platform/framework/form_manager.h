@@ -38,7 +38,8 @@ public:
     using SecuredWindow::Run;
     // The required fields, then the write of the request: insert, change or delete of the record.
     // A refused write keeps the form open (Notify). When the window that opened the form completes
-    // its saves, the write and the window's writes go in one transaction (saveInTransaction).
+    // its saves, or the form declares bounds (atMost), the write goes in one transaction with the
+    // window's writes and the bounds' reads (saveInTransaction).
     int TakeCompleted() override;
     // The history key on a bound field: its value as last saved.
     int TakeWindowEvent() override;
@@ -57,8 +58,9 @@ public:
         // The tables are held by another user; default: the refusal told as a plain message.
         std::function<void()> busy = {};
     };
-    // The completion as TakeCompleted does it (required fields, then the request's write), inside
-    // one transaction: begin, `before`, the write, `after`, the writes of the window that opened
+    // The completion as TakeCompleted does it (the bounds' own checks, the required fields, then
+    // the request's write), inside one transaction: begin, the bounds' limits (their tables taken
+    // too; not for a delete), `before`, the write, `after`, the writes of the window that opened
     // the form when it completes the form's saves (completeSavesOf; their tables taken too),
     // commit. With no tables given the form's own table is taken. Any refusal rolls back first
     // and then is told (the step's own words given to tellAfterRollback, else reportRefusal), so

@@ -579,7 +579,65 @@ void SecuredWindow::lookUp(LookUp l) {
     lookUps_.push_back(std::move(l));
 }
 
+void SecuredWindow::atMost(AtMost bound) {
+    requireControl(bound.control, QStringLiteral("the bound of"));
+    bounds_.push_back(std::move(bound));
+}
+
+bool SecuredWindow::refusedByItsCheck(const AtMost& b) {
+    if (!b.refuses || !b.refuses(b.value())) return false;
+    window().setFocus(b.control);
+    return true;
+}
+
+std::function<void()> SecuredWindow::overItsLimit(const AtMost& b) {
+    const double value = b.value();
+    const double limit = b.limit();
+    Display();
+    if (!(limit < value)) return {};
+    return [this, &b, value, limit] {
+        b.over(value, limit);
+        window().setFocus(b.control);
+    };
+}
+
+bool SecuredWindow::boundsPassTheirChecks() {
+    return std::none_of(bounds_.begin(), bounds_.end(),
+                        [this](const AtMost& b) { return refusedByItsCheck(b); });
+}
+
+std::function<void()> SecuredWindow::boundOverItsLimit() {
+    for (const AtMost& b : bounds_)
+        if (std::function<void()> tell = overItsLimit(b)) return tell;
+    return {};
+}
+
+QStringList SecuredWindow::boundTables() const {
+    QStringList tables;
+    for (const AtMost& b : bounds_)
+        for (const QString& t : b.tables)
+            if (!tables.contains(t, Qt::CaseInsensitive)) tables << t;
+    return tables;
+}
+
+int SecuredWindow::TakeCompleted() {
+    if (!boundsPassTheirChecks()) return Level::Notify;
+    if (const std::function<void()> tell = boundOverItsLimit()) {
+        tell();
+        return Level::Notify;
+    }
+    return WindowManager::TakeCompleted();
+}
+
 int SecuredWindow::TakeAccepted(runtime::Control& control) {
+    for (const AtMost& b : bounds_) {
+        if (!b.whenAccepted || window().find(b.control) != &control) continue;
+        if (refusedByItsCheck(b)) return Level::Notify;
+        if (const std::function<void()> tell = overItsLimit(b)) {
+            tell();
+            return Level::Notify;
+        }
+    }
     for (const LookUp& l : lookUps_) {
         if (control.name.compare(l.field, Qt::CaseInsensitive) == 0) return acceptLookUp(l);
         if (!l.button.isEmpty() && control.name.compare(l.button, Qt::CaseInsensitive) == 0)

@@ -152,6 +152,28 @@ public:
     // std::invalid_argument naming the field when it is not a control of the window.
     void lookUp(LookUp lookUp);
 
+    // A number typed in `control` that may not pass a limit read each time it is checked: when
+    // the window completes, and also when the control is accepted if `whenAccepted`. `refuses`,
+    // when given, is asked first with the value and tells its own refusal (true refuses); a value
+    // above the limit is told by `over`, which may put another value in its place. Either way the
+    // focus goes back to the control and the window stays open (Notify). A form checks the limit
+    // of its completion inside its save's transaction, `tables` (those `limit` reads) taken beside
+    // its own, and tells the refusal once that is rolled back; a delete is not checked. Throws
+    // std::invalid_argument naming the window and the control when there is no such control.
+    struct AtMost {
+        QString control;
+        std::function<double()> value;
+        std::function<double()> limit;
+        std::function<void(double value, double limit)> over;
+        std::function<bool(double value)> refuses = {};
+        QStringList tables = {};
+        bool whenAccepted = false;
+    };
+    void atMost(AtMost bound);
+    // The window's own check first (every bound's `refuses`), then the limits: the completion of a
+    // window that is no form.
+    int TakeCompleted() override;
+
     // The declared lists (secure, underFieldRules).
     const QStringList& securedControls() const { return secured_; }
     const QStringList& fieldRuleControls() const { return fieldRules_; }
@@ -251,6 +273,16 @@ protected:
     // The status text of the request before the event loop; empty: none.
     virtual QString ActionText() const { return {}; }
 
+    bool hasBounds() const { return !bounds_.empty(); }
+    // Whether every bound's own check (`refuses`) lets its value pass; the first that refuses has
+    // told why and has the focus.
+    bool boundsPassTheirChecks();
+    // The first bound whose value is above its limit, read now: what is to be told (the focus
+    // back included); empty when every value is within its limit.
+    std::function<void()> boundOverItsLimit();
+    // The tables the bounds' limits read.
+    QStringList boundTables() const;
+
     // Hides or disables a control on a rule's account: it stays so whatever the window does later.
     void ruleHide(const QString& name);
     void ruleDisable(const QString& name);
@@ -279,6 +311,10 @@ private:
     runtime::Control& place(runtime::Control c);
     void bindField(const QString& control);
     int acceptLookUp(const LookUp& l);
+    // A bound's own check refused its value (told, the focus back).
+    bool refusedByItsCheck(const AtMost& b);
+    // The bound's limit read now: what is to be told when the value is above it, else empty.
+    std::function<void()> overItsLimit(const AtMost& b);
     int pressLookUp(const LookUp& l);
 
     struct ControlRule {
@@ -296,6 +332,7 @@ private:
     QString currentTab_;
     QString currentGroup_;
     std::vector<LookUp> lookUps_;
+    std::vector<AtMost> bounds_;
     std::vector<const data::TableDef*> opened_;
     std::set<QString> ruleHidden_;
     std::set<QString> ruleDisabled_;

@@ -13,9 +13,12 @@
 #include "platform/framework/browse_manager.h"
 #include "platform/framework/form_manager.h"
 #include "platform/runtime/headless/headless_driver.h"
+#include "platform/runtime/runtime.h"
 #include "platform/security/security.h"
 
+#include <functional>
 #include <ostream>
+#include <vector>
 
 using namespace zort;
 using namespace zort::framework;
@@ -70,6 +73,55 @@ public:
         setProcedure(2, [] { FrmPrueba().Run(); });
     }
     BrowseList* list = nullptr;
+};
+
+// What a bound saw: whether each read of its limit and each refusal told came inside a
+// transaction.
+struct Limit {
+    double most = 100;
+    std::vector<bool> reads, told;
+};
+
+// The form with its value bounded by the test's limit, the value not below zero.
+class FrmAcotada : public FrmPrueba {
+public:
+    FrmAcotada(Limit& limit, bool whenAccepted) {
+        atMost({Valor,
+                [] { return FCT().VR_TOTAL; },
+                [&limit] {
+                    limit.reads.push_back(data::ctx().inTransaction());
+                    return limit.most;
+                },
+                [&limit](double value, double most) {
+                    limit.told.push_back(data::ctx().inTransaction());
+                    runtime::Message(QStringLiteral("%1 pasa de %2").arg(value).arg(most));
+                },
+                [](double value) {
+                    if (!(value < 0)) return false;
+                    runtime::Message(QStringLiteral("negativo"));
+                    return true;
+                },
+                {QStringLiteral("FCTI")},
+                whenAccepted});
+    }
+};
+
+// A dialog that is no form: over its limit the value is put back to the limit.
+const QString Partial = QStringLiteral("?LOC:VALOR");
+class DlgAcotado : public SecuredWindow {
+public:
+    DlgAcotado() : SecuredWindow(QStringLiteral("zort1:DlgAcotado"), QStringLiteral("Valor Parcial")) {
+        entry(Partial, QStringLiteral("Valor :"), QStringLiteral("@n-15.2"), value);
+        setOkControl(button(Ok, QStringLiteral("&Aceptar")).name);
+        setCancelControl(button(Cancel, QStringLiteral("&Cancelar")).name);
+        atMost({Partial, [this] { return value; }, [] { return 100.0; },
+                [this](double, double most) {
+                    runtime::Message(QStringLiteral("Mayor que el saldo"));
+                    value = most;
+                }});
+        secureRows();
+    }
+    double value = 0;
 };
 
 class Forms : public zort::testing::DatabaseTest {
@@ -364,6 +416,128 @@ TEST_P(Forms, TheRegisterShowsTheRowItsFormInserted) {
     EXPECT_EQ(list.selected, 1);
     b.Kill();
     EXPECT_EQ(stored("CLASE", "CNS0").trimmed(), QStringLiteral("C"));
+}
+
+TEST_P(Forms, ABoundIsCheckedInsideTheSaveAndItsRefusalToldOnceRolledBack) {
+    struct Case {
+        const char* what;
+        int request;
+        bool whenAccepted;
+        std::function<void(HeadlessDriver&, Limit&)> steps;
+        int response;
+        const char* stored; // CNS1's value after; nullptr: the row is gone
+        std::vector<bool> reads, told;
+    };
+    const QString over = QStringLiteral("150 pasa de 100");
+    const Case cases[] = {
+        {"within the limit",
+         Request::Change,
+         false,
+         [](HeadlessDriver& d, Limit&) { d.type(Valor, QStringLiteral("100")).press(Ok); },
+         Response::Completed,
+         "100",
+         {true},
+         {}},
+        {"above it: nothing written, the focus back, then a value within",
+         Request::Change,
+         false,
+         [&over](HeadlessDriver& d, Limit&) {
+             d.type(Valor, QStringLiteral("150"))
+                 .press(Ok)
+                 .answer(over, Button::OK)
+                 .inspect([](const Window& w) { EXPECT_EQ(w.focus(), Valor); })
+                 .type(Valor, QStringLiteral("90"))
+                 .press(Ok);
+         },
+         Response::Completed,
+         "90",
+         {true, true},
+         {false}},
+        {"the limit as it stands at the save, not when typed",
+         Request::Change,
+         false,
+         [](HeadlessDriver& d, Limit& limit) {
+             d.type(Valor, QStringLiteral("90"))
+                 .inspect([&limit](const Window&) { limit.most = 50; })
+                 .press(Ok)
+                 .answer(QStringLiteral("90 pasa de 50"), Button::OK)
+                 .press(Cancel);
+         },
+         Response::Cancelled,
+         "100",
+         {true},
+         {false}},
+        {"its own check first, before any transaction",
+         Request::Change,
+         false,
+         [](HeadlessDriver& d, Limit&) {
+             d.type(Valor, QStringLiteral("-5"))
+                 .press(Ok)
+                 .answer(QStringLiteral("negativo"), Button::OK)
+                 .press(Cancel);
+         },
+         Response::Cancelled,
+         "100",
+         {},
+         {}},
+        {"checked when typed too",
+         Request::Change,
+         true,
+         [&over](HeadlessDriver& d, Limit&) {
+             d.type(Valor, QStringLiteral("150")).answer(over, Button::OK).press(Cancel);
+         },
+         Response::Cancelled,
+         "100",
+         {false},
+         {false}},
+        {"a delete is not checked",
+         Request::Delete,
+         false,
+         [](HeadlessDriver& d, Limit& limit) {
+             limit.most = -1;
+             d.press(Ok);
+         },
+         Response::Completed,
+         nullptr,
+         {},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        user.driver.reset();
+        Limit limit;
+        FCT().clear();
+        FCT().CNSFCT = "CNS1";
+        data::ctx().GlobalRequest = c.request;
+        user.driver.opens(Form);
+        c.steps(user.driver, limit);
+        EXPECT_EQ(FrmAcotada(limit, c.whenAccepted).Run(), c.response);
+        EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+        EXPECT_FALSE(data::ctx().inTransaction());
+        if (c.stored)
+            EXPECT_EQ(stored("VR_TOTAL", "CNS1").toDouble(), QString::fromLatin1(c.stored).toDouble());
+        else
+            EXPECT_EQ(scalar("SELECT COUNT(*) FROM FCT WHERE CNSFCT = 'CNS1'"), QStringLiteral("0"));
+        EXPECT_EQ(limit.reads, c.reads);
+        EXPECT_EQ(limit.told, c.told);
+        exec("UPDATE FCT SET VR_TOTAL = 100 WHERE CNSFCT = 'CNS1'");
+    }
+}
+
+TEST_P(Forms, ADialogOverItsBoundTakesTheValueTheBoundGivesBack) {
+    DlgAcotado w;
+    w.value = 150;
+    user.driver.opens(QStringLiteral("zort1:DlgAcotado"))
+        .press(Ok)
+        .answer(QStringLiteral("Mayor que el saldo"), Button::OK)
+        .inspect([](const Window& win) {
+            EXPECT_EQ(win.focus(), Partial);
+            EXPECT_EQ(win.find(Partial)->value.trimmed(), QStringLiteral("100.00"));
+        })
+        .press(Ok);
+    EXPECT_EQ(w.Run(), Response::Completed);
+    EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+    EXPECT_EQ(w.value, 100);
 }
 
 } // namespace

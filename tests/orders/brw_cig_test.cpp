@@ -32,6 +32,7 @@
 #include <QSqlRecord>
 #include <QThread>
 #include <functional>
+#include <memory>
 
 using namespace zort;
 using namespace zort::framework;
@@ -839,6 +840,41 @@ TEST_P(DetailBound, AValueIsAtMostTheItemsBalancePlusWhatThisDetailPaysOfIt) {
             EXPECT_EQ(user.driver.messages().back().box.caption, Q("Revise "));
         }
     }
+}
+
+// The item's balance is read again once the save holds the items: a payment another user commits
+// while the person's OK waits for it counts.
+TEST_P(DetailBound, APaymentCommittedWhileTheSaveWaitsCounts) {
+    CIGD().clear();
+    CIGD().CNSCIG = "O1";
+    CIGD().CNSFCT = "F1";
+    ASSERT_TRUE(CIGD.file().tryFetch(CIGDLLAVE));
+    CIGH().clear();
+    CIGH().CNSCIG = "O1";
+    CIGH().CNSFCT = "F1";
+    CIGH().N_CUOTA = 1;
+    CIGH().IMPUTACION = "I1";
+    ASSERT_TRUE(CIGH.file().tryFetch(CIGHLLAVE));
+    std::unique_ptr<Worker> other;
+    user.driver.opens(kDetail)
+        .type(Q("?CIGH:VALOR"), Q("150")) // within the 200 left when typed
+        .inspect([&](const Window&) {
+            other = std::make_unique<Worker>(config(),
+                                             QStringList{Q("pay"), Q("F1"), Q("1"), Q("100"), Q("300")});
+            ASSERT_EQ(other->nextLine(), Q("held")) << other->errors().toStdString();
+        })
+        .press(Q("?OK"))
+        .answer(Q("Valor 150 mayor que el saldo 100"), Button::OK)
+        .press(Q("?Cancel"));
+    data::ctx().GlobalRequest = Request::Change;
+    zort1::FrmCIGH::open();
+    EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+    EXPECT_EQ(data::ctx().GlobalResponse, Response::Cancelled);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->nextLine(), Q("paid"));
+    EXPECT_EQ(other->finish(), 0) << other->errors().toStdString();
+    EXPECT_EQ(scalar(Q("SELECT VALOR FROM CIGH WHERE N_CUOTA = 1")).toDouble(), 200);
+    EXPECT_EQ(scalar(Q("SELECT ACUM_PAG FROM FCTI WHERE CNSFCT = 'F1' AND N_CUOTA = 1")).toDouble(), 300);
 }
 
 ZORT_ON_EVERY_DATABASE(DetailBound);
