@@ -12,13 +12,10 @@
 
 namespace zort1::authorisation {
 
-namespace {
-const QString kTab1 = S("?Tab:1");
-} // namespace
-
 using namespace zort::framework;
 
 namespace {
+const QString kTab1 = S("?Tab:1");
 
 const QString kIndicar = S("?Button3");
 const QString kValor = S("?qfct1:Valor");

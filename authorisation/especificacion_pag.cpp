@@ -24,6 +24,8 @@
 
 namespace zort1::authorisation {
 
+using namespace zort::framework;
+
 namespace {
 const QString kGloNCbte = S("?glo:n_cbte");
 const QString kGloBenefiario = S("?Glo:Benefiario");
@@ -36,11 +38,6 @@ const QString kGloNCheque = S("?glo:n_cheque");
 const QString kGloFCheque = S("?glo:f_cheque");
 const QString kGloPlazo = S("?glo:plazo");
 const QString kGloAmortizacion = S("?glo:amortizacion");
-} // namespace
-
-using namespace zort::framework;
-
-namespace {
 
 const QString kCbte = S("?GLO:N_CBTE");
 const QString kParcial = S("?GLO:PAGPARCIAL");

@@ -49,7 +49,7 @@ QString filtroOrdenesModificables(const DTOGroup& dto) {
            a + S("CIGD.MCPCNS =  ") + FNSQLFMT(S(" ")) + S(")");
 }
 
-SlcCIGp::SlcCIGp(DTOGroup& dto) : BrowseManager(S("Zort1:SlcCIGp"), S("Ordenes")), DTO(dto) {
+SlcCIGp::SlcCIGp(DTOGroup& dto) : OrderListsWindow(S("Zort1:SlcCIGp"), S("Ordenes")), DTO(dto) {
     choices(names::Class, S("Clase :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}, GLO::CLASE);
     shows(S("?LOC:CLASE"), S("@s20"), LOC.CLASE);
 
@@ -129,19 +129,7 @@ void SlcCIGp::Filtro() {
 }
 
 void SlcCIGp::Titulos() {
-    QString title = S("Recaudos");
-    const QString clase = GLO::CLASE.clip().toUpper();
-    window().control(names::Class).value = clase == QLatin1String("C") ? S("C") : S("P");
-    if (clase == QLatin1String("P")) {
-        LOC.CLASE = "Egreso";
-        title = S("Ordenes de Egreso");
-    } else if (clase == QLatin1String("C")) {
-        LOC.CLASE = "Ingreso";
-        title = S("Ordenes de Ingreso");
-    }
-    window().setCaption(title);
-    CIG().CLASE = GLO::CLASE.str();
-    Display();
+    showOrderClass(*this, GLO::CLASE.clip().toUpper(), LOC.CLASE);
 }
 
 } // namespace zort1::authorisation

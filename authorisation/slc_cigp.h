@@ -5,8 +5,8 @@
 #pragma once
 
 #include "authorisation/dto.h"
+#include "orders/order_lists.h"
 #include "platform/core/text.h"
-#include "platform/framework/browse_manager.h"
 
 #include <QString>
 
@@ -19,7 +19,7 @@ QString fechaPeriodo(zort::Date d);
 // blank) while the group lacks a date or the third party. The class is the one shown (GLO::CLASE).
 QString filtroOrdenesModificables(const DTOGroup& dto);
 
-class SlcCIGp : public zort::framework::BrowseManager {
+class SlcCIGp : public zort1::OrderListsWindow {
 public:
     explicit SlcCIGp(DTOGroup& dto);
     static void open(DTOGroup& dto);
@@ -33,10 +33,6 @@ public:
     void Titulos();
     // The orders list's condition for the group and the class shown.
     void Filtro();
-
-    zort::framework::BrowseList* orders = nullptr;
-    zort::framework::BrowseList* lines = nullptr;
-    zort::framework::BrowseList* details = nullptr;
 
 protected:
     std::vector<const zort::data::TableDef*> usedTables() const override;

@@ -1,6 +1,7 @@
 // The pending-authorisation query: its two lists, the filter and the two exports.
 #include "authorisation/slc_fct_pag.h"
 
+#include "frame/commitment_columns.h"
 #include "frame/globals.h"
 #include "frame/look_ups.h"
 #include "frame/window_prelude.h"
@@ -16,19 +17,15 @@
 
 namespace zort1 {
 
-namespace {
-const QString kTab1 = S("?Tab:1");
-const QString kTab2 = S("?Tab:2");
-} // namespace
-
 using namespace zort;
 
 namespace {
+const QString kTab1 = S("?Tab:1");
+const QString kTab2 = S("?Tab:2");
 const QString kExportItems = S("?EvoExportar:2");
 const QString kExport = S("?EvoExportar");
 const QString kThirdParty = S("?FCT:IDTERCERO");
 const QString kNumber = S("?loc:n_factura");
-const QString kDates = S("Fechas");
 
 const std::vector<SlcFCTPag::ExportColumn> kCommitmentColumns{
     {"Tercero", "@s20", 48},          {"Razón Social", "@s60", 75}, {"Factura", "@s16", 50},
@@ -46,18 +43,7 @@ const std::vector<SlcFCTPag::ExportColumn> kItemColumns{
 SlcFCTPag::SlcFCTPag() : BrowseManager(S("Zort1:SlcFCTPag"), S("Compromisos Financieros por Autorizar")) {
     choices(names::Class, S("Compromiso por :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}, GLO::CLASE);
     commitments = &addList(names::Browse, FCT.def());
-    commitments->column(S("IDTERCERO"), S("Tercero"), S("@s20"));
-    commitments->column([] { return QVariant(PRO().RAZONSOCIAL.str()); }, S("Razón Social"), S("@s60"));
-    commitments->column(S("N_FACTURA"), S("Factura"), S("@s16"))
-        .column(S("F_FACTURA"), S("Emision"), S("@d6."), kDates)
-        .column(S("F_VENCE"), S("Vencimiento"), S("@d6."), kDates)
-        .column(S("VR_TOTAL"), S("Valor Total"), S("@n-19.2"))
-        .column(S("VR_FACTURA"), S("Valor"), S("@n19.2"))
-        .column(S("ACUM_PAG"), S("Acumulado"), S("@n-19.2"))
-        .column(S("TRANSACCION"), S("Transacción"), S("@s2"))
-        .column(S("TIPO_CAL"), S("Tipo de Calendario"), S("@s1"))
-        .column(S("ESTADO"), S("Estado"), S("@s1"))
-        .column(S("EST_CONTAB"), S("Estado Contabilización"), S("@s1"))
+    commitmentColumns(*commitments)
         .hiddenColumn(S("USUARIO"))
         .hiddenColumn(S("CNSFCT"))
         .hiddenColumn(S("COMPANIA"))

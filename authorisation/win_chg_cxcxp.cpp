@@ -95,17 +95,10 @@ int WinChgCxCxP::SetUp() {
 }
 
 void WinChgCxCxP::Titulos() {
-    const QString clase = GLO::CLASE.clip().toUpper();
-    window().control(names::Class).value = clase == QLatin1String("P") ? S("P") : S("C");
-    QString title = S("Moficación Global de Compromisos Financieros");
-    if (clase == QLatin1String("P")) {
-        LOC.CLASE = "Pagar";
-        title = S("Moficación Global de Egresos");
-    } else if (clase == QLatin1String("C")) {
-        LOC.CLASE = "Cobra";
-        title = S("Moficación Global de Ingresos");
-    }
-    window().setCaption(title);
+    if (const char* word = showClass(*this, GLO::CLASE.clip().toUpper(),
+                                     {S("Moficación Global de Egresos"), S("Moficación Global de Ingresos"),
+                                      S("Moficación Global de Compromisos Financieros"), "Pagar", "Cobra"}))
+        LOC.CLASE = word;
     Display();
 }
 

@@ -119,13 +119,12 @@ int WinChgPag::Kill() {
 }
 
 void WinChgPag::Titulos() {
-    const QString clase = GLO::CLASE.clip().toUpper();
-    LOC.CLASE = clase == QLatin1String("C") ? "Cobrar" : "Pagar";
-    window().control(names::Class).value = clase == QLatin1String("P") ? S("P") : S("C");
-    QString title = S("Revision de Ordenes Financieras");
-    if (clase == QLatin1String("P")) title = S("Revision de Ordenes de Cuentas Por Pagar");
-    if (clase == QLatin1String("C")) title = S("Revision de Ordenes de Cuentas Por Cobrar");
-    window().setCaption(title);
+    // Under another class the word is the payables'.
+    const char* word = showClass(*this, GLO::CLASE.clip().toUpper(),
+                                 {S("Revision de Ordenes de Cuentas Por Pagar"),
+                                  S("Revision de Ordenes de Cuentas Por Cobrar"),
+                                  S("Revision de Ordenes Financieras"), "Pagar", "Cobrar"});
+    LOC.CLASE = word ? word : "Pagar";
     Display();
 }
 

@@ -89,17 +89,11 @@ void WinGloCxCxP::BeforeAsk() {
 }
 
 void WinGloCxCxP::TituloAutorizacion() {
-    const QString clase = LOC.ClaseElegida.clip().toUpper();
-    window().control(names::Class).value = clase == QLatin1String("P") ? S("P") : S("C");
-    QString title = S("Autorizacion Global de Compromisos Financieros");
-    if (clase == QLatin1String("P")) {
-        LOC.CLASE = "Pagar";
-        title = S("Autorizacion Global de Cuentas Por Pagar");
-    } else if (clase == QLatin1String("C")) {
-        LOC.CLASE = "Cobra";
-        title = S("Autorizacion Global de Cuentas Por Cobrar");
-    }
-    window().setCaption(title);
+    if (const char* word = showClass(*this, LOC.ClaseElegida.clip().toUpper(),
+                                     {S("Autorizacion Global de Cuentas Por Pagar"),
+                                      S("Autorizacion Global de Cuentas Por Cobrar"),
+                                      S("Autorizacion Global de Compromisos Financieros"), "Pagar", "Cobra"}))
+        LOC.CLASE = word;
     Display();
 }
 

@@ -116,7 +116,7 @@ private:
     }
 
     static constexpr int Update = 1;
-    inline static const CatalogueButtons Buttons{S("?Insert:3"), S("?Change:3"), S("?Delete:3")};
+    inline static const CatalogueButtons Buttons{names::Insert3, names::Change3, names::Delete3};
 
     BrowseList* list_ = nullptr;
 };

@@ -23,15 +23,12 @@
 
 namespace zort1 {
 
+using namespace zort::framework;
+
 namespace {
 const QString kQclCns = S("?QCL:CNS");
 const QString kButton2 = S("?BUTTON2");
 const QString kCancel = S("?CANCEL");
-} // namespace
-
-using namespace zort::framework;
-
-namespace {
 
 // The dimensions in the order the fill adds them, with the commitment field each stands for.
 struct DimensionLevel {

@@ -19,6 +19,9 @@
 
 namespace zort1 {
 
+using namespace zort::framework;
+using zort::runtime::Choice;
+
 namespace {
 const QString kTab1 = S("?Tab:1");
 const QString kVcfTransaccion = S("?VCF:TRANSACCION");
@@ -29,12 +32,6 @@ const QString kVcfComprobante = S("?VCF:COMPROBANTE");
 const QString kVcfComrobantent = S("?VCF:COMROBANTENT");
 const QString kCallLookup7 = S("?CallLookup:7");
 const QString kVcfFmtoFct = S("?VCF:FMTO_FCT");
-} // namespace
-
-using namespace zort::framework;
-using zort::runtime::Choice;
-
-namespace {
 
 const QString Class = QStringLiteral("?VCF:CLASE");
 const QString Type = QStringLiteral("?VCF:TIPO");
@@ -304,8 +301,8 @@ private:
     static constexpr int Update = 1;
     inline static const QString List = QStringLiteral("?Browse:1");
     // No window of the module opens the parameters to pick one.
-    inline static const CatalogueButtons Buttons{QStringLiteral("?Insert"), QStringLiteral("?Change"),
-                                                 QStringLiteral("?Delete"), QStringLiteral("&Salir"), false};
+    inline static const CatalogueButtons Buttons{names::Insert, names::Change, names::Delete,
+                                                 QStringLiteral("&Salir"), false};
 
     BrowseList* list_ = nullptr;
 };

@@ -39,6 +39,9 @@
 
 namespace zort1 {
 
+using zort::clip;
+using zort::framework::SystemVariable;
+
 namespace {
 const QString kFctNFactura = S("?FCT:N_FACTURA");
 const QString kFctIdtercero = S("?FCT:IDTERCERO");
@@ -46,12 +49,6 @@ const QString kLocSaldo = S("?LOC:SALDO");
 const QString kProRazonsocial = S("?PRO:RAZONSOCIAL");
 const QString kRetNomconcepto = S("?RET:NOMCONCEPTO");
 const QString kIpfDescripcion = S("?IPF:DESCRIPCION");
-} // namespace
-
-using zort::clip;
-using zort::framework::SystemVariable;
-
-namespace {
 
 const QString kImputacion = S("?FCTI:IMPUTACION");
 const QString kNCheque = S("?FCTI:N_CHEQUE");

@@ -134,6 +134,23 @@ inline bool fixHostClass() {
     return true;
 }
 
+// The titles and words of a window that works on payables ("P") or receivables ("C").
+struct ClassTexts {
+    QString payables, receivables, other; // the captions
+    const char* payablesWord;
+    const char* receivablesWord;
+    QString listOtherwise = QStringLiteral("C"); // the class list under another class
+};
+
+// The class step of such a window for `clase`: the class list on "P" or "C", the caption the
+// class's title; the class's word answered, null under another class (the window keeps its own).
+inline const char* showClass(zort::framework::SecuredWindow& w, const QString& clase, const ClassTexts& t) {
+    const bool p = clase == QLatin1String("P"), c = clase == QLatin1String("C");
+    w.window().control(names::Class).value = p ? S("P") : c ? S("C") : t.listOtherwise;
+    w.window().setCaption(p ? t.payables : c ? t.receivables : t.other);
+    return p ? t.payablesWord : c ? t.receivablesWord : nullptr;
+}
+
 // An information box with its caption and an OK button.
 inline void inform(const QString& text, const QString& caption) {
     zort::runtime::Message(text, caption, zort::runtime::Icon::Information, zort::runtime::Button::OK);

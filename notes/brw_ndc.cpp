@@ -26,26 +26,17 @@
 
 namespace zort1 {
 
-namespace {
-const QString kTab25 = S("?Tab:25");
-const QString kTab28 = S("?Tab:28");
-} // namespace
-
 using namespace zort;
 using zort::framework::readSystemVariable;
 using zort::framework::SystemVariable;
 
 namespace {
+const QString kTab25 = S("?Tab:25");
+const QString kTab28 = S("?Tab:28");
 
 const QString kYear = S("?LOC:ANO1");
 const QString kMonth = S("?LOC:MES1");
-const QString kInsert3 = S("?Insert:3");
-const QString kChange3 = S("?Change:3");
-const QString kDelete3 = S("?Delete:3");
 const QString kPost = S("?Button10");
-const QString kLineInsert = S("?Insert");
-const QString kLineChange = S("?Change");
-const QString kLineDelete = S("?Delete");
 const QString kNumber = S("?NDC:N_NOTA");
 const QString kThirdParty = S("?NDC:IDTERCERO");
 const QString kDebits = S("?NDC:TOTALDEBITO");
@@ -114,7 +105,7 @@ void BrwNDC::buildWindow() {
                          return QVariantList{GLO::CIAUSR.clip(), GLO::CLASE.str()};
                      })
         .locator(kThirdParty);
-    notes->buttons(kInsert3, kChange3, kDelete3, 2);
+    notes->buttons(names::Insert3, names::Change3, names::Delete3, 2);
     notes->prepareRow = [this] {
         zort1::readThirdParty(NDC().IDTERCERO.str());
         LOC.SALDO = NDC().VALORT - NDC().ACUMPAG;
@@ -125,9 +116,9 @@ void BrwNDC::buildWindow() {
     };
 
     button(names::SelectRow, S("&Seleccionar"));
-    button(kInsert3, S("&Insertar"));
-    button(kChange3, S("Ca&mbiar"));
-    button(kDelete3, S("&Borrar"));
+    button(names::Insert3, S("&Insertar"));
+    button(names::Change3, S("Ca&mbiar"));
+    button(names::Delete3, S("&Borrar"));
     button(kPost, S("Contabilizar"));
 
     tab(S("?TAB3"), S("Compromisos"));
@@ -145,7 +136,7 @@ void BrwNDC::buildWindow() {
         .hiddenColumn(S("NDCCNS"))
         .hiddenColumn(S("CNSFCT"))
         .sortOrder(NDCHLLAVE, 1, {}, [] { return QVariantList{NDC().NDCCNS.str()}; })
-        .buttons(kLineInsert, kLineChange, kLineDelete, 3);
+        .buttons(names::Insert, names::Change, names::Delete, 3);
     lines->prepareRow = [this] {
         fetchOrBlank(IPFLLAVE, [&] {
             IPF().COMPANIA = GLO::CIAUSR;
@@ -154,9 +145,9 @@ void BrwNDC::buildWindow() {
         LOC.SALDONDCH = NDCH().VALOR - NDCH().ACUMPAG;
     };
     notes->refreshes(*lines);
-    button(kLineInsert, S("I&nsertar"));
-    button(kLineChange, S("&Cambiar"));
-    button(kLineDelete, S("B&orrar"));
+    button(names::Insert, S("I&nsertar"));
+    button(names::Change, S("&Cambiar"));
+    button(names::Delete, S("B&orrar"));
 
     tab(kTab25, S("Por Nota No."));
     entry(kNumber, S("Nota No. :"), S("@s16"));
@@ -214,8 +205,8 @@ int BrwNDC::SetUp() {
         rulesDeclared_ = true;
         const auto period = [this] { return !LOC.ANO1.isBlank() && !LOC.MES1.isBlank(); };
         enableWhen(kPost, [this] { return lines->rowCount() > 0; });
-        enableWhen(kInsert3, period);
-        enableWhen(kLineInsert, [this, period] { return period() && notes->rowCount() > 0; });
+        enableWhen(names::Insert3, period);
+        enableWhen(names::Insert, [this, period] { return period() && notes->rowCount() > 0; });
     }
     return Level::Benign;
 }
@@ -304,7 +295,8 @@ bool BrwNDC::PostedGuard() {
 }
 
 int BrwNDC::TakeAccepted(Control& control) {
-    for (const QString* guarded : {&kChange3, &kDelete3, &kLineInsert, &kLineChange, &kLineDelete})
+    for (const QString* guarded :
+         {&names::Change3, &names::Delete3, &names::Insert, &names::Change, &names::Delete})
         if (window().find(*guarded) == &control && PostedGuard()) return Level::Notify;
     return BrowseManager::TakeAccepted(control);
 }

@@ -11,13 +11,10 @@
 
 namespace zort1 {
 
-namespace {
-const QString kNdcNFactura = S("?NDC:N_FACTURA");
-} // namespace
-
 using namespace zort;
 
 namespace {
+const QString kNdcNFactura = S("?NDC:N_FACTURA");
 
 NoteFormConfig applicationForm() {
     NoteFormConfig c;

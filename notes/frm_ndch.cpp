@@ -39,12 +39,6 @@
 
 namespace zort1 {
 
-namespace {
-const QString kLocClasenota = S("?LOC:CLASENOTA");
-const QString kIpfDescripcion = S("?IPF:DESCRIPCION");
-const QString kLocMensaje = S("?LOC:MENSAJE");
-} // namespace
-
 using namespace zort;
 using zort::framework::SystemVariable;
 using zort::plan::Dimension;
@@ -53,6 +47,9 @@ using zort::plan::kTercero;
 using zort::plan::roundTo;
 
 namespace {
+const QString kLocClasenota = S("?LOC:CLASENOTA");
+const QString kIpfDescripcion = S("?IPF:DESCRIPCION");
+const QString kLocMensaje = S("?LOC:MENSAJE");
 
 const QString kImputacion = S("?NDCH:IMPUTACION");
 const QString kFactura = S("?NDCH:N_FACTURA");

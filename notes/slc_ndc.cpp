@@ -14,14 +14,11 @@
 
 namespace zort1 {
 
-namespace {
-const QString kTab1 = S("?Tab:1");
-const QString kTab2 = S("?Tab:2");
-} // namespace
-
 using namespace zort;
 
 namespace {
+const QString kTab1 = S("?Tab:1");
+const QString kTab2 = S("?Tab:2");
 const QString kNumber = S("?NDC:N_NOTA");
 const QString kThirdParty = S("?NDC:IDTERCERO");
 const QString kValues = S("Valores");

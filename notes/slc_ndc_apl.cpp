@@ -36,7 +36,6 @@ using zort::runtime::Control;
 namespace {
 const QString kStart = S("?BUTTON4");
 const QString kMode = S("?GLO:TPAPLNDC");
-const QString kChange = S("?Change");
 const QString kValues = S("Valores");
 } // namespace
 
@@ -52,7 +51,7 @@ SlcNDCapl::SlcNDCapl() : NotasPorClase(S("Zort1:SlcNDCapl"), S("Aplicacion de No
         .hiddenColumn(S("NDCCNS"))
         .hiddenColumn(S("COMPANIA"))
         .hiddenColumn(S("CLASE"));
-    notes->buttons({}, kChange, {}, 1);
+    notes->buttons({}, names::Change, {}, 1);
     button(names::SelectRow, S("&Seleccionar"));
     tab(S("?Tab:3"), S("Compromisos"));
     linesList()
@@ -68,7 +67,7 @@ SlcNDCapl::SlcNDCapl() : NotasPorClase(S("Zort1:SlcNDCapl"), S("Aplicacion de No
         .hiddenColumn(S("CNSFCT"));
     lines->prepareRow = [this] { LOC.SALDONDCH = NDCH().VALOR - NDCH().ACUMPAG; };
     shows(S("?PRO:RAZONSOCIAL"), S("@s40"));
-    button(kChange, S("Aplicar"));
+    button(names::Change, S("Aplicar"));
     orderTabs();
     closeAndHelp(S("&Salir"), S("Ayuda"));
     setProcedure(1, [this] { FrmNDCapl(); });
@@ -77,7 +76,7 @@ SlcNDCapl::SlcNDCapl() : NotasPorClase(S("Zort1:SlcNDCapl"), S("Aplicacion de No
     // Only a note the list shows and the user chose: the buffer may still hold another one, left
     // by the last window that read a note.
     enableWhen(kStart, [this] { return rowChosen(); });
-    enableWhen(kChange, [this] { return rowChosen(); });
+    enableWhen(names::Change, [this] { return rowChosen(); });
     secureRows();
     APL.refillNotes = [this] { notes->resetFromFile(); };
 }
@@ -120,7 +119,7 @@ void SlcNDCapl::FiltroAplicacion() {
     // The buttons say what they will do in the mode chosen.
     const QString action = AplicacionNotas::aplicar() ? S("Aplicar") : S("Reversar");
     window().setPrompt(kStart, action);
-    window().setPrompt(kChange, action);
+    window().setPrompt(names::Change, action);
     Display();
 }
 

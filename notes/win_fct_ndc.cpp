@@ -18,15 +18,12 @@
 
 namespace zort1 {
 
-namespace {
-const QString kTab3 = S("?TAB3");
-} // namespace
-
 using namespace zort;
 using zort::accounting::toNumber;
 using zort::runtime::ListColumn;
 
 namespace {
+const QString kTab3 = S("?TAB3");
 
 const QString kInvoices = S("?LIST1");
 const QString kNotes = S("?LIST3");

@@ -43,9 +43,7 @@ const QString kNumber = S("?CIG:N_CBTE");
 const QString kThird = S("?CIG:IDTERCERO");
 const QString kType = S("?CIG:TIPO");
 const QString kDate = S("?CIG:FECHA");
-const QString kInsert = S("?Insert"), kChange = S("?Change"), kDelete = S("?Delete");
 const QString kInsert2 = S("?Insert:2"), kChange2 = S("?Change:2"), kDelete2 = S("?Delete:2");
-const QString kInsert3 = S("?Insert:3"), kChange3 = S("?Change:3"), kDelete3 = S("?Delete:3");
 const std::array<QString, 4> kTabs{S("?TAB1"), S("?TABTER"), S("?TAB3"), S("?TAB5")};
 
 // The start of a pending range: above every voucher number.
@@ -70,11 +68,28 @@ bool endOfScan() {
 
 } // namespace
 
-BrwCIG::BrwCIG() : BrowseManager(S("Zort1:BrwCIG"), S("Ordenes")) {
+BrwCIG::BrwCIG() : OrderListsWindow(S("Zort1:BrwCIG"), S("Ordenes")) {
     buildWindow();
-    secure({kFD,     kCalD,   kCalH,        names::SelectRow, kNumber,  kThird,   kType,
-            kDate,   kFH,     names::Close, names::Help,      kInsert3, kChange3, kDelete3,
-            kInsert, kChange, kDelete,      kInsert2,         kChange2, kDelete2});
+    secure({kFD,
+            kCalD,
+            kCalH,
+            names::SelectRow,
+            kNumber,
+            kThird,
+            kType,
+            kDate,
+            kFH,
+            names::Close,
+            names::Help,
+            names::Insert3,
+            names::Change3,
+            names::Delete3,
+            names::Insert,
+            names::Change,
+            names::Delete,
+            kInsert2,
+            kChange2,
+            kDelete2});
     setProcedure(1, [] { FrmCIG::open(); });
     setProcedure(2, [this] { FrmCIGD(); });
     setProcedure(3, [] { FrmCIGH::open(); });
@@ -132,9 +147,9 @@ void BrwCIG::buildWindow() {
     lines->refreshes(*details);
 
     tab(S("?TAB7"), S("Detalles"));
-    details->actionButtons(kInsert3, kChange3, kDelete3, 3);
+    details->actionButtons(names::Insert3, names::Change3, names::Delete3, 3);
     outsideTabs();
-    orders->actionButtons(kInsert, kChange, kDelete, 1);
+    orders->actionButtons(names::Insert, names::Change, names::Delete, 1);
     tab(S("?TAB6"), S("Compromisos"));
     lines->actionButtons(kInsert2, kChange2, kDelete2, 2);
     outsideTabs();

@@ -11,19 +11,19 @@
 // class they were made in).
 #pragma once
 
+#include "orders/order_lists.h"
 #include "platform/core/dates.h"
 #include "platform/core/text.h"
 #include "platform/data/tables/cig.h"
 #include "platform/data/tables/cigd.h"
 #include "platform/data/tables/cigh.h"
-#include "platform/framework/browse_manager.h"
 
 #include <functional>
 #include <vector>
 
 namespace zort1 {
 
-class BrwCIG : public zort::framework::BrowseManager {
+class BrwCIG : public OrderListsWindow {
 public:
     BrwCIG();
     static void open();
@@ -73,10 +73,6 @@ public:
     bool GeneraDetalles();
     bool BorraDetalles();
     bool BorraLineas();
-
-    zort::framework::BrowseList* orders = nullptr;
-    zort::framework::BrowseList* lines = nullptr;
-    zort::framework::BrowseList* details = nullptr;
 
 protected:
     std::vector<const zort::data::TableDef*> usedTables() const override;

@@ -25,6 +25,15 @@ BrowseList& orderColumns(BrowseList& orders, const QString& internalPicture) {
         .hiddenColumn(S("COMPANIA"));
 }
 
+void showOrderClass(zort::framework::BrowseManager& window, const QString& clase, zort::CString<21>& word) {
+    if (const char* w = showClass(
+            window, clase,
+            {S("Ordenes de Egreso"), S("Ordenes de Ingreso"), S("Recaudos"), "Egreso", "Ingreso", S("P")}))
+        word = w;
+    CIG().CLASE = GLO::CLASE.str();
+    window.Display();
+}
+
 void orderSortOrders(BrowseList& orders, const std::array<QString, 4>& tabs,
                      const std::array<QString, 4>& locators, bool numberByCompany) {
     const auto ofClass = [] { return QVariantList{GLO::CIAUSR.clip(), GLO::CLASE.str()}; };

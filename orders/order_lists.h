@@ -3,12 +3,23 @@
 // line selected. Each window adds the columns it leads with and its own filters and actions.
 #pragma once
 
+#include "platform/core/text.h"
 #include "platform/framework/browse_manager.h"
 
 #include <QString>
 #include <array>
 
 namespace zort1 {
+
+// A window on the orders, the lines of the order chosen and the details of the line chosen.
+class OrderListsWindow : public zort::framework::BrowseManager {
+public:
+    using BrowseManager::BrowseManager;
+
+    zort::framework::BrowseList* orders = nullptr;
+    zort::framework::BrowseList* lines = nullptr;
+    zort::framework::BrowseList* details = nullptr;
+};
 
 // The order columns after the two numbers: third party and name, type, date, value, class, the
 // internal number (under `internalPicture`), and the company hidden. The third party is read for
@@ -21,6 +32,11 @@ zort::framework::BrowseList& orderColumns(zort::framework::BrowseList& orders,
 // company and the class of the buffer), by type and by date (within the company and class).
 void orderSortOrders(zort::framework::BrowseList& orders, const std::array<QString, 4>& tabs,
                      const std::array<QString, 4>& locators, bool numberByCompany = false);
+
+// The class step of an order list for `clase`: the class list, the caption ("Ordenes de Egreso",
+// "Ordenes de Ingreso", else "Recaudos"), the class's word into `word` (kept under another
+// class), the order buffer's class GLO::CLASE; then the window shows it.
+void showOrderClass(zort::framework::BrowseManager& window, const QString& clase, zort::CString<21>& word);
 
 // How a window shows the lines and the details.
 struct OrderListShape {

@@ -25,7 +25,7 @@ const QString kType = S("?CIG:TIPO");
 const QString kDate = S("?CIG:FECHA");
 } // namespace
 
-SlcCIG::SlcCIG() : BrowseManager(S("Zort1:SlcCIG"), S("Consultar Ordenes")) {
+SlcCIG::SlcCIG() : OrderListsWindow(S("Zort1:SlcCIG"), S("Consultar Ordenes")) {
     choices(names::Class, S("Clase :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}, GLO::CLASE);
     shows(S("?LOC:CLASE"), S("@s20"), LOC.CLASE);
 
@@ -89,19 +89,7 @@ void SlcCIG::SetUpLists() {
 }
 
 void SlcCIG::PasoClase() {
-    QString title = S("Recaudos");
-    const QString clase = GLO::CLASE.clip();
-    window().control(names::Class).value = clase == QLatin1String("C") ? S("C") : S("P");
-    if (clase == QLatin1String("P")) {
-        LOC.CLASE = "Egreso";
-        title = S("Ordenes de Egreso");
-    } else if (clase == QLatin1String("C")) {
-        LOC.CLASE = "Ingreso";
-        title = S("Ordenes de Ingreso");
-    }
-    window().setCaption(title);
-    CIG().CLASE = GLO::CLASE.str();
-    Display();
+    showOrderClass(*this, GLO::CLASE.clip(), LOC.CLASE);
 }
 
 int SlcCIG::Kill() {

@@ -3,12 +3,12 @@
 // selected line. Read-only.
 #pragma once
 
+#include "orders/order_lists.h"
 #include "platform/core/text.h"
-#include "platform/framework/browse_manager.h"
 
 namespace zort1 {
 
-class SlcCIG : public zort::framework::BrowseManager {
+class SlcCIG : public OrderListsWindow {
 public:
     SlcCIG();
     static void open();
@@ -20,10 +20,6 @@ public:
 
     // The title, the class word and the order buffer's class for GLO::CLASE.
     void PasoClase();
-
-    zort::framework::BrowseList* orders = nullptr;
-    zort::framework::BrowseList* lines = nullptr;
-    zort::framework::BrowseList* details = nullptr;
 
 protected:
     std::vector<const zort::data::TableDef*> usedTables() const override;

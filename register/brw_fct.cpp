@@ -3,6 +3,7 @@
 // update dispatch with the commitment form driver.
 #include "register/brw_fct.h"
 
+#include "frame/commitment_columns.h"
 #include "frame/exports.h"
 #include "frame/globals.h"
 #include "frame/look_ups.h"
@@ -29,28 +30,20 @@
 
 namespace zort1 {
 
-namespace {
-const QString kGloTreg = S("?GLO:TREG");
-} // namespace
-
 using namespace zort;
 using zort::framework::readSystemVariable;
 using zort::framework::SystemVariable;
 
 namespace {
+const QString kGloTreg = S("?GLO:TREG");
 
 const QString kYear = S("?LOC:ANO1");
 const QString kMonth = S("?LOC:MES1");
 const QString kPending = S("?Button11");
-const QString kInsert3 = S("?Insert:3");
-const QString kChange3 = S("?Change:3");
-const QString kDelete3 = S("?Delete:3");
 const QString kPlan = S("?Button7");
 const QString kAttachments = S("?Button10");
 const QString kRefresh = S("?Refrescar");
 const QString kItemDelete = S("?Borrar");
-const QString kItemInsert = S("?Insert");
-const QString kItemChange = S("?Change");
 const QString kPost = S("?Button14");
 const QString kDefer = S("?Diferir");
 const QString kThirdParty = S("?FCT:IDTERCERO");
@@ -64,9 +57,9 @@ struct Guard {
     bool (BrwFCT::*refuses)();
 };
 const Guard kGuards[] = {
-    {kChange3, &BrwFCT::PostedGuard},    {kDelete3, &BrwFCT::PostedGuard},
-    {kItemInsert, &BrwFCT::PostedGuard}, {kItemChange, &BrwFCT::AdvanceGuard},
-    {kItemChange, &BrwFCT::PostedGuard},
+    {names::Change3, &BrwFCT::PostedGuard}, {names::Delete3, &BrwFCT::PostedGuard},
+    {names::Insert, &BrwFCT::PostedGuard},  {names::Change, &BrwFCT::AdvanceGuard},
+    {names::Change, &BrwFCT::PostedGuard},
 };
 
 // Read in opening step 4.
@@ -134,20 +127,8 @@ void BrwFCT::buildWindow() {
     entry(kMonth, {}, S("@s2"), LOC.MES1);
     button(names::LookUp, S("..."));
 
-    const QString dates = S("Fechas");
     commitments = &addList(names::Browse, FCT.def());
-    commitments->column(S("IDTERCERO"), S("Tercero"), S("@s20"))
-        .column([] { return QVariant(PRO().RAZONSOCIAL.str()); }, S("Razón Social"), S("@s60"))
-        .column(S("N_FACTURA"), S("Factura"), S("@s16"))
-        .column(S("F_FACTURA"), S("Emision"), S("@d6."), dates)
-        .column(S("F_VENCE"), S("Vencimiento"), S("@d6."), dates)
-        .column(S("VR_TOTAL"), S("Valor Total"), S("@n-19.2"))
-        .column(S("VR_FACTURA"), S("Valor"), S("@n19.2"))
-        .column(S("ACUM_PAG"), S("Acumulado"), S("@n-19.2"))
-        .column(S("TRANSACCION"), S("Transacción"), S("@s2"))
-        .column(S("TIPO_CAL"), S("Tipo de Calendario"), S("@s1"))
-        .column(S("ESTADO"), S("Estado"), S("@s1"))
-        .column(S("EST_CONTAB"), S("Estado Contabilización"), S("@s1"))
+    commitmentColumns(*commitments)
         .column(S("COMPROBANTEI"), S("Cbte Contable"), S("@s20"))
         .column(S("DOCUMENTOI"), S("Docto Contable"), S("@s20"))
         .column(S("TOTALDEBITO"), S("Total Debito"), S("@n21.2"))
@@ -169,7 +150,7 @@ void BrwFCT::buildWindow() {
                            [] {
                                return QVariantList{GLO::CIAUSR.clip(), GLO::CLASE.str()};
                            })
-        .buttons(kInsert3, kChange3, kDelete3, 2)
+        .buttons(names::Insert3, names::Change3, names::Delete3, 2)
         .locator(kThirdParty);
     // The rows come in third-party order: a redraw looks each run of one third party's rows up
     // once, not once a row (a round trip each on a server).
@@ -193,9 +174,9 @@ void BrwFCT::buildWindow() {
                                        : S("Compromiso contabilizado: comprobante ") + voucher;
     };
 
-    button(kInsert3, S("&Insertar"));
-    button(kChange3, S("Ca&mbiar"));
-    button(kDelete3, S("&Borrar"));
+    button(names::Insert3, S("&Insertar"));
+    button(names::Change3, S("Ca&mbiar"));
+    button(names::Delete3, S("&Borrar"));
     button(kPlan, S("Calcular &Plan de Pago"));
     button(kAttachments, S("Anexos"));
     button(names::Close, S("Sa&lir"));
@@ -242,7 +223,7 @@ void BrwFCT::buildWindow() {
         .hiddenColumn(S("N_CHEQUE"))
         .sortOrder(FCTILLAVE, 1, {}, [] { return QVariantList{FCT().CNSFCT.str()}; })
         .locator(names::List, framework::BrowseList::LocatorKind::Step)
-        .buttons(kItemInsert, kItemChange, {}, 3);
+        .buttons(names::Insert, names::Change, {}, 3);
     items->validate = [] {
         // Lines of an order (installation "1") or posted lines (other types) are not the
         // register's to touch.
@@ -260,8 +241,8 @@ void BrwFCT::buildWindow() {
     tab(itemsTab, S("Items"));
     shows(S("?LOC:MSG"), S("@s70"), LOC.MSG);
     button(kItemDelete, S("Borrar"));
-    button(kItemInsert, S("I&nsertar"));
-    button(kItemChange, S("&Cambiar"));
+    button(names::Insert, S("I&nsertar"));
+    button(names::Change, S("&Cambiar"));
     window().add(Control::progress(kGloTreg)).on(itemsTab);
     button(kPost, S("Contabilizar"));
     button(kDefer, S("Diferir"));
@@ -556,8 +537,8 @@ void BrwFCT::HabilitaBotones() {
     enableControl(kPost, itemRows);
     enableControl(kDefer, itemRows);
     const bool period = !LOC.ANO1.isBlank() && !LOC.MES1.isBlank();
-    enableControl(kInsert3, period);
-    enableControl(kItemInsert, period && commitments->rowCount() > 0);
+    enableControl(names::Insert3, period);
+    enableControl(names::Insert, period && commitments->rowCount() > 0);
     LOC.MSG = QString();
     if (FCT().DIFERIDO.clip() == QLatin1String("1") && FCT().CNSDFR.isBlank())
         LOC.MSG = S("COMPROMISO PENDIENTE POR DIFERIR");

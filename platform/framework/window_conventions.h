@@ -30,6 +30,13 @@ inline const QString List2 = QStringLiteral("?LIST:2");
 inline const QString Tab1 = QStringLiteral("?TAB1");
 inline const QString Tab2 = QStringLiteral("?TAB2");
 inline const QString Class = QStringLiteral("?GLO:CLASE");
+// A register's actions on its first list and on the list under it.
+inline const QString Insert3 = QStringLiteral("?Insert:3");
+inline const QString Change3 = QStringLiteral("?Change:3");
+inline const QString Delete3 = QStringLiteral("?Delete:3");
+inline const QString Insert = QStringLiteral("?Insert");
+inline const QString Change = QStringLiteral("?Change");
+inline const QString Delete = QStringLiteral("?Delete");
 } // namespace names
 
 // A system variable a window reads: identifier, description, type (accounting::Numerica or
