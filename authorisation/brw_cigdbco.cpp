@@ -22,11 +22,6 @@
 namespace zort1 {
 
 using namespace zort;
-using namespace zort::tables;
-using zort::accounting::FNSQLFMT;
-namespace Level = zort::framework::Level;
-using zort::framework::Tell;
-using zort::runtime::Control;
 
 namespace {
 const QString kReverse = S("?Button5");
@@ -74,12 +69,10 @@ BrwCIGDBCO::BrwCIGDBCO() : BrowseManager(S("Zort1:BrwCIGDBCO"), S("Cambiar/Consu
     shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
 
     tab(S("?Tab:1"), S("Por Tercero"));
-    entry(kThird, S("Tercero :"), S("@s16"));
-    bind(kThird, LOC.IDTERCERO);
+    entry(kThird, S("Tercero :"), S("@s16"), LOC.IDTERCERO);
     button(kFindThird, S("&Buscar"));
     tab(S("?Tab:2"), S("Por Factura"));
-    entry(kInvoice, S("Factura :"), S("@s20"));
-    bind(kInvoice, LOC.FACTURA);
+    entry(kInvoice, S("Factura :"), S("@s20"), LOC.FACTURA);
     button(kFindInvoice, S("&Buscar"));
     outsideTabs();
 

@@ -92,55 +92,40 @@ public:
 
         tab(S("?Tab1"), S("Datos Requeridos"));
         entry(kCbte, S("Nro Cbte :"), S("@s16"), GLO::N_CBTE);
-        check(kParcial, S("Pagos Parciales ?"), S("1"), S("0")).tip(S("Pagos Parciales"));
+        check(kParcial, S("Pagos Parciales ?"), S("1"), S("0"), GLO::PAGPARCIAL).tip(S("Pagos Parciales"));
         entry(kFecha, S("Fecha Comprobante :"), S("@d6."), GLO::F_INICIAL);
         button(kFechaCalendar, S("...")).beside = kFecha;
         check(kIndBenef, S("Otro Beneficiario ?"), S("1"), S("0"), GLO::INDBENEF);
-        entry(kBenef, S("Benefiario :"), S("@s150")).tip(S("Apellido y Nombre del Otro Beneficiario"));
-        entry(kTipo, S("Tipo de Recaudo :"), S("@s2")).tip(S("Tipo de Recaudo"));
-        entry(kForma, S("Forma de Pago :"), S("@s16")).tip(S("Tipo de Pago"));
+        entry(kBenef, S("Benefiario :"), S("@s150"), GLO::BENEFIARIO)
+            .tip(S("Apellido y Nombre del Otro Beneficiario"));
+        entry(kTipo, S("Tipo de Recaudo :"), S("@s2"), GLO::TPRERC).tip(S("Tipo de Recaudo"));
+        entry(kForma, S("Forma de Pago :"), S("@s16"), GLO::FPF).tip(S("Tipo de Pago"));
         shows(S("?FPF:DESCRIPCION"), S("@s30"));
         if (own_) {
             groupBox(kOwnGroup, S("Egreso"));
-            entry(kBanco, S("Banco :"), S("@s2")).tip(S("Código del Banco"));
-            entry(kSucursal, S("Sucursal :"), S("@s2")).tip(S("Código de la Sucursal"));
-            entry(kCuenta, S("Cuenta :"), S("@s20")).tip(S("Número de la  Cuenta"));
+            entry(kBanco, S("Banco :"), S("@s2"), GLO::BANCO).tip(S("Código del Banco"));
+            entry(kSucursal, S("Sucursal :"), S("@s2"), GLO::SUCURSAL).tip(S("Código de la Sucursal"));
+            entry(kCuenta, S("Cuenta :"), S("@s20"), GLO::CTA_BCO).tip(S("Número de la  Cuenta"));
         }
         groupBox(kTargetGroup, S("Transferencia"));
-        entry(kBancoT, S("Banco :"), S("@s2")).tip(S("Banco Transferencia"));
-        entry(kSucursalT, S("Sucursal :"), S("@s2")).tip(S("Sucursal Transferencia"));
-        entry(kCuentaT, S("Cuenta :"), S("@s20")).tip(S("Cuenta Transferencia"));
+        entry(kBancoT, S("Banco :"), S("@s2"), GLO::BANCOT).tip(S("Banco Transferencia"));
+        entry(kSucursalT, S("Sucursal :"), S("@s2"), GLO::SUCURSALT).tip(S("Sucursal Transferencia"));
+        entry(kCuentaT, S("Cuenta :"), S("@s20"), GLO::CTA_BCOT).tip(S("Cuenta Transferencia"));
         groupBox(kDocGroup, {});
-        entry(kCheque, S("Nro. Documento :"), S("@s16")).tip(S("Número del Cheque"));
-        entry(kFCheque, S("de Fecha :"), S("@d6.")).tip(S("Fecha del Cheque"));
+        entry(kCheque, S("Nro. Documento :"), S("@s16"), GLO::N_CHEQUE).tip(S("Número del Cheque"));
+        entry(kFCheque, S("de Fecha :"), S("@d6."), GLO::F_CHEQUE).tip(S("Fecha del Cheque"));
         button(kChequeCalendar, S("...")).beside = kFCheque;
         endGroupBox();
-        entry(kPlazo, S("Plazo :"), kTerminos).tip(S("Pazo para el Pago"));
-        entry(kAmortizacion, S("Amortizacion :"), kTerminos).tip(S("Forma de Amortización"));
+        // Their picture keeps what no order line could hold out: the framework refuses it where typed.
+        entry(kPlazo, S("Plazo :"), kTerminos, GLO::PLAZO).tip(S("Pazo para el Pago"));
+        entry(kAmortizacion, S("Amortizacion :"), kTerminos, GLO::AMORTIZACION)
+            .tip(S("Forma de Amortización"));
         tab(S("?Tab2"), S("Observación"));
         area(kObservacion);
         outsideTabs();
         button(names::Close, S("Cancelar"));
         button(kAccept, S("Aceptar"));
         setCancelControl(names::Close);
-
-        bind(kParcial, GLO::PAGPARCIAL);
-        bind(kBenef, GLO::BENEFIARIO);
-        bind(kTipo, GLO::TPRERC);
-        bind(kForma, GLO::FPF);
-        if (own_) {
-            bind(kBanco, GLO::BANCO);
-            bind(kSucursal, GLO::SUCURSAL);
-            bind(kCuenta, GLO::CTA_BCO);
-        }
-        bind(kBancoT, GLO::BANCOT);
-        bind(kSucursalT, GLO::SUCURSALT);
-        bind(kCuentaT, GLO::CTA_BCOT);
-        bind(kCheque, GLO::N_CHEQUE);
-        bind(kFCheque, GLO::F_CHEQUE);
-        // Their picture keeps what no order line could hold out: the framework refuses it where typed.
-        bind(kPlazo, GLO::PLAZO);
-        bind(kAmortizacion, GLO::AMORTIZACION);
         bind(kObservacion, GLO::OBSERVACION);
 
         if (!own_) setProcedure(parties, [] { NUBA0::BRWPRO(); });

@@ -16,20 +16,9 @@
 namespace zort1::authorisation {
 
 using namespace zort;
-using namespace zort::tables;
-using zort::accounting::FNSQLFMT;
-namespace Level = zort::framework::Level;
-namespace Request = zort::framework::Request;
 using zort::framework::BrowseList;
-using zort::runtime::Control;
 
-namespace {
-const QString kVoucher = S("?CIG:N_CBTE");
-const QString kThirdParty = S("?CIG:IDTERCERO");
-const QString kType = S("?CIG:TIPO");
-const QString kDate = S("?CIG:FECHA");
-const std::array<QString, 4> kTabs{S("?Tab:1"), S("?Tab:2"), S("?Tab:3"), S("?Tab:4")};
-} // namespace
+namespace {} // namespace
 
 QString fechaPeriodo(Date d) {
     return QStringLiteral("%1").arg(year(d), 4, 10, QLatin1Char('0')) + twoDigits(month(d)) +
@@ -57,17 +46,10 @@ SlcCIGp::SlcCIGp(DTOGroup& dto) : OrderListsWindow(S("Zort1:SlcCIGp"), S("Ordene
     orders->column(S("N_CBTE"), S("Comprobante"), S("@s16"))
         .column(S("N_ORDEN"), S("Nro de Orden"), S("@s16"));
     orderColumns(*orders, S("@s40"));
-    orderSortOrders(*orders, kTabs, {kVoucher, kThirdParty, kType, kDate}, true);
     button(names::SelectRow, S("&Seleccionar"));
 
-    tab(kTabs[0], S("Por Orden"));
-    entry(kVoucher, S("Comprobante :"), S("@s16"));
-    tab(kTabs[1], S("Por Tercero"));
-    entry(kThirdParty, S("Tercero :"), S("@s20"));
-    tab(kTabs[2], S("Por Tipo"));
-    entry(kType, S("Tipo Recaudo :"), S("@s2"));
-    tab(kTabs[3], S("Por Fecha"));
-    entry(kDate, S("Fecha :"), S("@d6."));
+    orderTabs({S("?Tab:1"), S("?Tab:2"), S("?Tab:3"), S("?Tab:4")}, S("?CIG:N_CBTE"), S("Comprobante :"),
+              true);
 
     tab(S("?Tab:5"), S("Compromisos"));
     lines = &addList(names::List, CIGD.def());

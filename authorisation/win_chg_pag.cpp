@@ -18,10 +18,8 @@ namespace zort1 {
 using namespace zort;
 
 namespace {
-const QString kClassWord = S("?LOC:CLASE");
 const QString kDate = S("?GLO:F_I");
 const QString kCalendar = S("?Button3");
-const QString kAuthorised = S("?GLO:TPCHG");
 const QString kChange = S("?Button4");
 const QString kAuthorise = S("?Button5");
 const QString kReverse = S("?Button6");
@@ -52,8 +50,9 @@ QString conditionOf(bool authorised) {
 } // namespace
 
 WinChgPag::WinChgPag() : SecuredWindow(S("Zort1:WinChgPag"), S("Revision de Ordenes Financieras")) {
-    shows(kClassWord, S("@s10"), LOC.CLASE);
-    check(kAuthorised, S("Reversar Autorizaciones ?"), S("1"), S("0"), GLO::TPCHG);
+    shows(S("?LOC:CLASE"), S("@s10"), LOC.CLASE);
+    onPressed(check(S("?GLO:TPCHG"), S("Reversar Autorizaciones ?"), S("1"), S("0"), GLO::TPCHG).name,
+              [this] { Botones(); });
     choices(names::Class, S("Ordenes de :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}, GLO::CLASE);
     entry(kDate, S("Fecha :"), S("@d6."), GLO::F_I);
     button(kCalendar, S("...")).beside = kDate;
@@ -64,7 +63,6 @@ WinChgPag::WinChgPag() : SecuredWindow(S("Zort1:WinChgPag"), S("Revision de Orde
     button(names::Close, S("Salir"));
     setCancelControl(names::Close);
 
-    onPressed(kAuthorised, [this] { Botones(); });
     onPressed(names::Class, [this] { Titulos(); });
     onPressed(kCalendar, [this] {
         UpdateAll();

@@ -18,11 +18,7 @@ using namespace zort;
 namespace {
 const QString kLimit = S("?Glo:F_D");
 const QString kCalendar = S("?Button3");
-const QString kAuthorise = S("?Autorizar");
 const QString kCrossing = S("?Cruce");
-const QString kPending = S("?Button6");
-const QString kReversal = S("?Button5");
-const QString kOrders = S("?Button4");
 } // namespace
 
 WinGloCxCxP::WinGloCxCxP() : SecuredWindow(S("Zort1:WinGloCxCxP"), S("Autorizacion Global de Cobros/Pagos")) {
@@ -33,12 +29,23 @@ WinGloCxCxP::WinGloCxCxP() : SecuredWindow(S("Zort1:WinGloCxCxP"), S("Autorizaci
     entry(kLimit, S("Vencimientos Al :"), S("@d6."), GLO::F_D);
     button(kCalendar, S("C")).beside = kLimit;
     check(S("?LOC:CRITERIOS"), S("Utiliza Criterios ?"), S("1"), S("0"), LOC.CRITERIOS);
-    button(kAuthorise, S("Autorizar")).iconNamed(S("Aceptar.ICO"));
-    button(kCrossing, S("Cruce de Cuentas")).iconNamed(S("informes.ico"));
+    onPressed(button(S("?Autorizar"), S("Autorizar")).iconNamed(S("Aceptar.ICO")).name,
+              [this] { marking(false); });
+    onPressed(button(kCrossing, S("Cruce de Cuentas")).iconNamed(S("informes.ico")).name,
+              [this] { marking(true); });
     button(names::Close, S("Sa&lir")).iconNamed(S("Exits.ico"));
-    button(kPending, S("Consultar Facturas por Autorizar")).iconNamed(S("Consultar.ico"));
-    button(kReversal, S("Reversar"));
-    button(kOrders, S("Consultar Ordenes"));
+    // A query opened from here: the window's entries read first, shown again after.
+    const auto opening = [this](bool (*open)(const QString&), const char* procedure) {
+        return [this, open, procedure] {
+            UpdateAll();
+            open(S(procedure));
+            Display();
+        };
+    };
+    onPressed(button(S("?Button6"), S("Consultar Facturas por Autorizar")).iconNamed(S("Consultar.ico")).name,
+              opening(openOnOwnThread, "ZORT1:SLCFCTPAG"));
+    onPressed(button(S("?Button5"), S("Reversar")).name, opening(openOnOwnThread, "YEPW:WINTAGCIGR"));
+    onPressed(button(S("?Button4"), S("Consultar Ordenes")).name, opening(callWithinModule, "ZORT1:SLCCIG"));
     setCancelControl(names::Close);
 
     onAccepted(names::Class, [this](Control& list) {
@@ -49,23 +56,6 @@ WinGloCxCxP::WinGloCxCxP() : SecuredWindow(S("Zort1:WinGloCxCxP"), S("Autorizaci
     onPressed(kCalendar, [this] {
         UpdateAll();
         GLO::F_D = security::O_CALENDAR(GLO::F_D);
-        Display();
-    });
-    onPressed(kAuthorise, [this] { marking(false); });
-    onPressed(kCrossing, [this] { marking(true); });
-    onPressed(kPending, [this] {
-        UpdateAll();
-        openOnOwnThread(S("ZORT1:SLCFCTPAG"));
-        Display();
-    });
-    onPressed(kReversal, [this] {
-        UpdateAll();
-        openOnOwnThread(S("YEPW:WINTAGCIGR"));
-        Display();
-    });
-    onPressed(kOrders, [this] {
-        UpdateAll();
-        callWithinModule(S("ZORT1:SLCCIG"));
         Display();
     });
     secureRows();

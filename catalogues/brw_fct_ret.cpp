@@ -20,9 +20,6 @@ using zort::clip;
 
 namespace {
 
-const QString kInsert = S("?INSERT");
-const QString kChange = S("?CHANGE");
-const QString kDelete = S("?DELETE");
 const QString kString7 = S("?STRING7");
 const QString kClose = S("?CLOSE");
 
@@ -38,11 +35,9 @@ public:
         entry(S("?FCT:IDTERCERO"), S("Tercero :"), S("@s20"));
         shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
         outsideTabs();
-        declareItems(itemColumns()).buttons(kInsert, kChange, kDelete, 1);
+        zort::framework::BrowseList& items = declareItems(itemColumns());
         shows(S("?IPF:DESCRIPCION"), S("@s60"));
-        button(kInsert, S("&Insertar"));
-        button(kChange, S("&Cambiar"));
-        button(kDelete, S("&Borrar"));
+        items.actionButtons(S("?INSERT"), S("?CHANGE"), S("?DELETE"), 1);
         shows(kString7, {}, STRING7);
         declareSelect(S("?SELECT"), S("&Seleccionar"));
         shows(S("?LOC:COB"), S("@s50"));
@@ -112,9 +107,9 @@ private:
         if (FCTI().ACUM_PAG > 0 || FCTI().N_CUOTA <= 0) others = false;
         if (commitments_->rowCount() == 0 || clip(FCT().N_FACTURA.str()).isEmpty())
             insert = others = label = false;
-        enableControl(kInsert, insert);
-        enableControl(kChange, others);
-        enableControl(kDelete, others);
+        enableControl(items_->insertButton(), insert);
+        enableControl(items_->changeButton(), others);
+        enableControl(items_->deleteButton(), others);
         showControl(kString7, label);
     }
 };

@@ -141,7 +141,7 @@ public:
           parameter_(balance.given ? balance.SALDO : 0), Referencias(*this, names::Tab2) {
         shows(kFctNFactura, S("@s16"));
         shows(kFctIdtercero, S("@s21"));
-        shows(kLocSaldo, S("@n21.2"));
+        shows(kLocSaldo, S("@n21.2"), LOC.SALDO);
         shows(kProRazonsocial, S("@s60"));
         tab(names::Tab1, S("General"));
         entry(kImputacion, S("Imputacion :"), S("@s16"));
@@ -175,7 +175,6 @@ public:
         setOkControl(names::Ok);
         setCancelControl(names::Cancel);
         setActionTexts(S("Record Will Be Added"), S("Record Will Be Changed"), {});
-        bind(kLocSaldo, LOC.SALDO);
         Referencias.bindDescriptions();
 
         setProcedure(Imputations, [] { NUBAC::SLCIPF(); });
@@ -522,7 +521,6 @@ const QString kInsert = S("?INSERT");
 const QString kChange = S("?CHANGE");
 const QString kDelete = S("?DELETE");
 const QString kClose = S("?CLOSE");
-const QString kHelpB = names::Help;
 
 bool sameLine(const QRETRow& r, const QString& cnsfct, std::int16_t n) {
     return clip(r.CNSFCT.str()) == clip(cnsfct) && r.N_CUOTA == n;
@@ -556,7 +554,7 @@ public:
         : BrowseManager(S("Zort1:BrwfctiRet"), S("Retenciones para la Factura")), parameter_(rows) {
         shows(kFctNFactura, S("@s16"));
         shows(kFctIdtercero, S("@s21"));
-        shows(kLocSaldo, S("@n21.2"));
+        shows(kLocSaldo, S("@n21.2"), LOC.SALDO);
         shows(kProRazonsocial, S("@s60"));
         tab(S("?TAB:2"), S("Items de Factura"));
         lines_ = &addList(names::Browse, FCTI.def());
@@ -605,9 +603,8 @@ public:
         shows(S("?RET:PORCENTAJE"), S("@n7.4b"));
         outsideTabs();
         button(kClose, S("Salir"));
-        button(kHelpB, S("Ayuda"));
+        button(names::Help, S("Ayuda"));
         setCancelControl(kClose);
-        bind(kLocSaldo, LOC.SALDO);
         setProcedure(1, [] {});
         secureRows();
     }

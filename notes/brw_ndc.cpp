@@ -231,13 +231,12 @@ void BrwNDC::MuestraTotales() {
 }
 
 void BrwNDC::TituloNotas() {
-    const QString clase = GLO::CLASE.clip().toUpper();
+    // The word follows the class letter for letter, the list and the caption in any case.
     LOC.CLASE = GLO::CLASE.clip() == QLatin1String("C") ? S("Cobrar") : S("Pagar");
-    window().control(names::Class).value = clase == QLatin1String("P") ? S("P") : S("C");
-    QString title = S("Notas de Compromisos Financieros");
-    if (clase == QLatin1String("P")) title = S("Notas de Compromisos de Cuentas Por Pagar");
-    if (clase == QLatin1String("C")) title = S("Notas de Compromisos de Cuentas Por Cobrar");
-    window().setCaption(title);
+    showClass(*this, GLO::CLASE.clip().toUpper(),
+              {S("Notas de Compromisos de Cuentas Por Pagar"),
+               S("Notas de Compromisos de Cuentas Por Cobrar"), S("Notas de Compromisos Financieros"),
+               "Pagar", "Cobrar"});
 }
 
 void BrwNDC::ArmaFiltroNotas() {

@@ -97,13 +97,12 @@ void NotasPorClase::BeforeAsk() {
 }
 
 void NotasPorClase::TituloNotas() {
-    const QString clase = GLO::CLASE.clip().toUpper();
+    // The word follows the class letter for letter, the list and the caption in any case.
     LOC.CLASE = is(GLO::CLASE.str(), "C") ? S("Cobrar") : S("Pagar");
-    window().control(names::Class).value = clase == QLatin1String("P") ? S("P") : S("C");
-    QString title = S("Consultar Notas de Compromisos Financieros");
-    if (clase == QLatin1String("P")) title = S("Consultar Notas de Compromisos de Cuentas Por Pagar");
-    if (clase == QLatin1String("C")) title = S("Notas de Compromisos de Cuentas Por Cobrar");
-    window().setCaption(title);
+    showClass(*this, GLO::CLASE.clip().toUpper(),
+              {S("Consultar Notas de Compromisos de Cuentas Por Pagar"),
+               S("Notas de Compromisos de Cuentas Por Cobrar"),
+               S("Consultar Notas de Compromisos Financieros"), "Pagar", "Cobrar"});
     Display();
 }
 

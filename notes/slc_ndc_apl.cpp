@@ -25,13 +25,6 @@
 namespace zort1 {
 
 using namespace zort;
-using namespace zort::tables;
-using zort::accounting::FNSQLFMT;
-using zort::framework::Tell;
-namespace Level = zort::framework::Level;
-namespace Request = zort::framework::Request;
-namespace Response = zort::framework::Response;
-using zort::runtime::Control;
 
 namespace {
 const QString kStart = S("?BUTTON4");
@@ -42,8 +35,8 @@ const QString kValues = S("Valores");
 SlcNDCapl::SlcNDCapl() : NotasPorClase(S("Zort1:SlcNDCapl"), S("Aplicacion de Notas Financieras")) {
     button(kStart, S("Aplicar"));
     classControls();
-    choices(kMode, S("Tipo de Aplicacion :"), {{S("Aplicar"), S("Aplicar")}, {S("Reversar"), S("Reversar")}});
-    bind(kMode, GLO::TPAPLNDC);
+    choices(kMode, S("Tipo de Aplicacion :"), {{S("Aplicar"), S("Aplicar")}, {S("Reversar"), S("Reversar")}},
+            GLO::TPAPLNDC);
     // The commitment's key and number travel with the row, out of sight.
     notesList()
         .hiddenColumn(S("CNSFCT"))

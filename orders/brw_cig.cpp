@@ -34,17 +34,12 @@ using zort::framework::BrowseList;
 
 namespace {
 
-const QString kClase = S("?LOC:CLASE");
 const QString kFD = S("?LOC:F_D");
 const QString kFH = S("?LOC:F_H");
 const QString kCalD = S("?Button13");
 const QString kCalH = S("?Button14");
 const QString kNumber = S("?CIG:N_CBTE");
-const QString kThird = S("?CIG:IDTERCERO");
-const QString kType = S("?CIG:TIPO");
-const QString kDate = S("?CIG:FECHA");
 const QString kInsert2 = S("?Insert:2"), kChange2 = S("?Change:2"), kDelete2 = S("?Delete:2");
-const std::array<QString, 4> kTabs{S("?TAB1"), S("?TABTER"), S("?TAB3"), S("?TAB5")};
 
 // The start of a pending range: above every voucher number.
 const QString kNoLowest = QString(40, QLatin1Char('Z'));
@@ -75,9 +70,9 @@ BrwCIG::BrwCIG() : OrderListsWindow(S("Zort1:BrwCIG"), S("Ordenes")) {
             kCalH,
             names::SelectRow,
             kNumber,
-            kThird,
-            kType,
-            kDate,
+            orderLocators::ThirdParty,
+            orderLocators::Type,
+            orderLocators::Date,
             kFH,
             names::Close,
             names::Help,
@@ -110,7 +105,7 @@ void BrwCIG::open() {
 }
 
 void BrwCIG::buildWindow() {
-    shows(kClase, S("@s10"), LOC.CLASE);
+    shows(S("?LOC:CLASE"), S("@s10"), LOC.CLASE);
     entry(kFD, S("Desde :"), S("@d6."), LOC.F_D);
     button(kCalD, S("..."));
     choices(names::Class, S("Clase :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}, GLO::CLASE);
@@ -119,20 +114,12 @@ void BrwCIG::buildWindow() {
     orders->column(S("N_ORDEN"), S("Nro de Orden"), S("@s16"))
         .column(S("N_CBTE"), S("Comprobante"), S("@s16"));
     orderColumns(*orders, S("@s40"));
-    orderSortOrders(*orders, kTabs, {kNumber, kThird, kType, kDate});
     orders->validate = [] {
         return CIG().CLASE.clip() == GLO::CLASE.clip() && CIG().ORIGEN.clip() != QLatin1String("CJ");
     };
     button(names::SelectRow, S("&Seleccionar"));
 
-    tab(kTabs[0], S("Por Orden"));
-    entry(kNumber, S("Orden :"), S("@s16"));
-    tab(kTabs[1], S("Por Tercero"));
-    entry(kThird, S("Tercero :"), S("@s20"));
-    tab(kTabs[2], S("Por Tipo"));
-    entry(kType, S("Tipo Recaudo :"), S("@s2"));
-    tab(kTabs[3], S("Por Fecha"));
-    entry(kDate, S("Fecha :"), S("@d6."));
+    orderTabs({S("?TAB1"), S("?TABTER"), S("?TAB3"), S("?TAB5")}, kNumber, S("Orden :"));
     outsideTabs();
     entry(kFH, S("Hasta :"), S("@d6."), LOC.F_H);
     button(kCalH, S("..."));

@@ -18,10 +18,6 @@
 namespace zort1 {
 
 using namespace zort;
-using namespace zort::tables;
-namespace Level = zort::framework::Level;
-namespace Request = zort::framework::Request;
-using zort::runtime::Control;
 
 namespace {
 

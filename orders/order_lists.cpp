@@ -34,6 +34,21 @@ void showOrderClass(zort::framework::BrowseManager& window, const QString& clase
     window.Display();
 }
 
+zort::runtime::Control& OrderListsWindow::orderTabs(const std::array<QString, 4>& tabs, const QString& number,
+                                                    const QString& numberPrompt, bool numberByCompany) {
+    orderSortOrders(*orders, tabs,
+                    {number, orderLocators::ThirdParty, orderLocators::Type, orderLocators::Date},
+                    numberByCompany);
+    tab(tabs[0], S("Por Orden"));
+    entry(number, numberPrompt, S("@s16"));
+    tab(tabs[1], S("Por Tercero"));
+    entry(orderLocators::ThirdParty, S("Tercero :"), S("@s20"));
+    tab(tabs[2], S("Por Tipo"));
+    entry(orderLocators::Type, S("Tipo Recaudo :"), S("@s2"));
+    tab(tabs[3], S("Por Fecha"));
+    return entry(orderLocators::Date, S("Fecha :"), S("@d6."));
+}
+
 void orderSortOrders(BrowseList& orders, const std::array<QString, 4>& tabs,
                      const std::array<QString, 4>& locators, bool numberByCompany) {
     const auto ofClass = [] { return QVariantList{GLO::CIAUSR.clip(), GLO::CLASE.str()}; };

@@ -11,6 +11,13 @@
 
 namespace zort1 {
 
+// The entries that locate the orders by third party, type and date (orderTabs).
+namespace orderLocators {
+inline const QString ThirdParty = QStringLiteral("?CIG:IDTERCERO");
+inline const QString Type = QStringLiteral("?CIG:TIPO");
+inline const QString Date = QStringLiteral("?CIG:FECHA");
+} // namespace orderLocators
+
 // A window on the orders, the lines of the order chosen and the details of the line chosen.
 class OrderListsWindow : public zort::framework::BrowseManager {
 public:
@@ -19,6 +26,13 @@ public:
     zort::framework::BrowseList* orders = nullptr;
     zort::framework::BrowseList* lines = nullptr;
     zort::framework::BrowseList* details = nullptr;
+
+protected:
+    // The orders' four sort orders (orderSortOrders) and, on the tab of each, the entry of its
+    // locator: the number `number` (prompted `numberPrompt`), then those of orderLocators; the
+    // date's entry answered.
+    zort::runtime::Control& orderTabs(const std::array<QString, 4>& tabs, const QString& number,
+                                      const QString& numberPrompt, bool numberByCompany = false);
 };
 
 // The order columns after the two numbers: third party and name, type, date, value, class, the

@@ -17,14 +17,6 @@ namespace zort1 {
 
 using namespace zort;
 
-namespace {
-const std::array<QString, 4> kTabs{S("?Tab:1"), S("?Tab:2"), S("?Tab:3"), S("?Tab:4")};
-const QString kNumber = S("?CIG:N_ORDEN");
-const QString kThirdParty = S("?CIG:IDTERCERO");
-const QString kType = S("?CIG:TIPO");
-const QString kDate = S("?CIG:FECHA");
-} // namespace
-
 SlcCIG::SlcCIG() : OrderListsWindow(S("Zort1:SlcCIG"), S("Consultar Ordenes")) {
     choices(names::Class, S("Clase :"), {{S("Pagar"), S("P")}, {S("Cobrar"), S("C")}}, GLO::CLASE);
     shows(S("?LOC:CLASE"), S("@s20"), LOC.CLASE);
@@ -32,19 +24,13 @@ SlcCIG::SlcCIG() : OrderListsWindow(S("Zort1:SlcCIG"), S("Consultar Ordenes")) {
     orders = &addList(names::Browse, CIG.def());
     orders->column(S("N_ORDEN"), S("Nro Orden"), S("@s16")).column(S("N_CBTE"), S("Nro Cbte"), S("@s16"));
     orderColumns(*orders, S("@s16"));
-    // "Por Orden" lists by voucher number: its entry, though it reads "Orden :", positions on it.
-    orderSortOrders(*orders, kTabs, {kNumber, kThirdParty, kType, kDate});
     orders->validate = [] { return clip(CIG().CLASE.str()) == GLO::CLASE.clip(); };
     button(names::SelectRow, S("&Seleccionar"));
 
-    tab(kTabs[0], S("Por Orden"));
-    entry(kNumber, S("Orden :"), S("@s16"));
-    tab(kTabs[1], S("Por Tercero"));
-    entry(kThirdParty, S("Tercero :"), S("@s20")).tip(S("Código del Tercero"));
-    tab(kTabs[2], S("Por Tipo"));
-    entry(kType, S("Tipo Recaudo :"), S("@s2"));
-    tab(kTabs[3], S("Por Fecha"));
-    entry(kDate, S("Fecha :"), S("@d6.")).tip(S("Fecha de la Orden"));
+    // "Por Orden" lists by voucher number: its entry, though it reads "Orden :", positions on it.
+    orderTabs({S("?Tab:1"), S("?Tab:2"), S("?Tab:3"), S("?Tab:4")}, S("?CIG:N_ORDEN"), S("Orden :"))
+        .tip(S("Fecha de la Orden"));
+    window().control(orderLocators::ThirdParty).tip(S("Código del Tercero"));
 
     tab(S("?Tab:5"), S("Compromisos"));
     lines = &addList(names::List, CIGD.def());

@@ -405,14 +405,18 @@ int DimensionReferences::acceptEntry(int d) {
                         : catalogue == NUBA0::BRWDTX ? DTX().CODIGO.str()
                                                      : DTS().CODIGO.str());
         }
-        GLO::INDICE = Indice[i];
-        enableAfterLookUp(i);
-        CodigoPadre = value(d);
-        CascadaDependientes();
+        codeTaken(i, d);
     }
     form_.setRequest(opened);
     form_.Display();
     return Level::Benign;
+}
+
+void DimensionReferences::codeTaken(size_t i, int d) {
+    GLO::INDICE = Indice[i];
+    enableAfterLookUp(i);
+    CodigoPadre = value(d);
+    CascadaDependientes();
 }
 
 int DimensionReferences::pressButton(int d) {
@@ -437,10 +441,7 @@ int DimensionReferences::pressButton(int d) {
         Response = select(inCompany ? NUBA0::BRWDTX : NUBA0::BRWDTS);
         if (Response == Response::Completed) setValue(d, inCompany ? DTX().CODIGO.str() : DTS().CODIGO.str());
     }
-    GLO::INDICE = Indice[i];
-    enableAfterLookUp(i);
-    CodigoPadre = value(d);
-    CascadaDependientes();
+    codeTaken(i, d);
     form_.setRequest(opened);
     form_.Display();
     return Level::Benign;

@@ -111,6 +111,9 @@ protected:
     bool perCompany(size_t i);
     // The enabling after a look-up, which leaves a kept flag as it was.
     void enableAfterLookUp(size_t i);
+    // Once dimension d's code stands (typed and found, or chosen): its index back in GLO::INDICE,
+    // the enabling after the look-up, the parent code and the cascade of its dependents.
+    void codeTaken(size_t i, int d);
 
     framework::SecuredWindow& form_;
     QString sheet_;

@@ -435,13 +435,11 @@ void BrwFCT::CargaCUGH() {
 }
 
 void BrwFCT::TituloClase() {
-    const QString clase = GLO::CLASE.clip().toUpper();
-    LOC.CLASE = clase == QLatin1String("C") ? S("Cobrar") : S("Pagar");
-    window().control(names::Class).value = clase == QLatin1String("P") ? S("P") : S("C");
-    QString title = S("Compromisos Financieros");
-    if (clase == QLatin1String("P")) title = S("Compromisos de Cuentas Por Pagar");
-    if (clase == QLatin1String("C")) title = S("Compromisos de Cuentas Por Cobrar");
-    window().setCaption(title);
+    const char* word =
+        showClass(*this, GLO::CLASE.clip().toUpper(),
+                  {S("Compromisos de Cuentas Por Pagar"), S("Compromisos de Cuentas Por Cobrar"),
+                   S("Compromisos Financieros"), "Pagar", "Cobrar"});
+    LOC.CLASE = word ? word : "Pagar";
     ArmaFiltro();
 }
 

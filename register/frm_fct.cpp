@@ -44,12 +44,6 @@
 namespace zort1 {
 
 using namespace zort;
-using namespace zort::tables;
-using zort::accounting::FNSQLFMT;
-namespace Level = zort::framework::Level;
-namespace Request = zort::framework::Request;
-namespace Response = zort::framework::Response;
-using zort::runtime::Control;
 
 namespace {
 
