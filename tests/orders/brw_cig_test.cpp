@@ -772,6 +772,19 @@ protected:
         line("O1", "F1", 200);
         detail("O1", "F1", 1, "I1", 200);
     }
+    // The line of O1 for F1 in CIGD and the key of its first detail in CIGH, as the register
+    // leaves them for the detail form.
+    static void lineAndDetailKey() {
+        CIGD().clear();
+        CIGD().CNSCIG = "O1";
+        CIGD().CNSFCT = "F1";
+        ASSERT_TRUE(CIGD.file().tryFetch(CIGDLLAVE));
+        CIGH().clear();
+        CIGH().CNSCIG = "O1";
+        CIGH().CNSFCT = "F1";
+        CIGH().N_CUOTA = 1;
+        CIGH().IMPUTACION = "I1";
+    }
 };
 
 TEST_P(DetailBound, AValueIsAtMostTheItemsBalancePlusWhatThisDetailPaysOfIt) {
@@ -798,15 +811,7 @@ TEST_P(DetailBound, AValueIsAtMostTheItemsBalancePlusWhatThisDetailPaysOfIt) {
         exec(Q("DELETE FROM CIGH"));
         detail("O1", "F1", 1, "I1", 200);
         user.driver.reset();
-        CIGD().clear();
-        CIGD().CNSCIG = "O1";
-        CIGD().CNSFCT = "F1";
-        ASSERT_TRUE(CIGD.file().tryFetch(CIGDLLAVE));
-        CIGH().clear();
-        CIGH().CNSCIG = "O1";
-        CIGH().CNSFCT = "F1";
-        CIGH().N_CUOTA = 1;
-        CIGH().IMPUTACION = "I1";
+        ASSERT_NO_FATAL_FAILURE(lineAndDetailKey());
         if (c.request == Request::Insert) {
             primeNewRecord(CIGH.def(), {{CIGH.def().fieldIndex(Q("CNSCIG")), Q("O1")},
                                         {CIGH.def().fieldIndex(Q("CNSFCT")), Q("F1")}});
@@ -845,15 +850,7 @@ TEST_P(DetailBound, AValueIsAtMostTheItemsBalancePlusWhatThisDetailPaysOfIt) {
 // The item's balance is read again once the save holds the items: a payment another user commits
 // while the person's OK waits for it counts.
 TEST_P(DetailBound, APaymentCommittedWhileTheSaveWaitsCounts) {
-    CIGD().clear();
-    CIGD().CNSCIG = "O1";
-    CIGD().CNSFCT = "F1";
-    ASSERT_TRUE(CIGD.file().tryFetch(CIGDLLAVE));
-    CIGH().clear();
-    CIGH().CNSCIG = "O1";
-    CIGH().CNSFCT = "F1";
-    CIGH().N_CUOTA = 1;
-    CIGH().IMPUTACION = "I1";
+    ASSERT_NO_FATAL_FAILURE(lineAndDetailKey());
     ASSERT_TRUE(CIGH.file().tryFetch(CIGHLLAVE));
     std::unique_ptr<Worker> other;
     user.driver.opens(kDetail)
