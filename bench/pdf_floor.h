@@ -68,18 +68,23 @@ inline void directPdf(const std::vector<reports::Page>& pages, const QString& fi
     }
 }
 
+// What a report asks while it runs (its stop messages), answered on the driver.
+using Answers = std::function<void(runtime::HeadlessDriver&)>;
+
 // One run of the report `window` by `run` to `destination` with `base` as its file, the preview
 // closed or printed.
 inline void runReport(benchmark::State& state, const QString& window, const std::function<void()>& run,
-                      const QString& destination, const QString& base, bool print) {
+                      const QString& destination, const QString& base, bool print,
+                      const Answers& during = {}) {
     runtime::HeadlessDriver driver;
     runtime::ScopedDriver use(driver);
     driver.opens(QStringLiteral("O_GETDEV"))
         .type(QStringLiteral("?WUQ:DESTINO"), destination)
         .type(QStringLiteral("?WUQ:TMPFILE"), base)
         .press(QStringLiteral("?OK"))
-        .opens(window)
-        .opens(QStringLiteral("PrintPreview"))
+        .opens(window);
+    if (during) during(driver);
+    driver.opens(QStringLiteral("PrintPreview"))
         .press(print ? QStringLiteral("?Print") : QStringLiteral("?Close"));
     // Printed into a file, the report says where it went.
     if (print && destination == QLatin1String("Disco"))
@@ -94,10 +99,11 @@ inline void runReport(benchmark::State& state, const QString& window, const std:
 // read once beforehand out of the clock) drawn by directPdf; beside it `replay`, our statements one
 // by one, with the same drawing ("overhead"). Counters of the medians; "pages".
 inline void timeReportToPdf(benchmark::State& state, const QString& window, const std::function<void()>& run,
-                            const std::vector<QByteArray>& floor, const std::vector<QByteArray>& replay) {
+                            const std::vector<QByteArray>& floor, const std::vector<QByteArray>& replay,
+                            const Answers& during = {}) {
     QTemporaryDir out;
     const QString base = out.filePath(QStringLiteral("m"));
-    runReport(state, window, run, QStringLiteral("MetaFile"), base, false);
+    runReport(state, window, run, QStringLiteral("MetaFile"), base, false, during);
     std::vector<reports::Page> pages;
     for (int n = 1;; ++n) {
         const QString file = base + QStringLiteral("%1.wmf").arg(n, 3, 10, QLatin1Char('0'));
@@ -111,7 +117,7 @@ inline void timeReportToPdf(benchmark::State& state, const QString& window, cons
         QFile::remove(pdf);
         QElapsedTimer t;
         t.start();
-        runReport(state, window, run, QStringLiteral("Disco"), pdf, true);
+        runReport(state, window, run, QStringLiteral("Disco"), pdf, true, during);
         ours.ms.push_back(double(t.nsecsElapsed()) / 1e6);
         if (!QFile::exists(pdf)) state.SkipWithError("no PDF written");
         const QString theirs = out.filePath(QStringLiteral("direct.pdf"));

@@ -4,7 +4,9 @@
 // against the same statements and keyed reads sent straight through the database's library in the
 // same run (counter `ratio`, of the medians of 5 tries). Then the whole report printed to PDF, at
 // 1,000 and 10,000 documents, against its rows read in one statement and its pages drawn straight
-// through QPdfWriter.
+// through QPdfWriter. The orders' and the notes' posting reports likewise, to PDF at 1,000 and
+// 10,000 vouchers of one document of two lines each, against their lines read in one statement with
+// their documents, third parties and accounts.
 #include "bench/bench_database.h"
 #include "bench/pdf_floor.h"
 #include "bench/window_openings.h"
@@ -12,10 +14,12 @@
 #include "platform/accounting/sql.h"
 #include "platform/data/globals.h"
 #include "platform/data/rows.h"
+#include "platform/data/tables/cig.h"
 #include "platform/data/tables/cpc.h"
 #include "platform/data/tables/cue.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/mch.h"
+#include "platform/data/tables/ndc.h"
 #include "platform/data/tables/pro.h"
 #include "platform/data/tables/usr.h"
 #include "platform/reports/output.h"
@@ -42,21 +46,50 @@ QString party(int n) {
     return QStringLiteral("T%1").arg(n % kParties, 3, 10, QLatin1Char('0'));
 }
 
-void fill(int commitments) {
-    std::vector<FCTRecord> heads(commitments);
-    std::vector<MCHRecord> lines(commitments * 2);
+QString number(int n) {
+    return QStringLiteral("FAC-%1").arg(n, 6, 10, QLatin1Char('0'));
+}
+
+// `count` documents of `table` ("FCT", "CIG" or "NDC"), each posted by its own voucher of two
+// lines in March 2024; the third parties, the two accounts, the period and the user.
+void fill(int count, const char* table = "FCT") {
+    const QString t = QString::fromLatin1(table);
+    std::vector<FCTRecord> heads(t == QLatin1String("FCT") ? count : 0);
+    std::vector<CIGRecord> orders(t == QLatin1String("CIG") ? count : 0);
+    std::vector<NDCRecord> notes(t == QLatin1String("NDC") ? count : 0);
+    std::vector<MCHRecord> lines(count * 2);
     std::vector<const void*> h, l;
-    for (int n = 0; n < commitments; ++n) {
-        FCTRecord& f = heads[n];
-        f.clear();
-        f.CNSFCT = key(n);
-        f.COMPANIA = "01";
-        f.CLASE = "P";
-        f.N_FACTURA = QStringLiteral("FAC-%1").arg(n, 6, 10, QLatin1Char('0'));
-        f.IDTERCERO = party(n);
-        f.VR_TOTAL = 100;
-        f.EST_CONTAB = "C";
-        h.push_back(&f);
+    for (int n = 0; n < count; ++n) {
+        if (!heads.empty()) {
+            FCTRecord& f = heads[n];
+            f.clear();
+            f.CNSFCT = key(n);
+            f.COMPANIA = "01";
+            f.CLASE = "P";
+            f.N_FACTURA = number(n);
+            f.IDTERCERO = party(n);
+            f.VR_TOTAL = 100;
+            f.EST_CONTAB = "C";
+            h.push_back(&f);
+        } else if (!orders.empty()) {
+            CIGRecord& c = orders[n];
+            c.clear();
+            c.CNSCIG = key(n);
+            c.COMPANIA = "01";
+            c.CLASE = "P";
+            c.N_CBTE = number(n);
+            c.IDTERCERO = party(n);
+            h.push_back(&c);
+        } else {
+            NDCRecord& d = notes[n];
+            d.clear();
+            d.NDCCNS = key(n);
+            d.COMPANIA = "01";
+            d.CLASE = "P";
+            d.N_NOTA = number(n);
+            d.IDTERCERO = party(n);
+            h.push_back(&d);
+        }
         for (int i = 0; i < 2; ++i) {
             MCHRecord& m = lines[n * 2 + i];
             m.clear();
@@ -66,20 +99,21 @@ void fill(int commitments) {
             m.CUENTA = i == 0 ? "5105" : "2205";
             m.VALOR = 100;
             m.TIPO = i == 0 ? "DB" : "CR";
-            m.REFERENCIA1 = f.N_FACTURA.str();
-            m.CNSTABLA = f.CNSFCT.str();
+            m.REFERENCIA1 = number(n);
+            m.CNSTABLA = key(n);
             m.COMPROBANTE = "CXP";
-            m.DOCUMENTO = f.N_FACTURA.str();
+            m.DOCUMENTO = number(n);
             m.ANO = "2024";
             m.MES = "03";
-            m.TABLA = "FCT";
+            m.TABLA = t;
             l.push_back(&m);
         }
     }
-    if (!FCT.file().insertMany(h) || !MCH.file().insertMany(l))
+    data::FileManager& documents = !heads.empty() ? FCT.file() : !orders.empty() ? CIG.file() : NDC.file();
+    if (!documents.insertMany(h) || !MCH.file().insertMany(l))
         qFatal("%s", qPrintable(data::ctx().errorText()));
-    for (int t = 0; t < kParties; ++t)
-        data::insertRow(PRO.def(), {{"IDTERCERO", party(t)}, {"RAZONSOCIAL", "Tercero"}});
+    for (int p = 0; p < kParties; ++p)
+        data::insertRow(PRO.def(), {{"IDTERCERO", party(p)}, {"RAZONSOCIAL", "Tercero"}});
     data::insertRow(CUE.def(), {{"COMPANIA", "01"}, {"CUENTA", "5105"}, {"NOMCUENTA", "Gastos"}});
     data::insertRow(CUE.def(), {{"COMPANIA", "01"}, {"CUENTA", "2205"}, {"NOMCUENTA", "Proveedores"}});
     data::insertRow(CPC.def(), {{"COMPANIA", "01"}, {"ANO", "2024"}, {"MES", "03"}});
@@ -114,8 +148,8 @@ std::vector<QByteArray> statements(int commitments) {
 
 // The report's database of `commitments` documents, the user signed in and the period asked.
 struct ReportData : zort::bench::BenchDatabase {
-    ReportData(bool pg, int commitments) : BenchDatabase(pg, "bench_rptfctmcp_") {
-        fill(commitments);
+    ReportData(bool pg, int commitments, const char* table = "FCT") : BenchDatabase(pg, "bench_rptfctmcp_") {
+        fill(commitments, table);
         zort::bench::signIn("1");
         GLO::CLASE = "P";
         GLO::ANO = "2024";
@@ -164,6 +198,74 @@ void BM_RptFCTMCPToPdf(benchmark::State& state) {
     state.counters["ms/document"] = state.counters["ms"] / documents;
 }
 
+// The vouchers of the period that posted an order (CIG) or a note (NDC) of class P, every number.
+QString vouchersStatement(const char* table, const char* key, const char* numberColumn) {
+    const QString t = QString::fromLatin1(table);
+    return QStringLiteral(
+               "SELECT MCH.MCPCNS FROM %1,MCH WHERE %1.%2 = MCH.CNSTABLA AND %1.CLASE = 'P' AND %1.%3 >= "
+               "'' AND %1.%3 <= 'ZZZZ' AND MCH.ANO = '2024' AND MCH.MES = '03' AND MCH.COMPANIA = '01' "
+               "AND MCH.TABLA = '%1' GROUP BY MCH.MCPCNS")
+        .arg(t, QString::fromLatin1(key), QString::fromLatin1(numberColumn));
+}
+
+// The orders' (`notes` 0) or the notes' (1) posting report printed to a PDF file, at `vouchers`
+// vouchers, against the floor: their lines read in one statement with their documents, third
+// parties and account names in the report's order, and the pages drawn straight through
+// QPdfWriter; beside it the former statements, one a voucher for its lines and one a line for
+// its document.
+void BM_VoucherPostingToPdf(benchmark::State& state) {
+    const bool pg = state.range(0) != 0;
+    const bool notes = state.range(1) != 0;
+    const int vouchers = static_cast<int>(state.range(2));
+    if (zort::bench::skipWithoutServer(state, pg)) return;
+    const char* table = notes ? "NDC" : "CIG";
+    const char* keyColumn = notes ? "NDCCNS" : "CNSCIG";
+    const char* numberColumn = notes ? "N_NOTA" : "N_CBTE";
+    ReportData db(pg, vouchers, table);
+    const QString found = vouchersStatement(table, keyColumn, numberColumn);
+    const QString t = QString::fromLatin1(table);
+    const QString floor =
+        QStringLiteral(
+            "SELECT M.MCPCNS, M.NROASIENTO, M.ANO, M.MES, M.COMPROBANTE, M.DOCUMENTO, M.CUENTA, M.VALOR, "
+            "M.TIPO, D.%3, D.IDTERCERO, P.RAZONSOCIAL, C.NOMCUENTA FROM (%1) V JOIN MCH M ON M.COMPANIA "
+            "= '01' AND M.ANO = '2024' AND M.MES = '03' AND M.MCPCNS = V.MCPCNS AND M.TABLA = '%2' LEFT "
+            "JOIN %2 D ON D.%4 = M.CNSTABLA LEFT JOIN PRO P ON P.IDTERCERO = D.IDTERCERO LEFT JOIN CUE C "
+            "ON C.COMPANIA = '01' AND C.CUENTA = M.CUENTA ORDER BY M.MCPCNS, M.REFERENCIA1, M.NROASIENTO")
+            .arg(found, t, QString::fromLatin1(numberColumn), QString::fromLatin1(keyColumn));
+    if (zort::bench::scalar(QStringLiteral("SELECT COUNT(*) FROM (") + floor + QStringLiteral(") R")) !=
+        2 * vouchers)
+        state.SkipWithError("the floor does not read the report's lines");
+    std::vector<QByteArray> replay{"SELECT * FROM CPC WHERE CPC.COMPANIA = '01' AND CPC.ANO = '2024' AND "
+                                   "CPC.MES = '03' ORDER BY CPC.ANO, "
+                                   "CPC.MES",
+                                   found.toUtf8()};
+    for (int n = 0; n < vouchers; ++n) {
+        replay.push_back(
+            ("SELECT * FROM MCH WHERE MCH.COMPANIA = '01' AND MCH.ANO = '2024' AND MCH.MES = '03' AND "
+             "MCH.MCPCNS = " +
+             accounting::FNSQLFMT(QStringLiteral("V%1").arg(n)) + " AND MCH.TABLA = '" + t +
+             "' ORDER BY MCH.REFERENCIA1")
+                .toUtf8());
+        for (int i = 0; i < 2; ++i)
+            replay.push_back(("SELECT * FROM " + t + " WHERE " + QString::fromLatin1(keyColumn) + " = " +
+                              accounting::FNSQLFMT(key(n)))
+                                 .toUtf8());
+    }
+    // The orders' report shows each statement before it runs: the vouchers', then one a voucher.
+    const zort::bench::Answers stops = [notes, vouchers](runtime::HeadlessDriver& d) {
+        if (notes) return;
+        for (int i = 0; i <= vouchers; ++i)
+            d.goOn();
+    };
+    zort::bench::timeReportToPdf(
+        state, notes ? QStringLiteral("Zort1:RptNDCMCP") : QStringLiteral("Zort1:RptCIGDMCP"),
+        notes ? zort1::RptNDCMCPProcedure : zort1::RptCIGDMCPProcedure,
+        {"SELECT * FROM CPC WHERE CPC.COMPANIA = '01' AND CPC.ANO = '2024' AND CPC.MES = '03'",
+         floor.toUtf8()},
+        replay, stops);
+    state.counters["ms/voucher"] = state.counters["ms"] / vouchers;
+}
+
 } // namespace
 
 BENCHMARK(BM_RptFCTMCP)->Unit(benchmark::kMillisecond)->Iterations(5)->ArgNames({"pg"})->Arg(0)->Arg(1);
@@ -172,3 +274,8 @@ BENCHMARK(BM_RptFCTMCPToPdf)
     ->Iterations(3)
     ->ArgNames({"pg", "documents"})
     ->ArgsProduct({{0, 1}, {1000, 10000}});
+BENCHMARK(BM_VoucherPostingToPdf)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->ArgNames({"pg", "notes", "vouchers"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {1000, 10000}});
