@@ -163,7 +163,7 @@ Page loadPage(const QString& file) {
     return page;
 }
 
-void drawPage(QPainter& painter, const Page& page) {
+void drawPage(QPainter& painter, const Page& page, Pictures* pictures) {
     // A page's texts mostly share a few fonts: the painter takes a font or a pen again only when
     // it changes, a font being costly to set on a PDF.
     std::optional<Font> fontSet;
@@ -178,7 +178,13 @@ void drawPage(QPainter& painter, const Page& page) {
             painter.drawLine(i.x, i.y, i.x + i.width, i.y + i.height);
             break;
         case PageItem::Kind::Image: {
-            const QImage image(i.text);
+            QImage image;
+            if (!pictures)
+                image.load(i.text);
+            else if (const auto it = pictures->constFind(i.text); it != pictures->cend())
+                image = *it;
+            else
+                image = *pictures->insert(i.text, QImage(i.text));
             if (!image.isNull()) painter.drawImage(QRect(i.x, i.y, i.width, i.height), image);
             break;
         }
@@ -234,9 +240,9 @@ bool RunPages::save(int n) const {
 void RunPages::draw(QPainter& painter, int n) const {
     if (n < 0 || n >= size()) return;
     if (const Page* p = kept_[size_t(n)].get())
-        drawPage(painter, *p);
+        drawPage(painter, *p, &pictures_);
     else
-        drawPage(painter, loadPage(files_[n]));
+        drawPage(painter, loadPage(files_[n]), &pictures_);
 }
 
 bool writePdfPages(int count, const std::function<void(QPainter&, int)>& draw, const QString& file,

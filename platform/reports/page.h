@@ -5,6 +5,8 @@
 // drawn with QPainter for the preview, the printer, a PDF file and page pictures.
 #pragma once
 
+#include <QHash>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <cstddef>
@@ -58,9 +60,13 @@ bool savePage(const Page& page, const QString& file);
 // Reads a page file; an empty page when the file cannot be read or is no page file.
 Page loadPage(const QString& file);
 
+// Pictures by file, each read once for all the pages drawn with them: a logo on every page goes
+// into a PDF once.
+using Pictures = QHash<QString, QImage>;
+
 // Draws the page on a painter whose window is the paper in thousandths of an inch. A typeface that
 // is not installed is drawn in the system's sans-serif face at the asked size.
-void drawPage(QPainter& painter, const Page& page);
+void drawPage(QPainter& painter, const Page& page, Pictures* pictures = nullptr);
 
 // The pages of a report run in page order, each under the name of its page file. They stay in
 // memory while the items held stay under a bound, so that the output draws them without reading
@@ -85,6 +91,7 @@ private:
     std::size_t items_ = 0;
     QStringList files_;
     std::vector<std::unique_ptr<Page>> kept_; // null: in its file only
+    mutable Pictures pictures_;
 };
 
 // `count` pages drawn in order by `draw` into the PDF `file`, titled `title`, on paper of the size

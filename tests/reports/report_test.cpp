@@ -538,6 +538,31 @@ TEST(PageFiles, PagesPastTheBoundGoToTheirFiles) {
     EXPECT_FALSE(run.save(1)) << "only a kept page is written from memory";
 }
 
+// A logo on every page is read once for the run: the PDF holds it once, not once a page.
+TEST(PageFiles, APictureOnEveryPageGoesIntoThePdfOnce) {
+    QTemporaryDir dir;
+    const QString logo = dir.filePath(QStringLiteral("logo.png"));
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    ASSERT_TRUE(picture.save(logo, "PNG"));
+    RunPages run;
+    for (int n = 0; n < 3; ++n) {
+        Page p;
+        p.items.push_back(PageItem{
+            PageItem::Kind::Image, QStringLiteral("header"), 1, 100, 100, 1000, 500, Align::Left, {}, logo});
+        ASSERT_TRUE(run.add(p, dir.filePath(QStringLiteral("p%1").arg(n))));
+    }
+    const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
+    ASSERT_TRUE(writePdfPages(
+        run.size(), [&run](QPainter& p, int i) { run.draw(p, i); }, pdf, QStringLiteral("Informe"), 8500,
+        11000, false));
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_EQ(bytes.count("/Type /Page\n"), 3);
+    EXPECT_EQ(bytes.count("/Subtype /Image"), 1);
+}
+
 TEST(ReportPictures, OutputChoiceAndPreview) {
     WUQ::DESTINO = "MetaFile";
     const QString title =
