@@ -128,11 +128,14 @@ void Cuotas::crea_PPc() {
     TRF().COMPANIA = GLO::CIAUSR;
     TRF().TRANSACCION = FCT().TRANSACCION;
     if (!TRF.file().tryFetch(TRFLLAVE)) return;
-    Genera_PPc();
+    // A rebuild wrote its totals with its lines: read again they are the same, unless a person
+    // changed the balancing line in its form since.
+    if (Genera_PPc() && totalsCurrent_) return;
     totales_.Actu_FCT();
 }
 
 bool Cuotas::Genera_PPc() {
+    totalsCurrent_ = false;
     LOC.ERR = 0;
     LOC.Gen.SlcTASA = 0;
     LOC.Gen.TasaFCTI = 0;
@@ -198,7 +201,7 @@ bool Cuotas::Genera_PPc() {
         LOC.QTRFI.clear();
     }
     // The balancing line the rebuild added is shown once the lines are complete, as it then stands.
-    totales_.releaseItemForm(true);
+    totalsCurrent_ = !totales_.releaseItemForm(true);
     return true;
 }
 

@@ -88,6 +88,9 @@ private:
     static std::vector<CheckedItem> checkedItems();
     // The items REVISA_PPC read in a transaction, for Borra_Items to delete from.
     std::optional<std::vector<CheckedItem>> checked_;
+    // The last Genera_PPc wrote the header's totals after its last line, and no form has opened
+    // on a line since.
+    bool totalsCurrent_ = false;
     Generacion gen_;
     Totales totales_;
 };

@@ -372,11 +372,13 @@ void Totales::Add_CCP() {
         openAddedLine(number);
 }
 
-void Totales::releaseItemForm(bool open) {
+bool Totales::releaseItemForm(bool open) {
     holdForm_ = false;
     const std::optional<std::int16_t> number = heldForm_;
     heldForm_.reset();
-    if (open && number) openAddedLine(*number);
+    if (!open || !number) return false;
+    openAddedLine(*number);
+    return true;
 }
 
 void Totales::openAddedLine(std::int16_t number) {

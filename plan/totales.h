@@ -273,8 +273,8 @@ public:
     // form may keep open while a person types.
     void holdItemForm() { holdForm_ = true; }
     // Ends the holding; when `open`, opens the form on the balancing line Add_CCP added meanwhile,
-    // if any.
-    void releaseItemForm(bool open);
+    // if any. Whether it opened one.
+    bool releaseItemForm(bool open);
     // Sets the supply-agreement fields of the line in the FCTI buffer.
     void Asigna_Convenio();
     // Renumbers the lines of the commitment 1, 2, ... in their number order. A failed write is
