@@ -5,7 +5,9 @@
 
 #include <QLocale>
 #include <QStringList>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -253,8 +255,75 @@ QString overflow(int size) {
     return QString(std::max(size, 1), QLatin1Char('#'));
 }
 
+// formatNumber's usual case (no zero fill, no parentheses) in one buffer: a list formats every
+// amount of every row it shows. The same digits as roundedDigits, whose shortest text std::to_chars
+// writes as QString::number does. False when the value takes the general road.
+bool formatPlainNumber(double value, const Picture& p, QString& out) {
+    constexpr int kDecimals = 30;
+    if (p.zeroFill || p.parentheses || p.decimals < 0 || p.decimals > kDecimals) return false;
+    char text[360];
+    const std::to_chars_result r =
+        std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::fixed);
+    if (r.ec != std::errc()) return false;
+    const int n = static_cast<int>(r.ptr - text);
+    const char* dot = static_cast<const char*>(std::memchr(text, '.', size_t(n)));
+    const int point = dot ? static_cast<int>(dot - text) : n;
+    const int fraction = dot ? n - point - 1 : 0;
+    // Whole digits and decimals together, one place before them for a carry.
+    char all[sizeof text + kDecimals + 1];
+    int len = 1;
+    std::memcpy(all + 1, text, size_t(point));
+    len += point;
+    for (int i = 0; i < p.decimals; ++i)
+        all[len++] = i < fraction ? text[point + 1 + i] : '0';
+    int first = 1;
+    if (fraction > p.decimals && text[point + 1 + p.decimals] >= '5') {
+        int i = len - 1;
+        while (i >= 1 && all[i] == '9')
+            all[i--] = '0';
+        if (i < 1)
+            all[first = 0] = '1';
+        else
+            ++all[i];
+    }
+    int wholeEnd = len - p.decimals;
+    while (wholeEnd - first > 1 && all[first] == '0')
+        ++first;
+    bool zero = true;
+    for (int i = first; i < len && zero; ++i)
+        zero = all[i] == '0';
+    if (p.blankZero && zero) {
+        out = QString(p.size, QLatin1Char(' '));
+        return true;
+    }
+    const bool negative = value < 0 && !zero;
+    const int whole = wholeEnd - first;
+    const int plainSize = int(negative) + whole + (p.decimals > 0 ? 1 + p.decimals : 0);
+    const int commas = p.grouping ? (whole - 1) / 3 : 0;
+    const bool grouped = commas > 0 && (p.size <= 0 || plainSize + commas <= p.size);
+    const int shown = plainSize + (grouped ? commas : 0);
+    if (p.size > 0 && shown > p.size) {
+        out = overflow(p.size);
+        return true;
+    }
+    out = QString(std::max(p.size, shown), QLatin1Char(' '));
+    QChar* at = out.data() + (out.size() - shown);
+    if (negative) *at++ = QLatin1Char('-');
+    for (int i = 0; i < whole; ++i) {
+        if (grouped && i > 0 && (whole - i) % 3 == 0) *at++ = QLatin1Char(',');
+        *at++ = QLatin1Char(all[first + i]);
+    }
+    if (p.decimals > 0) {
+        *at++ = QLatin1Char('.');
+        for (int i = wholeEnd; i < len; ++i)
+            *at++ = QLatin1Char(all[i]);
+    }
+    return true;
+}
+
 QString formatNumber(double value, const Picture& p) {
     if (!std::isfinite(value)) return overflow(p.size);
+    if (QString fast; formatPlainNumber(value, p, fast)) return fast;
     Digits d = roundedDigits(value, p.decimals);
     if (p.blankZero && d.isZero()) return QString(p.size, QLatin1Char(' '));
     QString plain = d.plain();
