@@ -128,8 +128,7 @@ Lines generatedLines(const QString& cnsfct) {
 // The statements our rebuild sends, in its order, with the commitment's key `?` where ours
 // writes it: the template, its rows with their kinds, the settings and the third party before
 // the transaction; in it the check of the items, the imputations and their references, the
-// deletion of the items, the template rows, the lines, the sums and the header; after it the
-// sums again.
+// deletion of the items, the template rows, the lines, the sums and the header.
 struct Statements {
     QString trf, kinds, settings, pro, check, imputations, references, remove, templateRows, sums, header;
     QString joined; // the direct way: the template's rows with their imputations, in one statement
@@ -228,7 +227,6 @@ public:
         step(Header, &cns);
         step(Commit);
         step(Rewait);
-        step(Sums, &cns);
     }
 
 private:
@@ -335,7 +333,6 @@ public:
         exec(keyed(s_.sums));
         exec(keyed(s_.header));
         exec(QStringLiteral("COMMIT"));
-        exec(keyed(s_.sums));
     }
 
 private:
