@@ -1032,17 +1032,13 @@ void GeneradorOrden::DistribuyeNotas() {
     }
     // The lines were read in this transaction: one statement a chunk of them, not a fetch and an
     // update a line.
-    for (size_t from = 0; from < values.size(); from += kReadChunk) {
-        QString cases, keys;
-        for (size_t i = from; i < std::min(values.size(), from + kReadChunk); ++i) {
-            cases += S(" WHEN ") + literal(values[i].first) + S(" THEN ") + number(values[i].second);
-            keys += (i == from ? S("") : S(",")) + literal(values[i].first);
-        }
-        if (!writeFields(CIGD.file(), S("VALOR = CASE CNSFCT") + cases + S(" ELSE VALOR END"),
-                         S("CNSCIG = ") + literal(LOC.Llave) + S(" AND CNSFCT IN (") + keys + S(")"))) {
-            falla(S("ERROR AL CREAR ORDEN (CIGD)"));
-            return;
-        }
+    std::vector<KeyedRow> rows;
+    rows.reserve(values.size());
+    for (const auto& [key, value] : values)
+        rows.push_back({{literal(LOC.Llave), literal(key)}, {number(value)}});
+    if (!updateByKey(CIGD.file(), {S("CNSCIG"), S("CNSFCT")}, {S("VALOR")}, rows)) {
+        falla(S("ERROR AL CREAR ORDEN (CIGD)"));
+        return;
     }
     if (!sendSql(CIG.file(), S("SELECT * FROM CIG WHERE CIG.CNSCIG = ") + literal(LOC.Llave))) return;
     for (const CIGRecord& header : data::rowsOf(CIG.file(), CIG())) {
