@@ -10,8 +10,8 @@
 // table of values each; the reserved note lines and their notes settled in one statement each;
 // the order's details, lines, shares and header written as they end (prepared inserts on SQLite,
 // COPY on PostgreSQL). Both start from the same rows and must end with the same sums (checked).
-// `ratio` is our median over the floor's, "us/payable" ours per marked payable. On SQLite, beside
-// it, our own statements replayed one by one ("replay ms", "overhead": the data layer's cost).
+// `ratio` is our median over the floor's, "us/payable" ours per marked payable. Beside it, the
+// statements our run sent replayed one by one ("replay ms", "overhead": the data layer's cost).
 #include "authorisation/crear_orden.h"
 #include "bench/bench_database.h"
 #include "bench/direct_statements.h"
@@ -167,7 +167,7 @@ void crossingRun(benchmark::State& state, bool postgres) {
     const InvoiceList invoices = zort::bench::markedPayables(payables);
     const InvoiceList crossings = crossedReceivables();
     const NoteList notes;
-    zort::bench::SqliteTrace trace;
+    zort::bench::StatementTrace trace;
     zort::bench::Tries ours, straight, replay;
     for (auto _ : state) {
         zort::bench::undoOrderRun();
@@ -180,7 +180,7 @@ void crossingRun(benchmark::State& state, bool postgres) {
         if (flag != 0 || !data::ctx().commit()) qFatal("crossing failed");
         ours.ms.push_back(double(t.nsecsElapsed()) / 1e6);
         state.PauseTiming();
-        const std::vector<QByteArray> sent = trace.stop();
+        const size_t sent = trace.stop();
         if (!driver.messages().empty()) qFatal("%s", qPrintable(driver.messages().front().box.text));
         const QString order = GLO::DESDE.clip();
         const QString expected = zort::bench::orderRunSums();
@@ -204,9 +204,9 @@ void crossingRun(benchmark::State& state, bool postgres) {
         const QString floorSums = zort::bench::orderRunSums();
         if (floorSums != expected)
             qFatal("the floor wrote other sums: %s against %s", qPrintable(floorSums), qPrintable(expected));
-        if (!sent.empty()) {
+        if (sent > 0) {
             zort::bench::undoOrderRun();
-            replay.ms.push_back(zort::bench::directMs(sent));
+            replay.ms.push_back(trace.replayMs());
             const QString replayed = zort::bench::orderRunSums();
             if (replayed != expected)
                 qFatal("the replay wrote other sums: %s against %s", qPrintable(replayed),
