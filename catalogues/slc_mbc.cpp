@@ -20,8 +20,6 @@ namespace {
 
 const QString kAdvances = QStringLiteral("?BROWSE:1");
 const QString kDetails = QStringLiteral("?LIST");
-const QString kSelect = QStringLiteral("?Select");
-const QString kClose = QStringLiteral("?Close");
 
 // A catalogue row by its code, or a clear buffer when there is none.
 template <class Table, class Key> void lookUpOrClear(Table& table, Key key) {
@@ -75,7 +73,7 @@ public:
             PRO().IDTERCERO = MBC().BENEFICIARIO.str();
             lookUpOrClear(PRO, PROLLAVE);
         };
-        button(kSelect, S("&Seleccionar"));
+        button(names::Select, S("&Seleccionar"));
 
         tab(QStringLiteral("?TAB2"), S("Detalles"));
         details_ = &addList(kDetails, MBCD.def());
@@ -104,15 +102,15 @@ public:
         advances_->refreshes(*details_);
 
         outsideTabs();
-        button(kClose, S("Sa&lir"));
+        button(names::Close, S("Sa&lir"));
         button(QStringLiteral("?Help"), S("A&yuda"));
-        setCancelControl(kClose);
+        setCancelControl(names::Close);
         const auto choose = [this](Control&) {
             // An empty list has nothing to hand back: the window stays open.
             if (advances_->selectRow(advances_->selected())) close(Response::Completed);
             return Level::Notify;
         };
-        onAccepted(kSelect, choose);
+        onAccepted(names::Select, choose);
         onDoubleClick(kAdvances, choose);
         secureRows();
     }

@@ -44,9 +44,6 @@ const QString DeferralsButton = QStringLiteral("?CallLookup:8");
 const QString NotesFormat = QStringLiteral("?VCF:FMTO_NDC");
 const QString NotesFormatButton = QStringLiteral("?CallLookup:9");
 const QString Hidden = QStringLiteral("?VCF:DESFCT");
-const QString Ok = QStringLiteral("?OK");
-const QString Cancel = QStringLiteral("?Cancel");
-const QString Help = QStringLiteral("?Help");
 
 // The catalogue windows, by their number in the form's look-up table.
 enum Lookup { Templates = 1, Currencies, Vouchers, Formats };
@@ -130,11 +127,7 @@ public:
         for (const auto& [control, text] : tips)
             window().control(control).tip(text);
         outsideTabs();
-        button(Ok, QStringLiteral("Aceptar"));
-        button(Cancel, QStringLiteral("Cancelar"));
-        button(Help, QStringLiteral("Ayuda"));
-        setOkControl(Ok);
-        setCancelControl(Cancel);
+        closingButtons({});
 
         setProcedure(Templates, [] { NUBAC::SLCTRF(); });
         setProcedure(Currencies, [] { NUBA1::BRWMND(); });
@@ -161,31 +154,19 @@ public:
             });
         });
 
-        secure({SubtypeButton,
-                Type,
-                TypeButton,
-                Subtype,
-                kVcfTransaccion,
-                names::LookUp,
-                kVcfMoneda,
-                names::LookUp2,
-                kVcfPlazo,
-                kVcfAmortizacion,
-                kVcfComprobante,
-                names::LookUp3,
-                Orders,
-                names::LookUp4,
-                Deferrals,
-                DeferralsButton,
-                kVcfComrobantent,
-                kCallLookup7,
-                NotesFormat,
-                NotesFormatButton,
-                kVcfFmtoFct,
-                names::LookUp5,
-                Ok,
-                Cancel,
-                Help});
+        secure({SubtypeButton,    Type,
+                TypeButton,       Subtype,
+                kVcfTransaccion,  names::LookUp,
+                kVcfMoneda,       names::LookUp2,
+                kVcfPlazo,        kVcfAmortizacion,
+                kVcfComprobante,  names::LookUp3,
+                Orders,           names::LookUp4,
+                Deferrals,        DeferralsButton,
+                kVcfComrobantent, kCallLookup7,
+                NotesFormat,      NotesFormatButton,
+                kVcfFmtoFct,      names::LookUp5,
+                names::Ok,        names::Cancel,
+                names::Help});
     }
 
     int TakeAccepted(Control& control) override {

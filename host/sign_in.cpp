@@ -2,6 +2,7 @@
 #include "host/sign_in.h"
 
 #include "host/session.h"
+#include "platform/framework/window_conventions.h"
 #include "platform/framework/window_manager.h"
 #include "platform/runtime/runtime.h"
 
@@ -10,8 +11,6 @@ namespace zort::host {
 namespace {
 const QString kUsuario = QStringLiteral("?USUARIO");
 const QString kCompania = QStringLiteral("?COMPANIA");
-const QString kOk = QStringLiteral("?OK");
-const QString kCancel = QStringLiteral("?Cancel");
 
 using namespace zort::framework;
 using runtime::Control;
@@ -27,10 +26,10 @@ public:
         window()
             .add(Control::entry(kCompania, QStringLiteral("Compañía :"), QStringLiteral("@s20")))
             .mandatory();
-        window().add(Control::button(kOk, QStringLiteral("&Aceptar")));
-        window().add(Control::button(kCancel, QStringLiteral("&Cancelar")));
-        setOkControl(kOk);
-        setCancelControl(kCancel);
+        window().add(Control::button(names::Ok, QStringLiteral("&Aceptar")));
+        window().add(Control::button(names::Cancel, QStringLiteral("&Cancelar")));
+        setOkControl(names::Ok);
+        setCancelControl(names::Cancel);
         bind(kUsuario, user_);
         bind(kCompania, company_);
     }

@@ -24,10 +24,6 @@ using zort1::S;
 
 namespace {
 
-const QString kList = QStringLiteral("?BROWSE:1");
-const QString kSelect = QStringLiteral("?Select");
-const QString kClose = QStringLiteral("?Close");
-const QString kHelp = QStringLiteral("?Help");
 const QString kTitle = S("Seleccionar Imputación");
 
 // A template row the user touched, with its mark.
@@ -48,7 +44,7 @@ class SlcTRFIiWindow final : public BrowseManager {
 public:
     SlcTRFIiWindow(const QString& kind, const QString& transaction)
         : BrowseManager(QStringLiteral("Zort1:SlcTRFIi"), kTitle), kind_(kind), transaction_(transaction) {
-        list_ = &addList(kList, TRFI.def());
+        list_ = &addList(names::Browse, TRFI.def());
         list_->column([this] { return QVariant(markOf(TRFI())); }, S("Marcar"), S("@n3"))
             .column(S("IMPUTACION"), S("Imputacion"), S("@s16"))
             .column([] { return QVariant(IPF().DESCRIPCION.str()); }, S("Descripcion"), S("@s60"))
@@ -74,18 +70,18 @@ public:
             });
         };
         tab(S("?CURRENTTAB"), S("Por Imputacion"));
-        button(kSelect, S("&Seleccionar"));
+        button(names::Select, S("&Seleccionar"));
         entry(S("?TRFI:TRANSACCION"), {}, S("@s16"));
         outsideTabs();
-        button(kClose, S("Salir"));
-        button(kHelp, S("Ayuda"));
-        setCancelControl(kClose);
-        onPressed(kList, [this] { flip(); });
-        onAccepted(kSelect, [this](Control&) {
+        button(names::Close, S("Salir"));
+        button(names::Help, S("Ayuda"));
+        setCancelControl(names::Close);
+        onPressed(names::Browse, [this] { flip(); });
+        onAccepted(names::Select, [this](Control&) {
             close(Response::Completed);
             return Level::Notify;
         });
-        secure({kSelect, kClose, kHelp});
+        secure({names::Select, names::Close, names::Help});
     }
 
     int Kill() override {
