@@ -60,35 +60,25 @@ void fill(int count, const char* table = "FCT") {
     std::vector<MCHRecord> lines(count * 2);
     std::vector<const void*> h, l;
     for (int n = 0; n < count; ++n) {
+        // A document of company 01, class P, its key, number and third party.
+        const auto document = [&](auto& r, auto& keyField, auto& numberField) {
+            r.clear();
+            keyField = key(n);
+            r.COMPANIA = "01";
+            r.CLASE = "P";
+            numberField = number(n);
+            r.IDTERCERO = party(n);
+            h.push_back(&r);
+        };
         if (!heads.empty()) {
             FCTRecord& f = heads[n];
-            f.clear();
-            f.CNSFCT = key(n);
-            f.COMPANIA = "01";
-            f.CLASE = "P";
-            f.N_FACTURA = number(n);
-            f.IDTERCERO = party(n);
+            document(f, f.CNSFCT, f.N_FACTURA);
             f.VR_TOTAL = 100;
             f.EST_CONTAB = "C";
-            h.push_back(&f);
         } else if (!orders.empty()) {
-            CIGRecord& c = orders[n];
-            c.clear();
-            c.CNSCIG = key(n);
-            c.COMPANIA = "01";
-            c.CLASE = "P";
-            c.N_CBTE = number(n);
-            c.IDTERCERO = party(n);
-            h.push_back(&c);
+            document(orders[n], orders[n].CNSCIG, orders[n].N_CBTE);
         } else {
-            NDCRecord& d = notes[n];
-            d.clear();
-            d.NDCCNS = key(n);
-            d.COMPANIA = "01";
-            d.CLASE = "P";
-            d.N_NOTA = number(n);
-            d.IDTERCERO = party(n);
-            h.push_back(&d);
+            document(notes[n], notes[n].NDCCNS, notes[n].N_NOTA);
         }
         for (int i = 0; i < 2; ++i) {
             MCHRecord& m = lines[n * 2 + i];
