@@ -94,32 +94,38 @@ bool WinActNDC::ProcesoActualizacion() {
     return true;
 }
 
+namespace {
+// Each row `statement` reads on `table`, read again by `key`, changed by `change` and written back;
+// false at the first refusal.
+template <class Table, class Change>
+bool updateEachRow(const Table& table, const data::KeyRef& key, const QString& statement, Change change) {
+    if (!table.file().trySql(statement)) return false;
+    const auto rows = data::rowsOf(table.file(), table());
+    table.file().abandonReads();
+    for (const auto& row : rows) {
+        table() = row;
+        if (!table.file().tryFetch(key)) return false;
+        change();
+        if (!table.file().tryUpdate()) return false;
+    }
+    return true;
+}
+} // namespace
+
 bool WinActNDC::actualiza() {
     const bool pay = is(LOC.TIPO.str(), "P");
     const QString key = FNSQLFMT(key_);
-    if (!NDC.file().trySql(S("SELECT * FROM NDC WHERE NDC.NDCCNS = ") + key)) return false;
-    const std::vector<NDCRecord> notes = data::rowsOf(NDC.file(), NDC());
-    NDC.file().abandonReads();
-    for (const NDCRecord& note : notes) {
-        NDC() = note;
-        if (!NDC.file().tryFetch(NDCLLAVE0)) return false;
-        if (pay) NDC().ACUMPAG = NDC().VALORT;
-        NDC().EST_CONTAB = "C";
-        if (NDC().ANOCNT.isBlank()) NDC().ANOCNT = QString::number(year(NDC().FECHA));
-        if (NDC().MESCNT.isBlank()) NDC().MESCNT = twoDigits(month(NDC().FECHA));
-        if (!NDC.file().tryUpdate()) return false;
-    }
-    if (!NDCH.file().trySql(S("SELECT * FROM NDCH WHERE NDCH.NDCCNS = ") + key)) return false;
-    const std::vector<NDCHRecord> lines = data::rowsOf(NDCH.file(), NDCH());
-    NDCH.file().abandonReads();
-    for (const NDCHRecord& line : lines) {
-        NDCH() = line;
-        if (!NDCH.file().tryFetch(NDCHLLAVE)) return false;
-        if (NDCH().MCPCNS.isBlank()) NDCH().MCPCNS = NDCH().NDCCNS.clip();
-        if (pay) NDCH().ACUMPAG = NDCH().VALOR;
-        if (!NDCH.file().tryUpdate()) return false;
-    }
-    return true;
+    return updateEachRow(NDC, NDCLLAVE0, S("SELECT * FROM NDC WHERE NDC.NDCCNS = ") + key,
+                         [pay] {
+                             if (pay) NDC().ACUMPAG = NDC().VALORT;
+                             NDC().EST_CONTAB = "C";
+                             if (NDC().ANOCNT.isBlank()) NDC().ANOCNT = QString::number(year(NDC().FECHA));
+                             if (NDC().MESCNT.isBlank()) NDC().MESCNT = twoDigits(month(NDC().FECHA));
+                         }) &&
+           updateEachRow(NDCH, NDCHLLAVE, S("SELECT * FROM NDCH WHERE NDCH.NDCCNS = ") + key, [pay] {
+               if (NDCH().MCPCNS.isBlank()) NDCH().MCPCNS = NDCH().NDCCNS.clip();
+               if (pay) NDCH().ACUMPAG = NDCH().VALOR;
+           });
 }
 
 } // namespace zort1
