@@ -297,6 +297,11 @@ void CommitmentItemsBrowse::declareStaffNames() {
     bind(S("?LOC:COB"), LOC.COB);
 }
 
+QStringList CommitmentItemsBrowse::commitmentRowReads() {
+    return {S("IDTERCERO"), S("VR_TOTAL"), S("ACUM_PAG"), S("F_VENCE"),
+            S("ESTADO"),    S("VENDEDOR"), S("COBRADOR")};
+}
+
 void CommitmentItemsBrowse::declareSelect(const QString& name, const QString& text) {
     button(name, text);
     onAccepted(name, [this](Control&) {

@@ -105,6 +105,9 @@ protected:
     // The seller's and the collector's names of each commitment row, into LOC.ASE and LOC.COB,
     // shown by the texts "?LOC:ASE" and "?LOC:COB" (declared by the window before).
     void declareStaffNames();
+    // What the rows' own code above reads of a commitment beside the list's columns: for a
+    // list that reads only those (BrowseList::readsOnly).
+    static QStringList commitmentRowReads();
     // A button that chooses the highlighted commitment: the window closes completed with it in
     // the FCT buffer.
     void declareSelect(const QString& button, const QString& text);

@@ -358,6 +358,7 @@ BrowseList& BrowseList::column(const QString& field, const QString& header, cons
                                const QString& group) {
     std::function<double(size_t)> number;
     ColumnValue value = fieldValue(field, &number);
+    if (const auto at = fieldOf(field); at.first == 0) columnFields_.push_back(at.second);
     addColumn(std::move(value), {header, picture, group}, std::move(number));
     return *this;
 }
@@ -378,6 +379,7 @@ BrowseList& BrowseList::hiddenColumn(const QString& field) {
     c.hidden = true;
     std::function<double(size_t)> number;
     ColumnValue value = fieldValue(field, &number);
+    if (const auto at = fieldOf(field); at.first == 0) columnFields_.push_back(at.second);
     addColumn(std::move(value), std::move(c), std::move(number));
     return *this;
 }
@@ -610,8 +612,10 @@ QString BrowseList::statement(const QVariantList& after, bool forward, bool incl
     // A joined list reads the second table's rows; the first table's follow by their key.
     const data::TableDef& read = joined_ ? *joined_ : table_;
     const QString& readAlias = joined_ ? joinedAlias_ : alias_;
-    QString s = QStringLiteral("SELECT ") + readAlias + QStringLiteral(".* FROM ") +
-                QString::fromLatin1(table_.name()) + QLatin1Char(' ') + alias_;
+    const QString narrowed = readColumns();
+    QString s = QStringLiteral("SELECT ") +
+                (narrowed.isEmpty() ? readAlias + QStringLiteral(".*") : narrowed) +
+                QStringLiteral(" FROM ") + QString::fromLatin1(table_.name()) + QLatin1Char(' ') + alias_;
     if (joined_)
         s += QStringLiteral(", ") + QString::fromLatin1(read.name()) + QLatin1Char(' ') + joinedAlias_;
     if (!where.isEmpty()) s += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
@@ -636,12 +640,17 @@ int BrowseList::readRows(const QString& text, std::vector<Record>& into, QVarian
     if (!joined_) {
         data::FileManager& file = data::ctx().file(table_);
         if (!file.sql(text)) return -1;
+        // A narrowed row fills only its fields: the others are blank, not another row's.
+        const bool narrowed = !readColumns().isEmpty();
         int got = 0;
-        while (file.next()) {
+        for (;;) {
+            if (narrowed) table_.clearRecord(buffer);
+            if (!file.next()) break;
             ++got;
             if (last) *last = orderValues(buffer, nullptr);
             if (validate && !validate()) continue;
             into.push_back(copyOf(buffer, nullptr));
+            into.back().whole = !narrowed;
         }
         return got;
     }
@@ -791,6 +800,49 @@ void BrowseList::present(size_t row) {
     const Record& r = rows_[row];
     table_.copyRecord(data::ctx().buffer(table_), r.data.get());
     if (joined_) joined_->copyRecord(data::ctx().buffer(*joined_), r.joined.get());
+}
+
+void BrowseList::place(size_t row) {
+    present(row);
+    Record& r = rows_[row];
+    if (r.whole) return;
+    // Once: the whole row is kept in the list for its next selection.
+    data::Context& c = data::ctx();
+    const ErrorStatus before = c.status();
+    if (c.file(table_).tryFetch(data::KeyRef{tableFn_, table_.primaryKey()})) {
+        table_.copyRecord(r.data.get(), c.buffer(table_));
+        r.whole = true;
+    } else {
+        present(row); // gone meanwhile: the row as the page read it
+        c.status() = before;
+    }
+}
+
+BrowseList& BrowseList::readsOnly(const QStringList& more) {
+    narrow_ = true;
+    readsAlso_ = more;
+    return *this;
+}
+
+QString BrowseList::readColumns() const {
+    if (!narrow_ || joined_ || table_.primaryKey() < 0 || !tableFn_) return {};
+    std::set<int> fields(columnFields_.begin(), columnFields_.end());
+    for (int f : table_.keys()[static_cast<size_t>(table_.primaryKey())].fields)
+        fields.insert(f);
+    for (const Order& o : orders_) {
+        if (o.key.index >= 0)
+            for (int f : table_.keys()[static_cast<size_t>(o.key.index)].fields)
+                fields.insert(f);
+        for (const Term& t : o.terms)
+            if (t.table == 0) fields.insert(t.field);
+    }
+    for (const QString& name : readsAlso_)
+        if (const int f = table_.fieldIndex(name); f >= 0) fields.insert(f);
+    QStringList columns;
+    for (int f : fields)
+        columns << alias_ + QLatin1Char('.') +
+                       QString::fromLatin1(table_.fields()[static_cast<size_t>(f)].name);
+    return columns.join(QStringLiteral(", "));
 }
 
 bool BrowseList::markAt(size_t row) const {

@@ -282,6 +282,11 @@ public:
     BrowseList& locator(const QString& control, LocatorKind kind = LocatorKind::Entry);
     // A list reloaded (from its first row) each time the selection of this one changes.
     BrowseList& refreshes(ListDeclaration& child);
+    // Its pages read only the fields its columns show, its keys and sort orders' fields and
+    // `more` (what the window's own code reads of a row), not whole rows; the row that goes to the
+    // buffer as the selection is read whole by its primary key first. For a list without a join
+    // whose table has a primary key (else it reads whole rows as before).
+    BrowseList& readsOnly(const QStringList& more);
 
     // Row filter, with the record of the row in the table's buffer: false leaves the row out.
     std::function<bool()> validate;
@@ -314,6 +319,7 @@ protected:
     size_t sourceRows() const override { return rows_.size(); }
     size_t shownRows() const override { return rows_.size(); }
     void present(size_t row) override;
+    void place(size_t row) override;
     bool markAt(size_t row) const override;
     void setMarkAt(size_t row, bool on) override;
     bool load(const QVariantList& keepIdentity) override;
@@ -346,6 +352,7 @@ private:
         std::shared_ptr<void> data;
         std::shared_ptr<void> joined;
         QVariantList identity;
+        bool whole = true; // false: only the fields readsOnly names were read
     };
     const data::TableDef& tableOf(int t) const { return t == 0 ? table_ : *joined_; }
     ColumnValue fieldValue(const QString& field, std::function<double(size_t)>* number = nullptr) const;
@@ -377,6 +384,11 @@ private:
     QStringList joinOn_;
     std::vector<Order> orders_;
     int order_ = 0;
+    std::vector<int> columnFields_; // of the first table, shown or hidden
+    QStringList readsAlso_;
+    bool narrow_ = false;
+    // The column list of a narrowed page ("A.F1, A.F2, ..."); empty: the whole row.
+    QString readColumns() const;
     QString filter_;
     bool loadFailed_ = false;
     QVariantList rangeNow_;

@@ -29,9 +29,11 @@ public:
         declareTopLine();
         // "Por Tercero" by third party across the key, "Por Factura" within company and class;
         // both keep to the company signed in (commitmentCondition).
+        // A page reads what it shows; the commitment chosen is read whole.
         declareCommitments(commitmentColumnsWithStaff(), false)
             .sortOrder(FCTLLAVE1, 0, names::Tab1)
-            .sortOrder(FCTLLAVE, 2, names::Tab2, companyAndClass);
+            .sortOrder(FCTLLAVE, 2, names::Tab2, companyAndClass)
+            .readsOnly(commitmentRowReads());
         tab(names::Tab1, S("Por Tercero"));
         entry(S("?FCT:IDTERCERO"), S("Tercero :"), S("@s20")).tip(S("Código del Proveedor"));
         tab(names::Tab2, S("Por Factura"));

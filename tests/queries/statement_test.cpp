@@ -219,10 +219,15 @@ TEST_P(Statement, TheStaffNamesJoinBothFieldsAndAMissingOneIsABlank) {
     EXPECT_EQ(none.trimmed(), QString());
 }
 
+// The page reads only what it shows; the commitment handed back is whole, fields it never shows
+// included.
 TEST_P(Statement, SelectingReturnsTheHighlightedCommitment) {
+    exec(Q("UPDATE FCT SET PLAZO = 45, CUOTA = 77 WHERE CNSFCT = 'K2'"));
     d().opens(kStatement).select(kCommitments, 3).press(Q("?SELECT"));
     EXPECT_EQ(open(Request::Select), Response::Completed);
     EXPECT_EQ(FCT().N_FACTURA.str(), Q("F-120"));
+    EXPECT_EQ(FCT().PLAZO, 45);
+    EXPECT_EQ(FCT().CUOTA, 77);
 }
 
 class StatementParameters : public Statement {
