@@ -1075,7 +1075,7 @@ TEST_P(OrderGeneration, CrossedCommitmentsWrittenTogetherEndAsWrittenOneByOne) {
     // R3 twice: the second crossing sees what the first paid.
     const std::vector<QUFCT1Row> crossings{crossed("R1", 300, 100), crossed("R2", 200.5, 70),
                                            crossed("R3", 100), unmarked, crossed("R3", 150, 30)};
-    const auto written = [this] {
+    const auto written = [] {
         const QString key = rows(Q("SELECT CNSCIG FROM CIG"));
         QString all =
             rows(Q("SELECT CNSFCT, ACUM_PAG FROM FCT ORDER BY CNSFCT")) + Q("|") +
