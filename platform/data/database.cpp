@@ -6,6 +6,7 @@
 
 #include <QMutex>
 #include <QRegularExpression>
+#include <vector>
 
 namespace zort::data {
 
@@ -16,24 +17,121 @@ DatabaseConfig& defaultConfig() {
     return c;
 }
 
-class SqliteDialect final : public Dialect {
+// How a database error is recognised: one of its codes, or a message holding every one of its
+// words.
+struct ErrorSign {
+    std::vector<const char*> codes;
+    std::vector<const char*> words;
+    Qt::CaseSensitivity letterCase = Qt::CaseInsensitive;
+
+    bool matches(const QString& code, const QString& msg) const {
+        for (const char* c : codes)
+            if (code == QLatin1String(c)) return true;
+        if (words.empty()) return false;
+        for (const char* w : words)
+            if (!msg.contains(QLatin1String(w), letterCase)) return false;
+        return true;
+    }
+};
+
+// A function call written around an expression.
+struct Around {
+    const char* before;
+    const char* after;
+    QString operator()(const QString& inner) const {
+        return QLatin1String(before) + inner + QLatin1String(after);
+    }
+};
+
+// What differs between the two databases in its spelling only.
+struct Spelling {
+    // Column type, default and null rule by field type.
+    const char* text;    // CSTRING and STRING
+    const char* real;    // REAL
+    const char* date;    // DATE
+    const char* small;   // BYTE and SHORT
+    const char* integer; // LONG and TIME
+    ErrorSign lock, duplicate, missingTable;
+    Around upper, lower, year, month;
+};
+
+class SpelledDialect : public Dialect {
 public:
-    DatabaseConfig::Kind kind() const override { return DatabaseConfig::Kind::SQLite; }
-    QString driverName() const override { return QStringLiteral("QSQLITE"); }
+    explicit SpelledDialect(const Spelling& s) : s_(s) {}
     QString columnDefinition(const FieldDef& f) const override {
-        // RTRIM collation makes '' equal ' ' and 'A' equal 'A  ', as the stored texts compare.
         switch (f.type) {
         case FieldType::CString:
         case FieldType::String:
-            return QStringLiteral("TEXT COLLATE RTRIM NOT NULL DEFAULT ''");
+            return QLatin1String(s_.text);
         case FieldType::Real:
-            return QStringLiteral("REAL NOT NULL DEFAULT 0");
+            return QLatin1String(s_.real);
         case FieldType::Date:
-            return QStringLiteral("DATE");
+            return QLatin1String(s_.date);
+        case FieldType::Byte:
+        case FieldType::Short:
+            return QLatin1String(s_.small);
         default:
-            return QStringLiteral("INTEGER NOT NULL DEFAULT 0");
+            return QLatin1String(s_.integer);
         }
     }
+    bool isLockError(const QString& code, const QString& msg) const override {
+        return s_.lock.matches(code, msg);
+    }
+    bool isDuplicateError(const QString& code, const QString& msg) const override {
+        return s_.duplicate.matches(code, msg);
+    }
+    bool isMissingTableError(const QString& code, const QString& msg) const override {
+        return s_.missingTable.matches(code, msg);
+    }
+    QString upper(const QString& text) const override { return s_.upper(text); }
+    QString lower(const QString& text) const override { return s_.lower(text); }
+    QString year(const QString& date) const override { return s_.year(date); }
+    QString month(const QString& date) const override { return s_.month(date); }
+
+private:
+    const Spelling& s_;
+};
+
+const Spelling kSqliteSpelling{
+    // RTRIM collation makes '' equal ' ' and 'A' equal 'A  ', as the stored texts compare.
+    "TEXT COLLATE RTRIM NOT NULL DEFAULT ''",
+    "REAL NOT NULL DEFAULT 0",
+    "DATE",
+    "INTEGER NOT NULL DEFAULT 0",
+    "INTEGER NOT NULL DEFAULT 0",
+    {{"5", "6"}, {"locked"}},
+    {{"2067", "1555"}, {"UNIQUE constraint"}},
+    {{}, {"no such table"}},
+    {"upper(", ")"},
+    {"lower(", ")"},
+    {"CAST(strftime('%Y', ", ") AS INTEGER)"},
+    {"CAST(strftime('%m', ", ") AS INTEGER)"},
+};
+
+const Spelling kPostgresSpelling{
+    // Unsized bpchar ignores trailing blanks in comparisons, like the stored texts, and stores the
+    // value as given (we store it without trailing blanks, so LIKE sees no padding).
+    "BPCHAR NOT NULL DEFAULT ''",
+    "DOUBLE PRECISION NOT NULL DEFAULT 0",
+    "DATE",
+    "SMALLINT NOT NULL DEFAULT 0",
+    "INTEGER NOT NULL DEFAULT 0",
+    {{"55P03", "40P01"}, {"lock timeout"}},
+    {{"23505"}, {"duplicate key"}, Qt::CaseSensitive},
+    {{"42P01"}, {"relation", "does not exist"}, Qt::CaseSensitive},
+    // Under "C" the case functions change ASCII letters only and the result sorts by byte, which
+    // for UTF-8 is code point order: SQLite's upper() and lower() and its BINARY order.
+    {"upper((", ") COLLATE \"C\")"},
+    {"lower((", ") COLLATE \"C\")"},
+    {"CAST(EXTRACT(YEAR FROM ", ") AS INTEGER)"},
+    {"CAST(EXTRACT(MONTH FROM ", ") AS INTEGER)"},
+};
+
+class SqliteDialect final : public SpelledDialect {
+public:
+    SqliteDialect() : SpelledDialect(kSqliteSpelling) {}
+    DatabaseConfig::Kind kind() const override { return DatabaseConfig::Kind::SQLite; }
+    QString driverName() const override { return QStringLiteral("QSQLITE"); }
     QStringList connectionSetup(const DatabaseConfig&) const override {
         return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=NORMAL"),
                 QStringLiteral("PRAGMA busy_timeout=%1").arg(StatementWaitMs)};
@@ -49,17 +147,6 @@ public:
         // SQLite holds the whole file: an immediate transaction takes the write lock now or not at all.
         return {QStringLiteral("PRAGMA busy_timeout=%1").arg(waitMs), QStringLiteral("BEGIN IMMEDIATE")};
     }
-    bool isLockError(const QString& code, const QString& msg) const override {
-        return code == QLatin1String("5") || code == QLatin1String("6") ||
-               msg.contains(QLatin1String("locked"), Qt::CaseInsensitive);
-    }
-    bool isDuplicateError(const QString& code, const QString& msg) const override {
-        return code == QLatin1String("2067") || code == QLatin1String("1555") ||
-               msg.contains(QLatin1String("UNIQUE constraint"), Qt::CaseInsensitive);
-    }
-    bool isMissingTableError(const QString&, const QString& msg) const override {
-        return msg.contains(QLatin1String("no such table"), Qt::CaseInsensitive);
-    }
     QString orderTerm(const QString& column, bool descending, bool) const override {
         // SQLite already sorts NULL first in ascending order.
         return descending ? column + QStringLiteral(" DESC") : column;
@@ -73,18 +160,6 @@ public:
         return like(column, pattern) + QStringLiteral(" ESCAPE '\\'");
     }
     QString likeOperand(const QString& column) const override { return column; }
-    QString upper(const QString& text) const override {
-        return QStringLiteral("upper(") + text + QLatin1Char(')');
-    }
-    QString lower(const QString& text) const override {
-        return QStringLiteral("lower(") + text + QLatin1Char(')');
-    }
-    QString year(const QString& date) const override {
-        return QStringLiteral("CAST(strftime('%Y', ") + date + QStringLiteral(") AS INTEGER)");
-    }
-    QString month(const QString& date) const override {
-        return QStringLiteral("CAST(strftime('%m', ") + date + QStringLiteral(") AS INTEGER)");
-    }
     QString searchCondition(const QString& table, const QString& column, const QString& text) const override {
         const QString plain = Dialect::searchCondition(table, column, text);
         const qsizetype dot = column.lastIndexOf(QLatin1Char('.'));
@@ -100,28 +175,11 @@ public:
     }
 };
 
-class PostgresDialect final : public Dialect {
+class PostgresDialect final : public SpelledDialect {
 public:
+    PostgresDialect() : SpelledDialect(kPostgresSpelling) {}
     DatabaseConfig::Kind kind() const override { return DatabaseConfig::Kind::PostgreSQL; }
     QString driverName() const override { return QStringLiteral("QPSQL"); }
-    QString columnDefinition(const FieldDef& f) const override {
-        // Unsized bpchar ignores trailing blanks in comparisons, like the stored texts, and
-        // stores the value as given (we store it without trailing blanks, so LIKE sees no padding).
-        switch (f.type) {
-        case FieldType::CString:
-        case FieldType::String:
-            return QStringLiteral("BPCHAR NOT NULL DEFAULT ''");
-        case FieldType::Real:
-            return QStringLiteral("DOUBLE PRECISION NOT NULL DEFAULT 0");
-        case FieldType::Date:
-            return QStringLiteral("DATE");
-        case FieldType::Byte:
-        case FieldType::Short:
-            return QStringLiteral("SMALLINT NOT NULL DEFAULT 0");
-        default:
-            return QStringLiteral("INTEGER NOT NULL DEFAULT 0");
-        }
-    }
     QStringList connectionSetup(const DatabaseConfig& c) const override {
         // lock_timeout gives a plain statement the wait SQLite's busy_timeout gives it, and the
         // same lock error after it; without it a write outside a transaction would wait forever
@@ -166,17 +224,6 @@ public:
                      QStringLiteral(" IN EXCLUSIVE MODE");
         return s;
     }
-    bool isLockError(const QString& code, const QString& msg) const override {
-        return code == QLatin1String("55P03") || code == QLatin1String("40P01") ||
-               msg.contains(QLatin1String("lock timeout"), Qt::CaseInsensitive);
-    }
-    bool isDuplicateError(const QString& code, const QString& msg) const override {
-        return code == QLatin1String("23505") || msg.contains(QLatin1String("duplicate key"));
-    }
-    bool isMissingTableError(const QString& code, const QString& msg) const override {
-        return code == QLatin1String("42P01") ||
-               (msg.contains(QLatin1String("relation")) && msg.contains(QLatin1String("does not exist")));
-    }
     QString orderTerm(const QString& column, bool descending, bool nullable) const override {
         // NULLS FIRST on a column that is never NULL would still keep a plain index from serving it.
         if (!nullable) return descending ? column + QStringLiteral(" DESC") : column;
@@ -197,20 +244,6 @@ public:
     }
     QString likeOperand(const QString& column) const override {
         return QStringLiteral("lower(") + column + QStringLiteral(" COLLATE \"und-x-icu\")");
-    }
-    // Under "C" the case functions change ASCII letters only and the result sorts by byte,
-    // which for UTF-8 is code point order: SQLite's upper() and lower() and its BINARY order.
-    QString upper(const QString& text) const override {
-        return QStringLiteral("upper((") + text + QStringLiteral(") COLLATE \"C\")");
-    }
-    QString lower(const QString& text) const override {
-        return QStringLiteral("lower((") + text + QStringLiteral(") COLLATE \"C\")");
-    }
-    QString year(const QString& date) const override {
-        return QStringLiteral("CAST(EXTRACT(YEAR FROM ") + date + QStringLiteral(") AS INTEGER)");
-    }
-    QString month(const QString& date) const override {
-        return QStringLiteral("CAST(EXTRACT(MONTH FROM ") + date + QStringLiteral(") AS INTEGER)");
     }
 
 private:

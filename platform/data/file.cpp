@@ -205,23 +205,9 @@ void fillFromSqlite(const TableDef& t, sqlite3_stmt* st, const std::vector<int>&
         }
         if (type == SQLITE_INTEGER || type == SQLITE_NULL) {
             const std::int64_t v = type == SQLITE_NULL ? 0 : sqlite3_column_int64(st, c);
-            switch (fd.type) {
-            case FieldType::Byte:
-                *static_cast<std::uint8_t*>(p) = static_cast<std::uint8_t>(v);
+            if (!fd.isText()) {
+                setWhole(fd.type, p, v);
                 continue;
-            case FieldType::Short:
-                *static_cast<std::int16_t*>(p) = static_cast<std::int16_t>(v);
-                continue;
-            case FieldType::Long:
-            case FieldType::Time:
-            case FieldType::Date:
-                *static_cast<std::int32_t*>(p) = static_cast<std::int32_t>(v);
-                continue;
-            case FieldType::Real:
-                *static_cast<double*>(p) = double(v);
-                continue;
-            default:
-                break;
             }
         } else if (type == SQLITE_FLOAT && fd.type == FieldType::Real) {
             *static_cast<double*>(p) = sqlite3_column_double(st, c);
@@ -415,18 +401,14 @@ void FileManager::bindRow(sqlite3_stmt* st, int firstColumn, const void* r, std:
             sqlite3_bind_text(st, col, text.data(), int(text.size()), SQLITE_STATIC);
             break;
         }
-        case FieldType::Byte:
-            sqlite3_bind_int(st, col, *static_cast<const std::uint8_t*>(p));
-            break;
-        case FieldType::Short:
-            sqlite3_bind_int(st, col, *static_cast<const std::int16_t*>(p));
-            break;
-        case FieldType::Long:
-        case FieldType::Time:
-            sqlite3_bind_int(st, col, *static_cast<const std::int32_t*>(p));
-            break;
-        case FieldType::Real:
-            sqlite3_bind_double(st, col, *static_cast<const double*>(p));
+        default:
+            withMember(f.type, const_cast<void*>(p), [&](const auto& m) {
+                using M = std::decay_t<decltype(m)>;
+                if constexpr (std::is_same_v<M, double>)
+                    sqlite3_bind_double(st, col, m);
+                else if constexpr (std::is_arithmetic_v<M>)
+                    sqlite3_bind_int(st, col, m);
+            });
             break;
         }
         ++col;
@@ -549,17 +531,9 @@ QVariant FileManager::bindValue(int field) const {
         if (ctx_.config().kind == DatabaseConfig::Kind::SQLite) return isoDate(d);
         return calendarDate(d);
     }
-    case FieldType::Byte:
-        return int(*static_cast<const std::uint8_t*>(p));
-    case FieldType::Short:
-        return int(*static_cast<const std::int16_t*>(p));
-    case FieldType::Long:
-    case FieldType::Time:
-        return int(*static_cast<const std::int32_t*>(p));
-    case FieldType::Real:
-        return *static_cast<const double*>(p);
+    default:
+        return table_.value(record(), field);
     }
-    return {};
 }
 
 namespace {
@@ -608,12 +582,7 @@ bool pgCell(const FieldDef& fd, void* p, const PGresult* res, int row, int c) {
         if (type != Int2 && type != Int4 && type != Int8) return false;
         std::int64_t v = 0;
         if (std::from_chars(raw, raw + n, v).ptr != raw + n) return false;
-        if (fd.type == FieldType::Byte)
-            *static_cast<std::uint8_t*>(p) = static_cast<std::uint8_t>(v);
-        else if (fd.type == FieldType::Short)
-            *static_cast<std::int16_t*>(p) = static_cast<std::int16_t>(v);
-        else
-            *static_cast<std::int32_t*>(p) = static_cast<std::int32_t>(v);
+        setWhole(fd.type, p, v);
         return true;
     }
     case FieldType::Real: {

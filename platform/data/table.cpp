@@ -17,12 +17,6 @@ QMutex& registryLock() {
     return m;
 }
 
-TextBase& textOf(void* p) {
-    return *static_cast<TextBase*>(p);
-}
-const TextBase& textOf(const void* p) {
-    return *static_cast<const TextBase*>(p);
-}
 // A value for an integer field: a double (a REAL the database keeps in the column) rounded to the
 // nearest, as the variant's own conversion rounds, and 0 when no 64-bit integer can hold it.
 qint64 wholeOf(const QVariant& v) {
@@ -68,71 +62,32 @@ int TableDef::fieldIndex(QStringView n) const {
 }
 
 void TableDef::clearRecord(void* r) const {
-    for (const FieldDef& f : fields_) {
-        void* p = f.locate(r);
-        switch (f.type) {
-        case FieldType::CString:
-        case FieldType::String:
-            static_cast<TextBase*>(p)->clear();
-            break;
-        case FieldType::Byte:
-            *static_cast<std::uint8_t*>(p) = 0;
-            break;
-        case FieldType::Short:
-            *static_cast<std::int16_t*>(p) = 0;
-            break;
-        case FieldType::Long:
-        case FieldType::Date:
-        case FieldType::Time:
-            *static_cast<std::int32_t*>(p) = 0;
-            break;
-        case FieldType::Real:
-            *static_cast<double*>(p) = 0;
-            break;
-        }
-    }
+    for (const FieldDef& f : fields_)
+        withMember(f.type, f.locate(r), [](auto& m) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(m)>, TextBase>)
+                m.clear();
+            else
+                m = 0;
+        });
 }
 
 QVariant TableDef::value(const void* r, int field) const {
     const FieldDef& f = fields_[field];
-    const void* p = f.locate(const_cast<void*>(r));
-    switch (f.type) {
-    case FieldType::CString:
-    case FieldType::String:
-        return textOf(p).str();
-    case FieldType::Byte:
-        return int(*static_cast<const std::uint8_t*>(p));
-    case FieldType::Short:
-        return int(*static_cast<const std::int16_t*>(p));
-    case FieldType::Long:
-    case FieldType::Date:
-    case FieldType::Time:
-        return int(*static_cast<const std::int32_t*>(p));
-    case FieldType::Real:
-        return *static_cast<const double*>(p);
-    }
-    return {};
+    return withMember(f.type, f.locate(const_cast<void*>(r)), [](const auto& m) -> QVariant {
+        using M = std::decay_t<decltype(m)>;
+        if constexpr (std::is_same_v<M, TextBase>)
+            return m.str();
+        else if constexpr (std::is_same_v<M, double>)
+            return m;
+        else
+            return int(m);
+    });
 }
 
 void TableDef::setValue(void* r, int field, const QVariant& v) const {
     const FieldDef& f = fields_[field];
     void* p = f.locate(r);
-    switch (f.type) {
-    case FieldType::CString:
-    case FieldType::String:
-        textOf(p).assignCut(v.isNull() ? QString() : v.toString(), f.maxChars());
-        break;
-    case FieldType::Byte:
-        *static_cast<std::uint8_t*>(p) = static_cast<std::uint8_t>(wholeOf(v));
-        break;
-    case FieldType::Short:
-        *static_cast<std::int16_t*>(p) = static_cast<std::int16_t>(wholeOf(v));
-        break;
-    case FieldType::Long:
-    case FieldType::Time:
-        *static_cast<std::int32_t*>(p) = static_cast<std::int32_t>(wholeOf(v));
-        break;
-    case FieldType::Date: {
+    if (f.type == FieldType::Date) {
         Date d = 0;
         if (v.typeId() == QMetaType::QDate)
             d = dayNumber(v.toDate());
@@ -143,13 +98,18 @@ void TableDef::setValue(void* r, int field, const QVariant& v) const {
             d = isNumber ? n : fromIsoDate(s);
         } else if (!v.isNull())
             d = static_cast<Date>(wholeOf(v));
-        *static_cast<std::int32_t*>(p) = d;
-        break;
+        *static_cast<Date*>(p) = d;
+        return;
     }
-    case FieldType::Real:
-        *static_cast<double*>(p) = v.toDouble();
-        break;
-    }
+    withMember(f.type, p, [&](auto& m) {
+        using M = std::decay_t<decltype(m)>;
+        if constexpr (std::is_same_v<M, TextBase>)
+            m.assignCut(v.isNull() ? QString() : v.toString(), f.maxChars());
+        else if constexpr (std::is_same_v<M, double>)
+            m = v.toDouble();
+        else
+            m = static_cast<M>(wholeOf(v));
+    });
 }
 
 const std::vector<const TableDef*>& TableDef::all() {

@@ -87,6 +87,35 @@ private:
     void (*copy_)(void*, const void*);
 };
 
+// Calls `f` with the member of a field at `p` as the type it is stored in: a text as TextBase, a
+// long, date or time as std::int32_t; returns what `f` returns.
+template <class F> decltype(auto) withMember(FieldType type, void* p, F&& f) {
+    switch (type) {
+    case FieldType::CString:
+    case FieldType::String:
+        return f(*static_cast<TextBase*>(p));
+    case FieldType::Byte:
+        return f(*static_cast<std::uint8_t*>(p));
+    case FieldType::Short:
+        return f(*static_cast<std::int16_t*>(p));
+    case FieldType::Long:
+    case FieldType::Date:
+    case FieldType::Time:
+        return f(*static_cast<std::int32_t*>(p));
+    case FieldType::Real:
+        break;
+    }
+    return f(*static_cast<double*>(p));
+}
+
+// A whole number into a field of any number type, cut as a cast cuts; a text is left as it is.
+inline void setWhole(FieldType type, void* p, std::int64_t v) {
+    withMember(type, p, [v](auto& m) {
+        using M = std::decay_t<decltype(m)>;
+        if constexpr (std::is_arithmetic_v<M>) m = static_cast<M>(v);
+    });
+}
+
 class FileManager;
 
 // The address generic code uses for a member: texts by their common base.
@@ -144,25 +173,38 @@ struct KeyRef {
 #define ZORT_DECLARE_KEYREF(T, name, kind, fields) \
     inline constexpr ::zort::data::KeyRef name{&T::def, T::name};
 
-// Declares a table of the given kind from ZORT_<T>_FIELDS(F, R) and ZORT_<T>_KEYS(K, R).
-#define ZORT_TABLE_OF_KIND(T, KIND) \
+// Declares a table of the given kind from the field list FIELDS(F, R, ...) and the key list
+// KEYS(K, R, ...); the arguments after KEYS are handed to both lists.
+#define ZORT_TABLE_FROM(T, KIND, FIELDS, KEYS, ...) \
     struct T##Record { \
-        ZORT_##T##_FIELDS(ZORT_DECLARE_MEMBER, T##Record) static const ::zort::data::TableDef& def(); \
+        FIELDS(ZORT_DECLARE_MEMBER, T##Record __VA_OPT__(, ) __VA_ARGS__) \
+        static const ::zort::data::TableDef& def(); \
         void clear() { def().clearRecord(this); } \
-        enum KeyIndex { ZORT_##T##_KEYS(ZORT_DECLARE_KEYENUM, T##Record) KeyCount_ }; \
+        enum KeyIndex { KEYS(ZORT_DECLARE_KEYENUM, T##Record __VA_OPT__(, ) __VA_ARGS__) KeyCount_ }; \
     }; \
     inline const ::zort::data::TableDef& T##Record::def() { \
         static const ::zort::data::TableDef d( \
-            #T, KIND, {ZORT_##T##_FIELDS(ZORT_DECLARE_FIELDDEF, T##Record)}, \
-            {ZORT_##T##_KEYS(ZORT_DECLARE_KEYDEF, T##Record)}, []() -> void* { return new T##Record(); }, \
-            [](void* r) { delete static_cast<T##Record*>(r); }, \
+            #T, KIND, {FIELDS(ZORT_DECLARE_FIELDDEF, T##Record __VA_OPT__(, ) __VA_ARGS__)}, \
+            {KEYS(ZORT_DECLARE_KEYDEF, T##Record __VA_OPT__(, ) __VA_ARGS__)}, \
+            []() -> void* { return new T##Record(); }, [](void* r) { delete static_cast<T##Record*>(r); }, \
             [](void* to, const void* from) { \
                 *static_cast<T##Record*>(to) = *static_cast<const T##Record*>(from); \
             }); \
         return d; \
     } \
     inline constexpr ::zort::data::TableHandle<T##Record> T{}; \
-    ZORT_##T##_KEYS(ZORT_DECLARE_KEYREF, T##Record)
+    KEYS(ZORT_DECLARE_KEYREF, T##Record __VA_OPT__(, ) __VA_ARGS__)
+
+// Declares a table of the given kind from ZORT_<T>_FIELDS(F, R) and ZORT_<T>_KEYS(K, R).
+#define ZORT_TABLE_OF_KIND(T, KIND) ZORT_TABLE_FROM(T, KIND, ZORT_##T##_FIELDS, ZORT_##T##_KEYS)
+
+// A catalogue of two texts, A then B, with one unique key KEY on KEYFIELDS (A, or both).
+#define ZORT_TWO_TEXT_FIELDS(F, R, A, ASIZE, B, BSIZE, KEY, KEYFIELDS) \
+    F(R, A, CSTRING, ASIZE) F(R, B, CSTRING, BSIZE)
+#define ZORT_TWO_TEXT_KEYS(K, R, A, ASIZE, B, BSIZE, KEY, KEYFIELDS) K(R, KEY, UNIQUE, KEYFIELDS)
+#define ZORT_TWO_TEXT_TABLE(T, A, ASIZE, B, BSIZE, KEY, KEYFIELDS) \
+    ZORT_TABLE_FROM(T, ::zort::data::TableKind::Stored, ZORT_TWO_TEXT_FIELDS, ZORT_TWO_TEXT_KEYS, A, ASIZE, \
+                    B, BSIZE, KEY, KEYFIELDS)
 
 #define ZORT_TABLE(T) ZORT_TABLE_OF_KIND(T, ::zort::data::TableKind::Stored)
 #define ZORT_SCRATCH_TABLE(T) ZORT_TABLE_OF_KIND(T, ::zort::data::TableKind::Scratch)

@@ -6,12 +6,6 @@
 
 namespace zort::tables {
 
-#define ZORT_BCO_FIELDS(F, R) \
-    F(R, BANCO, CSTRING, 5) \
-    F(R, NOMBRE, CSTRING, 61)
-
-#define ZORT_BCO_KEYS(K, R) K(R, BCOLLAVE, UNIQUE, "BANCO")
-
-ZORT_TABLE(BCO)
+ZORT_TWO_TEXT_TABLE(BCO, BANCO, 5, NOMBRE, 61, BCOLLAVE, "BANCO")
 
 } // namespace zort::tables

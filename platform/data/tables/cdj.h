@@ -6,12 +6,6 @@
 
 namespace zort::tables {
 
-#define ZORT_CDJ_FIELDS(F, R) \
-    F(R, CAJA, CSTRING, 5) \
-    F(R, DESCRIPCION, CSTRING, 31)
-
-#define ZORT_CDJ_KEYS(K, R) K(R, CDJLLAVE, UNIQUE, "CAJA")
-
-ZORT_TABLE(CDJ)
+ZORT_TWO_TEXT_TABLE(CDJ, CAJA, 5, DESCRIPCION, 31, CDJLLAVE, "CAJA")
 
 } // namespace zort::tables

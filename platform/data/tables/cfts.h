@@ -6,12 +6,6 @@
 
 namespace zort::tables {
 
-#define ZORT_CFTS_FIELDS(F, R) \
-    F(R, CLASE, CSTRING, 2) \
-    F(R, SUBTIPO, CSTRING, 21)
-
-#define ZORT_CFTS_KEYS(K, R) K(R, CFTSLLAVE, UNIQUE, "CLASE,SUBTIPO")
-
-ZORT_TABLE(CFTS)
+ZORT_TWO_TEXT_TABLE(CFTS, CLASE, 2, SUBTIPO, 21, CFTSLLAVE, "CLASE,SUBTIPO")
 
 } // namespace zort::tables

@@ -6,12 +6,6 @@
 
 namespace zort::tables {
 
-#define ZORT_CNV_FIELDS(F, R) \
-    F(R, CONVENIO, CSTRING, 21) \
-    F(R, DESCRIPCION, CSTRING, 61)
-
-#define ZORT_CNV_KEYS(K, R) K(R, CNVLLAVE, UNIQUE, "CONVENIO")
-
-ZORT_TABLE(CNV)
+ZORT_TWO_TEXT_TABLE(CNV, CONVENIO, 21, DESCRIPCION, 61, CNVLLAVE, "CONVENIO")
 
 } // namespace zort::tables

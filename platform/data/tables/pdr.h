@@ -6,12 +6,6 @@
 
 namespace zort::tables {
 
-#define ZORT_PDR_FIELDS(F, R) \
-    F(R, PROCESO, CSTRING, 21) \
-    F(R, INDICE, CSTRING, 21)
-
-#define ZORT_PDR_KEYS(K, R) K(R, PDRLLAVE, UNIQUE, "PROCESO")
-
-ZORT_TABLE(PDR)
+ZORT_TWO_TEXT_TABLE(PDR, PROCESO, 21, INDICE, 21, PDRLLAVE, "PROCESO")
 
 } // namespace zort::tables

@@ -7,12 +7,6 @@
 
 namespace zort::tables {
 
-#define ZORT_PLT_FIELDS(F, R) \
-    F(R, PLANTILLA, CSTRING, 9) \
-    F(R, DESCRIPCION, CSTRING, 61)
-
-#define ZORT_PLT_KEYS(K, R) K(R, PLTLLAVE, UNIQUE, "PLANTILLA")
-
-ZORT_TABLE(PLT)
+ZORT_TWO_TEXT_TABLE(PLT, PLANTILLA, 9, DESCRIPCION, 61, PLTLLAVE, "PLANTILLA")
 
 } // namespace zort::tables
