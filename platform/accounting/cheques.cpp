@@ -1,27 +1,22 @@
 // The recording stand-in of the cheque generation.
 #include "platform/accounting/cheques.h"
 
-#include <mutex>
+#include "platform/core/call_log.h"
 
 namespace zort::accounting {
 
-namespace {
-std::mutex& callsLock() {
-    static std::mutex m;
-    return m;
+std::vector<ChequeCall> chequeCalls() {
+    return callLog<ChequeCall>().calls();
 }
-} // namespace
 
-std::vector<ChequeCall>& chequeCalls() {
-    static std::vector<ChequeCall> calls;
-    return calls;
+void clearChequeCalls() {
+    callLog<ChequeCall>().clear();
 }
 
 int O_GENCHQT(const QString& table, const QString& t1, const QString& t2, const QString& t3,
               const QString& t4, const QString& t5, const QString& t6, std::uint8_t flag,
               const QStringList& rows, std::int32_t number, const QString& key, std::uint8_t last) {
-    const std::lock_guard<std::mutex> guard(callsLock());
-    chequeCalls().push_back({table, {t1, t2, t3, t4, t5, t6}, flag, rows, number, key, last});
+    callLog<ChequeCall>().note({table, {t1, t2, t3, t4, t5, t6}, flag, rows, number, key, last});
     return 0;
 }
 

@@ -23,8 +23,9 @@ struct ChequeCall {
     std::uint8_t last = 0;
 };
 
-// The calls received so far in this process, oldest first; a test empties it before its case.
-std::vector<ChequeCall>& chequeCalls();
+// The calls received so far in this process, oldest first; a test empties the log before its case.
+std::vector<ChequeCall> chequeCalls();
+void clearChequeCalls();
 
 // Records the call and answers 0. Never fails; the callers do not use the answer.
 int O_GENCHQT(const QString& table, const QString& t1, const QString& t2, const QString& t3,

@@ -1,26 +1,21 @@
 // The recording stand-in of the control-account service.
 #include "platform/accounting/control_cuentas.h"
 
-#include <mutex>
+#include "platform/core/call_log.h"
 
 namespace zort::accounting {
 
-namespace {
-std::mutex& callsLock() {
-    static std::mutex m;
-    return m;
+std::vector<ControlCuentasCall> controlCuentasCalls() {
+    return callLog<ControlCuentasCall>().calls();
 }
-} // namespace
 
-std::vector<ControlCuentasCall>& controlCuentasCalls() {
-    static std::vector<ControlCuentasCall> calls;
-    return calls;
+void clearControlCuentasCalls() {
+    callLog<ControlCuentasCall>().clear();
 }
 
 int CONTROLCUENTAS(std::uint8_t mode, PCTOGroup& pcto) {
-    // Windows on other threads may delete vouchers too.
-    const std::lock_guard<std::mutex> guard(callsLock());
-    controlCuentasCalls().push_back({mode, pcto, tables::MCH()});
+    // Windows on other threads may delete vouchers too: the log takes its own lock.
+    callLog<ControlCuentasCall>().note({mode, pcto, tables::MCH()});
     return 0;
 }
 

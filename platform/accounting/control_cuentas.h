@@ -37,8 +37,9 @@ struct ControlCuentasCall {
     tables::MCHRecord line;
 };
 
-// The calls received so far in this process, oldest first; a test empties it before its case.
-std::vector<ControlCuentasCall>& controlCuentasCalls();
+// The calls received so far in this process, oldest first; a test empties the log before its case.
+std::vector<ControlCuentasCall> controlCuentasCalls();
+void clearControlCuentasCalls();
 
 // Records the call and answers 0 (done). Never fails; the callers do not use the answer.
 int CONTROLCUENTAS(std::uint8_t mode, PCTOGroup& pcto);

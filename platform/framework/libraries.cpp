@@ -1,30 +1,22 @@
 // Stand-in entries of the sibling libraries: they note their calls.
 #include "platform/framework/libraries.h"
 
-#include <QMutex>
+#include "platform/core/call_log.h"
 
 namespace zort::framework {
 
 namespace {
-QMutex g_lock;
-std::vector<LibraryCall>& calls() {
-    static std::vector<LibraryCall> c;
-    return c;
-}
 void note(LibraryCall call) {
-    QMutexLocker l(&g_lock);
-    calls().push_back(std::move(call));
+    callLog<LibraryCall>().note(std::move(call));
 }
 } // namespace
 
 std::vector<LibraryCall> libraryCalls() {
-    QMutexLocker l(&g_lock);
-    return calls();
+    return callLog<LibraryCall>().calls();
 }
 
 void clearLibraryCalls() {
-    QMutexLocker l(&g_lock);
-    calls().clear();
+    callLog<LibraryCall>().clear();
 }
 
 } // namespace zort::framework

@@ -6,52 +6,53 @@
 namespace zort::framework {
 
 namespace {
-QMutex lock;
-WindowServices& services() {
-    static WindowServices s;
-    return s;
-}
-ReferenceTextWindow& referenceText() {
-    static ReferenceTextWindow w;
-    return w;
-}
-RuleDefinitionWindow& ruleDefinition() {
-    static RuleDefinitionWindow w;
-    return w;
+// One registered service: swapped in whole and read whole, from any thread.
+template <class Service> class Registered {
+public:
+    Service exchange(Service s) {
+        QMutexLocker l(&lock_);
+        std::swap(value_, s);
+        return s;
+    }
+    Service get() const {
+        QMutexLocker l(&lock_);
+        return value_;
+    }
+
+private:
+    mutable QMutex lock_;
+    Service value_;
+};
+
+// Made at first use, so that a registration from another file's start-up finds it made.
+template <class Service> Registered<Service>& registered() {
+    static Registered<Service> r;
+    return r;
 }
 } // namespace
 
 WindowServices setWindowServices(WindowServices s) {
-    QMutexLocker l(&lock);
-    std::swap(services(), s);
-    return s;
+    return registered<WindowServices>().exchange(std::move(s));
 }
 
 WindowServices windowServices() {
-    QMutexLocker l(&lock);
-    return services();
+    return registered<WindowServices>().get();
 }
 
 ReferenceTextWindow setReferenceTextWindow(ReferenceTextWindow w) {
-    QMutexLocker l(&lock);
-    std::swap(referenceText(), w);
-    return w;
+    return registered<ReferenceTextWindow>().exchange(std::move(w));
 }
 
 RuleDefinitionWindow setRuleDefinitionWindow(RuleDefinitionWindow w) {
-    QMutexLocker l(&lock);
-    std::swap(ruleDefinition(), w);
-    return w;
+    return registered<RuleDefinitionWindow>().exchange(std::move(w));
 }
 
 ReferenceTextWindow referenceTextWindow() {
-    QMutexLocker l(&lock);
-    return referenceText();
+    return registered<ReferenceTextWindow>().get();
 }
 
 RuleDefinitionWindow ruleDefinitionWindow() {
-    QMutexLocker l(&lock);
-    return ruleDefinition();
+    return registered<RuleDefinitionWindow>().get();
 }
 
 } // namespace zort::framework

@@ -1,21 +1,16 @@
 // The spreadsheet export stand-in: a comma-separated file and a record of the calls.
 #include "platform/reports/export_excel.h"
 
+#include "platform/core/call_log.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/shell.h"
 
 #include <QFile>
-#include <QMutex>
 #include <QTextStream>
 
 namespace WUQ55 {
 
 namespace {
-QMutex g_lock;
-std::vector<ExportCall>& calls() {
-    static std::vector<ExportCall> c;
-    return c;
-}
 QString csvField(QString text) {
     if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
         text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
@@ -47,10 +42,7 @@ void WINEXPEXCEL(const std::vector<QHLRow>& columns, const std::vector<QDATRow>&
         if (file.error() == QFileDevice::NoError) call.file = file.fileName();
     }
     const QString written = call.file;
-    {
-        QMutexLocker l(&g_lock);
-        calls().push_back(std::move(call));
-    }
+    zort::callLog<ExportCall>().note(std::move(call));
     // The file goes to the desktop's spreadsheet program, as a list's export does; what cannot be
     // written or opened is told, never left for the person to look for.
     if (written.isEmpty()) {
@@ -67,13 +59,11 @@ void WINEXPEXCEL(const std::vector<QHLRow>& columns, const std::vector<QDATRow>&
 }
 
 std::vector<ExportCall> exportCalls() {
-    QMutexLocker l(&g_lock);
-    return calls();
+    return zort::callLog<ExportCall>().calls();
 }
 
 void clearExportCalls() {
-    QMutexLocker l(&g_lock);
-    calls().clear();
+    zort::callLog<ExportCall>().clear();
 }
 
 } // namespace WUQ55

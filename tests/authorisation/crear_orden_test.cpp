@@ -61,7 +61,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         log.file().setPath(dir.filePath(Q("RRU.txt")));
         zort1::registerAuthorisationExports();
-        accounting::chequeCalls().clear();
+        accounting::clearChequeCalls();
         GLO::F_D = 0;
         GLO::F_INICIAL = makeDate(2026, 3, 7);
         GLO::N_CBTE = "CB-9";
@@ -542,7 +542,7 @@ TEST_P(OrderGeneration, ChequesAreAskedForPaymentOrdersWhenTheMenuSettingIsZero)
         for (const char* t : {"FCT", "FCTI", "CIG", "CIGD", "CIGH", "VSV"})
             exec(Q("DELETE FROM ") + Q(t));
         exec(Q("UPDATE PRO SET CUENTACXP = ") + Q(c.account ? "'2205'" : "'9999'"));
-        accounting::chequeCalls().clear();
+        accounting::clearChequeCalls();
         user.driver.reset();
         setting("SYS:MENU", c.menu);
         GLO::CLASE_NOM = c.clase;
@@ -552,7 +552,7 @@ TEST_P(OrderGeneration, ChequesAreAskedForPaymentOrdersWhenTheMenuSettingIsZero)
         EXPECT_EQ(generate({marked("F1", 1000)}), c.account ? 0 : 1);
         ASSERT_EQ(accounting::chequeCalls().size(), static_cast<size_t>(c.calls));
         if (c.calls == 0) continue;
-        const accounting::ChequeCall& call = accounting::chequeCalls()[0];
+        const accounting::ChequeCall call = accounting::chequeCalls()[0];
         EXPECT_EQ(call.table, Q("CIG"));
         EXPECT_EQ(call.texts, QStringList(6, QString()));
         EXPECT_EQ(call.key, c.account ? rows(Q("SELECT CNSCIG FROM CIG")) : QString());

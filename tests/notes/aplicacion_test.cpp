@@ -158,7 +158,7 @@ TEST_P(NoteApplication, InstallationTypeTwoGivesTheNoteTheSignedSumsOfItsLines) 
 
 TEST_P(NoteApplication, AReversalClearsTheLinesAndDeletesThePostedNotesVoucher) {
     postedAndReserved("N9");
-    accounting::controlCuentasCalls().clear();
+    accounting::clearControlCuentasCalls();
     ScriptedApplication w;
     int before = -1, after = -1, applying = -1;
     user.driver.opens(kApplicationWindow)
@@ -194,7 +194,7 @@ TEST_P(NoteApplication, AReversalClearsTheLinesAndDeletesThePostedNotesVoucher) 
     EXPECT_EQ(scalar(Q("SELECT DOCUMENTO FROM NDC WHERE NDCCNS = 'N9'")).trimmed(), Q("77"));
     EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM MCH")), Q("0"));
     EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM MCP")), Q("0"));
-    const auto& calls = accounting::controlCuentasCalls();
+    const auto calls = accounting::controlCuentasCalls();
     ASSERT_EQ(calls.size(), 2u);
     for (size_t i = 0; i < calls.size(); ++i) {
         EXPECT_EQ(calls[i].mode, 3);
