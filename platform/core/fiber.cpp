@@ -39,22 +39,24 @@ thread_local detail::OwnValues t_threadOwn;
 thread_local detail::OwnValues* t_fiberOwn = nullptr;
 } // namespace
 
-int detail::newFiberLocal() {
-    const int index = g_locals++;
-    if (index >= MaxFiberLocals) {
-        std::fprintf(stderr, "zort1: more fiber locals than there is room for\n");
+namespace {
+// The next free place of a fixed table; running out is a fault of the program, not of its data.
+int nextPlace(std::atomic<int>& used, int room, const char* what) {
+    const int index = used++;
+    if (index >= room) {
+        std::fprintf(stderr, "zort1: more %s than there is room for\n", what);
         std::abort();
     }
     return index;
 }
+} // namespace
+
+int detail::newFiberLocal() {
+    return nextPlace(g_locals, MaxFiberLocals, "fiber locals");
+}
 
 int detail::newFiberOwn() {
-    const int index = g_owns++;
-    if (index >= MaxFiberOwn) {
-        std::fprintf(stderr, "zort1: more values per fiber than there is room for\n");
-        std::abort();
-    }
-    return index;
+    return nextPlace(g_owns, MaxFiberOwn, "values per fiber");
 }
 
 detail::OwnValues::~OwnValues() {

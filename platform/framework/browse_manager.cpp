@@ -268,21 +268,20 @@ void ListDeclaration::insert() {
 }
 
 void ListDeclaration::change() {
-    if (!changeBound || selected() < 1) return;
-    if (!prepareAction()) {
-        resetFromFile();
-        return;
-    }
-    afterUpdate(window_.Run(procedure_, Request::Change));
+    if (changeBound) runOnSelected(Request::Change);
 }
 
 void ListDeclaration::remove() {
-    if (!deleteBound || selected() < 1) return;
+    if (deleteBound) runOnSelected(Request::Delete);
+}
+
+void ListDeclaration::runOnSelected(int request) {
+    if (selected() < 1) return;
     if (!prepareAction()) {
         resetFromFile();
         return;
     }
-    afterUpdate(window_.Run(procedure_, Request::Delete));
+    afterUpdate(window_.Run(procedure_, request));
 }
 
 bool tellWhenNoneChosen(const ListDeclaration& list, const QString& caption, const QString& verb) {
@@ -1099,10 +1098,7 @@ bool ListDeclaration::exportRows(const QString& path) {
 
 BrowseList& BrowseManager::addList(const QString& listControl, const data::TableDef& table,
                                    const QString& alias) {
-    auto list = std::make_unique<BrowseList>(*this, listControl, table, alias);
-    BrowseList& l = *list;
-    lists_.push_back(std::move(list));
-    return l;
+    return adoptList<BrowseList>(listControl, table, alias);
 }
 
 ListDeclaration* BrowseManager::listOf(const QString& control) {

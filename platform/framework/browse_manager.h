@@ -166,6 +166,8 @@ protected:
     // Before an action on the selected row: the row in place for the update procedure; false
     // when it is gone (the list is then reloaded).
     virtual bool prepareAction() { return true; }
+    // The update procedure run for `request` on the selected row, when there is one.
+    void runOnSelected(int request);
     virtual void primeNew() {}
     virtual void afterInsert() {}
     virtual void afterUpdate(int response);
@@ -453,6 +455,13 @@ protected:
 private:
     friend class BrowseList; // a list declares its own buttons
     ListDeclaration* listOf(const QString& control);
+    // A list made on this window and kept with its others.
+    template <class List, class... Args> List& adoptList(const QString& listControl, Args&... args) {
+        auto list = std::make_unique<List>(*this, listControl, args...);
+        List& l = *list;
+        lists_.push_back(std::move(list));
+        return l;
+    }
     std::vector<std::unique_ptr<ListDeclaration>> lists_;
 };
 

@@ -259,18 +259,12 @@ private:
 
 template <class Row>
 MemoryList<Row>& BrowseManager::addList(const QString& listControl, runtime::Queue<Row>& queue) {
-    auto list = std::make_unique<MemoryList<Row>>(*this, listControl, queue);
-    MemoryList<Row>& l = *list;
-    lists_.push_back(std::move(list));
-    return l;
+    return adoptList<MemoryList<Row>>(listControl, queue);
 }
 
 template <class Row>
 MemoryList<Row>& BrowseManager::addList(const QString& listControl, std::vector<Row>& rows) {
-    auto list = std::make_unique<MemoryList<Row>>(*this, listControl, rows);
-    MemoryList<Row>& l = *list;
-    lists_.push_back(std::move(list));
-    return l;
+    return adoptList<MemoryList<Row>>(listControl, rows);
 }
 
 } // namespace zort::framework

@@ -188,16 +188,18 @@ Control* Window::findFor(const char* call, const QString& name) {
     return c;
 }
 
-bool Window::hide(const QString& name, bool hidden) {
-    Control* c = findFor("hide", name);
-    if (c) c->hidden = hidden;
+bool Window::setSwitch(const char* what, const QString& name, bool Control::*which, bool on) {
+    Control* c = findFor(what, name);
+    if (c) c->*which = on;
     return c != nullptr;
 }
 
+bool Window::hide(const QString& name, bool hidden) {
+    return setSwitch("hide", name, &Control::hidden, hidden);
+}
+
 bool Window::disable(const QString& name, bool disabled) {
-    Control* c = findFor("disable", name);
-    if (c) c->disabled = disabled;
-    return c != nullptr;
+    return setSwitch("disable", name, &Control::disabled, disabled);
 }
 
 void Window::setFocus(const QString& name) {
@@ -211,9 +213,7 @@ bool Window::setPrompt(const QString& name, const QString& prompt) {
 }
 
 bool Window::setRequired(const QString& name, bool required) {
-    Control* c = findFor("setRequired", name);
-    if (c) c->required = required;
-    return c != nullptr;
+    return setSwitch("setRequired", name, &Control::required, required);
 }
 
 const Control* Window::tabOf(const Control& c) const {

@@ -251,6 +251,8 @@ private:
     const Control* tabOf(const Control& c) const;
     // find(), telling the driver when there is no such control.
     Control* findFor(const char* call, const QString& name);
+    // One of a control's switches set by the call `what`; false when there is no such control.
+    bool setSwitch(const char* what, const QString& name, bool Control::*which, bool on);
 
     QString name_;
     QString caption_;

@@ -41,6 +41,12 @@ void startProcedure(std::function<void()> work, bool beside, QWidget* over);
 // runs `work` on a fiber of its own and hands out the events until it ends. What it threw is
 // thrown again here.
 void runToEnd(const std::function<void()>& work);
+// runToEnd() of work that answers: its answer.
+template <class Work> auto answerToEnd(Work&& work) {
+    decltype(work()) answer{};
+    runToEnd([&] { answer = work(); });
+    return answer;
+}
 // The procedure running now; null on the thread's own stack.
 Procedure* procedureNow();
 // The procedure that has `dialog` among its windows; null when none has.

@@ -209,11 +209,7 @@ int waitFor(QDialog& dialog) {
 
 bool QtDriver::preview(const PrintJob& job) {
     if (!canShow()) return false;
-    if (!Fiber::current()) {
-        bool print = false;
-        qt::runToEnd([&] { print = preview(job); });
-        return print;
-    }
+    if (!Fiber::current()) return qt::answerToEnd([&] { return preview(job); });
     qt::Procedure& p = *qt::procedureNow();
     const Place where = placeNow();
     QDialog dialog(where.parent);
@@ -389,11 +385,7 @@ void QtDriver::runFromMenu(std::function<void()> work) {
 
 int QtDriver::popup(const QString& items) {
     if (!canShow()) return Driver::popup(items);
-    if (!Fiber::current()) {
-        int chosen = 0;
-        qt::runToEnd([&] { chosen = popup(items); });
-        return chosen;
-    }
+    if (!Fiber::current()) return qt::answerToEnd([&] { return popup(items); });
     QMenu menu(currentDialog());
     const QStringList texts = items.split(QLatin1Char('|'));
     for (int i = 0; i < texts.size(); ++i) {
@@ -421,11 +413,7 @@ int QtDriver::popup(const QString& items) {
 
 QString QtDriver::chooseFile(const QString& caption, const QString& start) {
     if (!canShow()) return {};
-    if (!Fiber::current()) {
-        QString chosen;
-        qt::runToEnd([&] { chosen = chooseFile(caption, start); });
-        return chosen;
-    }
+    if (!Fiber::current()) return qt::answerToEnd([&] { return chooseFile(caption, start); });
     const Place where = placeNow();
     // Nothing typed yet: the person's own folder, not wherever the program was started.
     QFileDialog ask(where.parent, caption, start.isEmpty() ? QDir::homePath() : start);
@@ -443,11 +431,7 @@ int QtDriver::message(const MessageBox& box) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(head + box.displayText()));
         return box.defaultAnswer();
     }
-    if (!Fiber::current()) {
-        int answer = 0;
-        qt::runToEnd([&] { answer = message(box); });
-        return answer;
-    }
+    if (!Fiber::current()) return qt::answerToEnd([&] { return message(box); });
     const Place where = placeNow();
     QMessageBox q(where.parent);
     q.setWindowModality(where.modality);
@@ -525,11 +509,7 @@ StopChoice QtDriver::stop(const QString& text) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(text));
         return StopChoice::EndProgram;
     }
-    if (!Fiber::current()) {
-        StopChoice choice = StopChoice::GoOn;
-        qt::runToEnd([&] { choice = stop(text); });
-        return choice;
-    }
+    if (!Fiber::current()) return qt::answerToEnd([&] { return stop(text); });
     const Place where = placeNow();
     QMessageBox q(where.parent);
     q.setWindowModality(where.modality);
