@@ -10,6 +10,7 @@
 #include "platform/data/context.h"
 #include "platform/data/file.h"
 #include "platform/data/globals.h"
+#include "platform/framework/in_window.h"
 #include "platform/framework/refusal.h"
 #include "platform/framework/secured_window.h"
 #include "platform/framework/window_conventions.h"
@@ -30,11 +31,7 @@ using namespace zort::tables;
 using zort::accounting::FNSQLFMT;
 using zort::framework::fetchOrStop;
 using zort::framework::Tell;
-using zort::runtime::Control;
-namespace Level = zort::framework::Level;
-namespace Request = zort::framework::Request;
-namespace Response = zort::framework::Response;
-namespace names = zort::framework::names;
+using namespace zort::framework::in_window;
 
 // A literal of the sources, which are UTF-8.
 inline QString S(const char* text) {

@@ -3,6 +3,7 @@
 
 #include "platform/data/context.h"
 #include "platform/data/globals.h"
+#include "platform/framework/window_conventions.h"
 #include "platform/framework/window_manager.h"
 #include "platform/runtime/printers.h"
 
@@ -21,8 +22,6 @@ const QString kWuqLandscape = QStringLiteral("?WUQ:LANDSCAPE");
 const QString kWuqSlcfont = QStringLiteral("?WUQ:SLCFONT");
 const QString kWuqTypeface = QStringLiteral("?WUQ:TYPEFACE");
 const QString kWuqFontsize = QStringLiteral("?WUQ:FONTSIZE");
-const QString kOk = QStringLiteral("?OK");
-const QString kCancel = QStringLiteral("?Cancel");
 } // namespace
 
 namespace {
@@ -64,8 +63,8 @@ public:
                                       QStringLiteral("0")));
         w.add(runtime::Control::entry(kWuqTypeface, QStringLiteral("Fuente :"), QStringLiteral("@s20")));
         w.add(runtime::Control::spin(kWuqFontsize, QStringLiteral("Tamaño :"), QStringLiteral("@n2"), 4, 72));
-        w.add(runtime::Control::button(kOk, QStringLiteral("&Aceptar")));
-        w.add(runtime::Control::button(kCancel, QStringLiteral("&Cancelar")));
+        w.add(runtime::Control::button(framework::names::Ok, QStringLiteral("&Aceptar")));
+        w.add(runtime::Control::button(framework::names::Cancel, QStringLiteral("&Cancelar")));
         bind(kWuqDestino, destino);
         bind(kWuqTmpfile, tmpfile);
         bind(kWuqGenprint, genprint);
@@ -74,8 +73,8 @@ public:
         bind(kWuqSlcfont, slcfont);
         bind(kWuqTypeface, typeface);
         bind(kWuqFontsize, fontsize);
-        setOkControl(kOk);
-        setCancelControl(kCancel);
+        setOkControl(framework::names::Ok);
+        setCancelControl(framework::names::Cancel);
     }
 
     QString destino, tmpfile, genprint, typeface;

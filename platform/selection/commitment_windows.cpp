@@ -6,6 +6,7 @@
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcta.h"
 #include "platform/framework/browse_manager.h"
+#include "platform/framework/in_window.h"
 #include "platform/runtime/file_chooser.h"
 #include "platform/runtime/runtime.h"
 #include "platform/selection/picker.h"
@@ -14,11 +15,10 @@ namespace {
 
 using namespace zort;
 using namespace zort::framework;
+using namespace zort::framework::in_window;
 using namespace zort::tables;
-using runtime::Control;
 
 const QString kList = QStringLiteral("?Browse:1");
-const QString kClose = QStringLiteral("?Close");
 const QString Description = QStringLiteral("?DESCRIPCION");
 const QString Path = QStringLiteral("?ARCHIVO");
 const QString Open = QStringLiteral("?Abrir");
@@ -43,8 +43,8 @@ public:
             .sortOrder(FCTLLAVE1, 2, {}, [this] {
                 return QVariantList{third_, GLO::CIAUSR.clip()};
             });
-        button(kClose, QStringLiteral("&Cerrar"));
-        setCancelControl(kClose);
+        button(names::Close, QStringLiteral("&Cerrar"));
+        setCancelControl(names::Close);
         secureRows();
         window().setStatusText(QStringLiteral("Tercero ") + third_);
     }
@@ -80,13 +80,13 @@ public:
         button(Open, QStringLiteral("&Abrir"));
         button(Add, QStringLiteral("A&gregar"));
         button(Remove, QStringLiteral("&Borrar"));
-        button(kClose, QStringLiteral("&Cerrar"));
-        setCancelControl(kClose);
+        button(names::Close, QStringLiteral("&Cerrar"));
+        setCancelControl(names::Close);
         onAccepted(Open, [this](Control&) { return open(); });
         onAccepted(Add, [this](Control&) { return add(); });
         onAccepted(ChoosePath, [this](Control&) { return choosePath(); });
         onAccepted(Remove, [this](Control&) { return removeSelected(); });
-        secure({Open, Add, ChoosePath, Remove, kClose});
+        secure({Open, Add, ChoosePath, Remove, names::Close});
         // With no file listed there is nothing to open or remove: the buttons say so.
         for (const QString& c : {Open, Remove})
             enableWhen(c, [this] { return list_->rowCount() > 0; });

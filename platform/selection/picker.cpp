@@ -17,19 +17,18 @@
 #include "platform/data/tables/pro.h"
 #include "platform/data/tables/trf.h"
 #include "platform/framework/browse_manager.h"
+#include "platform/framework/in_window.h"
 #include "platform/framework/list_choice.h"
 #include "platform/runtime/runtime.h"
 
 namespace zort::selection {
 
 using namespace zort::framework;
-using runtime::Control;
+using namespace zort::framework::in_window;
 
 namespace {
 
 const QString kList = QStringLiteral("?Browse:1");
-const QString kSelect = QStringLiteral("?Select");
-const QString kClose = QStringLiteral("?Close");
 const QString kLocator = QStringLiteral("?Locator");
 
 class Picker final : public BrowseManager {
@@ -42,13 +41,13 @@ public:
         for (const PickerColumn& c : definition.columns)
             list_->column(QString::fromLatin1(c.field), QString::fromUtf8(c.header),
                           QString::fromLatin1(c.picture));
-        button(kSelect, QStringLiteral("&Seleccionar"));
-        button(kClose, QStringLiteral("&Cerrar"));
-        setCancelControl(kClose);
+        button(names::Select, QStringLiteral("&Seleccionar"));
+        button(names::Close, QStringLiteral("&Cerrar"));
+        setCancelControl(names::Close);
         // Enter chooses the highlighted row, as the button and a double click do.
-        window().setDefaultButton(kSelect);
+        window().setDefaultButton(names::Select);
         list_->sortOrder(definition.key, definition.rangeFields).locator(kLocator);
-        onAccepted(kSelect, [this](Control&) { return choose(); });
+        onAccepted(names::Select, [this](Control&) { return choose(); });
         // The list has the focus, so the arrows move it; a character typed on it adds to the
         // search as if typed into "Buscar".
         onAccepted(kList, [this](Control& list) {
@@ -56,7 +55,7 @@ public:
             search.value = zort::clip(search.value) + list.value;
             return BrowseManager::TakeAccepted(search);
         });
-        secure({kSelect, kClose});
+        secure({names::Select, names::Close});
     }
 
 protected:
@@ -76,7 +75,7 @@ protected:
                 runtime::Message(data::ctx().errorText());
         }
         list_->resetFromBuffer();
-        if (request() != Request::Select) window().hide(kSelect);
+        if (request() != Request::Select) window().hide(names::Select);
         window().alert(runtime::Key::DoubleClick);
         window().setFocus(kList);
         return Level::Benign;
@@ -101,15 +100,6 @@ private:
 };
 
 } // namespace
-
-BufferKeeper::BufferKeeper(const data::TableDef& table) : table_(table), copy_(table.createRecord()) {
-    table_.copyRecord(copy_, data::ctx().buffer(table_));
-}
-
-BufferKeeper::~BufferKeeper() {
-    if (restore_) table_.copyRecord(data::ctx().buffer(table_), copy_);
-    table_.destroyRecord(copy_);
-}
 
 int keepingUnlessChosen(const data::TableDef& table, const std::function<int()>& run) {
     const bool selecting = data::ctx().GlobalRequest == Request::Select;

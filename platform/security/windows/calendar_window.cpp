@@ -2,6 +2,7 @@
 #include "platform/security/windows/calendar_window.h"
 
 #include "platform/core/picture.h"
+#include "platform/framework/in_window.h"
 
 #include <QDate>
 #include <QLocale>
@@ -10,9 +11,7 @@
 
 namespace zort::security {
 
-namespace Level = framework::Level;
-namespace Response = framework::Response;
-using runtime::Control;
+using namespace framework::in_window;
 
 namespace {
 const QString DateControl = QStringLiteral("?Fecha");
@@ -23,8 +22,6 @@ const QString PreviousMonth = QStringLiteral("?MesAnterior");
 const QString NextMonth = QStringLiteral("?MesSiguiente");
 const QString NextYear = QStringLiteral("?AnoSiguiente");
 const QString TodayControl = QStringLiteral("?Hoy");
-const QString OkControl = QStringLiteral("?OK");
-const QString CancelControl = QStringLiteral("?Cancel");
 
 const QLocale& spanish() {
     static const QLocale l(QLocale::Spanish, QLocale::Spain);
@@ -52,10 +49,10 @@ CalendarWindow::CalendarWindow(Date date, const QString& picture)
     window().add(Control::list(DaysControl, {{QStringLiteral("Fecha"), picture_, {}},
                                              {QStringLiteral("Día"), QStringLiteral("@s10"), {}}}));
     window().add(Control::button(TodayControl, QStringLiteral("&Hoy")));
-    window().add(Control::button(OkControl, QStringLiteral("&Aceptar")));
-    window().add(Control::button(CancelControl, QStringLiteral("&Cancelar")));
-    setOkControl(OkControl);
-    setCancelControl(CancelControl);
+    window().add(Control::button(names::Ok, QStringLiteral("&Aceptar")));
+    window().add(Control::button(names::Cancel, QStringLiteral("&Cancelar")));
+    setOkControl(names::Ok);
+    setCancelControl(names::Cancel);
     bind(DateControl, LOC.Fecha);
 
     // Each move shows the month it reaches.

@@ -1,18 +1,17 @@
 // The reference text window of the security library.
 #include "platform/security/windows/reference_window.h"
 
+#include "platform/framework/in_window.h"
 #include "platform/runtime/runtime.h"
 #include "platform/security/reference.h"
 #include "platform/security/windows/data_failure.h"
 
 namespace zort::security {
 
-namespace Level = framework::Level;
-using runtime::Control;
+using namespace framework::in_window;
 
 namespace {
 const QString TextControl = QStringLiteral("?Texto");
-const QString CloseControl = QStringLiteral("?Close");
 const QString Caption = QStringLiteral("Texto de Referencia");
 } // namespace
 
@@ -22,8 +21,8 @@ ReferenceWindow::ReferenceWindow(const QString& procedure, const QString& applic
                     QStringLiteral("%1 - %2 %3").arg(Caption, module.toUpper(), securityName)),
       procedure_(procedure), application_(application), securityName_(securityName) {
     window().add(Control::textArea(TextControl, {}));
-    window().add(Control::button(CloseControl, QStringLiteral("&Cerrar")));
-    setCancelControl(CloseControl);
+    window().add(Control::button(names::Close, QStringLiteral("&Cerrar")));
+    setCancelControl(names::Close);
     // The area is there to be read, scrolled and copied from: what is typed into it does not stay.
     onAccepted(TextControl, [this](Control& area) {
         area.value = text_;
@@ -42,7 +41,7 @@ int ReferenceWindow::Init() {
         return Level::Notify;
     }
     window().control(TextControl).value = text_;
-    window().setFocus(CloseControl);
+    window().setFocus(names::Close);
     return Level::Benign;
 }
 

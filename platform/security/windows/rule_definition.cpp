@@ -4,6 +4,7 @@
 #include "platform/core/text.h"
 #include "platform/data/context.h"
 #include "platform/data/globals.h"
+#include "platform/framework/in_window.h"
 #include "platform/runtime/runtime.h"
 #include "platform/security/security.h"
 #include "platform/security/windows/data_failure.h"
@@ -12,8 +13,7 @@
 
 namespace zort::security {
 
-namespace Level = framework::Level;
-using runtime::Control;
+using namespace framework::in_window;
 
 namespace {
 const QString ProcedureControl = QStringLiteral("?Procedimiento");
@@ -29,7 +29,6 @@ const QString PromptControl = QStringLiteral("?SFCPROMPT");
 const QString SetFieldButton = QStringLiteral("?AsignarCampo");
 const QString ClearFieldButton = QStringLiteral("?QuitarCampo");
 const QString StoreTableButton = QStringLiteral("?GuardarTabla");
-const QString CloseControl = QStringLiteral("?Close");
 const QString Caption = QStringLiteral("Definición de Seguridad");
 const QString On = QStringLiteral("1");
 const QString Off = QStringLiteral("0");
@@ -121,8 +120,8 @@ WUQ045Window::WUQ045Window(const framework::ControlQueue& controls, const framew
         bind(QString::fromLatin1(TableFlags[i]), *tableFlags[i]);
     }
     w.add(Control::button(StoreTableButton, QStringLiteral("&Guardar Tabla")));
-    w.add(Control::button(CloseControl, QStringLiteral("C&errar")));
-    setCancelControl(CloseControl);
+    w.add(Control::button(names::Close, QStringLiteral("C&errar")));
+    setCancelControl(names::Close);
 
     bind(GroupControl, LOC.Grupo);
     bind(ProcedureRulesControl, LOC.SegProc);
