@@ -3,6 +3,7 @@
 
 #include "platform/accounting/sql.h"
 #include "platform/accounting/voucher.h"
+#include "platform/data/buffer_snapshot.h"
 #include "platform/data/context.h"
 #include "platform/data/file.h"
 #include "platform/data/globals.h"
@@ -145,24 +146,13 @@ namespace {
 bool postOnce(DTOGroup& DTO, MCHQueue& QMCH, bool mayRetry) {
     data::Context& c = data::ctx();
     QMCH.clear();
-    DTO.COMPROBANTE = QString();
-    DTO.DOCUMENTO = QString();
-    DTO.ERROR = Posted;
-    const FCTRecord callerFCT = FCT();
-    const MCPRecord callerMCP = MCP();
-    const MCHRecord callerMCH = MCH();
-    const auto restore = [&] {
-        FCT() = callerFCT;
-        MCP() = callerMCP;
-        MCH() = callerMCH;
-    };
+    DTO.answerNothing(Posted);
+    const data::BufferSnapshot caller{&FCT.def(), &MCP.def(), &MCH.def()};
     const auto refuse = [&](PostingError error, const QString& why) {
         if (c.inTransaction()) c.rollback();
-        restore();
+        caller.restore();
         QMCH.clear();
-        DTO.COMPROBANTE = QString();
-        DTO.DOCUMENTO = QString();
-        DTO.ERROR = error;
+        DTO.answerNothing(error);
         logLine(why);
         return true;
     };
@@ -210,7 +200,7 @@ bool postOnce(DTOGroup& DTO, MCHQueue& QMCH, bool mayRetry) {
     if (!writeVoucher(header, lines)) {
         if (mayRetry && c.errorCode() == DuplicateKeyError) {
             c.rollback();
-            restore();
+            caller.restore();
             return false;
         }
         return refuse(WriteFailed, failed + c.status().reason());
@@ -236,8 +226,8 @@ bool postOnce(DTOGroup& DTO, MCHQueue& QMCH, bool mayRetry) {
         return refuse(WriteFailed, failed + c.status().reason());
     }
     // The buffer keeps the posted commitment; the voucher's buffers go back as the caller left them.
-    MCP() = callerMCP;
-    MCH() = callerMCH;
+    caller.restore(MCP.def());
+    caller.restore(MCH.def());
     QMCH = std::move(lines);
     DTO.COMPROBANTE = type;
     DTO.DOCUMENTO = n;

@@ -22,6 +22,13 @@ struct DTOGroup {
         0;                  // posting by accounting policy: no policy is kept, the lines post as they are
     std::uint8_t ERROR = 0; // answer: 0 posted, otherwise one of PostingError
     std::uint8_t IND_GLOBAL = 0;
+
+    // The answer of a posting that has written nothing: no voucher, and `error`.
+    void answerNothing(std::uint8_t error) {
+        COMPROBANTE = QString();
+        DOCUMENTO = QString();
+        ERROR = error;
+    }
 };
 
 enum PostingError : std::uint8_t {

@@ -3,6 +3,7 @@
 
 #include "platform/accounting/sql.h"
 #include "platform/accounting/voucher.h"
+#include "platform/data/buffer_snapshot.h"
 #include "platform/data/context.h"
 #include "platform/data/file.h"
 #include "platform/data/globals.h"
@@ -61,19 +62,11 @@ bool buildLines(MCHQueue& lines) {
 void CONT_NDC(DTOGroup& DTO, MCHQueue& QMCH) {
     data::Context& c = data::ctx();
     QMCH.clear();
-    DTO.COMPROBANTE = QString();
-    DTO.DOCUMENTO = QString();
-    DTO.ERROR = Posted;
-    const NDCRecord callerNDC = NDC();
-    const NDCHRecord callerNDCH = NDCH();
-    const MCPRecord callerMCP = MCP();
-    const MCHRecord callerMCH = MCH();
+    DTO.answerNothing(Posted);
+    const data::BufferSnapshot caller{&NDC.def(), &NDCH.def(), &MCP.def(), &MCH.def()};
     const auto refuse = [&](PostingError error) {
         if (c.inTransaction()) c.rollback();
-        NDC() = callerNDC;
-        NDCH() = callerNDCH;
-        MCP() = callerMCP;
-        MCH() = callerMCH;
+        caller.restore();
         DTO.ERROR = error;
     };
     if (!c.beginTransaction({S("NDC"), S("NDCH"), S("MCP"), S("MCH")}, 1000)) return refuse(TablesBusy);
@@ -118,11 +111,10 @@ void CONT_NDC(DTOGroup& DTO, MCHQueue& QMCH) {
     NDC().COMPROBANTE = voucherType;
     NDC().DOCUMENTO = n;
     if (!NDC.file().tryUpdate() || !c.commit()) return refuse(WriteFailed);
-    const NDCRecord posted = NDC();
-    NDCH() = callerNDCH;
-    MCP() = callerMCP;
-    MCH() = callerMCH;
-    NDC() = posted;
+    // The note keeps what was posted; its lines and the voucher's buffers go back as they were.
+    caller.restore(NDCH.def());
+    caller.restore(MCP.def());
+    caller.restore(MCH.def());
     QMCH = lines;
     DTO.COMPROBANTE = voucherType;
     DTO.DOCUMENTO = n;

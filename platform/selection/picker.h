@@ -8,6 +8,7 @@
 // list can only be looked at.
 #pragma once
 
+#include "platform/data/buffer_snapshot.h"
 #include "platform/data/table.h"
 
 #include <QString>
@@ -39,16 +40,15 @@ int runPicker(const PickerSpec& definition);
 // Keeps a copy of a table's buffer in this thread and puts it back when dropped, unless kept.
 class BufferKeeper {
 public:
-    explicit BufferKeeper(const data::TableDef& table);
-    ~BufferKeeper();
-    BufferKeeper(const BufferKeeper&) = delete;
-    BufferKeeper& operator=(const BufferKeeper&) = delete;
+    explicit BufferKeeper(const data::TableDef& table) : copy_({&table}) {}
+    ~BufferKeeper() {
+        if (restore_) copy_.restore();
+    }
     // The buffer stays as the window left it.
     void keep() { restore_ = false; }
 
 private:
-    const data::TableDef& table_;
-    void* copy_;
+    data::BufferSnapshot copy_;
     bool restore_ = true;
 };
 

@@ -1,6 +1,7 @@
 // Record access, statements and transactions on the real databases.
 #include "fixtures/database_fixture.h"
 
+#include "platform/data/buffer_snapshot.h"
 #include "platform/data/schema.h"
 #include "platform/data/tables/all.h"
 #include "platform/data/tables/epr.h"
@@ -332,6 +333,25 @@ TEST_P(DataLayer, AMissingRowLeavesTheBufferAlone) {
     EXPECT_FALSE(FCT.file().tryFetch(FCTLLAVE0));
     EXPECT_EQ(db().errorCode(), RecordNotFoundError);
     EXPECT_EQ(FCT().N_FACTURA.str(), "typed");
+}
+
+// A routine that gives a caller its buffers back: one of them alone, or all, as they were copied,
+// whatever was read or typed into them since.
+TEST_P(DataLayer, ASnapshotPutsBackTheBuffersItCopied) {
+    FCT().clear();
+    FCT().CNSFCT = "KEEP";
+    FCTI().clear();
+    FCTI().N_CUOTA = 3;
+    const BufferSnapshot caller{&FCT.def(), &FCTI.def()};
+    FCT().CNSFCT = "OTHER";
+    FCTI().N_CUOTA = 9;
+    caller.restore(FCTI.def());
+    EXPECT_EQ(FCT().CNSFCT.str(), "OTHER");
+    EXPECT_EQ(FCTI().N_CUOTA, 3);
+    FCTI().N_CUOTA = 9;
+    caller.restore();
+    EXPECT_EQ(FCT().CNSFCT.str(), "KEEP");
+    EXPECT_EQ(FCTI().N_CUOTA, 3);
 }
 
 TEST_P(DataLayer, ScansFollowTheKeyWithinTheirRangeBothWays) {
