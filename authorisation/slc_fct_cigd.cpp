@@ -37,8 +37,6 @@ public:
         entry(S("?FCT:IDTERCERO"), S("Tercero :"), S("@s20"));
         outsideTabs();
         shows(S("?PRO:RAZONSOCIAL"), S("@s60"));
-        shows(S("?LOC:COB"), S("@s50"));
-        shows(S("?LOC:ASE"), S("@s50"));
         declareStaffNames();
         declareItems(itemColumns());
         shows(S("?IPF:DESCRIPCION"), S("@s60"));

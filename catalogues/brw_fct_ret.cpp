@@ -40,8 +40,6 @@ public:
         items.actionButtons(S("?INSERT"), S("?CHANGE"), S("?DELETE"), 1);
         shows(kString7, {}, STRING7);
         declareSelect(S("?SELECT"), S("&Seleccionar"));
-        shows(S("?LOC:COB"), S("@s50"));
-        shows(S("?LOC:ASE"), S("@s50"));
         declareStaffNames();
         button(kClose, S("Sa&lir"));
         button(S("?HELP"), S("A&yuda"));

@@ -293,8 +293,8 @@ void CommitmentItemsBrowse::declareStaffNames() {
         LOC.ASE = staffName(FCT().VENDEDOR.str());
         LOC.COB = staffName(FCT().COBRADOR.str());
     };
-    bind(S("?LOC:ASE"), LOC.ASE);
-    bind(S("?LOC:COB"), LOC.COB);
+    shows(S("?LOC:COB"), S("@s50"), LOC.COB);
+    shows(S("?LOC:ASE"), S("@s50"), LOC.ASE);
 }
 
 QStringList CommitmentItemsBrowse::commitmentRowReads() {

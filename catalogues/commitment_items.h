@@ -103,7 +103,7 @@ protected:
     zort::framework::BrowseList& declareItems(const std::vector<ItemsColumn>& columns);
 
     // The seller's and the collector's names of each commitment row, into LOC.ASE and LOC.COB,
-    // shown by the texts "?LOC:ASE" and "?LOC:COB" (declared by the window before).
+    // shown by the texts "?LOC:COB" and "?LOC:ASE", declared here in that order.
     void declareStaffNames();
     // What the rows' own code above reads of a commitment beside the list's columns: for a
     // list that reads only those (BrowseList::readsOnly).

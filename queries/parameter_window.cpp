@@ -85,13 +85,17 @@ void ParameterWindow::rangeRows(const QString& kind, const QString& from, const 
 }
 
 bool ParameterWindow::pick(QString& code) {
-    zort::data::Context& c = zort::data::ctx();
+    // The selection opened to select; whether a row was chosen.
+    const auto chosen = [](void (*selection)()) {
+        zort::data::Context& c = zort::data::ctx();
+        c.GlobalRequest = Request::Select;
+        selection();
+        return c.GlobalResponse == Response::Completed;
+    };
     if (isAnyCase(GLO::SELEC.str(), "Tercero")) {
         PRO().clear();
         PRO().IDTERCERO = code;
-        c.GlobalRequest = Request::Select;
-        NUBA1::SLCPRO();
-        if (c.GlobalResponse != Response::Completed) return false;
+        if (!chosen(NUBA1::SLCPRO)) return false;
         code = PRO().IDTERCERO.clip();
         return true;
     }
@@ -100,9 +104,7 @@ bool ParameterWindow::pick(QString& code) {
     GLO::STRING = seller ? "Vendedor" : "Cobrador";
     FUN().clear();
     FUN().FUNCIONARIO = code;
-    c.GlobalRequest = Request::Select;
-    NUBA1::SLCFUNCATG();
-    if (c.GlobalResponse != Response::Completed) return false;
+    if (!chosen(NUBA1::SLCFUNCATG)) return false;
     code = FUN().FUNCIONARIO.clip();
     return true;
 }

@@ -75,13 +75,6 @@ protected:
             Display();
         });
     }
-    void okAndCancel(const char* ok, const char* cancel, const char* help) {
-        button(names::Ok, S(ok));
-        button(names::Cancel, S(cancel));
-        button(names::Help, S(help));
-        setOkControl(names::Ok);
-        setCancelControl(names::Cancel);
-    }
 
     int PrepareRecord() override {
         const int refused = request() == Request::Insert   ? ErrorManager::InsertRefused
@@ -114,15 +107,6 @@ protected:
     }
     // What the form derives before the write.
     virtual void Derive() {}
-
-    // A record read for its name or description, cleared when it is not on file.
-    static void lookUp(const zort::data::TableDef& table, zort::data::KeyRef key,
-                       const std::function<void()>& prime) {
-        void* buffer = zort::data::ctx().buffer(table);
-        table.clearRecord(buffer);
-        prime();
-        if (!zort::data::ctx().file(table).tryFetch(key)) table.clearRecord(buffer);
-    }
 
 private:
     QString dateControl_;
@@ -168,7 +152,7 @@ public:
         prompt(kFctCobradorPrompt, S("Cobrador :"));
         fixed(kCollector, "", "@s12", "Código del Cobrador");
         outsideTabs();
-        okAndCancel("&Aceptar", "&Cancelar", "A&yuda");
+        closingButtons({S("&Aceptar"), S("&Cancelar"), S("A&yuda")});
         setActionTexts(S("Record Will Be Added"), S("Cambia Registro"), S("Record Will Be Deleted"));
         secure({kFctNFactura, kFctFFactura, kSeller, kFctIdtercero, kFctTransaccion, kCollector,
                 kFctVrFactura, kFctMoneda, kFctPlazo, kFctAmortizacion, kDue, kButton10, names::Ok,
@@ -187,11 +171,11 @@ protected:
     int SetUp() override {
         LOC.MENSAGE.clear();
         if (FCT().ACUM_PAG > 0) LOC.MENSAGE = S("Compromiso con Abono - ");
-        lookUp(TRF.def(), TRFLLAVE, [] {
+        fetchOrBlank(TRFLLAVE, [] {
             TRF().COMPANIA = GLO::CIAUSR.str();
             TRF().TRANSACCION = FCT().TRANSACCION.str();
         });
-        lookUp(PRO.def(), PROLLAVE, [] { PRO().IDTERCERO = FCT().IDTERCERO.str(); });
+        fetchOrBlank(PROLLAVE, [] { PRO().IDTERCERO = FCT().IDTERCERO.str(); });
         window().setCaption(receivables() ? S("Revicion de Vencimientos de Cuentas Por Cobrar")
                                           : S("Revicion de Vencimientos de Cuentas Por Pagar"));
         MuestraVendCob();
@@ -242,7 +226,7 @@ public:
         bindTableField(kFctiDbCr, FCTI.def(), FCTI.def().fieldIndex(u"DB_CR"));
         shown(S("?IPF:DESCRIPCION"), "", "@s60");
         outsideTabs();
-        okAndCancel("Aceptar", "Cancelar", "Ayuda");
+        closingButtons({});
         secure({kFctiNCuota, kPaymentDate, kButton5, kFctiVrTotal, kFctiImputacion, names::Ok, names::Cancel,
                 names::Help});
     }
@@ -251,7 +235,7 @@ protected:
     std::vector<const zort::data::TableDef*> usedTables() const override { return {&FCTI.def(), &IPF.def()}; }
 
     int SetUp() override {
-        lookUp(IPF.def(), IPFLLAVE, [] {
+        fetchOrBlank(IPFLLAVE, [] {
             IPF().COMPANIA = GLO::CIAUSR.str();
             IPF().IMPUTACION = FCTI().IMPUTACION.str();
         });

@@ -45,8 +45,6 @@ public:
         shows(S("?IPF:DESCRIPCION"), S("@s60"));
         button(kClear, S("&Refrescar Datos"));
         declareSelect(names::Select, S("&Seleccionar"));
-        shows(S("?LOC:COB"), S("@s50"));
-        shows(S("?LOC:ASE"), S("@s50"));
         declareStaffNames();
         closeAndHelp(S("Sa&lir"), S("A&yuda"));
         bind(kFragment, FACTURA);

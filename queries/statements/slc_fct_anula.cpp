@@ -33,8 +33,6 @@ public:
         declareItems(daysReplacedBy(itemColumns(), {"MCPCNS", "NroContable", "@s40"}));
         shows(S("?IPF:DESCRIPCION"), S("@s60"));
         declareSelect(names::Select, S("&Seleccionar"));
-        shows(S("?LOC:COB"), S("@s50"));
-        shows(S("?LOC:ASE"), S("@s50"));
         declareStaffNames();
         closeAndHelp(S("Sa&lir"), S("A&yuda"));
         secureRows();

@@ -63,8 +63,6 @@ public:
         shows(kDescription, S("@s60"));
         bindText(
             kDescription, [] { return IPF().DESCRIPCION.str(); }, [](const QString&) {});
-        shows(S("?LOC:COB"), S("@s50"));
-        shows(S("?LOC:ASE"), S("@s50"));
         declareStaffNames();
         closeAndHelp(S("Sa&lir"), S("A&yuda"));
         secureRows();
