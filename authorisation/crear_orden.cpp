@@ -67,23 +67,6 @@ bool writeFields(data::FileManager& file, const QString& sets, const QString& wh
 // Marked commitments whose reads are asked for in one statement each.
 constexpr int kReadChunk = 500;
 
-// The rows a statement of `file` reads for the keys, a chunk of keys a statement; `also`, when
-// given, is a condition they meet besides.
-template <class Record>
-bool readByKeys(data::FileManager& file, Record& buffer, const QString& select, const QString& column,
-                const QStringList& keys, std::vector<Record>& into, const QString& also = {}) {
-    const QString where =
-        QStringLiteral(" WHERE ") + (also.isEmpty() ? QString() : also + QStringLiteral(" AND "));
-    for (qsizetype from = 0; from < keys.size(); from += kReadChunk) {
-        const QString statement = select + where + column + QStringLiteral(" IN (") +
-                                  keys.mid(from, kReadChunk).join(QLatin1Char(',')) + QLatin1Char(')');
-        if (!file.trySql(statement)) return false;
-        for (Record& r : data::rowsOf(file, buffer))
-            into.push_back(std::move(r));
-    }
-    return true;
-}
-
 // The items of a statement already sent on FCTI, in item order whatever the database returns:
 // what an item is paid depends on the items before it.
 std::vector<FCTIRecord> itemsInOrder() {
@@ -193,13 +176,17 @@ QString GeneradorOrden::itemsStatement(const QString& key) {
     return S("SELECT * FROM FCTI WHERE FCTI.CNSFCT = ") + key;
 }
 
+// The note's conditions as a correlated EXISTS, so that the commitments' keys drive the read
+// (NDCHLLAVE2) and each line found probes its note; a list of the party's notes would be probed
+// once a commitment instead. The lines of a commitment come in the order of their notes, which
+// numbers the details they give.
 QString GeneradorOrden::reservedNotesStatement(const QString& commitments) const {
     return S("SELECT * FROM NDCH WHERE NDCH.ESTADO = ") + literal(S("1")) + S(" AND ") + S("NDCH.CNSCIG = ") +
            literal(S("XXX")) + S(" AND ") + commitments + S(" AND ") +
-           S("NDCH.NDCCNS IN(SELECT NDC.NDCCNS FROM NDC,PRO WHERE ") +
+           S("EXISTS(SELECT 1 FROM NDC,PRO WHERE NDC.NDCCNS = NDCH.NDCCNS AND ") +
            S("NDC.IDTERCERO = PRO.IDTERCERO AND ") + S("PRO.NIT = ") + literal(LOC.Nit) + S(" AND ") +
            S("NDC.COMPANIA = ") + literal(GLO::CIAUSR) + S(" AND ") + S("NDC.ESTADO <> ") + literal(S("A")) +
-           S(" AND ") + S("NDC.CLASE = ") + literal(LOC.Clase) + S(" ) ");
+           S(" AND ") + S("NDC.CLASE = ") + literal(LOC.Clase) + S(" ) ORDER BY NDCH.NDCCNS, NDCH.N_CUOTA");
 }
 
 void GeneradorOrden::keepReads(size_t from) {

@@ -3,6 +3,7 @@
 #include "authorisation/generador_tp2.h"
 
 #include "authorisation/crear_orden.h"
+#include "authorisation/keyed_writes.h"
 #include "frame/exports.h"
 #include "frame/globals.h"
 #include "frame/process_log.h"
@@ -29,6 +30,8 @@
 #include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <tuple>
 
 namespace zort1::authorisation {
 
@@ -359,10 +362,12 @@ QString GeneradorOrdenTP2::itemsStatement(const QString& commitments) {
     return S("SELECT * FROM FCTI WHERE ") + commitments;
 }
 
+// The note's conditions as a correlated EXISTS, so that the commitments' keys drive the read
+// (NDCHLLAVE2) rather than the party's notes, probed once a commitment.
 QString GeneradorOrdenTP2::appliedStatement(const QString& commitments) const {
     QString statement = S("SELECT * FROM NDCH WHERE NDCH.ESTADO = ") + literal(S("1")) + S(" AND ") +
                         S("NDCH.CNSCIG = ") + literal(S("XXX")) + S(" AND ") + commitments + S(" AND ") +
-                        S("NDCH.NDCCNS IN(SELECT NDC.NDCCNS FROM NDC,PRO WHERE ") +
+                        S("EXISTS(SELECT 1 FROM NDC,PRO WHERE NDC.NDCCNS = NDCH.NDCCNS AND ") +
                         S("NDC.IDTERCERO = PRO.IDTERCERO AND ") + S("PRO.NIT = ") + literal(Nit) +
                         S(" AND ") + S("NDC.COMPANIA = ") + literal(GLO::CIAUSR.str()) + S(" AND ");
     if (opt_.onlyActiveNotes) statement += S("NDC.ESTADO <> ") + literal(S("A")) + S(" AND ");
@@ -555,9 +560,83 @@ void GeneradorOrdenTP2::AcumulaCIG() {
     GLO::STRING = Llave;
 }
 
-void GeneradorOrdenTP2::GrabaOrdenesTP2() {
-    if (QLCIGH.empty() || QLCIGD.empty() || QLCIG.empty()) return;
-    std::vector<const void*> records;
+bool GeneradorOrdenTP2::PagadosEnLote() {
+    using ItemKey = std::pair<QString, std::int16_t>;
+    QStringList commitmentKeys;
+    {
+        std::set<QString> seen;
+        for (const CIGHRecord& d : QLCIGH)
+            if (d.NDCCNS.isBlank() && seen.insert(d.CNSFCT.clip()).second)
+                commitmentKeys << literal(d.CNSFCT.str());
+    }
+    // The commitments and their items as they stand now, a few hundred commitments a statement.
+    std::vector<FCTIRecord> itemRows;
+    std::vector<FCTRecord> headRows;
+    if (!readByKeys(FCTI.file(), FCTI(), S("SELECT * FROM FCTI"), S("FCTI.CNSFCT"), commitmentKeys,
+                    itemRows) ||
+        !readByKeys(FCT.file(), FCT(), S("SELECT * FROM FCT"), S("FCT.CNSFCT"), commitmentKeys, headRows))
+        return false;
+    std::map<ItemKey, FCTIRecord> items;
+    for (FCTIRecord& i : itemRows)
+        items.emplace(ItemKey{i.CNSFCT.clip(), i.N_CUOTA}, std::move(i));
+    std::map<QString, FCTRecord> heads;
+    for (FCTRecord& h : headRows)
+        heads.emplace(h.CNSFCT.clip(), std::move(h));
+
+    // The same reckoning as commitment by commitment, in the details' order, on copies.
+    std::vector<KeyedRow> lines;
+    std::set<std::tuple<QString, QString, std::int16_t>> linesSeen;
+    std::vector<ItemKey> itemOrder;
+    std::set<ItemKey> itemsSeen;
+    std::vector<QString> headOrder;
+    std::set<QString> headsSeen;
+    for (const CIGHRecord& d : QLCIGH) {
+        if (!d.NDCCNS.isBlank()) {
+            if (linesSeen.emplace(d.NDCCNS.clip(), d.CNSFCT.clip(), d.N_NDCH).second)
+                lines.push_back(
+                    {{literal(d.NDCCNS.str()), literal(d.CNSFCT.str()), accounting::FNSQLFMT(d.N_NDCH)},
+                     {literal(Llave), literal(S("1"))}});
+            continue;
+        }
+        const ItemKey key{d.CNSFCT.clip(), d.N_CUOTA};
+        const auto item = items.find(key);
+        const auto head = heads.find(key.first);
+        if (item == items.end() || head == heads.end()) return false;
+        FCTIRecord& i = item->second;
+        i.ACUM_PAG = redondea(i.ACUM_PAG + d.VALOR);
+        // Blank is "in no order": such an item stays out of any.
+        if (opt_.retagItems && !i.CNSCIG.isBlank()) i.CNSCIG = Llave;
+        if (itemsSeen.insert(key).second) itemOrder.push_back(key);
+        FCTRecord& h = head->second;
+        h.ACUM_PAG = redondea(h.ACUM_PAG + (isDB(i.DB_CR.str()) ? d.VALOR : -d.VALOR));
+        if (headsSeen.insert(key.first).second) headOrder.push_back(key.first);
+    }
+    std::vector<KeyedRow> itemWrites, headWrites;
+    for (const ItemKey& k : itemOrder) {
+        const FCTIRecord& i = items.at(k);
+        itemWrites.push_back({{literal(k.first), accounting::FNSQLFMT(k.second)},
+                              {accounting::FNSQLFMT(i.ACUM_PAG), literal(i.CNSCIG.str())}});
+    }
+    for (const QString& k : headOrder)
+        headWrites.push_back({{literal(k)}, {accounting::FNSQLFMT(heads.at(k).ACUM_PAG)}});
+    // Every row written was found, or the row-by-row way is to say which was not.
+    const auto write = [](data::FileManager& file, const QStringList& keyColumns, const QStringList& columns,
+                          const std::vector<KeyedRow>& rows, const char* table) {
+        if (rows.empty()) return true;
+        long long changed = 0;
+        if (!updateByKey(file, keyColumns, columns, rows, {}, &changed) || changed != qint64(rows.size()))
+            return false;
+        reached(table);
+        return true;
+    };
+    return write(NDCH.file(), {S("NDCCNS"), S("CNSFCT"), S("N_CUOTA")}, {S("CNSCIG"), S("IND_FCT")}, lines,
+                 "NDCH") &&
+           write(FCTI.file(), {S("CNSFCT"), S("N_CUOTA")}, {S("ACUM_PAG"), S("CNSCIG")}, itemWrites,
+                 "FCTI") &&
+           write(FCT.file(), {S("CNSFCT")}, {S("ACUM_PAG")}, headWrites, "FCT");
+}
+
+void GeneradorOrdenTP2::PagadosPorFactura() {
     // The commitment whose paid amount the items are raising, written once its items are done.
     QString paying;
     std::map<std::int16_t, FCTIRecord> items;
@@ -587,7 +666,7 @@ void GeneradorOrdenTP2::GrabaOrdenesTP2() {
         paying.clear();
         return true;
     };
-    for (CIGHRecord& d : QLCIGH) {
+    for (const CIGHRecord& d : QLCIGH) {
         if (!d.NDCCNS.isBlank()) {
             NDCH().clear();
             NDCH().NDCCNS = d.NDCCNS.str();
@@ -635,10 +714,28 @@ void GeneradorOrdenTP2::GrabaOrdenesTP2() {
             numbers += (numbers.isEmpty() ? QString() : S(",")) + number;
             FCT().ACUM_PAG = redondea(FCT().ACUM_PAG + (isDB(side) ? d.VALOR : -d.VALOR));
         }
+    }
+    payCommitment();
+}
+
+void GeneradorOrdenTP2::GrabaOrdenesTP2() {
+    if (QLCIGH.empty() || QLCIGD.empty() || QLCIG.empty()) return;
+    // The paid amounts in a few statements a table; what that way cannot settle (a refusal, a row
+    // gone) is undone and done again commitment by commitment, which tells it in its own words.
+    if (!data::batchedOrRowByRow(
+            data::ctx(), S("pagos_tp2"), [this] { return PagadosEnLote(); },
+            [this] {
+                PagadosPorFactura();
+                return !failed();
+            })) {
+        if (!failed()) falla(QString());
+        return;
+    }
+    std::vector<const void*> records;
+    for (CIGHRecord& d : QLCIGH) {
         d.VALOR = redondea(d.VALOR);
         records.push_back(&d);
     }
-    if (!payCommitment()) return;
     if (!CIGH.file().insertMany(records)) return falla(S("CIGH "));
     reached("CIGH");
     records.clear();

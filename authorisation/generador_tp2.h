@@ -95,6 +95,11 @@ public:
     void AcumulaCIGD();
     void AcumulaCIG();
     void GrabaOrdenesTP2();
+    // The paid amounts of the items, commitments and note lines the details pay: a few statements
+    // a table, false (nothing told) when any is refused or a row is gone; or commitment by
+    // commitment, a failure told.
+    bool PagadosEnLote();
+    void PagadosPorFactura();
     void DistribuyeNotasOrden(const NoteList& notes);
     void AjustaLineasOrden();
     void AjustaDetallesLinea(const zort::tables::CIGDRecord& line);

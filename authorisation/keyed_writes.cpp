@@ -35,7 +35,9 @@ QString sqlType(const zort::data::TableDef& table, const QString& column) {
 // keys and new values as a table of values joined to the table by the key, which both databases
 // take alike.
 bool updateByKey(zort::data::FileManager& file, const QStringList& keyColumns, const QStringList& columns,
-                 const std::vector<KeyedRow>& rows, const std::function<void(const QString&)>& sending) {
+                 const std::vector<KeyedRow>& rows, const std::function<void(const QString&)>& sending,
+                 long long* changed) {
+    if (changed) *changed = 0;
     const zort::data::TableDef& t = file.table();
     QStringList types;
     for (const QString& c : keyColumns + columns)
@@ -63,6 +65,7 @@ bool updateByKey(zort::data::FileManager& file, const QStringList& keyColumns, c
         const QString statement = head + values + tail;
         if (sending) sending(statement);
         if (!file.trySql(statement)) return false;
+        if (changed) *changed += file.rowsChanged();
     }
     return true;
 }

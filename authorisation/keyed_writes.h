@@ -24,8 +24,30 @@ struct KeyedRow {
 // Writes `columns` of the rows found by `keyColumns`, one statement a chunk of rows; the keys are
 // distinct, the columns texts, numbers or whole numbers (anything else throws). False (the status
 // saying why) at the first statement refused.
-// `sending`, when given, sees each statement before it is sent (a process log).
+// `sending`, when given, sees each statement before it is sent (a process log). `changed`, when
+// given, is the number of rows the statements found.
 bool updateByKey(zort::data::FileManager& file, const QStringList& keyColumns, const QStringList& columns,
-                 const std::vector<KeyedRow>& rows, const std::function<void(const QString&)>& sending = {});
+                 const std::vector<KeyedRow>& rows, const std::function<void(const QString&)>& sending = {},
+                 long long* changed = nullptr);
+
+// The rows `select` (a statement on `file` without its WHERE) reads for the keys' literals of
+// `column`, a chunk of keys a statement, appended to `into` in the order the database gives;
+// `also`, when given, is a condition they meet besides. False (the status saying why, nobody
+// told) at the first statement refused.
+template <class Record>
+bool readByKeys(zort::data::FileManager& file, Record& buffer, const QString& select, const QString& column,
+                const QStringList& keys, std::vector<Record>& into, const QString& also = {}) {
+    const QString where =
+        QStringLiteral(" WHERE ") + (also.isEmpty() ? QString() : also + QStringLiteral(" AND "));
+    for (qsizetype from = 0; from < keys.size(); from += qsizetype(kRowsAStatement)) {
+        const QString statement = select + where + column + QStringLiteral(" IN (") +
+                                  keys.mid(from, qsizetype(kRowsAStatement)).join(QLatin1Char(',')) +
+                                  QLatin1Char(')');
+        if (!file.trySql(statement)) return false;
+        for (Record& r : zort::data::rowsOf(file, buffer))
+            into.push_back(std::move(r));
+    }
+    return true;
+}
 
 } // namespace zort1::authorisation

@@ -1,4 +1,4 @@
-// The modification of a payment order of 200 lines of 20 items each (4,000 details), every line
+// The modification of a payment order of `lines` lines (20, 200, 1,000) of 20 items each, every line
 // kept, on the embedded database and (when ZORT_TEST_PG names a server) on PostgreSQL: the checks,
 // the reversal and the regeneration in one transaction, the order written back as it was.
 //
@@ -44,7 +44,6 @@ using namespace zort1::authorisation;
 
 namespace {
 
-constexpr int kLines = 200;
 constexpr int kItems = 20;
 
 QString key(int n) {
@@ -52,7 +51,7 @@ QString key(int n) {
 }
 
 struct Db : zort::bench::BenchDatabase {
-    explicit Db(bool postgres) : BenchDatabase(postgres, "bench_modify_") {
+    Db(bool postgres, int lineCount) : BenchDatabase(postgres, "bench_modify_") {
         zort::bench::signIn("2");
         PRO().clear();
         PRO().IDTERCERO = "T1";
@@ -61,10 +60,10 @@ struct Db : zort::bench::BenchDatabase {
         GCSP().clear();
         GCSP().PREFIJO = "PNCIG";
         GCSP.file().insert();
-        std::vector<FCTRecord> heads(kLines);
-        std::vector<FCTIRecord> items(size_t(kLines) * kItems);
+        std::vector<FCTRecord> heads(lineCount);
+        std::vector<FCTIRecord> items(size_t(lineCount) * kItems);
         std::vector<const void*> headRows, itemRows;
-        for (int n = 0; n < kLines; ++n) {
+        for (int n = 0; n < lineCount; ++n) {
             FCTRecord& f = heads[size_t(n)];
             f.clear();
             f.CNSFCT = key(n);
@@ -89,7 +88,7 @@ struct Db : zort::bench::BenchDatabase {
             qFatal("%s", qPrintable(context->errorText()));
         // The order the in-window generator writes, its lines then waiting to be modified.
         GLO::F_INICIAL = makeDate(2026, 3, 7);
-        for (int n = 0; n < kLines; ++n) {
+        for (int n = 0; n < lineCount; ++n) {
             invoices().CNSFCT = key(n);
             invoices().MARCA = 1;
             invoices().VALOR = 1000.0 * kItems;
@@ -132,7 +131,7 @@ void inserts(std::vector<QByteArray>& into, const data::TableDef& table, const z
 }
 
 // The same work's statements: the reversal as logged, then the regeneration's.
-std::vector<QByteArray> directWork(const QString& logFile, const QString& order) {
+std::vector<QByteArray> directWork(const QString& logFile, const QString& order, int lineCount) {
     std::vector<QByteArray> sql;
     QFile f(logFile);
     if (!f.open(QIODevice::ReadOnly)) qFatal("no log");
@@ -143,13 +142,13 @@ std::vector<QByteArray> directWork(const QString& logFile, const QString& order)
     const zort::bench::TextRows details = zort::bench::textRows(CIGH.def(), ofOrder);
     const zort::bench::TextRows lines = zort::bench::textRows(CIGD.def(), ofOrder);
     const zort::bench::TextRows header = zort::bench::textRows(CIG.def(), ofOrder);
-    if (details.rows.size() != size_t(kLines) * kItems) qFatal("details lost: %zu", details.rows.size());
+    if (details.rows.size() != size_t(lineCount) * kItems) qFatal("details lost: %zu", details.rows.size());
     sql.push_back(
         "SELECT * FROM NDC,PRO WHERE NDC.IDTERCERO = PRO.IDTERCERO AND PRO.NIT = 'T1' AND "
         "NDC.COMPANIA = '01' AND NDC.CLASE = 'P' AND NDC.NDCCNS IN(SELECT NDCH.NDCCNS FROM NDCH WHERE "
         "NDCH.ESTADO = '1' AND NDCH.CNSCIG = 'XXX')");
     QByteArray keys;
-    for (int n = 0; n < kLines; ++n)
+    for (int n = 0; n < lineCount; ++n)
         keys += (n ? "," : "") + quoted(key(n).toUtf8());
     sql.push_back("SELECT * FROM FCT WHERE FCT.CNSFCT IN (" + keys +
                   ") AND FCT.CLASE = 'P' AND FCT.ESTADO = ''");
@@ -160,21 +159,35 @@ std::vector<QByteArray> directWork(const QString& logFile, const QString& order)
         "PRO.NIT = 'T1' AND NDC.COMPANIA = '01' AND NDC.CLASE = 'P' ) ");
     sql.push_back("SELECT * FROM CIG WHERE CNSCIG = " + o);
     sql.push_back("DELETE FROM CIG WHERE CNSCIG = " + o);
-    for (int n = 0; n < kLines; ++n) {
-        const QByteArray k = quoted(key(n).toUtf8());
-        sql.push_back("SELECT * FROM FCTI WHERE FCTI.CNSFCT = " + k);
-        QByteArray paid = "UPDATE FCTI SET ACUM_PAG = CASE N_CUOTA", tag = " END, CNSCIG = CASE N_CUOTA",
-                   numbers;
-        for (int i = 1; i <= kItems; ++i) {
-            const QByteArray item = QByteArray::number(i);
-            paid += " WHEN " + item + " THEN CAST('1000' AS DOUBLE PRECISION)";
-            tag += " WHEN " + item + " THEN ''";
-            numbers += (i > 1 ? "," : "") + item;
-        }
-        sql.push_back(paid + tag + " END WHERE CNSFCT = " + k + " AND N_CUOTA IN (" + numbers + ")");
-        sql.push_back("SELECT * FROM FCT WHERE CNSFCT = " + k);
-        sql.push_back("UPDATE FCT SET ACUM_PAG = '20000' WHERE CNSFCT = " + k);
+    // The paid amounts as the generator writes them: reads and writes of 500 rows a statement.
+    for (int from = 0; from < lineCount; from += 500) {
+        QByteArray in;
+        for (int n = from; n < std::min(lineCount, from + 500); ++n)
+            in += (n > from ? "," : "") + quoted(key(n).toUtf8());
+        sql.push_back("SELECT * FROM FCTI WHERE FCTI.CNSFCT IN (" + in + ")");
+        sql.push_back("SELECT * FROM FCT WHERE FCT.CNSFCT IN (" + in + ")");
     }
+    std::vector<QByteArray> items, heads;
+    for (int n = 0; n < lineCount; ++n) {
+        const QByteArray k = quoted(key(n).toUtf8());
+        for (int i = 1; i <= kItems; ++i)
+            items.push_back("(CAST(" + k + " AS BPCHAR),CAST('" + QByteArray::number(i) +
+                            "' AS INTEGER),CAST('1000' AS DOUBLE PRECISION),CAST('' AS BPCHAR))");
+        heads.push_back("(CAST(" + k + " AS BPCHAR),CAST('20000' AS DOUBLE PRECISION))");
+    }
+    const auto updates = [&](const std::vector<QByteArray>& rows, const QByteArray& head,
+                             const QByteArray& tail) {
+        for (size_t from = 0; from < rows.size(); from += 500) {
+            QByteArray s = head;
+            for (size_t r = from; r < std::min(rows.size(), from + 500); ++r)
+                s += (r > from ? "," : "") + rows[r];
+            sql.push_back(s + tail);
+        }
+    };
+    updates(items, "UPDATE FCTI SET ACUM_PAG = v.column3, CNSCIG = v.column4 FROM (VALUES ",
+            ") AS v WHERE FCTI.CNSFCT = v.column1 AND FCTI.N_CUOTA = v.column2");
+    updates(heads, "UPDATE FCT SET ACUM_PAG = v.column2 FROM (VALUES ",
+            ") AS v WHERE FCT.CNSFCT = v.column1");
     inserts(sql, CIGH.def(), details);
     inserts(sql, CIGD.def(), lines);
     inserts(sql, CIG.def(), header);
@@ -244,7 +257,8 @@ double floorRun(zort::bench::PreparedStatements& d, const QString& order) {
 
 void modifyOrder(benchmark::State& state, bool postgres) {
     if (zort::bench::skipWithoutServer(state, postgres)) return;
-    Db db(postgres);
+    const int lineCount = static_cast<int>(state.range(0));
+    Db db(postgres, lineCount);
     QTemporaryDir logDir;
     zort1::ProcessLog log;
     log.file().setPath(logDir.filePath(QStringLiteral("RRU.txt")));
@@ -254,7 +268,7 @@ void modifyOrder(benchmark::State& state, bool postgres) {
     DTOGroup dto;
     dto.CNSCIG = db.order;
     OrderInvoiceList rows;
-    for (int n = 0; n < kLines; ++n) {
+    for (int n = 0; n < lineCount; ++n) {
         rows().CNSFCT = key(n);
         rows().MARCA = 1;
         rows().N_FACTURA = QStringLiteral("F%1").arg(n);
@@ -273,11 +287,12 @@ void modifyOrder(benchmark::State& state, bool postgres) {
         state.PauseTiming();
         const QString expected = sums();
         std::vector<QByteArray> sql{postgres ? "BEGIN" : "BEGIN IMMEDIATE"};
-        for (QByteArray& s : directWork(log.file().path(), db.order))
+        for (QByteArray& s : directWork(log.file().path(), db.order, lineCount))
             sql.push_back(std::move(s));
         sql.push_back("COMMIT");
         replay.ms.push_back(zort::bench::directMs(sql));
-        if (zort::bench::textRows(CIGH.def(), QStringLiteral("1 = 1")).rows.size() != size_t(kLines) * kItems)
+        if (zort::bench::textRows(CIGH.def(), QStringLiteral("1 = 1")).rows.size() !=
+            size_t(lineCount) * kItems)
             qFatal("the direct run lost details");
         straight.ms.push_back(floorRun(*direct, db.order));
         if (sums() != expected)
@@ -286,18 +301,30 @@ void modifyOrder(benchmark::State& state, bool postgres) {
     }
     zort::bench::reportMedians(state, ours, straight);
     zort::bench::reportReplay(state, ours, replay);
-    state.counters["us/item"] = 1000 * ours.percentile(0.5) / (kLines * kItems);
+    state.counters["us/item"] = 1000 * ours.percentile(0.5) / (lineCount * kItems);
 }
 
-void BM_ModifyAnOrderOf200Lines_SQLite(benchmark::State& s) {
+void BM_ModifyAnOrder_SQLite(benchmark::State& s) {
     modifyOrder(s, false);
 }
 
-void BM_ModifyAnOrderOf200Lines_PostgreSQL(benchmark::State& s) {
+void BM_ModifyAnOrder_PostgreSQL(benchmark::State& s) {
     modifyOrder(s, true);
 }
 
-BENCHMARK(BM_ModifyAnOrderOf200Lines_SQLite)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ModifyAnOrderOf200Lines_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ModifyAnOrder_SQLite)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->ArgName("lines")
+    ->Arg(20)
+    ->Arg(200)
+    ->Arg(1000);
+BENCHMARK(BM_ModifyAnOrder_PostgreSQL)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->ArgName("lines")
+    ->Arg(20)
+    ->Arg(200)
+    ->Arg(1000);
 
 } // namespace

@@ -1091,6 +1091,7 @@ bool isSelect(const QString& statement) {
 } // namespace
 
 bool FileManager::sqlImpl(const QString& statement, bool report) {
+    rowsChanged_ = 0;
     const bool keeps = ctx_.keepsReads(table_);
     if (!keeps || !isSelect(statement)) {
         forgetKeptReads(); // the statement may change what was kept
@@ -1223,6 +1224,7 @@ bool FileManager::sendToDatabase(const QString& statement, bool report) {
     q->setForwardOnly(true);
     // Valid UTF-16 only reaches the driver (SQLite would join a lone surrogate with what follows).
     if (!q->exec(mendText(statement))) return failFromQuery(*q, statement, report);
+    if (!q->isSelect()) rowsChanged_ = std::max(q->numRowsAffected(), 0);
     if (q->isSelect()) {
         const QSqlRecord rec = q->record();
         sqlMap_.assign(rec.count(), -1);
@@ -1264,6 +1266,7 @@ bool FileManager::nativeSql(Native& n, const QString& statement, bool report) {
     const int rc = sqlite3_step(q->stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) return failFromSqlite(statement, report);
     const int columns = sqlite3_column_count(q->stmt);
+    if (columns == 0) rowsChanged_ = sqlite3_changes64(n.db);
     if (columns > 0) {
         if (shape && shape->mapped && shape->map.size() == size_t(columns)) {
             sqlMap_ = shape->map;

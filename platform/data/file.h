@@ -77,6 +77,9 @@ public:
     bool sql(const QString& statement) { return sqlImpl(statement, true); }
     // The same without a word to the error sink, for the statement and for the reads of its rows.
     bool trySql(const QString& statement) { return sqlImpl(statement, false); }
+    // The rows the last statement sent by sql()/trySql() inserted, changed or deleted (0 after a
+    // query or a refusal): a write of many rows by their keys learns so that some were not found.
+    long long rowsChanged() const { return rowsChanged_; }
 
     void setErrors(zort::ErrorSink* sink) { errors_ = sink; }
     zort::ErrorSink* errors() const { return errors_; }
@@ -189,6 +192,7 @@ private:
     std::map<QString, std::shared_ptr<const Kept>> kept_; // by key values or statement text
     std::shared_ptr<const Kept> keptRead_;                // the kept statement being read
     size_t keptAt_ = 0;
+    long long rowsChanged_ = 0;
 };
 
 // The rows of the statement just sent on `file`, read to the end into copies of its buffer, so

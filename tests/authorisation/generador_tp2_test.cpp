@@ -606,10 +606,18 @@ TEST_P(InWindowGenerator, AnyFailureLeavesEveryTableAsItWas) {
     const Case cases[] = {
         {"a refused detail insert", [] { refuse("INSERT", "CIGH", "fila protegida"); }, "CIGH ",
          "fila protegida"},
+        // Each paid amount refused for the second commitment alone: the first is written before it.
+        {"a refused item write", [] { refuse("UPDATE", "FCTI", "fila protegida", "NEW.CNSFCT = 'F2'"); },
+         "FCTI ", "fila protegida"},
+        {"a refused commitment write", [] { refuse("UPDATE", "FCT", "fila protegida", "NEW.CNSFCT = 'F2'"); },
+         "FCT ", "fila protegida"},
+        {"a refused note line write", [] { refuse("UPDATE", "NDCH", "fila protegida"); }, "NDCH ",
+         "fila protegida"},
+        // Deleted once the note lines are written, the first write of the paid amounts.
         {"an item gone before it is written",
          [] {
              orderWriteHook = [](const char* at) {
-                 if (QLatin1String(at) == QLatin1String("FCTI"))
+                 if (QLatin1String(at) == QLatin1String("NDCH"))
                      data::ctx().exec(Q("DELETE FROM FCTI WHERE CNSFCT = 'F2'"));
              };
          },
@@ -640,8 +648,11 @@ TEST_P(InWindowGenerator, AnyFailureLeavesEveryTableAsItWas) {
             user.driver.goOn();
         EXPECT_EQ(generate({marked("F1", 1000), marked("F2", 300)}, {markedNote("N2", "C", 100)}), 1);
         orderWriteHook = nullptr;
-        exec(isPostgres() ? Q("DROP TRIGGER IF EXISTS refuse_insert_cigh ON CIGH")
-                          : Q("DROP TRIGGER IF EXISTS refuse_insert_cigh"));
+        for (const char* t : {"insert_cigh", "update_fcti", "update_fct", "update_ndch"}) {
+            const QString trigger = Q("refuse_") + Q(t);
+            exec(Q("DROP TRIGGER IF EXISTS ") + trigger +
+                 (isPostgres() ? Q(" ON ") + Q(t).section(QLatin1Char('_'), 1).toUpper() : QString()));
+        }
         if (*c.message) {
             ASSERT_EQ(user.driver.messages().size(), 1u);
             EXPECT_TRUE(user.driver.messages()[0].box.text.startsWith(Q(c.message)))

@@ -37,7 +37,11 @@ namespace zort::tables {
     ZORT_AGREEMENT_FIELDS(F, R) \
     F(R, CNSEMPZ, LONG, 0)
 
-#define ZORT_NDCH_KEYS(K, R) K(R, NDCHLLAVE, UNIQUE, "NDCCNS,CNSFCT,N_CUOTA")
+// NDCHLLAVE2: the note lines against given commitments, as an order run reads them a few hundred
+// commitments at a time; without it every line of the party's notes is probed once a commitment.
+#define ZORT_NDCH_KEYS(K, R) \
+    K(R, NDCHLLAVE, UNIQUE, "NDCCNS,CNSFCT,N_CUOTA") \
+    K(R, NDCHLLAVE2, DUP, "CNSFCT")
 
 ZORT_TABLE(NDCH)
 
