@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct pg_conn;
@@ -189,7 +190,8 @@ private:
     std::vector<int> sqlMap_;
     bool sqlReport_ = true; // whether the statement being read reports its failures
     std::vector<std::pair<QString, std::unique_ptr<QSqlQuery>>> statements_;
-    std::map<QString, std::shared_ptr<const Kept>> kept_; // by key values or statement text
+    // By key values or statement text; hashed, as a run keeps thousands of long statement texts.
+    std::unordered_map<QString, std::shared_ptr<const Kept>> kept_;
     std::shared_ptr<const Kept> keptRead_;                // the kept statement being read
     size_t keptAt_ = 0;
     long long rowsChanged_ = 0;
