@@ -101,6 +101,8 @@ void GeneradorOrdenTP2::vacia() {
     QLCIGH.clear();
     lineas_.clear();
     detalles_.clear();
+    facturasLeidas_.clear();
+    cuotasLeidas_.clear();
 }
 
 QString GeneradorOrdenTP2::nit(const QString& thirdParty) const {
@@ -329,7 +331,9 @@ void GeneradorOrdenTP2::AgregaCuotas() {
     // Item order on both databases: the note lines take the numbers after the last item.
     std::stable_sort(items.begin(), items.end(),
                      [](const FCTIRecord& a, const FCTIRecord& b) { return a.N_CUOTA < b.N_CUOTA; });
+    facturasLeidas_.insert_or_assign(Fct.CNSFCT.clip(), Fct);
     for (const FCTIRecord& item : items) {
+        cuotasLeidas_.insert_or_assign({item.CNSFCT.clip(), item.N_CUOTA}, item);
         MaxItem = std::max<std::int32_t>(MaxItem, item.N_CUOTA);
         double value = item.VR_TOTAL - item.ACUM_PAG;
         if (GLO::PAGPARCIAL == 1) {
@@ -562,26 +566,8 @@ void GeneradorOrdenTP2::AcumulaCIG() {
 
 bool GeneradorOrdenTP2::PagadosEnLote() {
     using ItemKey = std::pair<QString, std::int16_t>;
-    QStringList commitmentKeys;
-    {
-        std::set<QString> seen;
-        for (const CIGHRecord& d : QLCIGH)
-            if (d.NDCCNS.isBlank() && seen.insert(d.CNSFCT.clip()).second)
-                commitmentKeys << literal(d.CNSFCT.str());
-    }
-    // The commitments and their items as they stand now, a few hundred commitments a statement.
-    std::vector<FCTIRecord> itemRows;
-    std::vector<FCTRecord> headRows;
-    if (!readByKeys(FCTI.file(), FCTI(), S("SELECT * FROM FCTI"), S("FCTI.CNSFCT"), commitmentKeys,
-                    itemRows) ||
-        !readByKeys(FCT.file(), FCT(), S("SELECT * FROM FCT"), S("FCT.CNSFCT"), commitmentKeys, headRows))
-        return false;
-    std::map<ItemKey, FCTIRecord> items;
-    for (FCTIRecord& i : itemRows)
-        items.emplace(ItemKey{i.CNSFCT.clip(), i.N_CUOTA}, std::move(i));
-    std::map<QString, FCTRecord> heads;
-    for (FCTRecord& h : headRows)
-        heads.emplace(h.CNSFCT.clip(), std::move(h));
+    std::map<ItemKey, FCTIRecord> items = std::move(cuotasLeidas_);
+    std::map<QString, FCTRecord> heads = std::move(facturasLeidas_);
 
     // The same reckoning as commitment by commitment, in the details' order, on copies.
     std::vector<KeyedRow> lines;

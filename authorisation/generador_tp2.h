@@ -95,9 +95,9 @@ public:
     void AcumulaCIGD();
     void AcumulaCIG();
     void GrabaOrdenesTP2();
-    // The paid amounts of the items, commitments and note lines the details pay: a few statements
-    // a table, false (nothing told) when any is refused or a row is gone; or commitment by
-    // commitment, a failure told.
+    // The paid amounts of the items, commitments and note lines the details pay: from the rows the
+    // order was built from, a few statements a table, false (nothing told) when any is refused or
+    // a row is gone; or commitment by commitment, each read again, a failure told.
     bool PagadosEnLote();
     void PagadosPorFactura();
     void DistribuyeNotasOrden(const NoteList& notes);
@@ -183,6 +183,10 @@ private:
     std::map<QString, double> parciales_;     // the partial value of each commitment, by key
     std::map<QString, size_t> lineas_;
     std::map<std::pair<QString, std::int32_t>, size_t> detalles_;
+    // The commitments and items the order was built from, as read inside the run's transaction:
+    // what their paid amounts are raised from (nothing writes them in between).
+    std::map<QString, zort::tables::FCTRecord> facturasLeidas_;
+    std::map<std::pair<QString, std::int16_t>, zort::tables::FCTIRecord> cuotasLeidas_;
 };
 
 } // namespace zort1::authorisation

@@ -1221,7 +1221,9 @@ bool FileManager::sendToDatabase(const QString& statement, bool report) {
     if (!ensureOpen(report)) return false;
     if (Native* n = native()) return nativeSql(*n, statement, report);
     auto q = std::make_unique<QSqlQuery>(ctx_.db());
-    q->setForwardOnly(true);
+    // Row by row, PostgreSQL's driver makes a result of each row (its columns' descriptions copied
+    // every time); a read whose rows are all kept anyway comes whole, in one result.
+    q->setForwardOnly(!(ctx_.keepsReads(table_) && ctx_.config().kind == DatabaseConfig::Kind::PostgreSQL));
     // Valid UTF-16 only reaches the driver (SQLite would join a lone surrogate with what follows).
     if (!q->exec(mendText(statement))) return failFromQuery(*q, statement, report);
     if (!q->isSelect()) rowsChanged_ = std::max(q->numRowsAffected(), 0);
