@@ -192,7 +192,7 @@ private:
     std::vector<std::pair<QString, std::unique_ptr<QSqlQuery>>> statements_;
     // By key values or statement text; hashed, as a run keeps thousands of long statement texts.
     std::unordered_map<QString, std::shared_ptr<const Kept>> kept_;
-    std::shared_ptr<const Kept> keptRead_;                // the kept statement being read
+    std::shared_ptr<const Kept> keptRead_; // the kept statement being read
     size_t keptAt_ = 0;
     long long rowsChanged_ = 0;
 };
