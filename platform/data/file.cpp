@@ -160,14 +160,23 @@ struct FileManager::Kept {
 };
 
 namespace {
+bool isAscii(const char* p, int n) {
+    for (int i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
+    return true;
+}
+
+// Whether an ASCII value is the text the field already holds: rows read one after another then
+// share their repeated values (a key of several lines, a code, a flag) instead of a copy each.
+bool holdsAscii(const TextBase& field, const char* p, int n) {
+    return field.str().size() == n && field.str() == QLatin1StringView(p, n);
+}
+
 // A text column as UTF-16; ASCII needs no decoding.
 QString sqliteText(sqlite3_stmt* st, int c) {
-    const unsigned char* p = sqlite3_column_text(st, c);
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
     const int n = sqlite3_column_bytes(st, c);
-    bool ascii = true;
-    for (int i = 0; i < n && ascii; ++i)
-        ascii = p[i] < 0x80;
-    if (ascii) return QString::fromLatin1(reinterpret_cast<const char*>(p), n);
+    if (isAscii(p, n)) return QString::fromLatin1(p, n);
     // SQLite's own UTF-16 keeps a leading U+FEFF, as Qt's driver reads it.
     const void* w = sqlite3_column_text16(st, c);
     return QString(static_cast<const QChar*>(w), sqlite3_column_bytes16(st, c) / 2);
@@ -200,7 +209,11 @@ void fillFromSqlite(const TableDef& t, sqlite3_stmt* st, const std::vector<int>&
         const int type = sqlite3_column_type(st, c);
         void* p = fd.locate(r);
         if (fd.isText() && type == SQLITE_TEXT) {
-            static_cast<TextBase*>(p)->assignCut(sqliteText(st, c), fd.maxChars());
+            auto* field = static_cast<TextBase*>(p);
+            const auto* raw = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            const int n = sqlite3_column_bytes(st, c);
+            if (isAscii(raw, n) && holdsAscii(*field, raw, n)) continue;
+            field->assignCut(sqliteText(st, c), fd.maxChars());
             continue;
         }
         if (type == SQLITE_INTEGER || type == SQLITE_NULL) {
@@ -566,13 +579,13 @@ bool pgCell(const FieldDef& fd, void* p, const PGresult* res, int row, int c) {
     case FieldType::CString:
     case FieldType::String: {
         if (type != Text && type != Bpchar && type != Varchar) return false;
-        bool ascii = true;
-        for (int i = 0; i < n && ascii; ++i)
-            ascii = static_cast<unsigned char>(raw[i]) < 0x80;
+        auto* field = static_cast<TextBase*>(p);
+        const bool ascii = isAscii(raw, n);
+        if (ascii && holdsAscii(*field, raw, n)) return true;
         // Not fromUtf8 for the others: a leading U+FEFF must stay.
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-        static_cast<TextBase*>(p)->assignCut(
-            ascii ? QString::fromLatin1(raw, n) : QString(utf8(QByteArrayView(raw, n))), fd.maxChars());
+        field->assignCut(ascii ? QString::fromLatin1(raw, n) : QString(utf8(QByteArrayView(raw, n))),
+                         fd.maxChars());
         return true;
     }
     case FieldType::Byte:
@@ -1090,6 +1103,13 @@ bool isSelect(const QString& statement) {
 }
 } // namespace
 
+bool FileManager::trySqlAtOnce(const QString& statement) {
+    atOnce_ = true;
+    const bool sent = sqlImpl(statement, false);
+    atOnce_ = false;
+    return sent;
+}
+
 bool FileManager::sqlImpl(const QString& statement, bool report) {
     rowsChanged_ = 0;
     const bool keeps = ctx_.keepsReads(table_);
@@ -1222,8 +1242,10 @@ bool FileManager::sendToDatabase(const QString& statement, bool report) {
     if (Native* n = native()) return nativeSql(*n, statement, report);
     auto q = std::make_unique<QSqlQuery>(ctx_.db());
     // Row by row, PostgreSQL's driver makes a result of each row (its columns' descriptions copied
-    // every time); a read whose rows are all kept anyway comes whole, in one result.
-    q->setForwardOnly(!(ctx_.keepsReads(table_) && ctx_.config().kind == DatabaseConfig::Kind::PostgreSQL));
+    // every time); a read whose rows are all kept anyway, or read to its end (trySqlAtOnce), comes
+    // whole, in one result.
+    q->setForwardOnly(
+        !(atOnce_ || (ctx_.keepsReads(table_) && ctx_.config().kind == DatabaseConfig::Kind::PostgreSQL)));
     // Valid UTF-16 only reaches the driver (SQLite would join a lone surrogate with what follows).
     if (!q->exec(mendText(statement))) return failFromQuery(*q, statement, report);
     if (!q->isSelect()) rowsChanged_ = std::max(q->numRowsAffected(), 0);

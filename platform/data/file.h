@@ -81,6 +81,9 @@ public:
     // The rows the last statement sent by sql()/trySql() inserted, changed or deleted (0 after a
     // query or a refusal): a write of many rows by their keys learns so that some were not found.
     long long rowsChanged() const { return rowsChanged_; }
+    // trySql for a list read to its end whose rows all fit in memory: PostgreSQL sends the whole
+    // result at once instead of a row a round trip (SQLite reads as trySql does).
+    bool trySqlAtOnce(const QString& statement);
 
     void setErrors(zort::ErrorSink* sink) { errors_ = sink; }
     zort::ErrorSink* errors() const { return errors_; }
@@ -188,6 +191,7 @@ private:
     // reads row after row by the same key.
     std::vector<std::pair<std::uint64_t, QString>> fetchTexts_;
     std::vector<int> sqlMap_;
+    bool atOnce_ = false;   // the statement being sent is read whole (trySqlAtOnce)
     bool sqlReport_ = true; // whether the statement being read reports its failures
     std::vector<std::pair<QString, std::unique_ptr<QSqlQuery>>> statements_;
     // By key values or statement text; hashed, as a run keeps thousands of long statement texts.

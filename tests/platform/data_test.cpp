@@ -562,6 +562,41 @@ TEST_P(DataLayer, StatementRowsFillTheFieldsTheyName) {
     EXPECT_EQ(FCTI().DETALLE.str(), "");
 }
 
+// Rows read one after another, whether a row at a time or the whole result at once, each hold
+// their own texts: a text equal to the row before's, one that differs in a letter, in its length,
+// beyond ASCII, blank; the copies taken of earlier rows stay as they were read.
+TEST_P(DataLayer, RowsReadOneAfterAnotherEachHoldTheirOwnTexts) {
+    const QStringList details{"AB", "AB", "AC", "A", "AB", "", "Ñu", "Ñu", "Ña", "AB"};
+    for (int n = 0; n < details.size(); ++n) {
+        FCTI().clear();
+        FCTI().CNSFCT = "T";
+        FCTI().N_CUOTA = static_cast<std::int16_t>(n + 1);
+        FCTI().DETALLE = details[n];
+        FCTI().DB_CR = n % 3 == 0 ? "DB" : "CR";
+        ASSERT_TRUE(FCTI.file().insert()) << db().errorText().toStdString();
+    }
+    const QString statement = "SELECT FCTI.N_CUOTA, FCTI.DETALLE, FCTI.DB_CR FROM FCTI WHERE FCTI.CNSFCT = "
+                              "'T' ORDER BY FCTI.N_CUOTA";
+    for (const bool atOnce : {false, true}) {
+        SCOPED_TRACE(atOnce ? "at once" : "a row at a time");
+        FCTI().clear();
+        ASSERT_TRUE(atOnce ? FCTI.file().trySqlAtOnce(statement) : FCTI.file().trySql(statement));
+        std::vector<FCTIRecord> read;
+        while (FCTI.file().next())
+            read.push_back(FCTI());
+        ASSERT_EQ(read.size(), size_t(details.size()));
+        for (int n = 0; n < details.size(); ++n) {
+            EXPECT_EQ(read[size_t(n)].N_CUOTA, n + 1);
+            EXPECT_EQ(read[size_t(n)].DETALLE.str(), details[n]) << n;
+            EXPECT_EQ(read[size_t(n)].DB_CR.str(), n % 3 == 0 ? "DB" : "CR") << n;
+        }
+    }
+    // Refused, the whole-result form fails as the other does, quietly, with the database's message.
+    EXPECT_FALSE(FCTI.file().trySqlAtOnce("SELECT NOSUCHCOLUMN FROM FCTI"));
+    EXPECT_EQ(db().errorCode(), DriverError);
+    EXPECT_FALSE(db().status().reason().isEmpty());
+}
+
 // A statement over two tables names the fields they share twice: the statement's own table keeps
 // its values, whether the rows come through the first read or a statement of the same shape again.
 TEST_P(DataLayer, AJoinedTableNeverOverwritesTheStatementsOwnFields) {
