@@ -115,20 +115,19 @@ template <class Row> void toggle(Row& row) {
     row.MARCA = row.MARCA > 0 ? 0 : 1;
     row.MARCA_ICON = row.MARCA == 1 ? BoxOn : BoxOff;
 }
-// Every row unmarked.
+// Every row unmarked; the last row is the queue's current one.
 template <class Row> void clearMarks(zort::runtime::Queue<Row>& list) {
-    for (int i = 1; list.get(i); ++i) {
-        list().MARCA = 0;
-        list().MARCA_ICON = BoxOff;
-        list.put();
+    for (Row& r : list.rows()) {
+        r.MARCA = 0;
+        r.MARCA_ICON = BoxOff;
     }
+    list.get(list.count());
 }
-// Every row toggled.
+// Every row toggled; the last row is the queue's current one.
 template <class Row> void invertMarks(zort::runtime::Queue<Row>& list) {
-    for (int i = 1; list.get(i); ++i) {
-        toggle(list());
-        list.put();
-    }
+    for (Row& r : list.rows())
+        toggle(r);
+    list.get(list.count());
 }
 template <class Row> int countMarks(const zort::runtime::Queue<Row>& list) {
     int n = 0;

@@ -30,6 +30,7 @@
 #include <QSet>
 #include <cmath>
 #include <set>
+#include <utility>
 
 namespace zort1::authorisation {
 
@@ -154,7 +155,7 @@ zort::framework::MemoryList<QUFCT1Row>& WinTagFCT2::commitmentList(const QString
         .column(&QUFCT1Row::F_FACTURA, S("Emitida"), kDate, fechas)
         .column(&QUFCT1Row::F_VENCE, S("Vence"), kDate, fechas);
     if (detail)
-        l.column([this](const QUFCT1Row& r) { return QVariant(Detalle[r.CNSFCT.str()]); }, S("Detalle"),
+        l.column([this](const QUFCT1Row& r) { return QVariant(Detalle.value(r.CNSFCT.str())); }, S("Detalle"),
                  S("@s20"));
     l.hiddenColumn(&QUFCT1Row::CNSFCT, S("Llave"))
         .hiddenColumn(&QUFCT1Row::VALOR_ANT, S("Valor Ant"))
@@ -228,19 +229,26 @@ void WinTagFCT2::Carga() {
     // The third party's name beside the entry, and its NIT for the statements.
     zort1::readThirdParty(LOC.TERCEROFCT.str());
     read_ = 0;
-    if (GLO::TP_APLICACION.clip() == S("1")) {
+    if (GLO::TP_APLICACION.clip() == S("1"))
         CargaDetallada();
-        Recalcula();
-    } else {
+    else
         CargaBasica();
-    }
     LOC.MSG.clear();
     clearMarks(QUFCT1);
     clearMarks(QUNDC);
     runtime::SetMousePointer(runtime::MousePointer::Normal);
+    // Recomputed once, before the rows are shown; the totals follow the lists as they are shown.
+    recomputeAll(QUFCT1, QPNDC, Indice);
     resetLists();
-    Recalcula();
+    Totales();
     Display();
+    recomputed_ = true;
+}
+
+int WinTagFCT2::TakeEvent() {
+    // Only a loading within this event spares the pass after it its recomputation.
+    recomputed_ = false;
+    return OrderRowsWindow::TakeEvent();
 }
 
 bool WinTagFCT2::CargaFacturas(const QString& extra) {
@@ -253,25 +261,33 @@ bool WinTagFCT2::CargaFacturas(const QString& extra) {
 bool WinTagFCT2::LeeFacturas(InvoiceList& list, const QString& clase, const QString& extra) {
     list.free();
     const QString a = S(" AND ");
-    // The commitments' own columns: the third party's would be dropped (a field is taken from its
-    // first column), after crossing the wire for every row.
+    // The commitments' columns a row is made of (and the detail): the others would cross the wire
+    // for every row to be dropped.
     const QString statement =
-        S("SELECT FCT.* FROM FCT,PRO WHERE FCT.IDTERCERO = PRO.IDTERCERO AND PRO.NIT = ") + FNSQLFMT(nit()) +
-        a + S("FCT.COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.clip()) + a + S("FCT.CLASE = ") + FNSQLFMT(clase) +
-        a + S("FCT.ESTADO = ") + FNSQLFMT(S(" ")) + a + S("FCT.ACUM_PAG < VR_TOTAL ") + extra +
+        S("SELECT FCT.CNSFCT,FCT.N_FACTURA,FCT.F_FACTURA,FCT.F_VENCE,FCT.VR_TOTAL,FCT.ACUM_PAG") +
+        (switches_.invoiceTotals ? S(",FCT.IDAFILIADO") : QString()) +
+        S(" FROM FCT,PRO WHERE FCT.IDTERCERO = PRO.IDTERCERO AND PRO.NIT = ") + FNSQLFMT(nit()) + a +
+        S("FCT.COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.clip()) + a + S("FCT.CLASE = ") + FNSQLFMT(clase) + a +
+        S("FCT.ESTADO = ") + FNSQLFMT(S(" ")) + a + S("FCT.ACUM_PAG < VR_TOTAL ") + extra +
         S("ORDER BY FCT.N_FACTURA,FCT.CNSFCT");
-    if (!FCT.file().trySql(statement)) {
+    // The fields the statement does not read are blank, not another record's.
+    FCT().clear();
+    if (!FCT.file().trySqlAtOnce(statement)) {
         framework::tell(framework::Tell::Stop);
         return false;
     }
+    std::vector<QUFCT1Row>& rows = list.rows();
     while (FCT.file().next()) {
         cuenta();
-        if (GLO::F_D != 0 && FCT().F_VENCE > GLO::F_D) continue;
-        if (!(FCT().VR_TOTAL > FCT().ACUM_PAG)) continue;
-        list() = loadCommitment(FCT());
-        list.add();
-        if (switches_.invoiceTotals) Detalle[FCT().CNSFCT.str()] = FCT().IDAFILIADO.str().left(20);
+        const auto& fct = FCT();
+        if (GLO::F_D != 0 && fct.F_VENCE > GLO::F_D) continue;
+        if (!(fct.VR_TOTAL > fct.ACUM_PAG)) continue;
+        rows.push_back(loadCommitment(fct));
+        if (switches_.invoiceTotals && !fct.IDAFILIADO.str().isEmpty())
+            Detalle.insert(fct.CNSFCT.str(), fct.IDAFILIADO.str().left(20));
     }
+    // The last row added is the list's current one, as adding leaves it.
+    if (!rows.empty()) list.get(list.count());
     return true;
 }
 
@@ -290,7 +306,7 @@ void WinTagFCT2::CargaNotas(const QString& extra) {
         FNSQLFMT(GLO::CLASE_NOM.clip()) + a + S("NDC.ESTADO <> ") + FNSQLFMT(S("A")) + a +
         S("NDC.ACUMPAG <> NDC.VALORT ") + a + S("NDC.NDCCNS IN(SELECT NDCH.NDCCNS FROM NDCH WHERE ") + extra +
         S("NDCH.ESTADO <> ") + FNSQLFMT(S("1")) + S(")") + S(" ORDER BY NDC.N_NOTA,NDC.NDCCNS");
-    if (!NDC.file().trySql(statement)) {
+    if (!NDC.file().trySqlAtOnce(statement)) {
         framework::tell(framework::Tell::Message);
         return;
     }
@@ -308,7 +324,8 @@ void WinTagFCT2::CargaBasica() {
 }
 
 void WinTagFCT2::CargaDetallada() {
-    QRET.free();
+    // The lines' memory is kept for the lines read again (the window closed gives it back).
+    QRET.rows().clear();
     QPNDC.free();
     CargaFacturas(CuotasPendientes());
     CargaAplicadasDetallada();
@@ -367,7 +384,7 @@ void WinTagFCT2::CargaAplicadas() {
         appliedStatement(nit(), S("NDC.ESTADO <> ") + FNSQLFMT(S("A")) + a + S("NDCH.ESTADO = ") +
                                     FNSQLFMT(S("1")) + a + S("NDCH.CNSCIG = ") + FNSQLFMT(S("XXX")));
     WDUM().clear();
-    if (!WDUM.file().trySql(statement)) {
+    if (!WDUM.file().trySqlAtOnce(statement)) {
         framework::tell(framework::Tell::Message);
         return;
     }
@@ -394,7 +411,7 @@ void WinTagFCT2::CargaAplicadasDetallada() {
         appliedStatement(nit(), S("NDCH.MCPCNS <> ") + FNSQLFMT(S(" ")) + a + S("NDC.ESTADO <> ") +
                                     FNSQLFMT(S("A")) + a + S("NDCH.ESTADO = ") + FNSQLFMT(S("1")));
     WDUM().clear();
-    if (!WDUM.file().trySql(statement)) {
+    if (!WDUM.file().trySqlAtOnce(statement)) {
         framework::tell(framework::Tell::Message);
         return;
     }
@@ -418,19 +435,36 @@ void WinTagFCT2::CargaAplicadasDetallada() {
     }
 }
 
+namespace {
+// The fields the recomputation and the withholdings window read of a withholding line.
+#define ZORT_WITHHOLDING_FIELDS(F) \
+    F(CNSFCT) \
+    F(N_CUOTA) F(N_NOTA) F(IMPUTACION) F(VR_TOTAL) F(ACUM_PAG) F(DB_CR) F(BASE) F(TASA) F(CPTORETEN) F(NTZ)
+struct WithholdingLine {
+#define ZORT_MEMBER(f) decltype(tables::FCTIRecord::f) f{};
+    ZORT_WITHHOLDING_FIELDS(ZORT_MEMBER)
+#undef ZORT_MEMBER
+};
+QString withholdingColumns() {
+    QStringList columns;
+#define ZORT_COLUMN(f) columns << S("FCTI." #f);
+    ZORT_WITHHOLDING_FIELDS(ZORT_COLUMN)
+#undef ZORT_COLUMN
+    return columns.join(QLatin1Char(','));
+}
+} // namespace
+
 void WinTagFCT2::CargaRetenciones() {
     const QString a = S(" AND ");
-    // The fields the recomputation and the withholdings window read of a withholding line.
     const QString statement =
-        S("SELECT "
-          "FCTI.CNSFCT,FCTI.N_CUOTA,FCTI.N_NOTA,FCTI.IMPUTACION,FCTI.VR_TOTAL,FCTI.ACUM_PAG,FCTI.DB_CR,"
-          "FCTI.BASE,FCTI.TASA,FCTI.CPTORETEN,FCTI.NTZ FROM FCTI WHERE FCTI.CNSFCT IN(SELECT FCT.CNSFCT FROM "
-          "FCT,PRO WHERE FCT.IDTERCERO = PRO.IDTERCERO AND PRO.NIT = ") +
+        S("SELECT ") + withholdingColumns() +
+        S(" FROM FCTI WHERE FCTI.CNSFCT IN(SELECT FCT.CNSFCT FROM FCT,PRO WHERE FCT.IDTERCERO = "
+          "PRO.IDTERCERO AND PRO.NIT = ") +
         FNSQLFMT(nit()) + a + S("FCT.COMPANIA = ") + FNSQLFMT(GLO::CIAUSR.clip()) + a + S("FCT.CLASE = ") +
         FNSQLFMT(GLO::CLASE_NOM.clip()) + a + S("FCT.ESTADO = ") + FNSQLFMT(S(" ")) + a +
         S("FCT.ACUM_PAG < VR_TOTAL) ") + a + S("FCTI.N_NOTA = ") + FNSQLFMT(S("R")) +
         S(" ORDER BY FCTI.CNSFCT,FCTI.N_CUOTA");
-    if (!FCTI.file().trySql(statement)) {
+    if (!FCTI.file().trySqlAtOnce(statement)) {
         framework::tell(framework::Tell::Stop);
         return;
     }
@@ -440,24 +474,26 @@ void WinTagFCT2::CargaRetenciones() {
     std::set<std::pair<QString, std::int16_t>> kept;
     for (const QRETRow& r : rows)
         kept.insert({r.CNSFCT.clip(), r.N_CUOTA});
-    rows.reserve(rows.size() + size_t(QUFCT1.count()));
+    // The queue's rows are large: they are made once, as many as were read, not moved as the
+    // queue grows.
+    std::vector<WithholdingLine> read;
     while (FCTI.file().next()) {
         cuenta();
         const auto& line = FCTI();
         if (listed && !kept.insert({line.CNSFCT.clip(), line.N_CUOTA}).second) continue;
-        QRETRow& r = rows.emplace_back();
-        r.CNSFCT = line.CNSFCT;
-        r.N_CUOTA = line.N_CUOTA;
-        r.N_NOTA = line.N_NOTA;
-        r.IMPUTACION = line.IMPUTACION;
-        r.VR_TOTAL = line.VR_TOTAL;
-        r.ACUM_PAG = line.ACUM_PAG;
-        r.DB_CR = line.DB_CR;
-        r.BASE = line.BASE;
-        r.TASA = line.TASA;
-        r.CPTORETEN = line.CPTORETEN;
-        r.NTZ = line.NTZ;
+        WithholdingLine& w = read.emplace_back();
+#define ZORT_TAKE(f) w.f = line.f;
+        ZORT_WITHHOLDING_FIELDS(ZORT_TAKE)
+#undef ZORT_TAKE
     }
+    rows.reserve(rows.size() + read.size());
+    for (WithholdingLine& w : read) {
+        QRETRow& r = rows.emplace_back();
+#define ZORT_MOVE(f) r.f = std::move(w.f);
+        ZORT_WITHHOLDING_FIELDS(ZORT_MOVE)
+#undef ZORT_MOVE
+    }
+#undef ZORT_WITHHOLDING_FIELDS
     // The last line added is the queue's current one, as adding leaves it.
     if (!rows.empty()) QRET.get(QRET.count());
 }
@@ -515,6 +551,8 @@ bool WinTagFCT2::soloMarcas() {
 }
 
 void WinTagFCT2::Refresca() {
+    // The event loaded the lists: their rows and totals are as the loading recomputed them.
+    if (std::exchange(recomputed_, false)) return;
     // What is kept fits the rows only when their number has not changed since.
     if (Marcados.fits(QUFCT1, QUNDC) && soloMarcas()) {
         MuestraTotales(Marcados.sum());

@@ -16,6 +16,7 @@
 #include "platform/core/text.h"
 #include "platform/framework/memory_list.h"
 
+#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <map>
@@ -67,9 +68,9 @@ public:
     NoteList QUNDC;
     AppliedNoteList QPNDC;
     zort::runtime::Queue<QNDCHRow> QNDCH;
-    std::map<QString, QString> Detalle; // by CNSFCT: the first twenty characters of IDAFILIADO
-    RecomputeIndex Indice;              // where each row's withholdings and notes are
-    KeptTotals Marcados;                // what the marked rows sum, between recomputations
+    QHash<QString, QString> Detalle; // by CNSFCT: the first twenty characters of IDAFILIADO, when any
+    RecomputeIndex Indice;           // where each row's withholdings and notes are
+    KeptTotals Marcados;             // what the marked rows sum, between recomputations
 
     // The lists loaded again for the entry's third party (nothing while it is blank).
     virtual void Carga();
@@ -88,6 +89,7 @@ public:
 
 protected:
     int SetUp() override;
+    int TakeEvent() override;
     void BeforeAsk() override;
     int Kill() override;
     std::vector<const zort::data::TableDef*> usedTables() const override;
@@ -136,7 +138,8 @@ private:
     QString tercero_;
     std::unique_ptr<GeneradorOrdenTP2> generador_;
     int read_ = 0;
-    int marcadas_ = 0; // commitments marked, as the last totals counted them
+    int marcadas_ = 0;        // commitments marked, as the last totals counted them
+    bool recomputed_ = false; // the lists loaded and recomputed within the current event
     zort::framework::MemoryList<QUFCT1Row>* invoices_ = nullptr;
 };
 

@@ -25,8 +25,10 @@
 
 #include <QElapsedTimer>
 #include <QSqlDriver>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <libpq-fe.h>
 #include <map>
@@ -113,89 +115,164 @@ struct Db : zort::bench::BenchDatabase {
     }
 };
 
-// The floor of the detailed loading: the open commitments with a pending posted item, the applied
-// note lines, the withholdings and the open notes, each list one statement reading the columns the
-// window keeps.
-const char* const kFloor[] = {
-    "SELECT FCT.CNSFCT, FCT.N_FACTURA, FCT.F_FACTURA, FCT.F_VENCE, FCT.VR_TOTAL, FCT.ACUM_PAG FROM FCT "
-    "JOIN PRO ON PRO.IDTERCERO = FCT.IDTERCERO WHERE PRO.NIT = 'N1' AND FCT.COMPANIA = '01' AND FCT.CLASE = "
-    "'P' AND FCT.ESTADO = ' ' AND FCT.ACUM_PAG < FCT.VR_TOTAL AND EXISTS (SELECT 1 FROM FCTI WHERE "
-    "FCTI.CNSFCT = FCT.CNSFCT AND FCTI.CNSCIG = ' ' AND FCTI.ACUM_PAG < FCTI.VR_TOTAL AND FCTI.MCPCNS <> ' "
-    "') "
-    "ORDER BY FCT.N_FACTURA, FCT.CNSFCT",
-    "SELECT NDC.NDCCNS,NDC.N_NOTA,NDC.VALORT,NDC.ACUMPAG,NDC.FECHA,NDC.CLASENOTA,NDCH.CNSFCT,NDCH.N_FACTURA "
-    "FROM NDC,PRO,NDCH WHERE NDCH.NDCCNS = NDC.NDCCNS AND NDC.IDTERCERO = PRO.IDTERCERO AND PRO.NIT = 'N1' "
-    "AND NDC.COMPANIA = '01' AND NDC.CLASE = 'P' AND NDCH.MCPCNS <> ' ' AND NDC.ESTADO <> 'A' AND "
-    "NDCH.ESTADO = "
-    "'1' ORDER BY NDC.N_NOTA,NDC.NDCCNS,NDCH.N_FACTURA,NDCH.CNSFCT,NDCH.N_CUOTA",
-    "SELECT "
-    "FCTI.CNSFCT,FCTI.N_CUOTA,FCTI.N_NOTA,FCTI.IMPUTACION,FCTI.VR_TOTAL,FCTI.ACUM_PAG,FCTI.DB_CR,FCTI.BASE,"
-    "FCTI.TASA,FCTI.CPTORETEN,FCTI.NTZ FROM FCTI JOIN FCT ON FCT.CNSFCT = FCTI.CNSFCT JOIN "
-    "PRO ON PRO.IDTERCERO = FCT.IDTERCERO "
-    "WHERE PRO.NIT = 'N1' AND FCT.COMPANIA = '01' AND FCT.CLASE = 'P' AND FCT.ESTADO = ' ' AND FCT.ACUM_PAG "
-    "< "
-    "FCT.VR_TOTAL AND FCTI.N_NOTA = 'R' ORDER BY FCTI.CNSFCT, FCTI.N_CUOTA",
-    "SELECT NDC.NDCCNS, NDC.N_NOTA, NDC.CLASENOTA, NDC.VALORT, NDC.ACUMPAG, NDC.FECHA FROM NDC JOIN PRO ON "
-    "PRO.IDTERCERO = NDC.IDTERCERO WHERE PRO.NIT = 'N1' AND NDC.COMPANIA = '01' AND NDC.CLASE = 'P' AND "
-    "NDC.ESTADO <> 'A' AND NDC.ACUMPAG <> NDC.VALORT AND EXISTS (SELECT 1 FROM NDCH WHERE NDCH.NDCCNS = "
-    "NDC.NDCCNS AND NDCH.MCPCNS <> ' ' AND NDCH.ESTADO <> '1') ORDER BY NDC.N_NOTA, NDC.NDCCNS",
-};
-
-// The detailed loading's statements, as the window sends them for this third party.
-const char* const kStatements[] = {
-    "SELECT FCT.* FROM FCT,PRO WHERE FCT.IDTERCERO = PRO.IDTERCERO AND PRO.NIT = 'N1' AND FCT.COMPANIA = "
-    "'01' "
-    "AND "
-    "FCT.CLASE = 'P' AND FCT.ESTADO = ' ' AND FCT.ACUM_PAG < VR_TOTAL  AND FCT.CNSFCT IN(SELECT FCTI.CNSFCT "
-    "FROM FCTI WHERE FCTI.CNSCIG = ' ' AND FCTI.ACUM_PAG < FCTI.VR_TOTAL AND FCTI.MCPCNS <> ' ')    ORDER BY "
-    "FCT.N_FACTURA,FCT.CNSFCT",
-    "SELECT NDC.NDCCNS,NDC.N_NOTA,NDC.VALORT,NDC.ACUMPAG,NDC.FECHA,NDC.CLASENOTA,NDCH.CNSFCT,NDCH.N_FACTURA "
-    "FROM NDC,PRO,NDCH WHERE NDCH.NDCCNS = NDC.NDCCNS AND NDC.IDTERCERO = PRO.IDTERCERO AND PRO.NIT = 'N1' "
-    "AND "
-    "NDC.COMPANIA = '01' AND NDC.CLASE = 'P' AND NDCH.MCPCNS <> ' ' AND NDC.ESTADO <> 'A' AND NDCH.ESTADO = "
-    "'1' ORDER BY NDC.N_NOTA,NDC.NDCCNS,NDCH.N_FACTURA,NDCH.CNSFCT,NDCH.N_CUOTA",
-    "SELECT "
-    "FCTI.CNSFCT,FCTI.N_CUOTA,FCTI.N_NOTA,FCTI.IMPUTACION,FCTI.VR_TOTAL,FCTI.ACUM_PAG,FCTI.DB_CR,FCTI.BASE,"
-    "FCTI.TASA,FCTI.CPTORETEN,FCTI.NTZ FROM FCTI WHERE FCTI.CNSFCT IN(SELECT FCT.CNSFCT FROM FCT,PRO WHERE "
-    "FCT.IDTERCERO = "
-    "PRO.IDTERCERO AND PRO.NIT = 'N1' AND FCT.COMPANIA = '01' AND FCT.CLASE = 'P' AND FCT.ESTADO = ' ' AND "
-    "FCT.ACUM_PAG < VR_TOTAL)  AND FCTI.N_NOTA = 'R' ORDER BY FCTI.CNSFCT,FCTI.N_CUOTA",
-    "SELECT NDC.* FROM NDC,PRO WHERE NDC.IDTERCERO = PRO.IDTERCERO AND PRO.NIT = 'N1' AND NDC.COMPANIA = "
-    "'01' "
-    "AND "
-    "NDC.CLASE = 'P' AND NDC.ESTADO <> 'A' AND NDC.ACUMPAG <> NDC.VALORT  AND NDC.NDCCNS IN(SELECT "
-    "NDCH.NDCCNS FROM NDCH WHERE NDCH.MCPCNS <> ' ' AND NDCH.ESTADO <> '1') ORDER BY NDC.N_NOTA,NDC.NDCCNS",
-};
-
-// Every statement's rows read through the library, each column as text; the rows read.
-template <size_t N> long readDirect(bool postgres, const char* const (&statements)[N]) {
+// What both sides read, summed the same way: each checked text (without trailing blanks) hashed,
+// each checked number in hundredths, added over the rows; with the rows' count, the proof that the
+// floor read what the window keeps.
+struct Checksum {
     long rows = 0;
+    std::uint64_t sum = 0;
+    void text(const char* p, size_t n) {
+        while (n > 0 && p[n - 1] == ' ')
+            --n;
+        std::uint64_t h = 1469598103934665603ull;
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
+        sum += h;
+    }
+    void text(const QString& s) {
+        const QByteArray b = s.toUtf8();
+        text(b.constData(), size_t(b.size()));
+    }
+    void number(double v) { sum += static_cast<std::uint64_t>(std::llround(v * 100)); }
+    bool operator==(const Checksum&) const = default;
+};
+
+// A statement of the floor and the columns its checksum takes: the texts and the numbers.
+struct FloorStatement {
+    const char* text;
+    std::vector<int> texts = {}, numbers = {};
+};
+
+// Every statement's rows read through the library in one transaction, every column in its own
+// type (a number as a number, a text as its bytes; PostgreSQL gives them all as text).
+Checksum readDirect(bool postgres, const std::vector<FloorStatement>& statements) {
+    Checksum sum;
+    const auto checked = [](const std::vector<int>& columns, int c) {
+        return std::find(columns.begin(), columns.end(), c) != columns.end();
+    };
     if (postgres) {
         const QVariant h = data::ctx().db().driver()->handle();
         PGconn* conn = *static_cast<PGconn* const*>(h.data());
-        for (const char* s : statements) {
-            PGresult* r = PQexec(conn, s);
+        PQclear(PQexec(conn, "BEGIN"));
+        for (const FloorStatement& s : statements) {
+            PGresult* r = PQexec(conn, s.text);
             if (PQresultStatus(r) != PGRES_TUPLES_OK) qFatal("%s", PQerrorMessage(conn));
-            for (int i = 0; i < PQntuples(r); ++i, ++rows)
-                for (int c = 0; c < PQnfields(r); ++c)
-                    benchmark::DoNotOptimize(PQgetvalue(r, i, c));
+            const int columns = PQnfields(r);
+            for (int i = 0; i < PQntuples(r); ++i, ++sum.rows)
+                for (int c = 0; c < columns; ++c) {
+                    const char* v = PQgetvalue(r, i, c);
+                    if (checked(s.texts, c))
+                        sum.text(v, size_t(PQgetlength(r, i, c)));
+                    else if (checked(s.numbers, c))
+                        sum.number(std::strtod(v, nullptr));
+                    else
+                        benchmark::DoNotOptimize(v);
+                }
             PQclear(r);
         }
-        return rows;
+        PQclear(PQexec(conn, "COMMIT"));
+        return sum;
     }
     sqlite3* db = data::sqliteHandle(data::ctx().db());
-    for (const char* s : statements) {
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (const FloorStatement& s : statements) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, s, -1, &st, nullptr) != SQLITE_OK) qFatal("%s", sqlite3_errmsg(db));
+        if (sqlite3_prepare_v2(db, s.text, -1, &st, nullptr) != SQLITE_OK) qFatal("%s", sqlite3_errmsg(db));
+        const int columns = sqlite3_column_count(st);
         while (sqlite3_step(st) == SQLITE_ROW) {
-            ++rows;
-            for (int c = 0; c < sqlite3_column_count(st); ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+            ++sum.rows;
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER:
+                case SQLITE_FLOAT: {
+                    const double v = sqlite3_column_double(st, c);
+                    if (checked(s.numbers, c)) sum.number(v);
+                    benchmark::DoNotOptimize(v);
+                    break;
+                }
+                case SQLITE_TEXT: {
+                    const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                    const int n = sqlite3_column_bytes(st, c);
+                    if (checked(s.texts, c)) sum.text(v, size_t(n));
+                    benchmark::DoNotOptimize(v);
+                    break;
+                }
+                default:
+                    break;
+                }
+            }
         }
         sqlite3_finalize(st);
     }
-    return rows;
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return sum;
 }
+
+// The floor of the detailed loading: the open commitments with a pending posted item, the applied
+// note lines, the withholdings and the open notes, each list one statement reading the columns the
+// window keeps.
+const std::vector<FloorStatement> kFloor = {
+    {"SELECT FCT.CNSFCT, FCT.N_FACTURA, FCT.F_FACTURA, FCT.F_VENCE, FCT.VR_TOTAL, FCT.ACUM_PAG, "
+     "FCT.IDAFILIADO "
+     "FROM FCT "
+     "JOIN PRO ON PRO.IDTERCERO = FCT.IDTERCERO WHERE PRO.NIT = 'N1' AND FCT.COMPANIA = '01' AND FCT.CLASE = "
+     "'P' AND FCT.ESTADO = ' ' AND FCT.ACUM_PAG < FCT.VR_TOTAL AND EXISTS (SELECT 1 FROM FCTI WHERE "
+     "FCTI.CNSFCT = FCT.CNSFCT AND FCTI.CNSCIG = ' ' AND FCTI.ACUM_PAG < FCTI.VR_TOTAL AND FCTI.MCPCNS <> ' "
+     "') "
+     "ORDER BY FCT.N_FACTURA, FCT.CNSFCT",
+     {0, 1},
+     {4, 5}},
+    {"SELECT NDC.NDCCNS,NDC.N_NOTA,NDC.VALORT,NDC.ACUMPAG,NDC.FECHA,NDC.CLASENOTA,NDCH.CNSFCT,NDCH.N_FACTURA "
+     "FROM NDC,PRO,NDCH WHERE NDCH.NDCCNS = NDC.NDCCNS AND NDC.IDTERCERO = PRO.IDTERCERO AND PRO.NIT = 'N1' "
+     "AND NDC.COMPANIA = '01' AND NDC.CLASE = 'P' AND NDCH.MCPCNS <> ' ' AND NDC.ESTADO <> 'A' AND "
+     "NDCH.ESTADO = "
+     "'1' ORDER BY NDC.N_NOTA,NDC.NDCCNS,NDCH.N_FACTURA,NDCH.CNSFCT,NDCH.N_CUOTA",
+     {0, 6},
+     {2}},
+    {"SELECT "
+     "FCTI.CNSFCT,FCTI.N_CUOTA,FCTI.N_NOTA,FCTI.IMPUTACION,FCTI.VR_TOTAL,FCTI.ACUM_PAG,FCTI.DB_CR,FCTI.BASE,"
+     "FCTI.TASA,FCTI.CPTORETEN,FCTI.NTZ FROM FCTI JOIN FCT ON FCT.CNSFCT = FCTI.CNSFCT JOIN "
+     "PRO ON PRO.IDTERCERO = FCT.IDTERCERO "
+     "WHERE PRO.NIT = 'N1' AND FCT.COMPANIA = '01' AND FCT.CLASE = 'P' AND FCT.ESTADO = ' ' AND FCT.ACUM_PAG "
+     "< "
+     "FCT.VR_TOTAL AND FCTI.N_NOTA = 'R' ORDER BY FCTI.CNSFCT, FCTI.N_CUOTA",
+     {0},
+     {1, 4, 5}},
+    {"SELECT NDC.NDCCNS, NDC.N_NOTA, NDC.CLASENOTA, NDC.VALORT, NDC.ACUMPAG, NDC.FECHA FROM NDC JOIN PRO ON "
+     "PRO.IDTERCERO = NDC.IDTERCERO WHERE PRO.NIT = 'N1' AND NDC.COMPANIA = '01' AND NDC.CLASE = 'P' AND "
+     "NDC.ESTADO <> 'A' AND NDC.ACUMPAG <> NDC.VALORT AND EXISTS (SELECT 1 FROM NDCH WHERE NDCH.NDCCNS = "
+     "NDC.NDCCNS AND NDCH.MCPCNS <> ' ' AND NDCH.ESTADO <> '1') ORDER BY NDC.N_NOTA, NDC.NDCCNS",
+     {0, 1},
+     {3, 4}},
+};
+
+// The detailed loading's statements, as the window sends them for this third party (their rows
+// counted, not summed).
+const std::vector<FloorStatement> kStatements = {
+    {"SELECT FCT.* FROM FCT,PRO WHERE FCT.IDTERCERO = PRO.IDTERCERO AND PRO.NIT = 'N1' AND FCT.COMPANIA = "
+     "'01' "
+     "AND "
+     "FCT.CLASE = 'P' AND FCT.ESTADO = ' ' AND FCT.ACUM_PAG < VR_TOTAL  AND FCT.CNSFCT IN(SELECT FCTI.CNSFCT "
+     "FROM FCTI WHERE FCTI.CNSCIG = ' ' AND FCTI.ACUM_PAG < FCTI.VR_TOTAL AND FCTI.MCPCNS <> ' ')    ORDER "
+     "BY "
+     "FCT.N_FACTURA,FCT.CNSFCT"},
+    {"SELECT NDC.NDCCNS,NDC.N_NOTA,NDC.VALORT,NDC.ACUMPAG,NDC.FECHA,NDC.CLASENOTA,NDCH.CNSFCT,NDCH.N_FACTURA "
+     "FROM NDC,PRO,NDCH WHERE NDCH.NDCCNS = NDC.NDCCNS AND NDC.IDTERCERO = PRO.IDTERCERO AND PRO.NIT = 'N1' "
+     "AND "
+     "NDC.COMPANIA = '01' AND NDC.CLASE = 'P' AND NDCH.MCPCNS <> ' ' AND NDC.ESTADO <> 'A' AND NDCH.ESTADO = "
+     "'1' ORDER BY NDC.N_NOTA,NDC.NDCCNS,NDCH.N_FACTURA,NDCH.CNSFCT,NDCH.N_CUOTA"},
+    {"SELECT "
+     "FCTI.CNSFCT,FCTI.N_CUOTA,FCTI.N_NOTA,FCTI.IMPUTACION,FCTI.VR_TOTAL,FCTI.ACUM_PAG,FCTI.DB_CR,FCTI.BASE,"
+     "FCTI.TASA,FCTI.CPTORETEN,FCTI.NTZ FROM FCTI WHERE FCTI.CNSFCT IN(SELECT FCT.CNSFCT FROM FCT,PRO WHERE "
+     "FCT.IDTERCERO = "
+     "PRO.IDTERCERO AND PRO.NIT = 'N1' AND FCT.COMPANIA = '01' AND FCT.CLASE = 'P' AND FCT.ESTADO = ' ' AND "
+     "FCT.ACUM_PAG < VR_TOTAL)  AND FCTI.N_NOTA = 'R' ORDER BY FCTI.CNSFCT,FCTI.N_CUOTA"},
+    {"SELECT NDC.* FROM NDC,PRO WHERE NDC.IDTERCERO = PRO.IDTERCERO AND PRO.NIT = 'N1' AND NDC.COMPANIA = "
+     "'01' "
+     "AND "
+     "NDC.CLASE = 'P' AND NDC.ESTADO <> 'A' AND NDC.ACUMPAG <> NDC.VALORT  AND NDC.NDCCNS IN(SELECT "
+     "NDCH.NDCCNS FROM NDCH WHERE NDCH.MCPCNS <> ' ' AND NDCH.ESTADO <> '1') ORDER BY NDC.N_NOTA,NDC.NDCCNS"},
+};
 
 // The database, the scripted driver and the window over T1, for one benchmark, and its times.
 struct Bench {
@@ -212,33 +289,67 @@ struct Bench {
     double ours = 0, straight = 0;
 };
 
+// What the window keeps of the rows the floor reads, summed as the floor sums them.
+Checksum kept(const WinTagFCT2& w) {
+    Checksum sum;
+    for (const QUFCT1Row& r : w.QUFCT1) {
+        sum.text(r.CNSFCT.str());
+        sum.text(r.N_FACTURA.str());
+        sum.number(r.VALOR_ANT);
+        sum.number(r.ACUM_PAG_ANT);
+    }
+    for (const QNDCHRow& r : w.QNDCH) {
+        sum.text(r.NDCCNS.str());
+        sum.text(r.CNSFCT.str());
+        sum.number(r.VALOR);
+    }
+    for (const zort1::QRETRow& r : zort1::QRET) {
+        sum.text(r.CNSFCT.str());
+        sum.number(r.N_CUOTA);
+        sum.number(r.VR_TOTAL);
+        sum.number(r.ACUM_PAG);
+    }
+    for (const QUNDCRow& r : w.QUNDC) {
+        sum.text(r.NDCCNS.str());
+        sum.text(r.N_NOTA.str());
+        sum.number(r.VALOR);
+        sum.number(r.ACUM_PAG);
+    }
+    sum.rows = long(w.QUFCT1.count() + w.QNDCH.count() + zort1::QRET.count() + w.QUNDC.count());
+    return sum;
+}
+
 void loading(benchmark::State& state, bool postgres) {
     if (zort::bench::skipWithoutServer(state, postgres)) return;
     const int rows = static_cast<int>(state.range(0));
     Bench b(postgres, rows);
     WinTagFCT2& window = b.window;
-    double &ours = b.ours, &straight = b.straight, replay = 0;
+    zort::bench::Tries ours, straight, replay;
+    Checksum floorSum;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         window.Carga();
-        ours += double(t.nsecsElapsed()) / 1e6;
+        ours.ms.push_back(double(t.nsecsElapsed()) / 1e6);
         state.PauseTiming();
         if (window.QUFCT1.count() != rows || zort1::QRET.count() != 2 * rows)
             qFatal("loaded %d commitments, %d withholdings", window.QUFCT1.count(), zort1::QRET.count());
         t.restart();
-        const long floorRows = readDirect(postgres, kFloor);
-        straight += double(t.nsecsElapsed()) / 1e6;
+        floorSum = readDirect(postgres, kFloor);
+        straight.ms.push_back(double(t.nsecsElapsed()) / 1e6);
         t.restart();
-        const long replayRows = readDirect(postgres, kStatements);
-        replay += double(t.nsecsElapsed()) / 1e6;
-        if (floorRows != replayRows)
-            qFatal("the floor reads %ld rows, the window %ld", floorRows, replayRows);
+        const long replayRows = readDirect(postgres, kStatements).rows;
+        replay.ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (!(floorSum == kept(window)) || floorSum.rows != replayRows)
+            qFatal("the floor reads %ld rows (sum %llu), the window keeps %ld (sum %llu), replays %ld",
+                   floorSum.rows, static_cast<unsigned long long>(floorSum.sum), kept(window).rows,
+                   static_cast<unsigned long long>(kept(window).sum), replayRows);
         state.ResumeTiming();
     }
-    b.report(state);
-    state.counters["replay ms"] = replay / double(state.iterations());
-    state.counters["overhead"] = ours / replay;
+    zort::bench::reportMedians(state, ours, straight);
+    zort::bench::reportReplay(state, ours, replay);
+    state.counters["us/row"] = 1000 * ours.percentile(0.5) / rows;
+    state.counters["checksum"] = double(floorSum.sum % 1000000007u);
 }
 
 // The same arithmetic by hand over copies of the rows, each commitment's withholdings and notes
@@ -412,13 +523,13 @@ void BM_MarkingMark_PostgreSQL(benchmark::State& s) {
 
 BENCHMARK(BM_MarkingLoading_SQLite)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
+    ->Iterations(5)
     ->ArgName("rows")
     ->Arg(10000)
     ->Arg(100000);
 BENCHMARK(BM_MarkingLoading_PostgreSQL)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
+    ->Iterations(5)
     ->ArgName("rows")
     ->Arg(10000)
     ->Arg(100000);

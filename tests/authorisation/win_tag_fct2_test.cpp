@@ -257,6 +257,14 @@ TEST_P(Marking, TotalsKeptAcrossMarksAndPartialPaymentsAreThoseOfAFullRecomputat
         {"clear", [](HeadlessDriver& d) { d.press(Q("?BUTTON10")); }},
         {"mark 2 and 4", [](HeadlessDriver& d) { d.toggle(kInvoices, 2).toggle(kInvoices, 4); }},
         {"clear the notes", [](HeadlessDriver& d) { d.press(Q("?BUTTON7")); }},
+        // A loading recomputes for its own event only: the events after it recompute again.
+        {"the party loaded again", [](HeadlessDriver& d) { d.type(kTercero, Q("T1")); }},
+        {"mark 2 after the loading", [](HeadlessDriver& d) { d.toggle(kInvoices, 2); }},
+        {"part of 2 after the loading",
+         [&](HeadlessDriver& d) {
+             d.select(kInvoices, 2);
+             partial("20.02")(d);
+         }},
     };
     WinTagFCT2 window(Q("CF"), Q("T1"));
     HeadlessDriver& d = user.driver;
