@@ -196,6 +196,19 @@ inline void reportTotals(benchmark::State& state, double oursMs, double directMs
     state.counters["direct ms"] = directMs / double(state.iterations());
 }
 
+// A run registered once a database, as NAME_SQLite and NAME_PostgreSQL, three tries at each size.
+inline int onBothDatabases(const std::string& name, void (*run)(benchmark::State&, bool), const char* argName,
+                           std::initializer_list<int64_t> sizes) {
+    for (const bool postgres : {false, true}) {
+        auto* b = benchmark::RegisterBenchmark((name + (postgres ? "_PostgreSQL" : "_SQLite")).c_str(),
+                                               [run, postgres](benchmark::State& s) { run(s, postgres); });
+        b->Unit(benchmark::kMillisecond)->Iterations(3)->ArgName(argName);
+        for (const int64_t n : sizes)
+            b->Arg(n);
+    }
+    return 0;
+}
+
 // The same from the tries: the medians, and `ratio` of the medians.
 inline void reportMedians(benchmark::State& state, const Tries& ours, const Tries& direct) {
     state.counters["ms"] = ours.percentile(0.5);

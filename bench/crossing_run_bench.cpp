@@ -219,26 +219,7 @@ void crossingRun(benchmark::State& state, bool postgres) {
     state.counters["us/payable"] = 1000 * ours.percentile(0.5) / payables;
 }
 
-void BM_CrossingRun_SQLite(benchmark::State& s) {
-    crossingRun(s, false);
-}
-void BM_CrossingRun_PostgreSQL(benchmark::State& s) {
-    crossingRun(s, true);
-}
+[[maybe_unused]] const int registered =
+    zort::bench::onBothDatabases("BM_CrossingRun", crossingRun, "payables", {100, 1000, 10000});
 
 } // namespace
-
-BENCHMARK(BM_CrossingRun_SQLite)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->ArgName("payables")
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000);
-BENCHMARK(BM_CrossingRun_PostgreSQL)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->ArgName("payables")
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000);

@@ -304,27 +304,7 @@ void modifyOrder(benchmark::State& state, bool postgres) {
     state.counters["us/item"] = 1000 * ours.percentile(0.5) / (lineCount * kItems);
 }
 
-void BM_ModifyAnOrder_SQLite(benchmark::State& s) {
-    modifyOrder(s, false);
-}
-
-void BM_ModifyAnOrder_PostgreSQL(benchmark::State& s) {
-    modifyOrder(s, true);
-}
-
-BENCHMARK(BM_ModifyAnOrder_SQLite)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->ArgName("lines")
-    ->Arg(20)
-    ->Arg(200)
-    ->Arg(1000);
-BENCHMARK(BM_ModifyAnOrder_PostgreSQL)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->ArgName("lines")
-    ->Arg(20)
-    ->Arg(200)
-    ->Arg(1000);
+[[maybe_unused]] const int registered =
+    zort::bench::onBothDatabases("BM_ModifyAnOrder", modifyOrder, "lines", {20, 200, 1000});
 
 } // namespace

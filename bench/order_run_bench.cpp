@@ -75,26 +75,7 @@ void orderRun(benchmark::State& state, bool postgres) {
     state.counters["us/commitment"] = 1000 * ours.percentile(0.5) / commitments;
 }
 
-void BM_OrderRun_SQLite(benchmark::State& s) {
-    orderRun(s, false);
-}
-void BM_OrderRun_PostgreSQL(benchmark::State& s) {
-    orderRun(s, true);
-}
+[[maybe_unused]] const int registered =
+    zort::bench::onBothDatabases("BM_OrderRun", orderRun, "commitments", {100, 1000, 10000});
 
 } // namespace
-
-BENCHMARK(BM_OrderRun_SQLite)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->ArgName("commitments")
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000);
-BENCHMARK(BM_OrderRun_PostgreSQL)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->ArgName("commitments")
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000);
