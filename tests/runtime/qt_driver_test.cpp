@@ -23,7 +23,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
@@ -1834,7 +1834,14 @@ TEST_F(QtDriverTest, ATextFileOpensInTheTextWindow) {
     auto* text = widget<QPlainTextEdit>(window, QStringLiteral("text"));
     ASSERT_TRUE(text);
     EXPECT_TRUE(text->isReadOnly());
-    EXPECT_TRUE(QFontInfo(text->font()).fixedPitch());
+    // Monospaced as set on the screen, whatever the font's own flag says: a narrow letter takes
+    // the width of a wide one, and columns of the log stay in line.
+    const QFontMetrics set(text->font());
+    for (const QString& letters :
+         {QStringLiteral("i"), QStringLiteral("."), QStringLiteral("ñ"), QStringLiteral("1234567890")})
+        EXPECT_EQ(set.horizontalAdvance(letters),
+                  set.horizontalAdvance(QString(letters.size(), QLatin1Char('W'))))
+            << letters.toStdString();
     EXPECT_TRUE(text->toPlainText().contains(QStringLiteral("Compañía Demostración")));
     EXPECT_TRUE(text->toPlainText().startsWith(QStringLiteral("Para el Proceso")));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("zort1-RRU-1.txt"));

@@ -28,7 +28,9 @@
 #include <QStringDecoder>
 #include <QStyle>
 #include <QTranslator>
+
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace zort::runtime::qt {
 
@@ -92,6 +94,39 @@ bool isPlainTextFile(const QString& file) {
 
 namespace {
 
+// Whether the font sets every character of a line of the log in the same width: a narrow and a
+// wide letter, a digit, a space and an accented letter.
+bool setsEqualWidths(const QFont& font) {
+    const QFontMetrics fm(font);
+    const int width = fm.horizontalAdvance(QLatin1Char('W'));
+    if (width <= 0) return false;
+    for (const QChar c : QStringLiteral("il.0 ñ|"))
+        if (fm.horizontalAdvance(c) != width) return false;
+    return true;
+}
+
+} // namespace
+
+QFont fixedPitchFont() {
+    // Fontconfig does not mark every monospaced font fixed-pitch (Noto Sans Mono, for one), nor is
+    // "monospace" always a monospaced font: the widths set are what counts.
+    const QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (setsEqualWidths(system)) return system;
+    QFont hinted(QStringLiteral("monospace"), system.pointSize());
+    hinted.setStyleHint(QFont::TypeWriter);
+    if (setsEqualWidths(hinted)) return hinted;
+    QStringList families = QFontDatabase::families();
+    std::stable_partition(families.begin(), families.end(),
+                          [](const QString& family) { return QFontDatabase::isFixedPitch(family); });
+    for (const QString& family : families) {
+        QFont candidate(family, system.pointSize());
+        if (setsEqualWidths(candidate)) return candidate;
+    }
+    return hinted;
+}
+
+namespace {
+
 class TextWindow : public QDialog {
 public:
     TextWindow(const QString& file, const QString& text, QWidget* parent) : QDialog(parent), name_(file) {
@@ -105,7 +140,7 @@ public:
         // Reading only: the keyboard still moves and selects.
         text_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
         text_->setLineWrapMode(QPlainTextEdit::NoWrap);
-        text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        text_->setFont(fixedPitchFont());
         text_->setPlainText(text);
         layout->addWidget(text_, 1);
 

@@ -3,6 +3,7 @@
 // that shows the text files handed to the shell (the process log among them).
 #pragma once
 
+#include <QFont>
 #include <QString>
 
 class QSize;
@@ -28,6 +29,10 @@ int captionWidth(const QWidget& window, const QString& caption);
 // Whether the file is plain text that the text window shows (logs, traces), judged by its name
 // and its first bytes; a comma-separated file counts as a spreadsheet, not as text.
 bool isPlainTextFile(const QString& file);
+
+// A font that sets every character in the same width, as columns of the log and of reports need:
+// the system's fixed font when it does, else the first installed family that does.
+QFont fixedPitchFont();
 
 // Opens the file in a read-only text window beside `parent` and returns at once: monospaced, with
 // a find line, copy and "Guardar como". The text is read now; the window keeps it after the file
