@@ -144,6 +144,9 @@ void BrwCIG::buildWindow() {
 
     onPressed(kCalD, [this] { calendar(LOC.F_D); });
     onPressed(kCalH, [this] { calendar(LOC.F_H); });
+    // A date typed selects as a date picked does; only the calendar's road shows the statement.
+    onPressed(kFD, [this] { FiltraFechas(false); });
+    onPressed(kFH, [this] { FiltraFechas(false); });
     onPressed(names::Class, [this] { classAccepted(); });
 }
 
@@ -211,7 +214,7 @@ void BrwCIG::calendar(Date& date) {
     FiltraFechas();
 }
 
-void BrwCIG::FiltraFechas() {
+void BrwCIG::FiltraFechas(bool shown) {
     if (!(LOC.F_D > 0 && LOC.F_H > 0)) return;
     // The whole operator: its first character alone joins nothing on either database.
     const QString op = GLO::DRIVERPEGAR.clip();
@@ -225,8 +228,10 @@ void BrwCIG::FiltraFechas() {
                  S(" DIA <= ") + FNSQLFMT(hasta) + a + S("ANO ") + op + S(" MES ") + op + S(" DIA >= ") +
                  FNSQLFMT(desde) + S(" AND CNSCIG IN(SELECT CIGD.CNSCIG FROM CIGD WHERE ") +
                  S("CIGD.MCPCNS =  ") + FNSQLFMT(" ") + S(")");
-    runtime::SetClipboard(LOC.Filtro.clip());
-    runtime::Message(LOC.Filtro.clip());
+    if (shown) {
+        runtime::SetClipboard(LOC.Filtro.clip());
+        runtime::Message(LOC.Filtro.clip());
+    }
     if (!orders->setFilter(LOC.Filtro.clip())) framework::tell(Tell::Message, LOC.Filtro.clip());
     Display();
 }

@@ -1,5 +1,5 @@
 // BrwCIG: the register of the payment or collection orders this module makes, for one class at a
-// time: the orders of a date range (none until both calendar buttons were used), the lines of the
+// time: the orders of a date range (none until both dates are given, typed or picked), the lines of the
 // selected order and the details of the selected line. The header, line and detail forms write
 // their own record; the register brings the rest up to date in the same transaction as the
 // form's write (the details of a new line from its commitment's open items, the details and
@@ -59,8 +59,9 @@ public:
     // The class applied: title, class text, the class's parameters, the pending range printed and
     // started again.
     void AplicaClase();
-    // The date filter of the orders list, once both dates are set; shown and put on the clipboard.
-    void FiltraFechas();
+    // The date filter of the orders list, once both dates are set; after a calendar button
+    // (`shown`) its text is put on the clipboard and shown first.
+    void FiltraFechas(bool shown = true);
 
     // The routines of the post-edit steps, on the order in the CIG buffer and the current
     // commitment; the writing ones answer false at the first refused write.

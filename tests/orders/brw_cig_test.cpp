@@ -249,6 +249,58 @@ TEST_P(OrdersListed, BothCalendarButtonsListTheActiveUnpostedOrdersOfTheRangeAnd
     }
 }
 
+// Dates typed into the range select as picked ones do, without the statement's box (only the
+// calendar's road shows it); one date alone lists nothing.
+TEST_P(OrdersListed, TypedDatesListTheOrdersOfTheirRange) {
+    order("A", "0001", makeDate(2025, 3, 1), 0);
+    order("B", "0002", makeDate(2025, 3, 31), 0);
+    order("C", "0003", makeDate(2025, 4, 1), 0);
+    for (const char* o : {"A", "B", "C"})
+        line(o, "F1", 0);
+    struct Case {
+        const char* name;
+        std::function<void(HeadlessDriver&)> steps;
+        const char* listed;
+    } const cases[] = {
+        {"both typed",
+         [](HeadlessDriver& d) {
+             d.type(Q("?LOC:F_D"), Q("01.03.2025")).type(Q("?LOC:F_H"), Q("31.03.2025"));
+         },
+         "0001,0002"},
+        {"the end typed first",
+         [](HeadlessDriver& d) {
+             d.type(Q("?LOC:F_H"), Q("01.04.2025")).type(Q("?LOC:F_D"), Q("31.03.2025"));
+         },
+         "0002,0003"},
+        {"a range typed again",
+         [](HeadlessDriver& d) {
+             d.type(Q("?LOC:F_D"), Q("01.03.2025"))
+                 .type(Q("?LOC:F_H"), Q("31.03.2025"))
+                 .type(Q("?LOC:F_D"), Q("01.04.2025"))
+                 .type(Q("?LOC:F_H"), Q("30.04.2025"));
+         },
+         "0003"},
+        {"only the start", [](HeadlessDriver& d) { d.type(Q("?LOC:F_D"), Q("01.03.2025")); }, ""},
+    };
+    GLO::CLASE_NOM = "C";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        user.driver.reset();
+        QString listed;
+        zort1::BrwCIG w;
+        user.driver.answer(kInitial, Button::OK).opens(kRegister);
+        c.steps(user.driver);
+        user.driver
+            .inspect([&](const Window& win) { listed = column(win, "?BROWSE:1", 1).join(QLatin1Char(',')); })
+            .press(Q("?Close"));
+        w.Run();
+        EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+        EXPECT_EQ(listed, Q(c.listed));
+        EXPECT_EQ(user.driver.messages().size(), 1u); // the opening's alone
+        EXPECT_EQ(runtime::Clipboard(), kInitial);
+    }
+}
+
 // An order left in the record buffer by an earlier window is not listed at opening: neither are
 // its lines and details.
 TEST_P(OrdersListed, AtOpeningNoLineOrDetailShowsOfAnOrderTheListDoesNotShow) {
