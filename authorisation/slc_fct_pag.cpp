@@ -165,8 +165,8 @@ void SlcFCTPag::exporta(framework::ListDeclaration& list, const std::vector<Expo
         QHL.push_back(c);
     }
     const QString saved = QDir::currentPath();
-    const QString stem =
-        saved + QDir::separator() + QString(window().name()).replace(QLatin1Char(':'), QLatin1Char('_'));
+    // Where the person keeps documents, whatever folder the program was started in.
+    const QString stem = WUQ55::exportStem(window().name());
     QDAT.clear();
     for (const QStringList& row : rows)
         QDAT.push_back({row.mid(0, static_cast<qsizetype>(QHL.size()))});

@@ -245,8 +245,8 @@ void WinChgCIG::ExportaFacturas() {
               money(r.VALOR), money(r.ACUM_PAG), money(r.SALDO)}});
     }
     const QString saved = QDir::currentPath();
-    const QString stem =
-        saved + QDir::separator() + QString(window().name()).replace(QLatin1Char(':'), QLatin1Char('_'));
+    // Where the person keeps documents, whatever folder the program was started in.
+    const QString stem = WUQ55::exportStem(window().name());
     WUQ55::WINEXPEXCEL(columns, rows, settings, 0, window().caption(), 0, 0, stem);
     QDir::setCurrent(saved);
 }

@@ -11,6 +11,7 @@
 #include "platform/core/text.h"
 #include "platform/framework/list_choice.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/shell.h"
 
 #include <QDir>
 #include <QFile>
@@ -1038,9 +1039,10 @@ void BrowseList::showEverything() {
 }
 
 bool ListDeclaration::exportRows() {
-    return exportRows(QDir::current().filePath(
-        QString(window_.window().name()).replace(QLatin1Char(':'), QLatin1Char('_')) +
-        QStringLiteral(".csv")));
+    return exportRows(
+        QDir(runtime::DocumentsFolder())
+            .filePath(QString(window_.window().name()).replace(QLatin1Char(':'), QLatin1Char('_')) +
+                      QStringLiteral(".csv")));
 }
 
 std::vector<QStringList> ListDeclaration::storedRows() {

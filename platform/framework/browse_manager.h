@@ -118,7 +118,7 @@ public:
     // opened the file.
     bool exportRows(const QString& file);
     // The same to the file the module's exports use: the security name with each ":" made "_",
-    // with ".csv", in the current folder.
+    // with ".csv", in the person's documents folder (runtime::DocumentsFolder).
     bool exportRows();
     // Every row of the list (a table list read to its end), each the texts of its columns' stored
     // values in column order (texts without trailing blanks, numbers and day numbers plain, a

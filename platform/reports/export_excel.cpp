@@ -2,9 +2,11 @@
 #include "platform/reports/export_excel.h"
 
 #include "platform/core/call_log.h"
+#include "platform/core/picture.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/shell.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTextStream>
 
@@ -16,6 +18,15 @@ QString csvField(QString text) {
         text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
         return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
     return text;
+}
+
+// A value as the file shows it: a day number under a date column as that date; anything else as
+// handed (a text already shown as a date stays as it is).
+QString cell(const QString& value, const QString& picture) {
+    if (!picture.startsWith(QLatin1String("@d"), Qt::CaseInsensitive) || value.isEmpty()) return value;
+    for (const QChar c : value)
+        if (!c.isDigit()) return value;
+    return zort::format(value, picture).trimmed();
 }
 } // namespace
 
@@ -34,8 +45,9 @@ void WINEXPEXCEL(const std::vector<QHLRow>& columns, const std::vector<QDATRow>&
         for (const QDATRow& r : rows) {
             line.clear();
             for (std::size_t i = 0; i < columns.size(); ++i)
-                line << csvField(i < static_cast<std::size_t>(r.C.size()) ? r.C[static_cast<int>(i)]
-                                                                          : QString());
+                line << csvField(i < static_cast<std::size_t>(r.C.size())
+                                     ? cell(r.C[static_cast<int>(i)], columns[i].PICT.clip())
+                                     : QString());
             out << line.join(QLatin1Char(',')) << "\r\n";
         }
         out.flush();
@@ -52,10 +64,20 @@ void WINEXPEXCEL(const std::vector<QHLRow>& columns, const std::vector<QDATRow>&
         return;
     }
     const int opened = zort::runtime::ShellOpen(zort::runtime::CurrentWindow(), written);
-    if (opened <= 32 && opened != zort::runtime::ShellResult::Told)
+    // Where the file went, whether or not a program shows it: the person may look for it later.
+    if (opened > 32)
+        zort::runtime::Message(QStringLiteral("Los datos quedaron en el archivo ") + written +
+                                   QStringLiteral("."),
+                               title, zort::runtime::Icon::Information);
+    else if (opened != zort::runtime::ShellResult::Told)
         zort::runtime::Message(QStringLiteral("Los datos quedaron en el archivo ") + written +
                                    QStringLiteral(", que no se pudo abrir."),
                                title, zort::runtime::Icon::Information);
+}
+
+QString exportStem(const QString& securityName) {
+    return QDir(zort::runtime::DocumentsFolder())
+        .filePath(QString(securityName).replace(QLatin1Char(':'), QLatin1Char('_')));
 }
 
 std::vector<ExportCall> exportCalls() {

@@ -1,6 +1,7 @@
 // The suite's export of a list's rows to a spreadsheet (WUQ55:WINEXPEXCEL) as this system stands
 // it in: the rows written as a comma-separated file beside the stem, and every call recorded, with
-// its arguments, for the process.
+// its arguments, for the process. The module's exports name their stem in the person's documents
+// folder (exportStem).
 #pragma once
 
 #include "platform/core/text.h"
@@ -37,12 +38,17 @@ struct ExportCall {
 };
 
 // Writes `stem` + ".csv": a line of the column titles, then a line per row with its first
-// `columns.size()` fields, values holding a comma, a quote or a line break quoted. Records the
-// call whether or not the file could be written. The file written is opened with the shell; one
-// that could not be written or opened is told.
+// `columns.size()` fields, values holding a comma, a quote or a line break quoted; a day number
+// under a column of a date picture is written as its date under that picture. Records the call
+// whether or not the file could be written. The file written is opened with the shell and the
+// person told its name; one that could not be written or opened is told.
 void WINEXPEXCEL(const std::vector<QHLRow>& columns, const std::vector<QDATRow>& rows,
                  const QStringList& parameters, std::int32_t number, const QString& title, std::uint8_t first,
                  std::uint8_t second, const QString& stem);
+
+// The stem of a window's export: the person's documents folder (runtime::DocumentsFolder) and the
+// window's security name with each ":" made "_".
+QString exportStem(const QString& securityName);
 
 // The calls made since the record was last cleared, oldest first.
 std::vector<ExportCall> exportCalls();

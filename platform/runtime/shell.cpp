@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace zort::runtime {
 
@@ -37,6 +38,14 @@ int DesktopShell::open(const QString& file) const {
     // 4 the opening failed (no program for the type); 1 and crashes also leave the file unopened.
     if (normal && code == 2) return ShellResult::FileNotFound;
     return ShellResult::NoAssociation;
+}
+
+QString DocumentsFolder() {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty()) folder = QDir::home().filePath(QStringLiteral("Documents"));
+    // One that cannot be made is told by whoever writes into it.
+    QDir().mkpath(folder);
+    return folder;
 }
 
 } // namespace zort::runtime

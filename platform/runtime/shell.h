@@ -28,4 +28,9 @@ struct DesktopShell {
     int open(const QString& file) const;
 };
 
+// The folder where the person keeps documents, as the desktop names it (XDG's documents folder,
+// else "Documents" in the home folder), made when it is missing. A file the module writes for the
+// person to keep goes there, never into the program's current folder.
+QString DocumentsFolder();
+
 } // namespace zort::runtime

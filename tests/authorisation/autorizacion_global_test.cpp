@@ -6,6 +6,7 @@
 #include "authorisation/exports.h"
 #include "authorisation/slc_fct_pag.h"
 #include "authorisation/win_glo_cxcxp.h"
+#include "fixtures/documents.h"
 #include "fixtures/rows.h"
 #include "fixtures/session.h"
 #include "frame/exports.h"
@@ -408,32 +409,42 @@ TEST_P(GlobalAuthorisation, ThePendingQueryLocatesByThirdPartyOrByNumber) {
 
 // Each export rebuilds the three queues: the columns with their titles, halved widths and
 // pictures, the stored values of the rows, the parameter rows in order, the title and the stem.
+// The file goes to the person's documents folder, whatever folder the program runs in, with its
+// dates as dates, and the person is told its name.
 TEST_P(GlobalAuthorisation, EachExportHandsTheServiceTheListAsItStands) {
+    TemporaryDocuments documents;
+    ASSERT_TRUE(documents.isValid());
     QTemporaryDir folder;
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(folder.path()));
     commitment("A-OPEN", {{"F_VENCE", makeDate(2026, 3, 1)}, {"VR_TOTAL", 1234.5}});
     item("A-OPEN", 1, 1000, 200);
     item("A-OPEN", 2, 234.5, 0);
+    const QString stem = QDir(documents.path()).filePath(Q("Zort1_SlcFCTPag"));
+    const QString told = Q("Los datos quedaron en el archivo ") + stem + Q(".csv.");
     user.driver.opens(kPending)
         .select(Q("?BROWSE:1"), 1)
         .press(Q("?EvoExportar"))
+        .answer(told, Button::OK)
         .press(Q("?EvoExportar"))
+        .answer(told, Button::OK)
         .press(Q("?EvoExportar:2"))
+        .answer(told, Button::OK)
         // A class without commitments: nothing selected, no items.
         .type(Q("?GLO:CLASE"), Q("Cobrar"))
         .press(Q("?EvoExportar:2"))
+        .answer(told, Button::OK)
         .press(Q("?Close"));
     zort1::SlcFCTPag::open();
     EXPECT_EQ(QDir::currentPath(), QDir(folder.path()).canonicalPath());
     QDir::setCurrent(before);
     EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
     const std::vector<WUQ55::ExportCall> calls = WUQ55::exportCalls();
     ASSERT_EQ(calls.size(), 4u);
     const QStringList parameters{
         Q("1,2,3,4,5,6,7,8,9,10,11,12,"),   Q(";"), Q("Spanish"), QString(), Q("1"), QString(), Q("1"),
         Q("HTML|EXCEL|WORD|ASCII|XML|PRT|")};
-    const QString stem = QDir(folder.path()).canonicalPath() + QDir::separator() + Q("Zort1_SlcFCTPag");
     for (int i : {0, 1}) {
         const WUQ55::ExportCall& c = calls[static_cast<size_t>(i)];
         EXPECT_EQ(c.parameters, parameters);
@@ -452,7 +463,12 @@ TEST_P(GlobalAuthorisation, EachExportHandsTheServiceTheListAsItStands) {
                                QString::number(makeDate(2026, 1, 10)), QString::number(makeDate(2026, 3, 1)),
                                Q("1234.5"), Q("100"), Q("0"), QString(), QString(), QString(), Q("C")}));
     }
-    EXPECT_TRUE(QFile::exists(stem + Q(".csv")));
+    QFile written(stem + Q(".csv"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(written.readAll()).split(Q("\r\n"), Qt::SkipEmptyParts);
+    // The last export's, the items of no commitment: only the titles.
+    EXPECT_EQ(lines, (QStringList{Q("Cuota Número,Imputacion,Descripcion,Fecha de Pago / Cobro :,Valor Total,"
+                                    "Acumulado Pagado,Saldo,Db/Cr,NroContable")}));
     const WUQ55::ExportCall& items = calls[2];
     EXPECT_EQ(items.title, Q("Items de Compromisos"));
     EXPECT_EQ(items.parameters.value(0), Q("1,2,3,4,5,6,7,8,9,"));
@@ -467,6 +483,33 @@ TEST_P(GlobalAuthorisation, EachExportHandsTheServiceTheListAsItStands) {
     // Each file written goes to the desktop's program for its type.
     ASSERT_EQ(user.driver.shellCalls().size(), 4u);
     EXPECT_EQ(user.driver.shellCalls()[0].file, stem + Q(".csv"));
+}
+
+// The commitments' file as a person opens it: the dates under the list's date picture, amounts
+// as stored.
+TEST_P(GlobalAuthorisation, TheCommitmentsFileShowsItsDatesAsDates) {
+    TemporaryDocuments documents;
+    ASSERT_TRUE(documents.isValid());
+    commitment("A-OPEN", {{"F_VENCE", makeDate(2026, 3, 1)}, {"VR_TOTAL", 1234.5}});
+    item("A-OPEN", 1, 1234.5, 0);
+    commitment("B-NODUE", {{"F_FACTURA", 0}});
+    item("B-NODUE", 1, 100, 0);
+    const QString file = QDir(documents.path()).filePath(Q("Zort1_SlcFCTPag.csv"));
+    user.driver.opens(kPending)
+        .press(Q("?EvoExportar"))
+        .answer(Q("Los datos quedaron en el archivo ") + file + Q("."), Button::OK)
+        .press(Q("?Close"));
+    zort1::SlcFCTPag::open();
+    EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(written.readAll()).split(Q("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], Q("Tercero,Razón Social,Factura,Emision,Vencimiento,Valor Total,Valor,Acumulado,"
+                          "Transacción,Tipo de Calendario,Estado,Estado Contabilización"));
+    EXPECT_EQ(lines[1], Q("T1,Proveedor Uno,A-OPEN,10.01.2026,01.03.2026,1234.5,100,0,,,,C"));
+    // A date not given stays empty, not a day 0.
+    EXPECT_EQ(lines[2], Q("T1,Proveedor Uno,B-NODUE,,,100,100,0,,,,C"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "authorisation/marking_fixture.h"
 #include "authorisation/modifica_orden.h"
 #include "authorisation/races.h"
+#include "fixtures/documents.h"
 #include "fixtures/refusals.h"
 #include "fixtures/worker.h"
 #include "frame/run_frame.h"
@@ -114,6 +115,8 @@ TEST_P(OrderModification, TheWindowListsTheOrdersCommitmentsMarked) {
             handedFct = FCT().CNSFCT.str();
         }));
     WUQ55::clearExportCalls();
+    TemporaryDocuments documents;
+    const QString stem = QDir(documents.path()).filePath(Q("Zort1_WinChgCIG"));
     const QString saved = QDir::currentPath();
     QDir::setCurrent(dir.path());
     modify([&](HeadlessDriver& d) {
@@ -139,6 +142,7 @@ TEST_P(OrderModification, TheWindowListsTheOrdersCommitmentsMarked) {
             .press(Q("?BUTTON11"))
             .inspect([&](const Window& w) { EXPECT_FALSE(w.find(kOk)->disabled); })
             .press(Q("?EVOEXPORTAR"))
+            .answer(Q("Los datos quedaron en el archivo ") + stem + Q(".csv."), Button::OK)
             .select(kInvoices, 2)
             .press(Q("?BUTTON8"))
             .press(kClose);
@@ -146,7 +150,9 @@ TEST_P(OrderModification, TheWindowListsTheOrdersCommitmentsMarked) {
     QDir::setCurrent(saved);
     ASSERT_EQ(WUQ55::exportCalls().size(), 1u);
     const WUQ55::ExportCall call = WUQ55::exportCalls().front();
-    EXPECT_EQ(call.stem, dir.path() + QDir::separator() + Q("Zort1_WinChgCIG"));
+    // The person's documents, not the folder the program runs in.
+    EXPECT_EQ(call.stem, stem);
+    EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath(Q("Zort1_WinChgCIG.csv"))));
     EXPECT_EQ(call.parameters.first(), Q("1,2,3,5,6,7,8,9,10,"));
     QFile csv(call.file);
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));

@@ -3,6 +3,7 @@
 // of every row in their bound variables and under the list, to the cent; and the refresh after
 // each event picking up a row changed in the queue by the window's own code.
 #include "fixtures/database_fixture.h"
+#include "fixtures/documents.h"
 #include "framework/marking_list.h"
 
 #include "platform/core/picture.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <cmath>
 #include <set>
 
@@ -169,17 +169,15 @@ TEST_P(QueueList, TheSelectedRowIsTheQueuesCurrentRow) {
 }
 
 TEST_P(QueueList, TheExportWritesEveryRowUnderTheWindowsNameAndOpensIt) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString was = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    TemporaryDocuments documents;
+    ASSERT_TRUE(documents.isValid());
     user.opens(Marking).toggle(List, 2).press(Change).press(Export).press(Close);
     WinMarcas window(lines);
     window.Run();
-    QDir::setCurrent(was);
     EXPECT_TRUE(user.clean()) << user.report().toStdString();
     EXPECT_TRUE(window.exported);
-    const QString file = QDir(dir.path()).filePath(QStringLiteral("Zort1_WinMarcas.csv"));
+    // In the person's documents, whatever folder the program runs in.
+    const QString file = QDir(documents.path()).filePath(QStringLiteral("Zort1_WinMarcas.csv"));
     ASSERT_EQ(user.shellCalls().size(), 1u);
     EXPECT_EQ(QFileInfo(user.shellCalls()[0].file).canonicalFilePath(), QFileInfo(file).canonicalFilePath());
     QFile csv(file);

@@ -288,7 +288,8 @@ TEST_P(Reports, OnlyTheRoadsThatHandFilesOnWriteThePageFiles) {
     }
 }
 
-// The spreadsheet export hands its file to the desktop; a file it cannot write or open is told.
+// The spreadsheet export hands its file to the desktop and names it; a file it cannot write or open
+// is told.
 TEST_P(Reports, TheSpreadsheetExportOpensItsFileOrSaysWhyNot) {
     struct Case {
         const char* name;
@@ -296,7 +297,9 @@ TEST_P(Reports, TheSpreadsheetExportOpensItsFileOrSaysWhyNot) {
         int shell;       // the desktop's answer
         QString message; // what the person is told; empty: nothing
     } const cases[] = {
-        {"opened", out.filePath(QStringLiteral("lista")), runtime::ShellResult::Success, {}},
+        {"opened", out.filePath(QStringLiteral("lista")), runtime::ShellResult::Success,
+         QStringLiteral("Los datos quedaron en el archivo ") + out.filePath(QStringLiteral("lista.csv")) +
+             QStringLiteral(".")},
         {"the desktop said why itself",
          out.filePath(QStringLiteral("lista")),
          runtime::ShellResult::Told,
