@@ -1,22 +1,29 @@
 // CONTROLFCT: the paid amounts of one commitment (FCT:ACUM_PAG and each item's FCTI:ACUM_PAG)
-// rebuilt from the orders that pay it. Every amount is first set to zero, then each order line
-// of the commitment adds its stored value to the header and each of its details adds its value to
-// the item it pays (number and imputation). Amounts paid outside orders are so lost. Writes FCT
-// and FCTI rows of that commitment and nothing else; a missing commitment writes nothing.
+// rebuilt from the reckoning of everything that pays it (orders/pagado.h): its orders' details,
+// the notes and crossings carried in them, notes applied in full and advances. Nothing paid
+// outside an order line is lost. Writes FCT and FCTI rows of that commitment and nothing else,
+// in whole cents, only the amounts that change; a missing commitment writes nothing.
 //
 // With "Zort1:ControlFCT" not 0 every write is preceded by a stop with its trace.
 #pragma once
+
+#include "orders/pagado.h"
 
 #include <QString>
 
 namespace zort1 {
 
-// Inside the caller's transaction: false at the first write the database refuses, the status
-// holding why; the caller gives up.
+// Inside the caller's transaction: false at the first read or write the database refuses, the
+// status holding why; the caller gives up.
 bool ControlFCT(const QString& cnsfct);
 
-// The exported entry: both passes in one transaction over FCT and FCTI, so that nobody sees the
-// zeroed amounts; a refused write rolls back and shows the stop with the database's message.
+// Inside the caller's transaction, after an edit of orders: each stored amount moves by what the
+// reckoning now gives less what it gave before the edit (`antes`, reckoned on the records the
+// edit found), so that what the edit did not touch stays as it is. False as ControlFCT.
+bool MuevePagado(const QString& cnsfct, const Pagado& antes);
+
+// The exported entry: ControlFCT in one transaction over FCT and FCTI; a refused write rolls back
+// and shows the stop with the database's message.
 void CONTROLFCT(const QString& cnsfct);
 
 } // namespace zort1

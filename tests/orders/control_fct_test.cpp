@@ -1,6 +1,7 @@
 // The paid-amount recomputation on the real databases: a commitment's header and items rebuilt
-// from the lines and details of every order that pays it, as a table of cases; the trace; and a
-// refused write, which leaves every amount as it was.
+// from everything that pays it (its orders' details, the notes an order spread, a crossing, a note
+// applied in full), as a table of cases; the trace; and a refused write, which leaves every amount
+// as it was.
 #include "fixtures/database_fixture.h"
 #include "fixtures/refusals.h"
 #include "fixtures/rows.h"
@@ -10,8 +11,11 @@
 #include "orders/control_fct.h"
 #include "platform/data/tables/cigd.h"
 #include "platform/data/tables/cigh.h"
+#include "platform/data/tables/cign.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcti.h"
+#include "platform/data/tables/ndc.h"
+#include "platform/data/tables/ndch.h"
 #include "platform/data/tables/vsv.h"
 
 #include <functional>
@@ -47,14 +51,22 @@ protected:
         row(CIGD.def(), {{"CNSCIG", cig}, {"CNSFCT", fct}, {"VALOR", value}});
     }
     static void detail(const char* cig, int n, const char* imp, double value, const char* dbcr = "DB",
-                       const char* estado = "") {
-        row(CIGH.def(), {{"CNSCIG", cig},
-                         {"CNSFCT", "F1"},
-                         {"N_CUOTA", n},
-                         {"IMPUTACION", imp},
-                         {"VALOR", value},
-                         {"DB_CR", dbcr},
-                         {"ESTADO", estado}});
+                       const char* estado = "", const zort::testing::Fields& more = {}) {
+        row(CIGH.def(),
+            {{"CNSCIG", cig},
+             {"CNSFCT", "F1"},
+             {"N_CUOTA", n},
+             {"IMPUTACION", imp},
+             {"VALOR", value},
+             {"DB_CR", dbcr},
+             {"ESTADO", estado}},
+            more);
+    }
+    // A note of the third party and one line of it, as an order or an application left it.
+    static void note(const char* key, const char* clase, double value, const zort::testing::Fields& line) {
+        row(NDC.def(), {{"NDCCNS", key}, {"CLASENOTA", clase}, {"VALORT", value}, {"ACUMPAG", value}});
+        row(NDCH.def(),
+            {{"NDCCNS", key}, {"N_CUOTA", 1}, {"VALOR", value}, {"ACUMPAG", value}, {"ESTADO", "1"}}, line);
     }
     // The header's paid amount, then each item's, in item order.
     QString amounts() {
@@ -74,7 +86,7 @@ TEST_P(PaidAmounts, EachCaseRebuildsTheHeaderSignedAndTheItemsFromTheirDetails) 
         const char* amounts; // header, items 1 to 3
     };
     const Case cases[] = {
-        {"no order line: everything paid outside orders is lost", [] {}, "0 0 0 0"},
+        {"nothing pays it: every amount is zero", [] {}, "0 0 0 0"},
         {"two orders: the header sums both lines, each item both of its details",
          [] {
              line("O1", "F1", 120);
@@ -111,11 +123,57 @@ TEST_P(PaidAmounts, EachCaseRebuildsTheHeaderSignedAndTheItemsFromTheirDetails) 
              detail("O1", 2, "I2", 10);
          },
          "10 0 10 0"},
+        {"a line with the payable line's detail: the header is what that detail pays; a crossing's "
+         "share lowers the line, not what the commitment is paid",
+         [] {
+             line("O1", "F1", 60);
+             detail("O1", 1, "I1", 100, "DB");
+             detail("O1", 3, "I3", 100, "CR", "", {{"CXP_CXC", "1"}});
+             row(CIGN.def(), {{"CNSCIG", "O1"},
+                              {"CNSFCT", "F1"},
+                              {"N_CUOTA", 1},
+                              {"NDCCNS", "F7"},
+                              {"VALOR", 40.0},
+                              {"VR_NDC", 40.0},
+                              {"CLASENOTA", "C"}});
+         },
+         "100 100 0 100"},
+        {"notes an order spread over its details: each item is paid its detail and its share of them",
+         [] {
+             line("O1", "F1", 135);
+             detail("O1", 1, "I1", 90);
+             detail("O1", 2, "I2", 45);
+             note("N1", "C", 15, {{"CNSFCT", "F9"}, {"CNSCIG", "O1"}, {"IND_FCT", "0"}});
+         },
+         "150 100 50 0"},
+        {"crossed in another commitment's order: the receivable line is paid the crossed value, the "
+         "other items in proportion to their balances",
+         [] {
+             line("O9", "X1", 500);
+             detail("O9", 1, "I1", 100, "CR", "", {{"CXP_CXC", "1"}, {"NDCCNS", "F1"}, {"N_NDCH", 1}});
+             detail("O9", 2, "I2", 50, "DB", "", {{"NDCCNS", "F1"}, {"N_NDCH", 2}});
+             row(CIGN.def(), {{"CNSCIG", "O9"},
+                              {"CNSFCT", "X1"},
+                              {"N_CUOTA", 1},
+                              {"NDCCNS", "F1"},
+                              {"VALOR", 40.0},
+                              {"VR_NDC", 40.0},
+                              {"CLASENOTA", "C"}});
+         },
+         "40 40 20 0"},
+        {"a note applied in full outside any order: everything is paid",
+         [] {
+             note("N2", "C", 180, {{"CNSFCT", "F1"}, {"CNSCIG", "1"}});
+         },
+         "180 100 50 30"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         exec(Q("DELETE FROM CIGD"));
         exec(Q("DELETE FROM CIGH"));
+        exec(Q("DELETE FROM CIGN"));
+        exec(Q("DELETE FROM NDC"));
+        exec(Q("DELETE FROM NDCH"));
         exec(Q("UPDATE FCT SET ACUM_PAG = 999"));
         exec(Q("UPDATE FCTI SET ACUM_PAG = 999"));
         c.orders();
@@ -136,21 +194,17 @@ TEST_P(PaidAmounts, AMissingCommitmentWritesNothing) {
     EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM FCT")), Q("1"));
 }
 
-TEST_P(PaidAmounts, TheTraceStopsBeforeEveryWriteOfBothPasses) {
+TEST_P(PaidAmounts, TheTraceStopsBeforeEveryWrite) {
     row(VSV.def(), {{"IDVARIABLE", "Zort1:ControlFCT"}, {"DATO", "1"}});
     line("O1", "F1", 70);
     detail("O1", 1, "I1", 100);
     detail("O1", 3, "I3", 30, "CR");
     zort::testing::ScriptedUser user;
-    // In the reset pass the value shown for an item is the last detail read on the thread.
-    CIGH().VALOR = 5;
-    user.driver.goOn(Q(" Factura FAC-1 acumulado A 999 Valor 0 acumulado D 0"))
-        .goOn(Q(" Factura FAC-1 Cuota 1 acumulado A 999 Valor 5 acumulado D 0"))
-        .goOn(Q(" Factura FAC-1 Cuota 2 acumulado A 999 Valor 5 acumulado D 0"))
-        .goOn(Q(" Factura FAC-1 Cuota 3 acumulado A 999 Valor 5 acumulado D 0"))
-        .goOn(Q(" Factura FAC-1 acumulado A 0 Valor 70 acumulado D 70"))
-        .goOn(Q(" Factura FAC-1 Cuota 1 acumulado A 0 Valor 100 acumulado D 100"))
-        .goOn(Q(" Factura FAC-1 Cuota 3 acumulado A 0 Valor 30 acumulado D 30"));
+    // Each amount once, what it was, by how much it moves and what it becomes.
+    user.driver.goOn(Q(" Factura FAC-1 acumulado A 999 Valor -929 acumulado D 70"))
+        .goOn(Q(" Factura FAC-1 Cuota 1 acumulado A 999 Valor -899 acumulado D 100"))
+        .goOn(Q(" Factura FAC-1 Cuota 2 acumulado A 999 Valor -999 acumulado D 0"))
+        .goOn(Q(" Factura FAC-1 Cuota 3 acumulado A 999 Valor -969 acumulado D 30"));
     zort1::CONTROLFCT(Q("F1"));
     EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
     EXPECT_EQ(amounts(), Q("70 100 0 30"));

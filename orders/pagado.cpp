@@ -1,0 +1,253 @@
+// The reckoning of what pays a commitment: the reads of its orders, notes and advances, and the
+// rule that turns them into paid amounts.
+#include "orders/pagado.h"
+
+#include "frame/window_prelude.h"
+#include "orders/valor_linea.h"
+#include "platform/accounting/sql.h"
+#include "platform/core/cents.h"
+#include "platform/data/buffer_snapshot.h"
+#include "platform/data/context.h"
+#include "platform/data/file.h"
+#include "platform/data/tables/ndc.h"
+#include "platform/data/tables/ndch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace zort1 {
+
+using namespace zort;
+using namespace zort::tables;
+
+namespace {
+
+QString lit(const QString& v) {
+    return accounting::FNSQLFMT(clip(v));
+}
+
+bool isDB(const TextBase& side) {
+    return side.clip() == QLatin1String("DB");
+}
+
+bool payable(const CIGHRecord& d) {
+    return d.CXP_CXC.clip() == QLatin1String("1");
+}
+
+template <class Record>
+bool read(data::FileManager& file, const Record& buffer, const QString& statement, std::vector<Record>& out) {
+    if (!file.trySql(statement)) return false;
+    out = data::rowsOf(file, buffer);
+    return true;
+}
+
+bool byKey(const CIGHRecord& a, const CIGHRecord& b) {
+    const auto ka = std::make_tuple(a.CNSFCT.str(), a.N_CUOTA, a.IMPUTACION.str());
+    const auto kb = std::make_tuple(b.CNSFCT.str(), b.N_CUOTA, b.IMPUTACION.str());
+    return ka < kb;
+}
+
+// What each item detail of the order pays once the notes the order spread are put back on it:
+// its value and its share of the notes, the rest of the spread on the last detail.
+std::vector<double> withSpreadNotes(const std::vector<CIGHRecord>& details, double notes) {
+    std::vector<double> paid;
+    paid.reserve(details.size());
+    for (const CIGHRecord& d : details)
+        paid.push_back(d.VALOR);
+    if (notes == 0) return paid;
+    // What the order is worth after the notes, line by line as the lines are valued.
+    std::map<QString, std::vector<const CIGHRecord*>> lines;
+    for (const CIGHRecord& d : details)
+        lines[d.CNSFCT.clip()].push_back(&d);
+    double total = 0;
+    for (const auto& [key, own] : lines)
+        total += ValorLinea(own);
+    if (!(total > 0)) return paid;
+    const double factor = -notes / total;
+    double spread = 0, placed = 0;
+    int last = -1;
+    for (size_t i = 0; i < details.size(); ++i) {
+        if (!details[i].NDCCNS.isBlank() || !(details[i].VALOR > 0)) continue;
+        const double share = details[i].VALOR * factor;
+        spread += share;
+        placed += toCents(share);
+        paid[i] = details[i].VALOR + toCents(share);
+        last = int(i);
+    }
+    if (last >= 0) paid[size_t(last)] += toCents(spread) - placed;
+    return paid;
+}
+
+} // namespace
+
+bool LeePagos(const QString& cnsfct, PagosCompromiso& out) {
+    const data::BufferSnapshot kept(
+        {&FCT.def(), &FCTI.def(), &CIGH.def(), &CIGN.def(), &NDC.def(), &NDCH.def()});
+    out = PagosCompromiso{};
+    out.cnsfct = clip(cnsfct);
+    const QString key = lit(cnsfct);
+    std::vector<FCTRecord> heads;
+    if (!read(FCT.file(), FCT(), S("SELECT * FROM FCT WHERE FCT.CNSFCT = ") + key, heads)) return false;
+    out.found = !heads.empty();
+    if (!out.found) return true;
+    out.head = heads.front();
+    if (!read(FCTI.file(), FCTI(), S("SELECT * FROM FCTI WHERE FCTI.CNSFCT = ") + key, out.items))
+        return false;
+    std::sort(out.items.begin(), out.items.end(),
+              [](const FCTIRecord& a, const FCTIRecord& b) { return a.N_CUOTA < b.N_CUOTA; });
+
+    // The orders that pay the commitment or crossed it, whole: a note's share depends on them all.
+    const QString orders = S(" IN (SELECT D.CNSCIG FROM CIGH D WHERE D.CNSFCT = ") + key +
+                           S(" UNION SELECT N.CNSCIG FROM CIGN N WHERE N.NDCCNS = ") + key + S(")");
+    std::vector<CIGHRecord> details;
+    if (!read(CIGH.file(), CIGH(), S("SELECT * FROM CIGH WHERE CIGH.CNSCIG") + orders, details)) return false;
+    std::sort(details.begin(), details.end(), [](const CIGHRecord& a, const CIGHRecord& b) {
+        return a.CNSCIG.str() != b.CNSCIG.str() ? a.CNSCIG.str() < b.CNSCIG.str() : byKey(a, b);
+    });
+    for (CIGHRecord& d : details)
+        out.details[d.CNSCIG.clip()].push_back(std::move(d));
+    std::vector<CIGNRecord> shares;
+    if (!read(CIGN.file(), CIGN(), S("SELECT * FROM CIGN WHERE CIGN.CNSCIG") + orders, shares)) return false;
+    for (CIGNRecord& s : shares)
+        out.shares[s.CNSCIG.clip()].push_back(std::move(s));
+
+    // The notes each order consumed: those it spread over its details are the ones no share of it
+    // names (the shares' notes lowered its lines, not its details).
+    for (const auto& [order, ofOrder] : out.details) {
+        std::vector<NDCRecord> notes;
+        if (!read(NDC.file(), NDC(),
+                  S("SELECT * FROM NDC WHERE NDC.NDCCNS IN (SELECT L.NDCCNS FROM NDCH L WHERE L.CNSCIG = ") +
+                      lit(order) + S(" AND L.IND_FCT <> ") + lit(S("1")) + S(")"),
+                  notes))
+            return false;
+        std::set<QString> named;
+        for (const CIGNRecord& s : out.shares[order])
+            named.insert(s.NDCCNS.clip());
+        double net = 0;
+        for (const NDCRecord& n : notes)
+            if (!named.count(n.NDCCNS.clip()))
+                net += n.CLASENOTA.clip() == QLatin1String("C") ? -n.ACUMPAG : n.ACUMPAG;
+        if (net != 0) out.spreadNotes[order] = net;
+    }
+    std::vector<NDCHRecord> lines;
+    if (!read(NDCH.file(), NDCH(),
+              S("SELECT * FROM NDCH WHERE NDCH.CNSFCT = ") + key + S(" AND NDCH.ESTADO = ") + lit(S("1")),
+              lines))
+        return false;
+    for (const NDCHRecord& l : lines) {
+        const QString order = l.CNSCIG.clip();
+        if (order == QLatin1String("1")) out.settledByNote = true;
+        // Reserved for the commitment and settled by an order that crossed it.
+        const auto crossed = out.details.find(order);
+        if (l.IND_FCT.clip() != QLatin1String("1") || crossed == out.details.end()) continue;
+        const bool crossedHere =
+            std::any_of(crossed->second.begin(), crossed->second.end(), [&](const CIGHRecord& d) {
+                return d.CNSFCT.clip() == out.cnsfct && d.NDCCNS.clip() == out.cnsfct;
+            });
+        if (crossedHere) out.reservedNotes[order] += l.VALOR;
+    }
+    return true;
+}
+
+Pagado PagadoDe(const PagosCompromiso& r) {
+    Pagado p;
+    if (!r.found) return p;
+    for (const FCTIRecord& i : r.items)
+        p.FCTI[i.N_CUOTA] = 0;
+    if (r.settledByNote) {
+        p.FCT = toCents(r.head.VR_TOTAL);
+        for (const FCTIRecord& i : r.items)
+            p.FCTI[i.N_CUOTA] = toCents(i.VR_TOTAL);
+        return p;
+    }
+    const auto itemOf = [&](std::int16_t n) -> const FCTIRecord* {
+        for (const FCTIRecord& i : r.items)
+            if (i.N_CUOTA == n) return &i;
+        return nullptr;
+    };
+    for (const FCTIRecord& i : r.items)
+        if (clip(i.IND_ANTICIPO.str()) == QLatin1String("S") && !i.CNSMBC.isBlank()) p.FCT += i.VR_TOTAL;
+
+    for (const auto& [order, details] : r.details) {
+        const auto notes = r.spreadNotes.find(order);
+        const std::vector<double> paid =
+            withSpreadNotes(details, notes == r.spreadNotes.end() ? 0 : notes->second);
+        // The order's item details of the commitment.
+        std::vector<size_t> own;
+        for (size_t k = 0; k < details.size(); ++k)
+            if (details[k].CNSFCT.clip() == r.cnsfct && details[k].NDCCNS.isBlank()) own.push_back(k);
+        const bool balancing =
+            std::any_of(own.begin(), own.end(), [&](size_t k) { return payable(details[k]); });
+        for (size_t k : own) {
+            const CIGHRecord& d = details[k];
+            const FCTIRecord* item = itemOf(d.N_CUOTA);
+            if (item && item->IMPUTACION.clip() == d.IMPUTACION.clip()) p.FCTI[d.N_CUOTA] += paid[k];
+            if (balancing) {
+                if (payable(d) && d.ESTADO.isBlank()) p.FCT += std::fabs(paid[k]);
+            } else if (d.ESTADO.isBlank()) {
+                p.FCT += isDB(d.DB_CR) ? paid[k] : -paid[k];
+            }
+        }
+
+        // The commitment crossed in this order: its items are details under its own key.
+        std::vector<const CIGHRecord*> crossed;
+        for (const CIGHRecord& d : details)
+            if (d.CNSFCT.clip() == r.cnsfct && d.NDCCNS.clip() == r.cnsfct) crossed.push_back(&d);
+        if (crossed.empty()) continue;
+        double value = 0;
+        const auto shares = r.shares.find(order);
+        if (shares != r.shares.end())
+            for (const CIGNRecord& s : shares->second)
+                if (s.NDCCNS.clip() == r.cnsfct) {
+                    value = s.VR_NDC;
+                    break;
+                }
+        const auto receivable =
+            std::find_if(crossed.begin(), crossed.end(), [](const CIGHRecord* d) { return payable(*d); });
+        // The commitment's balance when it was crossed: what its receivable line held open.
+        const double balance = receivable == crossed.end() ? 0 : (*receivable)->VALOR;
+        const auto reserved = r.reservedNotes.find(order);
+        const double notesHeld = reserved == r.reservedNotes.end() ? 0 : reserved->second;
+        for (const CIGHRecord* d : crossed) {
+            const bool isReceivable = receivable != crossed.end() && d == *receivable;
+            double pays = 0;
+            if (notesHeld > 0 && balance > 0) pays += d->VALOR * notesHeld / balance;
+            if (value > 0 && d->VALOR > 0)
+                pays += isReceivable  ? value
+                        : balance > 0 ? std::min(d->VALOR, d->VALOR * value / balance)
+                                      : 0;
+            if (itemOf(d->N_NDCH)) p.FCTI[d->N_NDCH] += pays;
+            if (isReceivable) p.FCT += pays;
+        }
+    }
+    p.FCT = toCents(p.FCT);
+    for (auto& [n, v] : p.FCTI)
+        v = toCents(v);
+    return p;
+}
+
+bool PagadoCalculado(const QString& cnsfct, Pagado& out) {
+    PagosCompromiso records;
+    if (!LeePagos(cnsfct, records)) return false;
+    out = PagadoDe(records);
+    return true;
+}
+
+bool PagadoGuardado(const QString& cnsfct, Pagado& out) {
+    const data::BufferSnapshot kept({&FCT.def(), &FCTI.def()});
+    out = Pagado{};
+    std::vector<FCTRecord> heads;
+    if (!read(FCT.file(), FCT(), S("SELECT * FROM FCT WHERE FCT.CNSFCT = ") + lit(cnsfct), heads))
+        return false;
+    if (heads.empty()) return true;
+    out.FCT = heads.front().ACUM_PAG;
+    std::vector<FCTIRecord> items;
+    if (!read(FCTI.file(), FCTI(), S("SELECT * FROM FCTI WHERE FCTI.CNSFCT = ") + lit(cnsfct), items))
+        return false;
+    for (const FCTIRecord& i : items)
+        out.FCTI[i.N_CUOTA] = i.ACUM_PAG;
+    return true;
+}
+
+} // namespace zort1
