@@ -94,12 +94,16 @@ bool startOnOwnThread(const QString& name, std::function<void()> call) {
     }
     zort::ErrorSink* errors = zort::data::ctx().errors();
     zort::runtime::driver().startOwnThread(name.trimmed(), [name, call = std::move(call), errors] {
-        zort::data::Context own(zort::data::defaultDatabase());
-        own.setErrors(errors);
-        zort::data::ContextScope current(own);
-        runProcedure(name.trimmed(), call);
+        withContextOfItsOwn(errors, [&] { runProcedure(name.trimmed(), call); });
     });
     return true;
+}
+
+void withContextOfItsOwn(zort::ErrorSink* errors, const std::function<void()>& call) {
+    zort::data::Context own(zort::data::defaultDatabase());
+    own.setErrors(errors);
+    zort::data::ContextScope current(own);
+    call();
 }
 
 bool runProcedure(const QString& title, const std::function<void()>& procedure) {

@@ -10,6 +10,10 @@
 #include <functional>
 #include <memory>
 
+namespace zort {
+class ErrorSink;
+}
+
 namespace zort1 {
 
 // Registers (or replaces) the procedure under its exported name; names compare ignoring case.
@@ -56,6 +60,10 @@ void exportAny(const QString& name, ExportedProcedure procedure);
 bool callAny(const QString& name, const std::any& argument, bool fromOutside);
 // Starts `call` on a thread of its own with a new context current, once `name` is known exported.
 bool startOnOwnThread(const QString& name, std::function<void()> call);
+// Runs `call` with a context of its own current (its own database connection, record buffers,
+// request and status), its file managers reporting to `errors`: what a procedure a person started
+// works on, from the menu or beside it, so that it meets no record another window left.
+void withContextOfItsOwn(zort::ErrorSink* errors, const std::function<void()>& call);
 
 template <class T> void exportProcedure(const QString& name, std::function<void(T&)> procedure) {
     exportAny(name, [procedure = std::move(procedure)](const std::any& argument) {

@@ -3,6 +3,8 @@
 #include "host/main_window.h"
 
 #include "host/menus.h"
+
+#include "frame/exports.h"
 #include "platform/data/context.h"
 #include "platform/data/globals.h"
 #include "platform/runtime/driver.h"
@@ -19,9 +21,9 @@ MainWindow::MainWindow(const QString& where, const std::vector<MenuEntry>& entri
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Archivo"));
     // One menu per name, in the order the names first appear, whatever the table's order.
     QHash<QString, QMenu*> menus;
-    // A register open beside the menu runs its events with its own context current, and the menu
-    // may be picked from inside its event loop: the entry runs on the host's context, never on
-    // the register's buffers.
+    // An entry runs with record buffers of its own, never the host's nor those of a register open
+    // beside the menu (whose events may be running when the menu is picked): no window shows a
+    // record another one left.
     data::Context* host = &data::ctx();
     for (const MenuEntry& e : entries) {
         QMenu*& current = menus[e.menu];
@@ -29,10 +31,8 @@ MainWindow::MainWindow(const QString& where, const std::vector<MenuEntry>& entri
         QAction* a = current->addAction(e.caption);
         a->setObjectName(e.procedure);
         connect(a, &QAction::triggered, this, [e, host] {
-            runtime::driver().runFromMenu([e, host] {
-                data::ContextScope mine(*host);
-                openEntry(e);
-            });
+            runtime::driver().runFromMenu(
+                [e, host] { zort1::withContextOfItsOwn(host->errors(), [&e] { openEntry(e); }); });
         });
     }
     file->addAction(QStringLiteral("&Salir"), this, &QWidget::close);

@@ -2,6 +2,7 @@
 #include "host/menus.h"
 
 #include "authorisation/win_glo_cxcxp.h"
+#include "frame/chosen_commitment.h"
 #include "frame/exports.h"
 #include "frame/globals.h"
 #include "platform/data/context.h"
@@ -110,12 +111,17 @@ std::function<void()> newCommitmentIn(const char* procedure, const char* securit
         zort1::callExported(QString::fromLatin1(procedure), period);
     };
 }
-// The commitment last selected in a register, read into FCT; with none the person is told to
-// choose one first (what follows acts on it), rather than meeting an empty window.
+// The commitment the person highlighted last in a register still open, read into FCT and handed
+// on in GLO::CNSFCTSEL; with none the person is told to choose one first (what follows acts on
+// it), rather than meeting an empty window or one another window chose.
 bool chosenCommitment(const QString& caption, const QString& acts) {
+    const QString chosen = zort1::commitmentChosenLast();
     tables::FCT().clear();
-    tables::FCT().CNSFCT = GLO::CNSFCTSEL.str();
-    if (!GLO::CNSFCTSEL.isBlank() && tables::FCT.file().tryFetch(tables::FCTLLAVE0)) return true;
+    tables::FCT().CNSFCT = chosen;
+    if (!chosen.isEmpty() && tables::FCT.file().tryFetch(tables::FCTLLAVE0)) {
+        GLO::CNSFCTSEL = chosen;
+        return true;
+    }
     tables::FCT().clear();
     runtime::Message(QStringLiteral("No hay un compromiso elegido. Elija primero el compromiso en uno "
                                     "de los registros de compromisos; ") +

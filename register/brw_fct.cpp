@@ -348,10 +348,12 @@ void BrwFCT::BeforeAsk() {
     OcultaTotales();
     // The window's opening is an event of its own: the buttons are set before the user acts.
     HabilitaBotones();
+    showHighlighted();
     Display();
 }
 
 int BrwFCT::Kill() {
+    highlighted_.withdraw();
     const int level = BrowseManager::Kill();
     GLO::TREG = 0;
     ItemLinesAccumulated = 0;
@@ -572,14 +574,27 @@ bool BrwFCT::AdvanceGuard() {
 int BrwFCT::TakeEvent() {
     const int level = BrowseManager::TakeEvent();
     HabilitaBotones();
+    showHighlighted();
     return level;
 }
 
+void BrwFCT::showHighlighted() {
+    // After the framework's handling: the clicked row is the one in the buffer by then, and a
+    // reload (a refresh, another period) highlights another without a click.
+    const int row = commitments->selected();
+    const bool shown = row >= 1 && row <= commitments->rowCount();
+    if (shown) GLO::CNSFCTSEL = FCT().CNSFCT.str();
+    highlighted_.stillShows(shown ? FCT().CNSFCT.clip() : QString());
+}
+
 int BrwFCT::TakeFieldEvent() {
-    // The commitment update opened later works on the key last touched here.
-    if (QString::compare(event().control, names::Browse, Qt::CaseInsensitive) == 0)
-        GLO::CNSFCTSEL = FCT().CNSFCT.str();
-    return BrowseManager::TakeFieldEvent();
+    const int level = BrowseManager::TakeFieldEvent();
+    // The person's own choice, for the menu's entries on the commitment chosen.
+    const int row = commitments->selected();
+    if (QString::compare(event().control, names::Browse, Qt::CaseInsensitive) == 0 && row >= 1 &&
+        row <= commitments->rowCount())
+        highlighted_.show(FCT().CNSFCT.clip());
+    return level;
 }
 
 int BrwFCT::TakeAccepted(Control& control) {

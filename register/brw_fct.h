@@ -9,6 +9,7 @@
 // below (crea_PPc, FrmFCTi_, Gen_FCTI_, ...), so that a test can record or replace each one.
 #pragma once
 
+#include "frame/chosen_commitment.h"
 #include "frame/process_log.h"
 #include "plan/anticipo.h"
 #include "plan/cuotas.h"
@@ -192,6 +193,7 @@ protected:
     // The posted and advance refusals of the lists' buttons, asked before the framework's own
     // handling; every other control's action is its handler.
     int TakeAccepted(zort::runtime::Control& control) override;
+    // An event on the commitments list: the row it highlights is the person's choice.
     int TakeFieldEvent() override;
     int TakeWindowEvent() override;
 
@@ -256,10 +258,14 @@ private:
     void periodLookup();
     // Mode "M" on a commitment with payments: its items are not inserted or deleted.
     bool paidInModification() const;
+    // The row highlighted in the commitments list, once its record is in the buffer: the key the
+    // commitment update works on from here (Alt+F10); the person's choice stands while it is it.
+    void showHighlighted();
 
     RegisterSwitches switches_;
     QString tipo_;
     ProcessLog log_;
+    HighlightedCommitment highlighted_;
     // The third party of the rows prepared last in the list's redraw, and its record (blank when
     // it was not found).
     std::optional<std::pair<QString, zort::tables::PRORecord>> partyOfRows_;

@@ -127,7 +127,7 @@ public:
     // beside the caller. `name` is the procedure's exported name. This one runs it on a thread of
     // its own and waits for it (its windows close at once).
     virtual void startOwnThread(const QString& name, std::function<void()> work);
-    // Runs a procedure the person chose from the host's menu, on the host's context that `work`
+    // Runs a procedure the person chose from the host's menu, on the context of its own that `work`
     // makes current. This one runs it at once and returns once it is done; a driver that runs
     // procedures on fibers of their own starts it there and returns at once.
     virtual void runFromMenu(std::function<void()> work);

@@ -9,6 +9,7 @@
 #include "authorisation/marcas.h"
 #include "authorisation/win_glo_cxcxp.h"
 #include "catalogues/withholding_lines.h"
+#include "frame/chosen_commitment.h"
 #include "frame/exports.h"
 #include "frame/globals.h"
 #include "host/main_window.h"
@@ -47,6 +48,9 @@ const char* const kPayable = "0101202611031";             // FP-1001, two items
 const char* const kWithholdings = "0101202610151";        // FC-1950 with its withholding lines
 const char* const kNote = "01NOTA202611101";              // NC-0001, two lines
 const char* const kOrder = "01#001###2026#11#05#3600001"; // payment order 00000001, one line
+// The commitment a register open beside the menu highlights, for the menu's entries that work on
+// the commitment chosen; withdrawn after each window.
+zort1::HighlightedCommitment inARegister;
 
 // The orders register's initial filter, shown before it opens.
 void initialFilter(zort::runtime::HeadlessDriver& d) {
@@ -252,7 +256,7 @@ const Entry kEntries[] = {
     {"ZORT1:BRWFCTXX:P", "Zort1:BrwFCTXX"},
     {"ZORT1:BRWFCTXX:C", "Zort1:BrwFCTXX"},
     // The update acts on the commitment last chosen in a register.
-    {"ZORT1:WINACTFCT", "Zort1:WinActFCT", [](HeadlessDriver&) { GLO::CNSFCTSEL = kPayable; }},
+    {"ZORT1:WINACTFCT", "Zort1:WinActFCT", [](HeadlessDriver&) { inARegister.show(Q(kPayable)); }},
     {"ZORT1:BRWTMTZ", "Zort1:BrwTMTZ"},
     {"ZORT1:BRWVCF", "Zort1:BrwVCF"},
     {"ZORT1:WINCLAFCT", "Zort1:winclaFCT"},
@@ -310,8 +314,9 @@ const Entry kVariantFormEntries[] = {
     {"ZORT1:FRMFCTTRASQU:P", "zort1:FrmFCTTrasqu"},
     {"ZORT1:FRMFCTTRASQU:C", "zort1:FrmFCTTrasqu"},
     // The item forms add to the commitment last chosen in a register.
-    {"ZORT1:FRMFCTICXX", "Zort1:FrmFCTIcXX", [](HeadlessDriver&) { GLO::CNSFCTSEL = kWithholdings; }},
-    {"ZORT1:FRMFCTICTRASQU", "Zort1:FrmFCTIcTrasqu", [](HeadlessDriver&) { GLO::CNSFCTSEL = kWithholdings; }},
+    {"ZORT1:FRMFCTICXX", "Zort1:FrmFCTIcXX", [](HeadlessDriver&) { inARegister.show(Q(kWithholdings)); }},
+    {"ZORT1:FRMFCTICTRASQU", "Zort1:FrmFCTIcTrasqu",
+     [](HeadlessDriver&) { inARegister.show(Q(kWithholdings)); }},
 };
 
 // The queries.
@@ -364,6 +369,7 @@ protected:
         d.mainThread();
         EXPECT_NO_THROW(open());
         d.joinThreads();
+        inARegister.withdraw();
         EXPECT_TRUE(d.clean()) << d.report().toStdString();
     }
     zort::testing::ScriptedUser scripted;

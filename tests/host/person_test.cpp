@@ -7,6 +7,7 @@
 #include "frame/scripted_user.h"
 #include "host/demo_windows.h"
 
+#include "frame/chosen_commitment.h"
 #include "frame/exports.h"
 #include "frame/globals.h"
 #include "host/main_window.h"
@@ -153,7 +154,8 @@ TEST_P(Person, ARefusedSaveNamesTheFieldAndLeavesTheFocusThere) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.form);
         ASSERT_NO_FATAL_FAILURE(signIn("ADMIN", c.company));
-        GLO::CNSFCTSEL = "0101202610151";
+        zort1::HighlightedCommitment inARegister; // the commitment a register open beside shows
+        inARegister.show(Q("0101202610151"));
         HeadlessDriver& d = scripted.driver;
         d.reset();
         QString focus, prompt;
@@ -206,7 +208,8 @@ TEST_P(Person, AWindowOfTheChosenCommitmentWithNoneChosenSaysSo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.menu);
         for (const char* chosen : {"", "no-such-commitment"}) {
-            GLO::CNSFCTSEL = chosen;
+            zort1::HighlightedCommitment inARegister;
+            inARegister.show(Q(chosen));
             HeadlessDriver& d = scripted.driver;
             d.reset();
             d.answer(Q("No hay un compromiso elegido. Elija primero el compromiso en uno de los registros de "
@@ -235,7 +238,8 @@ TEST_P(Person, AFormTheMenuOpensToInsertNeedsTheRightToInsert) {
         for (const char* user : {"AUXILIAR", "ADMIN"}) {
             SCOPED_TRACE(std::string(c.menu) + " as " + user);
             ASSERT_NO_FATAL_FAILURE(signIn(user, "01"));
-            GLO::CNSFCTSEL = "0101202610151";
+            zort1::HighlightedCommitment inARegister;
+            inARegister.show(Q("0101202610151"));
             HeadlessDriver& d = scripted.driver;
             d.reset();
             QString status;
