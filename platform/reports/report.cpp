@@ -207,6 +207,7 @@ void ReportManager::AskPreview() {
         job.title = title();
         job.pages = pages;
         job.landscape = Report.landscape;
+        job.range = rangeChosen();
         job.draw = [run](QPainter& p, int i) { run->draw(p, i); };
         if (runtime::driver().preview(job)) printPages(pages, run);
         setResponse(framework::Response::Completed);

@@ -80,6 +80,9 @@ protected:
     // The end of the report: the last page, the page list, SalidaReporte, the preview and the
     // printing (only when the run completed), the export file closed.
     virtual void AskPreview();
+    // What the report was asked for, in words, for a preview that finds no page to show; none
+    // by default.
+    virtual QString rangeChosen() const { return {}; }
     // The report's progress timer, in hundredths of a second.
     void setProgressTimer(int hundredths) { window().setTimer(hundredths); }
 

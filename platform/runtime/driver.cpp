@@ -93,6 +93,13 @@ private:
 };
 } // namespace
 
+QString emptyReportText(const PrintJob& job) {
+    QString text = QStringLiteral("El reporte no tiene páginas");
+    if (!job.range.trimmed().isEmpty())
+        text += QStringLiteral("\nNada cae en el rango elegido: ") + job.range.trimmed() + QLatin1Char('.');
+    return text;
+}
+
 bool Driver::preview(const PrintJob& job) {
     Window w(QStringLiteral("PrintPreview"), job.title);
     Control& pages =
@@ -100,6 +107,8 @@ bool Driver::preview(const PrintJob& job) {
     for (int i = 0; i < job.pages.size(); ++i)
         pages.addRow({QString::number(i + 1)});
     if (!job.pages.isEmpty()) pages.selected = 1;
+    // A report that printed nothing says so, and what it was asked for.
+    if (job.pages.isEmpty()) w.add(Control::promptOf(QStringLiteral("?Nothing"), emptyReportText(job)));
     w.add(Control::button(kPrint, QStringLiteral("&Imprimir")));
     w.add(Control::button(kClose, QStringLiteral("&Cerrar")));
     PreviewEvents events(w);

@@ -101,10 +101,16 @@ struct PrintJob {
     int copies = 1;
     QString printer;    // the device; empty: the default one
     QString outputFile; // not empty: the printer writes into this file
+    // What the report was asked for, in words ("periodo 2026/11, documentos del 1 al 9"); empty
+    // when it says none. A preview without pages names it (emptyReportText).
+    QString range;
     // Draws page `index` (0 = first) on a painter whose window is the paper in thousandths of an
     // inch; null: the pages have nothing to draw.
     std::function<void(QPainter&, int index)> draw;
 };
+// What a preview without pages shows: "El reporte no tiene páginas" and, when the job names its
+// range, that nothing fell in it.
+QString emptyReportText(const PrintJob& job);
 enum class MousePointer { Normal, Wait };
 
 class Driver {

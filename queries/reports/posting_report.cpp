@@ -137,6 +137,16 @@ std::function<QString()> PostingReport::amount(std::function<double()> value, co
     return [value = std::move(value), p = S(picture)] { return zort::format(value(), p); };
 }
 
+QString PostingReport::rangeChosen() const {
+    QStringList words{S("periodo ") + GLO::ANO.clip() + QLatin1Char('/') + GLO::MES.clip()};
+    const QString first = GLO::NRODOCTO.clip();
+    // A blank first number is the start of the numbering.
+    words << (first.isEmpty() ? S("documentos hasta el ") + GLO::HASTA.clip()
+                              : S("documentos del ") + first + S(" al ") + GLO::HASTA.clip());
+    if (GLO::PORDCTO != 0) words << S("comprobante ") + GLO::COMPROBANTE.clip();
+    return words.join(S(", "));
+}
+
 QString PostingReport::voucherTypeCondition(bool clippedType) {
     if (GLO::PORDCTO == 0) return {};
     return And + S("MCH.COMPROBANTE = ") +

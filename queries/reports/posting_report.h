@@ -80,6 +80,10 @@ protected:
     static std::function<QString()> shown(std::function<QString()> value, const char* picture);
     static std::function<QString()> amount(std::function<double()> value, const char* picture);
 
+    // The posting window's choices in words, for an empty preview: the period, the document
+    // numbers and the voucher type when one is chosen.
+    QString rangeChosen() const override;
+
     // The voucher-type condition of the line statements, " AND MCH.COMPROBANTE = …", when asked.
     static QString voucherTypeCondition(bool clipped);
 

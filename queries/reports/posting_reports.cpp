@@ -206,6 +206,13 @@ QString commitmentsPostingStatement() {
     return statement + S(" ORDER BY FCT.IDTERCERO,FCT.N_FACTURA");
 }
 
+QString RptFCTMCP::rangeChosen() const {
+    QString range = PostingReport::rangeChosen();
+    if (GLO::SLCTERCERO == 1)
+        range += S(", terceros del ") + GLO::TERCEROD.clip() + S(" al ") + GLO::TERCEROH.clip();
+    return range;
+}
+
 void RptFCTMCP::ImprimeCompromisos() {
     // Its own statement: what another report or a look-up left in GLO::FILTRADO is not one, and a
     // report opened from the menu finds nothing handed over there.

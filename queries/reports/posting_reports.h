@@ -28,6 +28,8 @@ protected:
     std::vector<const zort::data::TableDef*> usedTables() const override;
     void print() override { ImprimeCompromisos(); }
     QStringList exportFields() const override;
+    // The posting window's choices, the third parties among them when chosen.
+    QString rangeChosen() const override;
 
 private:
     // Feeds the progress bar while the commitments print.

@@ -225,8 +225,9 @@ bool QtDriver::preview(const PrintJob& job) {
         label->setObjectName(QStringLiteral("page:%1").arg(i + 1));
         pages->addWidget(label);
     }
-    // A report that printed nothing says so, rather than showing an empty grey box.
-    if (job.pages.isEmpty()) pages->addWidget(new QLabel(QStringLiteral("El reporte no tiene páginas")));
+    // A report that printed nothing says so, and what it was asked for, rather than showing an
+    // empty grey box.
+    if (job.pages.isEmpty()) pages->addWidget(new QLabel(emptyReportText(job)));
     scroll->setWidget(sheet);
     layout->addWidget(scroll);
     auto* buttons = new QDialogButtonBox(&dialog);

@@ -579,6 +579,66 @@ TEST_P(PostingReports, AFailedStatementIsToldAndThePassGoesOn) {
         << user.driver.stops()[0].toStdString();
 }
 
+// A report in whose range nothing falls says so on its preview, with the range the posting
+// window chose; one that prints says nothing of the kind.
+TEST_P(PostingReports, AnEmptyReportNamesTheRangeNothingFellIn) {
+    commitment("F1", "FAC-1", "A", 150);
+    line({"V1", 1, "FCT", "F1", "5105", 10, "DB", "CXP", "B"});
+    const QString none = Q("El reporte no tiene páginas\nNada cae en el rango elegido: ");
+    struct Case {
+        const char* name;
+        const char* report;
+        void (*procedure)();
+        std::function<void()> choose;
+        QString told; // empty: the report has pages
+    } const cases[] = {
+        {"commitments of a month without its period row", "Zort1:RptFCTMCP", commitments,
+         [] {
+             GLO::MES = "04";
+             GLO::SLCTERCERO = 1;
+             GLO::TERCEROD = "T1";
+             GLO::TERCEROH = "T9";
+         },
+         none + Q("periodo 2024/04, documentos hasta el ZZZZ, terceros del T1 al T9.")},
+        {"orders of one voucher type", "Zort1:RptCIGDMCP", orders,
+         [] {
+             GLO::MES = "05";
+             GLO::NRODOCTO = "0100";
+             GLO::HASTA = "0199";
+             GLO::PORDCTO = 1;
+             GLO::COMPROBANTE = "EGR";
+         },
+         none + Q("periodo 2024/05, documentos del 0100 al 0199, comprobante EGR.")},
+        {"commitments that print", "Zort1:RptFCTMCP", commitments, [] { handOverCommitments(); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        user.driver.reset();
+        GLO::MES = "03";
+        GLO::NRODOCTO = "";
+        GLO::HASTA = "ZZZZ";
+        GLO::PORDCTO = 0;
+        GLO::COMPROBANTE = "";
+        GLO::SLCTERCERO = 0;
+        c.choose();
+        QString told;
+        int pages = -1;
+        zort::testing::chooseDestination(user.driver.opens(Q("O_GETDEV")), Q("Pantalla"))
+            .press(Q("?OK"))
+            .opens(Q(c.report))
+            .opens(Q("PrintPreview"))
+            .inspect([&](const runtime::Window& w) {
+                pages = static_cast<int>(w.find(Q("?Pages"))->rows.size());
+                if (const runtime::Control* nothing = w.find(Q("?Nothing"))) told = nothing->prompt;
+            })
+            .press(Q("?Close"));
+        c.procedure();
+        EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+        EXPECT_EQ(pages == 0, !c.told.isEmpty()) << pages;
+        EXPECT_EQ(told, c.told);
+    }
+}
+
 TEST_P(PostingReports, TheCommitmentsReportSelectsByItselfWhateverTheFilterHolds) {
     commitment("F1", "FAC-1", "A", 100);
     commitment("F2", "FAC-2", "B", 30);
