@@ -24,6 +24,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace zort::plan {
 
@@ -75,6 +76,7 @@ void Cuotas::trace(const QString& line) {
 
 bool Cuotas::send(const QString& statement) {
     if (FCTI.file().trySql(statement)) return true;
+    if (inSave_) return false;
     runtime::Message(QString::number(data::ctx().errorCode()) + QLatin1Char(' ') +
                      clip(data::ctx().status().reason()));
     return false;
@@ -119,7 +121,7 @@ void Cuotas::Gen_FCTI_(int rows, int number, const std::function<void()>& frmFCT
     }
 }
 
-void Cuotas::crea_PPc() {
+bool Cuotas::templateHeader() {
     LOC.QFCTI.clear();
     zort1::QIVA.free();
     LOC.QTRFI.clear();
@@ -127,14 +129,77 @@ void Cuotas::crea_PPc() {
     TRF().clear();
     TRF().COMPANIA = GLO::CIAUSR;
     TRF().TRANSACCION = FCT().TRANSACCION;
-    if (!TRF.file().tryFetch(TRFLLAVE)) return;
+    return TRF.file().tryFetch(TRFLLAVE);
+}
+
+void Cuotas::crea_PPc() {
+    if (!templateHeader()) return;
     // A rebuild wrote its totals with its lines: read again they are the same, unless a person
     // changed the balancing line in its form since.
     if (Genera_PPc() && totalsCurrent_) return;
     totales_.Actu_FCT();
 }
 
-bool Cuotas::Genera_PPc() {
+bool Cuotas::askForRebuild() {
+    inSave_ = false;
+    refusedCheck_ = 0;
+    totales_.releaseItemForm(false); // a line held by an earlier try went with its rollback
+    if (!templateHeader()) return false;
+    askOptionalRows();
+    return true;
+}
+
+bool Cuotas::rebuildInSave() {
+    inSave_ = true;
+    refusedCheck_ = 0;
+    rebuiltInSave_ = true;
+    const QuietRefusals quiet;
+    if (!checkTraced()) return false;
+    if (LOC.ERR != 1 && LOC.ERR != 2) return rebuild(false);
+    // Refused, the lines stay and the header follows them, as after a refused rebuild of its own.
+    refusedCheck_ = LOC.ERR;
+    auto& c = data::ctx();
+    totales_.holdItemForm();
+    totales_.Actu_FCT();
+    if (!c.refusedInTransaction()) return true;
+    c.status() = c.firstRefusal();
+    return false;
+}
+
+bool Cuotas::Act_Ga_InInSave(double vrGasto) {
+    inSave_ = true;
+    const QuietRefusals quiet;
+    totales_.holdItemForm();
+    if (followInstalment(vrGasto) && !data::ctx().refusedInTransaction()) return true;
+    if (data::ctx().refusedInTransaction()) data::ctx().status() = data::ctx().firstRefusal();
+    return false;
+}
+
+void Cuotas::afterSave() {
+    inSave_ = false;
+    const bool rebuilt = std::exchange(rebuiltInSave_, false);
+    if (refusedCheck_ != 0) {
+        runtime::Message(
+            QLatin1String(refusedCheck_ == 1 ? "Compromiso con COMPROBANTE " : "Compromiso con Abonos "),
+            " No se Regenera " + clipped(FCT().N_FACTURA), runtime::Icon::Information, "&Aceptar");
+        refusedCheck_ = 0;
+    } else if (rebuilt) {
+        completeGenerated();
+        if (!totalsCurrent_) totales_.Actu_FCT();
+        return;
+    }
+    totales_.releaseItemForm(true);
+}
+
+bool Cuotas::checkTraced() {
+    trace(" ANTES REVISA_PPC VALOR " + decimalText(FCT().VR_FACTURA) + " CUOTA " + decimalText(FCT().CUOTA));
+    const bool checked = REVISA_PPC();
+    trace(" DESPUES REVISA_PPC VALOR " + decimalText(FCT().VR_FACTURA) + " CUOTA " +
+          decimalText(FCT().CUOTA) + " ERR# " + QString::number(LOC.ERR));
+    return checked;
+}
+
+void Cuotas::askOptionalRows() {
     totalsCurrent_ = false;
     LOC.ERR = 0;
     LOC.Gen.SlcTASA = 0;
@@ -162,6 +227,10 @@ bool Cuotas::Genera_PPc() {
         if (HayTipo_D()) SlcTRFIi(QStringLiteral("D"), transaction);
     }
     zort1::readThirdParty(FCT().IDTERCERO.str());
+}
+
+bool Cuotas::Genera_PPc() {
+    askOptionalRows();
     // The check, the deletion and the new lines in one transaction, begun after every question and
     // picker: nobody orders, posts or pays an item between the check and its deletion.
     // The header is taken with its lines: its total is written with them, before the commit.
@@ -172,11 +241,8 @@ bool Cuotas::Genera_PPc() {
         zort1::avisaTablasOcupadas();
         return false;
     }
-    trace(" ANTES REVISA_PPC VALOR " + decimalText(FCT().VR_FACTURA) + " CUOTA " + decimalText(FCT().CUOTA));
     // A refused check stops the rebuild: items that are ordered, posted or paid are never rebuilt.
-    const bool checked = REVISA_PPC();
-    trace(" DESPUES REVISA_PPC VALOR " + decimalText(FCT().VR_FACTURA) + " CUOTA " +
-          decimalText(FCT().CUOTA) + " ERR# " + QString::number(LOC.ERR));
+    const bool checked = checkTraced();
     if (own && (!checked || LOC.ERR == 1 || LOC.ERR == 2)) c.rollback(); // before any message
     if (!checked) return false;
     const QString caption = " No se Regenera " + clipped(FCT().N_FACTURA);
@@ -192,6 +258,11 @@ bool Cuotas::Genera_PPc() {
     }
     // A refused delete leaves the old items: generating over them would double them.
     if (!rebuild(own)) return false;
+    completeGenerated();
+    return true;
+}
+
+void Cuotas::completeGenerated() {
     if (!LOC.QFCTI.empty()) {
         LOC.BASERET = 0;
         gen_.QFcti_();
@@ -202,7 +273,6 @@ bool Cuotas::Genera_PPc() {
     }
     // The balancing line the rebuild added is shown once the lines are complete, as it then stands.
     totalsCurrent_ = !totales_.releaseItemForm(true);
-    return true;
 }
 
 bool Cuotas::rebuild(bool own) {
@@ -231,10 +301,12 @@ bool Cuotas::rebuild(bool own) {
              !IPFR.file().keepStatements("SELECT IPFR.* FROM IPFR WHERE IPFR.COMPANIA = " + company +
                                              " AND IPFR.IMPUTACION IN (" +
                                              imputations.join(QLatin1Char(',')) + ")",
-                                         QStringLiteral("IMPUTACION"), references)))
-            sayStatus(c.status());
-        else
+                                         QStringLiteral("IMPUTACION"), references))) {
+            if (!inSave_) sayStatus(c.status());
+        } else {
             deleted = Borra_Items();
+        }
+        if (deleted && rebuildStepHook) rebuildStepHook("deleted");
         if (deleted) {
             Genera_Cuotas();
             generated = !c.refusedInTransaction();
@@ -256,6 +328,11 @@ bool Cuotas::rebuild(bool own) {
     }
     totales_.releaseItemForm(false); // the line it held is rolled back
     const ErrorStatus why = c.refusedInTransaction() ? c.firstRefusal() : c.status();
+    if (inSave_) {
+        // The save that holds the transaction rolls back, then tells it.
+        c.status() = why;
+        return false;
+    }
     if (own) c.rollback();
     // Borra_Items said why it stopped; a refusal in the generation is said here.
     if (deleted) sayStatus(why);
@@ -485,15 +562,19 @@ void Cuotas::Limpia_Item() {
 }
 
 void Cuotas::Act_Ga_In(int response, int request, double vrGasto) {
-    if (response != Response::Completed || request != kChange || vrGasto == FCT().CUOTA ||
-        clipped(GLO::TP_APLICACION) == QLatin1String("2"))
-        return;
+    if (response != Response::Completed || request != kChange) return;
+    followInstalment(vrGasto);
+}
+
+bool Cuotas::followInstalment(double vrGasto) {
+    if (vrGasto == FCT().CUOTA || clipped(GLO::TP_APLICACION) == QLatin1String("2")) return true;
     const QString statement = "SELECT * FROM FCTI WHERE  FCTI.CNSFCT = " + FNSQLFMT(FCT().CNSFCT.str());
     trace(" Act_Ga_In " + statement);
     std::vector<FCTIRecord> rows;
     if (FCTI.file().trySql(statement)) {
         rows = data::rowsOf(FCTI.file(), FCTI());
     } else {
+        if (inSave_) return false;
         runtime::Message(clip(data::ctx().status().reason()));
     }
     const auto units = [](double v) { return std::round(v); };
@@ -540,10 +621,12 @@ void Cuotas::Act_Ga_In(int response, int request, double vrGasto) {
         FCTI().N_CUOTA = r.N_CUOTA;
         if (FCTI.file().tryFetch(FCTILLAVE)) {
             FCTI() = r;
-            FCTI.file().tryUpdate();
+            // In a save a line left behind would disagree with its header: the save stops.
+            if (!FCTI.file().tryUpdate() && inSave_) return false;
         }
     }
     totales_.Actu_FCT();
+    return true;
 }
 
 } // namespace zort::plan

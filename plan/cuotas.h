@@ -18,6 +18,10 @@
 
 namespace zort::plan {
 
+// Called with the name of each step of a rebuild's writing once it is done ("deleted": the old
+// lines gone, the new ones not yet written); empty in normal use. Tests stop the work there.
+inline std::function<void(const char* step)> rebuildStepHook;
+
 class Cuotas {
 public:
     Cuotas(TotalesLOC& loc, const TotalesSettings& settings, TotalesHooks hooks = {});
@@ -28,6 +32,23 @@ public:
     void Gen_FCTI_(int rows, int number, const std::function<void()>& frmFCTi);
     // A rebuild of the commitment in the FCT buffer; nothing happens without its template header.
     void crea_PPc();
+    // The same rebuild inside the transaction of a save that writes the commitment (FCT and FCTI
+    // taken), in three steps on one object. First the questions, before the save takes its tables:
+    // the template header (false: there is none and nothing is rebuilt), the settings and the
+    // optional rows the person picks.
+    bool askForRebuild();
+    // Then, in the save's transaction once the commitment is written: the check, the deletion,
+    // the new lines and their totals; after a refused check (ordered, posted or paid items), the
+    // totals alone. Nothing is told and no form opens here. False when the database refused a
+    // statement: the status holds the first refusal, and the save is to be rolled back.
+    bool rebuildInSave();
+    // Act_Ga_In in the same save's transaction, after rebuildInSave or alone, on a change whose
+    // instalment value was `vrGasto`: nothing told, no form opened. False when the database
+    // refused a statement: the status holds the first refusal.
+    bool Act_Ga_InInSave(double vrGasto);
+    // Once the save is committed: the check's refusal told, the lines that need data completed,
+    // distributed and totalled, the balancing line's form opened.
+    void afterSave();
     // False when the rebuild was refused or stopped by a refused statement.
     bool Genera_PPc();
     void Carga_QTRFI();
@@ -58,6 +79,17 @@ public:
 
 private:
     bool hasKind(const char* tp, const char* ntz, const char* kind) const;
+    // The queues emptied and the template header read (crea_PPc's start); false when it is missing.
+    bool templateHeader();
+    // Genera_PPc's steps before its transaction: the settings, the optional rows, the third party.
+    void askOptionalRows();
+    // REVISA_PPC between its two trace lines.
+    bool checkTraced();
+    // After the rebuild's commit: the lines that need data, their distribution and totals, and the
+    // balancing line's form.
+    void completeGenerated();
+    // Act_Ga_In's work once it applies; false when a statement was refused in a save.
+    bool followInstalment(double vrGasto);
     bool send(const QString& statement);
     // Borra_Items and Genera_Cuotas in the transaction Genera_PPc began (`own`: committed or rolled
     // back here); false when anything was refused.
@@ -91,6 +123,11 @@ private:
     // The last Genera_PPc wrote the header's totals after its last line, and no form has opened
     // on a line since.
     bool totalsCurrent_ = false;
+    // Inside a save's transaction: refusals are left in the status for the save to tell, and the
+    // check's own refusal (LOC.ERR) waits for afterSave.
+    bool inSave_ = false;
+    int refusedCheck_ = 0;
+    bool rebuiltInSave_ = false;
     Generacion gen_;
     Totales totales_;
 };

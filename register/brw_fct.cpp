@@ -28,6 +28,8 @@
 #include "platform/selection/picker.h"
 #include "register/frm_fct.h"
 
+#include <QScopeGuard>
+
 namespace zort1 {
 
 using namespace zort;
@@ -691,16 +693,19 @@ int BrwFCT::Run(int number, int request) {
         LOC.Request = request;
         LOC.CNSFCT_NUEVO = FCT().CNSFCT.str();
         if (request != Request::Delete) {
-            if (FCT().VR_FACTURA != LOC.VR_FACTURA_ANT ||
-                FCT().TRANSACCION.clip() != LOC.TRANSACCION_ANT.clip() ||
-                FCT().IND_TASA.clip() != LOC.IND_TASA_ANT.clip()) {
+            // The lines were written with the header; what needs the person follows now.
+            if (followedInSave_) {
                 ItemLinesAccumulated = 0;
-                const double typed = FCT().VR_FACTURA;
-                crea_PPc();
-                tellNewValue(typed);
+                saveRebuild_->afterSave();
+            }
+            if (rebuiltInSave_) {
+                tellNewValue(typedInSave_);
                 ItemLinesAccumulated = 0;
                 GLO::TREG = 0;
-            } else if (FCT().PLAZO != LOC.PLAZO_ANT) {
+            }
+            if (FCT().VR_FACTURA == LOC.VR_FACTURA_ANT &&
+                FCT().TRANSACCION.clip() == LOC.TRANSACCION_ANT.clip() &&
+                FCT().IND_TASA.clip() == LOC.IND_TASA_ANT.clip() && FCT().PLAZO != LOC.PLAZO_ANT) {
                 // The form refused a term no due date holds; the sum is checked all the same.
                 if (const auto due = checkedSum<Date>(FCT().F_FACTURA, FCT().PLAZO)) FCT().F_VENCE = *due;
                 // Written by its own key: whatever the form read last is not the row to change.
@@ -715,7 +720,11 @@ int BrwFCT::Run(int number, int request) {
         reread(LOC.CNSFCT_NUEVO.str());
         if (FCT().DIFERIDO.clip() == QLatin1String("1")) deferralDates();
     }
-    if (number == 2) items->resetFromFile();
+    if (number == 2) {
+        saveRebuild_.reset();
+        followedInSave_ = rebuiltInSave_ = asked_ = false;
+        items->resetFromFile();
+    }
     if (!cancelled && number == 3) {
         LOC.Request = request;
         LOC.CNSFCT_NUEVO = FCT().CNSFCT.str();
@@ -728,7 +737,8 @@ int BrwFCT::Run(int number, int request) {
                 LOC.Request = Request::Change;
         }
     }
-    if (!cancelled) Act_Ga_In();
+    // A commitment's change had its lines follow it in its save.
+    if (!cancelled && number != 2) Act_Ga_In();
     if (number == 3) {
         reread(LOC.CNSFCT_ANT.str());
         commitments->resetFromFile();
@@ -765,11 +775,11 @@ void BrwFCT::FrmFCT_() {
     if (installationOne() && is(tipo_, "M")) {
         g.GlobalResponse = Response::Cancelled;
         if (LOC.Request == Request::Change) {
-            CommitmentForm();
+            commitmentFormWithItsLines();
             Chg_Factura();
         }
     } else {
-        CommitmentForm();
+        commitmentFormWithItsLines();
     }
     fullTrace(S(" IR FRMFCTI_ Loc:Request ") + QString::number(LOC.Request) + S(" GLO:TP_APLICACION ") +
               GLO::TP_APLICACION.str() + S(" In:Tipo ") + tipo_ + S(" GlobalResponse ") +
@@ -793,19 +803,63 @@ void BrwFCT::FrmFCT_() {
         if (items->rowCount() == 0) {
             firstItems(" 2 Loc:Number ");
         } else {
+            // A changed instalment value rebuilt the lines in the save, with a changed value once.
             fullTrace(S(" LOC:VR_GASTO ") + QString::number(LOC.VR_GASTO) + S(" FCT:CUOTA ") +
                       QString::number(FCT().CUOTA));
-            if (FCT().CUOTA != LOC.VR_GASTO) {
-                const double typed = FCT().VR_FACTURA;
-                crea_PPc();
-                tellNewValue(typed);
-            }
         }
     }
 }
 
 void BrwFCT::CommitmentForm() {
     FrmFCT::open(LOC.ANO1.str(), LOC.MES1.str(), LOC.Auto_Fecha);
+}
+
+bool BrwFCT::changeRebuildsLines() const {
+    // Without lines a change takes the road of a new commitment, its item forms first.
+    if (items->rowCount() == 0) return false;
+    return FCT().VR_FACTURA != LOC.VR_FACTURA_ANT || FCT().TRANSACCION.clip() != LOC.TRANSACCION_ANT.clip() ||
+           FCT().IND_TASA.clip() != LOC.IND_TASA_ANT.clip() || FCT().CUOTA != LOC.VR_GASTO;
+}
+
+bool BrwFCT::rebuildsWithSave() {
+    return !asked_ || saveRebuild_->rebuildInSave();
+}
+
+bool BrwFCT::followsInstalmentWithSave() {
+    return saveRebuild_->Act_Ga_InInSave(LOC.VR_GASTO);
+}
+
+bool BrwFCT::completeCommitmentSave(int request) {
+    followedInSave_ = rebuiltInSave_ = false;
+    // A change of a commitment without lines goes on to its first items: nothing follows here.
+    if (request != Request::Change || items->rowCount() == 0) return true;
+    if (!saveRebuild_) saveRebuild_.emplace(cuotas());
+    typedInSave_ = FCT().VR_FACTURA;
+    const bool rebuilds = changeRebuildsLines();
+    if (rebuilds && !rebuildsWithSave()) return false;
+    if (!followsInstalmentWithSave()) return false;
+    followedInSave_ = true;
+    rebuiltInSave_ = rebuilds;
+    return true;
+}
+
+void BrwFCT::commitmentFormWithItsLines() {
+    saveRebuild_.reset();
+    followedInSave_ = rebuiltInSave_ = asked_ = false;
+    // A header saved with its old lines, or lines rebuilt for a header that was never saved, would
+    // disagree: the change's header and its lines are written in one transaction.
+    completeSavesOf(2, {{S("FCT"), S("FCTI")},
+                        [this](int request) { return completeCommitmentSave(request); },
+                        [this](int request) {
+                            // The template's optional rows are asked before the tables are taken.
+                            saveRebuild_.emplace(cuotas());
+                            asked_ = request == Request::Change && changeRebuildsLines() &&
+                                     saveRebuild_->askForRebuild();
+                            return true;
+                        }});
+    // Only the commitment form's save: the item forms this procedure opens afterwards save alone.
+    const auto undeclared = qScopeGuard([this] { completeSavesOf(2, {}); });
+    CommitmentForm();
 }
 
 bool BrwFCT::send(const QString& statement) {

@@ -211,6 +211,11 @@ protected:
     // The commitment form on the buffer's commitment, with the window's period and automatic
     // date, the request already in GlobalRequest.
     virtual void CommitmentForm();
+    // Inside the commitment form's save of a change, its transaction held: the lines again from
+    // the template. False when refused: the form's write goes back with them.
+    virtual bool rebuildsWithSave();
+    // ... and then the lines' values after a changed instalment value (Act_Ga_In's work).
+    virtual bool followsInstalmentWithSave();
     // Whether the user reaches `control` (shown, enabled) and holds the right to change.
     bool mayChangeThrough(const QString& control);
     // The posting of the selected commitment (CONT_FCT), its report into the process log when
@@ -254,6 +259,14 @@ private:
     // what it is now.
     void tellNewValue(double typed);
     void deferralDates();
+    // CommitmentForm with the lines a change rebuilds completing its save (completeSavesOf); the
+    // item forms opened later keep saves of their own.
+    void commitmentFormWithItsLines();
+    // Whether the change in the FCT buffer rebuilds the lines: its value, transaction, rate
+    // indicator or instalment value differs from the commitment selected, which shows lines.
+    bool changeRebuildsLines() const;
+    // The writes that complete the commitment form's save of `request`, in its transaction.
+    bool completeCommitmentSave(int request);
     // "...": the selector on the whole period, then its closed check or the filter again.
     void periodLookup();
     // Mode "M" on a commitment with payments: its items are not inserted or deleted.
@@ -261,6 +274,14 @@ private:
     // The row highlighted in the commitments list, once its record is in the buffer: the key the
     // commitment update works on from here (Alt+F10); the person's choice stands while it is it.
     void showHighlighted();
+
+    // The rebuild the commitment form's save holds, from its questions to what follows its commit,
+    // and the value typed before its totals.
+    std::optional<zort::plan::Cuotas> saveRebuild_;
+    bool asked_ = false;          // the rebuild's questions were asked: the save rebuilds
+    bool followedInSave_ = false; // the lines followed the change in its save
+    bool rebuiltInSave_ = false;  // ... rebuilt from the template
+    double typedInSave_ = 0;
 
     RegisterSwitches switches_;
     QString tipo_;

@@ -167,6 +167,10 @@ int FormManager::saveInTransaction(const TransactionalSave& save) {
     if (completion)
         for (const QString& t : completion->tables)
             if (!tables.contains(t, Qt::CaseInsensitive)) tables << t;
+    if (completion && completion->ask && !completion->ask(request())) {
+        keepOpen();
+        return Level::Notify;
+    }
     data::Context& c = data::ctx();
     if (!c.beginTransaction(tables)) {
         if (c.inTransaction()) c.rollback();

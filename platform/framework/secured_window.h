@@ -87,6 +87,9 @@ public:
     struct SaveCompletion {
         QStringList tables;
         std::function<bool(int request)> after;
+        // What the writes need to ask the person, asked before the tables are taken, so that no
+        // window waits on a person while they are held; false keeps the form open.
+        std::function<bool(int request)> ask = {};
     };
     // The completion the procedure this window is running gives; null when it gives none.
     const SaveCompletion* completionOfRunningProcedure() const;

@@ -632,8 +632,24 @@ protected:
         data::ctx().GlobalRequest = 0;
         ASSERT_TRUE(FCT.file().fetch(FCTLLAVE0)); // the form reads the commitment it changes
         edit();
+        // Saved as the form saves a change that the register completes: its questions, then the
+        // write and the register's own in one transaction.
+        const SaveCompletion* completion = completionOfRunningProcedure();
+        ASSERT_NE(completion, nullptr);
+        ASSERT_TRUE(completion->ask(Request::Change));
+        ASSERT_TRUE(data::ctx().beginTransaction(completion->tables));
         ASSERT_TRUE(FCT.file().update()) << data::ctx().errorText().toStdString();
+        ASSERT_TRUE(completion->after(Request::Change));
+        ASSERT_TRUE(data::ctx().commit());
         data::ctx().GlobalResponse = Response::Completed;
+    }
+    bool rebuildsWithSave() override {
+        steps << Q("crea_PPc");
+        return true;
+    }
+    bool followsInstalmentWithSave() override {
+        steps << Q("Act_Ga_In");
+        return true;
     }
 };
 
@@ -655,14 +671,14 @@ TEST_P(CommitmentsBrowse, AChangedCommitmentRebuildsItsLinesOrOnlyItsDueDate) {
          Response::Completed, issued, false},
         {"transaction: the lines again", true, [] { FCT().TRANSACCION = "OTRA"; }, "form,crea_PPc,Act_Ga_In",
          Response::Completed, issued, false},
-        {"instalment value: the lines again in the driver", true, [] { FCT().CUOTA = 10; },
-         "form,crea_PPc,Act_Ga_In", Response::Completed, issued, false},
-        {"instalment value and value: twice", true,
+        {"instalment value: the lines again", true, [] { FCT().CUOTA = 10; }, "form,crea_PPc,Act_Ga_In",
+         Response::Completed, issued, false},
+        {"instalment value and value: once, with the save", true,
          [] {
              FCT().CUOTA = 10;
              FCT().VR_FACTURA = 500;
          },
-         "form,crea_PPc,crea_PPc,Act_Ga_In", Response::Completed, issued, false},
+         "form,crea_PPc,Act_Ga_In", Response::Completed, issued, false},
         {"no lines yet: the first items, then the list is left alone", false, [] {}, "form,FrmFCTi_,crea_PPc",
          Response::Cancelled, issued, false},
         {"deferral starting after its end: said, the change stays", true,
