@@ -234,7 +234,13 @@ void OPLANPAG::operator()() {
     }
     // The type decides before anything is deleted; GEN_CUOTA "N" makes it "I" as the generation does.
     if (!isCode(FCT().GEN_CUOTA, "N") && !isCode(FCT().TP_AMORTIZA, "I")) {
-        inform(S("Tipo de Amortizacion ") + FCT().TP_AMORTIZA.clip() + S(" no genera plan de pago"));
+        // A blank type says what is missing, not that a type of no name gives no plan.
+        if (FCT().TP_AMORTIZA.isBlank())
+            runtime::Message(S("Indique el Tipo de Amortización del compromiso ") + FCT().N_FACTURA.clip() +
+                                 S(": solo el tipo I genera plan de pago"),
+                             S("Calcular Plan de Pago"), Icon::Information, Button::OK);
+        else
+            inform(S("Tipo de Amortizacion ") + FCT().TP_AMORTIZA.clip() + S(" no genera plan de pago"));
         return;
     }
     const auto refused = [](Found f) {

@@ -24,6 +24,7 @@
 #include "platform/data/tables/pro.h"
 #include "platform/data/tables/vcf.h"
 #include "platform/data/tables/wdum.h"
+#include "platform/framework/list_choice.h"
 #include "platform/framework/refusal.h"
 #include "platform/selection/picker.h"
 #include "register/frm_fct.h"
@@ -296,6 +297,9 @@ void BrwFCT::declareActions() {
                }));
     onAccepted(kPlan, done([this] {
                    if (!holds(SEC.A_MOD)) return;
+                   // No plan of a blank commitment: the person is told at once to choose one.
+                   if (!framework::tellWhenNoneChosen(*commitments, window().caption(), S("calcular")))
+                       return;
                    callWithinModule(S("OPLANPAG"));
                    commitments->resetFromFile();
                    items->resetFromFile();
@@ -1225,7 +1229,16 @@ void BrwFCT::ReporteContable() {
 }
 
 void BrwFCT::CreaDiferido() {
-    if (FCT().DIFERIDO.clip() != QLatin1String("1") || !mayChangeThrough(kDefer)) return;
+    if (!mayChangeThrough(kDefer) ||
+        !framework::tellWhenNoneChosen(*commitments, window().caption(), S("diferir")))
+        return;
+    if (FCT().DIFERIDO.clip() != QLatin1String("1")) {
+        // The log is left as it was; the person learns what the button needs.
+        inform(S("El compromiso ") + FCT().N_FACTURA.clip() +
+                   S(" no es diferido: marque Diferido en el compromiso y guárdelo antes de diferirlo"),
+               S("Diferir"));
+        return;
+    }
     // Headed at opening otherwise: the deferral is compared with the last header written.
     if (!switches_.logAtOpening) {
         log_.ReiniciaLog();

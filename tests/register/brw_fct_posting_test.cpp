@@ -7,6 +7,8 @@
 #include "frame/scripted_user.h"
 
 #include "frame/globals.h"
+#include "frame/process_log.h"
+#include "plan/exports.h"
 #include "platform/accounting/sql.h"
 #include "platform/core/picture.h"
 #include "platform/data/globals.h"
@@ -270,14 +272,61 @@ TEST_P(RegisterPosting, ADeferredCommitmentGetsItsDeferralWithTheFormsEndDate) {
     }
 }
 
-TEST_P(RegisterPosting, ACommitmentThatIsNotDeferredGetsNoDeferral) {
-    commitment("K4", "F-4");
-    line("K4", 1, "5105", 100, "DB");
-    zort1::BrwFCT w(Q("N"));
-    press(w, "?Diferir");
-    EXPECT_EQ(count(Q("DFR")), Q("0"));
-    EXPECT_EQ(scalar(Q("SELECT CNSDFR FROM FCT")), Q(""));
-    EXPECT_TRUE(shown.isEmpty());
+// A button that cannot do its work says at once what it is missing, and changes nothing.
+TEST_P(RegisterPosting, AButtonThatCannotDoItsWorkSaysWhatIsMissingAtOnce) {
+    zort1::registerPlanExports();
+    struct Case {
+        const char* name;
+        bool listed; // a commitment K4 with one line in the period
+        const char* button;
+        const char* text;
+        const char* caption; // null: the window's own
+    };
+    const Case cases[] = {
+        {"deferral of a commitment that is not deferred", true, "?Diferir",
+         "El compromiso F-4 no es diferido: marque Diferido en el compromiso y guárdelo antes de diferirlo",
+         "Diferir"},
+        {"plan with no commitment listed", false, "?Button7", "La lista no tiene registros que calcular.",
+         nullptr},
+        {"plan of a commitment without an amortisation type", true, "?Button7",
+         "Indique el Tipo de Amortización del compromiso F-4: solo el tipo I genera plan de pago",
+         "Calcular Plan de Pago"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(Q("DELETE FROM FCTI"));
+        exec(Q("DELETE FROM FCT"));
+        if (c.listed) {
+            commitment("K4", "F-4");
+            line("K4", 1, "5105", 100, "DB");
+        }
+        zort1::ProcessLog log;
+        log.ReiniciaLog();
+        log.write(Q("ANTERIOR"));
+        shown.clear();
+        zort1::BrwFCT w(Q("N"));
+        ASSERT_EQ(w.Init(), Level::Benign);
+        w.LOC.ANO1 = "2024";
+        w.LOC.MES1 = "03";
+        w.ArmaFiltro();
+        QString caption;
+        scripted.driver.reset();
+        scripted.driver.opens(Browse).inspect([&](const Window& win) { caption = win.caption(); });
+        if (c.listed) scripted.driver.select(Q("?BROWSE:1"), 1);
+        scripted.driver.press(Q(c.button)).answer(Q(c.text), Button::OK).press(Q("?Close"));
+        w.Ask();
+        EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+        w.Kill();
+        ASSERT_EQ(scripted.driver.messages().size(), 1u);
+        EXPECT_EQ(scripted.driver.messages()[0].box.caption, c.caption ? Q(c.caption) : caption);
+        EXPECT_EQ(count(Q("DFR")), Q("0"));
+        EXPECT_EQ(count(Q("FCTI")), c.listed ? Q("1") : Q("0"));
+        EXPECT_EQ(scalar(Q("SELECT CNSDFR FROM FCT")), Q(""));
+        // The log is left as it was, and nothing is shown.
+        log.file().close();
+        EXPECT_EQ(linesOf(dir.filePath(Q("RRU.txt"))), QStringList{Q("ANTERIOR")});
+        EXPECT_TRUE(shown.isEmpty());
+    }
 }
 
 } // namespace
