@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 namespace zort {
 
@@ -19,6 +21,24 @@ inline double toCents(double v) noexcept {
 // Two amounts equal to the cent.
 inline bool sameCents(double a, double b) noexcept {
     return toCents(a) == toCents(b);
+}
+
+// `whole` shared in whole cents by `weights` over `total`: each share weight × whole ÷ total in
+// cents, the last the rest, so that the shares add up to the cent to whole × Σweights ÷ total (the
+// whole itself when the weights add up to the total). Weights and shares carry their signs. No
+// shares for no weights; every share 0 for a total of 0.
+inline std::vector<double> sharesInCents(double whole, const std::vector<double>& weights, double total) {
+    std::vector<double> shares(weights.size(), 0.0);
+    if (weights.empty() || total == 0) return shares;
+    double given = 0, weighed = 0;
+    for (std::size_t i = 0; i + 1 < weights.size(); ++i) {
+        shares[i] = toCents(weights[i] * (whole / total));
+        given += shares[i];
+        weighed += weights[i];
+    }
+    weighed += weights.back();
+    shares.back() = toCents(toCents(weighed * (whole / total)) - given);
+    return shares;
 }
 
 } // namespace zort
