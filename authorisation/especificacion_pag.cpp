@@ -22,6 +22,9 @@
 #include "platform/selection/parameter_pickers.h"
 #include "platform/selection/picker.h"
 
+#include <limits>
+#include <utility>
+
 namespace zort1::authorisation {
 
 using namespace zort::framework;
@@ -71,6 +74,15 @@ const SystemVariable CbteManual{"CIG:Cbte_Manual", "Generar Numero de Recibo de 
 
 QString upper(const QString& text) {
     return zort::clip(text).toUpper();
+}
+
+// A negative term or instalment period told, "Revise"; true when `value` is one.
+bool refusesNegativeTerm(const QString& control, double value) {
+    if (!(value < 0)) return false;
+    zort::runtime::Message(control == kPlazo ? S("El Plazo no puede ser Negativo")
+                                             : S("La Amortizacion no puede ser Negativa"),
+                           S("Revise"), zort::runtime::Icon::Warning);
+    return true;
 }
 
 // What the closed-period check found.
@@ -178,6 +190,16 @@ public:
         onPressed(kChequeCalendar, [] { GLO::F_CHEQUE = zort::security::O_CALENDAR(GLO::F_CHEQUE); });
         onPressed(kIndBenef, [this] { showBeneficiary(); });
         onAccepted(kAccept, [this](Control&) { return accept(); });
+        // A term counts days forward: a negative one is refused where typed, as the picture
+        // refuses what it cannot show.
+        for (const QString& control : {kPlazo, kAmortizacion})
+            atMost({control,
+                    [control] { return control == kPlazo ? GLO::PLAZO : GLO::AMORTIZACION; },
+                    [] { return std::numeric_limits<double>::infinity(); },
+                    {},
+                    [control](double value) { return refusesNegativeTerm(control, value); },
+                    {},
+                    true});
 
         if (own_)
             secure({kGloNCbte,
@@ -440,6 +462,13 @@ private:
     bool missing(const QString& control, bool blank) { return window().control(control).required && blank; }
 
     int accept() {
+        // Terms a payment form filled in are held to what typing them is.
+        for (const auto& [control, value] :
+             {std::pair{kPlazo, GLO::PLAZO}, {kAmortizacion, GLO::AMORTIZACION}})
+            if (refusesNegativeTerm(control, value)) {
+                window().setFocus(control);
+                return Level::Notify;
+            }
         int result = 0;
         if (GLO::FPF.isBlank()) result = 1;
         QStringList texts{kBancoT, kSucursalT, kCuentaT};

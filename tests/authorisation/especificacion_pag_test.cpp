@@ -307,20 +307,29 @@ TEST_P(PaymentTerms, AWrongNatureIsRefusedByButtonAndByTypingAndStillCloses) {
     }
 }
 
-// The order lines hold both terms as whole numbers: what does not fit "@n5" is refused where it
-// is typed, and the value typed before it stays.
-TEST_P(PaymentTerms, TermsThatDoNotFitTheirPictureAreRefusedWhereTheyAreTyped) {
+// The order lines hold both terms as whole days forward: what does not fit "@n5", and a negative
+// term, is refused where it is typed, and the value typed before it stays.
+TEST_P(PaymentTerms, TermsThatDoNotFitTheirPictureOrAreNegativeAreRefusedWhereTheyAreTyped) {
     struct Case {
         const char* typed;
-        double kept; // what the run is handed; when refused, the 45 typed before
-        bool refused;
+        double kept;         // what the run is handed; when refused, the 45 typed before
+        const char* refusal; // what the plazo's refusal says, %1 the prompt; none: taken
     };
     const Case cases[] = {
-        {"1000000", 0, true},    {"100000", 0, true},     {"-10000", 0, true},
-        {"99999", 99999, false}, {"-9999", -9999, false}, {"12.7", 13, false},
+        {"1000000", 0, "El valor 1000000 no cabe en %1."},
+        {"100000", 0, "El valor 100000 no cabe en %1."},
+        {"-10000", 0, "El valor -10000 no cabe en %1."},
+        {"-1000", 0, "negative"},
+        {"-0.4", 0, nullptr},
+        {"99999", 99999, nullptr},
+        {"0", 0, nullptr},
+        {"12.7", 13, nullptr},
     };
     for (const char* control : {"?GLO:PLAZO", "?GLO:AMORTIZACION"}) {
         const bool plazo = QString::fromLatin1(control) == Q("?GLO:PLAZO");
+        const QString prompt = plazo ? Q("Plazo") : Q("Amortizacion");
+        const QString negative =
+            plazo ? Q("El Plazo no puede ser Negativo") : Q("La Amortizacion no puede ser Negativa");
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(control) + " " + c.typed);
             d().reset();
@@ -330,15 +339,14 @@ TEST_P(PaymentTerms, TermsThatDoNotFitTheirPictureAreRefusedWhereTheyAreTyped) {
                 .type(Q(control), Q(c.typed));
             // Refused where typed, as every numeric entry refuses a value its picture cannot show;
             // typed again, the 45 goes on.
-            if (c.refused)
-                d().answer(Q("El valor ") + Q(c.typed) + Q(" no cabe en ") +
-                               (plazo ? Q("Plazo") : Q("Amortizacion")) + Q("."),
-                           Button::OK)
+            const bool refused = c.refusal != nullptr;
+            if (refused)
+                d().answer(Q(c.refusal) == Q("negative") ? negative : Q(c.refusal).arg(prompt), Button::OK)
                     .type(Q(control), Q("45"));
             d().press(Accept);
             EXPECT_EQ(run(false), Response::Completed);
-            EXPECT_EQ(plazo ? GLO::PLAZO : GLO::AMORTIZACION, c.refused ? 45 : c.kept);
-            if (c.refused) {
+            EXPECT_EQ(plazo ? GLO::PLAZO : GLO::AMORTIZACION, refused ? 45 : c.kept);
+            if (refused) {
                 ASSERT_FALSE(d().messages().empty());
                 EXPECT_EQ(d().messages().front().box.caption, Q("Revise"));
             }
