@@ -13,6 +13,7 @@
 #include "platform/accounting/numbering.h"
 #include "platform/accounting/settings.h"
 #include "platform/accounting/sql.h"
+#include "platform/core/cents.h"
 #include "platform/core/dates.h"
 #include "platform/core/picture.h"
 #include "platform/core/whole.h"
@@ -56,24 +57,14 @@ QString whole(std::int16_t v) {
     return accounting::FNSQLFMT(v);
 }
 
-// Writes the fields the order changes in the one row `where` finds by its key: a statement of those
-// columns alone, not a rewrite of every column of the record (ten thousand items an order).
-bool writeFields(data::FileManager& file, const QString& sets, const QString& where) {
-    const QString table = QString::fromLatin1(file.table().name());
-    return file.trySql(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets +
-                       QStringLiteral(" WHERE ") + where);
-}
-
 // Marked commitments whose reads are asked for in one statement each.
 constexpr int kReadChunk = 500;
 
-// The items of a statement already sent on FCTI, in item order whatever the database returns:
-// what an item is paid depends on the items before it.
-std::vector<FCTIRecord> itemsInOrder() {
-    std::vector<FCTIRecord> items = data::rowsOf(FCTI.file(), FCTI());
-    std::stable_sort(items.begin(), items.end(),
-                     [](const FCTIRecord& a, const FCTIRecord& b) { return a.N_CUOTA < b.N_CUOTA; });
-    return items;
+// The write of a commitment's paid amount, and what the run logs when it is refused.
+RowWrite commitmentPaid(const FCTRecord& fct) {
+    return {
+        &FCT.file(),     {S("CNSFCT")},          {literal(fct.CNSFCT)},
+        {S("ACUM_PAG")}, {number(fct.ACUM_PAG)}, S("ERROR AL ACTUALIZAR FACTURA ") + fct.N_FACTURA.clip()};
 }
 
 void reached(const char* write) {
@@ -116,8 +107,9 @@ void GeneradorOrden::falla(const QString& line) {
     log_.write(line);
 }
 
+// Whole units where the run rounds, whole cents always.
 double GeneradorOrden::redondea(double v) const {
-    return LOC.Redondeo ? toUnits(v) : v;
+    return LOC.Redondeo ? toUnits(v) : toCents(v);
 }
 
 bool GeneradorOrden::sendSql(data::FileManager& file, const QString& statement) {
@@ -381,7 +373,10 @@ void GeneradorOrden::RepartePago() {
     if (!commitmentFound(key)) return;
     const QString items = itemsStatement(literal(key));
     if (!sendSql(FCTI.file(), items)) return;
-    const std::vector<FCTIRecord> read = data::rowsOf(FCTI.file(), FCTI());
+    std::vector<FCTIRecord> read = data::rowsOf(FCTI.file(), FCTI());
+    // In item order on both databases: the last item of a share takes its rest.
+    std::stable_sort(read.begin(), read.end(),
+                     [](const FCTIRecord& a, const FCTIRecord& b) { return a.N_CUOTA < b.N_CUOTA; });
     // Nothing is written before the order is: what the writing raises is what was read here.
     paidCommitments_.emplace(key, FCT());
     for (const FCTIRecord& item : read)
@@ -395,11 +390,27 @@ void GeneradorOrden::RepartePago() {
         falla(saldoMenorQueValor(FCT().N_FACTURA.str(), balance - (gross - row.VR_PARCIAL), row.VR_PARCIAL));
         return;
     }
-    const double factor = gross / balance;
-    for (const FCTIRecord& item : read) {
+    // Each item's share of the value to pay in cents by its balance; the payable or receivable
+    // line and the other items are each a whole, the rest of each on its last item, so that what
+    // the commitment is paid and what its items are paid add up to the value to the cent.
+    std::vector<double> shares(read.size(), 0.0);
+    for (const bool balancing : {true, false}) {
+        std::vector<size_t> at;
+        std::vector<double> weights;
+        for (size_t n = 0; n < read.size(); ++n)
+            if ((read[n].CXP_CXC == "1") == balancing && read[n].CNSCIG.isBlank()) {
+                at.push_back(n);
+                weights.push_back(read[n].VR_TOTAL - read[n].ACUM_PAG);
+            }
+        const std::vector<double> spread = sharesInCents(gross, weights, balance);
+        for (size_t k = 0; k < at.size(); ++k)
+            shares[at[k]] = spread[k];
+    }
+    for (size_t n = 0; n < read.size(); ++n) {
+        const FCTIRecord& item = read[n];
         LOC.MaxItem = std::max(LOC.MaxItem, item.N_CUOTA);
         const double itemBalance = item.VR_TOTAL - item.ACUM_PAG;
-        double value = itemBalance * factor;
+        double value = shares[n];
         if (item.CXP_CXC == "1") {
             AgregaItemOrden(value, S("DB"));
             AgregaOrden(value, S("DB"));
@@ -510,18 +521,19 @@ void GeneradorOrden::AgregaLineaOrden(const CIGHRecord& values, double value, do
 
 void GeneradorOrden::GrabaOrdenes() {
     if (QLCIG.empty() || QLCIGD.empty() || QLCIGH.empty()) return;
-    // The paid amounts in a few statements; what that way cannot settle (a refusal, a row not
-    // found) is undone and done again item by item, which logs the item in its words.
-    if (!data::batchedOrRowByRow(
-            data::ctx(), S("pagos_orden"), [this] { return PagadosEnLote(); },
-            [this] { return PagadosPorItem(); })) {
+    // What the order pays, reckoned once; written in a few statements, or, where that is refused
+    // or finds a row gone, undone and written again a row at a time, which logs the row refused.
+    RowWrites writes;
+    if (!PagosDeOrden(writes)) return;
+    if (!writes.write(
+            S("pagos_orden"), [this](const RowWrite& w) { falla(w.refused); }, reached)) {
         if (LOC.Error == 0) falla(databaseReason());
         return;
     }
     GrabaDetalles();
 }
 
-bool GeneradorOrden::PagadosEnLote() {
+bool GeneradorOrden::PagosDeOrden(RowWrites& writes) {
     using ItemKey = std::pair<QString, std::int16_t>;
     using LineKey = std::tuple<QString, QString, std::int16_t>;
     // The notes' lines and heads and the advances' movements the details name, read at once.
@@ -545,8 +557,10 @@ bool GeneradorOrden::PagadosEnLote() {
     std::vector<MBCRecord> movementRows;
     if (!readByKeys(NDCH.file(), NDCH(), S("SELECT * FROM NDCH"), S("NDCH.NDCCNS"), noteKeys, lineRows) ||
         !readByKeys(NDC.file(), NDC(), S("SELECT * FROM NDC"), S("NDC.NDCCNS"), noteKeys, noteRows) ||
-        !readByKeys(MBC.file(), MBC(), S("SELECT * FROM MBC"), S("MBC.CNSMBC"), movements, movementRows))
+        !readByKeys(MBC.file(), MBC(), S("SELECT * FROM MBC"), S("MBC.CNSMBC"), movements, movementRows)) {
+        falla(databaseReason());
         return false;
+    }
     std::map<LineKey, NDCHRecord> lines;
     for (NDCHRecord& l : lineRows)
         lines.emplace(LineKey{l.NDCCNS.clip(), l.CNSFCT.clip(), l.N_CUOTA}, std::move(l));
@@ -557,200 +571,104 @@ bool GeneradorOrden::PagadosEnLote() {
     for (MBCRecord& m : movementRows)
         advances.emplace(m.CNSMBC.clip(), std::move(m));
 
-    // The same reckoning as item by item, in the details' order, on copies: each row as it will
-    // be written, in the order first met.
+    // In the details' order, on copies of what was read: each row as it stands after the detail.
     std::map<ItemKey, FCTIRecord> items;
     std::map<QString, FCTRecord> heads;
-    std::vector<ItemKey> itemOrder;
-    std::vector<QString> headOrder, advanceOrder, noteOrder;
-    std::vector<LineKey> lineOrder;
-    std::set<QString> advanced, noted;
-    std::set<LineKey> touched;
+    const QString itemWord = S(" ITEM ");
     for (const DetailRow& row : QLCIGH) {
         const CIGHRecord& d = row.r;
         if (d.NDCCNS.isBlank()) {
+            const QString named = d.IMPUTACION.clip() + S(", CONSECUTIVO ") + d.CNSFCT.clip() + itemWord +
+                                  QString::number(d.N_CUOTA);
             const ItemKey key{d.CNSFCT.clip(), d.N_CUOTA};
             auto at = items.find(key);
             if (at == items.end()) {
                 const auto read = paidItems_.find(key);
-                if (read == paidItems_.end()) return false;
+                if (read == paidItems_.end()) {
+                    falla(S("ERROR ITEM DE FACTURA PARA IMPUTACIÓN ") + named + S(" NO ENCONTRADO"));
+                    return false;
+                }
                 at = items.emplace(key, read->second).first;
-                itemOrder.push_back(key);
             }
             FCTIRecord& item = at->second;
             item.ACUM_PAG = redondea(item.ACUM_PAG + d.VALOR);
             if (!item.CNSCIG.isBlank()) item.CNSCIG = LOC.Llave;
+            writes.add({&FCTI.file(),
+                        {S("CNSFCT"), S("N_CUOTA")},
+                        {literal(key.first), whole(key.second)},
+                        {S("ACUM_PAG"), S("CNSCIG")},
+                        {number(item.ACUM_PAG), literal(item.CNSCIG)},
+                        S("ERROR AL ACTUALIZAR ITEM DE FACTURA PARA IMPUTACIÓN ") + named});
             if (!item.CNSMBC.isBlank()) {
-                const auto m = advances.find(item.CNSMBC.clip());
-                if (m == advances.end()) return false;
+                const QString movement = item.CNSMBC.clip();
+                const auto m = advances.find(movement);
+                if (m == advances.end()) {
+                    falla(S("ERROR MOVIMIENTO BANCARIO PARA CONSECUTIVO ") + movement + S(" NO ENCONTRADO"));
+                    return false;
+                }
                 m->second.PAGO_ANTICIPO = item.VR_TOTAL;
-                if (advanced.insert(m->first).second) advanceOrder.push_back(m->first);
+                writes.add({&MBC.file(),
+                            {S("CNSMBC")},
+                            {literal(movement)},
+                            {S("PAGO_ANTICIPO")},
+                            {number(m->second.PAGO_ANTICIPO)},
+                            S("ERROR AL ACTUALIZAR MOVIMIENTO BANCARIO PARA CONSECUTIVO ") + movement});
             }
             if (d.CXP_CXC == "1") {
                 auto head = heads.find(key.first);
                 if (head == heads.end()) {
                     const auto read = paidCommitments_.find(key.first);
-                    if (read == paidCommitments_.end()) return false;
+                    if (read == paidCommitments_.end()) {
+                        falla(S("ERROR FACTURA PARA CONSECUTIVO ") + key.first +
+                              S(" NO ENCONTRADA AL ACTUALIZAR"));
+                        return false;
+                    }
                     head = heads.emplace(key.first, read->second).first;
-                    headOrder.push_back(key.first);
                 }
-                head->second.ACUM_PAG = redondea(head->second.ACUM_PAG + std::fabs(d.VALOR));
+                FCTRecord& fct = head->second;
+                fct.ACUM_PAG = redondea(fct.ACUM_PAG + std::fabs(d.VALOR));
+                writes.add(commitmentPaid(fct));
             }
         } else {
+            const QString named = d.IMPUTACION.clip() + S(", CONSECUTIVO ") + d.NDCCNS.clip() + itemWord +
+                                  QString::number(d.N_NDCH);
             const LineKey key{d.NDCCNS.clip(), d.CNSFCT.clip(), d.N_NDCH};
             const auto line = lines.find(key);
-            if (line == lines.end()) return false;
-            if (touched.insert(key).second) lineOrder.push_back(key);
-            line->second.ACUMPAG = line->second.ACUMPAG + d.VALOR;
+            if (line == lines.end()) {
+                falla(S("ERROR ITEM DE NOTA PARA IMPUTACIÓN ") + named);
+                return false;
+            }
+            line->second.ACUMPAG = toCents(line->second.ACUMPAG + d.VALOR);
+            writes.add({&NDCH.file(),
+                        {S("NDCCNS"), S("CNSFCT"), S("N_CUOTA")},
+                        {literal(std::get<0>(key)), literal(std::get<1>(key)), whole(std::get<2>(key))},
+                        {S("ACUMPAG"), S("CNSCIG"), S("IND_FCT")},
+                        {number(line->second.ACUMPAG), literal(LOC.Llave), literal(S("1"))},
+                        S("ERROR AL ACTUALIZAR ITEM DE NOTA PARA IMPUTACIÓN ") + named});
             line->second.CNSCIG = LOC.Llave;
             line->second.IND_FCT = "1";
             if (d.CXP_CXC == "1") {
                 const auto note = notes.find(std::get<0>(key));
-                if (note == notes.end()) return false;
-                note->second.ACUMPAG = redondea(note->second.ACUMPAG + std::fabs(d.VALOR));
-                if (noted.insert(note->first).second) noteOrder.push_back(note->first);
-            }
-        }
-    }
-
-    std::vector<KeyedRow> rows;
-    const auto write = [&](data::FileManager& file, const QStringList& keyColumns, const QStringList& columns,
-                           const char* table) {
-        if (rows.empty()) return true;
-        if (!updateByKey(file, keyColumns, columns, rows)) return false;
-        reached(table);
-        rows.clear();
-        return true;
-    };
-    for (const ItemKey& k : itemOrder) {
-        const FCTIRecord& item = items.at(k);
-        rows.push_back({{literal(k.first), whole(k.second)}, {number(item.ACUM_PAG), literal(item.CNSCIG)}});
-    }
-    if (!write(FCTI.file(), {S("CNSFCT"), S("N_CUOTA")}, {S("ACUM_PAG"), S("CNSCIG")}, "FCTI")) return false;
-    for (const QString& k : advanceOrder)
-        rows.push_back({{literal(k)}, {number(advances.at(k).PAGO_ANTICIPO)}});
-    if (!write(MBC.file(), {S("CNSMBC")}, {S("PAGO_ANTICIPO")}, "MBC")) return false;
-    for (const QString& k : headOrder)
-        rows.push_back({{literal(k)}, {number(heads.at(k).ACUM_PAG)}});
-    if (!write(FCT.file(), {S("CNSFCT")}, {S("ACUM_PAG")}, "FCT")) return false;
-    for (const LineKey& k : lineOrder)
-        rows.push_back({{literal(std::get<0>(k)), literal(std::get<1>(k)), whole(std::get<2>(k))},
-                        {number(lines.at(k).ACUMPAG), literal(LOC.Llave), literal(S("1"))}});
-    if (!write(NDCH.file(), {S("NDCCNS"), S("CNSFCT"), S("N_CUOTA")},
-               {S("ACUMPAG"), S("CNSCIG"), S("IND_FCT")}, "NDCH"))
-        return false;
-    for (const QString& k : noteOrder)
-        rows.push_back({{literal(k)}, {number(notes.at(k).ACUMPAG)}});
-    if (!write(NDC.file(), {S("NDCCNS")}, {S("ACUMPAG")}, "NDC")) return false;
-
-    // Written: the run's reads are those rows now, and the buffers hold the last of each.
-    for (const ItemKey& k : itemOrder)
-        paidItems_[k] = items.at(k);
-    for (const QString& k : headOrder)
-        paidCommitments_[k] = heads.at(k);
-    if (!itemOrder.empty()) FCTI() = items.at(itemOrder.back());
-    if (!headOrder.empty()) FCT() = heads.at(headOrder.back());
-    if (!advanceOrder.empty()) MBC() = advances.at(advanceOrder.back());
-    if (!lineOrder.empty()) NDCH() = lines.at(lineOrder.back());
-    if (!noteOrder.empty()) NDC() = notes.at(noteOrder.back());
-    return true;
-}
-
-bool GeneradorOrden::PagadosPorItem() {
-    const QString itemWord = S(" ITEM ");
-    for (const DetailRow& row : QLCIGH) {
-        const CIGHRecord& d = row.r;
-        if (d.NDCCNS.isBlank()) {
-            const QString item = d.IMPUTACION.clip() + S(", CONSECUTIVO ") + d.CNSFCT.clip() + itemWord +
-                                 QString::number(d.N_CUOTA);
-            const auto read = paidItems_.find({d.CNSFCT.clip(), d.N_CUOTA});
-            if (read == paidItems_.end()) {
-                falla(S("ERROR ITEM DE FACTURA PARA IMPUTACIÓN ") + item + S(" NO ENCONTRADO"));
-                return false;
-            }
-            FCTI() = read->second;
-            FCTI().ACUM_PAG = redondea(FCTI().ACUM_PAG + d.VALOR);
-            if (!FCTI().CNSCIG.isBlank()) FCTI().CNSCIG = LOC.Llave;
-            if (!writeFields(FCTI.file(),
-                             S("ACUM_PAG = ") + number(FCTI().ACUM_PAG) + S(", CNSCIG = ") +
-                                 literal(FCTI().CNSCIG),
-                             S("CNSFCT = ") + literal(d.CNSFCT) + S(" AND N_CUOTA = ") + whole(d.N_CUOTA))) {
-                falla(S("ERROR AL ACTUALIZAR ITEM DE FACTURA PARA IMPUTACIÓN ") + item);
-                return false;
-            }
-            read->second = FCTI();
-            reached("FCTI");
-            if (!FCTI().CNSMBC.isBlank()) {
-                const QString movement = FCTI().CNSMBC.clip();
-                MBC().CNSMBC = movement;
-                if (!MBC.file().tryFetch(MBCLLAVE0)) {
-                    falla(S("ERROR MOVIMIENTO BANCARIO PARA CONSECUTIVO ") + movement + S(" NO ENCONTRADO"));
-                    return false;
-                }
-                MBC().PAGO_ANTICIPO = FCTI().VR_TOTAL;
-                if (!writeFields(MBC.file(), S("PAGO_ANTICIPO = ") + number(MBC().PAGO_ANTICIPO),
-                                 S("CNSMBC = ") + literal(movement))) {
-                    falla(S("ERROR AL ACTUALIZAR MOVIMIENTO BANCARIO PARA CONSECUTIVO ") + movement);
-                    return false;
-                }
-                reached("MBC");
-            }
-            if (d.CXP_CXC == "1") {
-                const auto head = paidCommitments_.find(d.CNSFCT.clip());
-                if (head == paidCommitments_.end()) {
-                    falla(S("ERROR FACTURA PARA CONSECUTIVO ") + d.CNSFCT.clip() +
-                          S(" NO ENCONTRADA AL ACTUALIZAR"));
-                    return false;
-                }
-                FCT() = head->second;
-                FCT().ACUM_PAG = redondea(FCT().ACUM_PAG + std::fabs(d.VALOR));
-                if (!writeFields(FCT.file(), S("ACUM_PAG = ") + number(FCT().ACUM_PAG),
-                                 S("CNSFCT = ") + literal(d.CNSFCT))) {
-                    falla(S("ERROR AL ACTUALIZAR FACTURA ") + FCT().N_FACTURA.clip());
-                    return false;
-                }
-                head->second = FCT();
-                reached("FCT");
-            }
-        } else {
-            const QString line = d.IMPUTACION.clip() + S(", CONSECUTIVO ") + d.NDCCNS.clip() + itemWord +
-                                 QString::number(d.N_NDCH);
-            NDCH().NDCCNS = d.NDCCNS.str();
-            NDCH().CNSFCT = d.CNSFCT.str();
-            NDCH().N_CUOTA = d.N_NDCH;
-            if (!NDCH.file().tryFetch(NDCHLLAVE)) {
-                falla(S("ERROR ITEM DE NOTA PARA IMPUTACIÓN ") + line);
-                return false;
-            }
-            NDCH().ACUMPAG = NDCH().ACUMPAG + d.VALOR;
-            NDCH().CNSCIG = LOC.Llave;
-            NDCH().IND_FCT = "1";
-            if (!writeFields(NDCH.file(),
-                             S("ACUMPAG = ") + number(NDCH().ACUMPAG) + S(", CNSCIG = ") +
-                                 literal(LOC.Llave) + S(", IND_FCT = ") + literal(S("1")),
-                             S("NDCCNS = ") + literal(d.NDCCNS) + S(" AND CNSFCT = ") + literal(d.CNSFCT) +
-                                 S(" AND N_CUOTA = ") + whole(d.N_NDCH))) {
-                falla(S("ERROR AL ACTUALIZAR ITEM DE NOTA PARA IMPUTACIÓN ") + line);
-                return false;
-            }
-            reached("NDCH");
-            if (d.CXP_CXC == "1") {
-                NDC().NDCCNS = d.NDCCNS.str();
-                if (!NDC.file().tryFetch(NDCLLAVE0)) {
+                if (note == notes.end()) {
                     falla(S("ERROR NOTA PARA CONSECUTIVO ") + d.NDCCNS.clip() +
                           S(" NO ENCONTRADA AL ACTUALIZAR"));
                     return false;
                 }
-                NDC().ACUMPAG = redondea(NDC().ACUMPAG + std::fabs(d.VALOR));
-                if (!writeFields(NDC.file(), S("ACUMPAG = ") + number(NDC().ACUMPAG),
-                                 S("NDCCNS = ") + literal(d.NDCCNS))) {
-                    falla(S("ERROR AL ACTUALIZAR NOTA ") + NDC().N_NOTA.clip());
-                    return false;
-                }
-                reached("NDC");
+                note->second.ACUMPAG = redondea(note->second.ACUMPAG + std::fabs(d.VALOR));
+                writes.add({&NDC.file(),
+                            {S("NDCCNS")},
+                            {literal(note->first)},
+                            {S("ACUMPAG")},
+                            {number(note->second.ACUMPAG)},
+                            S("ERROR AL ACTUALIZAR NOTA ") + note->second.N_NOTA.clip()});
             }
         }
     }
+    // What is written: the run's reads are those rows from now on.
+    for (const auto& [k, item] : items)
+        paidItems_[k] = item;
+    for (const auto& [k, fct] : heads)
+        paidCommitments_[k] = fct;
     return true;
 }
 
@@ -881,31 +799,6 @@ const QUFCT1Row* GeneradorOrden::crossing(const QString& key) const {
     return at == crossingAt_.end() ? nullptr : &Cruces[at->second];
 }
 
-bool GeneradorOrden::raiseItem(const FCTIRecord& item, double by, bool rounded) {
-    FCTI() = item;
-    if (FCTI.file().tryFetch(FCTILLAVE)) {
-        const double paid = FCTI().ACUM_PAG + by;
-        FCTI().ACUM_PAG = rounded ? redondea(paid) : paid;
-        if (FCTI.file().tryUpdate()) return true;
-    }
-    falla(S("ERROR AL ACTUALIZAR IMPUTACION ") + item.IMPUTACION.clip() + S(" PARA CONSECUTIVO ") +
-          item.CNSFCT.clip() + S(", ITEM ") + QString::number(item.N_CUOTA));
-    return false;
-}
-
-bool GeneradorOrden::raiseCommitment(const QString& key, double by, bool rounded) {
-    FCT().CNSFCT = key;
-    if (!FCT.file().tryFetch(FCTLLAVE0)) {
-        falla(S("ERROR FACTURA PARA CONSECUTIVO ") + key + S(" NO ENCONTRADO"));
-        return false;
-    }
-    const double paid = FCT().ACUM_PAG + by;
-    FCT().ACUM_PAG = rounded ? redondea(paid) : paid;
-    if (FCT.file().tryUpdate()) return true;
-    falla(S("ERROR AL ACTUALIZAR FACTURA ") + FCT().N_FACTURA.clip());
-    return false;
-}
-
 void GeneradorOrden::ProcesaNotas(const NoteList& notes) {
     if (notes.count() == 0 || stopped()) return;
     Notas.assign(notes.begin(), notes.end());
@@ -996,17 +889,27 @@ void GeneradorOrden::DistribuyeNotas() {
         n.CLASENOTA = r.TIPO;
     }
     QCIGN.reserve(QCIGN.size() + lines.size() * shares.size());
+    // Each note's value over the lines by their values in cents, the rest on the last line, so
+    // that its shares add up to it.
+    std::vector<double> weights;
+    for (const CIGDRecord& line : lines)
+        weights.push_back(line.VALOR);
+    std::vector<std::vector<double>> spread;
+    for (const CIGNRecord& share : shares)
+        spread.push_back(share.FACTOR == 0 ? std::vector<double>(lines.size(), 0.0)
+                                           : sharesInCents(share.VR_NDC, weights, share.VR_CIG));
     double total = 0;
     // Each line's new value by its key, written together below.
     std::vector<std::pair<QString, double>> values;
     values.reserve(lines.size());
-    for (const CIGDRecord& line : lines) {
+    for (size_t at = 0; at < lines.size(); ++at) {
+        const CIGDRecord& line = lines[at];
         // A line gets all its shares at once, so a line met again already has each of them.
         if (sharedLines_.insert(line.CNSFCT.str()).second) {
-            for (const CIGNRecord& share : shares) {
-                CIGNRecord& n = QCIGN.emplace_back(share);
+            for (size_t k = 0; k < shares.size(); ++k) {
+                CIGNRecord& n = QCIGN.emplace_back(shares[k]);
                 n.CNSFCT = line.CNSFCT;
-                n.VALOR = redondea(line.VALOR * share.FACTOR);
+                n.VALOR = redondea(spread[k][at]);
                 n.VR_CIGD = line.VALOR;
             }
         }
@@ -1045,25 +948,18 @@ void GeneradorOrden::ProcesaFacturasCruce(const InvoiceList& crossings) {
     Cruces.assign(crossings.begin(), crossings.end());
     for (size_t i = 0; i < Cruces.size(); ++i)
         crossingAt_.emplace(Cruces[i].CNSFCT.clip(), i);
-    // The paid amounts in a few statements; what that way cannot settle is undone and done again
-    // commitment by commitment, which logs it in its words.
-    const auto oneByOne = [this] {
-        startPath();
-        for (const QUFCT1Row& r : Cruces)
-            if (r.MARCA > 0 && !stopped()) ProcesaFacturaCruce(r);
-        return true;
-    };
-    if (!data::batchedOrRowByRow(
-            data::ctx(), S("cruce"), [this] { return CrucesEnLote(); }, oneByOne)) {
-        if (LOC.Error == 0) falla(databaseReason());
-        return;
-    }
+    // What the crossing pays, reckoned once; written in a few statements, or, where that is
+    // refused, undone and written again a row at a time, which logs the row refused.
+    RowWrites writes;
+    if (CrucesDeOrden(writes) && !writes.write(S("cruce"), [this](const RowWrite& w) { falla(w.refused); }) &&
+        LOC.Error == 0)
+        falla(databaseReason());
     if (!stopped()) LiquidaNotasReservadas();
     GrabaCruce();
     storeShares();
 }
 
-bool GeneradorOrden::CrucesEnLote() {
+bool GeneradorOrden::CrucesDeOrden(RowWrites& writes) {
     QStringList keys;
     {
         std::set<QString> seen;
@@ -1085,12 +981,14 @@ bool GeneradorOrden::CrucesEnLote() {
               "FCTI.BASE,FCTI.TASA,FCTI.CPTORETEN,FCTI.NTZ,FCTI.N_CHEQUE,FCTI.CNSMBC,FCTI.CCOSTO,"
               "FCTI.PROYECTO,FCTI.UBICACION,FCTI.AREA,FCTI.DPTO,FCTI.SUCURSAL,FCTI.SECCION,"
               "FCTI.PRODUCTO,FCTI.GRUPO,FCTI.SUBGRUPO,FCTI.IDTERCERO,FCTI.VR_TOTAL,FCTI.ACUM_PAG FROM FCTI"),
-            S("FCTI.CNSFCT"), keys, itemRows))
+            S("FCTI.CNSFCT"), keys, itemRows)) {
+        falla(databaseReason());
         return false;
+    }
     std::map<QString, FCTRecord> heads;
     for (FCTRecord& f : headRows)
         heads.emplace(f.CNSFCT.clip(), std::move(f));
-    // Each commitment's items in item order, as the one-by-one way reads them.
+    // Each commitment's items in item order: what an item is paid depends on the items before it.
     std::map<QString, std::vector<FCTIRecord>> items;
     for (FCTIRecord& i : itemRows)
         items[i.CNSFCT.clip()].push_back(std::move(i));
@@ -1106,100 +1004,75 @@ bool GeneradorOrden::CrucesEnLote() {
     IPF().clear();
     std::vector<IPFRecord> found;
     if (!readByKeys(IPF.file(), IPF(), S("SELECT IPF.COMPANIA,IPF.IMPUTACION FROM IPF"), S("IPF.IMPUTACION"),
-                    imputationKeys, found, S("IPF.COMPANIA = ") + literal(GLO::CIAUSR)))
+                    imputationKeys, found, S("IPF.COMPANIA = ") + literal(GLO::CIAUSR))) {
+        falla(databaseReason());
         return false;
+    }
     for (const IPFRecord& i : found)
         imputations.insert(i.IMPUTACION.clip());
 
-    // The same reckoning, commitment after commitment in list order, on the copies; each row
-    // written in the order first raised.
-    std::vector<const FCTIRecord*> itemOrder;
-    std::vector<const FCTRecord*> headOrder;
-    std::set<const void*> raised;
-    const auto raise = [&](auto& row, double by, bool rounded, auto& order) {
-        const double paid = row.ACUM_PAG + by;
-        row.ACUM_PAG = rounded ? redondea(paid) : paid;
-        if (raised.insert(&row).second) order.push_back(&row);
+    // Commitment after commitment in list order, on copies of what was read; what one cannot
+    // settle is logged and ends that commitment, and the next goes on.
+    const auto raiseItem = [&](FCTIRecord& item, double by, bool rounded) {
+        const double paid = item.ACUM_PAG + by;
+        item.ACUM_PAG = rounded ? redondea(paid) : toCents(paid);
+        writes.add({&FCTI.file(),
+                    {S("CNSFCT"), S("N_CUOTA")},
+                    {literal(item.CNSFCT), whole(item.N_CUOTA)},
+                    {S("ACUM_PAG")},
+                    {number(item.ACUM_PAG)},
+                    S("ERROR AL ACTUALIZAR IMPUTACION ") + item.IMPUTACION.clip() + S(" PARA CONSECUTIVO ") +
+                        item.CNSFCT.clip() + S(", ITEM ") + QString::number(item.N_CUOTA)});
+    };
+    const auto raiseCommitment = [&](FCTRecord& fct, double by, bool rounded) {
+        const double paid = fct.ACUM_PAG + by;
+        fct.ACUM_PAG = rounded ? redondea(paid) : toCents(paid);
+        writes.add(commitmentPaid(fct));
     };
     for (const QUFCT1Row& row : Cruces) {
-        if (row.MARCA == 0) continue;
+        if (row.MARCA == 0 || stopped()) continue;
         const QString key = row.CNSFCT.clip();
         const auto head = heads.find(key);
-        if (head == heads.end()) return false;
+        if (head == heads.end()) {
+            falla(S("ERROR FACTURA PARA CONSECUTIVO ") + key + S(" NO ENCONTRADA"));
+            continue;
+        }
         FCTRecord& fct = head->second;
         std::vector<FCTIRecord>& its = items[key];
+        // The notes bound to the commitment, over its items by their balances.
         for (FCTIRecord& item : its) {
             const QUFCT1Row* own = crossing(item.CNSFCT.clip());
             if (!own) continue;
             const double share = notesShare(item, *own, fct.VR_TOTAL - fct.ACUM_PAG);
             if (!(share > 0)) continue;
-            raise(item, share, true, itemOrder);
-            if (item.CXP_CXC == "1") raise(fct, share, true, headOrder);
+            raiseItem(item, share, true);
+            if (item.CXP_CXC == "1") raiseCommitment(fct, share, true);
         }
+        // The crossing. The items other than the receivable line are paid the crossed value in
+        // proportion to their balances over the commitment's balance after the notes, read with
+        // the tables taken: more than it holds is not crossed at all.
         const double balance = fct.VR_TOTAL - fct.ACUM_PAG;
-        if (!(row.VR_PARCIAL - balance < 0.005)) return false;
+        if (!(row.VR_PARCIAL - balance < 0.005)) {
+            falla(saldoMenorQueValor(fct.N_FACTURA.str(), balance, row.VR_PARCIAL));
+            continue;
+        }
         FCT() = fct;
         const std::vector<FCTIRecord> read = its;
         for (size_t n = 0; n < read.size(); ++n) {
             const FCTIRecord& item = read[n];
-            if (!imputations.count(item.IMPUTACION.clip())) return false;
+            if (!imputations.count(item.IMPUTACION.clip())) {
+                falla(S("ERROR IMPUTACION ") + item.IMPUTACION.clip() + S(" NO ENCONTRADA"));
+                break;
+            }
             const QUFCT1Row* own = crossing(item.CNSFCT.clip());
             if (!own) continue;
             const double paid = cruzaItem(key, item, *own, balance);
             if (!(paid > 0)) continue;
-            raise(its[n], paid, false, itemOrder);
-            if (item.CXP_CXC == "1") raise(fct, paid, false, headOrder);
+            raiseItem(its[n], paid, false);
+            if (item.CXP_CXC == "1") raiseCommitment(fct, paid, false);
         }
     }
-
-    std::vector<KeyedRow> rows;
-    for (const FCTIRecord* item : itemOrder)
-        rows.push_back({{literal(item->CNSFCT), whole(item->N_CUOTA)}, {number(item->ACUM_PAG)}});
-    if (!rows.empty() && !updateByKey(FCTI.file(), {S("CNSFCT"), S("N_CUOTA")}, {S("ACUM_PAG")}, rows))
-        return false;
-    rows.clear();
-    for (const FCTRecord* fct : headOrder)
-        rows.push_back({{literal(fct->CNSFCT)}, {number(fct->ACUM_PAG)}});
-    return rows.empty() || updateByKey(FCT.file(), {S("CNSFCT")}, {S("ACUM_PAG")}, rows);
-}
-
-void GeneradorOrden::ProcesaFacturaCruce(const QUFCT1Row& row) {
-    const QString key = row.CNSFCT.clip();
-    if (!commitmentFound(key)) return;
-    const QString items = itemsStatement(literal(key));
-    // The notes bound to the commitment, over its items by their balances.
-    if (!sendSql(FCTI.file(), items)) return;
-    for (const FCTIRecord& item : itemsInOrder()) {
-        const QUFCT1Row* own = crossing(item.CNSFCT.clip());
-        if (!own) continue;
-        const double share = notesShare(item, *own, FCT().VR_TOTAL - FCT().ACUM_PAG);
-        if (!(share > 0)) continue;
-        if (!raiseItem(item, share, true)) return;
-        if (item.CXP_CXC == "1" && !raiseCommitment(item.CNSFCT.clip(), share, true)) return;
-    }
-    // The crossing. The items other than the receivable line are paid the crossed value in
-    // proportion to their balances over the commitment's balance after the notes, read now with
-    // the tables taken: more than it holds is not crossed at all.
-    const double balance = FCT().VR_TOTAL - FCT().ACUM_PAG;
-    if (!(row.VR_PARCIAL - balance < 0.005)) {
-        falla(saldoMenorQueValor(FCT().N_FACTURA.str(), balance, row.VR_PARCIAL));
-        return;
-    }
-    if (!sendSql(FCTI.file(), items)) return;
-    for (const FCTIRecord& item : itemsInOrder()) {
-        FCT().CNSFCT = item.CNSFCT.str();
-        if (!FCT.file().tryFetch(FCTLLAVE0)) {
-            falla(S("ERROR FACTURA PARA CONSECUTIVO ") + item.CNSFCT.clip() + S(" NO ENCONTRADO"));
-            return;
-        }
-        if (!imputationFound(item.IMPUTACION.clip())) return;
-        const QUFCT1Row* own = crossing(item.CNSFCT.clip());
-        if (!own) continue;
-        const double paid = cruzaItem(key, item, *own, balance);
-        if (!(paid > 0)) continue;
-        if (!raiseItem(item, paid, false)) return;
-        if (item.CXP_CXC == "1" && !raiseCommitment(item.CNSFCT.clip(), paid, false)) return;
-    }
+    return true;
 }
 
 double GeneradorOrden::notesShare(const FCTIRecord& item, const QUFCT1Row& own, double balance) {

@@ -11,6 +11,7 @@
 // on 0 and rolls back otherwise. Nothing here commits, rolls back or begins a transaction.
 #pragma once
 
+#include "authorisation/keyed_writes.h"
 #include "authorisation/marcas.h"
 #include "frame/process_log.h"
 #include "platform/data/tables/cig.h"
@@ -101,15 +102,13 @@ public:
     void AgregaOrden(double value, const QString& side);
     void AgregaItemOrden(double value, const QString& side);
     void AgregaLineaOrden(const zort::tables::CIGHRecord& values, double value, double withholding);
-    // The paid amounts of every detail moved (by PagadosEnLote, else PagadosPorItem), then
-    // GrabaDetalles: the details, lines and header stored.
+    // The paid amounts of every detail moved, then GrabaDetalles: the details, lines and header
+    // stored.
     void GrabaOrdenes();
-    // The items', commitments', advances' and notes' paid amounts in one statement a table (a
-    // few hundred rows each); false, with nothing logged, for what only the item-by-item way
-    // tells in its words.
-    bool PagadosEnLote();
-    // The same a detail at a time; false with the detail's failure logged.
-    bool PagadosPorItem();
+    // What the details pay the items, commitments, advances and notes, reckoned once from what
+    // the run read, each row as it stands after each detail; false with the failure logged when a
+    // row it names was not read.
+    bool PagosDeOrden(RowWrites& writes);
     void GrabaDetalles();
 
     // The details of both paths carry the TP_APLICACION of their note line or crossed item. A
@@ -128,16 +127,14 @@ public:
     // The crossed commitments: each paid and queued; the reserved notes settled; GrabaCruce; CIGN.
     // Its CIGN rows are numbered after the notes path's of the same run, whose lines they share.
     void ProcesaFacturasCruce(const InvoiceList& crossings);
-    // Every marked crossed commitment reckoned as ProcesaFacturaCruce does, one after another, from
-    // their rows and items read a few hundred commitments a statement, the paid amounts written a
-    // few hundred rows a statement; false, with nothing logged, for what only the one-by-one way
-    // tells in its words (a refusal, a row or an imputation not found, a value above the balance).
-    bool CrucesEnLote();
-    // Its bound notes spread over its items by their balances (none when it is paid in full); the
-    // crossed value paid whole to its receivable line and to the commitment, and to each other item
-    // in proportion to its balance over the commitment's balance after the notes, never above what
-    // the item still owes. The items are taken in item order.
-    void ProcesaFacturaCruce(const QUFCT1Row& row);
+    // What every marked crossed commitment is paid, reckoned once, one after another, from their
+    // rows and items read a few hundred commitments a statement: its bound notes spread over its
+    // items by their balances (none when it is paid in full); the crossed value paid whole to its
+    // receivable line and to the commitment, and to each other item in proportion to its balance
+    // over the commitment's balance after the notes, never above what the item still owes; the
+    // items taken in item order. A commitment not found, an imputation not found or a value above
+    // the balance is logged and ends that commitment. False, logged, when a read is refused.
+    bool CrucesDeOrden(RowWrites& writes);
     // The part of the notes bound to a crossed commitment (its row `own`) that `item` takes over the
     // commitment's `balance`; 0 for a commitment paid in full.
     static double notesShare(const zort::tables::FCTIRecord& item, const QUFCT1Row& own, double balance);
@@ -218,10 +215,6 @@ private:
     bool spreads();
     // The crossing row of a commitment, or null.
     const QUFCT1Row* crossing(const QString& key) const;
-    // The stored item (commitment) found again by its key and its paid amount raised by `by`,
-    // rounded when `rounded` and the run rounds; false with the failure logged.
-    bool raiseItem(const zort::tables::FCTIRecord& item, double by, bool rounded);
-    bool raiseCommitment(const QString& key, double by, bool rounded);
     // The statements of the invoice path, for one commitment's key literal.
     QString commitmentStatement(const QString& key) const;
     static QString withholdingStatement(const QString& key);

@@ -13,6 +13,7 @@
 #include "platform/accounting/numbering.h"
 #include "platform/accounting/settings.h"
 #include "platform/accounting/sql.h"
+#include "platform/core/cents.h"
 #include "platform/core/dates.h"
 #include "platform/core/picture.h"
 #include "platform/data/context.h"
@@ -56,12 +57,6 @@ bool isDB(const QString& side) {
     return clip(side) == QLatin1String("DB");
 }
 
-// The columns `sets` of the one row `where` finds, by a statement of those columns alone.
-bool writeFields(data::FileManager& file, const QString& sets, const QString& where) {
-    return file.trySql(QStringLiteral("UPDATE ") + QString::fromLatin1(file.table().name()) +
-                       QStringLiteral(" SET ") + sets + QStringLiteral(" WHERE ") + where);
-}
-
 void reached(const char* write) {
     if (orderWriteHook) orderWriteHook(write);
 }
@@ -79,8 +74,9 @@ GeneradorOrdenTP2::GeneradorOrdenTP2(GeneradorTP2Options options) : opt_(std::mo
         opt_.refuse = [](const QString& text, const QString& caption) { runtime::Message(text, caption); };
 }
 
+// Whole units where the run rounds, whole cents always.
 double GeneradorOrdenTP2::redondea(double v) const {
-    return Redondeo ? toUnits(v) : v;
+    return Redondeo ? toUnits(v) : toCents(v);
 }
 
 void GeneradorOrdenTP2::falla(const QString& prefix) {
@@ -193,19 +189,31 @@ void GeneradorOrdenTP2::PreparaParciales(const InvoiceList& invoices) {
         Parciales.push_back(value);
         parciales_[q.CNSFCT.clip()] = value;
         if (!found || !(FCT().VR_TOTAL > 0)) continue;
-        const double total = FCT().VR_TOTAL;
+        const double balance = FCT().VR_TOTAL - FCT().ACUM_PAG;
         if (!envia(FCTI.file(), S("SELECT * FROM FCTI WHERE FCTI.CNSFCT = ") + literal(q.CNSFCT.str())))
             return;
         std::vector<FCTIRecord> items = data::rowsOf(FCTI.file(), FCTI());
         std::stable_sort(items.begin(), items.end(),
                          [](const FCTIRecord& a, const FCTIRecord& b) { return a.N_CUOTA < b.N_CUOTA; });
+        // The value in cents over the items by their signed balances, the rest on the last: what
+        // the commitment is paid is the value typed to the cent, and a value that is its whole
+        // balance pays each item what it still owes, however many runs paid it in part before.
+        std::vector<const FCTIRecord*> fresh;
+        std::vector<double> weights;
         for (const FCTIRecord& item : items) {
-            if (!QFCTI1At.emplace(std::pair{item.CNSFCT.clip(), item.N_CUOTA}, QFCTI1.size()).second)
+            if (!QFCTI1At.emplace(std::pair{item.CNSFCT.clip(), item.N_CUOTA}, QFCTI1.size() + fresh.size())
+                     .second)
                 continue;
+            fresh.push_back(&item);
+            const double owed = item.VR_TOTAL - item.ACUM_PAG;
+            weights.push_back(isDB(item.DB_CR.str()) ? owed : -owed);
+        }
+        const std::vector<double> shares = sharesInCents(value, weights, balance);
+        for (size_t k = 0; k < fresh.size(); ++k) {
             QFCTI1Row row;
-            row.CNSFCT = item.CNSFCT.str();
-            row.N_CUOTA = item.N_CUOTA;
-            row.VALOR = redondea(item.VR_TOTAL * (value / total));
+            row.CNSFCT = fresh[k]->CNSFCT.str();
+            row.N_CUOTA = fresh[k]->N_CUOTA;
+            row.VALOR = redondea(isDB(fresh[k]->DB_CR.str()) ? shares[k] : -shares[k]);
             QFCTI1.push_back(row);
         }
     }
@@ -564,156 +572,59 @@ void GeneradorOrdenTP2::AcumulaCIG() {
     GLO::STRING = Llave;
 }
 
-bool GeneradorOrdenTP2::PagadosEnLote() {
+bool GeneradorOrdenTP2::PagosDeOrden(RowWrites& writes) {
     using ItemKey = std::pair<QString, std::int16_t>;
-    std::map<ItemKey, FCTIRecord> items = std::move(cuotasLeidas_);
-    std::map<QString, FCTRecord> heads = std::move(facturasLeidas_);
-
-    // The same reckoning as commitment by commitment, in the details' order, on copies.
-    std::vector<KeyedRow> lines;
-    std::set<std::tuple<QString, QString, std::int16_t>> linesSeen;
-    std::vector<ItemKey> itemOrder;
-    std::set<ItemKey> itemsSeen;
-    std::vector<QString> headOrder;
-    std::set<QString> headsSeen;
+    // The note lines tied to the order first; then, on the rows the order was built from, in the
+    // details' order, each item and commitment as it stands after each detail.
+    for (const CIGHRecord& d : QLCIGH)
+        if (!d.NDCCNS.isBlank())
+            writes.add({&NDCH.file(),
+                        {S("NDCCNS"), S("CNSFCT"), S("N_CUOTA")},
+                        {literal(d.NDCCNS.str()), literal(d.CNSFCT.str()), accounting::FNSQLFMT(d.N_NDCH)},
+                        {S("CNSCIG"), S("IND_FCT")},
+                        {literal(Llave), literal(S("1"))},
+                        S("NDCH ")});
     for (const CIGHRecord& d : QLCIGH) {
-        if (!d.NDCCNS.isBlank()) {
-            if (linesSeen.emplace(d.NDCCNS.clip(), d.CNSFCT.clip(), d.N_NDCH).second)
-                lines.push_back(
-                    {{literal(d.NDCCNS.str()), literal(d.CNSFCT.str()), accounting::FNSQLFMT(d.N_NDCH)},
-                     {literal(Llave), literal(S("1"))}});
-            continue;
-        }
+        if (!d.NDCCNS.isBlank()) continue;
         const ItemKey key{d.CNSFCT.clip(), d.N_CUOTA};
-        const auto item = items.find(key);
-        const auto head = heads.find(key.first);
-        if (item == items.end() || head == heads.end()) return false;
+        const auto item = cuotasLeidas_.find(key);
+        const auto head = facturasLeidas_.find(key.first);
+        if (item == cuotasLeidas_.end() || head == facturasLeidas_.end()) {
+            Error = 1;
+            runtime::Message((item == cuotasLeidas_.end() ? S("FCTI ") : S("FCT ")) +
+                             S("Registro no encontrado"));
+            return false;
+        }
         FCTIRecord& i = item->second;
         i.ACUM_PAG = redondea(i.ACUM_PAG + d.VALOR);
         // Blank is "in no order": such an item stays out of any.
         if (opt_.retagItems && !i.CNSCIG.isBlank()) i.CNSCIG = Llave;
-        if (itemsSeen.insert(key).second) itemOrder.push_back(key);
+        writes.add({&FCTI.file(),
+                    {S("CNSFCT"), S("N_CUOTA")},
+                    {literal(key.first), accounting::FNSQLFMT(key.second)},
+                    {S("ACUM_PAG"), S("CNSCIG")},
+                    {accounting::FNSQLFMT(i.ACUM_PAG), literal(i.CNSCIG.str())},
+                    S("FCTI ")});
         FCTRecord& h = head->second;
         h.ACUM_PAG = redondea(h.ACUM_PAG + (isDB(i.DB_CR.str()) ? d.VALOR : -d.VALOR));
-        if (headsSeen.insert(key.first).second) headOrder.push_back(key.first);
+        writes.add({&FCT.file(),
+                    {S("CNSFCT")},
+                    {literal(key.first)},
+                    {S("ACUM_PAG")},
+                    {accounting::FNSQLFMT(h.ACUM_PAG)},
+                    S("FCT ")});
     }
-    std::vector<KeyedRow> itemWrites, headWrites;
-    for (const ItemKey& k : itemOrder) {
-        const FCTIRecord& i = items.at(k);
-        itemWrites.push_back({{literal(k.first), accounting::FNSQLFMT(k.second)},
-                              {accounting::FNSQLFMT(i.ACUM_PAG), literal(i.CNSCIG.str())}});
-    }
-    for (const QString& k : headOrder)
-        headWrites.push_back({{literal(k)}, {accounting::FNSQLFMT(heads.at(k).ACUM_PAG)}});
-    // Every row written was found, or the row-by-row way is to say which was not.
-    const auto write = [](data::FileManager& file, const QStringList& keyColumns, const QStringList& columns,
-                          const std::vector<KeyedRow>& rows, const char* table) {
-        if (rows.empty()) return true;
-        long long changed = 0;
-        if (!updateByKey(file, keyColumns, columns, rows, {}, &changed) || changed != qint64(rows.size()))
-            return false;
-        reached(table);
-        return true;
-    };
-    return write(NDCH.file(), {S("NDCCNS"), S("CNSFCT"), S("N_CUOTA")}, {S("CNSCIG"), S("IND_FCT")}, lines,
-                 "NDCH") &&
-           write(FCTI.file(), {S("CNSFCT"), S("N_CUOTA")}, {S("ACUM_PAG"), S("CNSCIG")}, itemWrites,
-                 "FCTI") &&
-           write(FCT.file(), {S("CNSFCT")}, {S("ACUM_PAG")}, headWrites, "FCT");
-}
-
-void GeneradorOrdenTP2::PagadosPorFactura() {
-    // The commitment whose paid amount the items are raising, written once its items are done.
-    QString paying;
-    std::map<std::int16_t, FCTIRecord> items;
-    // Its items' new paid amounts and order keys, sent in one statement with its own.
-    QString paidCase, tagCase, numbers;
-    const auto payCommitment = [&] {
-        if (paying.isEmpty()) return true;
-        if (!numbers.isEmpty()) {
-            if (!writeFields(FCTI.file(),
-                             S("ACUM_PAG = CASE N_CUOTA") + paidCase + S(" END, CNSCIG = CASE N_CUOTA") +
-                                 tagCase + S(" END"),
-                             S("CNSFCT = ") + literal(paying) + S(" AND N_CUOTA IN (") + numbers + S(")"))) {
-                falla(S("FCTI "));
-                return false;
-            }
-            reached("FCTI");
-            paidCase.clear();
-            tagCase.clear();
-            numbers.clear();
-        }
-        if (!writeFields(FCT.file(), S("ACUM_PAG = ") + accounting::FNSQLFMT(FCT().ACUM_PAG),
-                         S("CNSFCT = ") + literal(paying))) {
-            falla(S("FCT "));
-            return false;
-        }
-        reached("FCT");
-        paying.clear();
-        return true;
-    };
-    for (const CIGHRecord& d : QLCIGH) {
-        if (!d.NDCCNS.isBlank()) {
-            NDCH().clear();
-            NDCH().NDCCNS = d.NDCCNS.str();
-            NDCH().CNSFCT = d.CNSFCT.str();
-            NDCH().N_CUOTA = d.N_NDCH;
-            if (!NDCH.file().tryFetch(NDCHLLAVE)) return falla(S("NDCH "));
-            if (!writeFields(
-                    NDCH.file(), S("CNSCIG = ") + literal(Llave) + S(", IND_FCT = ") + literal(S("1")),
-                    S("NDCCNS = ") + literal(d.NDCCNS.str()) + S(" AND CNSFCT = ") + literal(d.CNSFCT.str()) +
-                        S(" AND N_CUOTA = ") + accounting::FNSQLFMT(d.N_NDCH)))
-                return falla(S("NDCH "));
-            reached("NDCH");
-        } else {
-            if (paying != d.CNSFCT.clip()) {
-                if (!payCommitment()) return;
-                // The commitment's items as they stand now, in one read.
-                if (!envia(FCTI.file(),
-                           S("SELECT * FROM FCTI WHERE FCTI.CNSFCT = ") + literal(d.CNSFCT.str())))
-                    return;
-                items.clear();
-                for (const FCTIRecord& item : data::rowsOf(FCTI.file(), FCTI()))
-                    items.emplace(item.N_CUOTA, item);
-                FCT().clear();
-                FCT().CNSFCT = d.CNSFCT.str();
-                if (!FCT.file().tryFetch(FCTLLAVE0)) return falla(S("FCT "));
-                paying = d.CNSFCT.clip();
-            }
-            const auto found = items.find(d.N_CUOTA);
-            if (found == items.end()) {
-                Error = 1;
-                runtime::Message(S("FCTI ") + S("Registro no encontrado"));
-                return;
-            }
-            FCTI() = found->second;
-            const QString side = FCTI().DB_CR.str();
-            FCTI().ACUM_PAG = redondea(FCTI().ACUM_PAG + d.VALOR);
-            // Blank is "in no order": such an item stays out of any.
-            if (opt_.retagItems && !FCTI().CNSCIG.isBlank()) FCTI().CNSCIG = Llave;
-            found->second = FCTI();
-            const QString number = accounting::FNSQLFMT(d.N_CUOTA);
-            // Typed, so that both databases take the literal as the column's number.
-            paidCase += S(" WHEN ") + number + S(" THEN CAST(") + accounting::FNSQLFMT(FCTI().ACUM_PAG) +
-                        S(" AS DOUBLE PRECISION)");
-            tagCase += S(" WHEN ") + number + S(" THEN ") + literal(FCTI().CNSCIG.str());
-            numbers += (numbers.isEmpty() ? QString() : S(",")) + number;
-            FCT().ACUM_PAG = redondea(FCT().ACUM_PAG + (isDB(side) ? d.VALOR : -d.VALOR));
-        }
-    }
-    payCommitment();
+    return true;
 }
 
 void GeneradorOrdenTP2::GrabaOrdenesTP2() {
     if (QLCIGH.empty() || QLCIGD.empty() || QLCIG.empty()) return;
-    // The paid amounts in a few statements a table; what that way cannot settle (a refusal, a row
-    // gone) is undone and done again commitment by commitment, which tells it in its own words.
-    if (!data::batchedOrRowByRow(
-            data::ctx(), S("pagos_tp2"), [this] { return PagadosEnLote(); },
-            [this] {
-                PagadosPorFactura();
-                return !failed();
-            })) {
+    // What the order pays, reckoned once; written in a few statements a table, or, where that is
+    // refused or finds a row gone, undone and written again a row at a time, which tells the row.
+    RowWrites writes;
+    if (!PagosDeOrden(writes)) return;
+    if (!writes.write(
+            S("pagos_tp2"), [this](const RowWrite& w) { falla(w.refused); }, reached)) {
         if (!failed()) falla(QString());
         return;
     }

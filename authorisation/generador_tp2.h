@@ -14,6 +14,7 @@
 // the run.
 #pragma once
 
+#include "authorisation/keyed_writes.h"
 #include "authorisation/marcas.h"
 #include "platform/data/tables/cig.h"
 #include "platform/data/tables/cigd.h"
@@ -95,11 +96,10 @@ public:
     void AcumulaCIGD();
     void AcumulaCIG();
     void GrabaOrdenesTP2();
-    // The paid amounts of the items, commitments and note lines the details pay: from the rows the
-    // order was built from, a few statements a table, false (nothing told) when any is refused or
-    // a row is gone; or commitment by commitment, each read again, a failure told.
-    bool PagadosEnLote();
-    void PagadosPorFactura();
+    // What the details pay the items, commitments and note lines, reckoned once from the rows the
+    // order was built from, each row as it stands after each detail; false, told, when a row the
+    // details name was not read.
+    bool PagosDeOrden(RowWrites& writes);
     void DistribuyeNotasOrden(const NoteList& notes);
     void AjustaLineasOrden();
     void AjustaDetallesLinea(const zort::tables::CIGDRecord& line);

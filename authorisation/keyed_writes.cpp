@@ -1,7 +1,11 @@
 #include "authorisation/keyed_writes.h"
 
+#include "platform/data/context.h"
+
 #include <algorithm>
+#include <map>
 #include <stdexcept>
+#include <tuple>
 
 namespace zort1::authorisation {
 
@@ -68,6 +72,70 @@ bool updateByKey(zort::data::FileManager& file, const QStringList& keyColumns, c
         if (changed) *changed += file.rowsChanged();
     }
     return true;
+}
+
+bool RowWrites::batched(const std::function<void(const char*)>& done) const {
+    // A statement's rows: those of one table and the same columns, each key once with its last
+    // values, in the order first asked for.
+    struct Batch {
+        const RowWrite* first = nullptr;
+        std::vector<KeyedRow> rows;
+        std::map<QStringList, size_t> at;
+    };
+    using Shape = std::tuple<zort::data::FileManager*, QStringList, QStringList>;
+    std::vector<Batch> batches;
+    std::map<Shape, size_t> byShape;
+    for (const RowWrite& w : writes_) {
+        const auto [shape, added] = byShape.emplace(Shape{w.file, w.keyColumns, w.columns}, batches.size());
+        if (added) batches.push_back({&w, {}, {}});
+        Batch& b = batches[shape->second];
+        const auto [row, fresh] = b.at.emplace(w.key, b.rows.size());
+        if (fresh)
+            b.rows.push_back({w.key, w.values});
+        else
+            b.rows[row->second].values = w.values;
+    }
+    for (const Batch& b : batches) {
+        long long changed = 0;
+        if (!updateByKey(*b.first->file, b.first->keyColumns, b.first->columns, b.rows, {}, &changed) ||
+            changed != static_cast<long long>(b.rows.size()))
+            return false;
+        if (done) done(b.first->file->table().name());
+    }
+    return true;
+}
+
+bool RowWrites::rowByRow(const std::function<void(const RowWrite&)>& refused,
+                         const std::function<void(const char*)>& done) const {
+    for (const RowWrite& w : writes_) {
+        const QString table = QString::fromLatin1(w.file->table().name());
+        QStringList sets, where;
+        for (qsizetype c = 0; c < w.columns.size(); ++c)
+            sets << w.columns[c] + QStringLiteral(" = ") + w.values[c];
+        for (qsizetype k = 0; k < w.keyColumns.size(); ++k)
+            where << table + QLatin1Char('.') + w.keyColumns[k] + QStringLiteral(" = ") + w.key[k];
+        const QString statement = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
+                                  sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
+                                  where.join(QStringLiteral(" AND "));
+        const bool sent = w.file->trySql(statement);
+        // A row gone since it was read is told as a fetch tells it.
+        if (sent && w.file->rowsChanged() < 1)
+            zort::data::ctx().fail(zort::RecordNotFoundError, QStringLiteral("Registro no encontrado"), table,
+                                   {}, {}, statement, false);
+        if (!sent || w.file->rowsChanged() < 1) {
+            if (refused) refused(w);
+            return false;
+        }
+        if (done) done(w.file->table().name());
+    }
+    return true;
+}
+
+bool RowWrites::write(const QString& savepoint, const std::function<void(const RowWrite&)>& refused,
+                      const std::function<void(const char*)>& done) const {
+    if (writes_.empty()) return true;
+    return zort::data::batchedOrRowByRow(
+        zort::data::ctx(), savepoint, [&] { return batched(done); }, [&] { return rowByRow(refused, done); });
 }
 
 } // namespace zort1::authorisation

@@ -11,6 +11,7 @@
 #include "notes/totales_nota.h"
 #include "platform/accounting/settings.h"
 #include "platform/accounting/sql.h"
+#include "platform/core/cents.h"
 #include "platform/data/context.h"
 #include "platform/data/file.h"
 #include "platform/data/tables/cig.h"
@@ -54,8 +55,9 @@ bool installationTwo() {
 ModificacionOrden::ModificacionOrden(DTOGroup& dto, OrderInvoiceList& invoices)
     : DTO(dto), QuFCT1(invoices) {}
 
+// Whole units where the setting rounds, whole cents always.
 double ModificacionOrden::redondea(double v) const {
-    return LOC.RoundCIG ? toUnits(v) : v;
+    return LOC.RoundCIG ? toUnits(v) : toCents(v);
 }
 
 void ModificacionOrden::rechaza(const QString& text, const QString& caption, int icon) {
@@ -241,7 +243,7 @@ ModificacionOrden::Revertido ModificacionOrden::revierte(const std::vector<FCTIR
         if (found == r.items.end()) continue;
         FCTIRecord& i = found->second;
         const double share = d.VALOR * LOC.FactorNotas;
-        double paid = std::round((i.ACUM_PAG - (d.VALOR + share)) * 10000.0) / 10000.0;
+        double paid = toCents(i.ACUM_PAG - (d.VALOR + share));
         if (std::round(paid) == 0) paid = 0;
         i.ACUM_PAG = redondea(paid);
         i.CNSCIG = "";

@@ -460,14 +460,14 @@ TEST_P(OrderGeneration, ARefusedWriteIsLoggedAndTheRollbackLeavesEverythingAsItW
     }
 }
 
-// More items than one statement writes: each item paid, and a refusal in a later statement names
-// its item and leaves everything as it was.
+// More items than one statement writes (each of whole cents): each item paid, and a refusal in a
+// later statement names its item and leaves everything as it was.
 TEST_P(OrderGeneration, AnOrderOfManyItemsPaysEachAndARefusedOneIsNamed) {
     const int n = 600;
     commitment("F1", 1000);
     item("F1", 1, 1000, true);
     for (int i = 2; i <= n; ++i)
-        item("F1", i, 1 + i / 100.0, false, {{"CNSCIG", i % 7 == 0 ? "ANTES" : ""}});
+        item("F1", i, (100 + i) / 100.0, false, {{"CNSCIG", i % 7 == 0 ? "ANTES" : ""}});
     const QString before = snapshot();
     for (int refused : {550, 0}) {
         SCOPED_TRACE(refused);
@@ -828,6 +828,7 @@ TEST_P(OrderGeneration, MarkedNotesAndCrossedCommitmentsMoveTheOrderInProportion
          "R1:1:1000:1:C:1",
          "|",
          "R1:300|R1:1:300"},
+        // The notes' share of each item in whole cents.
         {"pending notes of 100 over items of 600 and 400, nothing crossed",
          [] {
              receivable("R2", 1000, {600, 400});
@@ -838,9 +839,9 @@ TEST_P(OrderGeneration, MarkedNotesAndCrossedCommitmentsMoveTheOrderInProportion
          "F3:1000",
          "1000",
          "",
-         "R2:1:540:1:C:1 R2:2:357.447:2:C:1",
+         "R2:1:540:1:C:1 R2:2:357.45:2:C:1",
          "|",
-         "R2:60|R2:1:60 R2:2:42.5532"},
+         "R2:60|R2:1:60 R2:2:42.55"},
         // A line is its details' value and the shares spread on it: each share of 0.5 becomes 1,
         // and the line falls by it.
         {"rounding: shares of 0.5 become whole and the lines fall by them, the header their sum",

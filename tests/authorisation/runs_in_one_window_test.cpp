@@ -5,6 +5,7 @@
 // process. Both databases.
 #include "authorisation/crossing_fixture.h"
 #include "authorisation/dto.h"
+#include "fixtures/paid.h"
 #include "orders/brw_cig.h"
 #include "platform/data/tables/cig.h"
 #include "platform/data/tables/cigd.h"
@@ -66,17 +67,21 @@ protected:
         d.inspect([](const Window&) { QThread::msleep(15); });
     }
 
+    // F-1, a commitment of 1,000 whose items are 1,100 to pay and 100 against it.
+    void owedAndCredited() {
+        commitment("F-1", 1000);
+        exec(Q("UPDATE FCTI SET VR_TOTAL = 1100 WHERE CNSFCT = 'F-1'"));
+        row(FCTI.def(),
+            {{"CNSFCT", "F-1"}, {"N_CUOTA", 2}, {"IMPUTACION", "GTO"}, {"VR_TOTAL", 100.0}, {"DB_CR", "CR"}});
+    }
+
     bool partial = false;
 };
 
-// A commitment of 1,000 whose items are 1,100 to pay and 100 against it.
 TEST_P(RunsInOneWindow, TheMarkingWindowsThreeRunsPayWhatEachLeft) {
     GLO::TP_APLICACION = "2";
     partial = true;
-    commitment("F-1", 1000);
-    exec(Q("UPDATE FCTI SET VR_TOTAL = 1100 WHERE CNSFCT = 'F-1'"));
-    row(FCTI.def(),
-        {{"CNSFCT", "F-1"}, {"N_CUOTA", 2}, {"IMPUTACION", "GTO"}, {"VR_TOTAL", 100.0}, {"DB_CR", "CR"}});
+    owedAndCredited();
     struct Run {
         const char* typed; // in the browse; nullptr: closed without a value, the whole balance
         const char *paid, *items, *orders;
@@ -111,6 +116,45 @@ TEST_P(RunsInOneWindow, TheMarkingWindowsThreeRunsPayWhatEachLeft) {
     EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
     EXPECT_EQ(seen, (std::vector<QString>{Q("1,000.00"), Q("600.00"), Q("250.00")}));
     EXPECT_EQ(zort1::QFCT1.count(), 0);
+}
+
+// Thirds of a commitment paid in three runs: each partial value is spread over the items in
+// cents, the rest on the last item, so that what the commitment is paid is what was typed and its
+// items add up to it after every run.
+TEST_P(RunsInOneWindow, PartialRunsOfTheOwnGeneratorPayInWholeCents) {
+    GLO::TP_APLICACION = "2";
+    partial = true;
+    owedAndCredited();
+    struct Run {
+        const char* typed; // nullptr: closed without a value, the whole balance
+        const char *paid, *items, *orders, *details;
+    };
+    const Run runs[] = {
+        {"333.33", "F-1:333.33", "1:366.66 2:33.33", "00000042:333.33", "1:366.66 2:33.33"},
+        {"333.33", "F-1:666.66", "1:733.32 2:66.66", "00000042:333.33 00000043:333.33", "1:366.66 2:33.33"},
+        {nullptr, "F-1:1000", "1:1100 2:100", "00000042:333.33 00000043:333.33 00000044:333.34",
+         "1:366.68 2:33.34"},
+    };
+    open([&](HeadlessDriver& d) {
+        int number = 42;
+        for (const Run& r : runs) {
+            pause(d);
+            d.toggle(kInvoices, 1).press(kOk);
+            answersBrowse(d, r.typed);
+            d.answer(done(number++), Button::OK).inspect([&, r](const Window&) {
+                EXPECT_EQ(paid(), Q(r.paid));
+                EXPECT_EQ(items(), Q(r.items));
+                EXPECT_EQ(orders(), Q(r.orders));
+                EXPECT_EQ(
+                    rows(Q("SELECT N_CUOTA, VALOR FROM CIGH WHERE CNSCIG = (SELECT MAX(CNSCIG) FROM CIG) "
+                           "ORDER BY N_CUOTA")),
+                    Q(r.details));
+                expectPaidAsReckoned({Q("F-1")});
+            });
+        }
+        d.press(kClose);
+    });
+    EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
 }
 
 TEST_P(RunsInOneWindow, TheCrossingRedrawsTheReceivableItsValueToCrossChanged) {

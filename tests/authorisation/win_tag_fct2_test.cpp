@@ -11,6 +11,7 @@
 #include "authorisation/win_glo_cxcxp.h"
 #include "authorisation/win_tag_fct2.h"
 #include "catalogues/withholding_lines.h"
+#include "fixtures/paid.h"
 #include "fixtures/refusals.h"
 #include "fixtures/rows.h"
 #include "fixtures/session.h"
@@ -398,6 +399,42 @@ TEST_P(Marking, AGenerationWritesOneOrderPrintsItAndReloads) {
     const auto boxes = user.driver.messages();
     EXPECT_EQ(boxes.back().box.caption, Q("Proceso OK 0"));
     EXPECT_EQ(rows(Q("SELECT ACUM_PAG FROM FCT WHERE CNSFCT = 'F-1'")), Q("1000"));
+}
+
+// A partial value typed in cents is paid in cents: the commitment and its payable line take it
+// as typed, and its spread over the other items puts the rest on the last, so that they add up
+// to it to the cent.
+TEST_P(Marking, APartialPaymentIsWrittenInWholeCentsAndItsSpreadAddsUpToIt) {
+    commitment("F-1", 1234.56);
+    const std::pair<int, double> spread[] = {{2, 617.28}, {3, 308.64}, {4, 308.64}};
+    for (const auto& [n, value] : spread)
+        row(FCTI.def(),
+            {{"CNSFCT", "F-1"}, {"N_CUOTA", n}, {"IMPUTACION", "GTO"}, {"VR_TOTAL", value}, {"DB_CR", "CR"}});
+    open([&](HeadlessDriver& d) {
+        d.toggle(kInvoices, 1)
+            .press(Q("?PARCIAL"))
+            .opens(Q("Zort1:FrmFCTParcial"))
+            .type(Q("?LOC:VR_PARCIAL"), Q("1000.50"))
+            .press(Q("?Aceptar"))
+            .press(kOk)
+            .answer(Q("Ordenes Generadas del 00000042 Al 00000042"), Button::OK)
+            .press(kClose);
+    });
+    EXPECT_EQ(rows(Q("SELECT ACUM_PAG FROM FCT")), Q("1000.5"));
+    EXPECT_EQ(rows(Q("SELECT N_CUOTA, ACUM_PAG FROM FCTI ORDER BY N_CUOTA")),
+              Q("1:1000.5 2:500.25 3:250.13 4:250.12"));
+    EXPECT_EQ(rows(Q("SELECT N_CUOTA, VALOR FROM CIGH ORDER BY N_CUOTA")),
+              Q("1:1000.5 2:500.25 3:250.13 4:250.12"));
+    EXPECT_EQ(rows(Q("SELECT VALOR FROM CIGD")), Q("1000.5"));
+    EXPECT_EQ(rows(Q("SELECT VALOR FROM CIG")), Q("1000.5"));
+    // Stored as the cents read, not a binary step beside them (1000.5000000000001 shows as 1000.5).
+    const QString cents = Q(" IN (1000.5, 500.25, 250.13, 250.12)");
+    EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM FCT WHERE ACUM_PAG") + cents), Q("1"));
+    EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM FCTI WHERE ACUM_PAG") + cents), Q("4"));
+    EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIGH WHERE VALOR") + cents), Q("4"));
+    EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIGD WHERE VALOR") + cents), Q("1"));
+    EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIG WHERE VALOR") + cents), Q("1"));
+    expectPaidAsReckoned({Q("F-1")});
 }
 
 // The launcher's "Autorizar" opens this window with its class and limit.
