@@ -7,6 +7,7 @@
 #include "frame/look_ups.h"
 #include "frame/window_prelude.h"
 #include "orders/control_fct.h"
+#include "orders/devuelve_orden.h"
 #include "orders/frm_cig.h"
 #include "orders/frm_cigh.h"
 #include "orders/globals.h"
@@ -14,6 +15,7 @@
 #include "orders/order_lists.h"
 #include "orders/valor_linea.h"
 #include "platform/accounting/sql.h"
+#include "platform/core/cents.h"
 #include "platform/data/context.h"
 #include "platform/data/file.h"
 #include "platform/data/tables/cdj.h"
@@ -87,10 +89,16 @@ BrwCIG::BrwCIG() : OrderListsWindow(S("Zort1:BrwCIG"), S("Ordenes")) {
             kDelete2});
     setProcedure(1, [] { FrmCIG::open(); });
     setProcedure(2, [this] { FrmCIGD(); });
-    setProcedure(3, [] { FrmCIGH::open(); });
+    setProcedure(3, [this] {
+        FrmCIGH form;
+        detailForm_ = &form;
+        form.Run();
+        detailForm_ = nullptr;
+    });
     // What a form's save changes elsewhere is written in the form's own transaction: a refusal
     // there takes the form's write back too.
-    const QStringList tables{S("CIG"), S("CIGD"), S("CIGH"), S("FCT"), S("FCTI")};
+    const QStringList tables{S("FCT"),  S("FCTI"), S("CIG"), S("CIGD"),
+                             S("CIGH"), S("CIGN"), S("NDC"), S("NDCH")};
     completeSavesOf(1,
                     {tables, [this](int r) { return keepingRecords([this, r] { return afterOrder(r); }); }});
     completeSavesOf(2,
@@ -256,7 +264,7 @@ bool BrwCIG::GrabaValorLinea() {
     CIGD().CNSCIG = CIG().CNSCIG;
     CIGD().CNSFCT = LOC.CNSFCT;
     if (!CIGD.file().tryFetch(CIGDLLAVE)) return true; // a line that is gone is not written
-    CIGD().VALOR = LOC.ValorLinea;
+    CIGD().VALOR = toCents(LOC.ValorLinea);
     return CIGD.file().tryUpdate();
 }
 
@@ -287,7 +295,7 @@ bool BrwCIG::GrabaTotalOrden() {
         CIG() = held;
         return true; // the order is gone: nothing to write
     }
-    CIG().VALOR = LOC.TotalOrden;
+    CIG().VALOR = toCents(LOC.TotalOrden);
     return CIG.file().tryUpdate();
 }
 
@@ -321,7 +329,7 @@ bool BrwCIG::GeneraDetalles() {
         CIGH().CNSFCT = LOC.CNSFCT;
         CIGH().IMPUTACION = item.IMPUTACION;
         CIGH().N_CUOTA = item.N_CUOTA;
-        CIGH().VALOR = item.VR_TOTAL - item.ACUM_PAG;
+        CIGH().VALOR = toCents(item.VR_TOTAL - item.ACUM_PAG);
         CIGH().DB_CR = item.DB_CR;
         if (!CIGH.file().tryInsert()) return false;
     }
@@ -334,20 +342,88 @@ bool BrwCIG::BorraDetalles() {
 }
 
 bool BrwCIG::BorraLineas() {
-    LOC.Compromisos.clear();
-    CIGD().clear();
-    CIGD().CNSCIG = CIG().CNSCIG;
-    if (!CIGD.file().setRange(CIGDLLAVE, 1)) return false;
-    while (CIGD.file().next())
-        LOC.Compromisos.push_back(CIGD().CNSFCT.str());
-    if (!endOfScan()) return false;
-    if (!send(S("DELETE FROM CIGD WHERE CNSCIG = ") + FNSQLFMT(CIG().CNSCIG.str()))) return false;
-    for (const QString& c : LOC.Compromisos) {
-        LOC.CNSFCT = c;
-        if (!BorraDetalles()) return false;
+    // Everything the order settled is given back with its lines: paid amounts, notes, crossings.
+    return DevuelveOrden(CIG().CNSCIG.str());
+}
+
+bool BrwCIG::LineaCuadrada(int request, const CIGHRecord& before, const CIGHRecord& now) {
+    const bool inserted = request == Request::Insert, deleted = request == Request::Delete;
+    const CIGHRecord& edited = deleted ? before : now;
+    // Note lines and a crossing's items in the order follow no balance of the line.
+    if (!edited.NDCCNS.isBlank()) return true;
+    const auto sense = [](const CIGHRecord& d) { return d.DB_CR.clip() == QLatin1String("DB") ? 1.0 : -1.0; };
+    const auto payable = [](const CIGHRecord& d) {
+        return d.CXP_CXC.clip() == QLatin1String("1") && d.NDCCNS.isBlank() && d.ESTADO.isBlank();
+    };
+    const auto ordinary = [&](const CIGHRecord& d) {
+        return !payable(d) && d.NDCCNS.isBlank() && d.ESTADO.isBlank() &&
+               d.IND_RET.clip() != QLatin1String("1");
+    };
+    if (!CIGH.file().trySql(S("SELECT * FROM CIGH WHERE CIGH.CNSCIG = ") + FNSQLFMT(edited.CNSCIG.str()) +
+                            S(" AND CIGH.CNSFCT = ") + FNSQLFMT(edited.CNSFCT.str())))
+        return false;
+    std::vector<CIGHRecord> details = data::rowsOf(CIGH.file(), CIGH());
+    std::sort(details.begin(), details.end(), [](const CIGHRecord& a, const CIGHRecord& b) {
+        return std::make_pair(a.N_CUOTA, a.IMPUTACION.str()) < std::make_pair(b.N_CUOTA, b.IMPUTACION.str());
+    });
+    const auto same = [](const CIGHRecord& a, const CIGHRecord& b) {
+        return a.N_CUOTA == b.N_CUOTA && a.IMPUTACION.clip() == b.IMPUTACION.clip();
+    };
+    // The signed amount the edit moved on the line.
+    const double moved =
+        (deleted ? 0 : sense(now) * now.VALOR) - (inserted ? 0 : sense(before) * before.VALOR);
+    if (moved == 0) return true;
+    // The details that follow, each with the value it takes.
+    std::vector<std::pair<CIGHRecord, double>> follow;
+    if (!payable(edited)) {
+        const auto p = std::find_if(details.begin(), details.end(), payable);
+        // Commitments without a balancing line: the edit stands alone.
+        if (p == details.end()) return true;
+        follow.push_back({*p, toCents(p->VALOR - sense(*p) * moved)});
+    } else {
+        // The payable line's new amount spreads over the ordinary details in proportion to their
+        // values, the rest on the last, so that debits and credits keep the difference written.
+        std::vector<const CIGHRecord*> others;
+        double held = 0;
+        for (const CIGHRecord& d : details)
+            if (ordinary(d) && !same(d, edited)) {
+                others.push_back(&d);
+                held += d.VALOR;
+            }
+        if (others.empty() || !(held > 0)) return true;
+        double placed = 0;
+        for (size_t i = 0; i < others.size(); ++i) {
+            const double share =
+                i + 1 < others.size() ? toCents(moved * others[i]->VALOR / held) : toCents(moved) - placed;
+            placed += share;
+            // A debit detail moves as the credit payable line does, the other way round signed.
+            follow.push_back({*others[i], toCents(others[i]->VALOR - sense(*others[i]) * share)});
+        }
     }
-    for (const QString& c : LOC.Compromisos)
-        if (!clip(c).isEmpty() && !ControlFCT(c)) return false;
+    for (const auto& [d, value] : follow) {
+        // What the detail may take: its item's balance and what the detail already pays it.
+        FCTI().clear();
+        FCTI().CNSFCT = d.CNSFCT.str();
+        FCTI().N_CUOTA = d.N_CUOTA;
+        const double balance =
+            FCTI.file().tryFetch(FCTILLAVE) ? FCTI().VR_TOTAL - FCTI().ACUM_PAG + d.VALOR : 0;
+        if (value < 0 || value > balance + 0.005) {
+            const QString text = S("El detalle ") + d.IMPUTACION.clip() + S(" de la cuota ") +
+                                 QString::number(d.N_CUOTA) + S(" seguiría con ") +
+                                 format(value, S("@n-15.2")).trimmed() + S(" y su saldo es ") +
+                                 format(balance, S("@n-15.2")).trimmed();
+            if (detailForm_)
+                detailForm_->refuseWith([text] {
+                    runtime::Message(text, S("Revise "), runtime::Icon::Question, runtime::Button::OK);
+                });
+            return false;
+        }
+        if (!send(S("UPDATE CIGH SET VALOR = ") + FNSQLFMT(value) + S(" WHERE CNSCIG = ") +
+                  FNSQLFMT(d.CNSCIG.str()) + S(" AND CNSFCT = ") + FNSQLFMT(d.CNSFCT.str()) +
+                  S(" AND N_CUOTA = ") + FNSQLFMT(double(d.N_CUOTA)) + S(" AND IMPUTACION = ") +
+                  FNSQLFMT(d.IMPUTACION.str())))
+            return false;
+    }
     return true;
 }
 
@@ -414,23 +490,20 @@ bool BrwCIG::afterOrder(int request) {
 }
 
 bool BrwCIG::afterLine(int request) {
+    const QString order = CIGD().CNSCIG.str();
     const QString now = CIGD().CNSFCT.str();
     const QString before = LOC.ImgCIGD.CNSFCT.str();
-    if (request == Request::Insert) {
+    // A new line pays its commitment's open balance: the paid amounts move by what it pays.
+    const auto paysItsCommitment = [this, &now] {
+        Pagado antes;
         LOC.CNSFCT = now;
-        return GeneraDetalles() && ControlFCT(now);
-    }
-    if (request == Request::Change && clip(now) != clip(before)) {
-        LOC.CNSFCT = before;
-        if (!BorraDetalles() || !ControlFCT(before)) return false;
-        LOC.CNSFCT = now;
-        return GeneraDetalles() && ControlFCT(now);
-    }
-    // A deleted line takes its details with it.
-    if (request == Request::Delete) {
-        LOC.CNSFCT = now;
-        return BorraDetalles() && ControlFCT(now) && GrabaTotalOrden();
-    }
+        return PagadoCalculado(now, antes) && GeneraDetalles() && MuevePagado(now, antes);
+    };
+    if (request == Request::Insert) return paysItsCommitment();
+    if (request == Request::Change && clip(now) != clip(before))
+        return DevuelveLinea(order, before) && paysItsCommitment() && GrabaTotalOrden();
+    // A deleted line takes its details with it, and gives back what they paid.
+    if (request == Request::Delete) return DevuelveLinea(order, now) && GrabaTotalOrden();
     return true;
 }
 
@@ -439,9 +512,26 @@ bool BrwCIG::afterDetail(int request) {
     const bool recompute = request == Request::Delete || request == Request::Insert ||
                            (request == Request::Change && CIGH().VALOR != LOC.ImgCIGH.VALOR);
     if (!recompute) return true;
-    const QString commitment = CIGH().CNSFCT.str();
+    const bool deleted = request == Request::Delete;
+    const CIGHRecord now = CIGH();
+    const CIGHRecord before = LOC.ImgCIGH;
+    const CIGHRecord& edited = deleted ? before : now;
+    const QString commitment = edited.CNSFCT.str();
+    const QString order = edited.CNSCIG.clip();
+    // What the commitment's orders paid before the form's write: the write undone in the records.
+    PagosCompromiso records;
+    if (!LeePagos(commitment, records, order)) return false;
+    std::vector<CIGHRecord>& ofOrder = records.details[order];
+    if (!deleted)
+        std::erase_if(ofOrder, [&](const CIGHRecord& d) {
+            return d.CNSFCT.clip() == now.CNSFCT.clip() && d.N_CUOTA == now.N_CUOTA &&
+                   d.IMPUTACION.clip() == now.IMPUTACION.clip();
+        });
+    if (request != Request::Insert) ofOrder.push_back(before);
+    const Pagado antes = PagadoDe(records);
     LOC.CNSFCT = commitment;
-    return GrabaValorLinea() && GrabaTotalOrden() && ControlFCT(commitment);
+    return LineaCuadrada(request, before, now) && GrabaValorLinea() && GrabaTotalOrden() &&
+           MuevePagado(commitment, antes);
 }
 
 int BrwCIG::Kill() {

@@ -5,10 +5,11 @@
 // form's write (the details of a new line from its commitment's open items, the details and
 // lines that no longer belong deleted, line values and the order total rebuilt from the details
 // as the generations reckon them (orders/valor_linea.h), the paid amounts of every commitment
-// touched rebuilt by ControlFCT). A refused write rolls the form's write back with the rest and
-// shows the database's message; the form stays open with what was typed. The vouchers numbered
-// while the register is open are printed when it closes and when the class changes (under the
-// class they were made in).
+// touched moved by what the edit changed in the reckoning of what pays it (orders/pagado.h); a
+// deleted order or line gives back all it settled (orders/devuelve_orden.h)). A refused write rolls the
+// form's write back with the rest and shows the database's message; the form stays open with what was typed.
+// The vouchers numbered while the register is open are printed when it closes and when the class changes
+// (under the class they were made in).
 #pragma once
 
 #include "orders/order_lists.h"
@@ -45,7 +46,6 @@ public:
         zort::tables::CIGRecord ImgCIG;
         zort::tables::CIGDRecord ImgCIGD;
         zort::tables::CIGHRecord ImgCIGH;
-        std::vector<QString> Compromisos; // the commitments of the lines BorraLineas deletes
         zort::CString<10040> Filtro;
         zort::CString<31> ClaseNom;     // GLO::CLASE_NOM when the window opened
         zort::CString<2> ClaseAplicada; // the class the pending range belongs to
@@ -74,6 +74,13 @@ public:
     bool GeneraDetalles();
     bool BorraDetalles();
     bool BorraLineas();
+    // After an edit of a detail (`before` as the form found it, `now` as it wrote it): the line keeps
+    // its debits and credits as the generator balanced them. An item detail's change moves the
+    // payable line's detail by as much; a change of the payable line's detail spreads over the
+    // other item details in proportion to their values. Refused (told after the rollback) when a
+    // detail that follows would be negative or more than its item's balance.
+    bool LineaCuadrada(int request, const zort::tables::CIGHRecord& before,
+                       const zort::tables::CIGHRecord& now);
 
 protected:
     std::vector<const zort::data::TableDef*> usedTables() const override;
@@ -92,6 +99,8 @@ private:
     // `work` with the order, line and detail buffers as the form left them put back after it.
     bool keepingRecords(const std::function<bool()>& work);
     bool killed_ = false;
+    // The detail form while it runs, for a refusal of what follows its save to be told by it.
+    class FrmCIGH* detailForm_ = nullptr;
 };
 
 } // namespace zort1

@@ -6,6 +6,8 @@
 
 #include "platform/framework/form_manager.h"
 
+#include <functional>
+
 namespace zort1 {
 
 class FrmCIGH : public zort::framework::FormManager {
@@ -19,6 +21,8 @@ public:
 
     // The bound of the detail's value for the item it names now.
     double bound();
+    // What the register's steps after the save refuse is told by the form once rolled back.
+    void refuseWith(std::function<void()> tell) { tellAfterRollback(std::move(tell)); }
 
 protected:
     int SetUp() override;

@@ -81,7 +81,7 @@ std::vector<double> withSpreadNotes(const std::vector<CIGHRecord>& details, doub
 
 } // namespace
 
-bool LeePagos(const QString& cnsfct, PagosCompromiso& out) {
+bool LeePagos(const QString& cnsfct, PagosCompromiso& out, const QString& order) {
     const data::BufferSnapshot kept(
         {&FCT.def(), &FCTI.def(), &CIGH.def(), &CIGN.def(), &NDC.def(), &NDCH.def()});
     out = PagosCompromiso{};
@@ -98,17 +98,23 @@ bool LeePagos(const QString& cnsfct, PagosCompromiso& out) {
               [](const FCTIRecord& a, const FCTIRecord& b) { return a.N_CUOTA < b.N_CUOTA; });
 
     // The orders that pay the commitment or crossed it, whole: a note's share depends on them all.
-    const QString orders = S(" IN (SELECT D.CNSCIG FROM CIGH D WHERE D.CNSFCT = ") + key +
-                           S(" UNION SELECT N.CNSCIG FROM CIGN N WHERE N.NDCCNS = ") + key + S(")");
+    const QString among = S(" IN (SELECT D.CNSCIG FROM CIGH D WHERE D.CNSFCT = ") + key +
+                          S(" UNION SELECT N.CNSCIG FROM CIGN N WHERE N.NDCCNS = ") + key + S(")");
+    const auto orders = [&](const char* table) {
+        const QString column = S(table) + S(".CNSCIG");
+        return column + among +
+               (clip(order).isEmpty() ? QString() : S(" OR ") + column + S(" = ") + lit(order));
+    };
     std::vector<CIGHRecord> details;
-    if (!read(CIGH.file(), CIGH(), S("SELECT * FROM CIGH WHERE CIGH.CNSCIG") + orders, details)) return false;
+    if (!read(CIGH.file(), CIGH(), S("SELECT * FROM CIGH WHERE ") + orders("CIGH"), details)) return false;
     std::sort(details.begin(), details.end(), [](const CIGHRecord& a, const CIGHRecord& b) {
         return a.CNSCIG.str() != b.CNSCIG.str() ? a.CNSCIG.str() < b.CNSCIG.str() : byKey(a, b);
     });
+    if (!clip(order).isEmpty()) out.details[clip(order)];
     for (CIGHRecord& d : details)
         out.details[d.CNSCIG.clip()].push_back(std::move(d));
     std::vector<CIGNRecord> shares;
-    if (!read(CIGN.file(), CIGN(), S("SELECT * FROM CIGN WHERE CIGN.CNSCIG") + orders, shares)) return false;
+    if (!read(CIGN.file(), CIGN(), S("SELECT * FROM CIGN WHERE ") + orders("CIGN"), shares)) return false;
     for (CIGNRecord& s : shares)
         out.shares[s.CNSCIG.clip()].push_back(std::move(s));
 
@@ -169,7 +175,10 @@ Pagado PagadoDe(const PagosCompromiso& r) {
     for (const FCTIRecord& i : r.items)
         if (clip(i.IND_ANTICIPO.str()) == QLatin1String("S") && !i.CNSMBC.isBlank()) p.FCT += i.VR_TOTAL;
 
-    for (const auto& [order, details] : r.details) {
+    for (const auto& [order, held] : r.details) {
+        // In key order, whatever put them there: the rest of a spread falls on the same detail.
+        std::vector<CIGHRecord> details = held;
+        std::sort(details.begin(), details.end(), byKey);
         const auto notes = r.spreadNotes.find(order);
         const std::vector<double> paid =
             withSpreadNotes(details, notes == r.spreadNotes.end() ? 0 : notes->second);

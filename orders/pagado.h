@@ -63,8 +63,9 @@ struct PagosCompromiso {
 };
 
 // The records, read in the caller's transaction; record buffers are left as they were. False when
-// a read was refused (the status tells why).
-bool LeePagos(const QString& cnsfct, PagosCompromiso& out);
+// a read was refused (the status tells why). `order`, when given, is read with the others even if
+// it holds nothing of the commitment now (a detail just deleted from it is to be reckoned back).
+bool LeePagos(const QString& cnsfct, PagosCompromiso& out, const QString& order = {});
 
 // What the records pay. Nothing is read.
 Pagado PagadoDe(const PagosCompromiso& records);

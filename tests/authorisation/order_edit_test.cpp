@@ -1,8 +1,12 @@
-// An order a generation wrote, then edited in the orders register as a person does: the detail
-// form changes a detail's value and the register brings the line, the order and the paid amounts
-// up to date by the same reckoning the generation used, so each moves by what the edit changes.
+// An order a generation wrote, then edited or deleted in the orders register as a person does:
+// the detail form changes a detail's value and the register keeps the line's details balanced as
+// the generator wrote them, brings the line and the order up to date and moves the paid amounts
+// by what the edit changes; a deleted order gives back all it settled (notes, crossings). After
+// each step the stored paid amounts are those the reckoning of what pays each commitment gives.
 // The generation runs in another process (the marking window's whole run), the register here.
+#include "authorisation/crossing_fixture.h"
 #include "authorisation/marking_fixture.h"
+#include "fixtures/paid.h"
 #include "fixtures/worker.h"
 #include "orders/brw_cig.h"
 #include "orders/exports.h"
@@ -76,20 +80,201 @@ TEST_P(OrderEditedAfterGeneration, AnEditMovesTheLineTheOrderAndThePaidAmountsBy
     for (const char* button : {"?Button13", "?Button14"})
         user.driver.press(Q(button)).opens(Q("Wuq55:O_CALENDAR")).type(Q("?Fecha"), day).press(Q("?OK"));
     user.driver.answer(Button::OK);
-    // The expense line's detail from 200 to 100: that item's paid amount falls by 100, what the
-    // order pays on the commitment does not move.
+    // The expense line's detail from 200 to 100: the payable line's detail follows, so the line,
+    // the order and the paid amount fall by 100 with it.
     editDetail(user.driver, 2, "100");
-    user.driver.inspect([&](const Window&) { afterExpense = money(); });
-    // The payable line's detail from 300 to 250: the line, the order and the paid amount fall by 50.
+    user.driver.inspect([&](const Window&) {
+        afterExpense = money();
+        expectPaidAsReckoned({Q("F-1")});
+    });
+    // The payable line's detail from 200 to 250: the expense detail takes the 50 too.
     editDetail(user.driver, 1, "250");
-    user.driver.inspect([&](const Window&) { afterPayable = money(); }).press(Q("?Close"));
+    user.driver
+        .inspect([&](const Window&) {
+            afterPayable = money();
+            expectPaidAsReckoned({Q("F-1")});
+        })
+        .press(Q("?Close"));
     zort1::BrwCIG register_;
     register_.Run();
     EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
-    EXPECT_EQ(afterExpense, Q("300 | 300 | 300 | 1:300 2:100"));
-    EXPECT_EQ(afterPayable, Q("250 | 250 | 250 | 1:250 2:100"));
+    EXPECT_EQ(afterExpense, Q("200 | 200 | 200 | 1:200 2:100"));
+    EXPECT_EQ(afterPayable, Q("250 | 250 | 250 | 1:250 2:150"));
 }
 
 ZORT_ON_EVERY_DATABASE(OrderEditedAfterGeneration);
+
+// The register opened on the orders of `day` (today when not given), as a person picks the dates.
+void openOnToday(HeadlessDriver& d, QString day = {}) {
+    if (day.isEmpty()) day = QDate::currentDate().toString(Q("dd/MM/yyyy"));
+    d.answer(Q("CNSCIG = ''"), Button::OK).opens(kRegister);
+    for (const char* button : {"?Button13", "?Button14"})
+        d.press(Q(button)).opens(Q("Wuq55:O_CALENDAR")).type(Q("?Fecha"), day).press(Q("?OK"));
+    d.answer(Button::OK);
+}
+
+void deleteOrder(HeadlessDriver& d) {
+    d.select(Q("?BROWSE:1"), 1).press(Q("?Delete")).opens(Q("Zort1:FrmCIG")).press(Q("?OK"));
+}
+
+// The paid amounts of every commitment, each with its items'.
+QString paid() {
+    return queryRows(Q("SELECT CNSFCT, ACUM_PAG FROM FCT ORDER BY CNSFCT")) + Q(" | ") +
+           queryRows(Q("SELECT CNSFCT, N_CUOTA, ACUM_PAG FROM FCTI ORDER BY CNSFCT, N_CUOTA"));
+}
+// The order's rows: header, lines, details (commitment, item, value), shares.
+QString order() {
+    return queryRows(Q("SELECT VALOR FROM CIG")) + Q(" | ") +
+           queryRows(Q("SELECT CNSFCT, VALOR FROM CIGD ORDER BY CNSFCT")) + Q(" | ") +
+           queryRows(Q("SELECT CNSFCT, N_CUOTA, VALOR FROM CIGH ORDER BY CNSFCT, N_CUOTA")) + Q(" | ") +
+           queryRows(Q("SELECT COUNT(*) FROM CIGN"));
+}
+
+// A payable X of 1,000 (its payable line and an expense line of 1,000 each) crossed against a
+// receivable Y of which 450 is crossed, by the crossing window's run in another process.
+class CrossedOrder : public Crossing {
+protected:
+    void SetUp() override {
+        Crossing::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        grantAll({"Zort1:BrwCIG", "Zort1:FrmCIGH", "Zort1:FrmCIGD", "Zort1:FrmCIG"});
+        if (HasFatalFailure()) return;
+        zort1::registerOrdersExports();
+        payable("X", 1000);
+        row(FCTI.def(),
+            {{"CNSFCT", "X"}, {"N_CUOTA", 2}, {"IMPUTACION", "GTO"}, {"VR_TOTAL", 1000.0}, {"DB_CR", "CR"}});
+        receivable("Y", 1000);
+        Worker w(config(), {Q("cross"), Q("T1"), Q("none"), Q("X"), Q("1000"), Q("--"), Q("Y"), Q("450")});
+        ASSERT_EQ(w.nextLine(), Q("ready")) << w.errors().toStdString();
+        ASSERT_EQ(w.nextLine(), Q("done 3")) << w.errors().toStdString();
+        ASSERT_EQ(paid(), Q("X:1000 Y:450 | X:1:1000 X:2:1000 Y:1:450"));
+        expectPaidAsReckoned({Q("X"), Q("Y")});
+    }
+};
+
+TEST_P(CrossedOrder, AnEditOfTheExpenseDetailMovesThePayableLineAndWhatXIsPaidNotWhatYIs) {
+    QString after;
+    openOnToday(user.driver);
+    user.driver.select(Q("?BROWSE:1"), 1)
+        .select(Q("?LIST"), 1)
+        .select(Q("?LIST:2"), 2)
+        .press(Q("?Change:3"))
+        .opens(kDetail)
+        .type(Q("?CIGH:VALOR"), Q("900"))
+        .press(Q("?OK"))
+        .inspect([&](const Window&) {
+            after = order() + Q(" || ") + paid();
+            expectPaidAsReckoned({Q("X"), Q("Y")});
+        })
+        .press(Q("?Close"));
+    zort1::BrwCIG register_;
+    register_.Run();
+    EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+    // The order pays 450 in cash and 450 by the crossing: X is paid 900 and owes 100 again.
+    EXPECT_EQ(after,
+              Q("450 | X:450 | X:1:900 X:2:900 Y:1:1000 | 1 || X:900 Y:450 | X:1:900 X:2:900 Y:1:450"));
+}
+
+TEST_P(CrossedOrder, DeletingTheOrderGivesBackWhatItPaidAndWhatItCrossed) {
+    openOnToday(user.driver);
+    deleteOrder(user.driver);
+    user.driver.press(Q("?Close"));
+    zort1::BrwCIG register_;
+    register_.Run();
+    EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+    EXPECT_EQ(order(), Q(" |  |  | 0"));
+    EXPECT_EQ(paid(), Q("X:0 Y:0 | X:1:0 X:2:0 Y:1:0"));
+    expectPaidAsReckoned({Q("X"), Q("Y")});
+}
+
+ZORT_ON_EVERY_DATABASE(CrossedOrder);
+
+// The day the marking window's payment terms give its orders.
+const QString kOrderDay = Q("07/03/2026");
+
+// On installation type "2", a commitment of 1,000 (items of 600 and 400) paid by an order of the
+// marking window that spread a credit note of 100 over its details (540 and 360).
+class OrderWithSpreadNote : public Marking {
+protected:
+    void SetUp() override {
+        Marking::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        grantAll({"Zort1:BrwCIG", "Zort1:FrmCIGH", "Zort1:FrmCIGD", "Zort1:FrmCIG"});
+        if (HasFatalFailure()) return;
+
+        GLO::TP_APLICACION = "2";
+        row(FCT.def(), {{"CNSFCT", "F-1"},
+                        {"COMPANIA", "C1"},
+                        {"CLASE", "P"},
+                        {"IDTERCERO", "T1"},
+                        {"N_FACTURA", "F-1"},
+                        {"VR_TOTAL", 1000.0},
+                        {"F_VENCE", makeDate(2026, 3, 1)}});
+        for (const auto& [n, imputation, total] : {std::tuple{1, "GTO", 600.0}, std::tuple{2, "IVA", 400.0}})
+            row(FCTI.def(), {{"CNSFCT", "F-1"},
+                             {"N_CUOTA", n},
+                             {"IMPUTACION", imputation},
+                             {"VR_TOTAL", total},
+                             {"DB_CR", "DB"},
+                             {"IDTERCERO", "T1"}});
+        note("NC-1", "C", 100, "F-1");
+        open([&](HeadlessDriver& d) {
+            d.toggle(kInvoices, 1)
+                .toggle(kNotes, 1)
+                .press(kOk)
+                .answer(Q("Ordenes Generadas del 00000042 Al 00000042"), Button::OK)
+                .press(kClose);
+        });
+        ASSERT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+        // The register's forms, once the marking window's stand-ins have served.
+        zort1::registerOrdersExports();
+        ASSERT_EQ(order(), Q("900 | F-1:900 | F-1:1:540 F-1:2:360 | 0"));
+        ASSERT_EQ(paid(), Q("F-1:1000 | F-1:1:600 F-1:2:400"));
+        expectPaidAsReckoned({Q("F-1")});
+    }
+    static QString noteState() {
+        return queryRows(Q("SELECT ACUMPAG, CNSCIG FROM NDCH")) + Q(" | ") +
+               queryRows(Q("SELECT ACUMPAG FROM NDC"));
+    }
+};
+
+TEST_P(OrderWithSpreadNote, AnEditedDetailMovesTheCommitmentByItsDifferenceAndKeepsTheNote) {
+    QString after;
+    openOnToday(user.driver, kOrderDay);
+    user.driver.select(Q("?BROWSE:1"), 1)
+        .select(Q("?LIST"), 1)
+        .select(Q("?LIST:2"), 1)
+        .press(Q("?Change:3"))
+        .opens(kDetail)
+        .type(Q("?CIGH:VALOR"), Q("500"))
+        .press(Q("?OK"))
+        .inspect([&](const Window&) {
+            after = order() + Q(" || ") + queryRows(Q("SELECT ACUM_PAG FROM FCT"));
+            expectPaidAsReckoned({Q("F-1")});
+        })
+        .press(Q("?Close"));
+    zort1::BrwCIG register_;
+    register_.Run();
+    EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+    // 40 less: 500 + 360 paid in the order and the whole note of 100.
+    EXPECT_EQ(after, Q("860 | F-1:860 | F-1:1:500 F-1:2:360 | 0 || 960"));
+}
+
+TEST_P(OrderWithSpreadNote, DeletingTheOrderFreesTheNoteAndWhatItPaid) {
+    const QString key = queryRows(Q("SELECT CNSCIG FROM CIG"));
+    ASSERT_EQ(noteState(), Q("100:") + key + Q(" | 100"));
+    openOnToday(user.driver, kOrderDay);
+    deleteOrder(user.driver);
+    user.driver.press(Q("?Close"));
+    zort1::BrwCIG register_;
+    register_.Run();
+    EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+    EXPECT_EQ(order(), Q(" |  |  | 0"));
+    EXPECT_EQ(paid(), Q("F-1:0 | F-1:1:0 F-1:2:0"));
+    EXPECT_EQ(noteState(), Q("0: | 0"));
+    expectPaidAsReckoned({Q("F-1")});
+}
+
+ZORT_ON_EVERY_DATABASE(OrderWithSpreadNote);
 
 } // namespace
