@@ -2,6 +2,8 @@
 // the paid amounts moved by what the reckoning gave before less what it gives after.
 #include "orders/devuelve_orden.h"
 
+#include "orders/lecturas.h"
+
 #include "frame/window_prelude.h"
 #include "orders/control_fct.h"
 #include "orders/pagado.h"
@@ -26,25 +28,14 @@ namespace zort1 {
 using namespace zort;
 using namespace zort::tables;
 
-namespace {
+using lecturas::filas;
+using lecturas::lit;
 
-QString lit(const QString& v) {
-    return accounting::FNSQLFMT(clip(v));
-}
-QString lit(double v) {
-    return accounting::FNSQLFMT(v);
-}
+namespace {
 
 bool send(data::FileManager& file, const QString& statement, const char* table) {
     if (!file.trySql(statement)) return false;
     if (devolucionHook) devolucionHook(table);
-    return true;
-}
-
-template <class Record>
-bool read(data::FileManager& file, const Record& buffer, const QString& statement, std::vector<Record>& out) {
-    if (!file.trySql(statement)) return false;
-    out = data::rowsOf(file, buffer);
     return true;
 }
 
@@ -72,7 +63,7 @@ bool waitsAgain(const NDCHRecord& line, double taken, NoteTaken& notes) {
 bool notesPaidLess(const NoteTaken& notes) {
     for (const auto& [key, taken] : notes) {
         std::vector<NDCRecord> found;
-        if (!read(NDC.file(), NDC(), S("SELECT * FROM NDC WHERE NDC.NDCCNS = ") + lit(key), found))
+        if (!filas(NDC.file(), NDC(), S("SELECT * FROM NDC WHERE NDC.NDCCNS = ") + lit(key), found))
             return false;
         for (const NDCRecord& n : found)
             if (!send(NDC.file(),
@@ -89,11 +80,11 @@ bool noteDetailsWaitAgain(const QString& order, const std::vector<CIGHRecord>& d
     for (const CIGHRecord& d : details) {
         if (!isNoteDetail(d)) continue;
         std::vector<NDCHRecord> lines;
-        if (!read(NDCH.file(), NDCH(),
-                  S("SELECT * FROM NDCH WHERE NDCH.NDCCNS = ") + lit(d.NDCCNS.str()) +
-                      S(" AND NDCH.CNSFCT = ") + lit(d.CNSFCT.str()) + S(" AND NDCH.N_CUOTA = ") +
-                      accounting::FNSQLFMT(d.N_NDCH) + S(" AND NDCH.CNSCIG = ") + lit(order),
-                  lines))
+        if (!filas(NDCH.file(), NDCH(),
+                   S("SELECT * FROM NDCH WHERE NDCH.NDCCNS = ") + lit(d.NDCCNS.str()) +
+                       S(" AND NDCH.CNSFCT = ") + lit(d.CNSFCT.str()) + S(" AND NDCH.N_CUOTA = ") +
+                       accounting::FNSQLFMT(d.N_NDCH) + S(" AND NDCH.CNSCIG = ") + lit(order),
+                   lines))
             return false;
         for (NDCHRecord& line : lines) {
             // The detail's payable-line sense is the note's.
@@ -126,8 +117,8 @@ bool DevuelveOrden(const QString& cnscig) {
     const QString order = clip(cnscig);
     std::vector<CIGDRecord> lines;
     std::vector<CIGHRecord> details;
-    if (!read(CIGD.file(), CIGD(), S("SELECT * FROM CIGD WHERE CIGD.CNSCIG = ") + lit(order), lines) ||
-        !read(CIGH.file(), CIGH(), S("SELECT * FROM CIGH WHERE CIGH.CNSCIG = ") + lit(order), details))
+    if (!filas(CIGD.file(), CIGD(), S("SELECT * FROM CIGD WHERE CIGD.CNSCIG = ") + lit(order), lines) ||
+        !filas(CIGH.file(), CIGH(), S("SELECT * FROM CIGH WHERE CIGH.CNSCIG = ") + lit(order), details))
         return false;
     std::set<QString> commitments;
     for (const CIGDRecord& l : lines)
@@ -143,20 +134,20 @@ bool DevuelveOrden(const QString& cnscig) {
     if (!noteDetailsWaitAgain(order, details, notes)) return false;
     // The reserved lines a crossing settled whole, no detail naming them: back to waiting.
     std::vector<NDCHRecord> settled;
-    if (!read(NDCH.file(), NDCH(),
-              S("SELECT * FROM NDCH WHERE NDCH.CNSCIG = ") + lit(order) + S(" AND NDCH.IND_FCT = ") +
-                  lit(S("1")),
-              settled))
+    if (!filas(NDCH.file(), NDCH(),
+               S("SELECT * FROM NDCH WHERE NDCH.CNSCIG = ") + lit(order) + S(" AND NDCH.IND_FCT = ") +
+                   lit(S("1")),
+               settled))
         return false;
     for (const NDCHRecord& line : settled)
         if (!waitsAgain(line, line.ACUMPAG, notes)) return false;
     if (!notesPaidLess(notes)) return false;
     // The notes the order spread or settled in full are free again, every line of them.
     std::vector<NDCRecord> consumed;
-    if (!read(NDC.file(), NDC(),
-              S("SELECT * FROM NDC WHERE NDC.NDCCNS IN (SELECT L.NDCCNS FROM NDCH L WHERE L.CNSCIG = ") +
-                  lit(order) + S(" AND L.IND_FCT <> ") + lit(S("1")) + S(")"),
-              consumed))
+    if (!filas(NDC.file(), NDC(),
+               S("SELECT * FROM NDC WHERE NDC.NDCCNS IN (SELECT L.NDCCNS FROM NDCH L WHERE L.CNSCIG = ") +
+                   lit(order) + S(" AND L.IND_FCT <> ") + lit(S("1")) + S(")"),
+               consumed))
         return false;
     std::sort(consumed.begin(), consumed.end(),
               [](const NDCRecord& a, const NDCRecord& b) { return a.NDCCNS.str() < b.NDCCNS.str(); });
@@ -183,10 +174,10 @@ bool DevuelveLinea(const QString& cnscig, const QString& cnsfct) {
     const QString order = clip(cnscig);
     const QString commitment = clip(cnsfct);
     std::vector<CIGHRecord> details;
-    if (!read(CIGH.file(), CIGH(),
-              S("SELECT * FROM CIGH WHERE CIGH.CNSCIG = ") + lit(order) + S(" AND CIGH.CNSFCT = ") +
-                  lit(commitment),
-              details))
+    if (!filas(CIGH.file(), CIGH(),
+               S("SELECT * FROM CIGH WHERE CIGH.CNSCIG = ") + lit(order) + S(" AND CIGH.CNSFCT = ") +
+                   lit(commitment),
+               details))
         return false;
     bool ok = true;
     const std::map<QString, Pagado> antes = reckonedNow({commitment}, ok);

@@ -2,6 +2,8 @@
 // rule that turns them into paid amounts.
 #include "orders/pagado.h"
 
+#include "orders/lecturas.h"
+
 #include "frame/window_prelude.h"
 #include "orders/valor_linea.h"
 #include "platform/accounting/sql.h"
@@ -21,11 +23,10 @@ namespace zort1 {
 using namespace zort;
 using namespace zort::tables;
 
-namespace {
+using lecturas::filas;
+using lecturas::lit;
 
-QString lit(const QString& v) {
-    return accounting::FNSQLFMT(clip(v));
-}
+namespace {
 
 bool isDB(const TextBase& side) {
     return side.clip() == QLatin1String("DB");
@@ -33,13 +34,6 @@ bool isDB(const TextBase& side) {
 
 bool payable(const CIGHRecord& d) {
     return d.CXP_CXC.clip() == QLatin1String("1");
-}
-
-template <class Record>
-bool read(data::FileManager& file, const Record& buffer, const QString& statement, std::vector<Record>& out) {
-    if (!file.trySql(statement)) return false;
-    out = data::rowsOf(file, buffer);
-    return true;
 }
 
 bool byKey(const CIGHRecord& a, const CIGHRecord& b) {
@@ -88,11 +82,11 @@ bool LeePagos(const QString& cnsfct, PagosCompromiso& out, const QString& order)
     out.cnsfct = clip(cnsfct);
     const QString key = lit(cnsfct);
     std::vector<FCTRecord> heads;
-    if (!read(FCT.file(), FCT(), S("SELECT * FROM FCT WHERE FCT.CNSFCT = ") + key, heads)) return false;
+    if (!filas(FCT.file(), FCT(), S("SELECT * FROM FCT WHERE FCT.CNSFCT = ") + key, heads)) return false;
     out.found = !heads.empty();
     if (!out.found) return true;
     out.head = heads.front();
-    if (!read(FCTI.file(), FCTI(), S("SELECT * FROM FCTI WHERE FCTI.CNSFCT = ") + key, out.items))
+    if (!filas(FCTI.file(), FCTI(), S("SELECT * FROM FCTI WHERE FCTI.CNSFCT = ") + key, out.items))
         return false;
     std::sort(out.items.begin(), out.items.end(),
               [](const FCTIRecord& a, const FCTIRecord& b) { return a.N_CUOTA < b.N_CUOTA; });
@@ -106,7 +100,7 @@ bool LeePagos(const QString& cnsfct, PagosCompromiso& out, const QString& order)
                (clip(order).isEmpty() ? QString() : S(" OR ") + column + S(" = ") + lit(order));
     };
     std::vector<CIGHRecord> details;
-    if (!read(CIGH.file(), CIGH(), S("SELECT * FROM CIGH WHERE ") + orders("CIGH"), details)) return false;
+    if (!filas(CIGH.file(), CIGH(), S("SELECT * FROM CIGH WHERE ") + orders("CIGH"), details)) return false;
     std::sort(details.begin(), details.end(), [](const CIGHRecord& a, const CIGHRecord& b) {
         return a.CNSCIG.str() != b.CNSCIG.str() ? a.CNSCIG.str() < b.CNSCIG.str() : byKey(a, b);
     });
@@ -114,7 +108,7 @@ bool LeePagos(const QString& cnsfct, PagosCompromiso& out, const QString& order)
     for (CIGHRecord& d : details)
         out.details[d.CNSCIG.clip()].push_back(std::move(d));
     std::vector<CIGNRecord> shares;
-    if (!read(CIGN.file(), CIGN(), S("SELECT * FROM CIGN WHERE ") + orders("CIGN"), shares)) return false;
+    if (!filas(CIGN.file(), CIGN(), S("SELECT * FROM CIGN WHERE ") + orders("CIGN"), shares)) return false;
     for (CIGNRecord& s : shares)
         out.shares[s.CNSCIG.clip()].push_back(std::move(s));
 
@@ -122,10 +116,10 @@ bool LeePagos(const QString& cnsfct, PagosCompromiso& out, const QString& order)
     // names (the shares' notes lowered its lines, not its details).
     for (const auto& [order, ofOrder] : out.details) {
         std::vector<NDCRecord> notes;
-        if (!read(NDC.file(), NDC(),
-                  S("SELECT * FROM NDC WHERE NDC.NDCCNS IN (SELECT L.NDCCNS FROM NDCH L WHERE L.CNSCIG = ") +
-                      lit(order) + S(" AND L.IND_FCT <> ") + lit(S("1")) + S(")"),
-                  notes))
+        if (!filas(NDC.file(), NDC(),
+                   S("SELECT * FROM NDC WHERE NDC.NDCCNS IN (SELECT L.NDCCNS FROM NDCH L WHERE L.CNSCIG = ") +
+                       lit(order) + S(" AND L.IND_FCT <> ") + lit(S("1")) + S(")"),
+                   notes))
             return false;
         std::set<QString> named;
         for (const CIGNRecord& s : out.shares[order])
@@ -137,9 +131,9 @@ bool LeePagos(const QString& cnsfct, PagosCompromiso& out, const QString& order)
         if (net != 0) out.spreadNotes[order] = net;
     }
     std::vector<NDCHRecord> lines;
-    if (!read(NDCH.file(), NDCH(),
-              S("SELECT * FROM NDCH WHERE NDCH.CNSFCT = ") + key + S(" AND NDCH.ESTADO = ") + lit(S("1")),
-              lines))
+    if (!filas(NDCH.file(), NDCH(),
+               S("SELECT * FROM NDCH WHERE NDCH.CNSFCT = ") + key + S(" AND NDCH.ESTADO = ") + lit(S("1")),
+               lines))
         return false;
     for (const NDCHRecord& l : lines) {
         const QString order = l.CNSCIG.clip();
@@ -247,12 +241,12 @@ bool PagadoGuardado(const QString& cnsfct, Pagado& out) {
     const data::BufferSnapshot kept({&FCT.def(), &FCTI.def()});
     out = Pagado{};
     std::vector<FCTRecord> heads;
-    if (!read(FCT.file(), FCT(), S("SELECT * FROM FCT WHERE FCT.CNSFCT = ") + lit(cnsfct), heads))
+    if (!filas(FCT.file(), FCT(), S("SELECT * FROM FCT WHERE FCT.CNSFCT = ") + lit(cnsfct), heads))
         return false;
     if (heads.empty()) return true;
     out.FCT = heads.front().ACUM_PAG;
     std::vector<FCTIRecord> items;
-    if (!read(FCTI.file(), FCTI(), S("SELECT * FROM FCTI WHERE FCTI.CNSFCT = ") + lit(cnsfct), items))
+    if (!filas(FCTI.file(), FCTI(), S("SELECT * FROM FCTI WHERE FCTI.CNSFCT = ") + lit(cnsfct), items))
         return false;
     for (const FCTIRecord& i : items)
         out.FCTI[i.N_CUOTA] = i.ACUM_PAG;

@@ -23,31 +23,67 @@ namespace {
 const QString kRegister = Q("Zort1:BrwCIG");
 const QString kDetail = Q("zort1:FrmCIGH");
 
-class OrderEditedAfterGeneration : public Marking {
+// A fixture whose user may also work in the orders register and its forms.
+template <class Base> class InRegister : public Base {
 protected:
     void SetUp() override {
-        Marking::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        grantAll({"Zort1:BrwCIG", "Zort1:FrmCIGH", "Zort1:FrmCIGD", "Zort1:FrmCIG"});
-        if (HasFatalFailure()) return;
-        zort1::registerOrdersExports();
+        Base::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure()) return;
+        this->grantAll({"Zort1:BrwCIG", "Zort1:FrmCIGH", "Zort1:FrmCIGD", "Zort1:FrmCIG"});
     }
+    // The register run as the script goes, then its script checked through.
+    void runRegister() {
+        zort1::registerOrdersExports();
+        zort1::BrwCIG register_;
+        register_.Run();
+        EXPECT_TRUE(this->user.driver.clean()) << this->user.driver.report().toStdString();
+    }
+};
 
+// In the register, the details list's row `row` of the first order's first line given `value`.
+void editDetail(HeadlessDriver& d, int row, const char* value) {
+    d.select(Q("?BROWSE:1"), 1)
+        .select(Q("?LIST"), 1)
+        .select(Q("?LIST:2"), row)
+        .press(Q("?Change:3"))
+        .opens(kDetail)
+        .type(Q("?CIGH:VALOR"), Q(value))
+        .press(Q("?OK"));
+}
+
+// The register opened on the orders of `day` (today when not given), as a person picks the dates.
+void openOn(HeadlessDriver& d, QString day = {}) {
+    if (day.isEmpty()) day = QDate::currentDate().toString(Q("dd/MM/yyyy"));
+    d.answer(Q("CNSCIG = ''"), Button::OK).opens(kRegister);
+    for (const char* button : {"?Button13", "?Button14"})
+        d.press(Q(button)).opens(Q("Wuq55:O_CALENDAR")).type(Q("?Fecha"), day).press(Q("?OK"));
+    d.answer(Button::OK);
+}
+
+void deleteOrder(HeadlessDriver& d) {
+    d.select(Q("?BROWSE:1"), 1).press(Q("?Delete")).opens(Q("Zort1:FrmCIG")).press(Q("?OK"));
+}
+
+// The paid amounts of every commitment, each with its items'.
+QString paid() {
+    return queryRows(Q("SELECT CNSFCT, ACUM_PAG FROM FCT ORDER BY CNSFCT")) + Q(" | ") +
+           queryRows(Q("SELECT CNSFCT, N_CUOTA, ACUM_PAG FROM FCTI ORDER BY CNSFCT, N_CUOTA"));
+}
+// The order's rows: header, lines, details (commitment, item, value), shares.
+QString order() {
+    return queryRows(Q("SELECT VALOR FROM CIG")) + Q(" | ") +
+           queryRows(Q("SELECT CNSFCT, VALOR FROM CIGD ORDER BY CNSFCT")) + Q(" | ") +
+           queryRows(Q("SELECT CNSFCT, N_CUOTA, VALOR FROM CIGH ORDER BY CNSFCT, N_CUOTA")) + Q(" | ") +
+           queryRows(Q("SELECT COUNT(*) FROM CIGN"));
+}
+
+class OrderEditedAfterGeneration : public InRegister<Marking> {
+protected:
     // The order's value, its line's, the commitment's paid amount and each item's.
     QString money() {
         return rows(Q("SELECT VALOR FROM CIG")) + Q(" | ") + rows(Q("SELECT VALOR FROM CIGD")) + Q(" | ") +
                rows(Q("SELECT ACUM_PAG FROM FCT")) + Q(" | ") +
                rows(Q("SELECT N_CUOTA, ACUM_PAG FROM FCTI ORDER BY N_CUOTA"));
-    }
-    // In the register, the details list's row `row` of the order's one line given `value`.
-    static void editDetail(HeadlessDriver& d, int row, const char* value) {
-        d.select(Q("?BROWSE:1"), 1)
-            .select(Q("?LIST"), 1)
-            .select(Q("?LIST:2"), row)
-            .press(Q("?Change:3"))
-            .opens(kDetail)
-            .type(Q("?CIGH:VALOR"), Q(value))
-            .press(Q("?OK"));
     }
 };
 
@@ -74,12 +110,8 @@ TEST_P(OrderEditedAfterGeneration, AnEditMovesTheLineTheOrderAndThePaidAmountsBy
     ASSERT_EQ(w.nextLine(), Q("done 3")) << w.errors().toStdString();
     ASSERT_EQ(money(), Q("300 | 300 | 300 | 1:300 2:200"));
 
-    const QString day = QDate::currentDate().toString(Q("dd/MM/yyyy"));
     QString afterExpense, afterPayable;
-    user.driver.answer(Q("CNSCIG = ''"), Button::OK).opens(kRegister);
-    for (const char* button : {"?Button13", "?Button14"})
-        user.driver.press(Q(button)).opens(Q("Wuq55:O_CALENDAR")).type(Q("?Fecha"), day).press(Q("?OK"));
-    user.driver.answer(Button::OK);
+    openOn(user.driver);
     // The expense line's detail from 200 to 100: the payable line's detail follows, so the line,
     // the order and the paid amount fall by 100 with it.
     editDetail(user.driver, 2, "100");
@@ -95,51 +127,20 @@ TEST_P(OrderEditedAfterGeneration, AnEditMovesTheLineTheOrderAndThePaidAmountsBy
             expectPaidAsReckoned({Q("F-1")});
         })
         .press(Q("?Close"));
-    zort1::BrwCIG register_;
-    register_.Run();
-    EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+    runRegister();
     EXPECT_EQ(afterExpense, Q("200 | 200 | 200 | 1:200 2:100"));
     EXPECT_EQ(afterPayable, Q("250 | 250 | 250 | 1:250 2:150"));
 }
 
 ZORT_ON_EVERY_DATABASE(OrderEditedAfterGeneration);
 
-// The register opened on the orders of `day` (today when not given), as a person picks the dates.
-void openOnToday(HeadlessDriver& d, QString day = {}) {
-    if (day.isEmpty()) day = QDate::currentDate().toString(Q("dd/MM/yyyy"));
-    d.answer(Q("CNSCIG = ''"), Button::OK).opens(kRegister);
-    for (const char* button : {"?Button13", "?Button14"})
-        d.press(Q(button)).opens(Q("Wuq55:O_CALENDAR")).type(Q("?Fecha"), day).press(Q("?OK"));
-    d.answer(Button::OK);
-}
-
-void deleteOrder(HeadlessDriver& d) {
-    d.select(Q("?BROWSE:1"), 1).press(Q("?Delete")).opens(Q("Zort1:FrmCIG")).press(Q("?OK"));
-}
-
-// The paid amounts of every commitment, each with its items'.
-QString paid() {
-    return queryRows(Q("SELECT CNSFCT, ACUM_PAG FROM FCT ORDER BY CNSFCT")) + Q(" | ") +
-           queryRows(Q("SELECT CNSFCT, N_CUOTA, ACUM_PAG FROM FCTI ORDER BY CNSFCT, N_CUOTA"));
-}
-// The order's rows: header, lines, details (commitment, item, value), shares.
-QString order() {
-    return queryRows(Q("SELECT VALOR FROM CIG")) + Q(" | ") +
-           queryRows(Q("SELECT CNSFCT, VALOR FROM CIGD ORDER BY CNSFCT")) + Q(" | ") +
-           queryRows(Q("SELECT CNSFCT, N_CUOTA, VALOR FROM CIGH ORDER BY CNSFCT, N_CUOTA")) + Q(" | ") +
-           queryRows(Q("SELECT COUNT(*) FROM CIGN"));
-}
-
 // A payable X of 1,000 (its payable line and an expense line of 1,000 each) crossed against a
 // receivable Y of which 450 is crossed, by the crossing window's run in another process.
-class CrossedOrder : public Crossing {
+class CrossedOrder : public InRegister<Crossing> {
 protected:
     void SetUp() override {
-        Crossing::SetUp();
+        InRegister::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        grantAll({"Zort1:BrwCIG", "Zort1:FrmCIGH", "Zort1:FrmCIGD", "Zort1:FrmCIG"});
-        if (HasFatalFailure()) return;
-        zort1::registerOrdersExports();
         payable("X", 1000);
         row(FCTI.def(),
             {{"CNSFCT", "X"}, {"N_CUOTA", 2}, {"IMPUTACION", "GTO"}, {"VR_TOTAL", 1000.0}, {"DB_CR", "CR"}});
@@ -154,34 +155,25 @@ protected:
 
 TEST_P(CrossedOrder, AnEditOfTheExpenseDetailMovesThePayableLineAndWhatXIsPaidNotWhatYIs) {
     QString after;
-    openOnToday(user.driver);
-    user.driver.select(Q("?BROWSE:1"), 1)
-        .select(Q("?LIST"), 1)
-        .select(Q("?LIST:2"), 2)
-        .press(Q("?Change:3"))
-        .opens(kDetail)
-        .type(Q("?CIGH:VALOR"), Q("900"))
-        .press(Q("?OK"))
+    openOn(user.driver);
+    editDetail(user.driver, 2, "900");
+    user.driver
         .inspect([&](const Window&) {
             after = order() + Q(" || ") + paid();
             expectPaidAsReckoned({Q("X"), Q("Y")});
         })
         .press(Q("?Close"));
-    zort1::BrwCIG register_;
-    register_.Run();
-    EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+    runRegister();
     // The order pays 450 in cash and 450 by the crossing: X is paid 900 and owes 100 again.
     EXPECT_EQ(after,
               Q("450 | X:450 | X:1:900 X:2:900 Y:1:1000 | 1 || X:900 Y:450 | X:1:900 X:2:900 Y:1:450"));
 }
 
 TEST_P(CrossedOrder, DeletingTheOrderGivesBackWhatItPaidAndWhatItCrossed) {
-    openOnToday(user.driver);
+    openOn(user.driver);
     deleteOrder(user.driver);
     user.driver.press(Q("?Close"));
-    zort1::BrwCIG register_;
-    register_.Run();
-    EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+    runRegister();
     EXPECT_EQ(order(), Q(" |  |  | 0"));
     EXPECT_EQ(paid(), Q("X:0 Y:0 | X:1:0 X:2:0 Y:1:0"));
     expectPaidAsReckoned({Q("X"), Q("Y")});
@@ -194,13 +186,11 @@ const QString kOrderDay = Q("07/03/2026");
 
 // On installation type "2", a commitment of 1,000 (items of 600 and 400) paid by an order of the
 // marking window that spread a credit note of 100 over its details (540 and 360).
-class OrderWithSpreadNote : public Marking {
+class OrderWithSpreadNote : public InRegister<Marking> {
 protected:
     void SetUp() override {
-        Marking::SetUp();
+        InRegister::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        grantAll({"Zort1:BrwCIG", "Zort1:FrmCIGH", "Zort1:FrmCIGD", "Zort1:FrmCIG"});
-        if (HasFatalFailure()) return;
 
         GLO::TP_APLICACION = "2";
         row(FCT.def(), {{"CNSFCT", "F-1"},
@@ -226,8 +216,6 @@ protected:
                 .press(kClose);
         });
         ASSERT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
-        // The register's forms, once the marking window's stand-ins have served.
-        zort1::registerOrdersExports();
         ASSERT_EQ(order(), Q("900 | F-1:900 | F-1:1:540 F-1:2:360 | 0"));
         ASSERT_EQ(paid(), Q("F-1:1000 | F-1:1:600 F-1:2:400"));
         expectPaidAsReckoned({Q("F-1")});
@@ -240,22 +228,15 @@ protected:
 
 TEST_P(OrderWithSpreadNote, AnEditedDetailMovesTheCommitmentByItsDifferenceAndKeepsTheNote) {
     QString after;
-    openOnToday(user.driver, kOrderDay);
-    user.driver.select(Q("?BROWSE:1"), 1)
-        .select(Q("?LIST"), 1)
-        .select(Q("?LIST:2"), 1)
-        .press(Q("?Change:3"))
-        .opens(kDetail)
-        .type(Q("?CIGH:VALOR"), Q("500"))
-        .press(Q("?OK"))
+    openOn(user.driver, kOrderDay);
+    editDetail(user.driver, 1, "500");
+    user.driver
         .inspect([&](const Window&) {
             after = order() + Q(" || ") + queryRows(Q("SELECT ACUM_PAG FROM FCT"));
             expectPaidAsReckoned({Q("F-1")});
         })
         .press(Q("?Close"));
-    zort1::BrwCIG register_;
-    register_.Run();
-    EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+    runRegister();
     // 40 less: 500 + 360 paid in the order and the whole note of 100.
     EXPECT_EQ(after, Q("860 | F-1:860 | F-1:1:500 F-1:2:360 | 0 || 960"));
 }
@@ -263,12 +244,10 @@ TEST_P(OrderWithSpreadNote, AnEditedDetailMovesTheCommitmentByItsDifferenceAndKe
 TEST_P(OrderWithSpreadNote, DeletingTheOrderFreesTheNoteAndWhatItPaid) {
     const QString key = queryRows(Q("SELECT CNSCIG FROM CIG"));
     ASSERT_EQ(noteState(), Q("100:") + key + Q(" | 100"));
-    openOnToday(user.driver, kOrderDay);
+    openOn(user.driver, kOrderDay);
     deleteOrder(user.driver);
     user.driver.press(Q("?Close"));
-    zort1::BrwCIG register_;
-    register_.Run();
-    EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+    runRegister();
     EXPECT_EQ(order(), Q(" |  |  | 0"));
     EXPECT_EQ(paid(), Q("F-1:0 | F-1:1:0 F-1:2:0"));
     EXPECT_EQ(noteState(), Q("0: | 0"));
