@@ -6,6 +6,7 @@
 // The generation runs in another process (the marking window's whole run), the register here.
 #include "authorisation/crossing_fixture.h"
 #include "authorisation/marking_fixture.h"
+#include "authorisation/races.h"
 #include "fixtures/paid.h"
 #include "fixtures/worker.h"
 #include "orders/brw_cig.h"
@@ -132,6 +133,34 @@ TEST_P(OrderEditedAfterGeneration, AnEditMovesTheLineTheOrderAndThePaidAmountsBy
     EXPECT_EQ(afterPayable, Q("250 | 250 | 250 | 1:250 2:150"));
 }
 
+TEST_P(OrderEditedAfterGeneration, ADeleteRacingAGenerationOnTheSameCommitmentPaysNothingTwice) {
+    // An order of 400 on a payable of 1,000; then, each in a process of its own, one user deletes it
+    // while another pays 600 more. Whoever takes the tables first, the commitment ends paid what
+    // the orders left pay, and never past its value.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (const char* t : {"CIG", "CIGD", "CIGH", "FCT", "FCTI"})
+            exec(Q("DELETE FROM ") + Q(t));
+        commitment("F-1", 1000);
+        Worker first(config(), {Q("run"), Q("T1"), Q("none"), Q("F-1"), Q("400")});
+        ASSERT_EQ(first.nextLine(), Q("ready")) << first.errors().toStdString();
+        ASSERT_EQ(first.nextLine(), Q("done 3")) << first.errors().toStdString();
+        const QString key = rows(Q("SELECT CNSCIG FROM CIG"));
+        Worker deletion(config(), {Q("delete"), key, Q("none")});
+        Worker generation(config(), {Q("run"), Q("T1"), Q("none"), Q("F-1"), Q("600")});
+        const Ended deleted = finish(deletion), generated = finish(generation);
+        ASSERT_EQ(deleted.exit, 0) << deleted.all().toStdString();
+        ASSERT_EQ(generated.exit, 0) << generated.all().toStdString();
+        // Each either did all it does or nothing (the tables held past its wait).
+        const bool gone = deleted.outcome() == 0, paid = generated.outcome() == 3;
+        EXPECT_TRUE(gone || deleted.outcome() == 2) << deleted.all().toStdString();
+        EXPECT_EQ(rows(Q("SELECT ACUM_PAG FROM FCT")), QString::number((gone ? 0 : 400) + (paid ? 600 : 0)))
+            << deleted.all().toStdString() << generated.all().toStdString();
+        EXPECT_EQ(overpaid().join(Q("; ")).toStdString(), "");
+        expectPaidAsReckoned({Q("F-1")});
+    }
+}
+
 ZORT_ON_EVERY_DATABASE(OrderEditedAfterGeneration);
 
 // A payable X of 1,000 (its payable line and an expense line of 1,000 each) crossed against a
@@ -175,6 +204,26 @@ TEST_P(CrossedOrder, DeletingTheOrderGivesBackWhatItPaidAndWhatItCrossed) {
     user.driver.press(Q("?Close"));
     runRegister();
     EXPECT_EQ(order(), Q(" |  |  | 0"));
+    EXPECT_EQ(paid(), Q("X:0 Y:0 | X:1:0 X:2:0 Y:1:0"));
+    expectPaidAsReckoned({Q("X"), Q("Y")});
+}
+
+TEST_P(CrossedOrder, ADeleteKilledAfterAnyWriteLeavesEverythingAsItWas) {
+    const QString key = rows(Q("SELECT CNSCIG FROM CIG"));
+    const QString before = snapshot();
+    // Another user's delete killed after each write of what the order gives back, before its commit.
+    for (const char* at : {"CIGH", "CIGN", "CIGD", "FCT"}) {
+        SCOPED_TRACE(at);
+        Worker w(config(), {Q("delete"), key, Q(at)});
+        ASSERT_EQ(w.nextLine(), Q("ready")) << w.errors().toStdString();
+        ASSERT_EQ(w.nextLine(), Q("at ") + Q(at)) << w.errors().toStdString();
+        w.kill();
+        EXPECT_EQ(snapshot(), before);
+    }
+    // Not killed, it gives back everything at once.
+    Worker w(config(), {Q("delete"), key, Q("none")});
+    ASSERT_EQ(w.nextLine(), Q("ready")) << w.errors().toStdString();
+    ASSERT_EQ(w.nextLine(), Q("done 0")) << w.errors().toStdString();
     EXPECT_EQ(paid(), Q("X:0 Y:0 | X:1:0 X:2:0 Y:1:0"));
     expectPaidAsReckoned({Q("X"), Q("Y")});
 }
@@ -252,6 +301,19 @@ TEST_P(OrderWithSpreadNote, DeletingTheOrderFreesTheNoteAndWhatItPaid) {
     EXPECT_EQ(paid(), Q("F-1:0 | F-1:1:0 F-1:2:0"));
     EXPECT_EQ(noteState(), Q("0: | 0"));
     expectPaidAsReckoned({Q("F-1")});
+}
+
+TEST_P(OrderWithSpreadNote, ADeleteKilledAfterAnyWriteLeavesTheNoteAndThePaidAmountsAsTheyWere) {
+    const QString key = rows(Q("SELECT CNSCIG FROM CIG"));
+    const QString before = snapshot();
+    for (const char* at : {"NDC", "NDCH", "CIGH", "CIGD", "FCT"}) {
+        SCOPED_TRACE(at);
+        Worker w(config(), {Q("delete"), key, Q(at)});
+        ASSERT_EQ(w.nextLine(), Q("ready")) << w.errors().toStdString();
+        ASSERT_EQ(w.nextLine(), Q("at ") + Q(at)) << w.errors().toStdString();
+        w.kill();
+        EXPECT_EQ(snapshot(), before);
+    }
 }
 
 ZORT_ON_EVERY_DATABASE(OrderWithSpreadNote);

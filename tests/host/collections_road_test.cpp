@@ -3,6 +3,8 @@
 // receivable FC-3060 (300,000), and the query then shows under each commitment what settled it,
 // adding up to its paid amount: the order's cash line and the crossed part for the payable, the
 // crossed part for the receivable. Both databases.
+#include "fixtures/paid.h"
+#include "fixtures/rows.h"
 #include "fixtures/text.h"
 #include "frame/scripted_user.h"
 #include "host/demo_windows.h"
@@ -94,6 +96,46 @@ TEST_P(CollectionsRoad, WhatACrossingSettledIsListedUnderBothCommitments) {
     EXPECT_EQ(receivables.numbers, QStringList{Q("FC-3060")});
     EXPECT_EQ(receivables.vouchers, QStringList{voucher});
     EXPECT_EQ(receivables.values, QStringList{Q("300,000.00")});
+}
+
+TEST_P(CollectionsRoad, AnEditOfTheCrossedOrderKeepsTheOrderItsDetailsAndThePaidAmountsAgreeing) {
+    QString error;
+    ASSERT_TRUE(host::signIn(Q("ADMIN"), &error, Q("02"))) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(cross());
+    const QString payable = Q("0201202611251");
+    const QString receivable =
+        scalar(Q("SELECT CNSFCT FROM FCT WHERE COMPANIA = '02' AND N_FACTURA = 'FC-3060'"));
+    // Órdenes de Egreso: the order of 15 December, its expense detail from 1,000,000 to 900,000.
+    HeadlessDriver& d = scripted.driver;
+    d.reset();
+    d.ownThread(Q("ZORT1:BRWCIG")).answer(Q("CNSCIG = ''"), Button::OK).opens(Q("Zort1:BrwCIG"));
+    for (const char* button : {"?Button13", "?Button14"})
+        d.press(Q(button)).opens(Q("Wuq55:O_CALENDAR")).type(Q("?Fecha"), Q("15/12/2026")).press(Q("?OK"));
+    d.answer(Button::OK)
+        .select(Q("?BROWSE:1"), 1)
+        .select(Q("?LIST"), 1)
+        .inspect([](const Window& w) {
+            EXPECT_EQ(column(w, Q("?LIST:2"), "Valor"), (QStringList{Q("1,000,000.00"), Q("1,000,000.00")}));
+        })
+        .select(Q("?LIST:2"), 1)
+        .press(Q("?Change:3"))
+        .opens(Q("zort1:FrmCIGH"))
+        .type(Q("?CIGH:VALOR"), Q("900000"))
+        .press(Q("?OK"))
+        .press(Q("?Close"));
+    menu("ZORT1:BRWCIG:P");
+    ASSERT_TRUE(d.clean()) << d.report().toStdString();
+    // The payable line followed: the order pays 600,000 in cash and 300,000 by the crossing.
+    EXPECT_EQ(
+        zort::testing::queryRows(Q("SELECT VALOR FROM CIGH WHERE CNSFCT = '0201202611251' ORDER BY N_CUOTA")),
+        Q("900000 900000"));
+    EXPECT_DOUBLE_EQ(number(Q("SELECT VALOR FROM CIGD WHERE CNSFCT = '0201202611251'")), 600000.0);
+    EXPECT_DOUBLE_EQ(number(Q("SELECT VALOR FROM CIG WHERE COMPANIA = '02' AND N_ORDEN = '00001001'")),
+                     600000.0);
+    EXPECT_DOUBLE_EQ(number(Q("SELECT ACUM_PAG FROM FCT WHERE CNSFCT = '0201202611251'")), 900000.0);
+    zort::testing::expectPaidAsReckoned({payable, receivable});
+    const Listed payables = collections("ZORT1:WINRECCXCXP:P");
+    EXPECT_EQ(payables.values, (QStringList{Q("600,000.00"), Q("300,000.00")}));
 }
 
 } // namespace
