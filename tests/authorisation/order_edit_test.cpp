@@ -32,6 +32,30 @@ protected:
         if (this->IsSkipped() || this->HasFatalFailure()) return;
         this->grantAll({"Zort1:BrwCIG", "Zort1:FrmCIGH", "Zort1:FrmCIGD", "Zort1:FrmCIG"});
     }
+    // A payable F-1 of 1,000 of T1 without items, due on 1 March 2026.
+    static void payableOfAThousand() {
+        row(FCT.def(), {{"CNSFCT", "F-1"},
+                        {"COMPANIA", "C1"},
+                        {"CLASE", "P"},
+                        {"IDTERCERO", "T1"},
+                        {"N_FACTURA", "F-1"},
+                        {"VR_TOTAL", 1000.0},
+                        {"F_VENCE", makeDate(2026, 3, 1)}});
+    }
+    // Another user's delete of the one order killed after each write `at` of what it gives back,
+    // before its commit: every table as it was.
+    void killedAfterEach(std::initializer_list<const char*> writes) {
+        const QString key = queryRows(Q("SELECT CNSCIG FROM CIG"));
+        const QString before = this->snapshot();
+        for (const char* at : writes) {
+            SCOPED_TRACE(at);
+            Worker w(this->config(), {Q("delete"), key, Q(at)});
+            ASSERT_EQ(w.nextLine(), Q("ready")) << w.errors().toStdString();
+            ASSERT_EQ(w.nextLine(), Q("at ") + Q(at)) << w.errors().toStdString();
+            w.kill();
+            EXPECT_EQ(this->snapshot(), before);
+        }
+    }
     // The register run as the script goes, then its script checked through.
     void runRegister() {
         zort1::registerOrdersExports();
@@ -90,13 +114,7 @@ protected:
 
 TEST_P(OrderEditedAfterGeneration, AnEditMovesTheLineTheOrderAndThePaidAmountsByItsDifference) {
     // A payable of 1,000: its payable line of 600 ("CR") and an expense line of 400 ("DB").
-    row(FCT.def(), {{"CNSFCT", "F-1"},
-                    {"COMPANIA", "C1"},
-                    {"CLASE", "P"},
-                    {"IDTERCERO", "T1"},
-                    {"N_FACTURA", "F-1"},
-                    {"VR_TOTAL", 1000.0},
-                    {"F_VENCE", makeDate(2026, 3, 1)}});
+    payableOfAThousand();
     row(FCTI.def(), {{"CNSFCT", "F-1"},
                      {"N_CUOTA", 1},
                      {"IMPUTACION", "2205"},
@@ -209,17 +227,8 @@ TEST_P(CrossedOrder, DeletingTheOrderGivesBackWhatItPaidAndWhatItCrossed) {
 }
 
 TEST_P(CrossedOrder, ADeleteKilledAfterAnyWriteLeavesEverythingAsItWas) {
+    ASSERT_NO_FATAL_FAILURE(killedAfterEach({"CIGH", "CIGN", "CIGD", "FCT"}));
     const QString key = rows(Q("SELECT CNSCIG FROM CIG"));
-    const QString before = snapshot();
-    // Another user's delete killed after each write of what the order gives back, before its commit.
-    for (const char* at : {"CIGH", "CIGN", "CIGD", "FCT"}) {
-        SCOPED_TRACE(at);
-        Worker w(config(), {Q("delete"), key, Q(at)});
-        ASSERT_EQ(w.nextLine(), Q("ready")) << w.errors().toStdString();
-        ASSERT_EQ(w.nextLine(), Q("at ") + Q(at)) << w.errors().toStdString();
-        w.kill();
-        EXPECT_EQ(snapshot(), before);
-    }
     // Not killed, it gives back everything at once.
     Worker w(config(), {Q("delete"), key, Q("none")});
     ASSERT_EQ(w.nextLine(), Q("ready")) << w.errors().toStdString();
@@ -242,13 +251,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
 
         GLO::TP_APLICACION = "2";
-        row(FCT.def(), {{"CNSFCT", "F-1"},
-                        {"COMPANIA", "C1"},
-                        {"CLASE", "P"},
-                        {"IDTERCERO", "T1"},
-                        {"N_FACTURA", "F-1"},
-                        {"VR_TOTAL", 1000.0},
-                        {"F_VENCE", makeDate(2026, 3, 1)}});
+        payableOfAThousand();
         for (const auto& [n, imputation, total] : {std::tuple{1, "GTO", 600.0}, std::tuple{2, "IVA", 400.0}})
             row(FCTI.def(), {{"CNSFCT", "F-1"},
                              {"N_CUOTA", n},
@@ -304,16 +307,7 @@ TEST_P(OrderWithSpreadNote, DeletingTheOrderFreesTheNoteAndWhatItPaid) {
 }
 
 TEST_P(OrderWithSpreadNote, ADeleteKilledAfterAnyWriteLeavesTheNoteAndThePaidAmountsAsTheyWere) {
-    const QString key = rows(Q("SELECT CNSCIG FROM CIG"));
-    const QString before = snapshot();
-    for (const char* at : {"NDC", "NDCH", "CIGH", "CIGD", "FCT"}) {
-        SCOPED_TRACE(at);
-        Worker w(config(), {Q("delete"), key, Q(at)});
-        ASSERT_EQ(w.nextLine(), Q("ready")) << w.errors().toStdString();
-        ASSERT_EQ(w.nextLine(), Q("at ") + Q(at)) << w.errors().toStdString();
-        w.kill();
-        EXPECT_EQ(snapshot(), before);
-    }
+    killedAfterEach({"NDC", "NDCH", "CIGH", "CIGD", "FCT"});
 }
 
 ZORT_ON_EVERY_DATABASE(OrderWithSpreadNote);
