@@ -138,12 +138,17 @@ std::function<QString()> PostingReport::amount(std::function<double()> value, co
 }
 
 QString PostingReport::rangeChosen() const {
-    QStringList words{S("periodo ") + GLO::ANO.clip() + QLatin1Char('/') + GLO::MES.clip()};
-    const QString first = GLO::NRODOCTO.clip();
+    // Opened from the menu before the posting window chose anything, the parts are blank: said so.
+    QStringList words{GLO::ANO.isBlank() || GLO::MES.isBlank()
+                          ? S("periodo sin elegir")
+                          : S("periodo ") + GLO::ANO.clip() + QLatin1Char('/') + GLO::MES.clip()};
+    const QString first = GLO::NRODOCTO.clip(), last = GLO::HASTA.clip();
     // A blank first number is the start of the numbering.
-    words << (first.isEmpty() ? S("documentos hasta el ") + GLO::HASTA.clip()
-                              : S("documentos del ") + first + S(" al ") + GLO::HASTA.clip());
-    if (GLO::PORDCTO != 0) words << S("comprobante ") + GLO::COMPROBANTE.clip();
+    words << (last.isEmpty()    ? S("documentos sin elegir")
+              : first.isEmpty() ? S("documentos hasta el ") + last
+                                : S("documentos del ") + first + S(" al ") + last);
+    if (GLO::PORDCTO != 0 && !GLO::COMPROBANTE.isBlank())
+        words << S("comprobante ") + GLO::COMPROBANTE.clip();
     return words.join(S(", "));
 }
 

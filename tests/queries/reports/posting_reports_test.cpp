@@ -609,11 +609,19 @@ TEST_P(PostingReports, AnEmptyReportNamesTheRangeNothingFellIn) {
              GLO::COMPROBANTE = "EGR";
          },
          none + Q("periodo 2024/05, documentos del 0100 al 0199, comprobante EGR.")},
+        {"notes opened from the menu before anything was chosen", "Zort1:RptNDCMCP", notes,
+         [] {
+             GLO::ANO = "";
+             GLO::MES = "";
+             GLO::HASTA = "";
+         },
+         none + Q("periodo sin elegir, documentos sin elegir.")},
         {"commitments that print", "Zort1:RptFCTMCP", commitments, [] { handOverCommitments(); }, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         user.driver.reset();
+        GLO::ANO = "2024";
         GLO::MES = "03";
         GLO::NRODOCTO = "";
         GLO::HASTA = "ZZZZ";
