@@ -14,6 +14,7 @@
 #include "platform/data/tables/pro.h"
 #include "platform/data/tables/trf.h"
 #include "platform/data/tables/trfi.h"
+#include "platform/data/tables/vsv.h"
 #include "register/brw_fct.h"
 
 #include <cmath>
@@ -144,6 +145,32 @@ TEST_P(CommitmentSave, AChangedValueSavesTheHeaderWithItsNewLinesOrNeither) {
                 << scripted.driver.messages()[0].box.text.toStdString();
         }
     }
+}
+
+// The template's optional rows are asked for before the save takes its tables: another user may
+// write the lines while the person looks at the picker.
+TEST_P(CommitmentSave, TheOptionalRowsAreAskedBeforeTheSaveHoldsTheTables) {
+    grantAll({"Zort1:SlcTRFIi"});
+    row(VSV.def(), {{"IDVARIABLE", "SLCIPFN"}, {"TP_VARIABLE", "Numerica"}, {"DATO", "1"}});
+    QString other;
+    scripted.driver.opens(Q("Zort1:BrwFCT"))
+        .select(Q("?BROWSE:1"), 1)
+        .press(Q("?Change:3"))
+        .opens(Q("zort1:FrmFCT"))
+        .type(Q("?FCT:VR_FACTURA"), Q("1200"))
+        .press(Q("?OK"))
+        .opens(Q("Zort1:SlcTRFIi"))
+        .inspect([&](const Window&) {
+            Worker holder(config(), {Q("hold"), Q("FCT"), Q("FCTI")});
+            other = holder.nextLine();
+            holder.kill();
+        })
+        .press(Q("?Close"))
+        .press(Q("?Close"));
+    zort1::BrwFCT::open();
+    EXPECT_TRUE(scripted.driver.clean()) << scripted.driver.report().toStdString();
+    EXPECT_EQ(other, Q("held"));
+    EXPECT_EQ(state(), Q("1200.00 1200.00 net 1200.00 lines 600.00,600.00"));
 }
 
 TEST_P(CommitmentSave, AProgramKilledBetweenTheHeaderAndItsNewLinesLeavesBothAsTheyWere) {
