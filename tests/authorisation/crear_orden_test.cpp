@@ -5,6 +5,7 @@
 // was, and the cheque request.
 #include "authorisation/crear_orden.h"
 #include "authorisation/exports.h"
+#include "fixtures/paid.h"
 #include "fixtures/refusals.h"
 #include "fixtures/rows.h"
 #include "fixtures/session.h"
@@ -914,6 +915,10 @@ TEST_P(OrderGeneration, MarkedNotesAndCrossedCommitmentsMoveTheOrderInProportion
                 rows(Q("SELECT FCTI.CNSFCT, FCTI.N_CUOTA, FCTI.ACUM_PAG FROM FCTI, FCT WHERE FCTI.CNSFCT = "
                        "FCT.CNSFCT AND FCT.CLASE = 'C' ORDER BY FCTI.CNSFCT, FCTI.N_CUOTA")),
             Q(c.paid));
+        // The pending notes of that one case are the list row's alone: no note in the database pays
+        // what the crossing paid, so nothing could reckon it.
+        if (QString::fromUtf8(c.name).startsWith(Q("pending notes"))) continue;
+        expectPaidAsReckoned(rows(Q("SELECT CNSFCT FROM FCT ORDER BY CNSFCT")).split(QLatin1Char(' ')));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "authorisation/modifica_orden.h"
 #include "authorisation/races.h"
 #include "fixtures/documents.h"
+#include "fixtures/paid.h"
 #include "fixtures/refusals.h"
 #include "fixtures/worker.h"
 #include "frame/run_frame.h"
@@ -269,6 +270,7 @@ TEST_P(OrderModification, APartialValueSpreadsOverTheItemsByTheirTotals) {
     EXPECT_EQ(rows(Q("SELECT VALOR FROM CIGD")), Q("400"));
     EXPECT_EQ(rows(Q("SELECT N_CUOTA, ACUM_PAG FROM FCTI ORDER BY N_CUOTA")), Q("1:240 2:160"));
     EXPECT_EQ(rows(Q("SELECT ACUM_PAG FROM FCT")), Q("400"));
+    expectPaidAsReckoned({Q("F-1")});
 }
 
 TEST_P(OrderModification, ARefusalOrAFailureLeavesEveryTableAsItWas) {
