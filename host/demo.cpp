@@ -16,7 +16,9 @@
 #include "platform/data/tables/usr.h"
 #include "platform/security/rights.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -598,6 +600,11 @@ bool fillNotes() {
            line("01NOTA202611102", 1, "413505", 50000.0, "800987654") && appliedNote();
 }
 
+// The commitments' windows beside the base register that add and change commitments.
+const char* const kCommitmentWindows[] = {"Zort1:BrwFCTXX",      "Zort1:BrwFCTTrasquevo", "Zort1:BrwFCTMod",
+                                          "zort1:FrmFCTXX",      "zort1:FrmFCTTrasqu",    "Zort1:FrmFCTIcXX",
+                                          "Zort1:FrmFCTIcTrasqu"};
+
 bool fill() {
     const Date nov = makeDate(2026, 11, 3);
     const QString app = QStringLiteral("ZORT1");
@@ -621,9 +628,15 @@ bool fill() {
            // One row gives the administrator every window of the module, present and to come.
            security::setRights("ADMIN", app, security::AllProcedures, all) &&
            security::setRights("ADMIN", app, security::RuleDefinition, all) &&
-           // The same rights on each register: the commitments, the notes and their application.
+           // The same rights on each register: the commitments (the four registers, and the forms
+           // and item forms the menus open by name), the notes and their application.
            security::setRights("CONSULTA", app, "Zort1:BrwFCT", viewOnly) &&
            security::setRights("AUXILIAR", app, "Zort1:BrwFCT", enterOnly) &&
+           std::all_of(std::begin(kCommitmentWindows), std::end(kCommitmentWindows),
+                       [&](const char* procedure) {
+                           return security::setRights("CONSULTA", app, procedure, viewOnly) &&
+                                  security::setRights("AUXILIAR", app, procedure, enterOnly);
+                       }) &&
            security::setRights("CONSULTA", app, "Zort1:BrwNDC", viewOnly) &&
            security::setRights("AUXILIAR", app, "Zort1:BrwNDC", enterOnly) &&
            security::setRights("CONSULTA", app, "Zort1:SlcNDCapl", viewOnly) &&

@@ -1186,13 +1186,9 @@ void BrowseManager::BindLists() {
 }
 
 void BrowseManager::ButtonsByRights() {
-    if (SEC.Derechos == 0) {
-        // Insert and change open the form to view; a delete opened to view would ask for what it
-        // never does, so it is not offered.
-        for (auto& l : lists_)
-            if (!l->deleteButton().isEmpty()) window().hide(l->deleteButton());
-        return;
-    }
+    // With no right recorded every update procedure would open to view only: a button that says
+    // "Insertar" or "Cambiar" and opens a record to look at is not offered (a double-click still
+    // shows the chosen record), as for a user whose rights say view only.
     for (auto& l : lists_) {
         for (const QString& b : {l->insertButton(), l->changeButton(), l->deleteButton()})
             if (!b.isEmpty()) window().hide(b);
@@ -1279,6 +1275,9 @@ int BrowseManager::TakeDoubleClick(Control& control) {
         if (request() == Request::Select) {
             l->toBuffer(l->selected());
             close(Response::Completed);
+        } else if (!l->changeBound && SEC.Derechos == 0 && request() != Request::View &&
+                   !l->changeButton().isEmpty()) {
+            l->runOnSelected(Request::View);
         } else {
             l->change();
         }

@@ -222,12 +222,10 @@ TEST_P(Skeleton, RightsAndControlRulesDecideWhatTheUserReaches) {
         int request;
         QStringList reached;
     };
-    const QStringList everyWayAsView = {"I:button=2:6", "C:button=2:6", "i:button=3:6", "c:button=3:6",
-                                        "I:key=2:6",    "C:key=2:6",    "i:key=3:6",    "C:double=2:6"};
     const Case cases[] = {
-        // No right recorded: every button and key but the delete's (a delete opened to view would
-        // delete nothing), no popup menu, every call in view mode.
-        {"no right recorded", [] {}, 0, everyWayAsView},
+        // No right recorded: no button, key or popup offers to write; a double-click shows the
+        // chosen record to view.
+        {"no right recorded", [] {}, 0, {"C:double=2:6"}},
         {"view only", [&] { grant(Browse, {.viewOnly = true}); }, 0, {}},
         {"every right",
          [&] { grant(Browse, all); },

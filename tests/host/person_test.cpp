@@ -223,8 +223,9 @@ TEST_P(Person, AWindowOfTheChosenCommitmentWithNoneChosenSaysSo) {
 }
 
 // A form the menu opens to insert is offered only to a user who may insert with it: without the
-// right (AUXILIAR has none recorded on the variant forms) the person is told so and no blank
-// record opens to be looked at; the administrator gets the form to insert.
+// right (CONTADOR has none recorded, CONSULTA may only view) the person is told so and no blank
+// record opens to be looked at; AUXILIAR, who adds commitments, and the administrator get the form
+// to insert.
 TEST_P(Person, AFormTheMenuOpensToInsertNeedsTheRightToInsert) {
     const struct Case {
         const char* menu;
@@ -235,7 +236,7 @@ TEST_P(Person, AFormTheMenuOpensToInsertNeedsTheRightToInsert) {
         {"ZORT1:FRMFCTICXX", "Zort1:FrmFCTIcXX"},
     };
     for (const Case& c : cases) {
-        for (const char* user : {"AUXILIAR", "ADMIN"}) {
+        for (const char* user : {"CONTADOR", "CONSULTA", "AUXILIAR", "ADMIN"}) {
             SCOPED_TRACE(std::string(c.menu) + " as " + user);
             ASSERT_NO_FATAL_FAILURE(signIn(user, "01"));
             zort1::HighlightedCommitment inARegister;
@@ -243,7 +244,8 @@ TEST_P(Person, AFormTheMenuOpensToInsertNeedsTheRightToInsert) {
             HeadlessDriver& d = scripted.driver;
             d.reset();
             QString status;
-            if (Q(user) == Q("ADMIN"))
+            const bool inserts = Q(user) == Q("ADMIN") || Q(user) == Q("AUXILIAR");
+            if (inserts)
                 d.opens(Q(c.form))
                     .inspect([&status](const Window& w) { status = w.statusText(); })
                     .closeWindow();
@@ -254,7 +256,7 @@ TEST_P(Person, AFormTheMenuOpensToInsertNeedsTheRightToInsert) {
                     Button::OK);
             menu(c.menu);
             EXPECT_TRUE(d.clean()) << d.report().toStdString();
-            if (Q(user) == Q("ADMIN")) {
+            if (inserts) {
                 EXPECT_NE(status, Q("View Record"));
             }
         }

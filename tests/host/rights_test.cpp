@@ -701,7 +701,7 @@ void DemoRights::windowButtons(Who who) {
                         .type(Q("?NDC:IDTERCERO"), Q("900123456"))
                         .press(Q("?OK"));
                 }),
-         {Views, Hidden, Writes, Writes}},
+         {Hidden, Hidden, Writes, Writes}},
         {"note change",
          "Zort1:BrwNDC",
          notes,
@@ -709,7 +709,7 @@ void DemoRights::windowButtons(Who who) {
                 [](HeadlessDriver& d) {
                     d.opens(Q("Zort1:FrmNDC")).type(Q("?NDC:IDTERCERO"), Q("830555111")).press(Q("?OK"));
                 }),
-         {Views, Hidden, Writes, Writes}},
+         {Hidden, Hidden, Writes, Writes}},
         {"note delete",
          "Zort1:BrwNDC",
          notes,
@@ -726,7 +726,7 @@ void DemoRights::windowButtons(Who who) {
                         .type(Q("?NDCH:VALOR"), Q("10"))
                         .press(Q("?OK"));
                 }),
-         {Views, Hidden, Writes, Writes}},
+         {Hidden, Hidden, Writes, Writes}},
         {"line change",
          "Zort1:BrwNDC",
          notes,
@@ -734,7 +734,7 @@ void DemoRights::windowButtons(Who who) {
                 [](HeadlessDriver& d) {
                     d.opens(Q("Zort1:FrmNDCHc")).type(Q("?NDCH:VALOR"), Q("1500")).press(Q("?OK"));
                 }),
-         {Views, Hidden, Writes, Writes}},
+         {Hidden, Hidden, Writes, Writes}},
         {"line delete",
          "Zort1:BrwNDC",
          notes,
@@ -771,7 +771,7 @@ void DemoRights::windowButtons(Who who) {
                     // The window then says what the application did.
                     d.opens(Q("Zort1:FrmNDCapl")).press(Q("?OK")).answer(Button::OK);
                 }),
-         {Views, Hidden, Writes, Writes}},
+         {Hidden, Hidden, Writes, Writes}},
         // The modification of the demo's authorised November order rewrites it with the right to
         // change (before the review reverses that authorisation below).
         {"order modified",
@@ -906,7 +906,7 @@ void DemoRights::windowButtons(Who who) {
                 [](HeadlessDriver& d) {
                     d.opens(Q("Zort1:FrmCIG")).type(Q("?CIG:IDTERCERO"), Q("900123456")).press(Q("?OK"));
                 }),
-         {Views, Hidden, Writes, Writes},
+         {Hidden, Hidden, Writes, Writes},
          initialFilter},
         {"order changed in the register",
          "Zort1:BrwCIG",
@@ -915,7 +915,7 @@ void DemoRights::windowButtons(Who who) {
                 [](HeadlessDriver& d) {
                     d.opens(Q("Zort1:FrmCIG")).type(Q("?CIG:N_CBTE"), Q("EG-0099")).press(Q("?OK"));
                 }),
-         {Views, Hidden, Writes, Writes},
+         {Hidden, Hidden, Writes, Writes},
          initialFilter},
         {"order line changed in the register",
          "Zort1:BrwCIG",
@@ -929,7 +929,7 @@ void DemoRights::windowButtons(Who who) {
                         .type(Q("?CIGD:CTA_BCOT"), Q("0550-7777"))
                         .press(Q("?OK"));
                 }),
-         {Views, Hidden, Writes, Writes},
+         {Hidden, Hidden, Writes, Writes},
          initialFilter},
         {"order detail changed in the register",
          "Zort1:BrwCIG",
@@ -938,7 +938,7 @@ void DemoRights::windowButtons(Who who) {
                 [](HeadlessDriver& d) {
                     d.opens(Q("zort1:FrmCIGH")).type(Q("?CIGH:VALOR"), Q("90000")).press(Q("?OK"));
                 }),
-         {Views, Hidden, Writes, Writes},
+         {Hidden, Hidden, Writes, Writes},
          initialFilter},
         {"order detail deleted in the register",
          "Zort1:BrwCIG",
@@ -957,7 +957,7 @@ void DemoRights::windowButtons(Who who) {
                         .type(Q("?CIGD:FORMAPAGO"), Q("TRANSFER"))
                         .press(Q("?OK"));
                 }),
-         {Views, Hidden, Writes, Writes},
+         {Hidden, Hidden, Writes, Writes},
          initialFilter},
         {"order deleted in the register",
          "Zort1:BrwCIG",
@@ -971,7 +971,7 @@ void DemoRights::windowButtons(Who who) {
         // lines deleted (the items' changes before their deletes).
         {"commitment changed in the register", "Zort1:BrwFCT", [] { openMenu("ZORT1:BRWFCT"); },
          button(found("FP-ITEMS"), "?Change:3", "zort1:FrmFCT", commitmentChanged("50")),
-         {Views, Hidden, Writes, Writes}},
+         {Hidden, Hidden, Writes, Writes}},
         {"item deleted in the register", "Zort1:BrwFCT", [] { openMenu("ZORT1:BRWFCT"); },
          deleting(foundItem("FP-ITEMS", 3), "?Borrar", itemDeleted), {Hidden, Hidden, Hidden, Writes}},
         {"commitment deleted in the register", "Zort1:BrwFCT", [] { openMenu("ZORT1:BRWFCT"); },
@@ -980,22 +980,22 @@ void DemoRights::windowButtons(Who who) {
          "Zort1:BrwFCTTrasquevo",
          third,
          button(found("FP-ITEMS"), "?Change:3", "zort1:FrmFCT", commitmentChanged("55")),
-         {Views, Hidden, Writes, Writes}},
+         {Hidden, Hidden, Writes, Writes}},
         {"item changed in the third register",
          "Zort1:BrwFCTTrasquevo",
          third,
          button(foundItem("FP-ITEMS", 1), "?Change", "Zort1:FrmFCTIc", itemChanged("230")),
-         {Nothing, Hidden, Writes, Writes}},
+         {Hidden, Hidden, Writes, Writes}},
         {"commitment changed in the fourth register",
          "Zort1:BrwFCTMod",
          fourth,
          button(found("FP-ITEMS"), "?Change:3", "zort1:FrmFCT", commitmentChanged("60")),
-         {Views, Hidden, Writes, Writes}},
+         {Hidden, Hidden, Writes, Writes}},
         {"item changed in the fourth register",
          "Zort1:BrwFCTMod",
          fourth,
          button(foundItem("FP-ITEMS", 1), "?Change", "Zort1:FrmFCTIc", itemChanged("240")),
-         {Nothing, Hidden, Writes, Writes}},
+         {Hidden, Hidden, Writes, Writes}},
         {"item deleted in the third register",
          "Zort1:BrwFCTTrasquevo",
          third,
@@ -1024,13 +1024,13 @@ void DemoRights::windowButtons(Who who) {
                 [](HeadlessDriver& d) {
                     d.opens(Q("Zort1:FrmTMTZ")).type(Q("?TMTZ:TP_AMORTIZA"), Q("SEMANAL")).press(Q("?OK"));
                 }),
-         {Views, Hidden, Writes, Writes}},
+         {Hidden, Hidden, Writes, Writes}},
         {"amortisation type changed in its list", "Zort1:BrwTMTZ", [] { openMenu("ZORT1:BRWTMTZ"); },
          button(noteRow(1), "?Change:3", "Zort1:FrmTMTZ",
                 [](HeadlessDriver& d) {
                     d.opens(Q("Zort1:FrmTMTZ")).type(Q("?TMTZ:DESCRIPCION"), Q("Primera")).press(Q("?OK"));
                 }),
-         {Views, Hidden, Writes, Writes}},
+         {Hidden, Hidden, Writes, Writes}},
         {"amortisation type deleted in its list", "Zort1:BrwTMTZ", [] { openMenu("ZORT1:BRWTMTZ"); },
          deleting(noteRow(1), "?Delete:3",
                   [](HeadlessDriver& d) { d.opens(Q("Zort1:FrmTMTZ")).press(Q("?OK")); }),
@@ -1040,29 +1040,29 @@ void DemoRights::windowButtons(Who who) {
                 [](HeadlessDriver& d) {
                     d.opens(Q("Zort1:FrmVCF")).type(Q("?VCF:CLASE"), Q("Ajustes")).press(Q("?OK"));
                 }),
-         {Views, Hidden, Writes, Writes}},
+         {Hidden, Hidden, Writes, Writes}},
         {"parameters changed in their list", "Zort1:BrwVCF", [] { openMenu("ZORT1:BRWVCF"); },
          button(noteRow(1), "?Change", "Zort1:FrmVCF",
                 [](HeadlessDriver& d) { d.opens(Q("Zort1:FrmVCF")).type(Q("?VCF:PLAZO"), Q("40")).press(Q("?OK")); }),
-         {Views, Hidden, Writes, Writes}},
+         {Hidden, Hidden, Writes, Writes}},
         {"withholding line changed in its list", "Zort1:BrwfctiRet", withholdingLines,
          button(noteRow(1), "?CHANGE", "zort1:FrmFCTIret",
                 [](HeadlessDriver& d) {
                     d.opens(Q("zort1:FrmFCTIret")).type(Q("?FCTI:BASE"), Q("400000")).press(Q("?OK"));
                 }),
-         {Views, Hidden, Writes, Writes}},
+         {Hidden, Hidden, Writes, Writes}},
         {"due date changed in the review", "zort1:RevisarFCT", [] { openMenu("ZORT1:REVISARFCT"); },
          button(noteRow(1), "?Change:3", "zort1:FrmFCTrev",
                 [](HeadlessDriver& d) {
                     d.opens(Q("zort1:FrmFCTrev")).type(Q("?FCT:F_VENCE"), Q("16/12/2026")).press(Q("?OK"));
                 }),
-         {Views, Hidden, Writes, Writes}},
+         {Hidden, Hidden, Writes, Writes}},
         {"instalment due date changed in the review", "zort1:RevisarFCT", [] { openMenu("ZORT1:REVISARFCT"); },
          button(lines(1), "?Change", "zort1:FrmFCTIrev",
                 [](HeadlessDriver& d) {
                     d.opens(Q("zort1:FrmFCTIrev")).type(Q("?FCTI:F_P_C"), Q("16/12/2026")).press(Q("?OK"));
                 }),
-         {Views, Hidden, Writes, Writes}},
+         {Hidden, Hidden, Writes, Writes}},
         // The update of a commitment or a note posted without the posting service (as authorised),
         // offered with the right to change only.
         {"commitment updated", "Zort1:WinActFCT",
@@ -1148,7 +1148,7 @@ TEST_P(DemoRights, WithEveryRightEachFormOpenedByNameWrites) {
     formsByName(Everything);
 }
 
-TEST_P(DemoRights, WithNoRightRecordedTheWindowsButtonsOnlyShow) {
+TEST_P(DemoRights, WithNoRightRecordedTheWindowsOfferNoButtonThatWrites) {
     windowButtons(NoRow);
 }
 TEST_P(DemoRights, AViewOnlyUserFindsNoButtonThatWrites) {

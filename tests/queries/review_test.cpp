@@ -288,15 +288,16 @@ TEST_P(Review, TheClassIsTheHostsOrPayables) {
     EXPECT_EQ(GLO::CLASE.str(), Q("C"));
 }
 
+// No "Cambiar" is offered; a double-click shows the record.
 TEST_P(Review, WithNoRightRecordedTheFormsOpenToViewAndWriteNothing) {
     rights({.insert = false, .change = false, .remove = false});
     const QVariantList before = storedCommitment("K1");
     d().opens(kReview)
         .inspect([](const Window& w) {
-            EXPECT_FALSE(w.find(Q("?CHANGE:3"))->hidden);
-            EXPECT_FALSE(w.find(Q("?CHANGE"))->hidden);
+            EXPECT_TRUE(w.find(Q("?CHANGE:3"))->hidden);
+            EXPECT_TRUE(w.find(Q("?CHANGE"))->hidden);
         })
-        .press(Q("?CHANGE:3"))
+        .doubleClick(kCommitments, 1)
         .opens(kCommitmentForm)
         .inspect([](const Window& w) {
             EXPECT_TRUE(w.find(Q("?FCT:F_VENCE"))->readOnly);
@@ -309,7 +310,7 @@ TEST_P(Review, WithNoRightRecordedTheFormsOpenToViewAndWriteNothing) {
         .press(Q("?OK"))
         .press(Q("?OK"))
         .closes(kCommitmentForm)
-        .press(Q("?CHANGE"))
+        .doubleClick(kItems, 1)
         .opens(kItemForm)
         .press(Q("?Button5"))
         .opens(kCalendar)

@@ -177,9 +177,11 @@ TEST_P(Rights, EveryPathOfTheRegisterFollowsTheUsersRights) {
         bool popup;          // whether the list's popup menu is there (its third item deletes)
     };
     const Case cases[] = {
-        // No right recorded: insert and change open the form to view; no delete is offered, no
-        // popup, no item delete.
-        {"no right recorded", Who::NoRow, {view, view, hidden, nothing, view, view, nothing, hidden}, false},
+        // No right recorded: nothing that writes is offered; a double-click opens the form to view.
+        {"no right recorded",
+         Who::NoRow,
+         {hidden, hidden, hidden, nothing, nothing, view, nothing, hidden},
+         false},
         {"view only",
          Who::ViewOnly,
          {hidden, hidden, hidden, nothing, nothing, nothing, nothing, hidden},
