@@ -17,6 +17,9 @@ namespace YEPW {
 
 namespace {
 const QString kClose = QStringLiteral("?Close");
+const QString kOnlyShows =
+    QStringLiteral("librería de diferidos de la suite, que este programa no incluye: aquí solo se "
+                   "consultan las líneas de las órdenes.");
 
 using namespace zort;
 using namespace zort::tables;
@@ -40,7 +43,7 @@ enum class Rows {
 
 class OrderLines : public framework::BrowseManager {
 public:
-    OrderLines(const char* securityName, const char* title, Rows rows)
+    OrderLines(const char* securityName, const char* title, const char* work, Rows rows)
         : BrowseManager(QString::fromUtf8(securityName), QString::fromUtf8(title)), rows_(rows) {
         // A row per order line, beside its order.
         list_ = &addList(QStringLiteral("?BROWSE:1"), CIG.def(), QStringLiteral("CIG"));
@@ -55,6 +58,10 @@ public:
             .hiddenColumn(QStringLiteral("CNSCIG"))
             .hiddenColumn(QStringLiteral("CIGD:CNSFCT"))
             .sortOrder(CIGLLAVE0);
+        // The work itself is the deferrals library's, which this program does not carry: the
+        // person is told so rather than left looking for a button.
+        prompt(QStringLiteral("?Aviso"), QString::fromUtf8(work));
+        prompt(QStringLiteral("?Aviso:2"), kOnlyShows);
         button(kClose, QStringLiteral("&Salir"));
         setCancelControl(kClose);
     }
@@ -86,8 +93,8 @@ private:
     framework::BrowseList* list_ = nullptr;
 };
 
-void run(const char* securityName, const char* title, Rows rows) {
-    OrderLines window(securityName, title, rows);
+void run(const char* securityName, const char* title, const char* work, Rows rows) {
+    OrderLines window(securityName, title, work, rows);
     window.Run();
 }
 
@@ -99,16 +106,17 @@ void bindClass(std::function<QString()> clase) {
 }
 
 void WINTAGCIGR() {
-    run("Yepw:WinTagCIGR", "Reversión de Ordenes", Rows::Company);
+    run("Yepw:WinTagCIGR", "Reversión de Ordenes", "Las órdenes se reversan en la", Rows::Company);
 }
 void WINTAGCIG() {
-    run("Yepw:WinTagCIG", "Autorización de Ordenes", Rows::Condition);
+    run("Yepw:WinTagCIG", "Autorización de Ordenes", "Las órdenes se autorizan en la", Rows::Condition);
 }
 void WINREVCIG() {
-    run("Yepw:WinRevCIG", "Reversión de Autorizaciones", Rows::Condition);
+    run("Yepw:WinRevCIG", "Reversión de Autorizaciones", "Las autorizaciones se reversan en la",
+        Rows::Condition);
 }
 void WINTAGCIGANULA() {
-    run("Yepw:WinTagCIGAnula", "Anulación de Ordenes", Rows::Either);
+    run("Yepw:WinTagCIGAnula", "Anulación de Ordenes", "Las órdenes se anulan en la", Rows::Either);
 }
 
 } // namespace YEPW

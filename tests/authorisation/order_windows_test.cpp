@@ -109,6 +109,43 @@ TEST_P(OrderWindows, AConditionThatCannotBeReadListsNothingAndSaysWhy) {
               QString());
 }
 
+// Nothing but "Salir" to press: each window says, in the words of its role, that its work is the
+// deferrals library's, which the program does not carry.
+TEST_P(OrderWindows, EachSaysItsWorkIsDoneInTheDeferralsLibrary) {
+    const struct {
+        const char* procedure;
+        const char* window;
+        const char* work;
+    } cases[] = {
+        {"YEPW:WINTAGCIG", "Yepw:WinTagCIG", "Las órdenes se autorizan en la"},
+        {"YEPW:WINREVCIG", "Yepw:WinRevCIG", "Las autorizaciones se reversan en la"},
+        {"YEPW:WINTAGCIGANULA", "Yepw:WinTagCIGAnula", "Las órdenes se anulan en la"},
+        {"YEPW:WINTAGCIGR", "Yepw:WinTagCIGR", "Las órdenes se reversan en la"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.procedure);
+        GLO::FILTRADO = kPending;
+        user.driver.reset();
+        QString said;
+        QStringList buttons;
+        user.driver.opens(Q(c.window))
+            .inspect([&](const Window& w) {
+                for (const Control& control : w.controls()) {
+                    if (control.kind == ControlKind::Prompt && w.isShown(control))
+                        said += control.prompt + QLatin1Char(' ');
+                    if (control.kind == ControlKind::Button && w.isShown(control)) buttons << control.prompt;
+                }
+            })
+            .press(Q("?Close"));
+        EXPECT_TRUE(zort1::callExported(Q(c.procedure)));
+        EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+        EXPECT_EQ(said.trimmed(),
+                  Q(c.work) + Q(" librería de diferidos de la suite, que este programa no "
+                                "incluye: aquí solo se consultan las líneas de las órdenes."));
+        EXPECT_EQ(buttons, QStringList{Q("&Salir")});
+    }
+}
+
 } // namespace
 
 ZORT_ON_EVERY_DATABASE(OrderWindows);
