@@ -8,15 +8,16 @@
 // details in one UPDATE … FROM each, the details, lines and header deleted; the details written
 // again (prepared inserts on SQLite, COPY on PostgreSQL), the paid amounts raised from them in one
 // UPDATE … FROM each, the lines and the header written. It must end with the same sums as ours
-// (checked). `ratio` is our time over that floor. Beside it, the reversal's statements as its log
-// holds them and the regeneration's, replayed one by one ("replay ms", "overhead": the data layer's
-// own cost over our statements).
+// (checked). `ratio` is our time over that floor. Beside it, the statements our run sent, taken
+// whole from the database library's trace and replayed one by one ("replay ms", "overhead": the
+// data layer's own cost over our statements), ending with the same sums (checked).
 #include "authorisation/dto.h"
 #include "authorisation/generador_tp2.h"
 #include "authorisation/modifica_orden.h"
 #include "bench/bench_database.h"
 #include "bench/direct_statements.h"
 #include "bench/prepared_statements.h"
+#include "bench/statement_trace.h"
 #include "bench/text_rows.h"
 #include "frame/exports.h"
 #include "frame/globals.h"
@@ -105,95 +106,6 @@ struct Db : zort::bench::BenchDatabase {
     QString order;
 };
 
-QByteArray quoted(const QByteArray& v) {
-    QByteArray out = "'";
-    for (char c : v) {
-        if (c == '\'') out += '\'';
-        out += c;
-    }
-    return out + "'";
-}
-
-// Inserts of every row, 500 at a time.
-void inserts(std::vector<QByteArray>& into, const data::TableDef& table, const zort::bench::TextRows& rows) {
-    for (size_t at = 0; at < rows.rows.size(); at += 500) {
-        QByteArray s =
-            "INSERT INTO " + QByteArray(table.name()) + " (" + table.columnList().toUtf8() + ") VALUES ";
-        for (size_t r = at; r < rows.rows.size() && r < at + 500; ++r) {
-            s += r > at ? ",(" : "(";
-            for (size_t c = 0; c < rows.rows[r].size(); ++c)
-                s += (c ? "," : "") +
-                     (rows.rows[r][c].isNull() ? QByteArray("NULL") : quoted(rows.rows[r][c]));
-            s += ")";
-        }
-        into.push_back(s);
-    }
-}
-
-// The same work's statements: the reversal as logged, then the regeneration's.
-std::vector<QByteArray> directWork(const QString& logFile, const QString& order, int lineCount) {
-    std::vector<QByteArray> sql;
-    QFile f(logFile);
-    if (!f.open(QIODevice::ReadOnly)) qFatal("no log");
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (!line.trimmed().isEmpty()) sql.push_back(line.trimmed());
-    const QByteArray o = quoted(order.toUtf8());
-    const QString ofOrder = QStringLiteral("CNSCIG = '") + order + QStringLiteral("'");
-    const zort::bench::TextRows details = zort::bench::textRows(CIGH.def(), ofOrder);
-    const zort::bench::TextRows lines = zort::bench::textRows(CIGD.def(), ofOrder);
-    const zort::bench::TextRows header = zort::bench::textRows(CIG.def(), ofOrder);
-    if (details.rows.size() != size_t(lineCount) * kItems) qFatal("details lost: %zu", details.rows.size());
-    sql.push_back(
-        "SELECT * FROM NDC,PRO WHERE NDC.IDTERCERO = PRO.IDTERCERO AND PRO.NIT = 'T1' AND "
-        "NDC.COMPANIA = '01' AND NDC.CLASE = 'P' AND NDC.NDCCNS IN(SELECT NDCH.NDCCNS FROM NDCH WHERE "
-        "NDCH.ESTADO = '1' AND NDCH.CNSCIG = 'XXX')");
-    QByteArray keys;
-    for (int n = 0; n < lineCount; ++n)
-        keys += (n ? "," : "") + quoted(key(n).toUtf8());
-    sql.push_back("SELECT * FROM FCT WHERE FCT.CNSFCT IN (" + keys +
-                  ") AND FCT.CLASE = 'P' AND FCT.ESTADO = ''");
-    sql.push_back("SELECT * FROM FCTI WHERE FCTI.CNSFCT IN (" + keys + ")");
-    sql.push_back(
-        "SELECT * FROM NDCH WHERE NDCH.ESTADO = '1' AND NDCH.CNSCIG = 'XXX' AND NDCH.CNSFCT IN (" + keys +
-        ") AND NDCH.NDCCNS IN(SELECT NDC.NDCCNS FROM NDC,PRO WHERE NDC.IDTERCERO = PRO.IDTERCERO AND "
-        "PRO.NIT = 'T1' AND NDC.COMPANIA = '01' AND NDC.CLASE = 'P' ) ");
-    sql.push_back("SELECT * FROM CIG WHERE CNSCIG = " + o);
-    sql.push_back("DELETE FROM CIG WHERE CNSCIG = " + o);
-    // The paid amounts as the generator writes them: reads and writes of 500 rows a statement.
-    for (int from = 0; from < lineCount; from += 500) {
-        QByteArray in;
-        for (int n = from; n < std::min(lineCount, from + 500); ++n)
-            in += (n > from ? "," : "") + quoted(key(n).toUtf8());
-        sql.push_back("SELECT * FROM FCTI WHERE FCTI.CNSFCT IN (" + in + ")");
-        sql.push_back("SELECT * FROM FCT WHERE FCT.CNSFCT IN (" + in + ")");
-    }
-    std::vector<QByteArray> items, heads;
-    for (int n = 0; n < lineCount; ++n) {
-        const QByteArray k = quoted(key(n).toUtf8());
-        for (int i = 1; i <= kItems; ++i)
-            items.push_back("(CAST(" + k + " AS BPCHAR),CAST('" + QByteArray::number(i) +
-                            "' AS INTEGER),CAST('1000' AS DOUBLE PRECISION),CAST('' AS BPCHAR))");
-        heads.push_back("(CAST(" + k + " AS BPCHAR),CAST('20000' AS DOUBLE PRECISION))");
-    }
-    const auto updates = [&](const std::vector<QByteArray>& rows, const QByteArray& head,
-                             const QByteArray& tail) {
-        for (size_t from = 0; from < rows.size(); from += 500) {
-            QByteArray s = head;
-            for (size_t r = from; r < std::min(rows.size(), from + 500); ++r)
-                s += (r > from ? "," : "") + rows[r];
-            sql.push_back(s + tail);
-        }
-    };
-    updates(items, "UPDATE FCTI SET ACUM_PAG = v.column3, CNSCIG = v.column4 FROM (VALUES ",
-            ") AS v WHERE FCTI.CNSFCT = v.column1 AND FCTI.N_CUOTA = v.column2");
-    updates(heads, "UPDATE FCT SET ACUM_PAG = v.column2 FROM (VALUES ",
-            ") AS v WHERE FCT.CNSFCT = v.column1");
-    inserts(sql, CIGH.def(), details);
-    inserts(sql, CIGD.def(), lines);
-    inserts(sql, CIG.def(), header);
-    return sql;
-}
-
 const zort::bench::Statements kFloor{
     {"header", "SELECT * FROM CIG WHERE CNSCIG = $1"},
     {"lines", "SELECT * FROM CIGD WHERE CNSCIG = $1"},
@@ -277,23 +189,25 @@ void modifyOrder(benchmark::State& state, bool postgres) {
         rows.add();
     }
     const std::unique_ptr<zort::bench::PreparedStatements> direct = zort::bench::prepare(kFloor);
+    zort::bench::StatementTrace trace;
     zort::bench::Tries ours, straight, replay;
     for (auto _ : state) {
+        trace.start();
         QElapsedTimer t;
         t.start();
         ModificacionOrden m(dto, rows);
         if (m.Aceptar() != ModificacionOrden::Outcome::Regenerated) qFatal("not regenerated");
         ours.ms.push_back(double(t.nsecsElapsed()) / 1e6);
         state.PauseTiming();
+        if (trace.stop() == 0) qFatal("no statement traced");
         const QString expected = sums();
-        std::vector<QByteArray> sql{postgres ? "BEGIN" : "BEGIN IMMEDIATE"};
-        for (QByteArray& s : directWork(log.file().path(), db.order, lineCount))
-            sql.push_back(std::move(s));
-        sql.push_back("COMMIT");
-        replay.ms.push_back(zort::bench::directMs(sql));
+        // The order is written back as it was, so the same statements find what they found.
+        replay.ms.push_back(trace.replayMs());
+        if (sums() != expected)
+            qFatal("the replay wrote other sums: %s against %s", qPrintable(sums()), qPrintable(expected));
         if (zort::bench::textRows(CIGH.def(), QStringLiteral("1 = 1")).rows.size() !=
             size_t(lineCount) * kItems)
-            qFatal("the direct run lost details");
+            qFatal("the replay lost details");
         straight.ms.push_back(floorRun(*direct, db.order));
         if (sums() != expected)
             qFatal("the floor wrote other sums: %s against %s", qPrintable(sums()), qPrintable(expected));

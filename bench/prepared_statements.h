@@ -114,7 +114,8 @@ public:
     }
     ~PostgresPrepared() override {
         for (const auto& [name, text] : statements_)
-            PQclear(PQexec(conn_, ("DEALLOCATE bench_" + name).c_str()));
+            // Quoted: prepared under its own letter case, an unquoted name would be folded.
+            PQclear(PQexec(conn_, ("DEALLOCATE \"bench_" + name + "\"").c_str()));
     }
     bool isPostgres() const override { return true; }
     void exec(const char* statement) override {
