@@ -197,7 +197,7 @@ walk() {
     kill $OB $XV 2>/dev/null
     rm -rf "$H"
     (cd "$out" && ls [0-9]*.png >/dev/null 2>&1 &&
-        montage -label '%t' -geometry 683x384+4+4 -tile 3x4 [0-9]*.png sheet-%02d.png 2>/dev/null)
+        montage -label '%t' -geometry 683x384+4+4 -tile 3x3 [0-9]*.png sheet-%02d.png 2>/dev/null)
     echo "walked $user $company: $(grep -c '^[0-9]' "$log") entries, $out"
 }
 

@@ -7,8 +7,8 @@
 // - A row of SDU for (user, application, procedure) decides for a known user: EJECUTAR 0 refuses;
 //   any other value lets the user run the procedure with the row's four rights.
 // - Without a row the user may run the procedure with no right recorded (the four rights 0): its
-//   windows then offer no insert, change or delete and open every update procedure in view mode. A row that lets the user run the procedure with none of the four rights reads the
-//   same way.
+//   windows then offer no insert, change or delete and open every update procedure in view mode. A row that
+//   lets the user run the procedure with none of the four rights reads the same way.
 // - A row for AllProcedures ("*") stands for every procedure of the application that has no row
 //   of its own, so one row gives an administrator every window, present and to come.
 // - The rule definition (RuleDefinition) is the exception: it lets a user rewrite every right and
