@@ -59,11 +59,10 @@ walk() {
     state() { import -window root png:- 2>/dev/null | md5sum | cut -c1-32; }
     others() {
         local w
-        for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+        # The program's own windows, boxes without a caption included.
+        for w in $(xdotool search --onlyvisible --pid $Z 2>/dev/null); do
             [ "$w" = "$main" ] && continue
-            local name
-            name=$(xdotool getwindowname "$w" 2>/dev/null) || continue
-            [ -z "$name" ] && continue
+            xdotool getwindowgeometry "$w" >/dev/null 2>&1 || continue
             echo "$w"
         done
     }
@@ -181,8 +180,8 @@ walk() {
         done
     done
     if kill -0 $Z 2>/dev/null; then
-        # Archivo ▸ Salir: the program ends on its own.
-        openMenu 0 0
+        # Archivo ▸ Salir (its one entry, highlighted by a step down): the program ends on its own.
+        openMenu 0 1
         xdotool key --clearmodifiers Return
         for _ in $(seq 50); do kill -0 $Z 2>/dev/null || break; sleep 0.2; done
         if kill -0 $Z 2>/dev/null; then
