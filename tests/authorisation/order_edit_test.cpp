@@ -11,6 +11,7 @@
 #include "fixtures/worker.h"
 #include "orders/brw_cig.h"
 #include "orders/exports.h"
+#include "platform/core/cents.h"
 #include "platform/security/rights.h"
 
 #include <QDate>
@@ -149,6 +150,56 @@ TEST_P(OrderEditedAfterGeneration, AnEditMovesTheLineTheOrderAndThePaidAmountsBy
     runRegister();
     EXPECT_EQ(afterExpense, Q("200 | 200 | 200 | 1:200 2:100"));
     EXPECT_EQ(afterPayable, Q("250 | 250 | 250 | 1:250 2:150"));
+}
+
+// Every row of `query`, its amounts in cents: "a:b c:d".
+QString inCents(const QString& query) {
+    QSqlQuery q(data::ctx().db());
+    EXPECT_TRUE(q.exec(query)) << query.toStdString();
+    QStringList out;
+    while (q.next()) {
+        QStringList columns;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant v = q.value(i);
+            columns << (v.typeId() == QMetaType::Double ? QString::number(toCents(v.toDouble()), 'f', 2)
+                                                        : v.toString().trimmed());
+        }
+        out << columns.join(QLatin1Char(':'));
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+TEST_P(OrderEditedAfterGeneration, APartOfAnInvoiceWithItsVatEditedInTheRegisterKeepsEverythingAgreeing) {
+    // As an invoice of the demo: fees of 1,000,000 and VAT of 190,000 against its payable line of
+    // 1,190,000, of which an order pays 100,000 (84,033.61 of fees, 15,966.39 of VAT).
+    commitment("F-1", 1190000);
+    for (const auto& [n, imputation, total] :
+         {std::tuple{2, "GTO", 1000000.0}, std::tuple{3, "IVA", 190000.0}})
+        row(FCTI.def(), {{"CNSFCT", "F-1"},
+                         {"N_CUOTA", n},
+                         {"IMPUTACION", imputation},
+                         {"VR_TOTAL", total},
+                         {"DB_CR", "CR"}});
+    Worker w(config(), {Q("run"), Q("T1"), Q("none"), Q("F-1"), Q("100000")});
+    ASSERT_EQ(w.nextLine(), Q("ready")) << w.errors().toStdString();
+    ASSERT_EQ(w.nextLine(), Q("done 3")) << w.errors().toStdString();
+    const QString details = Q("SELECT N_CUOTA, VALOR FROM CIGH ORDER BY N_CUOTA");
+    ASSERT_EQ(inCents(details), Q("1:100000.00 2:84033.61 3:15966.39"));
+    // The fees' detail from 84,033.61 to 64,033.61: the payable line follows, the order with it.
+    QString after;
+    openOn(user.driver);
+    editDetail(user.driver, 2, "64033.61");
+    user.driver
+        .inspect([&](const Window&) {
+            after = inCents(details) + Q(" | ") + inCents(Q("SELECT VALOR FROM CIGD")) + Q(" | ") +
+                    inCents(Q("SELECT VALOR FROM CIG")) + Q(" | ") + inCents(Q("SELECT ACUM_PAG FROM FCT")) +
+                    Q(" | ") + inCents(Q("SELECT N_CUOTA, ACUM_PAG FROM FCTI ORDER BY N_CUOTA"));
+            expectPaidAsReckoned({Q("F-1")});
+        })
+        .press(Q("?Close"));
+    runRegister();
+    EXPECT_EQ(after, Q("1:80000.00 2:64033.61 3:15966.39 | 80000.00 | 80000.00 | 80000.00 | "
+                       "1:80000.00 2:64033.61 3:15966.39"));
 }
 
 TEST_P(OrderEditedAfterGeneration, ADeleteRacingAGenerationOnTheSameCommitmentPaysNothingTwice) {
