@@ -384,21 +384,19 @@ bool BrwCIG::LineaCuadrada(int request, const CIGHRecord& before, const CIGHReco
         // The payable line's new amount spreads over the ordinary details in proportion to their
         // values, the rest on the last, so that debits and credits keep the difference written.
         std::vector<const CIGHRecord*> others;
+        std::vector<double> weights;
         double held = 0;
         for (const CIGHRecord& d : details)
             if (ordinary(d) && !same(d, edited)) {
                 others.push_back(&d);
+                weights.push_back(d.VALOR);
                 held += d.VALOR;
             }
         if (others.empty() || !(held > 0)) return true;
-        double placed = 0;
-        for (size_t i = 0; i < others.size(); ++i) {
-            const double share =
-                i + 1 < others.size() ? toCents(moved * others[i]->VALOR / held) : toCents(moved) - placed;
-            placed += share;
+        const std::vector<double> shares = sharesInCents(moved, weights, held);
+        for (size_t i = 0; i < others.size(); ++i)
             // A debit detail moves as the credit payable line does, the other way round signed.
-            follow.push_back({*others[i], toCents(others[i]->VALOR - sense(*others[i]) * share)});
-        }
+            follow.push_back({*others[i], toCents(others[i]->VALOR - sense(*others[i]) * shares[i])});
     }
     for (const auto& [d, value] : follow) {
         // What the detail may take: its item's balance and what the detail already pays it.

@@ -58,18 +58,17 @@ std::vector<double> withSpreadNotes(const std::vector<CIGHRecord>& details, doub
     for (const auto& [key, own] : lines)
         total += ValorLinea(own);
     if (!(total > 0)) return paid;
-    const double factor = -notes / total;
-    double spread = 0, placed = 0;
-    int last = -1;
-    for (size_t i = 0; i < details.size(); ++i) {
-        if (!details[i].NDCCNS.isBlank() || !(details[i].VALOR > 0)) continue;
-        const double share = details[i].VALOR * factor;
-        spread += share;
-        placed += toCents(share);
-        paid[i] = details[i].VALOR + toCents(share);
-        last = int(i);
-    }
-    if (last >= 0) paid[size_t(last)] += toCents(spread) - placed;
+    // Each item detail of some value takes its part of the notes as the order spread them.
+    std::vector<size_t> spreadOn;
+    std::vector<double> weights;
+    for (size_t i = 0; i < details.size(); ++i)
+        if (details[i].NDCCNS.isBlank() && details[i].VALOR > 0) {
+            spreadOn.push_back(i);
+            weights.push_back(details[i].VALOR);
+        }
+    const std::vector<double> shares = sharesInCents(-notes, weights, total);
+    for (size_t k = 0; k < spreadOn.size(); ++k)
+        paid[spreadOn[k]] += shares[k];
     return paid;
 }
 
