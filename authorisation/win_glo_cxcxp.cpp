@@ -6,6 +6,7 @@
 #include "frame/globals.h"
 #include "frame/window_prelude.h"
 #include "platform/accounting/sql.h"
+#include "platform/core/scoped_value.h"
 #include "platform/framework/suite_queues.h"
 #include "platform/security/windows/calendar_window.h"
 
@@ -110,14 +111,15 @@ void WinGloCxCxP::marking(bool crossing) {
     // The class handed over is the one this window shows, whatever another window left in
     // GLO::CLASE meanwhile.
     if (!crossing) UpdateAll();
-    const QString saved = GLO::CLASE_NOM.str();
     GLO::CLASE = LOC.ClaseElegida.str();
-    GLO::CLASE_NOM = LOC.ClaseElegida.str();
-    if (!crossing) ArmaFiltroAutorizacion();
-    UpdateAll();
-    WinTagFCT2Group group{QString(), S("CF")};
-    callWithinModule(crossing ? S("ZORT1:WINTAGCRUZAR") : S("ZORT1:WINTAGFCT2"), group);
-    GLO::CLASE_NOM = saved;
+    {
+        // The class handed over lasts for the marking window alone, however it ends.
+        const ScopedValue<CString<31>> handed(GLO::CLASE_NOM, LOC.ClaseElegida.str());
+        if (!crossing) ArmaFiltroAutorizacion();
+        UpdateAll();
+        WinTagFCT2Group group{QString(), S("CF")};
+        callWithinModule(crossing ? S("ZORT1:WINTAGCRUZAR") : S("ZORT1:WINTAGFCT2"), group);
+    }
     Display();
 }
 

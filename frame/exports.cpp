@@ -1,6 +1,7 @@
 // The exported procedure table, one for the process.
 #include "frame/exports.h"
 
+#include "platform/core/scoped_value.h"
 #include "platform/data/context.h"
 #include "platform/runtime/driver.h"
 #include "platform/runtime/runtime.h"
@@ -8,6 +9,7 @@
 #include <QMutex>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -69,13 +71,14 @@ bool callAny(const QString& name, const std::any& argument, bool fromOutside) {
         auto it = findEntry(name);
         if (it != table().end()) procedure = it->procedure;
     }
-    // The mark lasts for this call alone: the first window it opens takes it, and a procedure
-    // that opens none leaves nothing behind for the next.
-    bool& mark = zort::data::ctx().CalledFromOutside;
-    const bool before = std::exchange(mark, fromOutside);
-    // Run outside the lock: the procedure may open windows that call others.
-    const bool ran = procedure && procedure(argument);
-    mark = before;
+    bool ran = false;
+    {
+        // The mark lasts for this call alone: the first window it opens takes it, and a procedure
+        // that opens none, or throws before, leaves nothing behind for the next.
+        const zort::ScopedValue mark(zort::data::ctx().CalledFromOutside, fromOutside);
+        // Run outside the lock: the procedure may open windows that call others.
+        ran = procedure && procedure(argument);
+    }
     if (!ran) {
         zort::runtime::Message(QStringLiteral("Procedimiento no disponible: ") + name.trimmed());
         return false;
@@ -93,7 +96,12 @@ bool startOnOwnThread(const QString& name, std::function<void()> call) {
         return false;
     }
     zort::ErrorSink* errors = zort::data::ctx().errors();
-    zort::runtime::driver().startOwnThread(name.trimmed(), [name, call = std::move(call), errors] {
+    // The starter's globals and queues as they stand now: the procedure begins with them, and
+    // what either changes later the other does not see.
+    auto starters = std::make_shared<zort::data::World>(zort::data::world());
+    zort::runtime::driver().startOwnThread(name.trimmed(), [name, call = std::move(call), errors, starters] {
+        zort::data::World mine(std::move(*starters));
+        zort::data::WorldScope world(mine);
         withContextOfItsOwn(errors, [&] { runProcedure(name.trimmed(), call); });
     });
     return true;

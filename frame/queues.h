@@ -1,8 +1,10 @@
-// The module queues: lists of rows that windows of the module hand to one another. One instance
-// of each for the process, shared by every thread, empty at load and freed at unload.
+// The module queues: lists of rows that windows of the module hand to one another. One set per
+// procedure (platform/data/world.h): a procedure started from the menu or beside it begins with a
+// copy of its starter's; the windows it calls share it. Empty at load and freed at unload.
 #pragma once
 
 #include "platform/data/tables/fcti.h"
+#include "platform/data/world.h"
 #include "platform/runtime/queue.h"
 
 namespace zort1 {
@@ -51,11 +53,11 @@ struct QFCTIRow {
     zort::String<60> DETALLE;
 };
 
-inline zort::runtime::Queue<QIVARow> QIVA;
-inline zort::runtime::Queue<QCUGHRow> QCUGH;
-inline zort::runtime::Queue<QRETRow> QRET;
-inline zort::runtime::Queue<QFCT1Row> QFCT1;
-inline zort::runtime::Queue<QFCTIRow> QFCTI;
+inline zort::data::PerProcedure<zort::runtime::Queue<QIVARow>> QIVA;
+inline zort::data::PerProcedure<zort::runtime::Queue<QCUGHRow>> QCUGH;
+inline zort::data::PerProcedure<zort::runtime::Queue<QRETRow>> QRET;
+inline zort::data::PerProcedure<zort::runtime::Queue<QFCT1Row>> QFCT1;
+inline zort::data::PerProcedure<zort::runtime::Queue<QFCTIRow>> QFCTI;
 
 // The row of instalment `n` of QFCTI into its buffer; false, with the buffer left alone, when the
 // instalment has none.

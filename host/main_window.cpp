@@ -25,14 +25,20 @@ MainWindow::MainWindow(const QString& where, const std::vector<MenuEntry>& entri
     // beside the menu (whose events may be running when the menu is picked): no window shows a
     // record another one left.
     data::Context* host = &data::ctx();
+    // Each entry begins with a copy of the host's globals and queues, so that two entries open at
+    // once (two marking windows) never hand each other their class, terms or partial values.
+    data::World* hostWorld = &data::world();
     for (const MenuEntry& e : entries) {
         QMenu*& current = menus[e.menu];
         if (!current) current = menuBar()->addMenu(e.menu);
         QAction* a = current->addAction(e.caption);
         a->setObjectName(e.procedure);
-        connect(a, &QAction::triggered, this, [e, host] {
-            runtime::driver().runFromMenu(
-                [e, host] { zort1::withContextOfItsOwn(host->errors(), [&e] { openEntry(e); }); });
+        connect(a, &QAction::triggered, this, [e, host, hostWorld] {
+            runtime::driver().runFromMenu([e, host, hostWorld] {
+                data::World own(*hostWorld);
+                data::WorldScope world(own);
+                zort1::withContextOfItsOwn(host->errors(), [&e] { openEntry(e); });
+            });
         });
     }
     file->addAction(QStringLiteral("&Salir"), this, &QWidget::close);

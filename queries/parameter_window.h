@@ -33,6 +33,12 @@ protected:
         taken_ << name;
         return c;
     }
+    template <class T>
+    zort::runtime::Control& globalChoices(const QString& name, const QString& prompt,
+                                          std::vector<zort::runtime::Choice> items,
+                                          zort::data::PerProcedure<T>& global) {
+        return globalChoices(name, prompt, std::move(items), global.value());
+    }
     // A date entry on a global ("@d6.") with its calendar button "C", which hands the date the
     // user typed to the calendar and keeps what the calendar gives back.
     zort::runtime::Control& globalDate(const QString& name, const QString& prompt, zort::Date& global,

@@ -11,6 +11,10 @@
 
 namespace zort {
 
+namespace data {
+template <class T> class PerProcedure;
+}
+
 // The text without its trailing blanks.
 QString clip(const QString& s);
 inline QString clip(const char* s) {
@@ -62,6 +66,11 @@ public:
     }
     template <int S2, bool T2> FixedText& operator=(const FixedText<S2, T2>& o) {
         assign(o.str());
+        return *this;
+    }
+    // From a text each procedure has its own of (platform/data/world.h): the current one's.
+    template <class T> FixedText& operator=(const data::PerProcedure<T>& o) {
+        assign(o.value().str());
         return *this;
     }
 

@@ -11,6 +11,8 @@
 #include "platform/data/database.h"
 #include "platform/data/table.h"
 #include "platform/data/textfile.h"
+// The procedure's globals and queues, kept beside its context.
+#include "platform/data/world.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -430,6 +430,10 @@ protected:
     // rows stay the caller's; the list reads and marks them where they are.
     template <class Row> MemoryList<Row>& addList(const QString& listControl, runtime::Queue<Row>& queue);
     template <class Row> MemoryList<Row>& addList(const QString& listControl, std::vector<Row>& rows);
+    template <class Row>
+    MemoryList<Row>& addList(const QString& listControl, data::PerProcedure<runtime::Queue<Row>>& queue) {
+        return addList(listControl, queue.value());
+    }
     // The buttons of a catalogue over one list, in their row: select, shown only while the window
     // is opened to select (never when not `selectable`), which hands the selected row back (the
     // window closes Completed; an empty list keeps it open), the list's insert, change and delete

@@ -1,10 +1,11 @@
-// The suite's global queues: one instance for the process, shared by every thread, with one
-// shared buffer for the current entry. They live here rather than beside the suite globals of the
+// The suite's global queues: one set per procedure (platform/data/world.h), each with its buffer
+// for the current entry. They live here rather than beside the suite globals of the
 // data layer, which does not stand on the runtime that holds the queue type.
 #pragma once
 
 #include "platform/core/fiber.h"
 #include "platform/core/text.h"
+#include "platform/data/world.h"
 #include "platform/runtime/queue.h"
 
 #include <cstdint>
@@ -24,7 +25,7 @@ struct QCLRow {
     std::uint8_t IND_CIA = 0;
 };
 
-inline zort::runtime::Queue<QCLRow> QCL;
+inline zort::data::PerProcedure<zort::runtime::Queue<QCLRow>> QCL;
 
 // The orders a review works through, one queue per procedure.
 struct QGCIGRow {

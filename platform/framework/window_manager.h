@@ -10,6 +10,7 @@
 
 #include "platform/core/text.h"
 #include "platform/core/whole.h"
+#include "platform/data/world.h"
 #include "platform/runtime/window.h"
 
 #include <QString>
@@ -127,6 +128,10 @@ public:
                 }
                 return true;
             });
+    }
+    // A variable each procedure has its own of: the control binds to this procedure's.
+    template <class T> void bind(const QString& control, data::PerProcedure<T>& variable) {
+        bind(control, variable.value());
     }
 
     // Every bound control shows its variable again.

@@ -317,7 +317,7 @@ TEST_P(Lines, TheSumModelNetsTheOtherLinesUnderTheBaseAndSignsEveryLineUnderXXAn
             // The register's totals with the progress watched.
             std::int32_t most = 0;
             zort::plan::TotalesHooks hooks;
-            hooks.refresh = [&] { most = std::max(most, GLO::TREG); };
+            hooks.refresh = [&] { most = std::max(most, *GLO::TREG); };
             zort::plan::Totales(o.window->LOC, o.settings(), hooks).Actu_FCT();
             o.window->Kill();
             // The progress counts sides: two credit sums, one of a flagged line, are one side.
