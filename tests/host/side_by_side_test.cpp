@@ -9,6 +9,7 @@
 #include "frame/globals.h"
 #include "frame/scripted_user.h"
 #include "host/main_window.h"
+#include "host/menus.h"
 #include "platform/data/globals.h"
 #include "platform/data/tables/tmtz.h"
 #include "platform/framework/window_conventions.h"
@@ -118,16 +119,16 @@ TEST_P(SideBySide, TwoRegistersKeepTheirOwnClass) {
     EXPECT_NE(pBefore, cBefore);
 }
 
-// A menu procedure that failed before its window opened leaves nothing behind: the next form a
-// window of the module opens to change takes the request it was handed, not the user's own rights
-// (view only on the amortisation types' form).
+// A menu entry's procedure that failed before its window opened leaves nothing behind where it
+// ran: the next form a window of the module opens there to change takes the request it was
+// handed, not the user's own rights (view only on the amortisation types' form).
 TEST_P(SideBySide, AFormOpenedAfterAMenuProcedureThrewTakesItsCallersRequest) {
     ASSERT_TRUE(security::setRights(Q("ADMIN"), Q("ZORT1"), Q("Zort1:FrmTMTZ"), {.viewOnly = true}));
     zort1::exportProcedure(Q("ZORT1:BRWTMTZ"), [] { throw std::runtime_error("sin conexión"); });
     HeadlessDriver& d = scripted.driver;
-    host::MainWindow window(Q("prueba"));
     d.answer(Button::OK);
-    window.actionFor(Q("ZORT1:BRWTMTZ"))->trigger();
+    for (const host::MenuEntry& e : host::menuEntries())
+        if (e.procedure == Q("ZORT1:BRWTMTZ")) host::openEntry(e);
     zort1::registerCatalogueExports();
     QString caption;
     bool saves = false;
