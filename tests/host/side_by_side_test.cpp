@@ -7,6 +7,7 @@
 #include "catalogues/amortisation_types.h"
 #include "frame/exports.h"
 #include "frame/globals.h"
+#include "frame/run_frame.h"
 #include "frame/scripted_user.h"
 #include "host/main_window.h"
 #include "host/menus.h"
@@ -238,6 +239,38 @@ TEST_P(TwoMarkings, EachPaysItsOwnPartialValue) {
         EXPECT_EQ(rows(Q("SELECT CNSFCT, ACUM_PAG FROM FCT ORDER BY CNSFCT")), Q("F-1:700"));
         EXPECT_EQ(zort1::QFCT1.count(), 0);
     }
+}
+
+// Under installation "2" the first run asks its partial value inside its transaction; a second
+// clerk's run meanwhile is refused once, as the tables are taken, and the first run goes on to
+// pay its own value.
+TEST_P(TwoMarkings, ARunWhileAnotherAsksItsValueIsRefusedOnce) {
+    GLO::TP_APLICACION = "2";
+    afresh();
+    HeadlessDriver& d = user.driver;
+    host::MainWindow window(Q("prueba"));
+    QAction* authorisation = window.actionFor(Q("ZORT1:WINGLOCXCXP"));
+    ASSERT_NE(authorisation, nullptr);
+    marks(d, "400");
+    d.press(kOk).opens(kBrowse).inspect([authorisation](const Window&) { authorisation->trigger(); });
+    marks(d, "300");
+    d.press(kOk).answer(zort1::tablasOcupadas(), Button::OK);
+    closes(d);
+    d.press(Q("?Button3"))
+        .opens(kValueDialog)
+        .type(Q("?qfct1:Valor"), Q("400"))
+        .press(Q("?Button2"))
+        .press(Q("?Close"))
+        .answer(Q("Ordenes Generadas del 00000042 Al 00000042"), Button::OK);
+    closes(d);
+    authorisation->trigger();
+    EXPECT_TRUE(d.clean()) << d.report().toStdString();
+    QStringList told;
+    for (const auto& m : d.messages())
+        told << m.box.text;
+    EXPECT_EQ(told, (QStringList{zort1::tablasOcupadas(), Q("Ordenes Generadas del 00000042 Al 00000042")}));
+    EXPECT_EQ(rows(Q("SELECT N_ORDEN, VALOR FROM CIG ORDER BY N_ORDEN")), Q("00000042:400"));
+    EXPECT_EQ(rows(Q("SELECT CNSFCT, ACUM_PAG FROM FCT ORDER BY CNSFCT")), Q("F-1:400"));
 }
 
 } // namespace
