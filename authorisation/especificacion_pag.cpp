@@ -194,7 +194,7 @@ public:
         // refuses what it cannot show.
         for (const QString& control : {kPlazo, kAmortizacion})
             atMost({control,
-                    [control] { return control == kPlazo ? GLO::PLAZO : GLO::AMORTIZACION; },
+                    [control] { return control == kPlazo ? *GLO::PLAZO : *GLO::AMORTIZACION; },
                     [] { return std::numeric_limits<double>::infinity(); },
                     {},
                     [control](double value) { return refusesNegativeTerm(control, value); },
@@ -464,7 +464,7 @@ private:
     int accept() {
         // Terms a payment form filled in are held to what typing them is.
         for (const auto& [control, value] :
-             {std::pair{kPlazo, GLO::PLAZO}, {kAmortizacion, GLO::AMORTIZACION}})
+             {std::pair{kPlazo, *GLO::PLAZO}, {kAmortizacion, *GLO::AMORTIZACION}})
             if (refusesNegativeTerm(control, value)) {
                 window().setFocus(control);
                 return Level::Notify;
