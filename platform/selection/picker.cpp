@@ -21,6 +21,8 @@
 #include "platform/framework/list_choice.h"
 #include "platform/runtime/runtime.h"
 
+#include <algorithm>
+
 namespace zort::selection {
 
 using namespace zort::framework;
@@ -61,11 +63,13 @@ public:
 protected:
     int SetUp() override {
         // Open on the row the caller primed, or the nearest one, saying so when it is not there.
+        // The range's own fields (the company a catalogue is listed for) name no row sought.
         data::FileManager& fm = data::ctx().file(definition_.key.table());
         const data::TableDef& t = definition_.key.table();
         bool primed = false;
-        for (int f : t.keys()[static_cast<size_t>(definition_.key.index)].fields)
-            primed = primed || !t.value(fm.record(), f).toString().trimmed().isEmpty();
+        const auto& fields = t.keys()[static_cast<size_t>(definition_.key.index)].fields;
+        for (size_t i = static_cast<size_t>(std::max(0, definition_.rangeFields)); i < fields.size(); ++i)
+            primed = primed || !t.value(fm.record(), fields[i]).toString().trimmed().isEmpty();
         if (primed && !fm.tryFetch(definition_.key))
             window().setStatusText(
                 QStringLiteral("No existe el registro buscado; se muestra el más cercano"));

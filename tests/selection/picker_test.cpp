@@ -7,6 +7,7 @@
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcta.h"
 #include "platform/data/tables/fun.h"
+#include "platform/data/tables/ipf.h"
 #include "platform/data/tables/pro.h"
 #include "platform/data/tables/usr.h"
 #include "platform/framework/window_manager.h"
@@ -168,6 +169,26 @@ TEST_P(Pickers, AKeyThatIsNotThereIsSaidAndChangesNothing) {
     EXPECT_EQ(PRO().IDTERCERO.str(), "T25");
     EXPECT_EQ(PRO().NIT.str(), "typed");
     EXPECT_TRUE(driver.clean()) << driver.report().toStdString();
+}
+
+// A catalogue listed for the company alone (as the menu opens it) seeks no row: nothing is said.
+TEST_P(Pickers, ARangeAloneNamesNoRowSought) {
+    for (auto [code, said] :
+         {std::pair{"", ""}, {"NO-ESTA", "No existe el registro buscado; se muestra el más cercano"}}) {
+        SCOPED_TRACE(code);
+        IPF().clear();
+        IPF().COMPANIA = "01";
+        IPF().IMPUTACION = code;
+        db().GlobalRequest = 0;
+        QString status;
+        driver.reset();
+        driver.opens(QStringLiteral("NubaC:SlcIPF"))
+            .inspect([&](const Window& w) { status = w.statusText(); })
+            .press(QStringLiteral("?Close"));
+        NUBAC::SLCIPF();
+        EXPECT_EQ(status, QString::fromUtf8(said));
+        EXPECT_TRUE(driver.clean()) << driver.report().toStdString();
+    }
 }
 
 TEST_P(Pickers, TheStaffPickerListsTheCategoryItIsGivenWhenSelecting) {
