@@ -1,7 +1,7 @@
 // Every amount and term the payment windows take, typed on the demo as the windows are opened by
 // name: a text that is no number, or a number its field cannot show, is refused with a message
-// where it is typed; a value to pay below zero is refused on acceptance; a value that fits is
-// written as typed.
+// where it is typed; a value to pay below zero is refused on acceptance, a negative term or
+// instalment period where it is typed; a value that fits is written as typed.
 #include "frame/scripted_user.h"
 #include "host/demo_windows.h"
 
@@ -78,10 +78,12 @@ TEST_P(TypedAmounts, EachAmountAndTermEntryRefusesWhatIsNoValueAndTakesWhatFits)
          "?Cancel", true, [] { return zort1::QFCTI().VALOR; }},
         {"Zort1:EspecifacionPag", specification,
          [] { return zort1::callExported(Q("ZORT1:ESPECIFACIONPAG")); }, "?GLO:PLAZO", "Plazo", nullptr,
-         "?Close", false, [] { return double(GLO::PLAZO); }, cheque("?GLO:FPF")},
+         "?Close", false, [] { return double(GLO::PLAZO); }, cheque("?GLO:FPF"),
+         "El Plazo no puede ser Negativo"},
         {"Zort1:EspecifacionPag", specification,
          [] { return zort1::callExported(Q("ZORT1:ESPECIFACIONPAG")); }, "?GLO:AMORTIZACION", "Amortizacion",
-         nullptr, "?Close", false, [] { return double(GLO::AMORTIZACION); }, cheque("?GLO:FPF")},
+         nullptr, "?Close", false, [] { return double(GLO::AMORTIZACION); }, cheque("?GLO:FPF"),
+         "La Amortizacion no puede ser Negativa"},
         {"Zort1:FrmCIGD", lineForm, [] { return zort1::callExported(Q("ZORT1:FRMCIGD")); }, "?CIGD:VALOR",
          "Valor a Pagar", "?OK", "?Cancel", false, [] { return tables::CIGD().VALOR; }},
         {"Zort1:FrmCIGD", lineForm, [] { return zort1::callExported(Q("ZORT1:FRMCIGD")); }, "?CIGD:PLAZO",
