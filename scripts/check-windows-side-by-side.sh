@@ -2,8 +2,10 @@
 # The program as a person sees it, under Xvfb and openbox, driven by xdotool: two registers beside
 # the menu and a box from the menu (the registers stay usable: one closes and ends while the box
 # waits), then both registers and the marking window open at once and closed in the order ORDER
-# names (P, C, M; default "P M C"): each must close at once. Pictures in BUILD/artifacts/.
-# Usage: scripts/check-windows-side-by-side.sh [BUILD]   (needs xvfb, openbox, xdotool, imagemagick)
+# names (P, C, M; default "P M C"): each must close at once; last the P and C registers side by side
+# again, a commitment inserted from each, each of its register's class (its form and stored row).
+# Pictures in BUILD/artifacts/xvfb-fibers/.
+# Usage: scripts/check-windows-side-by-side.sh [BUILD]   (needs xvfb, openbox, xdotool, imagemagick, sqlite3)
 set -u
 B=$(cd "${1:-build}" && pwd)
 ART=$B/artifacts/xvfb-fibers
@@ -47,4 +49,46 @@ for which in ${ORDER:-P M C}; do
 done
 echo "left: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | sort -u | tr '\n' ';')"
 shot end
+
+# The P and C registers side by side again, each on the open period through "...", and a commitment
+# inserted from each, the C register chosen and used before the P one inserts: each form is of its
+# register's class, and so are the stored rows.
+period() { xdotool windowactivate --sync $1; sleep 0.3; eval $(xdotool getwindowgeometry --shell $1)
+  xdotool mousemove --window $1 $((WIDTH / 2)) 97 click 1; sleep 0.3 # the month, then "..." beside it
+  xdotool key Tab; sleep 0.2; xdotool key space; sleep 1
+  xdotool key Down; sleep 0.2; xdotool key --clearmodifiers alt+s; sleep 1; }
+# Back to the register `1` titled `2`: the item forms cancelled, each box answered.
+settle() { for i in $(seq 8); do a=$(xdotool getactivewindow); n=$(xdotool getwindowname $a)
+    [ "$a" = "$1" ] && return 0
+    case "$n" in "Registro de Imputaciones"*) xdotool key Escape;; *) xdotool key Return;; esac
+    sleep 1.5; done; echo "NOT BACK in $2"; }
+insert() { # register, its title, third party, value, picture name
+  xdotool windowactivate --sync $1; sleep 0.3; xdotool key --clearmodifiers alt+i; sleep 2
+  F=$(xdotool getactivewindow); echo "$5 form: '$(xdotool getwindowname $F)'"
+  xdotool type --delay 30 15; xdotool key Tab; sleep 0.3
+  xdotool type --delay 30 "$3"; xdotool key Tab; sleep 0.5
+  xdotool key Tab; xdotool key ctrl+a; xdotool type --delay 30 1000; xdotool key Tab; sleep 0.3
+  xdotool key ctrl+a; xdotool type --delay 30 "$4"; xdotool key Tab; sleep 0.3
+  shot "$5-form"
+  xdotool key --clearmodifiers alt+a; sleep 2
+  settle $1 "$2"; sleep 0.5
+  shot "$5-inserted"; }
+menu alt+c p; P=$(waitwin "$PT"); echo P=$P
+menu alt+c c; C=$(waitwin "$CT"); echo C=$C
+sleep 1; DBF=$H/.local/share/zort1/zort1-demo.sqlite
+wrong=0
+sqlite3 "$DBF" "SELECT CNSFCT FROM FCT" >"$H/before"
+period $C; period $P
+# placed once their lists are read: a register fits its window to its columns when they load
+xdotool windowsize $P 683 560 windowmove $P 0 0; xdotool windowsize $C 683 560 windowmove $C 683 190; sleep 0.5
+insert $P "$PT" 900123456 12000 pagar
+insert $C "$CT" 800987654 34000 cobrar
+sqlite3 -separator ' ' "$DBF" "SELECT CNSFCT, IDTERCERO, CLASE FROM FCT" | grep -vwFf "$H/before" >"$H/added"
+for party in 900123456:P 800987654:C; do
+  got=$(awk -v p="${party%:*}" '$2 == p { print $3 }' "$H/added" | tr '\n' ' ')
+  if [ "$got" = "${party#*:} " ]; then echo "insert for ${party%:*} stored as class $got"
+  else echo "WRONG CLASS for ${party%:*}: '$got'"; wrong=1; fi
+done
+for w in $P $C; do xdotool windowactivate --sync $w 2>/dev/null; sleep 0.3; xdotool key Escape; sleep 0.5; done
 kill $Z; sleep 0.5; kill $OB $XV
+exit $wrong
