@@ -1,7 +1,7 @@
 // The query of commitments pending authorisation: the company's active, posted commitments of one
 // class that are not fully paid and have an item still open, with the items of the selected one;
 // either list exported through the suite's spreadsheet export. Read-only; the launcher starts it
-// on a thread of its own, the host may open it too.
+// beside itself, the host may open it too.
 #pragma once
 
 #include "frame/look_ups.h"

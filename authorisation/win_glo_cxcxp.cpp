@@ -44,8 +44,8 @@ WinGloCxCxP::WinGloCxCxP() : SecuredWindow(S("Zort1:WinGloCxCxP"), S("Autorizaci
         };
     };
     onPressed(button(S("?Button6"), S("Consultar Facturas por Autorizar")).iconNamed(S("Consultar.ico")).name,
-              opening(openOnOwnThread, "ZORT1:SLCFCTPAG"));
-    onPressed(button(S("?Button5"), S("Reversar")).name, opening(openOnOwnThread, "YEPW:WINTAGCIGR"));
+              opening(openBeside, "ZORT1:SLCFCTPAG"));
+    onPressed(button(S("?Button5"), S("Reversar")).name, opening(openBeside, "YEPW:WINTAGCIGR"));
     onPressed(button(S("?Button4"), S("Consultar Ordenes")).name, opening(callWithinModule, "ZORT1:SLCCIG"));
     setCancelControl(names::Close);
 

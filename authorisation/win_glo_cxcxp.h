@@ -1,7 +1,7 @@
 // The launcher of the global authorisation of payments and collections: the class and the
 // due-date limit, and from here the marking window (with the filter of the classification
 // criteria), the query of commitments pending authorisation and the deferrals library's order
-// reversal (each on a thread of its own, as many as wanted) and the orders query.
+// reversal (each beside it, on a fiber of its own, as many as wanted) and the orders query.
 #pragma once
 
 #include "platform/core/text.h"

@@ -100,7 +100,7 @@ void BM_TwentyRegistersBesideTheMenu(benchmark::State& state) {
         const long before = heapKiB();
         int opened = 0;
         for (int i = 0; i < kOpen; ++i) {
-            driver.ownThread(QStringLiteral("ZORT1:BRWFCT"))
+            driver.beside(QStringLiteral("ZORT1:BRWFCT"))
                 .opens(QStringLiteral("Zort1:BrwFCT"))
                 .inspect([&](const runtime::Window& w) {
                     if (++opened < kOpen) return;
@@ -118,7 +118,7 @@ void BM_TwentyRegistersBesideTheMenu(benchmark::State& state) {
                 .press(QStringLiteral("?Close"))
                 .mainThread();
             QString mode = QStringLiteral("N");
-            if (!zort1::openOnOwnThread(QStringLiteral("ZORT1:BRWFCT"), mode))
+            if (!zort1::openBeside(QStringLiteral("ZORT1:BRWFCT"), mode))
                 state.SkipWithError("the register is not exported");
         }
         driver.joinThreads();

@@ -1,5 +1,5 @@
-// The registers' highlighted commitments, one list for the process, guarded: the registers may
-// run on threads of their own.
+// The registers' highlighted commitments, one list for the process, guarded: a test may start
+// registers on threads of its own.
 #include "frame/chosen_commitment.h"
 
 #include <QMutex>

@@ -86,11 +86,11 @@ bool callAny(const QString& name, const std::any& argument, bool fromOutside) {
     return true;
 }
 
-bool openOnOwnThread(const QString& name) {
-    return startOnOwnThread(name, [name] { callExported(name); });
+bool openBeside(const QString& name) {
+    return startBeside(name, [name] { callExported(name); });
 }
 
-bool startOnOwnThread(const QString& name, std::function<void()> call) {
+bool startBeside(const QString& name, std::function<void()> call) {
     if (!isExported(name)) {
         zort::runtime::Message(QStringLiteral("Procedimiento no disponible: ") + name.trimmed());
         return false;
@@ -99,7 +99,7 @@ bool startOnOwnThread(const QString& name, std::function<void()> call) {
     // The starter's globals and queues as they stand now: the procedure begins with them, and
     // what either changes later the other does not see.
     auto starters = std::make_shared<zort::data::World>(zort::data::world());
-    zort::runtime::driver().startOwnThread(name.trimmed(), [name, call = std::move(call), errors, starters] {
+    zort::runtime::driver().startBeside(name.trimmed(), [name, call = std::move(call), errors, starters] {
         zort::data::World mine(std::move(*starters));
         zort::data::WorldScope world(mine);
         withContextOfItsOwn(errors, [&] { runProcedure(name.trimmed(), call); });

@@ -35,16 +35,16 @@ template <class T> bool callExported(const QString& name, T& argument);
 bool callWithinModule(const QString& name);
 template <class T> bool callWithinModule(const QString& name, T& argument);
 bool isExported(const QString& name);
-// Starts the procedure exported under `name` on a thread of its own, as a launcher starts a
-// window beside itself: the call returns at once (under the scripted user the procedure follows
-// its own script) and the procedure runs with a context of its own (its own database connection,
-// record buffers, request and status; the caller's error sink), its window modeless. When there
-// is no such procedure: the message of callExported, false, nothing started.
-bool openOnOwnThread(const QString& name);
+// Starts the procedure exported under `name` beside its caller, on a fiber of its own, as a
+// launcher starts a window beside itself: the call returns at once (under the scripted user the
+// procedure follows its own script) and the procedure runs with a context of its own (its own
+// database connection, record buffers, request and status; the caller's error sink), its window
+// modeless. When there is no such procedure: the message of callExported, false, nothing started.
+bool openBeside(const QString& name);
 // The same for a procedure that takes one argument by reference: it gets a copy of `argument`
-// that its thread keeps for as long as it runs (the caller has gone on by then). A procedure
-// exported for another type says "Procedimiento no disponible: " on its own thread.
-template <class T> bool openOnOwnThread(const QString& name, T argument);
+// that its fiber keeps for as long as it runs (the caller has gone on by then). A procedure
+// exported for another type says "Procedimiento no disponible: " from its own fiber.
+template <class T> bool openBeside(const QString& name, T argument);
 // Runs a procedure where a person started it (a menu entry, a window opened beside the menu):
 // the one place that catches what it throws, however deep in its windows. Its transaction rolls
 // back, the person is told `title` and the error, and the call returns false; the program goes
@@ -58,8 +58,9 @@ QStringList exportedProcedures();
 using ExportedProcedure = std::function<bool(const std::any& argument)>;
 void exportAny(const QString& name, ExportedProcedure procedure);
 bool callAny(const QString& name, const std::any& argument, bool fromOutside);
-// Starts `call` on a thread of its own with a new context current, once `name` is known exported.
-bool startOnOwnThread(const QString& name, std::function<void()> call);
+// Starts `call` beside its caller, on a fiber of its own with a new context current, once `name`
+// is known exported.
+bool startBeside(const QString& name, std::function<void()> call);
 // Runs `call` with a context of its own current (its own database connection, record buffers,
 // request and status), its file managers reporting to `errors`: what a procedure a person started
 // works on, from the menu or beside it, so that it meets no record another window left.
@@ -82,9 +83,9 @@ template <class T> bool callWithinModule(const QString& name, T& argument) {
     return callAny(name, std::any(&argument), false);
 }
 
-template <class T> bool openOnOwnThread(const QString& name, T argument) {
+template <class T> bool openBeside(const QString& name, T argument) {
     auto kept = std::make_shared<T>(std::move(argument));
-    return startOnOwnThread(name, [name, kept] { callExported(name, *kept); });
+    return startBeside(name, [name, kept] { callExported(name, *kept); });
 }
 
 } // namespace zort1

@@ -1,5 +1,5 @@
-// Menus built from the menu table; an item runs its procedure modally over the menu, or a register
-// beside the menu on a thread of its own.
+// Menus built from the menu table; an item runs its procedure on a fiber of its own, modal over
+// the menu, or a register beside the menu.
 #include "host/main_window.h"
 
 #include "host/menus.h"

@@ -38,7 +38,7 @@ std::function<void()> ofClass(const char* name, const char* clase) {
         zort1::callExported(QString::fromLatin1(name));
     };
 }
-// A register of the module for one class in one mode, opened beside the menu on a thread of its
+// A register of the module for one class in one mode, opened beside the menu on a fiber of its
 // own (its mode handed by reference to its own copy), so that the menu stays usable while it is
 // open: the accountant may open as many as wanted.
 MenuEntry besideMenu(const char* menu, const char* caption, const char* key, const char* procedure,
@@ -47,7 +47,7 @@ MenuEntry besideMenu(const char* menu, const char* caption, const char* key, con
     return {QString::fromUtf8(menu), QString::fromUtf8(caption), QString::fromLatin1(key),
             [name, clase, mode] {
                 GLO::CLASE_NOM = clase;
-                zort1::openOnOwnThread(name, QString::fromLatin1(mode));
+                zort1::openBeside(name, QString::fromLatin1(mode));
             },
             name};
 }
@@ -57,7 +57,7 @@ MenuEntry ordersOf(const char* caption, const char* key, const char* clase) {
     return {QString::fromUtf8("Ó&rdenes"), QString::fromUtf8(caption), QString::fromLatin1(key),
             [name, clase] {
                 GLO::CLASE_NOM = clase;
-                zort1::openOnOwnThread(name);
+                zort1::openBeside(name);
             },
             name};
 }

@@ -12,9 +12,9 @@ struct MenuEntry {
     QString caption;   // what the menu item says
     QString procedure; // the exported name it opens
     std::function<void()> open;
-    // Not empty: the exported procedure it starts beside the menu on a thread of its own (the
+    // Not empty: the exported procedure it starts beside the menu, on a fiber of its own (the
     // call returns at once); empty: the procedure runs modally.
-    QString ownThread = {};
+    QString beside = {};
 };
 
 // In menu order; the entries of one menu stand together.

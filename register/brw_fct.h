@@ -85,7 +85,8 @@ public:
     // "M" (modification), anything else (installation "1": the posted ones of the period).
     explicit BrwFCT(const QString& tipo = {});
 
-    // Runs the window on the caller's thread; GlobalResponse is left as its event loop ends it.
+    // Runs the window in the caller's procedure (its fiber, context and globals); GlobalResponse is
+    // left as its event loop ends it.
     static void open(const QString& tipo = {});
 
     // Besides the framework's closing, the progress and the accumulated item share go back to 0.

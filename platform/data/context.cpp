@@ -1,4 +1,4 @@
-// Per-thread contexts: connection set-up, buffers, file managers, transactions.
+// Procedures' contexts, current per fiber: connection set-up, buffers, file managers, transactions.
 #include "platform/data/context.h"
 
 #include "platform/core/fiber.h"

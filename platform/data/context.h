@@ -1,10 +1,12 @@
-// The per-thread world of the data layer: one database connection, one record
+// A procedure's context in the data layer: one database connection, one record
 // buffer and one file manager per table, the request and response of the last
 // update call, and the status of the last data call.
 //
-// Code reaches the current context through ctx(). Each thread gets its own on
-// first use, connected to the process's default database; a window that runs
-// with a context of its own makes it current with a ContextScope.
+// Code reaches the current context through ctx(), kept per fiber: a procedure
+// started from the menu or beside it runs on a fiber of its own and makes a
+// context of its own current with a ContextScope, which the windows it calls
+// share. A thread's own stack gets one on first use, connected to the process's
+// default database.
 #pragma once
 
 #include "platform/core/errors.h"
@@ -151,13 +153,14 @@ private:
 bool batchedOrRowByRow(Context& c, const QString& savepoint, const std::function<bool()>& batched,
                        const std::function<bool()>& rowByRow);
 
-// The current context of the calling thread (made on first use).
+// The current context of the calling fiber (on a thread's own stack: the thread's, made on first
+// use).
 Context& ctx();
 // Drops the calling thread's own context (not one made current by a scope), so that the next
 // ctx() connects afresh to the default database: what a program does after choosing another one.
 void reconnectThread();
 
-// Makes a context current on this thread for the life of the scope.
+// Makes a context current on the calling fiber for the life of the scope.
 class ContextScope {
 public:
     explicit ContextScope(Context& c);

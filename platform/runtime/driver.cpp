@@ -49,7 +49,7 @@ void Driver::runFromMenu(std::function<void()> work) {
     work();
 }
 
-void Driver::startOwnThread(const QString&, std::function<void()> work) {
+void Driver::startBeside(const QString&, std::function<void()> work) {
     std::thread own(std::move(work));
     own.join();
 }

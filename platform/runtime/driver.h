@@ -128,11 +128,11 @@ public:
     virtual void openModeless(Window& window, WindowEvents& events);
     virtual void redraw(Window& window);
     virtual void closeModeless(Window& window);
-    // Runs a window procedure started on a thread of its own: `work` makes its own context and
+    // Runs a window procedure started beside its caller: `work` makes its own context and
     // runs the procedure; the call returns at once, or once `work` is done where nothing runs
     // beside the caller. `name` is the procedure's exported name. This one runs it on a thread of
     // its own and waits for it (its windows close at once).
-    virtual void startOwnThread(const QString& name, std::function<void()> work);
+    virtual void startBeside(const QString& name, std::function<void()> work);
     // Runs a procedure the person chose from the host's menu, on the context of its own that `work`
     // makes current. This one runs it at once and returns once it is done; a driver that runs
     // procedures on fibers of their own starts it there and returns at once.

@@ -268,7 +268,7 @@ TEST_P(GlobalAuthorisation, TheClassHandedOverIsTheOneTheLauncherShows) {
         .press(Q("?Close"))
         .press(Q("?Autorizar"))
         .press(Q("?Close"));
-    user.driver.ownThread(Q("ZORT1:SLCFCTPAG"))
+    user.driver.beside(Q("ZORT1:SLCFCTPAG"))
         .opens(kPending)
         .type(Q("?GLO:CLASE"), Q("Cobrar"))
         .inspect([&switched](const Window&) { switched = true; })
@@ -302,7 +302,7 @@ TEST_P(GlobalAuthorisation, TwoPendingQueriesRunOnTwoContexts) {
         };
     };
     user.driver.opens(kLauncher).press(Q("?Button6")).press(Q("?Button6")).press(Q("?Close"));
-    user.driver.ownThread(Q("ZORT1:SLCFCTPAG"))
+    user.driver.beside(Q("ZORT1:SLCFCTPAG"))
         .opens(kPending)
         .select(Q("?BROWSE:1"), 2)
         .inspect(look(first))
@@ -315,7 +315,7 @@ TEST_P(GlobalAuthorisation, TwoPendingQueriesRunOnTwoContexts) {
         .inspect(look(firstAfter))
         .press(Q("?Close"))
         .mainThread();
-    user.driver.ownThread(Q("ZORT1:SLCFCTPAG"))
+    user.driver.beside(Q("ZORT1:SLCFCTPAG"))
         .opens(kPending)
         .select(Q("?BROWSE:1"), 1)
         .inspect(look(second))

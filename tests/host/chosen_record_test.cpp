@@ -75,13 +75,13 @@ TEST_P(ChosenRecord, TheCommitmentUpdateOpensOnTheRowThePersonHighlightedLast) {
         int rows = 0;
         bool besideClosed = c.beside.empty();
         if (c.closedFirst)
-            d.ownThread(kRegister)
+            d.beside(kRegister)
                 .opens(Q("Zort1:BrwFCT"))
                 .select(Q("?BROWSE:1"), 2)
                 .select(Q("?BROWSE:1"), 3)
                 .press(Q("?Close"))
                 .mainThread();
-        d.ownThread(kRegister).opens(Q("Zort1:BrwFCT")).inspect([&](const Window& w) {
+        d.beside(kRegister).opens(Q("Zort1:BrwFCT")).inspect([&](const Window& w) {
             rows = int(w.find(Q("?BROWSE:1"))->rows.size());
         });
         for (int row : c.clicks)
@@ -105,7 +105,7 @@ TEST_P(ChosenRecord, TheCommitmentUpdateOpensOnTheRowThePersonHighlightedLast) {
         }
         d.press(Q("?Close")).mainThread();
         if (!c.beside.empty()) {
-            d.ownThread(kRegister).opens(Q("Zort1:BrwFCT"));
+            d.beside(kRegister).opens(Q("Zort1:BrwFCT"));
             for (int row : c.beside)
                 d.select(Q("?BROWSE:1"), row);
             d.inspect([&](const Window&) { besideClosed = true; }).press(Q("?Close")).mainThread();
@@ -135,7 +135,7 @@ TEST_P(ChosenRecord, AMenuWindowShowsNoRecordAnotherWindowLeft) {
     std::map<QString, QString> shown;
     int rows = -1;
     const char* const blank[] = {"?FCT:IDTERCERO", "?PRO:RAZONSOCIAL", "?IPF:DESCRIPCION"};
-    d.ownThread(kRegister)
+    d.beside(kRegister)
         .opens(Q("Zort1:BrwFCT"))
         // The register opens on today's period: its open one is chosen.
         .press(Q("?CallLookup"))

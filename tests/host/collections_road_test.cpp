@@ -108,7 +108,7 @@ TEST_P(CollectionsRoad, AnEditOfTheCrossedOrderKeepsTheOrderItsDetailsAndThePaid
     // Órdenes de Egreso: the order of 15 December, its expense detail from 1,000,000 to 900,000.
     HeadlessDriver& d = scripted.driver;
     d.reset();
-    d.ownThread(Q("ZORT1:BRWCIG")).answer(Q("CNSCIG = ''"), Button::OK).opens(Q("Zort1:BrwCIG"));
+    d.beside(Q("ZORT1:BRWCIG")).answer(Q("CNSCIG = ''"), Button::OK).opens(Q("Zort1:BrwCIG"));
     for (const char* button : {"?Button13", "?Button14"})
         d.press(Q(button)).opens(Q("Wuq55:O_CALENDAR")).type(Q("?Fecha"), Q("15/12/2026")).press(Q("?OK"));
     d.answer(Button::OK)

@@ -57,7 +57,7 @@ protected:
         QAction* action = window.actionFor(QString::fromLatin1(procedure));
         ASSERT_NE(action, nullptr) << procedure;
         action->trigger();
-        // A register runs beside the menu on a thread of its own: its script is over once it ends.
+        // A register runs beside the menu on a fiber of its own: its script is over once it ends.
         if (auto* scripted = dynamic_cast<runtime::HeadlessDriver*>(&runtime::driver()))
             scripted->joinThreads();
     }

@@ -349,14 +349,14 @@ class EveryWindow : public zort::testing::DemoWindowsTest {
 protected:
     // The window opens, is drawn as `tag` and is closed by the user; `open` must not throw and the
     // script must end clean.
-    // A window started on a thread of its own (`ownThread`, its exported name) follows the
+    // A window started beside the menu (`beside`, its exported name) follows the
     // script of that thread, what the user answers before it opens (`ahead`) included.
     void walk(const QString& tag, const char* window, const Steps& before, const std::function<void()>& open,
-              const Steps& ahead = {}, const QString& ownThread = {}) {
+              const Steps& ahead = {}, const QString& beside = {}) {
         SCOPED_TRACE(tag.toStdString());
         HeadlessDriver& d = scripted.driver;
         d.reset();
-        if (!ownThread.isEmpty()) d.ownThread(ownThread);
+        if (!beside.isEmpty()) d.beside(beside);
         if (ahead) ahead(d);
         d.opens(Q(window));
         if (before) before(d);
@@ -422,7 +422,7 @@ TEST_P(EveryWindow, EachMenuEntryOpensItsWindowAndCloses) {
                 ASSERT_NE(action, nullptr) << e.procedure;
                 action->trigger();
             },
-            e.ahead, m->ownThread);
+            e.ahead, m->beside);
     }
 }
 

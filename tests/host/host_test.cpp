@@ -560,7 +560,7 @@ TEST_F(Host, AWindowBesideTheMenuThatCannotBeBuiltIsToldAndTheProgramGoesOn) {
     bool nextOpened = false;
     const std::vector<host::MenuEntry> entries{
         {QStringLiteral("&Pruebas"), QStringLiteral("&Mal Declarada"), name,
-         [name] { zort1::openOnOwnThread(name); }, name},
+         [name] { zort1::openBeside(name); }, name},
         {QStringLiteral("&Pruebas"), QStringLiteral("&Siguiente"), QStringLiteral("ZORT1:SIGUIENTE"),
          [&nextOpened] { nextOpened = true; }},
     };

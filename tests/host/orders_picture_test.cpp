@@ -35,8 +35,8 @@ TEST_P(OrdersOnTheDemo, TheMenuEntryListsNovembersPaymentOrdersWithTheirLines) {
     QStringList vouchers, lines, details;
     QString title;
     HeadlessDriver& d = user.driver;
-    // The register runs beside the menu, on a thread of its own.
-    d.ownThread(Q("ZORT1:BRWCIG")).answer(Q("CNSCIG = ''"), Button::OK).opens(Q("Zort1:BrwCIG"));
+    // The register runs beside the menu, on a fiber of its own.
+    d.beside(Q("ZORT1:BRWCIG")).answer(Q("CNSCIG = ''"), Button::OK).opens(Q("Zort1:BrwCIG"));
     d.press(Q("?Button13")).opens(Q("Wuq55:O_CALENDAR")).type(Q("?Fecha"), Q("01/11/2026")).press(Q("?OK"));
     d.press(Q("?Button14")).opens(Q("Wuq55:O_CALENDAR")).type(Q("?Fecha"), Q("30/11/2026")).press(Q("?OK"));
     d.answer(Button::OK)

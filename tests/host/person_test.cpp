@@ -79,7 +79,7 @@ TEST_P(Person, ThePeriodPickerPicksForEveryUserByButtonDoubleClickAndEnter) {
             chosen << clip(w.find(Q("?LOC:ANO1"))->value) + QLatin1Char('/') +
                           clip(w.find(Q("?LOC:MES1"))->value);
         };
-        d.ownThread(Q("ZORT1:BRWFCTXX"))
+        d.beside(Q("ZORT1:BRWFCTXX"))
             .opens(Q("Zort1:BrwFCTXX"))
             .press(Q("?CallLookup"))
             .opens(Q("Nuba0:SlcCPCA"))
@@ -117,10 +117,10 @@ TEST_P(Person, ARefusedSaveNamesTheFieldAndLeavesTheFocusThere) {
     using Fill = std::function<void(HeadlessDriver&)>;
     struct Case {
         const char* company;
-        const char* menu;      // the entry that opens the form, or its register
-        const char* ownThread; // the register's procedure when it runs beside the menu
-        const char* window;    // the register, when the form is opened from it
-        const char* opener;    // the register's button that opens the form
+        const char* menu;   // the entry that opens the form, or its register
+        const char* beside; // the register's procedure when it runs beside the menu
+        const char* window; // the register, when the form is opened from it
+        const char* opener; // the register's button that opens the form
         const char* form;
         Fill fill;
         const char* field; // where the focus goes
@@ -159,7 +159,7 @@ TEST_P(Person, ARefusedSaveNamesTheFieldAndLeavesTheFocusThere) {
         HeadlessDriver& d = scripted.driver;
         d.reset();
         QString focus, prompt;
-        if (*c.ownThread) d.ownThread(Q(c.ownThread));
+        if (*c.beside) d.beside(Q(c.beside));
         if (c.window) {
             d.opens(Q(c.window));
             // The second company's register opens on today's period: its open one is chosen.
@@ -183,7 +183,7 @@ TEST_P(Person, ARefusedSaveNamesTheFieldAndLeavesTheFocusThere) {
             })
             .press(Q("?Cancel"));
         if (c.window) d.press(Q("?Close"));
-        if (*c.ownThread) d.mainThread();
+        if (*c.beside) d.mainThread();
         menu(c.menu);
         EXPECT_TRUE(d.clean()) << d.report().toStdString();
         const auto shown = d.messages();
@@ -269,7 +269,7 @@ TEST_P(Person, AFormTheMenuOpensToInsertNeedsTheRightToInsert) {
 TEST_P(Person, WindowsWithEmptyListsOpenAsWideAsTheirColumns) {
     struct Case {
         const char* menu;
-        const char* ownThread;
+        const char* beside;
         const char* window;
         const char* close;
         int least;
@@ -283,7 +283,7 @@ TEST_P(Person, WindowsWithEmptyListsOpenAsWideAsTheirColumns) {
         d.reset();
         int width = 0;
         const QString name = Q(c.window).section(QLatin1Char(':'), -1);
-        if (*c.ownThread) d.ownThread(Q(c.ownThread)).answer(Q("CNSCIG = ''"), Button::OK);
+        if (*c.beside) d.beside(Q(c.beside)).answer(Q("CNSCIG = ''"), Button::OK);
         d.opens(Q(c.window))
             .inspect([&](const Window& w) {
                 fitted(Q("vacia-") + name)(w);
@@ -292,7 +292,7 @@ TEST_P(Person, WindowsWithEmptyListsOpenAsWideAsTheirColumns) {
                 width = QImage(file).width();
             })
             .press(Q(c.close));
-        if (*c.ownThread) d.mainThread();
+        if (*c.beside) d.mainThread();
         menu(c.menu);
         EXPECT_TRUE(d.clean()) << d.report().toStdString();
         // Or as wide as the screen lets it be.
@@ -308,7 +308,7 @@ TEST_P(Person, ChangeDeleteAndChooseOnAnEmptyListSaySo) {
     ASSERT_NO_FATAL_FAILURE(signIn("ADMIN", "02"));
     struct Case {
         const char* menu;
-        const char* ownThread;
+        const char* beside;
         const char* window;
         const char* opening; // a message the window shows as it opens
         const char* change;
@@ -323,7 +323,7 @@ TEST_P(Person, ChangeDeleteAndChooseOnAnEmptyListSaySo) {
         HeadlessDriver& d = scripted.driver;
         d.reset();
         int rows = -1;
-        d.ownThread(Q(c.ownThread));
+        d.beside(Q(c.beside));
         if (*c.opening) d.answer(Q(c.opening), Button::OK);
         d.opens(Q(c.window))
             .inspect([&](const Window& w) { rows = int(w.find(Q("?BROWSE:1"))->rows.size()); })
@@ -414,7 +414,7 @@ TEST_P(Person, TheReportDestinationAndTheAttachmentsOfferWhatAPersonNeeds) {
 
     d.reset();
     bool chooser = false;
-    d.ownThread(Q("ZORT1:BRWFCT"))
+    d.beside(Q("ZORT1:BRWFCT"))
         .opens(Q("Zort1:BrwFCT"))
         .select(Q("?BROWSE:1"), 1)
         .press(Q("?Button10"))
@@ -448,13 +448,13 @@ TEST_P(Person, ARegisterClosedWhileALaterOneIsOpenEndsAtOnce) {
         ended << Q("registro %1").arg(which);
     });
     const auto elsewhere = [](const Window&) {}; // the person works on the other window
-    d.ownThread(Q("ZORT1:BRWFCT"))
+    d.beside(Q("ZORT1:BRWFCT"))
         .opens(Q("Zort1:BrwFCT"))
         .inspect([entry](const Window&) { entry->trigger(); }) // the same entry again
         .inspect(elsewhere)
         .press(Q("?Close"))
         .mainThread();
-    d.ownThread(Q("ZORT1:BRWFCT"))
+    d.beside(Q("ZORT1:BRWFCT"))
         .opens(Q("Zort1:BrwFCT"))
         .inspect([&](const Window&) {
             EXPECT_EQ(opened, 2);
@@ -474,7 +474,7 @@ TEST_P(Person, TheRegisterSelectsTheNewCommitmentAndTellsWhyACellIsYellow) {
     HeadlessDriver& d = scripted.driver;
     QStringList selected;
     QString tip;
-    d.ownThread(Q("ZORT1:BRWFCT"))
+    d.beside(Q("ZORT1:BRWFCT"))
         .opens(Q("Zort1:BrwFCT"))
         .inspect([&](const Window& w) {
             for (const ListRow& r : w.find(Q("?BROWSE:1"))->rows)

@@ -36,7 +36,7 @@ protected:
         const QString ofNote = Q("SELECT %1 FROM NDC WHERE N_NOTA = '") + noteNumber + Q("'");
         QString note, lines;
         double value = -1;
-        d.ownThread(Q("ZORT1:BRWNDC"))
+        d.beside(Q("ZORT1:BRWNDC"))
             .opens(Q("Zort1:BrwNDC"))
             .inspect(picture(tag + Q("1-notas")))
             .press(Q("?Insert:3"))
@@ -108,7 +108,7 @@ protected:
 TEST_P(Roads, APayableOfTwelveThousandOverAYearGetsTwelveMonthlyInstalments) {
     HeadlessDriver& d = scripted.driver;
     QString cns;
-    d.ownThread(Q("ZORT1:BRWFCT"))
+    d.beside(Q("ZORT1:BRWFCT"))
         .opens(Q("Zort1:BrwFCT"))
         .inspect(picture(Q("a1-compromisos")))
         .press(Q("?Insert:3"))
@@ -310,7 +310,7 @@ TEST_P(Roads, TheSecondCompanysPlannedPayableGetsItsFinancialPlan) {
     ASSERT_TRUE(host::signIn(Q("ADMIN"), &error, Q("02"))) << error.toStdString();
     HeadlessDriver& d = scripted.driver;
     QStringList listed;
-    d.ownThread(Q("ZORT1:BRWFCT"))
+    d.beside(Q("ZORT1:BRWFCT"))
         .opens(Q("Zort1:BrwFCT"))
         // The open period of December 2026, the second of the company's two.
         .press(Q("?CallLookup"))
@@ -347,7 +347,7 @@ TEST_P(Roads, TheDemoNotesAreWorthWhatTheirLinesAddUpTo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
         scripted.driver.reset();
-        scripted.driver.ownThread(Q("ZORT1:BRWNDC"))
+        scripted.driver.beside(Q("ZORT1:BRWNDC"))
             .opens(Q("Zort1:BrwNDC"))
             .select(Q("?BROWSE:1"), c.row)
             .select(Q("?LIST"), c.line)
@@ -369,7 +369,7 @@ TEST_P(Roads, TheSecondCompanysPayablePostsFromTheRegister) {
     ASSERT_TRUE(host::signIn(Q("ADMIN"), &error, Q("02"))) << error.toStdString();
     HeadlessDriver& d = scripted.driver;
     bool postShown = false;
-    d.ownThread(Q("ZORT1:BRWFCT"))
+    d.beside(Q("ZORT1:BRWFCT"))
         .opens(Q("Zort1:BrwFCT"))
         .press(Q("?CallLookup"))
         .opens(Q("Nuba0:SlcCPCA"))

@@ -58,7 +58,7 @@ TEST_P(SideBySide, TwoRegistersKeepTheirOwnClass) {
     QAction* cobrar = window.actionFor(Q("ZORT1:BRWFCT:C"));
     ASSERT_NE(cobrar, nullptr);
     QString pCaption, cCaption, pShown, cShown, pList, cList, pBefore, cBefore;
-    d.ownThread(Q("ZORT1:BRWFCT")).opens(kRegister).inspect([&](const Window& w) {
+    d.beside(Q("ZORT1:BRWFCT")).opens(kRegister).inspect([&](const Window& w) {
         pBefore = numbers(w);
         cobrar->trigger();
     });
@@ -78,7 +78,7 @@ TEST_P(SideBySide, TwoRegistersKeepTheirOwnClass) {
         })
         .press(Q("?Close"))
         .mainThread();
-    d.ownThread(Q("ZORT1:BRWFCT"))
+    d.beside(Q("ZORT1:BRWFCT"))
         .opens(kRegister)
         .inspect([&](const Window& w) { cBefore = numbers(w); })
         .press(Q("?Insert:3"))

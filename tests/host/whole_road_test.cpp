@@ -43,7 +43,7 @@ TEST_P(WholeRoad, APayableIsEnteredPostedCreditedAndANoteReversed) {
                Q(" FROM NDCH WHERE NDCCNS = (SELECT NDCCNS FROM NDC WHERE COMPANIA = '02' AND N_NOTA = "
                  "'NC-0201')");
     };
-    d.ownThread(Q("ZORT1:BRWFCT"))
+    d.beside(Q("ZORT1:BRWFCT"))
         .opens(Q("Zort1:BrwFCT"))
         .press(Q("?CallLookup"))
         .opens(Q("Nuba0:SlcCPCA"))
@@ -96,7 +96,7 @@ TEST_P(WholeRoad, APayableIsEnteredPostedCreditedAndANoteReversed) {
     // A credit note against it, bound to the payable in the invoice picker: the template's lines
     // on the value typed, the payable's line balancing them; then posted.
     d.reset();
-    d.ownThread(Q("ZORT1:BRWNDC"))
+    d.beside(Q("ZORT1:BRWNDC"))
         .opens(Q("Zort1:BrwNDC"))
         .press(Q("?CallLookup"))
         .opens(Q("Nuba0:SlcCPCA"))

@@ -923,7 +923,7 @@ TEST_F(QtDriverTest, WhileARoutineRedrawsOtherProceduresWaitForIt) {
         // Once this handler is over, the other window takes what it was sent, and closes.
         QTimer::singleShot(0, qApp, [o] { widget<QPushButton>(o, QStringLiteral("?Close"))->click(); });
     };
-    driver.startOwnThread(QStringLiteral("TEST:OTRA"), [&] {
+    driver.startBeside(QStringLiteral("TEST:OTRA"), [&] {
         driver.run(other, otherEvents);
         otherEnded = true;
     });
@@ -953,7 +953,7 @@ TEST_F(QtDriverTest, AProcedureStartedOnItsOwnOpensBesideTheWindowThatStartedIt)
     own.add(Control::button(QStringLiteral("?Close"), QStringLiteral("&Cerrar")));
     Recorder launcherEvents(launcher), ownEvents(own);
     bool ran = false;
-    driver.startOwnThread(QStringLiteral("TEST:PROPIA"), [&] {
+    driver.startBeside(QStringLiteral("TEST:PROPIA"), [&] {
         ran = true;
         driver.run(own, ownEvents);
     });
@@ -1015,11 +1015,11 @@ TEST_F(QtDriverTest, EachProcedureBesideTheOthersKeepsItsOwnStackOfWindows) {
         // Back in the first window's handler: it is its stack's innermost again.
         currentAfter = driver.currentDialog();
     };
-    driver.startOwnThread(QStringLiteral("TEST:PRIMERA"), [&] {
+    driver.startBeside(QStringLiteral("TEST:PRIMERA"), [&] {
         driver.run(first, firstEvents);
         ended << QStringLiteral("Primera");
     });
-    driver.startOwnThread(QStringLiteral("TEST:SEGUNDA"), [&] {
+    driver.startBeside(QStringLiteral("TEST:SEGUNDA"), [&] {
         driver.run(second, secondEvents);
         ended << QStringLiteral("Segunda");
     });
@@ -1065,7 +1065,7 @@ TEST_F(QtDriverTest, WindowsBesideOneAnotherCloseInAnyOrderAndEachEndsAtOnce) {
             recorders.push_back(std::make_unique<Recorder>(*windows.back()));
             Window& w = *windows.back();
             Recorder& r = *recorders.back();
-            driver.startOwnThread(name, [&, name] {
+            driver.startBeside(name, [&, name] {
                 driver.run(w, r);
                 ended << name;
             });
@@ -1099,11 +1099,11 @@ TEST_F(QtDriverTest, WindowsBesideOneAnotherCloseInAnyOrderAndEachEndsAtOnce) {
         asking.postClose();
     };
     bool askingEnded = false, besideEnded = false;
-    driver.startOwnThread(QStringLiteral("TEST:PREGUNTA"), [&] {
+    driver.startBeside(QStringLiteral("TEST:PREGUNTA"), [&] {
         driver.run(asking, askingEvents);
         askingEnded = true;
     });
-    driver.startOwnThread(QStringLiteral("TEST:VECINA"), [&] {
+    driver.startBeside(QStringLiteral("TEST:VECINA"), [&] {
         driver.run(beside, besideEvents);
         besideEnded = true;
     });

@@ -137,7 +137,7 @@ HeadlessDriver& HeadlessDriver::waits(int passes) {
     return push({Step::Kind::Waits, std::nullopt, passes, StopChoice::GoOn, {}, {}, {}});
 }
 
-HeadlessDriver& HeadlessDriver::ownThread(const QString& name) {
+HeadlessDriver& HeadlessDriver::beside(const QString& name) {
     QMutexLocker l(&lock_);
     own_.push_back(std::make_unique<OwnScript>());
     own_.back()->name = name;
@@ -222,7 +222,7 @@ const std::deque<HeadlessDriver::Step>& HeadlessDriver::script() const {
     return it == bound_.end() ? script_ : *it->second;
 }
 
-void HeadlessDriver::startOwnThread(const QString& name, std::function<void()> work) {
+void HeadlessDriver::startBeside(const QString& name, std::function<void()> work) {
     QMutexLocker l(&lock_);
     std::deque<Step>* steps = nullptr;
     for (auto& own : own_)

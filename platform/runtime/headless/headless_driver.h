@@ -17,8 +17,8 @@
 // pending in the report; the script is followed again once the outermost window has closed.
 //
 // Each procedure has its own stack of open windows. A window procedure started beside the menu
-// (startOwnThread) runs on a fiber of its own on the thread that started it, as under Qt, and
-// follows a script of its own (ownThread), beside the caller's. It starts after the step that
+// (startBeside) runs on a fiber of its own on the thread that started it, as under Qt, and
+// follows a script of its own (beside), beside the caller's. It starts after the step that
 // started it and runs until its window waits for the person; from then on every step the
 // thread's own stack takes on its window is followed by one step of each procedure beside it, in
 // the order they started, as a person moves from window to window (joinThreads takes their steps
@@ -107,8 +107,8 @@ public:
     // A modeless window open now redraws `passes` times before the next step is taken on it.
     HeadlessDriver& waits(int passes);
     // The steps that follow, until mainThread, are the script of the next window procedure started
-    // on a thread of its own under the exported name `name` (its first step: the window opening).
-    HeadlessDriver& ownThread(const QString& name);
+    // beside its caller under the exported name `name` (its first step: the window opening).
+    HeadlessDriver& beside(const QString& name);
     HeadlessDriver& mainThread();
     HeadlessDriver& goOn(const QString& text = {});
     HeadlessDriver& endProgramAt(const QString& text = {});
@@ -153,7 +153,7 @@ public:
     void openModeless(Window& window, WindowEvents& events) override;
     void redraw(Window& window) override;
     void closeModeless(Window& window) override;
-    void startOwnThread(const QString& name, std::function<void()> work) override;
+    void startBeside(const QString& name, std::function<void()> work) override;
 
     void run(Window& window, WindowEvents& events) override;
     int popup(const QString& items) override;

@@ -368,9 +368,9 @@ int QtDriver::paintPasses(const QString& window) const {
     return n;
 }
 
-void QtDriver::startOwnThread(const QString& name, std::function<void()> work) {
+void QtDriver::startBeside(const QString& name, std::function<void()> work) {
     if (!canShow()) {
-        Driver::startOwnThread(name, std::move(work));
+        Driver::startBeside(name, std::move(work));
         return;
     }
     qt::startProcedure(std::move(work), true, nullptr);

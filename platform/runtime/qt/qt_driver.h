@@ -88,7 +88,7 @@ public:
     // Runs `work` on a fiber of its own once the caller's event is handled (the call returns at
     // once); its first window shows modeless, and its events run with the context `work` makes
     // current.
-    void startOwnThread(const QString& name, std::function<void()> work) override;
+    void startBeside(const QString& name, std::function<void()> work) override;
     // The same for a procedure of the menu (the call returns at once): its windows are modal over
     // the program's main window, the menu.
     void runFromMenu(std::function<void()> work) override;

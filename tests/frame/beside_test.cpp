@@ -28,7 +28,7 @@ public:
     }
 };
 
-class OwnThread : public zort::testing::DatabaseTest {
+class Beside : public zort::testing::DatabaseTest {
 protected:
     void TearDown() override {
         zort1::withdrawProcedure(kOwn);
@@ -37,7 +37,7 @@ protected:
     zort::testing::ScriptedUser user;
 };
 
-TEST_P(OwnThread, AProcedureStartedOnItsOwnRunsBesideTheLauncherWithItsOwnContext) {
+TEST_P(Beside, AProcedureStartedOnItsOwnRunsBesideTheLauncherWithItsOwnContext) {
     struct Seen {
         data::Context* context = nullptr;
         const Fiber* fiber = nullptr;
@@ -61,7 +61,7 @@ TEST_P(OwnThread, AProcedureStartedOnItsOwnRunsBesideTheLauncherWithItsOwnContex
     user.driver.opens(QStringLiteral("Lanzador"))
         .press(QStringLiteral("?Start"))
         .press(QStringLiteral("?Close"));
-    user.driver.ownThread(kOwn)
+    user.driver.beside(kOwn)
         .opens(QStringLiteral("Propia"))
         // The launcher goes on and closes while this window is open: it never waited for it.
         .inspect([&launcher](const runtime::Window&) { EXPECT_TRUE(launcher.window().closeRequested()); })
@@ -71,7 +71,7 @@ TEST_P(OwnThread, AProcedureStartedOnItsOwnRunsBesideTheLauncherWithItsOwnContex
 
     data::ctx().GlobalRequest = 3;
     launcher.onAccepted(QStringLiteral("?Start"), [&](Control&) {
-        started = zort1::openOnOwnThread(kOwn);
+        started = zort1::openBeside(kOwn);
         return framework::Level::Benign;
     });
     launcher.Run();
@@ -90,7 +90,7 @@ TEST_P(OwnThread, AProcedureStartedOnItsOwnRunsBesideTheLauncherWithItsOwnContex
 
 // Two registers open beside the launcher: the first one closed ends its procedure at once, while
 // the later one is still open, and the second ends when it is closed.
-TEST_P(OwnThread, AProcedureClosedWhileALaterOneIsOpenEndsAtOnce) {
+TEST_P(Beside, AProcedureClosedWhileALaterOneIsOpenEndsAtOnce) {
     QStringList log;
     zort1::exportProcedure<QString>(kOwn, [&](QString& which) {
         log << which + QStringLiteral(" abre");
@@ -103,12 +103,12 @@ TEST_P(OwnThread, AProcedureClosedWhileALaterOneIsOpenEndsAtOnce) {
         .press(QStringLiteral("?Other"))
         .inspect([](const runtime::Window&) {})
         .press(QStringLiteral("?Close"));
-    user.driver.ownThread(kOwn)
+    user.driver.beside(kOwn)
         .opens(QStringLiteral("Primero"))
         .inspect([](const runtime::Window&) {})
         .press(QStringLiteral("?Close"))
         .mainThread();
-    user.driver.ownThread(kOwn)
+    user.driver.beside(kOwn)
         .opens(QStringLiteral("Segundo"))
         .inspect([&log](const runtime::Window&) {
             EXPECT_EQ(log, (QStringList{QStringLiteral("Primero abre"), QStringLiteral("Segundo abre"),
@@ -122,7 +122,7 @@ TEST_P(OwnThread, AProcedureClosedWhileALaterOneIsOpenEndsAtOnce) {
             QString which = QString::fromLatin1(button) == QStringLiteral("?Start")
                                 ? QStringLiteral("Primero")
                                 : QStringLiteral("Segundo");
-            EXPECT_TRUE(zort1::openOnOwnThread(kOwn, which));
+            EXPECT_TRUE(zort1::openBeside(kOwn, which));
             return framework::Level::Benign;
         });
     launcher.Run();
@@ -134,33 +134,33 @@ TEST_P(OwnThread, AProcedureClosedWhileALaterOneIsOpenEndsAtOnce) {
 
 // The argument travels as a copy the new thread keeps: the launcher's variable may change or go
 // as soon as the call returns. A procedure that takes another type says so on its own thread.
-TEST_P(OwnThread, AnArgumentReachesTheProcedureAsTheThreadsOwnCopy) {
+TEST_P(Beside, AnArgumentReachesTheProcedureAsTheThreadsOwnCopy) {
     QString seen;
     zort1::exportProcedure<QString>(kOwn, [&](QString& mode) {
         Plain own(QStringLiteral("Propia"), {});
         own.Run();
         seen = mode;
     });
-    user.driver.ownThread(kOwn).opens(QStringLiteral("Propia")).press(QStringLiteral("?Close")).mainThread();
+    user.driver.beside(kOwn).opens(QStringLiteral("Propia")).press(QStringLiteral("?Close")).mainThread();
     {
         QString mode = QStringLiteral("M");
-        EXPECT_TRUE(zort1::openOnOwnThread(kOwn, mode));
+        EXPECT_TRUE(zort1::openBeside(kOwn, mode));
         mode = QStringLiteral("N");
     }
     user.driver.joinThreads();
     EXPECT_EQ(seen, QStringLiteral("M"));
 
-    user.driver.ownThread(kOwn)
+    user.driver.beside(kOwn)
         .answer(QStringLiteral("Procedimiento no disponible: ZORT1:PROPIA"), runtime::Button::OK)
         .mainThread();
-    EXPECT_TRUE(zort1::openOnOwnThread(kOwn, 7));
+    EXPECT_TRUE(zort1::openBeside(kOwn, 7));
     user.driver.joinThreads();
     EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
 }
 
-TEST_P(OwnThread, AProcedureThatIsNotExportedIsSaidSoAndNothingStarts) {
+TEST_P(Beside, AProcedureThatIsNotExportedIsSaidSoAndNothingStarts) {
     user.driver.answer(QStringLiteral("Procedimiento no disponible: ZORT1:NINGUNA"), runtime::Button::OK);
-    EXPECT_FALSE(zort1::openOnOwnThread(QStringLiteral("ZORT1:NINGUNA")));
+    EXPECT_FALSE(zort1::openBeside(QStringLiteral("ZORT1:NINGUNA")));
     user.driver.joinThreads();
     EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
 }
@@ -168,7 +168,7 @@ TEST_P(OwnThread, AProcedureThatIsNotExportedIsSaidSoAndNothingStarts) {
 // What a procedure opened beside the menu throws ends that procedure alone, wherever it throws:
 // the person is told its name and the error, what it had begun to write goes back, and the
 // launcher goes on (it opens the same procedure again).
-TEST_P(OwnThread, AThrowingProcedureIsToldAndRolledBackAndTheProgramGoesOn) {
+TEST_P(Beside, AThrowingProcedureIsToldAndRolledBackAndTheProgramGoesOn) {
     struct Case {
         const char* where;
         bool inHandler; // false: the window's constructor throws
@@ -201,7 +201,7 @@ TEST_P(OwnThread, AThrowingProcedureIsToldAndRolledBackAndTheProgramGoesOn) {
             .press(QStringLiteral("?Start"))
             .press(QStringLiteral("?Start"))
             .press(QStringLiteral("?Close"));
-        user.driver.ownThread(kOwn);
+        user.driver.beside(kOwn);
         if (c.inHandler) user.driver.opens(QStringLiteral("Propia")).press(QStringLiteral("?Fail"));
         user.driver
             .answer(QStringLiteral("La ventana ZORT1:PROPIA se cerró por un error; lo que no se grabó se "
@@ -209,14 +209,11 @@ TEST_P(OwnThread, AThrowingProcedureIsToldAndRolledBackAndTheProgramGoesOn) {
                         told,
                     runtime::Button::OK)
             .mainThread();
-        user.driver.ownThread(kOwn)
-            .opens(QStringLiteral("Propia"))
-            .press(QStringLiteral("?Close"))
-            .mainThread();
+        user.driver.beside(kOwn).opens(QStringLiteral("Propia")).press(QStringLiteral("?Close")).mainThread();
 
         Plain launcher(QStringLiteral("Lanzador"), {QStringLiteral("?Start")});
         launcher.onAccepted(QStringLiteral("?Start"), [&](Control&) {
-            EXPECT_TRUE(zort1::openOnOwnThread(kOwn));
+            EXPECT_TRUE(zort1::openBeside(kOwn));
             user.driver.joinThreads();
             return framework::Level::Benign;
         });
@@ -233,4 +230,4 @@ TEST_P(OwnThread, AThrowingProcedureIsToldAndRolledBackAndTheProgramGoesOn) {
 
 } // namespace
 
-ZORT_ON_EVERY_DATABASE(OwnThread);
+ZORT_ON_EVERY_DATABASE(Beside);
