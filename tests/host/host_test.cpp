@@ -36,6 +36,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -150,6 +152,22 @@ TEST_F(Host, EveryFailedStartIsShownWithTheDatabasesMessageAndWhatToDo) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray("Esto es una lista de compras, no una base de datos.\n").repeated(200));
     }
+    // The server's refusal as the client library words it, in the language of the machine's locale.
+    const QString refused = [] {
+        QString text;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("refused"));
+            db.setHostName(QStringLiteral("127.0.0.1"));
+            db.setPort(1);
+            db.setDatabaseName(QStringLiteral("zort"));
+            db.setUserName(QStringLiteral("zort"));
+            EXPECT_FALSE(db.open());
+            text = db.lastError().databaseText().section(QLatin1Char('\n'), 0, 0).trimmed();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("refused"));
+        return text;
+    }();
+    ASSERT_FALSE(refused.isEmpty());
     struct Case {
         const char* name;
         QStringList arguments;
@@ -178,8 +196,7 @@ TEST_F(Host, EveryFailedStartIsShownWithTheDatabasesMessageAndWhatToDo) {
          {QStringLiteral("--postgres"), QStringLiteral("host=127.0.0.1 port=1 dbname=zort user=zort"),
           QStringLiteral("--user"), QStringLiteral("ADMIN")},
          1,
-         {QStringLiteral("127.0.0.1"), QStringLiteral("refused"),
-          QStringLiteral("servidor PostgreSQL está en marcha")}},
+         {refused, QStringLiteral("servidor PostgreSQL está en marcha")}},
         {"unknown user",
          {QStringLiteral("--user"), QStringLiteral("NADIE")},
          1,
