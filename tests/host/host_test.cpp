@@ -29,6 +29,8 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -43,6 +45,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <fcntl.h>
 #include <functional>
@@ -917,3 +920,67 @@ TEST_F(Host, TheParametersAndTheClassificationLevelsOpenFromTheMenuWithTheirForm
 }
 
 } // namespace
+
+// On the item form the descriptions fill in as the person answers the imputation and the area:
+// the window keeps its size and place, and Depto stays where the person aims.
+TEST_F(Host, TheItemFormStaysStillWhileItsDescriptionsFillIn) {
+    start();
+    QString error;
+    ASSERT_TRUE(host::signIn(QStringLiteral("ADMIN"), &error)) << error.toStdString();
+    GLO::CLASE = "P";
+    runtime::QtDriver driver;
+    runtime::ScopedDriver use(driver);
+    tables::FCT().clear();
+    tables::FCT().CNSFCT = "0101202611031";
+    ASSERT_TRUE(tables::FCT.file().fetch(tables::FCTLLAVE0));
+    tables::FCTI().clear();
+    tables::FCTI().CNSFCT = tables::FCT().CNSFCT.str();
+    bool looked = false;
+    QTimer::singleShot(300, [&] {
+        QDialog* d = driver.currentDialog();
+        ASSERT_TRUE(d);
+        auto at = [d](const QString& name) {
+            const QWidget* w = d->findChild<QWidget*>(name);
+            if (!w) return std::string("none");
+            const QPoint p = w->mapTo(d, QPoint(0, 0));
+            return QStringLiteral("%1,%2 %3x%4")
+                .arg(p.x())
+                .arg(p.y())
+                .arg(w->width())
+                .arg(w->height())
+                .toStdString();
+        };
+        auto answer = [d](const QString& field, const QString& text) {
+            auto* edit = d->findChild<QLineEdit*>(field);
+            ASSERT_TRUE(edit) << field.toStdString();
+            edit->setFocus();
+            QTest::keyClicks(edit, text);
+            QTest::keyClick(edit, Qt::Key_Tab);
+            for (int i = 0; i < 10; ++i)
+                QCoreApplication::processEvents();
+        };
+        auto* sheet = d->findChild<QTabWidget*>(QStringLiteral("sheet"));
+        ASSERT_TRUE(sheet);
+        const QRect window = d->geometry();
+        const std::string party = at(QStringLiteral("?FCTI:IDTERCERO"));
+        answer(QStringLiteral("?FCTI:IMPUTACION"), QStringLiteral("510505"));
+        EXPECT_FALSE(d->findChild<QLabel*>(QStringLiteral("?IPF:DESCRIPCION"))->text().trimmed().isEmpty());
+        EXPECT_EQ(at(QStringLiteral("?FCTI:IDTERCERO")), party);
+        EXPECT_EQ(d->geometry(), window);
+        sheet->setCurrentIndex(1);
+        const std::string depto = at(QStringLiteral("?FCTI:DPTO"));
+        answer(QStringLiteral("?FCTI:AREA"), QStringLiteral("NORTE"));
+        EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("?LOC:DSCAREA"))->text().trimmed(),
+                  QStringLiteral("Zona norte"));
+        EXPECT_EQ(at(QStringLiteral("?FCTI:DPTO")), depto);
+        EXPECT_EQ(d->geometry(), window);
+        driver.saveScreenshot(QStringLiteral(ZORT_ARTIFACT_DIR "/frmfctic-referencias-quietas.png"));
+        looked = true;
+        d->reject();
+    });
+    zort::plan::GFCTIGroup group;
+    group.TIPO = QStringLiteral("N");
+    data::ctx().GlobalRequest = framework::Request::Insert;
+    zort::plan::FrmFCTIcProcedure(group);
+    EXPECT_TRUE(looked);
+}

@@ -2072,6 +2072,56 @@ TEST_F(QtDriverTest, AnOpenWindowGrowsWhenItsRowsDo) {
     driver.run(w, events);
 }
 
+// A description that appears under its field once the code is answered takes the place its row
+// had from the start: the fields below stay where the person aimed, the window neither grows nor
+// moves.
+TEST_F(QtDriverTest, ADescriptionAppearingUnderItsFieldMovesNothing) {
+    Window w(QStringLiteral("Test:Referencias"), QStringLiteral("Detalle del Compromiso"));
+    const QString area = QStringLiteral("?FCTI:AREA"), areaName = QStringLiteral("?LOC:DSCAREA");
+    const QString depto = QStringLiteral("?FCTI:DPTO"), deptoName = QStringLiteral("?LOC:DSCDPTO");
+    w.add(Control::entry(area, QStringLiteral("Area :"), QStringLiteral("@s10")));
+    w.add(Control::text(areaName, QStringLiteral("@s60")));
+    w.add(Control::entry(depto, QStringLiteral("Depto :"), QStringLiteral("@s10")));
+    w.add(Control::text(deptoName, QStringLiteral("@s30")));
+    w.add(Control::button(QStringLiteral("?OK"), QStringLiteral("&Aceptar")));
+    Recorder events(w);
+    events.handler = [&](const Event& e) {
+        if (e.kind == EventKind::Accepted && e.control == area)
+            w.control(areaName).setText(
+                QStringLiteral("ADMINISTRACIÓN Y FINANZAS DE LA SEDE PRINCIPAL NORTE"));
+    };
+    whenOpen([&] {
+        QDialog* d = shown();
+        ASSERT_TRUE(d);
+        auto* code = widget<QLineEdit>(d, area);
+        auto* below = widget<QLineEdit>(d, depto);
+        auto* name = widget<QLabel>(d, areaName);
+        ASSERT_TRUE(code && below && name);
+        auto at = [d](const QWidget* w) {
+            const QPoint p = w->mapTo(d, QPoint(0, 0));
+            return QStringLiteral("%1,%2 %3x%4").arg(p.x()).arg(p.y()).arg(w->width()).arg(w->height());
+        };
+        const QRect window = d->geometry();
+        const QString aimedAt = at(below), reserved = at(name);
+        EXPECT_GE(name->height(), name->fontMetrics().height());
+        code->setFocus();
+        QTest::keyClicks(code, QStringLiteral("10"));
+        QTest::keyClick(code, Qt::Key_Tab);
+        settle();
+        EXPECT_EQ(name->text().trimmed(),
+                  QStringLiteral("ADMINISTRACIÓN Y FINANZAS DE LA SEDE PRINCIPAL NORTE"));
+        EXPECT_EQ(at(below), aimedAt);
+        EXPECT_EQ(at(name), reserved);
+        EXPECT_EQ(d->geometry(), window);
+        const QPoint aim = below->mapTo(d, below->rect().center());
+        EXPECT_EQ(d->childAt(aim), below) << "a click aimed at Depto reaches it";
+        EXPECT_GE(name->width(), name->fontMetrics().horizontalAdvance(name->text().trimmed()));
+        expectSaved(*d, QStringLiteral("qt-description-in-its-place.png"));
+        widget<QPushButton>(d, QStringLiteral("?OK"))->click();
+    });
+    driver.run(w, events);
+}
+
 TEST_F(QtDriverTest, ASpinBoxStepsBetweenItsBoundsAndTellsEachValue) {
     Window w(QStringLiteral("Test:Spin"), QStringLiteral("Asignar Clasificacion"));
     Control& spin = w.add(

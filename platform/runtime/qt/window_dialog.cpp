@@ -3,6 +3,7 @@
 #include "platform/runtime/qt/window_dialog.h"
 
 #include "platform/core/fiber.h"
+#include "platform/core/picture.h"
 #include "platform/core/text.h"
 #include "platform/core/whole.h"
 #include "platform/runtime/captions.h"
@@ -217,6 +218,19 @@ void fitToText(QPushButton& b) {
     b.setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 }
 
+// A shown text (a field's description, a message) keeps from the start the room its picture
+// gives it, a line high: a description that fills in later moves no field and grows no window.
+// Long pictures (a message of 255) reserve what a line of a form holds.
+void reserveShownText(QLabel& label, const QString& picture) {
+    const int characters = std::min<int>(static_cast<int>(format(QString(), picture).size()), 60);
+    const QFontMetrics fm = label.fontMetrics();
+    const bool digits = isNumberPicture(picture) ||
+                        picture.trimmed().startsWith(QLatin1String("@d"), Qt::CaseInsensitive) ||
+                        picture.trimmed().startsWith(QLatin1String("@t"), Qt::CaseInsensitive);
+    label.setMinimumSize(fm.horizontalAdvance(QString(characters, QLatin1Char(digits ? '0' : 'A'))),
+                         fm.height());
+}
+
 // A field that takes no typing has the window's background, as a person knows it from other
 // programs: a white box invites typing.
 void showReadOnly(QWidget& w, bool readOnly) {
@@ -409,9 +423,12 @@ QWidget* WindowDialog::makeWidget(View& v, const Control& c, int index) {
         w = box;
         break;
     }
-    case ControlKind::Text:
-        w = new QLabel;
+    case ControlKind::Text: {
+        auto* label = new QLabel;
+        reserveShownText(*label, c.picture);
+        w = label;
         break;
+    }
     case ControlKind::TextArea: {
         auto* area = new QPlainTextEdit;
         // Tab goes on to the next control, as everywhere else on the form.
