@@ -62,7 +62,7 @@ void ProcessLog::MuestraLog() {
     RRUName = zort::clip(log.path());
     if (!QFileInfo::exists(RRUName.str())) return;
     log.close();
-    EjecutaArchivo(zort::runtime::CurrentWindow(), RRUName.str());
+    EjecutaArchivo(zort::runtime::CurrentWindow(), RRUName.str(), QStringLiteral("Registro del proceso"));
     log.open();
 }
 
@@ -107,9 +107,9 @@ QString shellErrorText(int code) {
     }
 }
 
-void EjecutaArchivo(zort::runtime::WindowHandle handle, const QString& fileName) {
+void EjecutaArchivo(zort::runtime::WindowHandle handle, const QString& fileName, const QString& shows) {
     const QString name = zort::clip(fileName);
-    const int result = zort::runtime::ShellOpen(handle, name);
+    const int result = zort::runtime::ShellOpen(handle, name, shows);
     if (result > 32) return;
     const QString text = zort::clip(shellErrorText(result));
     if (text.isEmpty()) return;

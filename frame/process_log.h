@@ -56,8 +56,9 @@ QString sqlErrorLine(const QString& statement);
 // Opens `fileName` (trailing blanks removed) with its associated program, owned by the window
 // `handle`. When the shell refuses with one of its known error codes, shows a plain message of
 // the code's text, a carriage return and line feed, and the file name; other failures show
-// nothing.
-void EjecutaArchivo(zort::runtime::WindowHandle handle, const QString& fileName);
+// nothing. `shows` names what the file is to the person ("Registro del proceso"); a window that
+// shows it is titled so rather than by the file's temporary name.
+void EjecutaArchivo(zort::runtime::WindowHandle handle, const QString& fileName, const QString& shows = {});
 
 // The text of a shell error code; empty for a code that has none.
 QString shellErrorText(int code);

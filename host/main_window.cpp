@@ -47,8 +47,12 @@ MainWindow::MainWindow(const QString& where, const std::vector<MenuEntry>& entri
                                    .arg(GLO::EMPRESA.clip().toHtmlEscaped()));
     welcome->setAlignment(Qt::AlignCenter);
     setCentralWidget(welcome);
-    statusBar()->showMessage(
+    // A permanent part of the status bar: the menus' tips come and go in its message, who works
+    // where stays.
+    auto* who = new QLabel(
         QStringLiteral("Usuario %1 · Empresa %2 · %3").arg(GLO::USUARIO.clip(), GLO::CIAUSR.clip(), where));
+    who->setObjectName(QStringLiteral("who"));
+    statusBar()->addPermanentWidget(who);
     resize(900, 600);
 }
 

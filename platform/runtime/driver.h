@@ -153,6 +153,12 @@ public:
     // shell's result: above 32 on success, otherwise the error code (2 file not found,
     // 3 path not found, 31 no associated program, ...).
     virtual int shellOpen(WindowHandle owner, const QString& file) = 0;
+    // The same for a file whose caller knows what it shows ("Registro del proceso"): a window of
+    // the driver's own that shows the file is titled so. This one opens it as shellOpen does.
+    virtual int shellOpenAs(WindowHandle owner, const QString& file, const QString& shows) {
+        (void)shows;
+        return shellOpen(owner, file);
+    }
     // A window's code named a control the window does not have (to show, enable, require or
     // focus it): a mistake in the window. This one writes it to the standard error and goes on.
     virtual void unknownControl(const QString& window, const QString& call, const QString& control);

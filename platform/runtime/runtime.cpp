@@ -46,6 +46,10 @@ int ShellOpen(WindowHandle owner, const QString& file) {
     return driver().shellOpen(owner, file);
 }
 
+int ShellOpen(WindowHandle owner, const QString& file, const QString& shows) {
+    return driver().shellOpenAs(owner, file, shows);
+}
+
 void SetClipboard(const QString& text) {
     driver().setClipboard(text);
 }

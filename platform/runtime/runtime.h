@@ -37,6 +37,8 @@ WindowHandle CurrentWindow();
 // on success, otherwise its error code (2 file not found, 3 path not found, 31 no associated
 // program, ...).
 int ShellOpen(WindowHandle owner, const QString& file);
+// The same, naming what the file shows (the title of the window that shows it).
+int ShellOpen(WindowHandle owner, const QString& file, const QString& shows);
 
 // Puts a text on the clipboard (windows put the SQL text of their filter there) and reads it.
 void SetClipboard(const QString& text);

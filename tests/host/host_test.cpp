@@ -5,6 +5,7 @@
 #include "catalogues/exports.h"
 #include "frame/exports.h"
 #include "frame/globals.h"
+#include "frame/process_log.h"
 #include "host/main_window.h"
 #include "host/session.h"
 #include "host/startup.h"
@@ -34,6 +35,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -42,6 +44,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -80,6 +83,12 @@ protected:
         ASSERT_TRUE(host::openDatabase(options, probe, &error)) << error.toStdString();
         context = std::make_unique<data::Context>(probe);
         scope = std::make_unique<data::ContextScope>(*context);
+    }
+    // A fresh start signed in as the administrator.
+    void startAsAdmin() {
+        ASSERT_NO_FATAL_FAILURE(start());
+        QString error;
+        ASSERT_TRUE(host::signIn(QStringLiteral("ADMIN"), &error)) << error.toStdString();
     }
     void TearDown() override {
         scope.reset();
@@ -818,9 +827,7 @@ TEST_F(Host, TheCommitmentFormShowsEveryTabOnTheDemoData) {
 }
 
 TEST_F(Host, TheItemFormShowsInInsertAndInViewMode) {
-    start();
-    QString error;
-    ASSERT_TRUE(host::signIn(QStringLiteral("ADMIN"), &error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(startAsAdmin());
     GLO::CLASE = "P";
     runtime::QtDriver driver;
     runtime::ScopedDriver use(driver);
@@ -924,9 +931,7 @@ TEST_F(Host, TheParametersAndTheClassificationLevelsOpenFromTheMenuWithTheirForm
 // On the item form the descriptions fill in as the person answers the imputation and the area:
 // the window keeps its size and place, and Depto stays where the person aims.
 TEST_F(Host, TheItemFormStaysStillWhileItsDescriptionsFillIn) {
-    start();
-    QString error;
-    ASSERT_TRUE(host::signIn(QStringLiteral("ADMIN"), &error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(startAsAdmin());
     GLO::CLASE = "P";
     runtime::QtDriver driver;
     runtime::ScopedDriver use(driver);
@@ -983,4 +988,46 @@ TEST_F(Host, TheItemFormStaysStillWhileItsDescriptionsFillIn) {
     data::ctx().GlobalRequest = framework::Request::Insert;
     zort::plan::FrmFCTIcProcedure(group);
     EXPECT_TRUE(looked);
+}
+
+// Who works where stays on the main window's status line after a menu's tip has come and gone.
+TEST_F(Host, TheStatusLineKeepsWhoWorksWhereAfterAMenusTip) {
+    ASSERT_NO_FATAL_FAILURE(startAsAdmin());
+    host::MainWindow window(QStringLiteral("prueba"));
+    window.show();
+    const QString who =
+        QStringLiteral("Usuario ADMIN · Empresa ") + GLO::CIAUSR.clip() + QStringLiteral(" · prueba");
+    for (const QString& tip : {QStringLiteral("Abre el registro de compromisos"), QString()}) {
+        QStatusTipEvent passing(tip);
+        QCoreApplication::sendEvent(&window, &passing);
+        auto* label = window.statusBar()->findChild<QLabel*>(QStringLiteral("who"));
+        ASSERT_TRUE(label) << tip.toStdString();
+        EXPECT_EQ(label->text(), who);
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(window.statusBar()->currentMessage(), tip);
+    }
+    EXPECT_TRUE(runtime::saveScreenshot(window, QStringLiteral(ZORT_ARTIFACT_DIR "/host-main-status.png")));
+}
+
+// The process log opens in the text window titled by what it is, not by its temporary file name.
+TEST_F(Host, TheProcessLogShowsTitledByWhatItIs) {
+    ASSERT_NO_FATAL_FAILURE(startAsAdmin());
+    runtime::QtDriver driver;
+    runtime::ScopedDriver use(driver);
+    zort1::ProcessLog log;
+    log.ReiniciaLog();
+    log.writeHeader(QStringLiteral("Para el Proceso Zort1:BrwFCT - Creacion de Facturas "));
+    log.write(QStringLiteral("ERROR EN SENTENCIA SQL SELECT 1 no existe"));
+    log.MuestraLog();
+    QDialog* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("TextWindow") && w->isVisible())
+            shown = qobject_cast<QDialog*>(w);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->windowTitle(), QStringLiteral("Registro del proceso"));
+    auto* text = shown->findChild<QPlainTextEdit*>(QStringLiteral("text"));
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->toPlainText().contains(QStringLiteral("ERROR EN SENTENCIA SQL")));
+    shown->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

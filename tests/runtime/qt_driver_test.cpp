@@ -12,6 +12,7 @@
 #include "platform/runtime/qt/qt_driver.h"
 #include "platform/runtime/runtime.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -29,10 +30,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -46,6 +50,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -208,6 +213,13 @@ void closeEverything() {
             return;
         }
     }
+}
+
+// Writes `bytes` to a new file at `path`.
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
 }
 
 class QtDriverTest : public ::testing::Test {
@@ -1844,6 +1856,7 @@ TEST_F(QtDriverTest, ATextFileOpensInTheTextWindow) {
             << letters.toStdString();
     EXPECT_TRUE(text->toPlainText().contains(QStringLiteral("Compañía Demostración")));
     EXPECT_TRUE(text->toPlainText().startsWith(QStringLiteral("Para el Proceso")));
+    // Nothing said of what it shows: the file's own name.
     EXPECT_EQ(window->windowTitle(), QStringLiteral("zort1-RRU-1.txt"));
 
     auto* find = widget<QLineEdit>(window, QStringLiteral("find"));
@@ -1887,17 +1900,35 @@ TEST_F(QtDriverTest, ATextFileOpensInTheTextWindow) {
     EXPECT_TRUE(guard.isNull());
 }
 
+// A text window whose caller says what the file shows is titled so, not by the file's temporary
+// name, and "Guardar como" offers that name.
+TEST_F(QtDriverTest, ATextWindowIsTitledByWhatItShows) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString log = dir.filePath(QStringLiteral("zort1-RRU-8718.txt"));
+    ASSERT_NO_FATAL_FAILURE(writeFile(log, "ERROR EN SENTENCIA SQL SELECT 1 no existe\n"));
+    EXPECT_EQ(driver.shellOpenAs(0, log, QStringLiteral("Registro del proceso")), ShellResult::Success);
+    QDialog* window = topLevel(QStringLiteral("TextWindow"));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Registro del proceso"));
+    widget<QPushButton>(window, QStringLiteral("?SaveAs"))->click();
+    auto* ask = window->findChild<QFileDialog*>(QStringLiteral("saveAs"));
+    ASSERT_TRUE(ask);
+    ASSERT_EQ(ask->selectedFiles().size(), 1);
+    EXPECT_EQ(QFileInfo(ask->selectedFiles().front()).fileName(), QStringLiteral("Registro del proceso.txt"));
+    ask->reject();
+    expectSaved(*window, QStringLiteral("qt-text-window-titled.png"));
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // The file to attach is chosen in Qt's own dialog, opened and waited for like any box; cancelled,
 // nothing is chosen.
 TEST_F(QtDriverTest, AFileIsChosenInQtsOwnDialog) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("anexo.pdf"));
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("%PDF-1.4\n");
-    }
+    ASSERT_NO_FATAL_FAILURE(writeFile(file, "%PDF-1.4\n"));
     for (const bool choose : {true, false}) {
         SCOPED_TRACE(choose ? "chosen" : "cancelled");
         whenOpen([&] {
@@ -1974,23 +2005,76 @@ TEST_F(QtDriverTest, TheFrameworksTextsAreShownInSpanish) {
 }
 
 // Qt's own dialogs and buttons speak Spanish once its translations are loaded, as the program
-// loads them at start.
+// loads them at start, whatever the machine's locale: what Qt's catalogue leaves in English too,
+// and the file dialog's dates.
 TEST_F(QtDriverTest, QtsOwnDialogsSpeakSpanish) {
     QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save);
     EXPECT_EQ(QString(box.button(QDialogButtonBox::Cancel)->text()).remove(QLatin1Char('&')),
               QStringLiteral("Cancelar"));
     EXPECT_EQ(QString(box.button(QDialogButtonBox::Save)->text()).remove(QLatin1Char('&')),
               QStringLiteral("Guardar"));
-    QFileDialog files(nullptr, QString(), QDir::tempPath());
+
+    auto textsOf = [](const QWidget& dialog) {
+        QStringList texts;
+        for (const QWidget* w : dialog.findChildren<QWidget*>()) {
+            if (const auto* l = qobject_cast<const QLabel*>(w)) texts << l->text();
+            if (const auto* b = qobject_cast<const QAbstractButton*>(w)) texts << b->text();
+            if (const auto* g = qobject_cast<const QGroupBox*>(w)) texts << g->title();
+            if (const auto* c = qobject_cast<const QComboBox*>(w))
+                for (int i = 0; i < c->count(); ++i)
+                    texts << c->itemText(i);
+            if (const auto* t = qobject_cast<const QTabWidget*>(w))
+                for (int i = 0; i < t->count(); ++i)
+                    texts << t->tabText(i);
+            texts << w->toolTip();
+        }
+        texts.removeAll(QString());
+        return texts;
+    };
+
+    QPrinter printer;
+    QPrintDialog print(&printer);
+    print.show();
+    const QStringList printTexts = textsOf(print);
+    for (QPushButton* b : print.findChildren<QPushButton*>())
+        if (b->text().contains(QStringLiteral("Opciones"))) b->click();
+    expectSaved(print, QStringLiteral("qt-print-dialog.png"));
+    print.hide();
+    const QString printed = printTexts.join(QLatin1Char('|'));
+    for (const char* spanish : {"Páginas", "Conjunto de páginas:", "Impresión a doble cara",
+                                "Encuadernación por el lado largo", "Imprimir el intervalo"})
+        EXPECT_TRUE(printTexts.contains(QString::fromUtf8(spanish)))
+            << spanish << ": " << printed.toStdString();
+    for (const char* english : {"Pages", "Set de", "Double Sided", "side binding", "Specify pages"})
+        EXPECT_FALSE(printed.contains(QLatin1String(english))) << english << ": " << printed.toStdString();
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("anexos")));
+    QFileDialog files(nullptr, QString(), dir.path());
     files.setOption(QFileDialog::DontUseNativeDialog);
     files.setAcceptMode(QFileDialog::AcceptSave);
+    files.setViewMode(QFileDialog::Detail);
     files.show();
-    QStringList labels;
-    for (const QLabel* l : files.findChildren<QLabel*>())
-        labels << l->text();
+    const QString labels = textsOf(files).join(QLatin1Char('|'));
+    EXPECT_TRUE(labels.contains(QStringLiteral("Nombre"))) << labels.toStdString();
+    // The folder's row as the list shows it: its type and its date in Spanish.
+    auto* view = files.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_TRUE(view);
+    QModelIndex folder;
+    ASSERT_TRUE(runEventsUntil([&] {
+        const QAbstractItemModel* m = view->model();
+        for (int r = 0; r < m->rowCount(view->rootIndex()); ++r)
+            if (m->index(r, 0, view->rootIndex()).data().toString() == QLatin1String("anexos"))
+                folder = m->index(r, 0, view->rootIndex());
+        return folder.isValid();
+    }));
+    const QDateTime modified = QFileInfo(dir.filePath(QStringLiteral("anexos"))).lastModified();
+    EXPECT_EQ(folder.siblingAtColumn(2).data().toString(), QStringLiteral("Carpeta"));
+    EXPECT_EQ(folder.siblingAtColumn(3).data().toString(),
+              QLocale(QLocale::Spanish, QLocale::Colombia).toString(modified, QLocale::ShortFormat));
+    expectSaved(files, QStringLiteral("qt-file-dialog.png"));
     files.hide();
-    EXPECT_TRUE(labels.join(QLatin1Char('|')).contains(QStringLiteral("Nombre")))
-        << labels.join(QLatin1Char('|')).toStdString();
 }
 
 // A window taller and wider than the screen opens as large as the screen's free area allows,

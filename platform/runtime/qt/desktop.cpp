@@ -8,10 +8,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QIdentityProxyModel>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -31,22 +33,105 @@
 
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstring>
 
 namespace zort::runtime::qt {
+
+namespace {
+
+// What Qt's Spanish catalogue leaves in English (texts added to Qt after it was translated) or
+// words half in English ("Set de páginas"), by the catalogue's context and source text.
+class SpanishCompletions : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        struct Text {
+            const char* context;
+            const char* source;
+            const char* spanish;
+        };
+        static const Text texts[] = {
+            {"QPrintSettingsOutput", "Pages", "Páginas"},
+            {"QPrintSettingsOutput", "Page Set:", "Conjunto de páginas:"},
+            {"QPrintSettingsOutput", "Double Sided Printing", "Impresión a doble cara"},
+            {"QPrintSettingsOutput", "Off", "No"},
+            {"QPrintSettingsOutput", "Long side binding", "Encuadernación por el lado largo"},
+            {"QPrintSettingsOutput", "Short side binding", "Encuadernación por el lado corto"},
+            {"QPrintSettingsOutput",
+             "Specify pages or ranges separated by commas. Ranges are specified by two numbers separated by "
+             "a "
+             "hyphen. E.g: 3,5-7,9 prints pages 3, 5, 6, 7 and 9.",
+             "Indique páginas o intervalos separados por comas; un intervalo son dos números unidos por un "
+             "guion. Por ejemplo, 3,5-7,9 imprime las páginas 3, 5, 6, 7 y 9."},
+            {"QPrintPropertiesWidget", "Advanced", "Avanzado"},
+            {"QPrintPropertiesWidget", "There are conflicts in some options. Please fix them.",
+             "Algunas opciones están en conflicto. Corríjalas."},
+            {"QAbstractFileIconProvider", "Folder", "Carpeta"},
+            {"QAbstractFileIconProvider", "File Folder", "Carpeta"},
+            {"QAbstractFileIconProvider", "File", "Archivo"},
+            {"QAbstractFileIconProvider", "%1 File", "Archivo %1"},
+            {"QAbstractFileIconProvider", "Drive", "Unidad"},
+            {"QAbstractFileIconProvider", "Unknown", "Desconocido"},
+        };
+        if (!context || !source) return {};
+        for (const Text& t : texts)
+            if (std::strcmp(t.context, context) == 0 && std::strcmp(t.source, source) == 0)
+                return QString::fromUtf8(t.spanish);
+        return {};
+    }
+};
+
+// The file dialog writes its dates in the machine's own locale, whatever the program's: its
+// modification dates are shown here as the program's.
+class FileDatesInSpanish : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::DisplayRole && index.column() == ModifiedColumn)
+            if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel()))
+                return QLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    static constexpr int ModifiedColumn = 3; // QFileSystemModel's "Date Modified"
+};
+
+// Every file dialog the program opens, its own or one Qt opens (the print dialog's "..."), gets
+// the dates above before it is first shown.
+class FileDialogsInSpanish : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* dialog = qobject_cast<QFileDialog*>(watched); dialog && !dialog->proxyModel())
+                dialog->setProxyModel(new FileDatesInSpanish(dialog));
+        return false;
+    }
+};
+
+} // namespace
 
 bool installSpanishTranslations() {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) return false;
+    // Dates, numbers and month names of Qt's own widgets as the people of the program write them.
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Colombia));
+    if (qobject_cast<QApplication*>(app)) app->installEventFilter(new FileDialogsInSpanish(app));
     // "qt_es" gathers the catalogues of every Qt module; the base alone serves where it is missing.
     auto* translator = new QTranslator(app);
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     const QLocale spanish(QLocale::Spanish);
-    if ((translator->load(spanish, QStringLiteral("qt"), QStringLiteral("_"), folder) ||
-         translator->load(spanish, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) &&
-        QCoreApplication::installTranslator(translator))
-        return true;
-    delete translator;
-    return false;
+    const bool loaded = (translator->load(spanish, QStringLiteral("qt"), QStringLiteral("_"), folder) ||
+                         translator->load(spanish, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) &&
+                        QCoreApplication::installTranslator(translator);
+    if (!loaded) delete translator;
+    // Installed last, so asked first: what the catalogue lacks or words in English.
+    QCoreApplication::installTranslator(new SpanishCompletions(app));
+    return loaded;
 }
 
 bool printerInstalled() {
@@ -129,10 +214,13 @@ namespace {
 
 class TextWindow : public QDialog {
 public:
-    TextWindow(const QString& file, const QString& text, QWidget* parent) : QDialog(parent), name_(file) {
+    TextWindow(const QString& file, const QString& title, const QString& text, QWidget* parent)
+        : QDialog(parent),
+          // Saved under what it shows, not under the temporary name it came in.
+          suggested_(title == QFileInfo(file).fileName() ? title : title + QStringLiteral(".txt")) {
         setObjectName(QStringLiteral("TextWindow"));
         setAttribute(Qt::WA_DeleteOnClose);
-        setWindowTitle(QFileInfo(file).fileName());
+        setWindowTitle(title);
         auto* layout = new QVBoxLayout(this);
         text_ = new QPlainTextEdit(this);
         text_->setObjectName(QStringLiteral("text"));
@@ -204,8 +292,7 @@ public:
     // Asked and told without a loop of their own: the window is no procedure's, and what waits
     // here would hold up every procedure's turn.
     void saveAs() {
-        auto* ask = new QFileDialog(this, QStringLiteral("Guardar como"),
-                                    QDir::home().filePath(QFileInfo(name_).fileName()),
+        auto* ask = new QFileDialog(this, QStringLiteral("Guardar como"), QDir::home().filePath(suggested_),
                                     QStringLiteral("Archivos de texto (*.txt);;Todos los archivos (*)"));
         ask->setObjectName(QStringLiteral("saveAs"));
         ask->setAcceptMode(QFileDialog::AcceptSave);
@@ -234,7 +321,7 @@ private:
         return b;
     }
 
-    QString name_;
+    QString suggested_;
     QPlainTextEdit* text_ = nullptr;
     QLineEdit* find_ = nullptr;
     QLabel* found_ = nullptr;
@@ -242,7 +329,7 @@ private:
 
 } // namespace
 
-bool showTextFile(const QString& file, QWidget* parent) {
+bool showTextFile(const QString& file, QWidget* parent, const QString& shows) {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly)) return false;
     const QByteArray bytes = in.readAll();
@@ -250,7 +337,7 @@ bool showTextFile(const QString& file, QWidget* parent) {
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8.decode(bytes);
     if (utf8.hasError()) text = QString::fromLatin1(bytes);
-    auto* window = new TextWindow(file, text, parent);
+    auto* window = new TextWindow(file, shows.isEmpty() ? QFileInfo(file).fileName() : shows, text, parent);
     window->show();
     window->raise();
     window->activateWindow();

@@ -11,8 +11,10 @@ class QWidget;
 
 namespace zort::runtime::qt {
 
-// Loads Qt's Spanish translations (print, file, colour dialogs and the standard buttons) into the
-// running application. False, and Qt's own texts stay, when the files are not installed.
+// Makes Qt's own dialogs and widgets speak Spanish whatever the machine's locale: Qt's Spanish
+// translations (print, file, colour dialogs and the standard buttons) with what they lack, the
+// program's locale (Spanish of Colombia) for Qt's dates and numbers, and the file dialog's dates
+// in it. False when Qt's translation files are not installed: then only what they lack is Spanish.
 bool installSpanishTranslations();
 
 // Whether the system has a printer (through the print system Qt finds: CUPS on a free desktop).
@@ -36,7 +38,8 @@ QFont fixedPitchFont();
 
 // Opens the file in a read-only text window beside `parent` and returns at once: monospaced, with
 // a find line, copy and "Guardar como". The text is read now; the window keeps it after the file
-// changes. False when the file cannot be read (nothing is shown).
-bool showTextFile(const QString& file, QWidget* parent);
+// changes. Titled `shows` (what the file is to the person), or the file's name without it. False
+// when the file cannot be read (nothing is shown).
+bool showTextFile(const QString& file, QWidget* parent, const QString& shows = QString());
 
 } // namespace zort::runtime::qt

@@ -545,10 +545,15 @@ WindowHandle QtDriver::currentWindow() {
     return w ? static_cast<WindowHandle>(w->winId()) : 0;
 }
 
-int QtDriver::shellOpen(WindowHandle, const QString& file) {
+int QtDriver::shellOpen(WindowHandle owner, const QString& file) {
+    return shellOpenAs(owner, file, QString());
+}
+
+int QtDriver::shellOpenAs(WindowHandle, const QString& file, const QString& shows) {
     if (!canShow()) return shell.open(file);
     // A text file is read here, in a window of our own, not in whatever the desktop picks for it.
-    if (QFileInfo(file).isFile() && qt::isPlainTextFile(file) && qt::showTextFile(file, currentDialog()))
+    if (QFileInfo(file).isFile() && qt::isPlainTextFile(file) &&
+        qt::showTextFile(file, currentDialog(), shows))
         return ShellResult::Success;
     const int result = shell.open(file);
     if (result != ShellResult::NoAssociation) return result;

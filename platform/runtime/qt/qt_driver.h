@@ -106,6 +106,7 @@ public:
     // the desktop's opener, and when that has no program for it the driver says so in Spanish and
     // answers ShellResult::Told.
     int shellOpen(WindowHandle owner, const QString& file) override;
+    int shellOpenAs(WindowHandle owner, const QString& file, const QString& shows) override;
     // The desktop's clipboard (the driver's own outside the QApplication's thread).
     void setClipboard(const QString& text) override;
     QString clipboard() override;
