@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Debian 12 packages the build, the tests and the program need. Asks dpkg first: on a machine
+# Debian 12 packages the build, the tests, the program and the scripts that drive it under Xvfb need. Asks dpkg first: on a machine
 # that has them all it touches neither the package lists nor the network.
 set -euo pipefail
 packages=(
@@ -9,7 +9,7 @@ packages=(
     qt6-translations-l10n
     libgtest-dev libbenchmark-dev libboost-context-dev
     postgresql-15
-    xvfb xauth imagemagick
+    xvfb xauth imagemagick xdotool openbox sqlite3
 )
 missing=()
 for p in "${packages[@]}"; do
