@@ -351,9 +351,9 @@ bool BrwCIG::LineaCuadrada(int request, const CIGHRecord& before, const CIGHReco
     const CIGHRecord& edited = deleted ? before : now;
     // Note lines and a crossing's items in the order follow no balance of the line.
     if (!edited.NDCCNS.isBlank()) return true;
-    const auto sense = [](const CIGHRecord& d) { return d.DB_CR.clip() == QLatin1String("DB") ? 1.0 : -1.0; };
+    const auto sense = [](const CIGHRecord& d) { return esDebito(d.DB_CR) ? 1.0 : -1.0; };
     const auto payable = [](const CIGHRecord& d) {
-        return d.CXP_CXC.clip() == QLatin1String("1") && d.NDCCNS.isBlank() && d.ESTADO.isBlank();
+        return deLineaPorPagar(d) && d.NDCCNS.isBlank() && d.ESTADO.isBlank();
     };
     const auto ordinary = [&](const CIGHRecord& d) {
         return !payable(d) && d.NDCCNS.isBlank() && d.ESTADO.isBlank() &&

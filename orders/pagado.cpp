@@ -28,14 +28,6 @@ using lecturas::lit;
 
 namespace {
 
-bool isDB(const TextBase& side) {
-    return side.clip() == QLatin1String("DB");
-}
-
-bool payable(const CIGHRecord& d) {
-    return d.CXP_CXC.clip() == QLatin1String("1");
-}
-
 bool byKey(const CIGHRecord& a, const CIGHRecord& b) {
     const auto ka = std::make_tuple(a.CNSFCT.str(), a.N_CUOTA, a.IMPUTACION.str());
     const auto kb = std::make_tuple(b.CNSFCT.str(), b.N_CUOTA, b.IMPUTACION.str());
@@ -180,15 +172,15 @@ Pagado PagadoDe(const PagosCompromiso& r) {
         for (size_t k = 0; k < details.size(); ++k)
             if (details[k].CNSFCT.clip() == r.cnsfct && details[k].NDCCNS.isBlank()) own.push_back(k);
         const bool balancing =
-            std::any_of(own.begin(), own.end(), [&](size_t k) { return payable(details[k]); });
+            std::any_of(own.begin(), own.end(), [&](size_t k) { return deLineaPorPagar(details[k]); });
         for (size_t k : own) {
             const CIGHRecord& d = details[k];
             const FCTIRecord* item = itemOf(d.N_CUOTA);
             if (item && item->IMPUTACION.clip() == d.IMPUTACION.clip()) p.FCTI[d.N_CUOTA] += paid[k];
             if (balancing) {
-                if (payable(d) && d.ESTADO.isBlank()) p.FCT += std::fabs(paid[k]);
+                if (deLineaPorPagar(d) && d.ESTADO.isBlank()) p.FCT += std::fabs(paid[k]);
             } else if (d.ESTADO.isBlank()) {
-                p.FCT += isDB(d.DB_CR) ? paid[k] : -paid[k];
+                p.FCT += esDebito(d.DB_CR) ? paid[k] : -paid[k];
             }
         }
 
@@ -205,8 +197,8 @@ Pagado PagadoDe(const PagosCompromiso& r) {
                     value = s.VR_NDC;
                     break;
                 }
-        const auto receivable =
-            std::find_if(crossed.begin(), crossed.end(), [](const CIGHRecord* d) { return payable(*d); });
+        const auto receivable = std::find_if(crossed.begin(), crossed.end(),
+                                             [](const CIGHRecord* d) { return deLineaPorPagar(*d); });
         // The commitment's balance when it was crossed: what its receivable line held open.
         const double balance = receivable == crossed.end() ? 0 : (*receivable)->VALOR;
         const auto reserved = r.reservedNotes.find(order);

@@ -11,14 +11,18 @@ namespace zort1 {
 using namespace zort;
 using namespace zort::tables;
 
-namespace {
-
-bool isDB(const TextBase& side) {
+bool esDebito(const TextBase& side) {
     return side.clip() == QLatin1String("DB");
 }
 
+bool deLineaPorPagar(const CIGHRecord& d) {
+    return d.CXP_CXC.clip() == QLatin1String("1");
+}
+
+namespace {
+
 bool payableLine(const CIGHRecord& d) {
-    return d.CXP_CXC.clip() == QLatin1String("1") && d.NDCCNS.isBlank();
+    return deLineaPorPagar(d) && d.NDCCNS.isBlank();
 }
 
 bool endOfScan() {
@@ -37,12 +41,12 @@ double ValorLinea(const std::vector<const CIGHRecord*>& details,
     double value = 0;
     for (const CIGHRecord* d : active) {
         if (!balancing)
-            value += isDB(d->DB_CR) ? d->VALOR : -d->VALOR;
+            value += esDebito(d->DB_CR) ? d->VALOR : -d->VALOR;
         else if (payableLine(*d))
             value += d->VALOR;
         else if (d->IND_RET.clip() == QLatin1String("1"))
-            value += isDB(d->DB_CR) ? d->VALOR : -d->VALOR;
-        else if (!d->NDCCNS.isBlank() && d->CXP_CXC.clip() == QLatin1String("1"))
+            value += esDebito(d->DB_CR) ? d->VALOR : -d->VALOR;
+        else if (!d->NDCCNS.isBlank() && deLineaPorPagar(*d))
             value += d->CLASENOTA.clip() == QLatin1String("C") ? -d->VALOR : d->VALOR;
     }
     for (const CIGNRecord* s : shares)

@@ -21,6 +21,12 @@
 
 namespace zort1 {
 
+// A detail's side adds when it is "DB", whatever else it says.
+bool esDebito(const zort::TextBase& side);
+// A detail of the commitment's payable or receivable line (CXP_CXC "1"), a note's or the
+// commitment's own.
+bool deLineaPorPagar(const zort::tables::CIGHRecord& d);
+
 double ValorLinea(const std::vector<const zort::tables::CIGHRecord*>& details,
                   const std::vector<const zort::tables::CIGNRecord*>& shares = {});
 double ValorLinea(const std::vector<zort::tables::CIGHRecord>& details);
