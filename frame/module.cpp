@@ -17,10 +17,13 @@ namespace zort1 {
 namespace {
 std::mutex g_loadLock;
 std::atomic<ModuleStatics*> g_module{nullptr};
+// Set while the process ends: the thread's own globals and queues are destroyed by then.
+bool g_atExit = false;
 
 // The process is ending: the threads' data contexts are gone already, so none is looked at.
 void unloadAtExit() {
     std::lock_guard l(g_loadLock);
+    g_atExit = true;
     delete g_module.exchange(nullptr);
 }
 } // namespace
@@ -68,6 +71,7 @@ ModuleStatics::~ModuleStatics() {
     errors_.reset();
     translator_.reset();
 
+    if (g_atExit) return;
     QCUGH.free();
     QRET.free();
     QIVA.free();
