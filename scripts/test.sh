@@ -11,8 +11,11 @@ root=$PWD
 jobs=$(nproc)
 bash scripts/install-deps.sh
 
+# Line tables only: enough for a failure's backtrace and the sanitizers' reports, and the two
+# builds stay a few gigabytes on a machine whose disk may be nearly full.
 built=$SECONDS
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORT_WERROR=ON -DZORT_BUILD_BENCH=ON >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+    -DZORT_WERROR=ON -DZORT_BUILD_BENCH=ON >/dev/null
 cmake --build build -j"$jobs"
 echo "== ordinary build: $((SECONDS - built)) s"
 
@@ -21,6 +24,7 @@ built=$SECONDS
 fuzz=()
 if [ -f fuzz/CMakeLists.txt ]; then fuzz=(-DZORT_FUZZ=ON); fi
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" \
     -DZORT_SANITIZE=ON -DZORT_WERROR=ON "${fuzz[@]}" >/dev/null
 cmake --build build-asan -j"$jobs"
 echo "== sanitizer build: $((SECONDS - built)) s"
