@@ -1039,11 +1039,14 @@ bool GeneradorOrden::CrucesDeOrden(RowWrites& writes) {
         }
         FCTRecord& fct = head->second;
         std::vector<FCTIRecord>& its = items[key];
-        // The notes bound to the commitment, over its items by their balances.
+        // The notes bound to the commitment, over its items by their balances over the commitment's
+        // balance before any of them: taken as it falls after the receivable line, the items after
+        // it would be paid more than the notes hold.
+        const double beforeNotes = fct.VR_TOTAL - fct.ACUM_PAG;
         for (FCTIRecord& item : its) {
             const QUFCT1Row* own = crossing(item.CNSFCT.clip());
             if (!own) continue;
-            const double share = notesShare(item, *own, fct.VR_TOTAL - fct.ACUM_PAG);
+            const double share = notesShare(item, *own, beforeNotes);
             if (!(share > 0)) continue;
             raiseItem(item, share, true);
             if (item.CXP_CXC == "1") raiseCommitment(fct, share, true);

@@ -50,6 +50,20 @@ bool write(const PagosCompromiso& records, const Pagado& from, const Pagado& to)
     return true;
 }
 
+// Marked paid by the commitment update ("Pagar"): posted, the header and every item stored at their
+// totals, and no order line of it in another state than paid. Nothing else the reckoning reads
+// records that marking, so a rebuild that followed the reckoning would take back what a person
+// recorded as paid; such a commitment keeps its amounts.
+bool marcadoPagado(const PagosCompromiso& r, const Pagado& stored) {
+    if (r.head.EST_CONTAB.clip() != QLatin1String("C") || !r.onlyPaidLines) return false;
+    if (!sameCents(stored.FCT, r.head.VR_TOTAL)) return false;
+    for (const zort::tables::FCTIRecord& i : r.items) {
+        const auto paid = stored.FCTI.find(i.N_CUOTA);
+        if (paid == stored.FCTI.end() || !sameCents(paid->second, i.VR_TOTAL)) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool ControlFCT(const QString& cnsfct) {
@@ -58,6 +72,7 @@ bool ControlFCT(const QString& cnsfct) {
     if (!records.found) return true;
     Pagado stored;
     if (!PagadoGuardado(cnsfct, stored)) return false;
+    if (marcadoPagado(records, stored)) return true;
     return write(records, stored, PagadoDe(records));
 }
 

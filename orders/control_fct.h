@@ -2,7 +2,9 @@
 // rebuilt from the reckoning of everything that pays it (orders/pagado.h): its orders' details,
 // the notes and crossings carried in them, notes applied in full and advances. Nothing paid
 // outside an order line is lost. Writes FCT and FCTI rows of that commitment and nothing else,
-// in whole cents, only the amounts that change; a missing commitment writes nothing.
+// in whole cents, only the amounts that change; a missing commitment writes nothing. A commitment
+// the commitment update marked paid ("Pagar": posted, every amount at its total, its order lines
+// all paid or none) keeps its amounts: that marking leaves nothing else to reckon it from.
 //
 // With "Zort1:ControlFCT" not 0 every write is preceded by a stop with its trace.
 #pragma once

@@ -11,6 +11,7 @@
 #include "platform/data/buffer_snapshot.h"
 #include "platform/data/context.h"
 #include "platform/data/file.h"
+#include "platform/data/tables/cigd.h"
 #include "platform/data/tables/ndc.h"
 #include "platform/data/tables/ndch.h"
 
@@ -68,7 +69,7 @@ std::vector<double> withSpreadNotes(const std::vector<CIGHRecord>& details, doub
 
 bool LeePagos(const QString& cnsfct, PagosCompromiso& out, const QString& order) {
     const data::BufferSnapshot kept(
-        {&FCT.def(), &FCTI.def(), &CIGH.def(), &CIGN.def(), &NDC.def(), &NDCH.def()});
+        {&FCT.def(), &FCTI.def(), &CIGD.def(), &CIGH.def(), &CIGN.def(), &NDC.def(), &NDCH.def()});
     out = PagosCompromiso{};
     out.cnsfct = clip(cnsfct);
     const QString key = lit(cnsfct);
@@ -81,6 +82,12 @@ bool LeePagos(const QString& cnsfct, PagosCompromiso& out, const QString& order)
         return false;
     std::sort(out.items.begin(), out.items.end(),
               [](const FCTIRecord& a, const FCTIRecord& b) { return a.N_CUOTA < b.N_CUOTA; });
+    std::vector<CIGDRecord> orderLines;
+    if (!filas(CIGD.file(), CIGD(), S("SELECT * FROM CIGD WHERE CIGD.CNSFCT = ") + key, orderLines))
+        return false;
+    out.onlyPaidLines = std::all_of(orderLines.begin(), orderLines.end(), [](const CIGDRecord& l) {
+        return l.ESTADO.clip() == QLatin1String("2");
+    });
 
     // The orders that pay the commitment or crossed it, whole: a note's share depends on them all.
     const QString among = S(" IN (SELECT D.CNSCIG FROM CIGH D WHERE D.CNSFCT = ") + key +
@@ -126,6 +133,7 @@ bool LeePagos(const QString& cnsfct, PagosCompromiso& out, const QString& order)
                S("SELECT * FROM NDCH WHERE NDCH.CNSFCT = ") + key + S(" AND NDCH.ESTADO = ") + lit(S("1")),
                lines))
         return false;
+    std::set<QString> settledBy;
     for (const NDCHRecord& l : lines) {
         const QString order = l.CNSCIG.clip();
         if (order == QLatin1String("1")) out.settledByNote = true;
@@ -136,7 +144,22 @@ bool LeePagos(const QString& cnsfct, PagosCompromiso& out, const QString& order)
             std::any_of(crossed->second.begin(), crossed->second.end(), [&](const CIGHRecord& d) {
                 return d.CNSFCT.clip() == out.cnsfct && d.NDCCNS.clip() == out.cnsfct;
             });
-        if (crossedHere) out.reservedNotes[order] += l.VALOR;
+        if (crossedHere) settledBy.insert(order);
+    }
+    // What those notes hold, each once whatever its lines, as the crossing window sums them for the
+    // commitment: credit notes add, debit notes subtract.
+    for (const QString& order : settledBy) {
+        std::vector<NDCRecord> notes;
+        if (!filas(NDC.file(), NDC(),
+                   S("SELECT * FROM NDC WHERE NDC.NDCCNS IN (SELECT L.NDCCNS FROM NDCH L WHERE L.CNSFCT = ") +
+                       key + S(" AND L.CNSCIG = ") + lit(order) + S(" AND L.IND_FCT = ") + lit(S("1")) +
+                       S(" AND L.ESTADO = ") + lit(S("1")) + S(")"),
+                   notes))
+            return false;
+        double held = 0;
+        for (const NDCRecord& n : notes)
+            held += n.CLASENOTA.clip() == QLatin1String("D") ? -n.VALORT : n.VALORT;
+        if (held != 0) out.reservedNotes[order] = held;
     }
     return true;
 }

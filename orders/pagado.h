@@ -22,6 +22,9 @@
 //   commitment is paid the advance's value.
 // The shares of the notes and crossings carried in an order (CIGN) lower what the order pays in
 // cash on a commitment, never what the commitment is paid.
+// The commitment update's "Pagar" sets every amount to its total and leaves no record of its own
+// to reckon: the recomputation keeps such a marking (orders/control_fct.h), the reckoning does not
+// count it.
 #pragma once
 
 #include "platform/data/tables/cigh.h"
@@ -60,6 +63,9 @@ struct PagosCompromiso {
     std::map<QString, double> reservedNotes;
     // A note applied to it in full outside any order.
     bool settledByNote = false;
+    // Every order line of it (CIGD) is in state "2", the paid state, or it has none: what the
+    // commitment update's "Pagar" leaves behind, besides the paid amounts themselves.
+    bool onlyPaidLines = true;
 };
 
 // The records, read in the caller's transaction; record buffers are left as they were. False when

@@ -319,6 +319,7 @@ TEST_P(OrderGeneration, TheValueToPayIsSpreadOverTheItemsByTheirBalances) {
         EXPECT_EQ(rows(Q("SELECT VALOR, DB_CR FROM CIGD")), Q(c.line));
         EXPECT_EQ(details(), Q(c.details));
         EXPECT_TRUE(logLines().isEmpty()) << logLines().join(Q("\n")).toStdString();
+        expectPaidAsReckoned({Q("F1")});
         if (*c.message) {
             ASSERT_EQ(user.driver.messages().size(), 1u);
             EXPECT_EQ(user.driver.messages()[0].box.caption, Q("Revise"));
@@ -719,6 +720,29 @@ void receivable(const char* key, double total, const std::vector<double>& items)
                          {"IDTERCERO", "T1"}});
 }
 
+// A receivable note of T1 of `value` for `commitment`, applied in part: its two lines posted and
+// reserved, waiting for an order.
+void receivableReservedNote(const char* key, const char* commitment, double value) {
+    row(NDC.def(), {{"NDCCNS", key},
+                    {"COMPANIA", "C1"},
+                    {"CLASE", "C"},
+                    {"N_NOTA", key},
+                    {"CLASENOTA", "C"},
+                    {"IDTERCERO", "T1"},
+                    {"CNSFCT", commitment},
+                    {"VALORT", value}});
+    for (int n : {1, 2})
+        row(NDCH.def(), {{"NDCCNS", key},
+                         {"CNSFCT", commitment},
+                         {"N_CUOTA", n},
+                         {"VALOR", value},
+                         {"IMPUTACION", n == 1 ? "1305" : "GTO"},
+                         {"CXP_CXC", n == 1 ? "1" : "0"},
+                         {"MCPCNS", "V1"},
+                         {"CNSCIG", "XXX"},
+                         {"ESTADO", "1"}});
+}
+
 QUFCT1Row crossed(const char* key, double value, double pendingNotes = 0) {
     QUFCT1Row r;
     r.CNSFCT = key;
@@ -829,10 +853,12 @@ TEST_P(OrderGeneration, MarkedNotesAndCrossedCommitmentsMoveTheOrderInProportion
          "R1:1:1000:1:C:1",
          "|",
          "R1:300|R1:1:300"},
-        // The notes' share of each item in whole cents.
-        {"pending notes of 100 over items of 600 and 400, nothing crossed",
+        // The notes' share of each item in whole cents, every item by the balance before any share:
+        // each side of the commitment is paid what the note holds.
+        {"pending notes of 100 over items of 1,000, 600 and 400, nothing crossed",
          [] {
-             receivable("R2", 1000, {600, 400});
+             receivable("R2", 1000, {1000, 600, 400});
+             receivableReservedNote("NR", "R2", 100);
          },
          {{"F3", 1000}},
          {},
@@ -840,9 +866,9 @@ TEST_P(OrderGeneration, MarkedNotesAndCrossedCommitmentsMoveTheOrderInProportion
          "F3:1000",
          "1000",
          "",
-         "R2:1:540:1:C:1 R2:2:357.45:2:C:1",
-         "|",
-         "R2:60|R2:1:60 R2:2:42.55"},
+         "R2:1:900:1:C:1 R2:2:540:2:C:1 R2:3:360:3:C:1",
+         "NR:100|NR:1:1:100:K NR:2:1:100:K",
+         "R2:100|R2:1:100 R2:2:60 R2:3:40"},
         // A line is its details' value and the shares spread on it: each share of 0.5 becomes 1,
         // and the line falls by it.
         {"rounding: shares of 0.5 become whole and the lines fall by them, the header their sum",
@@ -915,9 +941,6 @@ TEST_P(OrderGeneration, MarkedNotesAndCrossedCommitmentsMoveTheOrderInProportion
                 rows(Q("SELECT FCTI.CNSFCT, FCTI.N_CUOTA, FCTI.ACUM_PAG FROM FCTI, FCT WHERE FCTI.CNSFCT = "
                        "FCT.CNSFCT AND FCT.CLASE = 'C' ORDER BY FCTI.CNSFCT, FCTI.N_CUOTA")),
             Q(c.paid));
-        // The pending notes of that one case are the list row's alone: no note in the database pays
-        // what the crossing paid, so nothing could reckon it.
-        if (QString::fromUtf8(c.name).startsWith(Q("pending notes"))) continue;
         expectPaidAsReckoned(rows(Q("SELECT CNSFCT FROM FCT ORDER BY CNSFCT")).split(QLatin1Char(' ')));
     }
 }

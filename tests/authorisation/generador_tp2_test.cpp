@@ -5,6 +5,7 @@
 // the notes check, and refusals that leave every table as it was.
 #include "authorisation/crear_orden.h"
 #include "authorisation/generador_tp2.h"
+#include "fixtures/paid.h"
 #include "fixtures/print.h"
 #include "fixtures/refusals.h"
 #include "fixtures/rows.h"
@@ -16,6 +17,7 @@
 #include "frame/scripted_user.h"
 #include "platform/core/dates.h"
 #include "platform/data/globals.h"
+#include "platform/data/tables/cigh.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcti.h"
 #include "platform/data/tables/gcsp.h"
@@ -124,6 +126,16 @@ protected:
                          {"MONEDA", "COP"},
                          {"ESTADO", reservedFor ? "1" : ""},
                          {"CNSCIG", reservedFor ? "XXX" : ""}});
+    }
+    // What an earlier order "O0" paid: its detail on item `n` of `key` (the amounts it raised are
+    // the set-up's own).
+    static void paidBefore(const char* key, int n, double value) {
+        row(CIGH.def(), {{"CNSCIG", "O0"},
+                         {"CNSFCT", key},
+                         {"N_CUOTA", n},
+                         {"IMPUTACION", "GTO"},
+                         {"VALOR", value},
+                         {"DB_CR", "DB"}});
     }
     static QUFCT1Row marked(const char* key, double balance = 1000) {
         QUFCT1Row r;
@@ -247,17 +259,19 @@ TEST_P(InWindowGenerator, TheMarkedCommitmentsMakeOneOrder) {
          "",
          "F1:1:0",
          "F1:0"},
+        // An earlier order paid 1,001, the item lowered to 1,000 since.
         {"overpaid",
          [] {
              commitment("F1", 1000, 1001);
-             item("F1", 1, 1000);
+             item("F1", 1, 1000, "DB", {{"ACUM_PAG", 1001}});
+             paidBefore("F1", 1, 1001);
          },
          {marked("F1")},
          {},
          "",
          "",
          "",
-         "F1:1:0",
+         "F1:1:1001",
          "F1:1001"},
         {"no cut-off takes every date",
          [] {
@@ -278,6 +292,7 @@ TEST_P(InWindowGenerator, TheMarkedCommitmentsMakeOneOrder) {
              item("F1", 1, 600);
              item("F1", 2, 400, "DB", {{"F_P_C", makeDate(2026, 4, 1)}});
              item("F1", 3, 100, "DB", {{"ACUM_PAG", 100}});
+             paidBefore("F1", 3, 100);
          },
          {marked("F1")},
          {},
@@ -327,7 +342,8 @@ TEST_P(InWindowGenerator, TheMarkedCommitmentsMakeOneOrder) {
         {"nothing qualifies: the marked notes stay as they are",
          [] {
              commitment("F1", 1000, 1001);
-             item("F1", 1, 1000);
+             item("F1", 1, 1000, "DB", {{"ACUM_PAG", 1001}});
+             paidBefore("F1", 1, 1001);
              note("N1", "C", 100);
          },
          {marked("F1", 1000)},
@@ -335,7 +351,7 @@ TEST_P(InWindowGenerator, TheMarkedCommitmentsMakeOneOrder) {
          "",
          "",
          "",
-         "F1:1:0",
+         "F1:1:1001",
          "F1:1001"},
         {"a marked credit note takes a tenth off every detail",
          [] {
@@ -405,23 +421,27 @@ TEST_P(InWindowGenerator, TheMarkedCommitmentsMakeOneOrder) {
         EXPECT_TRUE(user.driver.messages().empty()) << user.driver.messages().front().box.text.toStdString();
         EXPECT_EQ(rows(Q("SELECT VALOR FROM CIG")), Q(c.header));
         EXPECT_EQ(rows(Q("SELECT CNSFCT, VALOR FROM CIGD ORDER BY CNSFCT")), Q(c.lines));
-        EXPECT_EQ(rows(Q("SELECT CNSFCT, N_CUOTA, VALOR, DB_CR FROM CIGH ORDER BY CNSFCT, N_CUOTA")),
+        EXPECT_EQ(rows(Q("SELECT CNSFCT, N_CUOTA, VALOR, DB_CR FROM CIGH WHERE CNSCIG <> 'O0' ORDER BY "
+                         "CNSFCT, N_CUOTA")),
                   Q(c.details));
         EXPECT_EQ(rows(Q("SELECT CNSFCT, N_CUOTA, ACUM_PAG FROM FCTI ORDER BY CNSFCT, N_CUOTA")), Q(c.items));
         EXPECT_EQ(rows(Q("SELECT CNSFCT, ACUM_PAG FROM FCT ORDER BY CNSFCT")), Q(c.paid));
+        expectPaidAsReckoned(rows(Q("SELECT CNSFCT FROM FCT ORDER BY CNSFCT")).split(QLatin1Char(' ')));
         if (*c.header) {
             const QString key = g.runKey();
             // One key for the whole order; the number drawn once; the same key in every row.
             EXPECT_EQ(rows(Q("SELECT CNSCIG, N_ORDEN, N_CBTE, ORIGEN, IDTERCERO FROM CIG")),
                       key + Q(":00000042:CB-9:CF:T1"));
             EXPECT_EQ(g.documentNumber(), Q("00000042"));
-            EXPECT_EQ(rows(Q("SELECT DISTINCT CNSCIG FROM CIGH")), key);
+            EXPECT_EQ(rows(Q("SELECT DISTINCT CNSCIG FROM CIGH WHERE CNSCIG <> 'O0'")), key);
             EXPECT_EQ(rows(Q("SELECT DISTINCT CNSCIG, COBRADOR, CAJA, PLAZO, DB_CR FROM CIGD")),
                       key + Q(":COBRADOR-LAR::30:DB"));
             EXPECT_EQ(GLO::DESDE.clip(), key);
             EXPECT_EQ(GLO::HASTA.clip(), key);
         } else {
-            EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIGD")) + rows(Q("SELECT COUNT(*) FROM CIGH")), Q("00"));
+            EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIGD")) +
+                          rows(Q("SELECT COUNT(*) FROM CIGH WHERE CNSCIG <> 'O0'")),
+                      Q("00"));
             EXPECT_EQ(rows(Q("SELECT CONSECUTIVO FROM GCSP")), Q("41"));
             EXPECT_TRUE(GLO::DESDE.isBlank());
             EXPECT_TRUE(GLO::HASTA.isBlank());

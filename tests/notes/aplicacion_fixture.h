@@ -1,6 +1,6 @@
 // The world of the note application tests: a payables commitment of 1,000.00 with 400.00 paid
-// over two items, a third party, two imputations (one of nature "DB", one of "CR"), the user with
-// the change right on the application window, and helpers that write posted notes and read back
+// by an earlier order over two items, a third party, two imputations (one of nature "DB", one of "CR"), the
+// user with the change right on the application window, and helpers that write posted notes and read back
 // what the application left.
 #pragma once
 
@@ -14,6 +14,7 @@
 #include "notes/slc_ndc_apl.h"
 #include "platform/accounting/sql.h"
 #include "platform/data/globals.h"
+#include "platform/data/tables/cigh.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcti.h"
 #include "platform/data/tables/ipf.h"
@@ -68,6 +69,9 @@ protected:
         commitment("F1", "FAC-1", 1000, 400);
         row(FCTI.def(), {{"CNSFCT", "F1"}, {"N_CUOTA", 1}, {"VR_TOTAL", 600.0}, {"ACUM_PAG", 400.0}});
         row(FCTI.def(), {{"CNSFCT", "F1"}, {"N_CUOTA", 2}, {"VR_TOTAL", 400.0}, {"ACUM_PAG", 0.0}});
+        // What paid the 400.00: an earlier order's detail on the first item.
+        row(CIGH.def(),
+            {{"CNSCIG", "O0"}, {"CNSFCT", "F1"}, {"N_CUOTA", 1}, {"VALOR", 400.0}, {"DB_CR", "DB"}});
     }
     void TearDown() override {
         GLO::TPAPLNDC = "";

@@ -3,6 +3,7 @@
 // the signed sums of installation type "2", the reversal of a posted note with its voucher, the
 // rollbacks (a missing imputation, tables held elsewhere, a refused voucher delete), and lines
 // that an order already took keeping their state and payment.
+#include "fixtures/paid.h"
 #include "tests/notes/aplicacion_fixture.h"
 
 #include "notes/exports.h"
@@ -132,6 +133,7 @@ TEST_P(NoteApplication, TheOpenBalanceInWholeUnitsDecidesAFullOrAPartialApplicat
         EXPECT_DOUBLE_EQ(number(Q("SELECT ACUM_PAG FROM FCT WHERE CNSFCT = 'F1'")), c.full ? 1000 : 400);
         EXPECT_DOUBLE_EQ(number(Q("SELECT ACUM_PAG FROM FCTI WHERE N_CUOTA = 1")), c.full ? 600 : 400);
         EXPECT_DOUBLE_EQ(number(Q("SELECT ACUM_PAG FROM FCTI WHERE N_CUOTA = 2")), c.full ? 400 : 0);
+        expectPaidAsReckoned({Q("F1")});
     }
 }
 
@@ -204,6 +206,7 @@ TEST_P(NoteApplication, AReversalClearsTheLinesAndDeletesThePostedNotesVoucher) 
     }
     // The commitment is never paid by a reversal.
     EXPECT_DOUBLE_EQ(number(Q("SELECT ACUM_PAG FROM FCT WHERE CNSFCT = 'F1'")), 400);
+    expectPaidAsReckoned({Q("F1")});
 }
 
 TEST_P(NoteApplication, AReversalOfANoteThatMatchesTheOpenBalancePaysNothing) {
@@ -224,6 +227,7 @@ TEST_P(NoteApplication, AReversalOfANoteThatMatchesTheOpenBalancePaysNothing) {
     EXPECT_EQ(storedLine("N1", 1).CNSCIG.str(), QString());
     EXPECT_DOUBLE_EQ(number(Q("SELECT ACUM_PAG FROM FCT WHERE CNSFCT = 'F1'")), 400);
     EXPECT_DOUBLE_EQ(number(Q("SELECT ACUM_PAG FROM FCTI WHERE N_CUOTA = 2")), 0);
+    expectPaidAsReckoned({Q("F1")});
 }
 
 TEST_P(NoteApplication, AMissingImputationRollsEveryStartBackAndShowsTheLog) {
@@ -369,6 +373,7 @@ TEST_P(NoteApplication, AFullApplicationPaysTheReservedLinesAndLeavesAnOrdersLin
         EXPECT_DOUBLE_EQ(l.ACUMPAG, l.VALOR) << n;
     }
     EXPECT_DOUBLE_EQ(number(Q("SELECT ACUM_PAG FROM FCT WHERE CNSFCT = 'F1'")), 1000);
+    expectPaidAsReckoned({Q("F1")});
 }
 
 TEST_P(NoteApplication, AFormNotCompletedStartsNothing) {
@@ -415,6 +420,7 @@ TEST_P(NoteApplication, AnAcceptedSplitAppliesTheBoundShareAndLeavesTheRestFree)
         EXPECT_DOUBLE_EQ(number(Q("SELECT VALORT FROM NDC WHERE NDCCNS = 'N1'")), c.bound);
         EXPECT_EQ(storedLine("N1", 1).CNSCIG.str(), Q(c.state));
         EXPECT_DOUBLE_EQ(number(Q("SELECT ACUM_PAG FROM FCT WHERE CNSFCT = 'F1'")), c.commitmentPaid);
+        expectPaidAsReckoned({Q("F1")});
         // The free note: same number, no commitment, its line not applied.
         EXPECT_EQ(
             scalar(Q("SELECT COUNT(*) FROM NDC WHERE N_NOTA = 'NC-1' AND CNSFCT = '' AND NDCCNS <> 'N1'")),

@@ -7,9 +7,11 @@
 
 #include "frame/exports.h"
 #include "frame/globals.h"
+#include "orders/control_fct.h"
 #include "platform/data/globals.h"
 #include "platform/data/tables/cftp.h"
 #include "platform/data/tables/cigd.h"
+#include "platform/data/tables/cigh.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcti.h"
 #include "platform/data/tables/pro.h"
@@ -141,6 +143,64 @@ TEST_P(CommitmentUpdate, AuthoriseAndPayMarkTheCommitmentItsLinesAndItsOrderLine
         EXPECT_EQ(scalar(Q("SELECT ESTADO FROM CIGD WHERE CNSFCT = 'K9'")), Q("0"));
         EXPECT_EQ(scalar(Q("SELECT MCPCNS FROM FCTI WHERE CNSFCT = 'K9'")), Q(""));
         EXPECT_TRUE(shown.isEmpty());
+    }
+}
+
+// "Pagar" leaves the commitment and its items paid in full and nothing an order or a note would
+// show; the paid-amount recomputation keeps that marking. "Autorizar" pays nothing, and a posted
+// commitment paid in full whose order line is not in the paid state is rebuilt from what pays it.
+TEST_P(CommitmentUpdate, APaidMarkingOutlivesTheRecomputationAndAnAuthorisationDoesNot) {
+    struct Case {
+        const char* what;
+        const char* tipo;    // the update run, or blank: left posted and paid in full by hand
+        bool partlyPaid;     // an order's detail paid 100 of the first item before
+        const char* amounts; // after the recomputation: header, items 1 and 2
+    } const cases[] = {
+        {"paid, nothing else paying it", "P", false, "300 100 200"},
+        {"paid, an order having paid part of it", "P", true, "300 100 200"},
+        {"authorised, an order having paid part of it", "A", true, "100 100 0"},
+        {"authorised, nothing paying it", "A", false, "0 0 0"},
+        {"posted and full, its order line not paid", "", true, "100 100 0"},
+    };
+    const auto amounts = [this] {
+        QStringList out{scalar(Q("SELECT ACUM_PAG FROM FCT WHERE CNSFCT = 'K1'"))};
+        for (int n : {1, 2})
+            out << scalar(Q("SELECT ACUM_PAG FROM FCTI WHERE CNSFCT = 'K1' AND N_CUOTA = %1").arg(n));
+        for (QString& a : out)
+            a = QString::number(a.toDouble());
+        return out.join(QLatin1Char(' '));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(Q("UPDATE FCT SET EST_CONTAB = '', ACUM_PAG = 0, COMPROBANTEI = ''"));
+        exec(Q("UPDATE FCTI SET MCPCNS = '', ACUM_PAG = 0"));
+        exec(Q("UPDATE CIGD SET ESTADO = '0'"));
+        exec(Q("DELETE FROM CIGH"));
+        if (c.partlyPaid) {
+            row(CIGH.def(), {{"CNSCIG", "O1"},
+                             {"CNSFCT", "K1"},
+                             {"N_CUOTA", 1},
+                             {"IMPUTACION", "5105"},
+                             {"VALOR", 100.0},
+                             {"DB_CR", "DB"}});
+            exec(Q("UPDATE FCT SET ACUM_PAG = 100 WHERE CNSFCT = 'K1'"));
+            exec(Q("UPDATE FCTI SET ACUM_PAG = 100 WHERE CNSFCT = 'K1' AND N_CUOTA = 1"));
+        }
+        user.driver.reset();
+        if (*c.tipo) {
+            user.driver.opens(Window_)
+                .type(Q("?LOC:TIPO"), Q(c.tipo))
+                .press(Q("?Button1"))
+                .answer(Q("Proceso Realizado"), Button::OK);
+            zort1::WinActFCT::open();
+            EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+        } else {
+            exec(Q("UPDATE FCT SET EST_CONTAB = 'C', ACUM_PAG = VR_TOTAL WHERE CNSFCT = 'K1'"));
+            exec(Q("UPDATE FCTI SET ACUM_PAG = VR_TOTAL WHERE CNSFCT = 'K1'"));
+        }
+        zort1::CONTROLFCT(Q("K1"));
+        EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+        EXPECT_EQ(amounts(), Q(c.amounts));
     }
 }
 
