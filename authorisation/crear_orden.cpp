@@ -673,13 +673,14 @@ bool GeneradorOrden::PagosDeOrden(RowWrites& writes) {
 }
 
 void GeneradorOrden::GrabaDetalles() {
-    // The details and lines go in at once, after every paid amount moved; a detail of 0 or less
-    // moved its paid amounts but is not stored.
+    // The details and lines go in at once, after every paid amount moved. A detail below 0 (an
+    // item paid past its value) lowered its item's paid amount and is stored like the others, so
+    // that what pays the item says so; a detail of 0 moved nothing and is left out.
     // The list's values are already rounded when the run rounds.
     std::vector<const void*> records;
     records.reserve(QLCIGH.size());
     for (const DetailRow& row : QLCIGH)
-        if (row.r.VALOR > 0) records.push_back(&row.r);
+        if (row.r.VALOR != 0) records.push_back(&row.r);
     if (!records.empty() && !CIGH.file().insertMany(records)) {
         falla(S("ERROR AL CREAR ORDEN (CIGH)"));
         return;
@@ -690,7 +691,7 @@ void GeneradorOrden::GrabaDetalles() {
     std::vector<std::vector<const CIGHRecord*>> byLine(QLCIGD.size());
     for (const DetailRow& row : QLCIGH) {
         const auto line = lineIndex_.find(row.r.CNSFCT.clip());
-        if (row.r.VALOR > 0 && line != lineIndex_.end()) byLine[line->second].push_back(&row.r);
+        if (row.r.VALOR != 0 && line != lineIndex_.end()) byLine[line->second].push_back(&row.r);
     }
     double total = 0;
     for (size_t i = 0; i < QLCIGD.size(); ++i) {

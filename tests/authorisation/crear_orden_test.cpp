@@ -125,6 +125,17 @@ protected:
              {"IDTERCERO", "T1"}},
             more);
     }
+    // What an earlier order "O0" paid: its detail of `value` on item `n` of `key`, the payable
+    // line's when `cxp` (the amounts it raised are the set-up's own).
+    static void paidBefore(const char* key, int n, double value, bool cxp) {
+        row(CIGH.def(), {{"CNSCIG", "O0"},
+                         {"CNSFCT", key},
+                         {"N_CUOTA", n},
+                         {"IMPUTACION", cxp ? "2205" : "GTO"},
+                         {"VALOR", value},
+                         {"DB_CR", "DB"},
+                         {"CXP_CXC", cxp ? "1" : "0"}});
+    }
     // A posted credit note of `value` whose payable line is applied to `key` and reserved.
     static void reservedNote(const char* note, const char* key, double value, double paid = 0) {
         row(NDC.def(), {{"NDCCNS", note},
@@ -203,7 +214,8 @@ protected:
     }
     static QString rows(const QString& query) { return queryRows(query); }
     QString details() {
-        return rows(Q("SELECT N_CUOTA, VALOR, DB_CR, IND_RET FROM CIGH ORDER BY CNSFCT, N_CUOTA"));
+        return rows(Q("SELECT N_CUOTA, VALOR, DB_CR, IND_RET FROM CIGH WHERE CNSCIG <> 'O0' ORDER BY CNSFCT, "
+                      "N_CUOTA"));
     }
     // What a generation may change, to compare before and after a rollback.
     QString snapshot() {
@@ -272,6 +284,17 @@ TEST_P(OrderGeneration, TheValueToPayIsSpreadOverTheItemsByTheirBalances) {
              item("F1", 3, 667, false);
          },
          1000.5, 0, "334", "334:DB", "1:334:DB: 2:334:DB: 3:334:DB:", ""},
+        // The second item was paid 410 and lowered to 400 since: its share is -10, which pays it
+        // back down and is stored with the others.
+        {"an item paid past its value takes a detail below 0",
+         [] {
+             commitment("F1", 1000, 300);
+             item("F1", 1, 600, true, {{"ACUM_PAG", 300}});
+             item("F1", 2, 400, false, {{"ACUM_PAG", 410}});
+             paidBefore("F1", 1, 300, true);
+             paidBefore("F1", 2, 410, false);
+         },
+         700, 0, "300", "300:DB", "1:300:DB: 2:-10:DB:", ""},
         {"a commitment due after the limit is skipped",
          [] {
              GLO::F_D = makeDate(2026, 2, 28);
@@ -415,15 +438,19 @@ TEST_P(OrderGeneration, UnderRoundingPaidAmountsAndOrderValuesAreWholeButNoteLin
     EXPECT_EQ(rows(Q("SELECT VALOR FROM CIG")), Q("451"));
 }
 
-TEST_P(OrderGeneration, ADetailOfZeroOrLessMovesPaidAmountsButIsNotStored) {
+// A detail below 0 moved its item's paid amount and is stored, so that the order says what paid
+// it; one of 0 moved nothing and is not.
+TEST_P(OrderGeneration, ADetailBelowZeroIsStoredWithWhatItPaidAndOneOfZeroIsNot) {
     commitment("F1", 1000);
     item("F1", 1, 1000, true);
     item("F1", 2, 0, false);
     item("F1", 3, -100, false, {{"ACUM_PAG", 0.0}});
     item("F1", 4, 100, false);
     ASSERT_EQ(generate({marked("F1", 1000)}), 0);
-    EXPECT_EQ(details(), Q("1:1000:DB: 4:100:DB:"));
+    EXPECT_EQ(details(), Q("1:1000:DB: 3:-100:DB: 4:100:DB:"));
     EXPECT_EQ(rows(Q("SELECT N_CUOTA, ACUM_PAG FROM FCTI ORDER BY N_CUOTA")), Q("1:1000 2:0 3:-100 4:100"));
+    EXPECT_EQ(rows(Q("SELECT VALOR FROM CIGD")), Q("1000"));
+    expectPaidAsReckoned({Q("F1")});
 }
 
 TEST_P(OrderGeneration, ARefusedWriteIsLoggedAndTheRollbackLeavesEverythingAsItWas) {
