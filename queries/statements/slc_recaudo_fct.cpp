@@ -9,6 +9,7 @@
 #include "platform/data/file.h"
 #include "platform/data/tables/cig.h"
 #include "platform/data/tables/cigd.h"
+#include "platform/data/tables/cigh.h"
 #include "platform/data/tables/cign.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcti.h"
@@ -70,7 +71,7 @@ public:
 
 protected:
     std::vector<const zort::data::TableDef*> usedTables() const override {
-        return {&FCT.def(), &FCTI.def(), &CIGD.def(), &CIGN.def(),
+        return {&FCT.def(), &FCTI.def(), &CIGD.def(), &CIGH.def(), &CIGN.def(),
                 &PRO.def(), &FUN.def(),  &IPF.def(),  &CIG.def()};
     }
 
@@ -96,18 +97,20 @@ protected:
     }
 
 private:
-    // What settled a commitment in one order: the commitment's own order line, or a crossing's
-    // share of an order line (CIGN), whether the crossing was carried by the commitment's line or
-    // crossed the commitment itself. The order line's commitment is CNSFCT.
+    // What settled a commitment in one order: the commitment's own order line, a note the order
+    // took for it, or a crossing's share of an order line (CIGN), whether the crossing was carried
+    // by the commitment's line or crossed the commitment itself. The order line's commitment is
+    // CNSFCT.
     struct Settlement {
         QString CNSCIG, CNSFCT, N_CBTE;
         double VALOR = 0;
     };
 
     // The settlements of the commitment `key` (none for an empty key), each with its order's
-    // voucher number: its lines in the order of their orders, then the crossings' shares in their
-    // key order, so that the list's sort by order puts each order's line first. A statement the
-    // database refuses is told by the error manager; the list then holds what was read before it.
+    // voucher number: its lines in the order of their orders, the notes they took, then the
+    // crossings' shares in their key order, so that the list's sort by order puts each order's line
+    // first. A statement the database refuses is told by the error manager; the list then holds
+    // what was read before it.
     void readSettlements(const QString& key) {
         settlements_.clear();
         if (key.isEmpty()) return;
@@ -116,6 +119,18 @@ private:
         if (CIGD.file().setRange(CIGDLLAVE1, 1))
             while (CIGD.file().next())
                 settlements_.push_back({CIGD().CNSCIG.str(), CIGD().CNSFCT.str(), {}, CIGD().VALOR});
+        // A note an order took for the commitment (its payable line a detail of the commitment's
+        // line) settled the commitment by the note's value, which the line's value leaves out: a
+        // credit note adds to what was paid, a debit note takes from it.
+        if (CIGH.file().sql(S("SELECT * FROM CIGH WHERE CIGH.CNSFCT = ") + FNSQLFMT(key) +
+                            S(" AND CIGH.CXP_CXC = ") + FNSQLFMT(S("1")) + S(" AND CIGH.ESTADO = ") +
+                            FNSQLFMT(QString()) + S(" AND CIGH.NDCCNS IN (SELECT NDC.NDCCNS FROM NDC)") +
+                            S(" ORDER BY CIGH.CNSCIG, CIGH.N_CUOTA")))
+            for (const CIGHRecord& note : zort::data::rowsOf(CIGH.file(), CIGH()))
+                settlements_.push_back({note.CNSCIG.str(),
+                                        note.CNSFCT.str(),
+                                        {},
+                                        note.CLASENOTA.clip() == S("C") ? note.VALOR : -note.VALOR});
         // A crossing's share names the crossed commitment where a note's names the note.
         const QString ofItsLines =
             S("CIGN.CNSFCT = ") + FNSQLFMT(key) + S(" AND CIGN.NDCCNS IN (SELECT FCT.CNSFCT FROM FCT)");
