@@ -154,19 +154,7 @@ TEST_P(OrderEditedAfterGeneration, AnEditMovesTheLineTheOrderAndThePaidAmountsBy
 
 // Every row of `query`, its amounts in cents: "a:b c:d".
 QString inCents(const QString& query) {
-    QSqlQuery q(data::ctx().db());
-    EXPECT_TRUE(q.exec(query)) << query.toStdString();
-    QStringList out;
-    while (q.next()) {
-        QStringList columns;
-        for (int i = 0; i < q.record().count(); ++i) {
-            const QVariant v = q.value(i);
-            columns << (v.typeId() == QMetaType::Double ? QString::number(toCents(v.toDouble()), 'f', 2)
-                                                        : v.toString().trimmed());
-        }
-        out << columns.join(QLatin1Char(':'));
-    }
-    return out.join(QLatin1Char(' '));
+    return queryRows(query, Numbers::InCents);
 }
 
 TEST_P(OrderEditedAfterGeneration, APartOfAnInvoiceWithItsVatEditedInTheRegisterKeepsEverythingAgreeing) {

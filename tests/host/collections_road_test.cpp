@@ -33,18 +33,9 @@ protected:
             .inspect([](const Window& w) {
                 EXPECT_EQ(w.find(Q("?LOC:VR_PAGAR"))->value.trimmed(), Q("700,000.00"));
             })
-            .press(Q("?OkButton"))
-            .opens(Q("Zort1:EspecifacionPag"))
-            .type(Q("?GLO:F_INICIAL"), Q("15.12.2026"))
-            .type(Q("?GLO:FPF"), Q("TRANSFER"))
-            .type(Q("?GLO:BANCOT"), Q("01"))
-            .type(Q("?GLO:SUCURSALT"), Q("10"))
-            .type(Q("?GLO:CTA_BCOT"), Q("300-111-22"))
-            .press(Q("?Button3"))
-            .opens(Q("O_GETDEV"))
-            .press(Q("?Cancel"))
-            .answer(Q("Ordenes Generadas del 00001001 Al 00001001"), Button::OK)
-            .press(Q("?Close"));
+            .press(Q("?OkButton"));
+        zort::testing::paysByTransfer(d, "15.12.2026", 1001);
+        d.press(Q("?Close"));
         menu("ZORT1:WINTAGCRUZAR:P");
         ASSERT_TRUE(d.clean()) << d.report().toStdString();
     }

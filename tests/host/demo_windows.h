@@ -30,6 +30,7 @@
 #include "platform/runtime/qt/qt_driver.h"
 
 #include <QAction>
+#include <QThread>
 #include <cstdint>
 #include <functional>
 
@@ -124,6 +125,24 @@ inline void fetchOrderDetail(const char* key) {
         tables::CIGH().N_CUOTA = 1;
         tables::CIGH().IMPUTACION = "510505";
     });
+}
+
+// The payment terms of a generation: a transfer on `day` ("15.12.2026") to the supplier's
+// account, the vouchers' output not chosen, then the order numbered `order` told.
+inline void paysByTransfer(runtime::HeadlessDriver& d, const char* day, int order) {
+    const auto q = [](const char* s) { return QString::fromUtf8(s); };
+    d.opens(q("Zort1:EspecifacionPag"))
+        .type(q("?GLO:F_INICIAL"), q(day))
+        .type(q("?GLO:FPF"), q("TRANSFER"))
+        .type(q("?GLO:BANCOT"), q("01"))
+        .type(q("?GLO:SUCURSALT"), q("10"))
+        .type(q("?GLO:CTA_BCOT"), q("300-111-22"))
+        // An order's key is the time of day in hundredths: no two runs in one, as no person can.
+        .inspect([](const runtime::Window&) { QThread::msleep(20); })
+        .press(q("?Button3"))
+        .opens(q("O_GETDEV"))
+        .press(q("?Cancel"))
+        .answer(q("Ordenes Generadas del %1 Al %1").arg(order, 8, 10, QLatin1Char('0')), runtime::Button::OK);
 }
 
 // The marking row of the demo's payable FP-1001, unpaid, as a marking window hands it to the

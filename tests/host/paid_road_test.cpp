@@ -18,9 +18,6 @@
 #include "host/session.h"
 #include "platform/core/cents.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
-
 using namespace zort;
 using namespace zort::runtime;
 using zort::testing::column;
@@ -31,19 +28,7 @@ namespace {
 
 // Every row of `query`, its amounts in cents: "a:b c:d".
 std::string inCents(const QString& query) {
-    QSqlQuery q(data::ctx().db());
-    EXPECT_TRUE(q.exec(query)) << query.toStdString();
-    QStringList out;
-    while (q.next()) {
-        QStringList columns;
-        for (int i = 0; i < q.record().count(); ++i) {
-            const QVariant v = q.value(i);
-            columns << (v.typeId() == QMetaType::Double ? QString::number(toCents(v.toDouble()), 'f', 2)
-                                                        : v.toString().trimmed());
-        }
-        out << columns.join(QLatin1Char(':'));
-    }
-    return out.join(QLatin1Char(' ')).toStdString();
+    return queryRows(query, zort::testing::Numbers::InCents).toStdString();
 }
 
 // The due dates the global authorisation takes: the invoice's of January among them.
@@ -65,16 +50,22 @@ protected:
         d().reset();
     }
 
-    // Compromisos de Cuentas por Pagar: the supplier's invoice of 1,000,000 of fees and the VAT
-    // the template adds, posted; its number is the register's first, 00001001.
-    void entersAndPostsTheInvoice() {
-        d().beside(Q("ZORT1:BRWFCT"))
-            .opens(Q("Zort1:BrwFCT"))
+    // The register `name` ("BrwFCT") opened beside the menu, on the second company's open period
+    // (December 2026; it opens on today's).
+    void onDecember(const QString& name) {
+        d().beside(Q("ZORT1:") + name.toUpper())
+            .opens(Q("Zort1:") + name)
             .press(Q("?CallLookup"))
             .opens(Q("Nuba0:SlcCPCA"))
             .select(Q("?Browse:1"), 2)
-            .press(Q("?Select"))
-            .press(Q("?Insert:3"))
+            .press(Q("?Select"));
+    }
+
+    // Compromisos de Cuentas por Pagar: the supplier's invoice of 1,000,000 of fees and the VAT
+    // the template adds, posted; its number is the register's first, 00001001.
+    void entersAndPostsTheInvoice() {
+        onDecember(Q("BrwFCT"));
+        d().press(Q("?Insert:3"))
             .opens(Q("zort1:FrmFCT"))
             .type(Q("?FCT:IDTERCERO"), Q("830555111"))
             .type(Q("?FCT:CUOTA:2"), Q("1000000"))
@@ -100,13 +91,8 @@ protected:
     // Notas: a credit note of 100,000 and its VAT bound to the invoice, posted, then applied: its
     // lines wait for the invoice's next order.
     void creditsAndAppliesTheNote() {
-        d().beside(Q("ZORT1:BRWNDC"))
-            .opens(Q("Zort1:BrwNDC"))
-            .press(Q("?CallLookup"))
-            .opens(Q("Nuba0:SlcCPCA"))
-            .select(Q("?Browse:1"), 2)
-            .press(Q("?Select"))
-            .press(Q("?Insert:3"))
+        onDecember(Q("BrwNDC"));
+        d().press(Q("?Insert:3"))
             .opens(Q("Zort1:FrmNDC"))
             .type(Q("?NDC:N_NOTA"), Q("NC-0201"))
             .type(Q("?NDC:IDTERCERO"), Q("830555111"))
@@ -133,19 +119,6 @@ protected:
         ASSERT_DOUBLE_EQ(number(Q("SELECT VALORT FROM NDC WHERE COMPANIA = '02' AND N_NOTA = 'NC-0201'")),
                          119000.0);
     }
-    // The payment terms of a transfer on `day`, then the order told by its number.
-    void paysByTransfer(const char* day, int order) {
-        d().opens(Q("Zort1:EspecifacionPag"))
-            .type(Q("?GLO:F_INICIAL"), Q(day))
-            .type(Q("?GLO:FPF"), Q("TRANSFER"))
-            .type(Q("?GLO:BANCOT"), Q("01"))
-            .type(Q("?GLO:SUCURSALT"), Q("10"))
-            .type(Q("?GLO:CTA_BCOT"), Q("300-111-22"))
-            .press(Q("?Button3"))
-            .opens(Q("O_GETDEV"))
-            .press(Q("?Cancel"))
-            .answer(Q("Ordenes Generadas del %1 Al %1").arg(order, 8, 10, QLatin1Char('0')), Button::OK);
-    }
     // Autorización Global ▸ Autorizar: the supplier's invoice marked, `value` of it paid on `day`.
     void paysPartOfTheInvoice(const char* value, const char* day, int order) {
         d().opens(Q("Zort1:WinGloCxCxP"))
@@ -159,7 +132,7 @@ protected:
             .type(Q("?LOC:VR_PARCIAL"), Q(value))
             .press(Q("?Aceptar"))
             .press(Q("?OKBUTTON"));
-        paysByTransfer(day, order);
+        zort::testing::paysByTransfer(d(), day, order);
         d().press(Q("?CLOSE")).press(Q("?Close"));
         ASSERT_NO_FATAL_FAILURE(run("ZORT1:WINGLOCXCXP"));
     }
@@ -171,7 +144,7 @@ protected:
             .toggle(Q("?LIST1"), 1)
             .toggle(Q("?LIST3"), 1)
             .press(Q("?OkButton"));
-        paysByTransfer("15.12.2026", order);
+        zort::testing::paysByTransfer(d(), "15.12.2026", order);
         d().press(Q("?Close"));
         ASSERT_NO_FATAL_FAILURE(run("ZORT1:WINTAGCRUZAR:P"));
     }
@@ -245,18 +218,13 @@ protected:
     };
     Shown shownOf(const char* number, int row) {
         Shown s;
-        d().beside(Q("ZORT1:BRWFCT"))
-            .opens(Q("Zort1:BrwFCT"))
-            .press(Q("?CallLookup"))
-            .opens(Q("Nuba0:SlcCPCA"))
-            .select(Q("?Browse:1"), 2)
-            .press(Q("?Select"))
-            .inspect([&s, number](const Window& w) {
-                const QStringList numbers = column(w, Q("?BROWSE:1"), "Factura");
-                const QStringList paid = column(w, Q("?BROWSE:1"), "Acumulado");
-                const qsizetype at = numbers.indexOf(Q(number));
-                if (at >= 0) s.registered = paid.at(at);
-            })
+        onDecember(Q("BrwFCT"));
+        d().inspect([&s, number](const Window& w) {
+               const QStringList numbers = column(w, Q("?BROWSE:1"), "Factura");
+               const QStringList paid = column(w, Q("?BROWSE:1"), "Acumulado");
+               const qsizetype at = numbers.indexOf(Q(number));
+               if (at >= 0) s.registered = paid.at(at);
+           })
             .press(Q("?Close"))
             .mainThread();
         menu("ZORT1:BRWFCT:P");
