@@ -308,13 +308,7 @@ protected:
         FCTI().TP_IMPT = "C";
         FCTI().DB_CR = "DB";
         FCTI().CNSCIG = CIG().CNSCIG.str();
-        if (clip(FCTI().CNSCIG.str()).isEmpty()) {
-            const zort::Date d = zort::today();
-            FCTI().CNSCIG = clip(GLO::CIAUSR.str()) + clip(GLO::IDSEDE.str()) +
-                            QString::number(zort::year(d)).rightJustified(4, QLatin1Char('0')) +
-                            twoDigits(zort::month(d)) + twoDigits(zort::dayOfMonth(d)) +
-                            QString::number(zort::clockNow());
-        }
+        if (clip(FCTI().CNSCIG.str()).isEmpty()) FCTI().CNSCIG = ClaveProvisional();
         FCTI().N_CUOTA = static_cast<std::int16_t>(highest + 1);
         FCTI().CNSFCT = FCT().CNSFCT.str();
         FCTI().F_P_C = FCT().F_VENCE;
@@ -480,6 +474,13 @@ private:
 
 // The two totals are written by statement: the rest of the commitment's row stays as the
 // database holds it, whatever the caller's buffer has gone stale on.
+QString ClaveProvisional() {
+    const zort::Date d = zort::today();
+    return clip(GLO::CIAUSR.str()) + clip(GLO::IDSEDE.str()) +
+           QString::number(zort::year(d)).rightJustified(4, QLatin1Char('0')) + twoDigits(zort::month(d)) +
+           twoDigits(zort::dayOfMonth(d)) + QString::number(zort::clockNow());
+}
+
 void RecalculaTotalesFCT(bool units) {
     const FCTIRecord kept = FCTI();
     const QString statement =

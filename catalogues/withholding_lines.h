@@ -22,6 +22,10 @@ struct SaldoFCTIret {
 // insert), under GlobalRequest. GlobalResponse: completed when the line was saved, else cancelled.
 void FrmFCTIret(const SaldoFCTIret& balance = {});
 
+// The key a withholding line carries while it waits for an order: company, site, today and the
+// clock, so it names no order.
+QString ClaveProvisional();
+
 // One commitment row as the marking windows hand it over.
 struct GFCTRow {
     QString CNSFCT;

@@ -4,6 +4,7 @@
 
 #include "orders/lecturas.h"
 
+#include "catalogues/withholding_lines.h"
 #include "frame/window_prelude.h"
 #include "orders/control_fct.h"
 #include "orders/pagado.h"
@@ -15,6 +16,7 @@
 #include "platform/data/tables/cigd.h"
 #include "platform/data/tables/cigh.h"
 #include "platform/data/tables/cign.h"
+#include "platform/data/tables/fcti.h"
 #include "platform/data/tables/ndc.h"
 #include "platform/data/tables/ndch.h"
 
@@ -95,6 +97,15 @@ bool noteDetailsWaitAgain(const QString& order, const std::vector<CIGHRecord>& d
     return true;
 }
 
+// The withholding lines the order bound to itself (the provisional key they carried became the
+// order's) wait for an order again under a provisional key, as the line form gives one; blank
+// would make them ordinary items of the commitment. `commitment` blank: every line of the order.
+bool boundLinesWaitAgain(const QString& order, const QString& commitment) {
+    QString where = S(" WHERE FCTI.CNSCIG = ") + lit(order);
+    if (!commitment.isEmpty()) where += S(" AND FCTI.CNSFCT = ") + lit(commitment);
+    return send(FCTI.file(), S("UPDATE FCTI SET CNSCIG = ") + lit(ClaveProvisional()) + where, "FCTI");
+}
+
 std::map<QString, Pagado> reckonedNow(const std::set<QString>& commitments, bool& ok) {
     std::map<QString, Pagado> out;
     ok = true;
@@ -113,7 +124,8 @@ bool moveBack(const std::map<QString, Pagado>& antes) {
 } // namespace
 
 bool DevuelveOrden(const QString& cnscig) {
-    const data::BufferSnapshot kept({&CIGD.def(), &CIGH.def(), &CIGN.def(), &NDC.def(), &NDCH.def()});
+    const data::BufferSnapshot kept(
+        {&CIGD.def(), &CIGH.def(), &CIGN.def(), &FCTI.def(), &NDC.def(), &NDCH.def()});
     const QString order = clip(cnscig);
     std::vector<CIGDRecord> lines;
     std::vector<CIGHRecord> details;
@@ -164,13 +176,15 @@ bool DevuelveOrden(const QString& cnscig) {
 
     if (!send(CIGH.file(), S("DELETE FROM CIGH WHERE CIGH.CNSCIG = ") + lit(order), "CIGH") ||
         !send(CIGN.file(), S("DELETE FROM CIGN WHERE CIGN.CNSCIG = ") + lit(order), "CIGN") ||
-        !send(CIGD.file(), S("DELETE FROM CIGD WHERE CIGD.CNSCIG = ") + lit(order), "CIGD"))
+        !send(CIGD.file(), S("DELETE FROM CIGD WHERE CIGD.CNSCIG = ") + lit(order), "CIGD") ||
+        !boundLinesWaitAgain(order, {}))
         return false;
     return moveBack(antes);
 }
 
 bool DevuelveLinea(const QString& cnscig, const QString& cnsfct) {
-    const data::BufferSnapshot kept({&CIGD.def(), &CIGH.def(), &CIGN.def(), &NDC.def(), &NDCH.def()});
+    const data::BufferSnapshot kept(
+        {&CIGD.def(), &CIGH.def(), &CIGN.def(), &FCTI.def(), &NDC.def(), &NDCH.def()});
     const QString order = clip(cnscig);
     const QString commitment = clip(cnsfct);
     std::vector<CIGHRecord> details;
@@ -187,7 +201,8 @@ bool DevuelveLinea(const QString& cnscig, const QString& cnsfct) {
     if (!send(CIGH.file(),
               S("DELETE FROM CIGH WHERE CIGH.CNSCIG = ") + lit(order) + S(" AND CIGH.CNSFCT = ") +
                   lit(commitment),
-              "CIGH"))
+              "CIGH") ||
+        !boundLinesWaitAgain(order, commitment))
         return false;
     return moveBack(antes);
 }

@@ -3,7 +3,8 @@
 // the generator wrote them, brings the line and the order up to date and moves the paid amounts
 // by what the edit changes; a deleted order gives back all it settled (notes, crossings). After
 // each step the stored paid amounts are those the reckoning of what pays each commitment gives.
-// The generation runs in another process (the marking window's whole run), the register here.
+// The generation runs in another process (the marking window's whole run), the register here; a
+// delete racing a run, or killed halfway, is a person's register in another process.
 #include "authorisation/crossing_fixture.h"
 #include "authorisation/marking_fixture.h"
 #include "authorisation/races.h"
@@ -12,9 +13,14 @@
 #include "orders/brw_cig.h"
 #include "orders/exports.h"
 #include "platform/core/cents.h"
+#include "platform/data/tables/mbc.h"
 #include "platform/security/rights.h"
 
 #include <QDate>
+#include <QElapsedTimer>
+#include <QThread>
+#include <functional>
+#include <optional>
 
 using namespace zort;
 using namespace zort::runtime;
@@ -43,8 +49,8 @@ protected:
                         {"VR_TOTAL", 1000.0},
                         {"F_VENCE", makeDate(2026, 3, 1)}});
     }
-    // Another user's delete of the one order killed after each write `at` of what it gives back,
-    // before its commit: every table as it was.
+    // Another user's delete of the one order in the register, killed after each write `at` of what
+    // it gives back, before its commit: every table as it was.
     void killedAfterEach(std::initializer_list<const char*> writes) {
         const QString key = queryRows(Q("SELECT CNSCIG FROM CIG"));
         const QString before = this->snapshot();
@@ -190,12 +196,102 @@ TEST_P(OrderEditedAfterGeneration, APartOfAnInvoiceWithItsVatEditedInTheRegister
                        "1:80000.00 2:64033.61 3:15966.39"));
 }
 
-TEST_P(OrderEditedAfterGeneration, ADeleteRacingAGenerationOnTheSameCommitmentPaysNothingTwice) {
-    // An order of 400 on a payable of 1,000; then, each in a process of its own, one user deletes it
-    // while another pays 600 more. Whoever takes the tables first, the commitment ends paid what
-    // the orders left pay, and never past its value.
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE(round);
+TEST_P(OrderEditedAfterGeneration, AWithholdingLineTheOrderBoundWaitsForAnOrderAgainOnceTheOrderGoes) {
+    const auto deleteLine = [](HeadlessDriver& d) {
+        d.select(Q("?BROWSE:1"), 1)
+            .select(Q("?LIST"), 1)
+            .press(Q("?Delete:2"))
+            .opens(Q("Zort1:FrmCIGD"))
+            .press(Q("?OK"));
+    };
+    const std::pair<const char*, std::function<void(HeadlessDriver&)>> cases[] = {
+        {"the order deleted", deleteOrder}, {"its line deleted", deleteLine}};
+    for (const auto& [name, remove] : cases) {
+        SCOPED_TRACE(name);
+        for (const char* t : {"CIG", "CIGD", "CIGH", "FCT", "FCTI", "MBC"})
+            exec(Q("DELETE FROM ") + Q(t));
+        user.driver.reset();
+        // A payable of 1,000 with a withholding line of 100 added while it was being authorised
+        // (its provisional key) and an expense of 300 that applies an advance.
+        commitment("F-1", 1000);
+        row(FCTI.def(), {{"CNSFCT", "F-1"},
+                         {"N_CUOTA", 2},
+                         {"IMPUTACION", "2365"},
+                         {"VR_TOTAL", 100.0},
+                         {"DB_CR", "CR"},
+                         {"N_NOTA", "R"},
+                         {"CNSCIG", "C1PROVISIONAL"}});
+        row(FCTI.def(), {{"CNSFCT", "F-1"},
+                         {"N_CUOTA", 3},
+                         {"IMPUTACION", "GTO"},
+                         {"VR_TOTAL", 300.0},
+                         {"DB_CR", "DB"},
+                         {"CNSMBC", "M1"}});
+        row(MBC.def(), {{"CNSMBC", "M1"},
+                        {"COMPANIA", "C1"},
+                        {"IND_ANTICIPO", 1},
+                        {"VALOR", 1000.0},
+                        {"PAGO_ANTICIPO", 300.0}});
+        const auto generate = [this] {
+            Worker w(config(), {Q("run"), Q("T1"), Q("none"), Q("F-1"), Q("500")});
+            ASSERT_EQ(w.nextLine(), Q("ready")) << w.errors().toStdString();
+            ASSERT_EQ(w.nextLine(), Q("done 3")) << w.errors().toStdString();
+        };
+        ASSERT_NO_FATAL_FAILURE(generate());
+        const QString key = rows(Q("SELECT CNSCIG FROM CIG"));
+        ASSERT_EQ(rows(Q("SELECT N_CUOTA, CNSCIG FROM FCTI ORDER BY N_CUOTA")), Q("1: 2:") + key + Q(" 3:"));
+
+        openOn(user.driver);
+        remove(user.driver);
+        user.driver.press(Q("?Close"));
+        runRegister();
+        EXPECT_EQ(paid(), Q("F-1:0 | F-1:1:0 F-1:2:0 F-1:3:0"));
+        expectPaidAsReckoned({Q("F-1")});
+        // A key of its own that names no order, as the line form gives one: not the order's, not
+        // blank (an ordinary item of the commitment).
+        const QString waiting = rows(Q("SELECT CNSCIG FROM FCTI WHERE N_CUOTA = 2"));
+        EXPECT_TRUE(waiting.startsWith(Q("C1")) && waiting != key) << waiting.toStdString();
+        EXPECT_EQ(rows(Q("SELECT N_CUOTA FROM FCTI WHERE CNSCIG = ' ' ORDER BY N_CUOTA")), Q("1 3"));
+        // The advance stays applied as the item applies it: the order's write changed nothing of it.
+        EXPECT_EQ(rows(Q("SELECT PAGO_ANTICIPO FROM MBC")), Q("300"));
+
+        // The next order takes the line whole again and binds it.
+        ASSERT_NO_FATAL_FAILURE(generate());
+        const QString next = rows(Q("SELECT CNSCIG FROM CIG WHERE CNSCIG <> '") + key + Q("'"));
+        EXPECT_EQ(rows(Q("SELECT CNSCIG FROM FCTI WHERE N_CUOTA = 2")), next);
+        EXPECT_EQ(rows(Q("SELECT VALOR, IND_RET FROM CIGH WHERE N_CUOTA = 2")), Q("100:1"));
+        expectPaidAsReckoned({Q("F-1")});
+    }
+}
+
+// Until another user's tables are waited on by `n` transactions of this database (PostgreSQL), or
+// for a moment (SQLite, whose writers wait without a trace).
+void untilWaiting(bool postgres, int n) {
+    if (!postgres) {
+        QThread::msleep(250);
+        return;
+    }
+    const QString waiting =
+        Q("SELECT COUNT(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation JOIN pg_namespace s "
+          "ON s.oid = c.relnamespace WHERE NOT l.granted AND s.nspname = current_schema()");
+    QElapsedTimer t;
+    t.start();
+    while (queryRows(waiting).toInt() < n && t.elapsed() < 10000)
+        QThread::msleep(5);
+    ASSERT_GE(queryRows(waiting).toInt(), n) << "nobody waits for the tables";
+}
+
+TEST_P(OrderEditedAfterGeneration, ADeleteInTheRegisterAndAGenerationOnTheSameCommitmentBothGoThrough) {
+    // An order of 400 on a payable of 1,000; then, each in a process of its own, a person deletes it
+    // in the orders register while another user's run pays 600 more. Whichever takes the tables
+    // first, the other waits for it: neither is refused, nothing is paid twice, the commitment ends
+    // paid 600.
+    struct Case {
+        const char* name;
+        bool queued; // a third user holds CIG while the delete, then the run, ask for their tables
+    };
+    for (const Case& c : {Case{"at once", false}, Case{"queued behind CIG", true}}) {
+        SCOPED_TRACE(c.name);
         for (const char* t : {"CIG", "CIGD", "CIGH", "FCT", "FCTI"})
             exec(Q("DELETE FROM ") + Q(t));
         commitment("F-1", 1000);
@@ -203,15 +299,29 @@ TEST_P(OrderEditedAfterGeneration, ADeleteRacingAGenerationOnTheSameCommitmentPa
         ASSERT_EQ(first.nextLine(), Q("ready")) << first.errors().toStdString();
         ASSERT_EQ(first.nextLine(), Q("done 3")) << first.errors().toStdString();
         const QString key = rows(Q("SELECT CNSCIG FROM CIG"));
+        std::optional<Worker> holder;
+        if (c.queued) {
+            holder.emplace(config(), QStringList{Q("hold"), Q("CIG")});
+            ASSERT_EQ(holder->nextLine(), Q("held")) << holder->errors().toStdString();
+        }
         Worker deletion(config(), {Q("delete"), key, Q("none")});
+        ASSERT_EQ(deletion.nextLine(), Q("ready")) << deletion.errors().toStdString();
+        if (c.queued) {
+            ASSERT_NO_FATAL_FAILURE(untilWaiting(isPostgres(), 1));
+        }
         Worker generation(config(), {Q("run"), Q("T1"), Q("none"), Q("F-1"), Q("600")});
+        if (c.queued) {
+            // The delete holds what it took first and waits for CIG; the run waits behind it.
+            ASSERT_EQ(generation.nextLine(), Q("ready")) << generation.errors().toStdString();
+            ASSERT_NO_FATAL_FAILURE(untilWaiting(isPostgres(), 2));
+            holder->kill();
+        }
         const Ended deleted = finish(deletion), generated = finish(generation);
         ASSERT_EQ(deleted.exit, 0) << deleted.all().toStdString();
         ASSERT_EQ(generated.exit, 0) << generated.all().toStdString();
-        // Each either did all it does or nothing (the tables held past its wait).
-        const bool gone = deleted.outcome() == 0, paid = generated.outcome() == 3;
-        EXPECT_TRUE(gone || deleted.outcome() == 2) << deleted.all().toStdString();
-        EXPECT_EQ(rows(Q("SELECT ACUM_PAG FROM FCT")), QString::number((gone ? 0 : 400) + (paid ? 600 : 0)))
+        EXPECT_EQ(deleted.outcome(), 0) << deleted.all().toStdString();
+        EXPECT_EQ(generated.outcome(), 3) << generated.all().toStdString();
+        EXPECT_EQ(rows(Q("SELECT ACUM_PAG FROM FCT")), Q("600"))
             << deleted.all().toStdString() << generated.all().toStdString();
         EXPECT_EQ(overpaid().join(Q("; ")).toStdString(), "");
         expectPaidAsReckoned({Q("F-1")});
@@ -266,7 +376,7 @@ TEST_P(CrossedOrder, DeletingTheOrderGivesBackWhatItPaidAndWhatItCrossed) {
 }
 
 TEST_P(CrossedOrder, ADeleteKilledAfterAnyWriteLeavesEverythingAsItWas) {
-    ASSERT_NO_FATAL_FAILURE(killedAfterEach({"CIGH", "CIGN", "CIGD", "FCT"}));
+    ASSERT_NO_FATAL_FAILURE(killedAfterEach({"CIGH", "CIGN", "CIGD", "FCTI", "FCT"}));
     const QString key = rows(Q("SELECT CNSCIG FROM CIG"));
     // Not killed, it gives back everything at once.
     Worker w(config(), {Q("delete"), key, Q("none")});
@@ -346,7 +456,7 @@ TEST_P(OrderWithSpreadNote, DeletingTheOrderFreesTheNoteAndWhatItPaid) {
 }
 
 TEST_P(OrderWithSpreadNote, ADeleteKilledAfterAnyWriteLeavesTheNoteAndThePaidAmountsAsTheyWere) {
-    killedAfterEach({"NDC", "NDCH", "CIGH", "CIGD", "FCT"});
+    killedAfterEach({"NDC", "NDCH", "CIGH", "CIGD", "FCTI", "FCT"});
 }
 
 ZORT_ON_EVERY_DATABASE(OrderWithSpreadNote);
