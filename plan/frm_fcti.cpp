@@ -1,6 +1,8 @@
 // The item form: its window, opening, settings and locks, the save and the acceptance of fields.
 #include "plan/frm_fcti.h"
 
+#include "platform/core/cents.h"
+
 #include "frame/exports.h"
 #include "frame/globals.h"
 #include "frame/look_ups.h"
@@ -1233,8 +1235,17 @@ bool FrmFCTIcWindow::AgregaAnticipo() {
 }
 
 bool FrmFCTIcWindow::ReversaAnticipo() {
-    if (AplicaAnticipo(PTC) == AnticipoResult::Done) return true;
-    tellAfterRollback([] {}); // it has said why
+    if (AplicaAnticipo(PTC) != AnticipoResult::Done) {
+        tellAfterRollback([] {}); // it has said why
+        return false;
+    }
+    // An advance line deleted takes back what it raised the commitment's paid amount by, as the
+    // commitments browse's undo does: the commitment is no longer paid by that advance.
+    if (!config_.raisesPaidAmount || clip(FCTI().IND_ANTICIPO.str()) != QLatin1String("S")) return true;
+    const QString lowered = S("UPDATE FCT SET ACUM_PAG = ACUM_PAG - ") + FNSQLFMT(toCents(FCTI().VR_TOTAL)) +
+                            S(" WHERE CNSFCT = ") + FNSQLFMT(clip(FCTI().CNSFCT.str()));
+    if (WDUM.file().trySql(lowered)) return true;
+    tellAfterRollback([lowered] { tell(Tell::Message, lowered); });
     return false;
 }
 

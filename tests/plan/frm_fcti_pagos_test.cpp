@@ -2,6 +2,7 @@
 // the value from base and rate with the rounding settings and the minimum base, the third
 // party's retainer status, and an advance chosen in the selector applied once, together with
 // the item, the advance line, the movement and the commitment's paid amount.
+#include "fixtures/paid.h"
 #include "fixtures/rows.h"
 #include "fixtures/session.h"
 #include "fixtures/template_rows.h"
@@ -299,6 +300,7 @@ TEST_P(ItemAdvances, AChosenAdvanceIsAppliedOnceWithItsLine) {
     EXPECT_DOUBLE_EQ(item(1, "VR_TOTAL").toDouble(), 0);
     EXPECT_EQ(item(1, "CNSMBC"), Q("A1"));
     EXPECT_DOUBLE_EQ(scalar(Q("SELECT ACUM_PAG FROM FCT WHERE CNSFCT = 'K1'")).toDouble(), 200);
+    zort::testing::expectPaidAsReckoned({Q("K1")});
     // The advance line: the applied amount, the movement's concept and dimensions, the source's nature.
     EXPECT_DOUBLE_EQ(item(2, "VR_TOTAL").toDouble(), 200);
     EXPECT_EQ(item(2, "IND_ANTICIPO"), Q("S"));
@@ -433,6 +435,7 @@ TEST_P(ItemAdvances, ACodeThatIsNoMovementOpensTheSelector) {
     }
 }
 
+// The commitment's paid amount goes back down with it: the advance no longer pays it.
 TEST_P(ItemAdvances, DeletingAnAdvanceLineGivesTheMovementItsAmountBack) {
     struct Case {
         const char* name;
@@ -440,14 +443,18 @@ TEST_P(ItemAdvances, DeletingAnAdvanceLineGivesTheMovementItsAmountBack) {
         const char* message; // null: deleted
         const char* applied;
         const char* items;
+        double paid; // the commitment's ACUM_PAG afterwards
     } const cases[] = {
-        {"its movement", "A1", nullptr, "100", "1"},
-        {"a movement gone", "GONE", "Movimiento Bancario de Anticipo no Encontrado Borrando", "300", "2"},
+        {"its movement", "A1", nullptr, "100", "1", 0},
+        {"a movement gone", "GONE", "Movimiento Bancario de Anticipo no Encontrado Borrando", "300", "2",
+         200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         exec(Q("DELETE FROM FCTI WHERE N_CUOTA = 2"));
         exec(Q("UPDATE MBC SET PAGO_ANTICIPO = 300"));
+        // As the advance left it: the commitment paid by the line's 200.00.
+        exec(Q("UPDATE FCT SET ACUM_PAG = 200 WHERE CNSFCT = 'K1'"));
         row(FCTI.def(), {{"CNSFCT", "K1"},
                          {"N_CUOTA", 2},
                          {"IMPUTACION", "ANT"},
@@ -463,6 +470,8 @@ TEST_P(ItemAdvances, DeletingAnAdvanceLineGivesTheMovementItsAmountBack) {
         EXPECT_EQ(scalar(Q("SELECT PAGO_ANTICIPO FROM MBC WHERE CNSMBC = 'A1'")).toDouble(),
                   QString(c.applied).toDouble());
         EXPECT_EQ(scalar(Q("SELECT COUNT(*) FROM FCTI")), Q(c.items));
+        EXPECT_DOUBLE_EQ(scalar(Q("SELECT ACUM_PAG FROM FCT WHERE CNSFCT = 'K1'")).toDouble(), c.paid);
+        zort::testing::expectPaidAsReckoned({Q("K1")});
     }
 }
 
