@@ -186,6 +186,7 @@ TEST_P(OrderModification, EveryRowStillMarkedWritesTheOrderBackAsItWas) {
                              Q("' AND CIGH.CNSFCT IN ('F-1','F-2')")));
     EXPECT_TRUE(log.contains(Q("UPDATE FCTI SET ACUM_PAG = v.column3, CNSCIG = v.column4 FROM (VALUES ")));
     EXPECT_TRUE(log.contains(Q("UPDATE FCT SET VR_FACTURA = v.column2")));
+    expectPaidAsReckoned({Q("F-1"), Q("F-2")});
 }
 
 TEST_P(OrderModification, WithoutTheRightToChangeTheOrderIsNotModified) {
@@ -225,6 +226,7 @@ TEST_P(OrderModification, AnUnmarkedCommitmentLeavesTheOrderAndIsPaidNoMore) {
     EXPECT_EQ(rows(Q("SELECT CNSFCT, N_CUOTA, VALOR FROM CIGH")), Q("F-1:1:1000"));
     EXPECT_EQ(rows(Q("SELECT CNSFCT, ACUM_PAG FROM FCT ORDER BY CNSFCT")), Q("F-1:1000 F-2:0"));
     EXPECT_EQ(rows(Q("SELECT CNSFCT, ACUM_PAG FROM FCTI ORDER BY CNSFCT")), Q("F-1:1000 F-2:0"));
+    expectPaidAsReckoned({Q("F-1"), Q("F-2")});
 }
 
 TEST_P(OrderModification, AnOrderAnotherUserModifiedSinceItWasListedIsRefusedAndListedAgain) {
@@ -248,6 +250,7 @@ TEST_P(OrderModification, AnOrderAnotherUserModifiedSinceItWasListedIsRefusedAnd
     });
     EXPECT_EQ(everything(), after);
     EXPECT_EQ(rows(Q("SELECT CNSFCT, ACUM_PAG FROM FCT ORDER BY CNSFCT")), Q("F-1:1000 F-2:0"));
+    expectPaidAsReckoned({Q("F-1"), Q("F-2")});
 }
 
 TEST_P(OrderModification, APartialValueSpreadsOverTheItemsByTheirTotals) {
@@ -614,6 +617,7 @@ TEST_P(Reversal, ReleasesTheNotesItConsumedOrTookOver) {
     // 1,000 less the order's share of the notes, 200 of 1,000.
     EXPECT_EQ(rows(Q("SELECT ACUM_PAG FROM FCTI")), Q("0"));
     EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIGH")), Q("0"));
+    expectPaidAsReckoned({Q("F-1")});
 }
 
 TEST_P(Reversal, WritesEveryStatementToTheLogARefusedOneToo) {

@@ -8,6 +8,7 @@
 #include "authorisation/crossing_fixture.h"
 #include "authorisation/genera_ordenes.h"
 #include "authorisation/races.h"
+#include "fixtures/paid.h"
 #include "fixtures/refusals.h"
 #include "fixtures/worker.h"
 #include "frame/run_frame.h"
@@ -398,6 +399,7 @@ TEST_P(Crossing, ACrossingLowersThePaymentOrderAndPaysTheReceivable) {
     EXPECT_EQ(rows(Q("SELECT CNSFCT, VALOR FROM CIGD")), Q("P-1:700"));
     EXPECT_EQ(rows(Q("SELECT VALOR, CLASENOTA, NDCCNS FROM CIGN")), Q("300:C:R-1"));
     EXPECT_EQ(rows(Q("SELECT CNSFCT, ACUM_PAG FROM FCT ORDER BY CNSFCT")), Q("P-1:1000 R-1:300 R-2:0"));
+    expectPaidAsReckoned({Q("P-1"), Q("R-1"), Q("R-2")});
     const QString lit = accounting::FNSQLFMT(rows(Q("SELECT CNSCIG FROM CIG")));
     EXPECT_EQ(printed,
               QStringList{Q("CIG:COMPANIA,CIG:CLASE,CIG:N_ORDEN | CIG:COMPANIA = 'C1' AND CIG:CLASE = 'P' "
@@ -423,6 +425,7 @@ TEST_P(Crossing, OnTypeTwoTheOrderHoldsTheMarkedPayablesOnly) {
     EXPECT_EQ(rows(Q("SELECT CNSFCT, VALOR FROM CIGD ORDER BY CNSFCT")), Q("P-1:1000 P-2:300"));
     EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIGN")), Q("0"));
     EXPECT_EQ(rows(Q("SELECT CNSFCT, ACUM_PAG FROM FCT ORDER BY CNSFCT")), Q("P-1:1000 P-2:300 R-1:0"));
+    expectPaidAsReckoned({Q("P-1"), Q("P-2"), Q("R-1")});
 }
 
 TEST_P(Crossing, OnTypeTwoPartialPaymentsLeaveEveryItemOutAndNothingIsKept) {
@@ -530,6 +533,7 @@ TEST_P(Crossing, TwoCrossingsAtOnceSettleEachCommitmentOnce) {
               Q("1"));
     EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIGD WHERE CNSFCT = 'P-1' AND ABS(VALOR - 700) < 0.005")), Q("1"));
     EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIGD WHERE VALOR < 0.005")), Q("0"));
+    expectPaidAsReckoned({Q("P-1"), Q("R-1")});
 }
 
 ZORT_ON_EVERY_DATABASE(Crossing);
