@@ -204,8 +204,18 @@ TEST_P(OrderEditedAfterGeneration, AWithholdingLineTheOrderBoundWaitsForAnOrderA
             .opens(Q("Zort1:FrmCIGD"))
             .press(Q("?OK"));
     };
+    const auto changeThirdParty = [](HeadlessDriver& d) {
+        d.select(Q("?BROWSE:1"), 1)
+            .press(Q("?Change"))
+            .opens(Q("Zort1:FrmCIG"))
+            .type(Q("?CIG:IDTERCERO"), Q("T2"))
+            .answer(Button::Yes)
+            .press(Q("?OK"));
+    };
     const std::pair<const char*, std::function<void(HeadlessDriver&)>> cases[] = {
-        {"the order deleted", deleteOrder}, {"its line deleted", deleteLine}};
+        {"the order deleted", deleteOrder},
+        {"its line deleted", deleteLine},
+        {"its third party changed", changeThirdParty}};
     for (const auto& [name, remove] : cases) {
         SCOPED_TRACE(name);
         for (const char* t : {"CIG", "CIGD", "CIGH", "FCT", "FCTI", "MBC"})
