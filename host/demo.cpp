@@ -936,9 +936,18 @@ bool fillCollectedAndAnnulled() {
                             {"CAJA", "0001"},
                             {"VALOR", value}});
     };
+    // The later order's detail is what collected the receivable; the annulled one's were taken off.
     return addCommitment(receivable, "C", "800987654", "FC-2101", day, 15, {{"413505", 600000.0}}) &&
            order("01#001###2026#12#02#3600001", "00000101", 1, 200000.0, "A") &&
-           order("01#001###2026#12#03#3600001", "00000102", 2, 600000.0, "") && paid(receivable, 600000) &&
+           order("01#001###2026#12#03#3600001", "00000102", 2, 600000.0, "") &&
+           put("CIGH", {{"CNSCIG", "01#001###2026#12#03#3600001"},
+                        {"CNSFCT", receivable},
+                        {"N_CUOTA", 1},
+                        {"IMPUTACION", "413505"},
+                        {"VALOR", 600000.0},
+                        {"DB_CR", "DB"},
+                        {"MONEDA", "COP"}}) &&
+           paid(receivable, 600000) &&
            addCommitment("0101202612021", "P", "79111222", "FP-1020", day + 1, 30, {{"510505", 320000.0}}) &&
            data::ctx().exec(QStringLiteral("UPDATE FCT SET ESTADO = 'A' WHERE CNSFCT = '0101202612021'"));
 }

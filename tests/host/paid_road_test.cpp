@@ -263,6 +263,15 @@ protected:
     zort::testing::ScriptedUser scripted;
 };
 
+// The demo as a person finds it: every commitment an order of either company pays is stored as
+// paid what its orders pay, so that a recomputation leaves it as it is.
+TEST_P(PaidRoad, EveryCommitmentTheDemosOrdersPayIsStoredAsReckoned) {
+    const QStringList paid =
+        queryRows(Q("SELECT DISTINCT CNSFCT FROM CIGD ORDER BY CNSFCT")).split(QLatin1Char(' '));
+    ASSERT_GE(paid.size(), 2);
+    zort::testing::expectPaidAsReckoned(paid);
+}
+
 TEST_P(PaidRoad, ADetailOfALaterOrderEditedKeepsTheNotesPartAndEveryWindowShowsOneBalance) {
     ASSERT_NO_FATAL_FAILURE(entersAndPostsTheInvoice());
     ASSERT_NO_FATAL_FAILURE(creditsAndAppliesTheNote());
