@@ -476,6 +476,7 @@ TEST_P(InWindowGenerator, NoteLinesAndItemsAreTiedToTheOrder) {
     EXPECT_EQ(NDCH().FECHAAPL, today());
     // 1000 - 200 = 800, raised by 50 / 800.
     EXPECT_EQ(rows(Q("SELECT VALOR FROM CIG")), Q("850"));
+    expectPaidAsReckoned({Q("F1")});
 }
 
 TEST_P(InWindowGenerator, APrefixWithoutNumberingStillWritesTheOrder) {
@@ -535,6 +536,7 @@ TEST_P(InWindowGenerator, PartialValuesComeFromTheBrowsePerCommitment) {
     EXPECT_EQ(rows(Q("SELECT CNSFCT, VALOR FROM CIGD")), Q("F1:400"));
     EXPECT_EQ(rows(Q("SELECT N_CUOTA, VALOR, DB_CR FROM CIGH ORDER BY N_CUOTA")), Q("1:440:DB 2:40:CR"));
     EXPECT_EQ(rows(Q("SELECT CNSFCT, ACUM_PAG FROM FCT ORDER BY CNSFCT")), Q("F1:400 F2:0"));
+    expectPaidAsReckoned({Q("F1"), Q("F2")});
 }
 
 // An item paid up to its total is not pending: a second run over what the first paid writes no
@@ -549,6 +551,7 @@ TEST_P(InWindowGenerator, ASecondRunOverWhatTheFirstPaidWritesNothing) {
     EXPECT_EQ(generate({marked("F1")}), 0);
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(GLO::DESDE.isBlank());
+    expectPaidAsReckoned({Q("F1")});
 }
 
 // A partial value worth less than a cent is no value; one above the balance read inside the run
@@ -581,6 +584,7 @@ TEST_P(InWindowGenerator, APartialValueIsAtMostTheBalanceReadNowAndNeverNothing)
         // Listed unpaid; another run paid 600 of it since.
         commitment("F1", 1000, 600);
         item("F1", 1, 1000, "DB", {{"ACUM_PAG", 600.0}});
+        paidBefore("F1", 1, 600);
         GeneradorTP2Options o;
         o.askPartial = [&] {
             zort1::QFCT1().CNSFCT = GLO::CNSFCTSEL.str();
@@ -595,6 +599,7 @@ TEST_P(InWindowGenerator, APartialValueIsAtMostTheBalanceReadNowAndNeverNothing)
         zort1::QFCT1.free();
         EXPECT_EQ(snapshot(), before);
         EXPECT_EQ(int(user.driver.messages().size()), int(c.told.size()));
+        expectPaidAsReckoned({Q("F1")});
     }
     GLO::PAGPARCIAL = 0;
 }
