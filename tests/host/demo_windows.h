@@ -9,6 +9,7 @@
 #include "authorisation/marcas.h"
 #include "catalogues/exports.h"
 #include "frame/globals.h"
+#include "frame/queues.h"
 #include "host/main_window.h"
 #include "notes/exports.h"
 #include "orders/exports.h"
@@ -73,9 +74,13 @@ protected:
         };
     }
     double number(const QString& query) { return scalar(query).toDouble(); }
-    // The class a menu fixed is the process's: the next suite starts without it.
+    // The class a menu fixed is the process's: the next suite starts without it. So are the partial
+    // values a dialog opened on its own left for a marking window that never ran: the next suite's
+    // run would find them.
     void TearDown() override {
         GLO::CLASE_NOM = "";
+        zort1::QFCT1.free();
+        zort1::QFCTI.free();
         DatabaseTest::TearDown();
     }
 };
