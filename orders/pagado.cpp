@@ -6,6 +6,7 @@
 
 #include "frame/window_prelude.h"
 #include "orders/valor_linea.h"
+#include "plan/anticipo.h"
 #include "platform/accounting/sql.h"
 #include "platform/core/cents.h"
 #include "platform/data/buffer_snapshot.h"
@@ -181,7 +182,8 @@ Pagado PagadoDe(const PagosCompromiso& r) {
         return nullptr;
     };
     for (const FCTIRecord& i : r.items)
-        if (clip(i.IND_ANTICIPO.str()) == QLatin1String("S") && !i.CNSMBC.isBlank()) p.FCT += i.VR_TOTAL;
+        if (clip(i.IND_ANTICIPO.str()) == QLatin1String("S") && !i.CNSMBC.isBlank())
+            p.FCT += plan::PagadoPorAnticipo(i);
 
     for (const auto& [order, held] : r.details) {
         // In key order, whatever put them there: the rest of a spread falls on the same detail.

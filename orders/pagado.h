@@ -19,7 +19,7 @@
 // - A note applied in full outside any order (a line of it settled with CNSCIG "1"): the commitment
 //   and every item are paid their whole value.
 // - An advance applied on an item (a line of IND_ANTICIPO "S" bound to its movement): the
-//   commitment is paid the advance's value.
+//   commitment is paid what the advance applied (plan/anticipo.h `PagadoPorAnticipo`).
 // The shares of the notes and crossings carried in an order (CIGN) lower what the order pays in
 // cash on a commitment, never what the commitment is paid.
 // The commitment update's "Pagar" sets every amount to its total and leaves no record of its own

@@ -101,6 +101,10 @@ std::uint8_t AplicaAnticipo(const AnticipoGroup& group) {
     return result;
 }
 
+double PagadoPorAnticipo(const zort::tables::FCTIRecord& line) {
+    return line.PAGO_ANTICIPO > 0 ? line.PAGO_ANTICIPO : line.VR_TOTAL;
+}
+
 } // namespace zort::plan
 
 std::uint8_t FN_ANTICIPO(zort::plan::AnticipoGroup& PTC) {

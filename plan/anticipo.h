@@ -3,6 +3,8 @@
 // changed or deleted.
 #pragma once
 
+#include "platform/data/tables/fcti.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -41,6 +43,11 @@ inline constexpr std::uint8_t NotBegun = 2; // MBC could not be taken; nothing d
 // not be written: its message was shown and the caller must roll back. Never begins, commits
 // or rolls back.
 std::uint8_t AplicaAnticipo(const AnticipoGroup& group);
+
+// What an advance line (IND_ANTICIPO "S") pays of its commitment: the amount the advance applied
+// (PAGO_ANTICIPO) when the line records it, otherwise the line's value. A value moved onto the line
+// afterwards (the line after it deleted) is none of the advance's.
+double PagadoPorAnticipo(const zort::tables::FCTIRecord& line);
 
 } // namespace zort::plan
 

@@ -1242,8 +1242,9 @@ bool FrmFCTIcWindow::ReversaAnticipo() {
     // An advance line deleted takes back what it raised the commitment's paid amount by, as the
     // commitments browse's undo does: the commitment is no longer paid by that advance.
     if (!config_.raisesPaidAmount || clip(FCTI().IND_ANTICIPO.str()) != QLatin1String("S")) return true;
-    const QString lowered = S("UPDATE FCT SET ACUM_PAG = ACUM_PAG - ") + FNSQLFMT(toCents(FCTI().VR_TOTAL)) +
-                            S(" WHERE CNSFCT = ") + FNSQLFMT(clip(FCTI().CNSFCT.str()));
+    const QString lowered = S("UPDATE FCT SET ACUM_PAG = ACUM_PAG - ") +
+                            FNSQLFMT(toCents(PagadoPorAnticipo(FCTI()))) + S(" WHERE CNSFCT = ") +
+                            FNSQLFMT(clip(FCTI().CNSFCT.str()));
     if (WDUM.file().trySql(lowered)) return true;
     tellAfterRollback([lowered] { tell(Tell::Message, lowered); });
     return false;

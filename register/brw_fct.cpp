@@ -953,11 +953,14 @@ void BrwFCT::BorraItem() {
     }
     // The advance's own undo has told its refusal already.
     const auto fail = [](bool shown) { framework::giveUp(shown ? Tell::Quiet : Tell::Message); };
-    // Unqualified columns in SET: neither database takes a table name there.
-    if (!send(S("UPDATE FCTI SET VR_TOTAL = VR_TOTAL + ") + plan::decimalText(row.VR_TOTAL) +
-              S(",N_CHEQUE=") + FNSQLFMT(QString()) + S(",CNSMBC=") + FNSQLFMT(QString()) +
-              S(",PAGO_ANTICIPO=0") + S(" WHERE FCTI.N_CUOTA = ") + QString::number(row.N_CUOTA - 1) +
-              S(" AND FCTI.CNSFCT = ") + K))
+    // Unqualified columns in SET: neither database takes a table name there. The line before loses
+    // its link to an advance only when this line is that advance's application: after a line that
+    // is not, the advance still stands (its movement and the paid amount still count it).
+    const QString unlinked = row.CNSMBC.isBlank() ? QString()
+                                                  : S(",N_CHEQUE=") + FNSQLFMT(QString()) + S(",CNSMBC=") +
+                                                        FNSQLFMT(QString()) + S(",PAGO_ANTICIPO=0");
+    if (!send(S("UPDATE FCTI SET VR_TOTAL = VR_TOTAL + ") + plan::decimalText(row.VR_TOTAL) + unlinked +
+              S(" WHERE FCTI.N_CUOTA = ") + QString::number(row.N_CUOTA - 1) + S(" AND FCTI.CNSFCT = ") + K))
         return fail(false);
     if (!row.CNSMBC.isBlank()) {
         // The movement's applied part goes down by what this line applied.

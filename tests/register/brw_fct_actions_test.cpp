@@ -1,6 +1,8 @@
 // The commitments browse's write actions on the real databases, driven by the scripted user: the
 // delete of a commitment, the changed number carried into orders, vouchers and bank details, and
 // the item delete with the undo of an advance, each all or nothing.
+#include "fixtures/paid.h"
+#include "fixtures/rows.h"
 #include "frame/scripted_user.h"
 #include "register/register_fixture.h"
 
@@ -282,8 +284,9 @@ TEST_P(BrowseActions, DeletingAnItemGivesItsValueBackAndUndoesItsAdvance) {
     };
     const Case cases[] = {
         {"advance line", 2, Button::Yes, true, "1:130::0,3:20::0", "20", "80", 1, 110},
-        // A credit's value goes onto a debit line: the header follows.
-        {"plain line", 3, Button::Yes, true, "1:100::0,2:50::0", "50", "110", 1, 150},
+        // A credit's value goes onto a debit line: the header follows. That line is an advance's,
+        // which stands: its movement, its applied part and what it paid stay.
+        {"plain line", 3, Button::Yes, true, "1:100::0,2:50:MB1:30", "50", "110", 1, 150},
         {"first line", 1, Button::Yes, true, "2:30:MB1:30,3:20::0", "50", "110", 1, 10},
         {"not confirmed", 2, Button::No, true, "1:100::0,2:30:MB1:30,3:20::0", "50", "110", 1, 110},
         // The movement is gone: its message, and nothing of the delete stays.
@@ -294,11 +297,20 @@ TEST_P(BrowseActions, DeletingAnItemGivesItsValueBackAndUndoesItsAdvance) {
         exec(Q("DELETE FROM FCT"));
         exec(Q("DELETE FROM FCTI"));
         exec(Q("DELETE FROM MBC"));
+        exec(Q("DELETE FROM CIGH"));
         commitment("K'1", "F-1", 110);
         exec(Q("UPDATE FCT SET VR_FACTURA = 110"));
         item("K'1", 1, 100);
         item("K'1", 2, 30, "MB1", 30); // the advance applied to line 1
         item("K'1", 3, 20, "", 0, "CR");
+        // The rest of the 110 paid: an order's 80 on line 1.
+        zort::testing::row(CIGH.def(), {{"CNSCIG", "O1"},
+                                        {"CNSFCT", "K'1"},
+                                        {"N_CUOTA", 1},
+                                        {"IMPUTACION", "GASTO"},
+                                        {"VALOR", 80.0},
+                                        {"DB_CR", "DB"}});
+        exec(Q("UPDATE FCTI SET ACUM_PAG = 80 WHERE N_CUOTA = 1"));
         if (c.movementThere) {
             MBC().clear();
             MBC().CNSMBC = "MB1";
@@ -325,6 +337,7 @@ TEST_P(BrowseActions, DeletingAnItemGivesItsValueBackAndUndoesItsAdvance) {
         EXPECT_EQ(scalar(Q("SELECT PAGO_ANTICIPO FROM MBC")).toDouble(), Q(c.applied).toDouble());
         EXPECT_EQ(scalar(Q("SELECT ACUM_PAG FROM FCT")).toDouble(), Q(c.paid).toDouble());
         EXPECT_EQ(scalar(Q("SELECT VR_FACTURA FROM FCT")).toDouble(), c.value);
+        zort::testing::expectPaidAsReckoned({Q("K'1")});
         w.Kill();
     }
 }
