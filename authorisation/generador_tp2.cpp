@@ -9,6 +9,7 @@
 #include "frame/process_log.h"
 #include "frame/queues.h"
 #include "notes/totales_nota.h"
+#include "orders/pagado.h"
 #include "orders/valor_linea.h"
 #include "platform/accounting/numbering.h"
 #include "platform/accounting/settings.h"
@@ -297,8 +298,7 @@ void GeneradorOrdenTP2::GeneraOrden(const InvoiceList& invoices, const NoteList&
             AgregaFactura(r);
         }
     }
-    if (!failed()) GrabaOrdenesTP2();
-    if (!failed() && opt_.spreadNotes) DistribuyeNotasOrden(notes);
+    if (!failed()) GrabaOrdenesTP2(opt_.spreadNotes ? &notes : nullptr);
     vacia();
 }
 
@@ -584,8 +584,10 @@ bool GeneradorOrdenTP2::PagosDeOrden(RowWrites& writes) {
                         {S("CNSCIG"), S("IND_FCT")},
                         {literal(Llave), literal(S("1"))},
                         S("NDCH ")});
-    for (const CIGHRecord& d : QLCIGH) {
+    for (size_t k = 0; k < QLCIGH.size(); ++k) {
+        const CIGHRecord& d = QLCIGH[k];
         if (!d.NDCCNS.isBlank()) continue;
+        const double pays = pagados_[k];
         const ItemKey key{d.CNSFCT.clip(), d.N_CUOTA};
         const auto item = cuotasLeidas_.find(key);
         const auto head = facturasLeidas_.find(key.first);
@@ -596,7 +598,7 @@ bool GeneradorOrdenTP2::PagosDeOrden(RowWrites& writes) {
             return false;
         }
         FCTIRecord& i = item->second;
-        i.ACUM_PAG = redondea(i.ACUM_PAG + d.VALOR);
+        i.ACUM_PAG = redondea(i.ACUM_PAG + pays);
         // Blank is "in no order": such an item stays out of any.
         if (opt_.retagItems && !i.CNSCIG.isBlank()) i.CNSCIG = Llave;
         writes.add({&FCTI.file(),
@@ -606,7 +608,7 @@ bool GeneradorOrdenTP2::PagosDeOrden(RowWrites& writes) {
                     {accounting::FNSQLFMT(i.ACUM_PAG), literal(i.CNSCIG.str())},
                     S("FCTI ")});
         FCTRecord& h = head->second;
-        h.ACUM_PAG = redondea(h.ACUM_PAG + (isDB(i.DB_CR.str()) ? d.VALOR : -d.VALOR));
+        h.ACUM_PAG = redondea(h.ACUM_PAG + (isDB(i.DB_CR.str()) ? pays : -pays));
         writes.add({&FCT.file(),
                     {S("CNSFCT")},
                     {literal(key.first)},
@@ -617,8 +619,30 @@ bool GeneradorOrdenTP2::PagosDeOrden(RowWrites& writes) {
     return true;
 }
 
-void GeneradorOrdenTP2::GrabaOrdenesTP2() {
+std::vector<double> GeneradorOrdenTP2::valoresDeLineas() const {
+    // Each line is worth what its details pay, reckoned as the orders register reckons it.
+    std::vector<std::vector<const CIGHRecord*>> byLine(QLCIGD.size());
+    for (const CIGHRecord& d : QLCIGH) {
+        const auto line = lineas_.find(d.CNSFCT.clip());
+        if (line != lineas_.end()) byLine[line->second].push_back(&d);
+    }
+    std::vector<double> values;
+    values.reserve(byLine.size());
+    for (const auto& details : byLine)
+        values.push_back(redondea(ValorLinea(details)));
+    return values;
+}
+
+void GeneradorOrdenTP2::GrabaOrdenesTP2(const NoteList* notes) {
     if (QLCIGH.empty() || QLCIGD.empty() || QLCIG.empty()) return;
+    pagados_.clear();
+    for (CIGHRecord& d : QLCIGH) {
+        d.VALOR = redondea(d.VALOR);
+        pagados_.push_back(d.VALOR);
+    }
+    // What each line paid on its commitment, the notes aside: the voucher prints it.
+    const std::vector<double> paidOnLines = valoresDeLineas();
+    const bool spread = notes && DistribuyeNotasOrden(*notes);
     // What the order pays, reckoned once; written in a few statements a table, or, where that is
     // refused or finds a row gone, undone and written again a row at a time, which tells the row.
     RowWrites writes;
@@ -629,32 +653,22 @@ void GeneradorOrdenTP2::GrabaOrdenesTP2() {
         return;
     }
     std::vector<const void*> records;
-    for (CIGHRecord& d : QLCIGH) {
-        d.VALOR = redondea(d.VALOR);
+    for (CIGHRecord& d : QLCIGH)
         records.push_back(&d);
-    }
     if (!CIGH.file().insertMany(records)) return falla(S("CIGH "));
     reached("CIGH");
     records.clear();
-    // Each line is worth what its details pay, reckoned as the orders register reckons it.
-    std::vector<std::vector<const CIGHRecord*>> byLine(QLCIGD.size());
-    for (const CIGHRecord& d : QLCIGH) {
-        const auto line = lineas_.find(d.CNSFCT.clip());
-        if (line != lineas_.end()) byLine[line->second].push_back(&d);
-    }
+    const std::vector<double> values = valoresDeLineas();
     double total = 0;
     for (size_t i = 0; i < QLCIGD.size(); ++i) {
-        QLCIGD[i].VALOR = redondea(ValorLinea(byLine[i]));
-        total += QLCIGD[i].VALOR;
+        CIGDRecord& l = QLCIGD[i];
+        l.VALOR = values[i];
+        total += l.VALOR;
+        l.SALDO_FCT = paidOnLines[i];
+        records.push_back(&l);
     }
     for (CIGRecord& h : QLCIG)
         h.VALOR = total;
-    for (CIGDRecord& l : QLCIGD) {
-        l.VALOR = redondea(l.VALOR);
-        // The voucher prints it as what the order paid on the commitment.
-        l.SALDO_FCT = l.VALOR;
-        records.push_back(&l);
-    }
     if (!CIGD.file().insertMany(records)) return falla(S("CIGD "));
     reached("CIGD");
     for (CIGRecord& h : QLCIG) {
@@ -686,69 +700,42 @@ void GeneradorOrdenTP2::GrabaOrdenesTP2() {
         GLO::DESDE = h.CNSCIG.str();
         GLO::HASTA = h.CNSCIG.str();
     }
+    if (spread)
+        for (const QUNDCRow& n : *notes)
+            if (n.MARCA > 0 && !failed()) CancelaNota(n.NDCCNS.clip());
 }
 
-void GeneradorOrdenTP2::DistribuyeNotasOrden(const NoteList& notes) {
-    if (!envia(CIGD.file(), S("SELECT * FROM CIGD WHERE CIGD.CNSCIG = ") + literal(Llave))) return;
+bool GeneradorOrdenTP2::DistribuyeNotasOrden(const NoteList& notes) {
     double totalOrden = 0;
-    for (const CIGDRecord& l : data::rowsOf(CIGD.file(), CIGD()))
-        totalOrden += l.VALOR;
+    for (double v : valoresDeLineas())
+        totalOrden += v;
+    totalOrden = toCents(totalOrden);
     double totalNotas = 0;
     for (const QUNDCRow& n : notes)
         if (n.MARCA > 0) totalNotas += n.CLASE_NOTA.clip() == QLatin1String("C") ? -n.SALDO : n.SALDO;
-    Sentido = totalNotas < 0 ? S("CR") : S("DB");
-    totalNotas = std::fabs(totalNotas);
-    if (!(totalOrden > 0 && totalNotas > 0)) return;
-    Factor = totalNotas / totalOrden;
-    AjustaLineasOrden();
-    for (const QUNDCRow& n : notes)
-        if (n.MARCA > 0 && !failed()) CancelaNota(n.NDCCNS.clip());
-}
-
-void GeneradorOrdenTP2::AjustaLineasOrden() {
-    double total = 0;
-    if (!envia(CIGD.file(), S("SELECT * FROM CIGD WHERE CIGD.CNSCIG = ") + literal(Llave))) return;
-    std::vector<CIGDRecord> lines = data::rowsOf(CIGD.file(), CIGD());
-    std::stable_sort(lines.begin(), lines.end(), [](const CIGDRecord& a, const CIGDRecord& b) {
-        return a.CNSFCT.str() < b.CNSFCT.str();
-    });
-    for (const CIGDRecord& line : lines) {
-        TotalLinea = 0;
-        AjustaDetallesLinea(line);
-        if (failed()) return;
-        CIGD() = line;
-        if (!CIGD.file().tryFetch(CIGDLLAVE)) return falla(S("CIGD "));
-        CIGD().VALOR = redondea(TotalLinea);
-        if (!CIGD.file().tryUpdate()) return falla(S("CIGD "));
-        total += CIGD().VALOR;
+    totalNotas = toCents(totalNotas);
+    if (!(totalOrden > 0 && totalNotas != 0)) return false;
+    if (Redondeo) {
+        // Whole units: each detail moves by its own part, rounded on its own; what the items are
+        // paid stays the details' values before the notes.
+        const double factor = totalNotas / totalOrden;
+        for (CIGHRecord& d : QLCIGH)
+            d.VALOR = redondea(d.VALOR + d.VALOR * factor);
+        return true;
     }
-    if (!envia(CIG.file(), S("SELECT * FROM CIG WHERE CIG.CNSCIG = ") + literal(Llave))) return;
-    for (const CIGRecord& h : data::rowsOf(CIG.file(), CIG())) {
-        CIG() = h;
-        if (!CIG.file().tryFetch(CIGLLAVE0)) return falla(S("CIG "));
-        CIG().VALOR = redondea(total);
-        if (!CIG.file().tryUpdate()) return falla(S("CIG "));
-    }
-}
-
-void GeneradorOrdenTP2::AjustaDetallesLinea(const CIGDRecord& line) {
-    if (!envia(CIGH.file(), S("SELECT * FROM CIGH WHERE CIGH.CNSCIG = ") + literal(line.CNSCIG.str()) +
-                                S(" AND ") + S("CIGH.CNSFCT = ") + literal(line.CNSFCT.str())))
-        return;
-    std::vector<CIGHRecord> details = data::rowsOf(CIGH.file(), CIGH());
-    std::stable_sort(details.begin(), details.end(),
-                     [](const CIGHRecord& a, const CIGHRecord& b) { return a.N_CUOTA < b.N_CUOTA; });
-    std::vector<CIGHRecord> adjusted;
-    for (const CIGHRecord& d : details) {
-        CIGH() = d;
-        if (!CIGH.file().tryFetch(CIGHLLAVE)) return falla(S("CIGH "));
-        const double adjustment = CIGH().VALOR * Factor;
-        CIGH().VALOR =
-            redondea(Sentido == QLatin1String("DB") ? CIGH().VALOR + adjustment : CIGH().VALOR - adjustment);
-        if (!CIGH.file().tryUpdate()) return falla(S("CIGH "));
-        adjusted.push_back(CIGH());
-    }
-    TotalLinea = ValorLinea(adjusted);
+    std::vector<const CIGHRecord*> all;
+    for (const CIGHRecord& d : QLCIGH)
+        all.push_back(&d);
+    const std::vector<double> parts = PartesDeNotas(all, totalNotas, totalOrden);
+    for (size_t k = 0; k < QLCIGH.size(); ++k)
+        QLCIGH[k].VALOR = toCents(QLCIGH[k].VALOR + parts[k]);
+    // Each detail pays what the reckoning of paid amounts gives once it takes the notes back off
+    // the values after them: the value before, but where the cents after the notes cannot hold it
+    // (a few in a hundred details), a cent next to it, the rest on the last, the parts still adding
+    // up to the whole.
+    if (!(toCents(totalOrden + totalNotas) > 0)) return true;
+    pagados_ = PagadoPorDetalle(all, totalNotas);
+    return true;
 }
 
 void GeneradorOrdenTP2::CancelaNota(const QString& key) {

@@ -95,14 +95,16 @@ public:
     void AcumulaCIGH();
     void AcumulaCIGD();
     void AcumulaCIG();
-    void GrabaOrdenesTP2();
+    // The order written, the marked notes `notes` (none: not spread) spread over its details
+    // first, then applied in full.
+    void GrabaOrdenesTP2(const NoteList* notes = nullptr);
     // What the details pay the items, commitments and note lines, reckoned once from the rows the
     // order was built from, each row as it stands after each detail; false, told, when a row the
     // details name was not read.
     bool PagosDeOrden(RowWrites& writes);
-    void DistribuyeNotasOrden(const NoteList& notes);
-    void AjustaLineasOrden();
-    void AjustaDetallesLinea(const zort::tables::CIGDRecord& line);
+    // The marked notes spread over the order's details in memory, before anything is written;
+    // true when there was something to spread (the notes are then applied in full).
+    bool DistribuyeNotasOrden(const NoteList& notes);
     void CancelaNota(const QString& key);
 
     // The entry's steps: the lists emptied, GLO::DESDE and GLO::HASTA blank, the run key, the
@@ -154,6 +156,8 @@ private:
     // A write or fetch refused: the box with `prefix` and the database's text, the flag set.
     void falla(const QString& prefix);
     void vacia();
+    // What each line of QLCIGD is worth by its details as QLCIGH holds them.
+    std::vector<double> valoresDeLineas() const;
     // A commitment refused in words: written to the process log and told in a box, the flag set.
     void rechazaFactura(const QString& text);
     QString nit(const QString& thirdParty) const;
@@ -176,9 +180,9 @@ private:
     QString NOrden;
     std::uint8_t Error = 0;
     bool RechazoNotas = false;
-    double Factor = 0;
-    QString Sentido;
-    double TotalLinea = 0;
+    // What each detail of QLCIGH pays its item: its value, or with notes spread over the order,
+    // its value with its part of the notes put back, as the reckoning of paid amounts gives it.
+    std::vector<double> pagados_;
     std::int32_t Plazo = 0, Amortizacion = 0; // the new lines' terms
     std::map<QString, double> parciales_;     // the partial value of each commitment, by key
     std::map<QString, size_t> lineas_;

@@ -33,6 +33,40 @@ QString sqlType(const zort::data::TableDef& table, const QString& column) {
     }
 }
 
+// Deletes the rows found by the keys of `rows`, a chunk of keys a statement: the keys that share
+// all but their last column as one IN list.
+bool deleteByKey(zort::data::FileManager& file, const QStringList& keyColumns,
+                 const std::vector<KeyedRow>& rows, const std::function<void(const QString&)>& sending) {
+    const QString table = QString::fromLatin1(file.table().name());
+    const auto column = [&](qsizetype k) { return table + QLatin1Char('.') + keyColumns[k]; };
+    for (size_t from = 0; from < rows.size(); from += kRowsAStatement) {
+        std::vector<std::pair<QStringList, QStringList>> groups; // leading key, last key's values
+        std::map<QStringList, size_t> at;
+        for (size_t i = from; i < std::min(rows.size(), from + kRowsAStatement); ++i) {
+            const QStringList lead = rows[i].key.mid(0, rows[i].key.size() - 1);
+            const auto [g, fresh] = at.emplace(lead, groups.size());
+            if (fresh) groups.push_back({lead, {}});
+            groups[g->second].second << rows[i].key.back();
+        }
+        QStringList any;
+        for (const auto& [lead, last] : groups) {
+            QStringList all;
+            for (qsizetype k = 0; k < lead.size(); ++k)
+                all << column(k) + QStringLiteral(" = ") + lead[k];
+            all << column(keyColumns.size() - 1) + QStringLiteral(" IN (") + last.join(QLatin1Char(',')) +
+                       QLatin1Char(')');
+            any << (groups.size() > 1
+                        ? QStringLiteral("(") + all.join(QStringLiteral(" AND ")) + QLatin1Char(')')
+                        : all.join(QStringLiteral(" AND ")));
+        }
+        const QString statement = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") +
+                                  any.join(QStringLiteral(" OR "));
+        if (sending) sending(statement);
+        if (!file.trySql(statement)) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // Writes the columns of many rows found by their keys in one statement a chunk of rows: the rows'
@@ -96,8 +130,13 @@ bool RowWrites::batched(const std::function<void(const char*)>& done) const {
             b.rows[row->second].values = w.values;
     }
     for (const Batch& b : batches) {
+        if (b.first->columns.isEmpty()) {
+            if (!deleteByKey(*b.first->file, b.first->keyColumns, b.rows, sending_)) return false;
+            if (done) done(b.first->file->table().name());
+            continue;
+        }
         long long changed = 0;
-        if (!updateByKey(*b.first->file, b.first->keyColumns, b.first->columns, b.rows, {}, &changed) ||
+        if (!updateByKey(*b.first->file, b.first->keyColumns, b.first->columns, b.rows, sending_, &changed) ||
             changed != static_cast<long long>(b.rows.size()))
             return false;
         if (done) done(b.first->file->table().name());
@@ -114,10 +153,17 @@ bool RowWrites::rowByRow(const std::function<void(const RowWrite&)>& refused,
             sets << w.columns[c] + QStringLiteral(" = ") + w.values[c];
         for (qsizetype k = 0; k < w.keyColumns.size(); ++k)
             where << table + QLatin1Char('.') + w.keyColumns[k] + QStringLiteral(" = ") + w.key[k];
-        const QString statement = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
-                                  sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
-                                  where.join(QStringLiteral(" AND "));
+        const bool removes = w.columns.isEmpty();
+        const QString statement = (removes ? QStringLiteral("DELETE FROM ") + table
+                                           : QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
+                                                 sets.join(QStringLiteral(", "))) +
+                                  QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+        if (sending_) sending_(statement);
         const bool sent = w.file->trySql(statement);
+        if (sent && removes) {
+            if (done) done(w.file->table().name());
+            continue;
+        }
         // A row gone since it was read is told as a fetch tells it.
         if (sent && w.file->rowsChanged() < 1)
             zort::data::ctx().fail(zort::RecordNotFoundError, QStringLiteral("Registro no encontrado"), table,

@@ -33,7 +33,8 @@ bool updateByKey(zort::data::FileManager& file, const QStringList& keyColumns, c
 
 // One row a reckoning writes: of `file`, found by `keyColumns` holding `key`, its `columns` given
 // `values` (literals through FNSQLFMT, in the columns' orders). `refused` is what the run says
-// when a statement of this row alone is refused or finds no row.
+// when a statement of this row alone is refused or finds no row. With no columns the rows the key
+// finds are deleted, however many there are (none too).
 struct RowWrite {
     zort::data::FileManager* file = nullptr;
     QStringList keyColumns, key;
@@ -61,9 +62,12 @@ public:
     // row: zort::data::batchedOrRowByRow.
     bool write(const QString& savepoint, const std::function<void(const RowWrite&)>& refused,
                const std::function<void(const char* table)>& done = {}) const;
+    // Every statement either way sees it before it is sent (a process log).
+    void sendingTo(std::function<void(const QString&)> sending) { sending_ = std::move(sending); }
 
 private:
     std::vector<RowWrite> writes_;
+    std::function<void(const QString&)> sending_;
 };
 
 // The rows `select` (a statement on `file` without its WHERE) reads for the keys' literals of

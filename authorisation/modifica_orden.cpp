@@ -9,6 +9,7 @@
 #include "frame/run_frame.h"
 #include "frame/window_prelude.h"
 #include "notes/totales_nota.h"
+#include "orders/pagado.h"
 #include "platform/accounting/settings.h"
 #include "platform/accounting/sql.h"
 #include "platform/core/cents.h"
@@ -48,6 +49,31 @@ const QString kNotDone = S("PROCESO NO REALIZADO");
 
 bool installationTwo() {
     return is(GLO::TP_APLICACION.str(), "2");
+}
+
+// The notes' signed net value: debit notes add, credit notes subtract.
+double netoDeNotas(const std::vector<NDCRecord>& notes) {
+    double net = 0;
+    for (const NDCRecord& n : notes)
+        net += n.CLASENOTA.clip() == QLatin1String("C") ? -n.ACUMPAG : n.ACUMPAG;
+    return net;
+}
+
+// What each detail of the order (all of its lines, by commitment) pays, the notes it spread put
+// back as the reckoning of paid amounts puts them; aligned with the details of each line.
+std::map<QString, std::vector<double>>
+pagadosDeOrden(const std::map<QString, std::vector<CIGHRecord>>& byLine, double notes) {
+    std::vector<const CIGHRecord*> all;
+    for (const auto& [cnsfct, details] : byLine)
+        for (const CIGHRecord& d : details)
+            all.push_back(&d);
+    const std::vector<double> paid = zort1::PagadoPorDetalle(all, notes);
+    std::map<QString, std::vector<double>> out;
+    size_t at = 0;
+    for (const auto& [cnsfct, details] : byLine)
+        for (size_t k = 0; k < details.size(); ++k)
+            out[cnsfct].push_back(paid[at++]);
+    return out;
 }
 
 } // namespace
@@ -170,21 +196,19 @@ bool ModificacionOrden::Previsto(const QString& cnsfct, Revertido& out) {
         framework::tell(framework::Tell::Stop);
         return false;
     };
-    // The share of the consumed notes in each value of the order, as the reversal takes it.
+    // What each detail paid, the consumed notes put back, as the reversal takes it: over the whole
+    // order, whose details all share the notes.
     if (!lee(NDC.file(), notasDeOrden())) return false;
-    double notas = 0, orden = 0;
-    for (const NDCRecord& n : data::rowsOf(NDC.file(), NDC()))
-        notas += n.ACUMPAG;
-    if (!lee(CIG.file(), S("SELECT * FROM CIG WHERE CIG.CNSCIG = ") + lit(key))) return false;
-    for (const CIGRecord& h : data::rowsOf(CIG.file(), CIG()))
-        orden += h.VALOR;
-    LOC.FactorNotas = orden > 0 ? notas / orden : 0;
+    const double notas = netoDeNotas(data::rowsOf(NDC.file(), NDC()));
     if (!lee(FCTI.file(), S("SELECT * FROM FCTI WHERE FCTI.CNSFCT = ") + lit(cnsfct))) return false;
     const std::vector<FCTIRecord> items = data::rowsOf(FCTI.file(), FCTI());
-    if (!lee(CIGH.file(), S("SELECT * FROM CIGH WHERE CIGH.CNSCIG = ") + lit(key) + S(" AND ") +
-                              S("CIGH.CNSFCT = ") + lit(cnsfct)))
-        return false;
-    out = revierte(items, data::rowsOf(CIGH.file(), CIGH()));
+    if (!lee(CIGH.file(), S("SELECT * FROM CIGH WHERE CIGH.CNSCIG = ") + lit(key))) return false;
+    std::map<QString, std::vector<CIGHRecord>> byLine;
+    for (CIGHRecord& d : data::rowsOf(CIGH.file(), CIGH()))
+        byLine[d.CNSFCT.clip()].push_back(std::move(d));
+    const auto paid = pagadosDeOrden(byLine, notas);
+    const auto own = byLine.find(clip(cnsfct));
+    out = own == byLine.end() ? revierte(items, {}, {}) : revierte(items, own->second, paid.at(own->first));
     return true;
 }
 
@@ -222,7 +246,8 @@ bool ModificacionOrden::NotasPrevistas(const QString& cnsfct, const QString& ter
 }
 
 ModificacionOrden::Revertido ModificacionOrden::revierte(const std::vector<FCTIRecord>& read,
-                                                         const std::vector<CIGHRecord>& details) const {
+                                                         const std::vector<CIGHRecord>& details,
+                                                         const std::vector<double>& paidBy) const {
     Revertido r;
     for (const FCTIRecord& i : read)
         r.items.emplace(i.N_CUOTA, i);
@@ -237,13 +262,13 @@ ModificacionOrden::Revertido ModificacionOrden::revierte(const std::vector<FCTIR
     double value = 0;
     for (const auto& [n, i] : r.items)
         value += isDB(i.DB_CR.str()) ? i.VR_TOTAL : -i.VR_TOTAL;
-    for (const CIGHRecord& d : details) {
+    for (size_t k = 0; k < details.size(); ++k) {
+        const CIGHRecord& d = details[k];
         if (!d.NDCCNS.isBlank()) continue;
         const auto found = r.items.find(d.N_CUOTA);
         if (found == r.items.end()) continue;
         FCTIRecord& i = found->second;
-        const double share = d.VALOR * LOC.FactorNotas;
-        double paid = toCents(i.ACUM_PAG - (d.VALOR + share));
+        double paid = toCents(i.ACUM_PAG - (k < paidBy.size() ? paidBy[k] : d.VALOR));
         if (std::round(paid) == 0) paid = 0;
         i.ACUM_PAG = redondea(paid);
         i.CNSCIG = "";
@@ -261,34 +286,20 @@ bool ModificacionOrden::ReversaOrden() {
     QCIGD2.clear();
     detalles_.clear();
     LeeAjustes();
-    LOC.FactorNotas = 0;
     LOC.VrNotas = 0;
+    LOC.NetoNotas = 0;
     if (!NotasDeOrden()) return false;
     LOC.VrOrden = 0;
     if (!LineasDeOrden()) return false;
     if (!(LOC.VrOrden > 0)) return true;
-    LOC.FactorNotas = LOC.VrNotas / LOC.VrOrden;
-    return data::batchedOrRowByRow(
-        data::ctx(), S("reversa_orden"), [this] { return ReversaLineas(); },
-        [this] {
-            for (const CIGDRecord& line : QCIGD2) {
-                if (!ReversaLinea(line)) return false;
-                if (!envia(CIGD.file(),
-                           S("DELETE FROM CIGD WHERE CIGD.CNSCIG = ") + lit(line.CNSCIG.str()) + S(" AND ") +
-                               S("CIGD.CNSFCT = ") + lit(line.CNSFCT.str()),
-                           S("Act_FCT ")))
-                    return false;
-            }
-            return true;
-        });
+    RowWrites writes;
+    if (!ReversaLineas(writes)) return false;
+    writes.sendingTo([this](const QString& statement) { log.write(statement); });
+    return writes.write(S("reversa_orden"),
+                        [](const RowWrite& w) { runtime::Message(w.refused + databaseReason()); });
 }
 
-bool ModificacionOrden::enviaCallado(data::FileManager& file, const QString& statement) {
-    log.write(statement);
-    return file.trySql(statement);
-}
-
-bool ModificacionOrden::ReversaLineas() {
+bool ModificacionOrden::ReversaLineas(RowWrites& writes) {
     // The lines' commitments and their items, a few hundred commitments a statement.
     QStringList keys;
     for (const CIGDRecord& line : QCIGD2)
@@ -299,55 +310,58 @@ bool ModificacionOrden::ReversaLineas() {
     for (qsizetype from = 0; from < keys.size(); from += qsizetype(kRowsAStatement)) {
         const QString in =
             S(" IN (") + keys.mid(from, qsizetype(kRowsAStatement)).join(QLatin1Char(',')) + S(")");
-        if (!enviaCallado(FCTI.file(), S("SELECT * FROM FCTI WHERE FCTI.CNSFCT") + in)) return false;
+        if (!envia(FCTI.file(), S("SELECT * FROM FCTI WHERE FCTI.CNSFCT") + in, S("2 CIGH FCT_ ")))
+            return false;
         for (FCTIRecord& i : data::rowsOf(FCTI.file(), FCTI()))
             items[i.CNSFCT.clip()].push_back(std::move(i));
-        if (!enviaCallado(FCT.file(), S("SELECT * FROM FCT WHERE FCT.CNSFCT") + in)) return false;
+        if (!envia(FCT.file(), S("SELECT * FROM FCT WHERE FCT.CNSFCT") + in, S("FCT "))) return false;
         for (FCTRecord& f : data::rowsOf(FCT.file(), FCT()))
             heads.emplace(f.CNSFCT.clip(), std::move(f));
     }
-    // Each line reckoned as line by line; a commitment not found is told by that way.
-    QStringList deleted, lineKeys;
-    std::vector<KeyedRow> retaken, commitments;
-    std::map<QString, QStringList> byOrder; // the lines' commitments by their order key
+    const auto paid = pagadosDeOrden(detalles_, LOC.NetoNotas);
+    // Each line taken back once: the rows it writes, in the order line by line writes them.
     for (const CIGDRecord& line : QCIGD2) {
         const QString cnsfct = line.CNSFCT.clip();
         const auto head = heads.find(cnsfct);
-        if (head == heads.end()) return false;
-        const Revertido r = revierte(items[cnsfct], detalles_[cnsfct]);
+        if (head == heads.end()) {
+            data::ctx().fail(zort::RecordNotFoundError, S("Registro no encontrado"), S("FCT"), {}, {}, {},
+                             false);
+            runtime::Message(S("FCT ") + databaseReason());
+            return false;
+        }
+        const auto ofLine = paid.find(cnsfct);
+        const Revertido r = revierte(items[cnsfct], detalles_[cnsfct],
+                                     ofLine == paid.end() ? std::vector<double>{} : ofLine->second);
+        const QString key = lit(cnsfct);
         for (std::int16_t n : r.deleted)
-            deleted << S("(FCTI.CNSFCT = ") + lit(cnsfct) + S(" AND FCTI.N_CUOTA = ") +
-                           accounting::FNSQLFMT(n) + S(")");
+            writes.add({&FCTI.file(),
+                        {S("CNSFCT"), S("N_CUOTA")},
+                        {key, accounting::FNSQLFMT(n)},
+                        {},
+                        {},
+                        S("2 CIGH FCT_ ")});
         std::set<std::int16_t> once;
         for (std::int16_t n : r.retaken)
             if (once.insert(n).second)
-                retaken.push_back(
-                    {{lit(cnsfct), accounting::FNSQLFMT(n)}, {lit(r.items.at(n).ACUM_PAG), lit(QString())}});
-        commitments.push_back({{lit(cnsfct)}, {lit(r.VALOR), lit(r.VALOR), lit(r.ACUM_PAG)}});
-        byOrder[line.CNSCIG.clip()] << lit(cnsfct);
+                writes.add({&FCTI.file(),
+                            {S("CNSFCT"), S("N_CUOTA")},
+                            {key, accounting::FNSQLFMT(n)},
+                            {S("ACUM_PAG"), S("CNSCIG")},
+                            {lit(r.items.at(n).ACUM_PAG), lit(QString())},
+                            S("1 CIGH FCT_ ")});
+        writes.add({&FCT.file(),
+                    {S("CNSFCT")},
+                    {key},
+                    {S("VR_FACTURA"), S("VR_TOTAL"), S("ACUM_PAG")},
+                    {lit(r.VALOR), lit(r.VALOR), lit(r.ACUM_PAG)},
+                    S("1 CIGH FCT_ ")});
+        // Every detail of the line goes with it, of notes and of items gone too: the regeneration
+        // writes them again under the same key.
+        const QStringList lineKey{lit(line.CNSCIG.str()), key};
+        writes.add({&CIGH.file(), {S("CNSCIG"), S("CNSFCT")}, lineKey, {}, {}, S("1 CIGH FCT_ ")});
+        writes.add({&CIGD.file(), {S("CNSCIG"), S("CNSFCT")}, lineKey, {}, {}, S("Act_FCT ")});
         FCT() = head->second;
     }
-    for (qsizetype from = 0; from < deleted.size(); from += qsizetype(kRowsAStatement))
-        if (!enviaCallado(FCTI.file(), S("DELETE FROM FCTI WHERE ") +
-                                           deleted.mid(from, qsizetype(kRowsAStatement)).join(S(" OR "))))
-            return false;
-    const auto logged = [this](const QString& statement) { log.write(statement); };
-    if (!updateByKey(FCTI.file(), {S("CNSFCT"), S("N_CUOTA")}, {S("ACUM_PAG"), S("CNSCIG")}, retaken,
-                     logged) ||
-        !updateByKey(FCT.file(), {S("CNSFCT")}, {S("VR_FACTURA"), S("VR_TOTAL"), S("ACUM_PAG")}, commitments,
-                     logged))
-        return false;
-    // Every detail and every line of those commitments in the order go, as line by line.
-    for (const auto& [order, ofOrder] : byOrder)
-        for (qsizetype from = 0; from < ofOrder.size(); from += qsizetype(kRowsAStatement)) {
-            const QString in =
-                S(" IN (") + ofOrder.mid(from, qsizetype(kRowsAStatement)).join(QLatin1Char(',')) + S(")");
-            if (!enviaCallado(CIGH.file(), S("DELETE FROM CIGH WHERE CIGH.CNSCIG = ") + lit(order) +
-                                               S(" AND CIGH.CNSFCT") + in) ||
-                !enviaCallado(CIGD.file(), S("DELETE FROM CIGD WHERE CIGD.CNSCIG = ") + lit(order) +
-                                               S(" AND CIGD.CNSFCT") + in))
-                return false;
-        }
     return true;
 }
 
@@ -362,6 +376,7 @@ bool ModificacionOrden::NotasDeOrden() {
     std::vector<NDCRecord> notes = data::rowsOf(NDC.file(), NDC());
     std::sort(notes.begin(), notes.end(),
               [](const NDCRecord& a, const NDCRecord& b) { return a.NDCCNS.str() < b.NDCCNS.str(); });
+    LOC.NetoNotas = netoDeNotas(notes);
     for (const NDCRecord& n : notes) {
         LOC.VrNotas += n.ACUMPAG;
         if (!envia(NDC.file(), S("UPDATE NDC SET ACUMPAG = 0 WHERE NDC.NDCCNS = ") + lit(n.NDCCNS.str()),
@@ -428,52 +443,6 @@ bool ModificacionOrden::LineasDeOrden() {
         }
     }
     return true;
-}
-
-bool ModificacionOrden::ReversaLinea(const CIGDRecord& line) {
-    const QString cnsfct = line.CNSFCT.clip();
-    const std::vector<CIGHRecord>& details = detalles_[cnsfct];
-    // Every item of the commitment: its value and paid amount are their signed sums.
-    if (!envia(FCTI.file(), S("SELECT * FROM FCTI WHERE FCTI.CNSFCT = ") + lit(cnsfct), S("2 CIGH FCT_ ")))
-        return false;
-    const Revertido r = revierte(data::rowsOf(FCTI.file(), FCTI()), details);
-    const auto itemWhere = [&](std::int16_t n) {
-        return S(" WHERE FCTI.CNSFCT = ") + lit(cnsfct) + S(" AND FCTI.N_CUOTA = ") + accounting::FNSQLFMT(n);
-    };
-    for (std::int16_t n : r.deleted)
-        if (!envia(FCTI.file(), S("DELETE FROM FCTI") + itemWhere(n), S("2 CIGH FCT_ "))) return false;
-    FCT().clear();
-    FCT().CNSFCT = cnsfct;
-    if (!FCT.file().tryFetch(FCTLLAVE0)) {
-        runtime::Message(S("FCT ") + databaseReason());
-        return false;
-    }
-    // The items taken back, a few hundred in one statement: each its own paid amount.
-    for (size_t from = 0; from < r.retaken.size(); from += kRowsAStatement) {
-        QString paid, numbers;
-        for (size_t i = from; i < std::min(r.retaken.size(), from + kRowsAStatement); ++i) {
-            const QString n = accounting::FNSQLFMT(r.retaken[i]);
-            paid += S(" WHEN ") + n + S(" THEN ") + lit(r.items.at(r.retaken[i]).ACUM_PAG);
-            numbers += (i == from ? QString() : S(",")) + n;
-        }
-        if (!envia(FCTI.file(),
-                   S("UPDATE FCTI SET ACUM_PAG = CASE FCTI.N_CUOTA") + paid +
-                       S(" ELSE ACUM_PAG END, CNSCIG = ") + lit(QString()) + S(" WHERE FCTI.CNSFCT = ") +
-                       lit(cnsfct) + S(" AND FCTI.N_CUOTA IN (") + numbers + S(")"),
-                   S("1 CIGH FCT_ ")))
-            return false;
-    }
-    if (!envia(FCT.file(),
-               S("UPDATE FCT SET VR_FACTURA = ") + lit(r.VALOR) + S(", VR_TOTAL = ") + lit(r.VALOR) +
-                   S(", ACUM_PAG = ") + lit(r.ACUM_PAG) + S(" WHERE FCT.CNSFCT = ") + lit(cnsfct),
-               S("1 CIGH FCT_ ")))
-        return false;
-    // Every detail of the line goes with it, of notes and of items gone too: the regeneration
-    // writes them again under the same key.
-    return envia(CIGH.file(),
-                 S("DELETE FROM CIGH WHERE CIGH.CNSCIG = ") + lit(line.CNSCIG.str()) + S(" AND ") +
-                     S("CIGH.CNSFCT = ") + lit(cnsfct),
-                 S("1 CIGH FCT_ "));
 }
 
 bool ModificacionOrden::RegeneraOrdenes() {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "authorisation/dto.h"
+#include "authorisation/keyed_writes.h"
 #include "frame/process_log.h"
 #include "platform/core/dates.h"
 #include "platform/core/text.h"
@@ -70,8 +71,10 @@ public:
         double VALOR = 0;
         double ACUM_PAG = 0;
     };
+    // `paid` is what each of `details` paid its item (aligned; a detail past its end, its value).
     Revertido revierte(const std::vector<zort::tables::FCTIRecord>& items,
-                       const std::vector<zort::tables::CIGHRecord>& details) const;
+                       const std::vector<zort::tables::CIGHRecord>& details,
+                       const std::vector<double>& paid) const;
     // The commitment `cnsfct` of the order as the reversal would leave it, read without writing
     // anything, for the window to show what the modification will write; false when a read was
     // refused (told).
@@ -84,10 +87,12 @@ public:
 
     // Inside the run's transaction. Each false when the run is to roll back.
     bool ReversaOrden();
-    // Every line taken back, a few statements a table for all of them (ReversaLineas), else line by
-    // line (ReversaLinea, then the line deleted), which tells a refusal in its words.
-    bool ReversaLineas();
-    bool ReversaLinea(const zort::tables::CIGDRecord& line);
+    // What taking every line back writes, reckoned once from the lines' commitments and items
+    // read a few hundred at a time: per line, its withholding items deleted, its items' and its
+    // commitment's amounts, its details and the line deleted. False, told, when a read was refused
+    // or a commitment is gone. The rows are written a few statements a table, else (refused, or a
+    // row gone) line by line, which tells the refusal in its words.
+    bool ReversaLineas(RowWrites& writes);
     bool RegeneraOrdenes();
     void ImprimeComprobantes();
 
@@ -103,8 +108,8 @@ public:
         std::int32_t NoBorrarRET = 0;
         bool RoundCIG = false;
         double VrNotas = 0;
+        double NetoNotas = 0; // signed: debit notes add, credit notes subtract
         double VrOrden = 0;
-        double FactorNotas = 0;
         QString NOrden; // the regenerated order's number
     } LOC;
 
@@ -121,8 +126,6 @@ private:
     // The statement written to the log, then sent; a refusal tells `prefix` and the database's
     // text.
     bool envia(zort::data::FileManager& file, const QString& statement, const QString& prefix);
-    // The same without telling a refusal.
-    bool enviaCallado(zort::data::FileManager& file, const QString& statement);
     // A refusal kept to be told after the rollback.
     void rechaza(const QString& text, const QString& caption, int icon);
     void noRealizado();

@@ -28,45 +28,51 @@ using namespace zort::tables;
 using lecturas::filas;
 using lecturas::lit;
 
-namespace {
-
-bool byKey(const CIGHRecord& a, const CIGHRecord& b) {
+bool antesEnLlave(const CIGHRecord& a, const CIGHRecord& b) {
     const auto ka = std::make_tuple(a.CNSFCT.str(), a.N_CUOTA, a.IMPUTACION.str());
     const auto kb = std::make_tuple(b.CNSFCT.str(), b.N_CUOTA, b.IMPUTACION.str());
     return ka < kb;
 }
 
-// What each item detail of the order pays once the notes the order spread are put back on it:
-// its value and its share of the notes, the rest of the spread on the last detail.
-std::vector<double> withSpreadNotes(const std::vector<CIGHRecord>& details, double notes) {
+std::vector<double> PartesDeNotas(const std::vector<const CIGHRecord*>& details, double notes, double total) {
+    std::vector<double> parts(details.size(), 0.0);
+    std::vector<size_t> spreadOn;
+    for (size_t i = 0; i < details.size(); ++i)
+        if (details[i]->VALOR > 0) spreadOn.push_back(i);
+    std::stable_sort(spreadOn.begin(), spreadOn.end(),
+                     [&](size_t a, size_t b) { return antesEnLlave(*details[a], *details[b]); });
+    std::vector<double> weights;
+    weights.reserve(spreadOn.size());
+    for (size_t i : spreadOn)
+        weights.push_back(esDebito(details[i]->DB_CR) ? details[i]->VALOR : -details[i]->VALOR);
+    const std::vector<double> shares = sharesInCents(notes, weights, total);
+    // A share moves the line by its sign; the detail, unsigned, moves the same way whatever its side.
+    for (size_t k = 0; k < spreadOn.size(); ++k)
+        parts[spreadOn[k]] = esDebito(details[spreadOn[k]]->DB_CR) ? shares[k] : -shares[k];
+    return parts;
+}
+
+std::vector<double> PagadoPorDetalle(const std::vector<const CIGHRecord*>& details, double notes) {
     std::vector<double> paid;
     paid.reserve(details.size());
-    for (const CIGHRecord& d : details)
-        paid.push_back(d.VALOR);
+    for (const CIGHRecord* d : details)
+        paid.push_back(d->VALOR);
+    notes = toCents(notes);
     if (notes == 0) return paid;
     // What the order is worth after the notes, line by line as the lines are valued.
     std::map<QString, std::vector<const CIGHRecord*>> lines;
-    for (const CIGHRecord& d : details)
-        lines[d.CNSFCT.clip()].push_back(&d);
+    for (const CIGHRecord* d : details)
+        lines[d->CNSFCT.clip()].push_back(d);
     double total = 0;
     for (const auto& [key, own] : lines)
         total += ValorLinea(own);
+    total = toCents(total);
     if (!(total > 0)) return paid;
-    // Each item detail of some value takes its part of the notes as the order spread them.
-    std::vector<size_t> spreadOn;
-    std::vector<double> weights;
-    for (size_t i = 0; i < details.size(); ++i)
-        if (details[i].NDCCNS.isBlank() && details[i].VALOR > 0) {
-            spreadOn.push_back(i);
-            weights.push_back(details[i].VALOR);
-        }
-    const std::vector<double> shares = sharesInCents(-notes, weights, total);
-    for (size_t k = 0; k < spreadOn.size(); ++k)
-        paid[spreadOn[k]] += shares[k];
+    const std::vector<double> parts = PartesDeNotas(details, -notes, total);
+    for (size_t k = 0; k < details.size(); ++k)
+        paid[k] = toCents(paid[k] + parts[k]);
     return paid;
 }
-
-} // namespace
 
 bool LeePagos(const QString& cnsfct, PagosCompromiso& out, const QString& order) {
     const data::BufferSnapshot kept(
@@ -101,7 +107,7 @@ bool LeePagos(const QString& cnsfct, PagosCompromiso& out, const QString& order)
     std::vector<CIGHRecord> details;
     if (!filas(CIGH.file(), CIGH(), S("SELECT * FROM CIGH WHERE ") + orders("CIGH"), details)) return false;
     std::sort(details.begin(), details.end(), [](const CIGHRecord& a, const CIGHRecord& b) {
-        return a.CNSCIG.str() != b.CNSCIG.str() ? a.CNSCIG.str() < b.CNSCIG.str() : byKey(a, b);
+        return a.CNSCIG.str() != b.CNSCIG.str() ? a.CNSCIG.str() < b.CNSCIG.str() : antesEnLlave(a, b);
     });
     if (!clip(order).isEmpty()) out.details[clip(order)];
     for (CIGHRecord& d : details)
@@ -188,10 +194,13 @@ Pagado PagadoDe(const PagosCompromiso& r) {
     for (const auto& [order, held] : r.details) {
         // In key order, whatever put them there: the rest of a spread falls on the same detail.
         std::vector<CIGHRecord> details = held;
-        std::sort(details.begin(), details.end(), byKey);
+        std::sort(details.begin(), details.end(), antesEnLlave);
         const auto notes = r.spreadNotes.find(order);
+        std::vector<const CIGHRecord*> all;
+        for (const CIGHRecord& d : details)
+            all.push_back(&d);
         const std::vector<double> paid =
-            withSpreadNotes(details, notes == r.spreadNotes.end() ? 0 : notes->second);
+            PagadoPorDetalle(all, notes == r.spreadNotes.end() ? 0 : notes->second);
         // The order's item details of the commitment.
         std::vector<size_t> own;
         for (size_t k = 0; k < details.size(); ++k)

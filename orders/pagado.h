@@ -10,8 +10,7 @@
 //   pays the signed sum of its active details.
 // - The notes an order spread over its details (its note lines carry the order's key, not taken
 //   as details, and no CIGN row of the order names them): the details hold what is left after the
-//   notes, so each is paid its value plus its share of the notes, the notes' net value spread over
-//   the order's details in proportion to their values, the rest on the last.
+//   notes, so each is paid its value plus its part of the notes (PartesDeNotas, taken back).
 // - A crossing (the order holds the commitment's items as details under the commitment's own key,
 //   CIGN holds its crossed value): the receivable line is paid the crossed value, each other item
 //   its part in proportion to its balance, as the crossing paid them; the notes reserved for the
@@ -75,6 +74,26 @@ bool LeePagos(const QString& cnsfct, PagosCompromiso& out, const QString& order 
 
 // What the records pay. Nothing is read.
 Pagado PagadoDe(const PagosCompromiso& records);
+
+// The key order of an order's details: CNSFCT, N_CUOTA, IMPUTACION.
+bool antesEnLlave(const zort::tables::CIGHRecord& a, const zort::tables::CIGHRecord& b);
+
+// The notes' signed net value `notes` (debit notes add, credit notes subtract) shared out over an
+// order's details in whole cents: each detail of some value its part in proportion to its value,
+// signed by its side ("DB" adds to the line, any other subtracts), over `total`, what the order is
+// worth; the rest on the last of them in key order (CNSFCT, N_CUOTA, IMPUTACION), so that the lines
+// move by the notes to the cent. A part is what the detail's VALOR moves by, aligned with `details`
+// in whatever order they come. The writer spreads the notes over the details as they were (the
+// notes over the order before them); the reckoning takes them back off the details as they are
+// (minus the notes over the order after them).
+std::vector<double> PartesDeNotas(const std::vector<const zort::tables::CIGHRecord*>& details, double notes,
+                                  double total);
+
+// What each of an order's details pays, the notes the order spread over them put back: its value
+// and its part of minus `notes` over what the order's lines are worth now (ValorLinea); aligned
+// with `details`, which are all of the order's.
+std::vector<double> PagadoPorDetalle(const std::vector<const zort::tables::CIGHRecord*>& details,
+                                     double notes);
 
 // Both at once; false as LeePagos.
 bool PagadoCalculado(const QString& cnsfct, Pagado& out);

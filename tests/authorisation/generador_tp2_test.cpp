@@ -625,7 +625,7 @@ TEST_P(InWindowGenerator, AnyFailureLeavesEveryTableAsItWas) {
     struct Case {
         const char* name;
         std::function<void()> arrange;
-        const char* message; // the start of the box told, "" for a stop
+        const char* message; // the start of the box told
         const char* reason;  // the database's text in it
     };
     const Case cases[] = {
@@ -647,13 +647,14 @@ TEST_P(InWindowGenerator, AnyFailureLeavesEveryTableAsItWas) {
              };
          },
          "FCTI ", "Registro no encontrado"},
-        {"a refused statement while spreading",
+        // The header written, the marked note is settled last.
+        {"a refused statement while settling the spread note",
          [] {
              orderWriteHook = [](const char* at) {
-                 if (QLatin1String(at) == QLatin1String("CIG")) data::ctx().exec(Q("DROP TABLE CIGH"));
+                 if (QLatin1String(at) == QLatin1String("CIG")) data::ctx().exec(Q("DROP TABLE NDCH"));
              };
          },
-         "", ""},
+         "NDC ", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -667,10 +668,7 @@ TEST_P(InWindowGenerator, AnyFailureLeavesEveryTableAsItWas) {
         note("N2", "C", 100);
         const QString before = snapshot();
         c.arrange();
-        if (*c.message)
-            user.driver.answer(Button::OK);
-        else
-            user.driver.goOn();
+        user.driver.answer(Button::OK);
         EXPECT_EQ(generate({marked("F1", 1000), marked("F2", 300)}, {markedNote("N2", "C", 100)}), 1);
         orderWriteHook = nullptr;
         for (const char* t : {"insert_cigh", "update_fcti", "update_fct", "update_ndch"}) {
@@ -678,14 +676,10 @@ TEST_P(InWindowGenerator, AnyFailureLeavesEveryTableAsItWas) {
             exec(Q("DROP TRIGGER IF EXISTS ") + trigger +
                  (isPostgres() ? Q(" ON ") + Q(t).section(QLatin1Char('_'), 1).toUpper() : QString()));
         }
-        if (*c.message) {
-            ASSERT_EQ(user.driver.messages().size(), 1u);
-            EXPECT_TRUE(user.driver.messages()[0].box.text.startsWith(Q(c.message)))
-                << user.driver.messages()[0].box.text.toStdString();
-            EXPECT_TRUE(user.driver.messages()[0].box.text.contains(Q(c.reason)));
-        } else {
-            EXPECT_EQ(user.driver.stops().size(), 1);
-        }
+        ASSERT_EQ(user.driver.messages().size(), 1u);
+        EXPECT_TRUE(user.driver.messages()[0].box.text.startsWith(Q(c.message)))
+            << user.driver.messages()[0].box.text.toStdString();
+        EXPECT_TRUE(user.driver.messages()[0].box.text.contains(Q(c.reason)));
         EXPECT_EQ(snapshot(), before);
     }
 }

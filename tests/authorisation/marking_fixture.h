@@ -34,6 +34,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <functional>
+#include <vector>
 
 using namespace zort;
 using namespace zort::runtime;
@@ -184,6 +185,70 @@ protected:
                Q("|") + rows(Q("SELECT NDCCNS, ACUMPAG FROM NDC ORDER BY NDCCNS")) + Q("|") +
                rows(Q("SELECT NDCCNS, N_CUOTA, ACUMPAG, CNSCIG FROM NDCH ORDER BY NDCCNS, N_CUOTA")) +
                Q("|") + rows(Q("SELECT PREFIJO, CONSECUTIVO FROM GCSP ORDER BY PREFIJO"));
+    }
+    // A note marked beside unpaid commitments that no rounding of each detail on its own spreads
+    // over the order to the cent; T1's, "Aceptar" on installation type "2".
+    struct UnevenNote {
+        const char* name;
+        std::function<void()> arrange;
+        QStringList commitments;
+        const char* header;  // the order written: CIG VALOR
+        const char* details; // and its details, CNSFCT:N_CUOTA:VALOR (one line a commitment)
+        const char* paid;    // then, as paidRows() gives them
+    };
+    static std::vector<UnevenNote> unevenNotes() {
+        return {
+            // A tenth off each third: 33.33, 33.33 and the rest, 33.34, on the last.
+            {"a credit note of 100 over three thirds of 1,000",
+             [] {
+                 commitment("F-1", 1000, {{"VR_FACTURA", 1000.0}});
+                 data::ctx().exec(Q("UPDATE FCTI SET VR_TOTAL = 333.33"));
+                 for (const auto& [n, total] : {std::pair{2, 333.33}, std::pair{3, 333.34}})
+                     row(FCTI.def(), {{"CNSFCT", "F-1"},
+                                      {"N_CUOTA", n},
+                                      {"IMPUTACION", "GTO"},
+                                      {"VR_TOTAL", total},
+                                      {"DB_CR", "DB"},
+                                      {"IDTERCERO", "T1"}});
+                 note("NC-1", "C", 100, "F-1");
+             },
+             {Q("F-1")},
+             "900",
+             "F-1:1:300 F-1:2:300 F-1:3:300",
+             "F-1:1000 | F-1:1:333.33 F-1:2:333.33 F-1:3:333.34"},
+            // Each 1.67% more rounded on its own would add 10.02.
+            {"a debit note of 10.01 over three commitments",
+             [] {
+                 for (const auto& [key, total] : {std::pair{"F-1", 100.1}, {"F-2", 200.2}, {"F-3", 300.3}})
+                     commitment(key, total, {{"VR_FACTURA", total}});
+                 note("ND-1", "D", 10.01, "F-1");
+             },
+             {Q("F-1"), Q("F-2"), Q("F-3")},
+             "610.61",
+             "F-1:1:101.77 F-2:1:203.54 F-3:1:305.3",
+             "F-1:100.1 F-2:200.2 F-3:300.3 | F-1:1:100.1 F-2:1:200.2 F-3:1:300.3"},
+        };
+    }
+    // The case's tables set down afresh and its order written through the marking window.
+    void writeWithTheNote(const UnevenNote& c) {
+        for (const char* t : {"CIG", "CIGD", "CIGH", "FCT", "FCTI", "NDC", "NDCH"})
+            ASSERT_TRUE(data::ctx().exec(Q("DELETE FROM ") + Q(t)));
+        exec(Q("UPDATE GCSP SET CONSECUTIVO = 41"));
+        c.arrange();
+        open([&](HeadlessDriver& d) {
+            for (int i = 1; i <= int(c.commitments.size()); ++i)
+                d.toggle(kInvoices, i);
+            d.toggle(kNotes, 1)
+                .press(kOk)
+                .answer(Q("Ordenes Generadas del 00000042 Al 00000042"), Button::OK)
+                .press(kClose);
+        });
+        ASSERT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+        user.driver.reset();
+    }
+    static QString paidRows() {
+        return rows(Q("SELECT CNSFCT, ACUM_PAG FROM FCT ORDER BY CNSFCT")) + Q(" | ") +
+               rows(Q("SELECT CNSFCT, N_CUOTA, ACUM_PAG FROM FCTI ORDER BY CNSFCT, N_CUOTA"));
     }
     QString logText() {
         log.file().close();

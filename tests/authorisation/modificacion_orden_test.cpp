@@ -12,6 +12,7 @@
 #include "fixtures/refusals.h"
 #include "fixtures/worker.h"
 #include "frame/run_frame.h"
+#include "orders/control_fct.h"
 #include "platform/data/tables/cig.h"
 #include "platform/data/tables/cigd.h"
 #include "platform/data/tables/cigh.h"
@@ -187,6 +188,35 @@ TEST_P(OrderModification, EveryRowStillMarkedWritesTheOrderBackAsItWas) {
     EXPECT_TRUE(log.contains(Q("UPDATE FCTI SET ACUM_PAG = v.column3, CNSCIG = v.column4 FROM (VALUES ")));
     EXPECT_TRUE(log.contains(Q("UPDATE FCT SET VR_FACTURA = v.column2")));
     expectPaidAsReckoned({Q("F-1"), Q("F-2")});
+}
+
+// An order the marking window wrote with a note spread over it in cents that do not divide
+// evenly: taken back, each item is given back what it paid to the cent, and written again without
+// the note (freed), every commitment is paid its whole value once.
+TEST_P(OrderModification, AnOrderThatSpreadANoteUnevenlyIsTakenBackToTheCent) {
+    for (const UnevenNote& c : unevenNotes()) {
+        SCOPED_TRACE(c.name);
+        writeWithTheNote(c);
+        ASSERT_EQ(paidRows(), Q(c.paid));
+        ASSERT_TRUE(data::ctx().exec(Q("UPDATE CIGD SET ESTADO = '2'")));
+        key = rows(Q("SELECT CNSCIG FROM CIG"));
+        modify([&](HeadlessDriver& d) {
+            d.press(kOk).answer(Q("Proceso"), Button::OK).answer(kDone, Button::OK).press(kClose);
+        });
+        ASSERT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+        user.driver.reset();
+        // Written again for what each item owed once the order was taken back: its whole value.
+        EXPECT_EQ(rows(Q("SELECT CNSFCT, N_CUOTA, VALOR FROM CIGH ORDER BY CNSFCT, N_CUOTA")),
+                  rows(Q("SELECT CNSFCT, N_CUOTA, VR_TOTAL FROM FCTI ORDER BY CNSFCT, N_CUOTA")));
+        EXPECT_EQ(rows(Q("SELECT ROUND(VALOR * 100) FROM CIG")),
+                  rows(Q("SELECT ROUND(SUM(VR_TOTAL) * 100) FROM FCT")));
+        EXPECT_EQ(paidRows(), Q(c.paid));
+        EXPECT_EQ(rows(Q("SELECT ACUMPAG FROM NDC")), Q("0"));
+        expectPaidAsReckoned(c.commitments);
+        for (const QString& k : c.commitments)
+            zort1::CONTROLFCT(k);
+        EXPECT_EQ(paidRows(), Q(c.paid));
+    }
 }
 
 TEST_P(OrderModification, WithoutTheRightToChangeTheOrderIsNotModified) {
@@ -560,10 +590,11 @@ TEST_P(Reversal, TakesTheOrderOffWhatItPaid) {
         const char* commitment; // FCT: VR_FACTURA, VR_TOTAL, ACUM_PAG
     };
     const Case cases[] = {
-        {"notes of 200 on an order of 1,000", 600, 500,
+        // The order is worth what its line is: the detail of 500 once the note took its 100 off.
+        {"a note of 100 on an order of 500", 600, 500,
          [] {
-             note("N-1", "C", 200, "F-1", {{"ACUMPAG", 200.0}},
-                  {{"ESTADO", "1"}, {"CNSCIG", "K"}, {"ACUMPAG", 200.0}});
+             note("N-1", "C", 100, "F-1", {{"ACUMPAG", 100.0}},
+                  {{"ESTADO", "1"}, {"CNSCIG", "K"}, {"ACUMPAG", 100.0}});
          },
          "1:0:", "1000:1000:0"},
         {"a remainder of 0.3", 500.3, 500, [] {}, "1:0:", "1000:1000:0"},
@@ -582,7 +613,7 @@ TEST_P(Reversal, TakesTheOrderOffWhatItPaid) {
         SCOPED_TRACE(c.name);
         for (const char* t : {"CIG", "CIGD", "CIGH", "FCT", "FCTI", "NDC", "NDCH", "VSV"})
             ASSERT_TRUE(data::ctx().exec(Q("DELETE FROM ") + Q(t)));
-        order(1000, c.paid, c.detail);
+        order(c.detail, c.paid, c.detail);
         c.arrange();
         EXPECT_TRUE(reverse());
         EXPECT_EQ(lines, 1u);
@@ -595,7 +626,8 @@ TEST_P(Reversal, TakesTheOrderOffWhatItPaid) {
 }
 
 TEST_P(Reversal, ReleasesTheNotesItConsumedOrTookOver) {
-    order(1000, 1200, 1000);
+    // The line of 950: the item's 1,000 less N-2's 50 taken over; N-1's 200 spread over it too.
+    order(950, 1210.53, 1000);
     // N-1 applied in the order, also on a line of another order; N-2's line taken over.
     note("N-1", "C", 200, "F-1", {{"ACUMPAG", 200.0}},
          {{"ESTADO", "1"}, {"CNSCIG", "K"}, {"ACUMPAG", 200.0}});
@@ -614,7 +646,7 @@ TEST_P(Reversal, ReleasesTheNotesItConsumedOrTookOver) {
     EXPECT_EQ(rows(Q("SELECT NDCCNS, N_CUOTA, CNSFCT, ESTADO, CNSCIG, ACUMPAG, IND_FCT FROM NDCH "
                      "ORDER BY NDCCNS, N_CUOTA")),
               Q("N-1:1::::0: N-1:2::::0: N-2:1:F-1:1:XXX:0:0"));
-    // 1,000 less the order's share of the notes, 200 of 1,000.
+    // What the item paid: its detail of 1,000 and its part of N-1's 200 over the line of 950.
     EXPECT_EQ(rows(Q("SELECT ACUM_PAG FROM FCTI")), Q("0"));
     EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIGH")), Q("0"));
     expectPaidAsReckoned({Q("F-1")});

@@ -2,10 +2,12 @@
 // order inside the run's transaction, its failures roll the run back.
 #include "authorisation/exports.h"
 #include "authorisation/marking_fixture.h"
+#include "fixtures/paid.h"
 #include "fixtures/refusals.h"
 #include "fixtures/rows.h"
 #include "frame/exports.h"
 #include "frame/globals.h"
+#include "orders/control_fct.h"
 #include "platform/data/globals.h"
 
 using namespace zort;
@@ -57,6 +59,29 @@ TEST_P(OwnGenerator, ARefusedDetailRollsTheRunBack) {
     EXPECT_TRUE(user.driver.messages().front().box.text.startsWith(Q("CIGH ")));
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(printed.isEmpty());
+}
+
+// A note marked beside the commitments, spread over the order's details in whole cents.
+TEST_P(OwnGenerator, ANoteThatDoesNotDivideEvenlyIsWrittenAsThePaidAmountsAreReckoned) {
+    for (const UnevenNote& c : unevenNotes()) {
+        SCOPED_TRACE(c.name);
+        writeWithTheNote(c);
+        EXPECT_EQ(rows(Q("SELECT VALOR FROM CIG")), Q(c.header));
+        EXPECT_EQ(rows(Q("SELECT CNSFCT, N_CUOTA, VALOR FROM CIGH ORDER BY CNSFCT, N_CUOTA")), Q(c.details));
+        // Each line what its details add up to, the header what its lines do.
+        EXPECT_EQ(
+            rows(Q("SELECT L.CNSFCT FROM CIGD L WHERE ROUND(L.VALOR * 100) <> (SELECT ROUND(SUM(D.VALOR) * "
+                   "100) FROM CIGH D WHERE D.CNSFCT = L.CNSFCT)")),
+            QString());
+        EXPECT_EQ(rows(Q("SELECT ROUND(SUM(VALOR) * 100) FROM CIGD")),
+                  rows(Q("SELECT ROUND(VALOR * 100) FROM CIG")));
+        EXPECT_EQ(paidRows(), Q(c.paid));
+        expectPaidAsReckoned(c.commitments);
+        // Rebuilt from the records, the paid amounts stay as they are.
+        for (const QString& k : c.commitments)
+            zort1::CONTROLFCT(k);
+        EXPECT_EQ(paidRows(), Q(c.paid));
+    }
 }
 
 ZORT_ON_EVERY_DATABASE(OwnGenerator);
