@@ -1,8 +1,9 @@
 // The marking window's own order generator (installations of type "2"): the marked commitments of
 // one third party become one order built in memory (a header, a line per commitment that is due
 // and not overpaid, a detail per item and per note line already applied to it), written with its
-// number, the paid amounts of the items and commitments raised, and then the marked notes spread
-// over the written order and applied in full.
+// number, the paid amounts of the items and commitments raised, the marked notes spread over its
+// details first (in whole cents, each detail paying what the reckoning of paid amounts gives it)
+// and then applied in full.
 //
 // One class for every caller, configured by its options: the marking window, the crossing window
 // (its payables, no notes) and the order regeneration. It begins no transaction: every write is in
@@ -44,7 +45,7 @@ struct GeneradorTP2Options {
     QString origen = QStringLiteral("CF");
     // The applied note lines only of notes not annulled ("NDC.ESTADO <> " "A").
     bool onlyActiveNotes = true;
-    // The marked notes spread over the written order and applied.
+    // The marked notes spread over the order and applied.
     bool spreadNotes = true;
     // An item's order key replaced by the run's when it holds one.
     bool retagItems = true;

@@ -202,7 +202,10 @@ bool ModificacionOrden::Previsto(const QString& cnsfct, Revertido& out) {
     const double notas = netoDeNotas(data::rowsOf(NDC.file(), NDC()));
     if (!lee(FCTI.file(), S("SELECT * FROM FCTI WHERE FCTI.CNSFCT = ") + lit(cnsfct))) return false;
     const std::vector<FCTIRecord> items = data::rowsOf(FCTI.file(), FCTI());
-    if (!lee(CIGH.file(), S("SELECT * FROM CIGH WHERE CIGH.CNSCIG = ") + lit(key))) return false;
+    // The order's other lines only where they share notes with this one.
+    if (!lee(CIGH.file(), S("SELECT * FROM CIGH WHERE CIGH.CNSCIG = ") + lit(key) +
+                              (notas == 0 ? S(" AND CIGH.CNSFCT = ") + lit(cnsfct) : QString())))
+        return false;
     std::map<QString, std::vector<CIGHRecord>> byLine;
     for (CIGHRecord& d : data::rowsOf(CIGH.file(), CIGH()))
         byLine[d.CNSFCT.clip()].push_back(std::move(d));

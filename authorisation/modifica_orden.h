@@ -1,5 +1,5 @@
 // The modification of one order not yet posted: the old order taken back off what it paid
-// (ReversaOrden, ReversaLinea) and written again under the same key and number from the invoices
+// (ReversaOrden, ReversaLineas) and written again under the same key and number from the invoices
 // still marked (RegeneraOrdenes, a configuration of the in-window generator), in one transaction
 // over the generation's tables. A refusal, a refused statement or write, a record missing or a
 // header not written rolls everything back before it is told; the log keeps every statement

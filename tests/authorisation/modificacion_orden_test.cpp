@@ -557,10 +557,18 @@ protected:
         data::ctx().exec(Q("UPDATE FCTI SET ACUM_PAG = ") + QString::number(paid));
         data::ctx().exec(Q("UPDATE FCT SET ACUM_PAG = ") + QString::number(paid));
     }
-    bool reverse() {
+    // Outside a transaction the reversal writes line by line; inside one, a few statements a table.
+    bool reverse(bool inTransaction = false) {
         dto.CNSCIG = "K";
         zort1::authorisation::ModificacionOrden m(dto, invoices);
+        data::Context& c = data::ctx();
+        if (inTransaction) {
+            EXPECT_TRUE(c.beginTransaction(zort1::authorisation::ordenTablas(), 1000));
+        }
         const bool ok = m.ReversaOrden();
+        if (inTransaction) {
+            EXPECT_TRUE(ok ? c.commit() : c.rollback());
+        }
         lines = m.QCIGD2.size();
         return ok;
     }
@@ -609,20 +617,22 @@ TEST_P(Reversal, TakesTheOrderOffWhatItPaid) {
          },
          "1:0: 2:0:", "900:900:0"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (const char* t : {"CIG", "CIGD", "CIGH", "FCT", "FCTI", "NDC", "NDCH", "VSV"})
-            ASSERT_TRUE(data::ctx().exec(Q("DELETE FROM ") + Q(t)));
-        order(c.detail, c.paid, c.detail);
-        c.arrange();
-        EXPECT_TRUE(reverse());
-        EXPECT_EQ(lines, 1u);
-        EXPECT_EQ(rows(Q("SELECT N_CUOTA, ACUM_PAG, CNSCIG FROM FCTI ORDER BY N_CUOTA")), Q(c.items));
-        EXPECT_EQ(rows(Q("SELECT VR_FACTURA, VR_TOTAL, ACUM_PAG FROM FCT")), Q(c.commitment));
-        // The lines and every detail go; the header stays for the regeneration.
-        EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIGD")) + rows(Q("SELECT COUNT(*) FROM CIGH")), Q("00"));
-        EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIG")), Q("1"));
-    }
+    for (const bool inTransaction : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(inTransaction ? "batched" : "line by line");
+            for (const char* t : {"CIG", "CIGD", "CIGH", "FCT", "FCTI", "NDC", "NDCH", "VSV"})
+                ASSERT_TRUE(data::ctx().exec(Q("DELETE FROM ") + Q(t)));
+            order(c.detail, c.paid, c.detail);
+            c.arrange();
+            EXPECT_TRUE(reverse(inTransaction));
+            EXPECT_EQ(lines, 1u);
+            EXPECT_EQ(rows(Q("SELECT N_CUOTA, ACUM_PAG, CNSCIG FROM FCTI ORDER BY N_CUOTA")), Q(c.items));
+            EXPECT_EQ(rows(Q("SELECT VR_FACTURA, VR_TOTAL, ACUM_PAG FROM FCT")), Q(c.commitment));
+            // The lines and every detail go; the header stays for the regeneration.
+            EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIGD")) + rows(Q("SELECT COUNT(*) FROM CIGH")), Q("00"));
+            EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIG")), Q("1"));
+        }
 }
 
 TEST_P(Reversal, ReleasesTheNotesItConsumedOrTookOver) {
