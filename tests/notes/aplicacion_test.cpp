@@ -155,6 +155,7 @@ TEST_P(NoteApplication, InstallationTypeTwoGivesTheNoteTheSignedSumsOfItsLines) 
         applyFirst(w, "");
         EXPECT_DOUBLE_EQ(number(Q("SELECT VALORT FROM NDC WHERE NDCCNS = 'N1'")), c.value);
         EXPECT_DOUBLE_EQ(number(Q("SELECT ACUMPAG FROM NDC WHERE NDCCNS = 'N1'")), c.paid);
+        expectPaidAsReckoned({Q("F1")});
     }
 }
 
@@ -354,6 +355,7 @@ TEST_P(NoteApplication, ALineAnOrderTookKeepsItsStateAndPaymentInBothModes) {
         EXPECT_EQ(taken.FECHAAPL, 0);
         EXPECT_EQ(storedLine("N1", 2).CNSCIG.str(), Q(c.newState));
         EXPECT_DOUBLE_EQ(number(Q("SELECT ACUMPAG FROM NDC WHERE NDCCNS = 'N1'")), 100);
+        expectPaidAsReckoned({Q("F1")});
     }
 }
 
@@ -464,6 +466,7 @@ TEST_P(NoteApplication, ANoteWithoutCommitmentAppliesItsLinesAndTellsOfALineWith
         EXPECT_EQ(storedLine("N0", n).CNSCIG.str(), Q("XXX")) << n;
     EXPECT_DOUBLE_EQ(number(Q("SELECT ACUM_PAG FROM FCT WHERE CNSFCT = 'F1'")), 400);
     EXPECT_EQ(shows, 0);
+    expectPaidAsReckoned({Q("F1")});
 }
 
 } // namespace
