@@ -4,7 +4,9 @@
 #include "catalogues/commitment_items.h"
 #include "frame/globals.h"
 #include "frame/window_prelude.h"
+#include "orders/pagado.h"
 #include "platform/accounting/sql.h"
+#include "platform/core/cents.h"
 #include "platform/data/context.h"
 #include "platform/data/file.h"
 #include "platform/data/tables/cig.h"
@@ -98,18 +100,19 @@ protected:
 
 private:
     // What settled a commitment in one order: the commitment's own order line, a note the order
-    // took for it, or a crossing's share of an order line (CIGN), whether the crossing was carried
-    // by the commitment's line or crossed the commitment itself. The order line's commitment is
-    // CNSFCT.
+    // took for it, a note's or a crossing's share of an order line (CIGN), whether the crossing was
+    // carried by the commitment's line or crossed the commitment itself, the notes an order spread
+    // over its details. The order line's commitment is CNSFCT. Together they add up to what the
+    // commitment was paid.
     struct Settlement {
         QString CNSCIG, CNSFCT, N_CBTE;
         double VALOR = 0;
     };
 
     // The settlements of the commitment `key` (none for an empty key), each with its order's
-    // voucher number: its lines in the order of their orders, the notes they took, then the
-    // crossings' shares in their key order, so that the list's sort by order puts each order's line
-    // first. A statement the database refuses is told by the error manager; the list then holds
+    // voucher number: its lines in the order of their orders, the notes they took, the shares in
+    // their key order, then the notes spread, so that the list's sort by order puts each order's
+    // line first. A statement the database refuses is told by the error manager; the list then holds
     // what was read before it.
     void readSettlements(const QString& key) {
         settlements_.clear();
@@ -131,18 +134,44 @@ private:
                                         note.CNSFCT.str(),
                                         {},
                                         note.CLASENOTA.clip() == S("C") ? note.VALOR : -note.VALOR});
-        // A crossing's share names the crossed commitment where a note's names the note.
-        const QString ofItsLines =
-            S("CIGN.CNSFCT = ") + FNSQLFMT(key) + S(" AND CIGN.NDCCNS IN (SELECT FCT.CNSFCT FROM FCT)");
+        // The shares of its lines (CIGN), a crossing's or a marked note's, lowered the line's value
+        // and not what the commitment was paid: a credit note or a crossing adds, a debit note takes
+        // from it. A commitment crossed by another's line was settled by the crossed share.
+        const QString ofItsLines = S("CIGN.CNSFCT = ") + FNSQLFMT(key);
         const QString crossingIt =
             S("CIGN.NDCCNS = ") + FNSQLFMT(key) + S(" AND CIGN.CNSFCT <> ") + FNSQLFMT(key);
         for (const QString& condition : {ofItsLines, crossingIt}) {
             if (!CIGN.file().sql(S("SELECT * FROM CIGN WHERE ") + condition +
                                  S(" ORDER BY CIGN.CNSCIG, CIGN.CNSFCT, CIGN.N_CUOTA")))
                 break;
+            const bool itsLine = condition == ofItsLines;
             for (const CIGNRecord& share : zort::data::rowsOf(CIGN.file(), CIGN()))
-                settlements_.push_back({share.CNSCIG.str(), share.CNSFCT.str(), {}, share.VALOR});
+                settlements_.push_back(
+                    {share.CNSCIG.str(),
+                     share.CNSFCT.str(),
+                     {},
+                     itsLine && share.CLASENOTA.clip() != S("C") ? -share.VALOR : share.VALOR});
         }
+        // The notes an order spread over its details (installation "2", no share names them): its
+        // line holds what is left after them; what they settled of the commitment is what the
+        // reckoning of that order pays with them less without them.
+        zort1::PagosCompromiso paying;
+        if (zort1::LeePagos(key, paying))
+            for (const auto& [order, net] : paying.spreadNotes) {
+                zort1::PagosCompromiso one;
+                one.cnsfct = paying.cnsfct;
+                one.found = paying.found;
+                one.head = paying.head;
+                one.items = paying.items;
+                for (FCTIRecord& item : one.items)
+                    item.IND_ANTICIPO = ""; // the advances are no order's
+                one.details[order] = paying.details[order];
+                one.spreadNotes[order] = net;
+                const double with = zort1::PagadoDe(one).FCT;
+                one.spreadNotes.clear();
+                const double spread = zort::toCents(with - zort1::PagadoDe(one).FCT);
+                if (spread != 0) settlements_.push_back({order, paying.cnsfct, {}, spread});
+            }
         for (Settlement& s : settlements_) {
             fetchOrBlank(CIGLLAVE0, [&] {
                 CIG().COMPANIA = GLO::CIAUSR.str();

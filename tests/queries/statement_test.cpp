@@ -13,10 +13,13 @@
 #include "platform/data/globals.h"
 #include "platform/data/tables/cig.h"
 #include "platform/data/tables/cigd.h"
+#include "platform/data/tables/cigh.h"
 #include "platform/data/tables/cign.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcti.h"
 #include "platform/data/tables/fun.h"
+#include "platform/data/tables/ndc.h"
+#include "platform/data/tables/ndch.h"
 #include "platform/data/tables/pro.h"
 #include "platform/framework/window_manager.h"
 #include "platform/runtime/headless/headless_driver.h"
@@ -476,25 +479,27 @@ TEST_P(Collections, OnlyPaymentsAreListedWithTheOrderLinesThatMadeThem) {
 }
 
 // A crossing pays an order line less than it settles: the crossed part is a share of the line
-// (CIGN) whose note key is the crossed receivable's. Under a commitment the query lists its lines
-// and the crossings' shares, those its lines carried and those that crossed it, each order's line
-// first; a note's share of a line is not a crossing's.
+// (CIGN) whose note key is the crossed receivable's; a marked note's share lowers (a credit note)
+// or raises (a debit note) the line the same way. Under a commitment the query lists its lines and
+// the shares, those its lines carried and those that crossed it, each order's line first: a credit
+// note's share adds to what settled it, a debit note's takes from it.
 TEST_P(Collections, WhatACrossingSettledIsListedWithTheOrderLines) {
     row(CIG.def(), {{"CNSCIG", "O4"}, {"COMPANIA", "C1"}, {"CLASE", "P"}, {"N_CBTE", "CE-4"}});
     row(CIGD.def(), {{"CNSCIG", "O4"}, {"CNSFCT", "K3"}, {"VALOR", 900}});
     exec(Q("UPDATE FCT SET ACUM_PAG = 450 WHERE CNSFCT = 'K6'"));
     const auto share = [](const char* order, const char* line, int position, const char* crossed,
-                          double value) {
+                          double value, const char* kind = "C") {
         row(CIGN.def(), {{"CNSCIG", order},
                          {"CNSFCT", line},
                          {"N_CUOTA", position},
                          {"NDCCNS", crossed},
                          {"VALOR", value},
-                         {"CLASENOTA", "C"}});
+                         {"CLASENOTA", kind}});
     };
     share("O4", "K3", 1, "K6", 300);
     share("O2", "K1", 2, "K6", 150);
-    share("O2", "K1", 1, "N-1", 80); // a credit note's share: N-1 is no commitment
+    share("O2", "K1", 1, "N-1", 80);      // a credit note's share: N-1 is no commitment
+    share("O2", "K1", 3, "N-2", 30, "D"); // a debit note's
     struct Seen {
         QStringList vouchers, values;
     };
@@ -515,15 +520,54 @@ TEST_P(Collections, WhatACrossingSettledIsListedWithTheOrderLines) {
         .press(Q("?CLOSE"));
     collections();
     ASSERT_EQ(seen.size(), 3u);
-    // F-100: its lines in the order of their orders, O2's crossing after O2's line.
-    EXPECT_EQ(seen[0].vouchers, (QStringList{Q("CE-1"), Q("CE-2"), Q("CE-2"), QString()}));
-    EXPECT_EQ(seen[0].values, (QStringList{Q("400.00"), Q("600.00"), Q("150.00"), Q("50.00")}));
+    // F-100: its lines in the order of their orders, O2's shares after O2's line.
+    EXPECT_EQ(seen[0].vouchers,
+              (QStringList{Q("CE-1"), Q("CE-2"), Q("CE-2"), Q("CE-2"), Q("CE-2"), QString()}));
+    EXPECT_EQ(seen[0].values,
+              (QStringList{Q("400.00"), Q("600.00"), Q("80.00"), Q("150.00"), Q("-30.00"), Q("50.00")}));
     // F-300: its line and the crossing it carried, 1,200 in all as it is paid.
     EXPECT_EQ(seen[1].vouchers, (QStringList{Q("CE-4"), Q("CE-4")}));
     EXPECT_EQ(seen[1].values, (QStringList{Q("900.00"), Q("300.00")}));
     // The receivable F-600, crossed by both lines: 450, as it is paid.
     EXPECT_EQ(seen[2].vouchers, (QStringList{Q("CE-2"), Q("CE-4")}));
     EXPECT_EQ(seen[2].values, (QStringList{Q("150.00"), Q("300.00")}));
+}
+
+// Under installation "2" an order spreads the notes it takes over its details: the line holds what
+// is left after them, and the notes' part is listed after it, so that F-300 shows the 1,000 the
+// order paid it: 900 in the line and a credit note's 100.
+TEST_P(Collections, WhatTheNotesAnOrderSpreadSettledIsListedAfterItsLine) {
+    row(CIG.def(), {{"CNSCIG", "O5"}, {"COMPANIA", "C1"}, {"CLASE", "P"}, {"N_CBTE", "CE-5"}});
+    row(CIGD.def(), {{"CNSCIG", "O5"}, {"CNSFCT", "K3"}, {"VALOR", 900}});
+    for (const auto& [n, value] : {std::pair{1, 540}, std::pair{2, 360}})
+        row(CIGH.def(),
+            {{"CNSCIG", "O5"}, {"CNSFCT", "K3"}, {"N_CUOTA", n}, {"VALOR", value}, {"DB_CR", "DB"}});
+    row(NDC.def(), {{"NDCCNS", "N-5"},
+                    {"COMPANIA", "C1"},
+                    {"CLASE", "P"},
+                    {"CLASENOTA", "C"},
+                    {"VALORT", 100.0},
+                    {"ACUMPAG", 100.0}});
+    row(NDCH.def(), {{"NDCCNS", "N-5"},
+                     {"N_CUOTA", 1},
+                     {"CNSFCT", "K3"},
+                     {"VALOR", 100.0},
+                     {"ACUMPAG", 100.0},
+                     {"ESTADO", "1"},
+                     {"CNSCIG", "O5"},
+                     {"IND_FCT", "0"}});
+    QStringList vouchers, values;
+    d().opens(kCollections)
+        .select(kCommitments, 2)
+        .inspect([&](const Window& w) {
+            EXPECT_EQ(numbers(w).value(1), Q("F-300"));
+            vouchers = column(w, Q("?LIST:2"), "Comprobante Número :");
+            values = column(w, Q("?LIST:2"), "Valor");
+        })
+        .press(Q("?CLOSE"));
+    collections();
+    EXPECT_EQ(vouchers, (QStringList{Q("CE-5"), Q("CE-5")}));
+    EXPECT_EQ(values, (QStringList{Q("900.00"), Q("100.00")}));
 }
 
 TEST_P(Collections, TheTitlesAndTheTopLineOfTheQueryAndItsParameters) {
