@@ -96,8 +96,7 @@ BrwCIG::BrwCIG() : OrderListsWindow(S("Zort1:BrwCIG"), S("Ordenes")) {
         detailForm_ = nullptr;
     });
     // What a form's save changes elsewhere is written in the form's own transaction: a refusal
-    // there takes the form's write back too. The tables in the order the order runs take them, so
-    // a save and a run at the same moment wait for each other, never deadlock.
+    // there takes the form's write back too.
     const QStringList tables{S("FCT"),  S("FCTI"), S("CIG"), S("CIGD"),
                              S("CIGH"), S("CIGN"), S("NDC"), S("NDCH")};
     completeSavesOf(1,

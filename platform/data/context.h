@@ -71,7 +71,8 @@ public:
     bool failFromDatabase(const QString& nativeCode, const QString& nativeMessage, const QString& table,
                           const QString& statement, ErrorSink* sink);
 
-    // Transactions over named tables; begin waits at most `waitMs` for them.
+    // Transactions over named tables; begin waits at most `waitMs` for them. Whatever order they are
+    // named in, every transaction takes its tables in one order, so two never deadlock on them.
     bool beginTransaction(const QStringList& tables, int waitMs = 1000);
     bool commit();
     bool rollback();

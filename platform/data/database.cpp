@@ -6,6 +6,7 @@
 
 #include <QMutex>
 #include <QRegularExpression>
+#include <algorithm>
 #include <vector>
 
 namespace zort::data {
@@ -218,9 +219,15 @@ public:
                            "true)")
                 .arg(waitMs)
                 .arg(AutovacuumMarginMs)};
-        // EXCLUSIVE lets others read but keeps every other writer and transaction out.
-        if (!tables.isEmpty())
-            s << QStringLiteral("LOCK TABLE ") + tables.join(QStringLiteral(", ")) +
+        // EXCLUSIVE lets others read but keeps every other writer and transaction out. The tables
+        // are taken one after another in one order, by name, whatever order the caller names them
+        // in: two transactions never hold one each of two tables while waiting for the other's (a
+        // deadlock the server breaks by refusing one of them).
+        QStringList ordered = tables;
+        std::sort(ordered.begin(), ordered.end(),
+                  [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        if (!ordered.isEmpty())
+            s << QStringLiteral("LOCK TABLE ") + ordered.join(QStringLiteral(", ")) +
                      QStringLiteral(" IN EXCLUSIVE MODE");
         return s;
     }

@@ -159,23 +159,14 @@ int FormManager::saveInTransaction(const TransactionalSave& save) {
     if (bounded && !boundsPassTheirChecks()) return Level::Notify;
     if (const int level = readyToWrite(); level != Level::Benign) return level;
     const SaveCompletion* completion = completionOfCaller();
-    // The completing window's tables come first, in the order it names them (the order every run
-    // takes them in), then the form's own: two transactions that take their tables in one order
-    // never hold one each while waiting for the other's (on PostgreSQL one of them would be
-    // refused as a deadlock).
-    QStringList tables;
-    const auto take = [&tables](const QString& t) {
-        if (!tables.contains(t, Qt::CaseInsensitive)) tables << t;
-    };
-    if (completion)
-        for (const QString& t : completion->tables)
-            take(t);
-    for (const QString& t :
-         save.tables.isEmpty() ? QStringList{QString::fromLatin1(table().name())} : save.tables)
-        take(t);
+    QStringList tables = save.tables;
+    if (tables.isEmpty()) tables << QString::fromLatin1(table().name());
     if (bounded)
         for (const QString& t : boundTables())
-            take(t);
+            if (!tables.contains(t, Qt::CaseInsensitive)) tables << t;
+    if (completion)
+        for (const QString& t : completion->tables)
+            if (!tables.contains(t, Qt::CaseInsensitive)) tables << t;
     if (completion && completion->ask && !completion->ask(request())) {
         keepOpen();
         return Level::Notify;

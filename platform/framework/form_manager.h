@@ -61,12 +61,11 @@ public:
     // The completion as TakeCompleted does it (the bounds' own checks, the required fields, then
     // the request's write), inside one transaction: begin, the bounds' limits (their tables taken
     // too; not for a delete), `before`, the write, `after`, the writes of the window that opened
-    // the form when it completes the form's saves (completeSavesOf; their tables taken first, in the
-    // order that window names them, their questions asked before the transaction begins), commit. With no
-    // tables given the form's own table is taken. Any refusal rolls back first and then is told (the step's
-    // own words given to tellAfterRollback, else reportRefusal), so no message is up while the tables are
-    // held; the form stays open with what was typed (Notify, response Cancelled). Returns Benign with the
-    // window closing Completed when saved.
+    // the form when it completes the form's saves (completeSavesOf; their tables taken too, their
+    // questions asked before the transaction begins), commit. With no tables given the form's own table is
+    // taken. Any refusal rolls back first and then is told (the step's own words given to tellAfterRollback,
+    // else reportRefusal), so no message is up while the tables are held; the form stays open with what was
+    // typed (Notify, response Cancelled). Returns Benign with the window closing Completed when saved.
     int saveInTransaction(const TransactionalSave& save);
 
     const data::TableDef& table() const { return key_.table(); }

@@ -85,8 +85,6 @@ public:
     // writes, with the form's request. False rolls the form's write back too: the form stays open
     // with what was typed and the refusal is told as the form tells its own.
     struct SaveCompletion {
-        // Taken before the form's own, in this order: the order the runs that write the same
-        // tables take them in.
         QStringList tables;
         std::function<bool(int request)> after;
         // What the writes need to ask the person, asked before the tables are taken, so that no
