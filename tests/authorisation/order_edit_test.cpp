@@ -17,8 +17,6 @@
 #include "platform/security/rights.h"
 
 #include <QDate>
-#include <QElapsedTimer>
-#include <QThread>
 #include <functional>
 #include <optional>
 
@@ -274,23 +272,6 @@ TEST_P(OrderEditedAfterGeneration, AWithholdingLineTheOrderBoundWaitsForAnOrderA
     }
 }
 
-// Until another user's tables are waited on by `n` transactions of this database (PostgreSQL), or
-// for a moment (SQLite, whose writers wait without a trace).
-void untilWaiting(bool postgres, int n) {
-    if (!postgres) {
-        QThread::msleep(250);
-        return;
-    }
-    const QString waiting =
-        Q("SELECT COUNT(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation JOIN pg_namespace s "
-          "ON s.oid = c.relnamespace WHERE NOT l.granted AND s.nspname = current_schema()");
-    QElapsedTimer t;
-    t.start();
-    while (queryRows(waiting).toInt() < n && t.elapsed() < 10000)
-        QThread::msleep(5);
-    ASSERT_GE(queryRows(waiting).toInt(), n) << "nobody waits for the tables";
-}
-
 TEST_P(OrderEditedAfterGeneration, ADeleteInTheRegisterAndAGenerationOnTheSameCommitmentBothGoThrough) {
     // An order of 400 on a payable of 1,000; then, each in a process of its own, a person deletes it
     // in the orders register while another user's run pays 600 more. Whichever takes the tables
@@ -317,13 +298,15 @@ TEST_P(OrderEditedAfterGeneration, ADeleteInTheRegisterAndAGenerationOnTheSameCo
         Worker deletion(config(), {Q("delete"), key, Q("none")});
         ASSERT_EQ(deletion.nextLine(), Q("ready")) << deletion.errors().toStdString();
         if (c.queued) {
-            ASSERT_NO_FATAL_FAILURE(untilWaiting(isPostgres(), 1));
+            untilWaitingForTables(1);
         }
         Worker generation(config(), {Q("run"), Q("T1"), Q("none"), Q("F-1"), Q("600")});
         if (c.queued) {
-            // The delete holds what it took first and waits for CIG; the run waits behind it.
+            // Both wait, the delete first. Were the tables taken as each names them (the form's
+            // CIG first, the run's FCT first), the delete would get CIG and wait for the FCT the
+            // run holds while it waits for CIG.
             ASSERT_EQ(generation.nextLine(), Q("ready")) << generation.errors().toStdString();
-            ASSERT_NO_FATAL_FAILURE(untilWaiting(isPostgres(), 2));
+            untilWaitingForTables(2);
             holder->kill();
         }
         const Ended deleted = finish(deletion), generated = finish(generation);

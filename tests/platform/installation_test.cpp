@@ -86,27 +86,6 @@ TEST_P(LockWait, APlainWriteGoesOnWhenTheHolderEndsWithinTheWait) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM FCT WHERE CNSFCT = 'ESPERA'"), "1");
 }
 
-// Until `n` transactions of this database wait for a table (PostgreSQL), or for a moment (SQLite,
-// whose writers wait without a trace).
-void untilWaiting(bool postgres, int n) {
-    if (!postgres) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        return;
-    }
-    const QString waiting = QStringLiteral(
-        "SELECT COUNT(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation JOIN pg_namespace s "
-        "ON s.oid = c.relnamespace WHERE NOT l.granted AND s.nspname = current_schema()");
-    QElapsedTimer t;
-    t.start();
-    const auto count = [&] {
-        QSqlQuery q(data::ctx().db());
-        return q.exec(waiting) && q.next() ? q.value(0).toInt() : -1;
-    };
-    while (count() < n && t.elapsed() < 10000)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_GE(count(), n) << "nobody waits for the tables";
-}
-
 // A transaction over `tables` begun on a connection of its own, then committed.
 void transactionAsAnotherUser(const DatabaseConfig& config, QStringList tables, Attempt& out) {
     Context other(config);
@@ -123,9 +102,9 @@ TEST_P(LockWait, TwoTransactionsNamingTheirTablesInOtherOrdersWaitForEachOtherIn
     ASSERT_TRUE(db().beginTransaction({"FCT"}));
     Attempt first, second;
     std::thread a(transactionAsAnotherUser, std::cref(config()), QStringList{"FCT", "CIG"}, std::ref(first));
-    untilWaiting(isPostgres(), 1);
+    untilWaitingForTables(1);
     std::thread b(transactionAsAnotherUser, std::cref(config()), QStringList{"CIG", "FCT"}, std::ref(second));
-    untilWaiting(isPostgres(), 2);
+    untilWaitingForTables(2);
     EXPECT_TRUE(db().rollback());
     a.join();
     b.join();
