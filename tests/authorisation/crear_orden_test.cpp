@@ -1021,6 +1021,7 @@ TEST_P(OrderGeneration, ACrossingSettlesThePostedReservedLinesOfTheThirdPartysRe
                   .replace(key, Q("K")),
               Q("A:1:50:K:1 A:2:0:XXX: A:3:0:OTRA: B:1:0:XXX: C:1:0:XXX: D:1:0:XXX: E:1:0:XXX: F:1:0:XXX: "
                 "F:2:0:OTRA: G:1:50:K:1"));
+    expectPaidAsReckoned({Q("F3"), Q("R1")});
 }
 
 TEST_P(OrderGeneration, CrossedItemsArePaidInProportionToTheirBalancesAndNeverAboveTheirTotals) {
@@ -1042,6 +1043,7 @@ TEST_P(OrderGeneration, CrossedItemsArePaidInProportionToTheirBalancesAndNeverAb
             rows(Q("SELECT N_CUOTA, ACUM_PAG, VR_TOTAL FROM FCTI WHERE CNSFCT = 'R1' ORDER BY N_CUOTA")),
             Q(c.items));
         EXPECT_EQ(rows(Q("SELECT ACUM_PAG FROM FCT WHERE CNSFCT = 'R1'")), QString::number(c.crossed));
+        expectPaidAsReckoned({Q("F3"), Q("R1")});
     }
 }
 
