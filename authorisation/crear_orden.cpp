@@ -9,6 +9,7 @@
 #include "notes/lineas_aplicadas.h"
 #include "notes/totales_nota.h"
 #include "orders/valor_linea.h"
+#include "plan/anticipo.h"
 #include "platform/accounting/cheques.h"
 #include "platform/accounting/numbering.h"
 #include "platform/accounting/settings.h"
@@ -536,7 +537,8 @@ void GeneradorOrden::GrabaOrdenes() {
 bool GeneradorOrden::PagosDeOrden(RowWrites& writes) {
     using ItemKey = std::pair<QString, std::int16_t>;
     using LineKey = std::tuple<QString, QString, std::int16_t>;
-    // The notes' lines and heads and the advances' movements the details name, read at once.
+    // The notes' lines and heads, the advances' movements the details name and every item linked
+    // to those movements, read at once.
     QStringList noteKeys, movements;
     {
         std::set<QString> notes, seen;
@@ -555,9 +557,11 @@ bool GeneradorOrden::PagosDeOrden(RowWrites& writes) {
     std::vector<NDCHRecord> lineRows;
     std::vector<NDCRecord> noteRows;
     std::vector<MBCRecord> movementRows;
+    std::vector<FCTIRecord> linkedItems;
     if (!readByKeys(NDCH.file(), NDCH(), S("SELECT * FROM NDCH"), S("NDCH.NDCCNS"), noteKeys, lineRows) ||
         !readByKeys(NDC.file(), NDC(), S("SELECT * FROM NDC"), S("NDC.NDCCNS"), noteKeys, noteRows) ||
-        !readByKeys(MBC.file(), MBC(), S("SELECT * FROM MBC"), S("MBC.CNSMBC"), movements, movementRows)) {
+        !readByKeys(MBC.file(), MBC(), S("SELECT * FROM MBC"), S("MBC.CNSMBC"), movements, movementRows) ||
+        !readByKeys(FCTI.file(), FCTI(), S("SELECT * FROM FCTI"), S("FCTI.CNSMBC"), movements, linkedItems)) {
         falla(databaseReason());
         return false;
     }
@@ -570,6 +574,10 @@ bool GeneradorOrden::PagosDeOrden(RowWrites& writes) {
     std::map<QString, MBCRecord> advances;
     for (MBCRecord& m : movementRows)
         advances.emplace(m.CNSMBC.clip(), std::move(m));
+    std::map<QString, std::vector<FCTIRecord>> linkedTo;
+    for (FCTIRecord& l : linkedItems)
+        linkedTo[l.CNSMBC.clip()].push_back(std::move(l));
+    std::vector<QString> movementsPaid;
 
     // In the details' order, on copies of what was read: each row as it stands after the detail.
     std::map<ItemKey, FCTIRecord> items;
@@ -606,13 +614,8 @@ bool GeneradorOrden::PagosDeOrden(RowWrites& writes) {
                     falla(S("ERROR MOVIMIENTO BANCARIO PARA CONSECUTIVO ") + movement + S(" NO ENCONTRADO"));
                     return false;
                 }
-                m->second.PAGO_ANTICIPO = item.VR_TOTAL;
-                writes.add({&MBC.file(),
-                            {S("CNSMBC")},
-                            {literal(movement)},
-                            {S("PAGO_ANTICIPO")},
-                            {number(m->second.PAGO_ANTICIPO)},
-                            S("ERROR AL ACTUALIZAR MOVIMIENTO BANCARIO PARA CONSECUTIVO ") + movement});
+                if (std::find(movementsPaid.begin(), movementsPaid.end(), movement) == movementsPaid.end())
+                    movementsPaid.push_back(movement);
             }
             if (d.CXP_CXC == "1") {
                 auto head = heads.find(key.first);
@@ -663,6 +666,20 @@ bool GeneradorOrden::PagosDeOrden(RowWrites& writes) {
                             S("ERROR AL ACTUALIZAR NOTA ") + note->second.N_NOTA.clip()});
             }
         }
+    }
+    // A movement the order touches holds what every item linked to it applies, once, whichever
+    // item or commitment applied it: no one item's value replaces the others' parts.
+    for (const QString& movement : movementsPaid) {
+        MBCRecord& m = advances.at(movement);
+        const std::optional<double> applied = plan::AplicadoAlMovimiento(linkedTo[movement]);
+        if (!applied || *applied == toCents(m.PAGO_ANTICIPO)) continue;
+        m.PAGO_ANTICIPO = *applied;
+        writes.add({&MBC.file(),
+                    {S("CNSMBC")},
+                    {literal(movement)},
+                    {S("PAGO_ANTICIPO")},
+                    {number(m.PAGO_ANTICIPO)},
+                    S("ERROR AL ACTUALIZAR MOVIMIENTO BANCARIO PARA CONSECUTIVO ") + movement});
     }
     // What is written: the run's reads are those rows from now on.
     for (const auto& [k, item] : items)

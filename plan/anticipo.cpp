@@ -2,6 +2,7 @@
 // movements, so that MBC.PAGO_ANTICIPO always holds what the items still owe against it.
 #include "plan/anticipo.h"
 
+#include "platform/core/cents.h"
 #include "platform/core/text.h"
 #include "platform/data/context.h"
 #include "platform/data/tables/fcti.h"
@@ -103,6 +104,14 @@ std::uint8_t AplicaAnticipo(const AnticipoGroup& group) {
 
 double PagadoPorAnticipo(const zort::tables::FCTIRecord& line) {
     return line.PAGO_ANTICIPO > 0 ? line.PAGO_ANTICIPO : line.VR_TOTAL;
+}
+
+std::optional<double> AplicadoAlMovimiento(const std::vector<zort::tables::FCTIRecord>& linked) {
+    std::optional<double> applied;
+    for (const FCTIRecord& line : linked)
+        if (clip(line.IND_ANTICIPO.str()) == QLatin1String("S"))
+            applied = toCents(applied.value_or(0) + PagadoPorAnticipo(line));
+    return applied;
 }
 
 } // namespace zort::plan

@@ -7,6 +7,8 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace zort::plan {
 
@@ -48,6 +50,11 @@ std::uint8_t AplicaAnticipo(const AnticipoGroup& group);
 // (PAGO_ANTICIPO) when the line records it, otherwise the line's value. A value moved onto the line
 // afterwards (the line after it deleted) is none of the advance's.
 double PagadoPorAnticipo(const zort::tables::FCTIRecord& line);
+
+// A movement's applied part as the items reckon it: what the advance lines among `linked` (items
+// naming the movement, of any commitment) pay, in cents; none when no advance line names it, so
+// that what the movement's own module applied is not taken for nothing.
+std::optional<double> AplicadoAlMovimiento(const std::vector<zort::tables::FCTIRecord>& linked);
 
 } // namespace zort::plan
 

@@ -365,7 +365,7 @@ TEST_P(OrderGeneration, TheOrderIsNumberedAndWrittenWithTheGeneralTermsOfThePaym
         GLO::CLASE_NOM = c.clase;
         commitment("F1", 1000, 0, {{"CLASE", c.clase}});
         item("F1", 1, 600, true, {{"IMPUTACION", c.clase == QLatin1String("P") ? "2205" : "1305"}});
-        item("F1", 2, 400, false, {{"CNSMBC", "M1"}});
+        item("F1", 2, 400, false, {{"CNSMBC", "M1"}, {"IND_ANTICIPO", "S"}});
         row(MBC.def(), {{"CNSMBC", "M1"}, {"COMPANIA", "C1"}, {"IND_ANTICIPO", 1}, {"PAGO_ANTICIPO", 50.0}});
         ASSERT_EQ(generate({marked("F1", 500)}), 0);
         const QString key = rows(Q("SELECT CNSCIG FROM CIG"));
@@ -391,7 +391,8 @@ TEST_P(OrderGeneration, TheOrderIsNumberedAndWrittenWithTheGeneralTermsOfThePaym
             key + Q(":COP:F1:CC1:T1:M1"));
         EXPECT_EQ(rows(Q("SELECT ACUM_PAG FROM FCT")), Q("300"));
         EXPECT_EQ(rows(Q("SELECT N_CUOTA, ACUM_PAG, CNSCIG FROM FCTI ORDER BY N_CUOTA")), Q("1:300: 2:200:"));
-        // The advance's applied part becomes the item's total, though the order pays half of it.
+        // The advance's applied part becomes what its advance lines apply (the line's value, no
+        // amount recorded on it), though the order pays half of it.
         EXPECT_EQ(rows(Q("SELECT PAGO_ANTICIPO FROM MBC")), Q("400"));
     }
 }
@@ -525,7 +526,7 @@ TEST_P(OrderGeneration, AnOrderOfManyItemsPaysEachAndARefusedOneIsNamed) {
 TEST_P(OrderGeneration, AProcessKilledWhileWritingTheOrderLeavesTheDatabaseUnchanged) {
     commitment("F1", 1000);
     item("F1", 1, 600, true);
-    item("F1", 2, 400, false, {{"CNSMBC", "M1"}});
+    item("F1", 2, 400, false, {{"CNSMBC", "M1"}, {"IND_ANTICIPO", "S"}});
     row(MBC.def(), {{"CNSMBC", "M1"}, {"COMPANIA", "C1"}});
     reservedNote("N1", "F1", 150);
     const QString before = snapshot() + rows(Q("SELECT PAGO_ANTICIPO FROM MBC"));

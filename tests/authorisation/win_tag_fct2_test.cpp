@@ -30,6 +30,7 @@
 #include "platform/data/tables/fcti.h"
 #include "platform/data/tables/gcsp.h"
 #include "platform/data/tables/ipf.h"
+#include "platform/data/tables/mbc.h"
 #include "platform/data/tables/ndc.h"
 #include "platform/data/tables/ndch.h"
 #include "platform/data/tables/pro.h"
@@ -435,6 +436,63 @@ TEST_P(Marking, APartialPaymentIsWrittenInWholeCentsAndItsSpreadAddsUpToIt) {
     EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIGD WHERE VALOR") + cents), Q("1"));
     EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIG WHERE VALOR") + cents), Q("1"));
     expectPaidAsReckoned({Q("F-1")});
+}
+
+// An advance of 1,000 applied to two commitments, 300 to F-1 and 200 to F-2, as the item form
+// applies it: the payable line lowered by its part and naming the movement, an advance line of
+// that part, the commitment paid by it. An order paying either keeps both parts on the movement.
+TEST_P(Marking, AnOrderKeepsEveryPartOfAnAdvanceAppliedByTwoCommitments) {
+    const auto applied = [](const char* key, double total, double part) {
+        commitment(key, total);
+        const QString k = accounting::FNSQLFMT(Q(key));
+        ASSERT_TRUE(data::ctx().exec(Q("UPDATE FCTI SET VR_TOTAL = ") + QString::number(total - part) +
+                                     Q(", CNSMBC = 'M1', N_CHEQUE = 'CH-7', PAGO_ANTICIPO = ") +
+                                     QString::number(part) + Q(" WHERE CNSFCT = ") + k));
+        row(FCTI.def(), {{"CNSFCT", key},
+                         {"N_CUOTA", 2},
+                         {"IMPUTACION", "GTO"},
+                         {"VR_TOTAL", part},
+                         {"DB_CR", "DB"},
+                         {"IDTERCERO", "T1"},
+                         {"IND_ANTICIPO", "S"},
+                         {"CNSMBC", "M1"},
+                         {"N_CHEQUE", "CH-7"},
+                         {"PAGO_ANTICIPO", part}});
+        ASSERT_TRUE(data::ctx().exec(Q("UPDATE FCT SET ACUM_PAG = ") + QString::number(part) +
+                                     Q(" WHERE CNSFCT = ") + k));
+    };
+    struct Case {
+        const char* name;
+        std::vector<int> marked; // rows of the list
+        const char* lines;       // the order's lines: CNSFCT:VALOR
+    };
+    const Case cases[] = {
+        {"one of them paid", {1}, "F-1:700"},
+        {"both in one order", {1, 2}, "F-1:700 F-2:600"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* t : {"FCT", "FCTI", "CIG", "CIGD", "CIGH", "MBC"})
+            ASSERT_TRUE(data::ctx().exec(Q("DELETE FROM ") + Q(t)));
+        exec(Q("UPDATE GCSP SET CONSECUTIVO = 41"));
+        user.driver.reset();
+        applied("F-1", 1000, 300);
+        applied("F-2", 800, 200);
+        row(MBC.def(), {{"CNSMBC", "M1"},
+                        {"COMPANIA", "C1"},
+                        {"BENEFICIARIO", "T1"},
+                        {"IND_ANTICIPO", 1},
+                        {"VALOR", 1000.0},
+                        {"PAGO_ANTICIPO", 500.0}});
+        open([&](HeadlessDriver& d) {
+            for (const int r : c.marked)
+                d.toggle(kInvoices, r);
+            d.press(kOk).answer(Q("Ordenes Generadas del 00000042 Al 00000042"), Button::OK).press(kClose);
+        });
+        EXPECT_EQ(rows(Q("SELECT CNSFCT, VALOR FROM CIGD ORDER BY CNSFCT")), Q(c.lines));
+        EXPECT_EQ(rows(Q("SELECT PAGO_ANTICIPO FROM MBC")), Q("500"));
+        expectPaidAsReckoned({Q("F-1"), Q("F-2")});
+    }
 }
 
 // The launcher's "Autorizar" opens this window with its class and limit.
