@@ -271,9 +271,8 @@ ModificacionOrden::Revertido ModificacionOrden::revierte(const std::vector<FCTIR
         const auto found = r.items.find(d.N_CUOTA);
         if (found == r.items.end()) continue;
         FCTIRecord& i = found->second;
-        double paid = toCents(i.ACUM_PAG - (k < paidBy.size() ? paidBy[k] : d.VALOR));
-        if (std::round(paid) == 0) paid = 0;
-        i.ACUM_PAG = redondea(paid);
+        // In cents already: a remainder below a unit is what another order paid, and stays.
+        i.ACUM_PAG = redondea(toCents(i.ACUM_PAG - (k < paidBy.size() ? paidBy[k] : d.VALOR)));
         i.CNSCIG = "";
         r.retaken.push_back(d.N_CUOTA);
     }

@@ -590,12 +590,27 @@ TEST_P(Reversal, TakesTheOrderOffWhatItPaid) {
         row(CIGH.def(),
             {{"CNSCIG", "K"}, {"CNSFCT", "F-1"}, {"N_CUOTA", 2}, {"VALOR", 100.0}, {"DB_CR", "CR"}});
     };
+    // What another order K0 paid of item 1: its line and detail of `value`.
+    const auto paidElsewhere = [](double value) {
+        return [value] {
+            row(CIG.def(), {{"CNSCIG", "K0"}, {"COMPANIA", "C1"}, {"CLASE", "P"}, {"VALOR", value}});
+            row(CIGD.def(), {{"CNSCIG", "K0"}, {"CNSFCT", "F-1"}, {"ESTADO", "2"}, {"VALOR", value}});
+            row(CIGH.def(), {{"CNSCIG", "K0"},
+                             {"CNSFCT", "F-1"},
+                             {"N_CUOTA", 1},
+                             {"IMPUTACION", "2205"},
+                             {"VALOR", value},
+                             {"DB_CR", "DB"},
+                             {"CXP_CXC", "1"}});
+        };
+    };
     struct Case {
         const char* name;
         double paid, detail;
         std::function<void()> arrange;
         const char* items;      // FCTI: N_CUOTA, ACUM_PAG, CNSCIG
         const char* commitment; // FCT: VR_FACTURA, VR_TOTAL, ACUM_PAG
+        bool reckoned = true;   // what pays it is all in the database
     };
     const Case cases[] = {
         // The order is worth what its line is: the detail of 500 once the note took its 100 off.
@@ -605,10 +620,14 @@ TEST_P(Reversal, TakesTheOrderOffWhatItPaid) {
                   {{"ESTADO", "1"}, {"CNSCIG", "K"}, {"ACUMPAG", 100.0}});
          },
          "1:0:", "1000:1000:0"},
-        {"a remainder of 0.3", 500.3, 500, [] {}, "1:0:", "1000:1000:0"},
-        {"a remainder of 0.6", 500.6, 500, [] {}, "1:0.6:", "1000:1000:0.6"},
+        // Below half a unit, what another order paid is still paid.
+        {"0.40 another order paid beside this one's 100", 100.4, 100, paidElsewhere(0.4),
+         "1:0.4:", "1000:1000:0.4"},
+        {"a remainder of 0.6", 500.6, 500, paidElsewhere(0.6), "1:0.6:", "1000:1000:0.6"},
         {"a remainder of 0.6 in whole units", 500.6, 500, [] { setting("CIG:RoundCIG", "1"); },
-         "1:1:", "1000:1000:1"},
+         "1:1:", "1000:1000:1", false},
+        {"a remainder of 0.4 in whole units", 500.4, 500, [] { setting("CIG:RoundCIG", "1"); },
+         "1:0:", "1000:1000:0", false},
         {"a withholding the order names", 1000, 1000, withholding, "1:0:", "1000:1000:0"},
         {"a withholding kept by the setting", 1000, 1000,
          [withholding] {
@@ -630,8 +649,11 @@ TEST_P(Reversal, TakesTheOrderOffWhatItPaid) {
             EXPECT_EQ(rows(Q("SELECT N_CUOTA, ACUM_PAG, CNSCIG FROM FCTI ORDER BY N_CUOTA")), Q(c.items));
             EXPECT_EQ(rows(Q("SELECT VR_FACTURA, VR_TOTAL, ACUM_PAG FROM FCT")), Q(c.commitment));
             // The lines and every detail go; the header stays for the regeneration.
-            EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIGD")) + rows(Q("SELECT COUNT(*) FROM CIGH")), Q("00"));
-            EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIG")), Q("1"));
+            EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIGD WHERE CNSCIG = 'K'")) +
+                          rows(Q("SELECT COUNT(*) FROM CIGH WHERE CNSCIG = 'K'")),
+                      Q("00"));
+            EXPECT_EQ(rows(Q("SELECT COUNT(*) FROM CIG WHERE CNSCIG = 'K'")), Q("1"));
+            if (c.reckoned) expectPaidAsReckoned({Q("F-1")});
         }
 }
 
