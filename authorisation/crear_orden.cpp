@@ -21,6 +21,7 @@
 #include "platform/data/context.h"
 #include "platform/data/file.h"
 #include "platform/data/globals.h"
+#include "platform/data/lookup.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcti.h"
 #include "platform/data/tables/ipf.h"
@@ -79,10 +80,21 @@ QString two(int n) {
 } // namespace
 
 QString orderRunKey() {
-    const Time now = clockNow();
-    const Date day = today();
-    return QStringLiteral("%1").arg(year(day), 4, 10, QLatin1Char('0')) + two(month(day)) +
-           two(dayOfMonth(day)) + QString::number(now);
+    constexpr Time kLastHundredth = 24 * 60 * 60 * 100;
+    Time now = clockNow();
+    Date day = today();
+    for (;;) {
+        const QString key = QStringLiteral("%1").arg(year(day), 4, 10, QLatin1Char('0')) + two(month(day)) +
+                            two(dayOfMonth(day)) + QString::number(now);
+        // Through the unique key; what cannot be read is left to the order's insert to refuse.
+        const data::RowAnswer taken =
+            data::firstValue(S("CIG"), S("SELECT CNSCIG FROM CIG WHERE CNSCIG = ?"), {key});
+        if (!taken.ok || !taken.found) return key;
+        if (++now > kLastHundredth) {
+            now = 1;
+            ++day;
+        }
+    }
 }
 
 std::optional<std::pair<std::int32_t, std::int32_t>> terminosLinea() {

@@ -35,7 +35,9 @@
 namespace zort1::authorisation {
 
 // The key of an order made by a generation: today's year, month and day (yyyymmdd) and the time
-// of day (hundredths since midnight plus one), joined without separators.
+// of day (hundredths since midnight plus one), joined without separators. Taken inside the run's
+// transaction, which holds CIG: a key an order already has (another run in the same hundredth)
+// moves to the next free hundredth.
 QString orderRunKey();
 
 // The payment terms' term and period (GLO::PLAZO, GLO::AMORTIZACION) as an order line holds them,
