@@ -2,6 +2,7 @@
 // the windows it opens.
 #include "authorisation/win_glo_cxcxp.h"
 
+#include "authorisation/win_tag_fct2.h"
 #include "frame/exports.h"
 #include "frame/globals.h"
 #include "frame/window_prelude.h"
@@ -20,6 +21,8 @@ namespace {
 const QString kLimit = S("?Glo:F_D");
 const QString kCalendar = S("?Button3");
 const QString kCrossing = S("?Cruce");
+const QString kAuthorise = S("?Autorizar");
+const QString kReverse = S("?Button5");
 } // namespace
 
 WinGloCxCxP::WinGloCxCxP() : SecuredWindow(S("Zort1:WinGloCxCxP"), S("Autorizacion Global de Cobros/Pagos")) {
@@ -30,7 +33,7 @@ WinGloCxCxP::WinGloCxCxP() : SecuredWindow(S("Zort1:WinGloCxCxP"), S("Autorizaci
     entry(kLimit, S("Vencimientos Al :"), S("@d6."), GLO::F_D);
     button(kCalendar, S("C")).beside = kLimit;
     check(S("?LOC:CRITERIOS"), S("Utiliza Criterios ?"), S("1"), S("0"), LOC.CRITERIOS);
-    onPressed(button(S("?Autorizar"), S("Autorizar")).iconNamed(S("Aceptar.ICO")).name,
+    onPressed(button(kAuthorise, S("Autorizar")).iconNamed(S("Aceptar.ICO")).name,
               [this] { marking(false); });
     onPressed(button(kCrossing, S("Cruce de Cuentas")).iconNamed(S("informes.ico")).name,
               [this] { marking(true); });
@@ -45,7 +48,7 @@ WinGloCxCxP::WinGloCxCxP() : SecuredWindow(S("Zort1:WinGloCxCxP"), S("Autorizaci
     };
     onPressed(button(S("?Button6"), S("Consultar Facturas por Autorizar")).iconNamed(S("Consultar.ico")).name,
               opening(openBeside, "ZORT1:SLCFCTPAG"));
-    onPressed(button(S("?Button5"), S("Reversar")).name, opening(openBeside, "YEPW:WINTAGCIGR"));
+    onPressed(button(kReverse, S("Reversar")).name, opening(openBeside, "YEPW:WINTAGCIGR"));
     onPressed(button(S("?Button4"), S("Consultar Ordenes")).name, opening(callWithinModule, "ZORT1:SLCCIG"));
     setCancelControl(names::Close);
 
@@ -70,6 +73,14 @@ void WinGloCxCxP::open() {
 int WinGloCxCxP::SetUp() {
     window().hide(kCrossing);
     return Level::Benign;
+}
+
+void WinGloCxCxP::ButtonsByRights() {
+    namespace Request = zort::framework::Request;
+    using zort::framework::userMayWriteWith;
+    if (!userMayWriteWith(authorisation::MarkingSwitches{}.securityName, Request::Insert))
+        window().hide(kAuthorise);
+    if (!userMayWriteWith(S("Yepw:WinTagCIGR"), Request::Change)) window().hide(kReverse);
 }
 
 void WinGloCxCxP::BeforeAsk() {

@@ -41,6 +41,9 @@ public:
 
 protected:
     int SetUp() override;
+    // "Autorizar" and "Reversar" only for a user whom the windows they open let generate orders
+    // (the marking window's right to add) and reverse them (the reversal's right to change).
+    void ButtonsByRights() override;
     void BeforeAsk() override;
 
 private:

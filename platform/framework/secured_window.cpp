@@ -693,6 +693,12 @@ int requestByOwnRights(const QString& securityName, int request) {
     return sum == 0 || !held ? static_cast<int>(Request::View) : request;
 }
 
+bool userMayWriteWith(const QString& securityName, int request) {
+    if (request != Request::Insert && request != Request::Change && request != Request::Delete) return false;
+    if (security::O_VERIFI(WUQ::USUARIO.str(), application(), securityName) == 0) return false;
+    return requestByOwnRights(securityName, request) == request;
+}
+
 int SecuredWindow::Run(int number, int request) {
     // Choosing a row changes nothing: a user without rights on this window still picks.
     if (SEC.Derechos == 0 && request != Request::Select) request = Request::View;

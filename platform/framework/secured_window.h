@@ -41,6 +41,10 @@ FieldValues takeNewRecordPrimes(const data::TableDef& table);
 // missing, the request becomes view. Other requests come back as they are. A user refused the
 // procedure keeps the request: the form's own set-up refuses it.
 int requestByOwnRights(const QString& securityName, int request);
+// Whether a window of `securityName` would let the user do what `request` (insert, change or
+// delete) asks: the user may run it and holds that right there. For a window that offers to open
+// another: what would only be looked at there is not offered.
+bool userMayWriteWith(const QString& securityName, int request);
 
 class SecuredWindow : public WindowManager {
 public:

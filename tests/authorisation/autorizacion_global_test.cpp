@@ -51,11 +51,12 @@ protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_NO_FATAL_FAILURE(signIn({.company = "C1",
-                                        .clase = "P",
-                                        .classShown = "",
-                                        .windows = {kLauncher, kPending, Q("Zort1:SlcCIG")},
-                                        .clearRequest = true}));
+        ASSERT_NO_FATAL_FAILURE(signIn(
+            {.company = "C1",
+             .clase = "P",
+             .classShown = "",
+             .windows = {kLauncher, kPending, Q("Zort1:SlcCIG"), Q("Zort1:WinTagFCT2"), Q("Yepw:WinTagCIGR")},
+             .clearRequest = true}));
         zort1::registerOrdersExports();
         zort1::registerAuthorisationExports();
         zort1::exportProcedure<zort1::WinTagFCT2Group>(

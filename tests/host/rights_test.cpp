@@ -589,7 +589,7 @@ void DemoRights::windowButtons(Who who) {
     for (const char* window :
          {"Zort1:WinChgPag", "Zort1:BrwCIGDBCO", "Zort1:WinTagFCT2", "Zort1:WinTagCruzar", "Zort1:WinChgCIG",
           "Zort1:BrwCIG", "Zort1:BrwFCTTrasquevo", "Zort1:BrwFCTMod", "Zort1:WinActFCT", "Zort1:WinActNDC",
-          "Zort1:BrwTMTZ", "Zort1:BrwVCF", "Zort1:BrwfctiRet", "zort1:RevisarFCT"}) {
+          "Zort1:BrwTMTZ", "Zort1:BrwVCF", "Zort1:BrwfctiRet", "zort1:RevisarFCT", "Yepw:WinTagCIGR"}) {
         ASSERT_TRUE(security::setRights("CONSULTA", "ZORT1", Q(window), {.viewOnly = true}));
         ASSERT_TRUE(security::setRights("AUXILIAR", "ZORT1", Q(window), {.insert = true, .change = true}));
     }
@@ -853,6 +853,28 @@ void DemoRights::windowButtons(Who who) {
              d.press(Q("?Button10")).opens(Q("Yepw:WinTagCIGAnula")).press(Q("?Close"));
          },
          {Nothing, Nothing, Views, Views}},
+        // The global authorisation offers the marking and the reversal to those whose rights
+        // there let them generate (add) and reverse (change) orders.
+        {"marking and reversal offered by the global authorisation",
+         "Zort1:WinGloCxCxP",
+         [this] {
+             openMenu("ZORT1:WINGLOCXCXP");
+             scripted.driver.joinThreads();
+         },
+         [](HeadlessDriver& d, Outcome o) {
+             if (o == Hidden) {
+                 d.inspect([](const Window& w) {
+                     for (const char* c : {"?Autorizar", "?Button5"})
+                         EXPECT_FALSE(w.isShown(*w.find(Q(c)))) << c;
+                 });
+                 return;
+             }
+             d.press(Q("?Autorizar")).opens(Q("Zort1:WinTagFCT2")).press(Q("?CLOSE"));
+             d.press(Q("?Button5"));
+             // The reversal opens beside the launcher.
+             d.beside(Q("YEPW:WINTAGCIGR")).opens(Q("Yepw:WinTagCIGR")).press(Q("?Close")).mainThread();
+         },
+         {Hidden, Hidden, Views, Views}},
         // The second company's register (installation type "1"): the financial plan of FP-3002
         // and the posting of FP-3001 write the commitment, offered with the right to change only.
         {"financial plan",
