@@ -178,6 +178,7 @@ RptCIG::RptCIG() : ReportManager(S("Zort1:RptCIG"), CIG.def(), IndexLine) {
     bindName(S("glo:hasta"), [] { return GLO::HASTA.str(); });
     bindName(S("glo:ciausr"), [] { return GLO::CIAUSR.str(); });
     setFilter(GLO::FILTRADO.str(), GLO::ORDEN.str());
+    asked_ = GLO::FILTRADO.clip().trimmed();
     LOC.CLASE = GLO::CLASE.clip() == QLatin1String("P")   ? S("de Ordenes de Pago")
                 : GLO::CLASE.clip() == QLatin1String("C") ? S("de Ordenes de Cobro")
                                                           : QString();
@@ -188,6 +189,10 @@ RptCIG::RptCIG() : ReportManager(S("Zort1:RptCIG"), CIG.def(), IndexLine) {
 std::vector<const zort::data::TableDef*> RptCIG::usedTables() const {
     return {&CIG.def(), &CIGH.def(), &CIGD.def(), &CIGN.def(), &NDC.def(),
             &PRO.def(), &IPF.def(),  &FPF.def(),  &FCT.def()};
+}
+
+QString RptCIG::rangeChosen() const {
+    return asked_.isEmpty() ? S("todas las órdenes") : S("órdenes con ") + asked_;
 }
 
 void RptCIG::OpenReport() {

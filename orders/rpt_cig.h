@@ -78,6 +78,8 @@ protected:
     void OpenReport() override;
     void TakeRecord() override;
     void rowsRead(const std::vector<std::shared_ptr<void>>& rows) override;
+    // The orders' condition the report was opened with, as it was handed over.
+    QString rangeChosen() const override;
 
 private:
     // The details of the orders from the one at `from` on, a batch of them in one statement each.
@@ -92,6 +94,7 @@ private:
 
     std::vector<QString> orders_; // the run's orders, in their order
     std::size_t taken_ = 0;       // the orders taken so far
+    QString asked_;               // GLO::FILTRADO as the report was opened
 };
 
 // The procedure: runs the report once.

@@ -311,6 +311,54 @@ TEST_P(Voucher, ItsEdgeCases) {
     }
 }
 
+// A voucher in whose range no order falls says so on its preview, with the condition it was
+// handed (the generation's range of keys, the hand-over's range of voucher numbers); one that
+// prints says nothing of the kind.
+TEST_P(Voucher, AnEmptyVoucherNamesTheRangeNothingFellIn) {
+    order("K1", "OP-1", "0001", 10);
+    line("K1", "F1", "FAC-1", "EF", 10);
+    detail("K1", "F1", 1, "I1", 10, "DB");
+    const QString none =
+        QStringLiteral("El reporte no tiene páginas\nNada cae en el rango elegido: órdenes con ");
+    const struct {
+        const char* filter;
+        QString told; // empty: the voucher has pages
+    } cases[] = {
+        {"CIG:COMPANIA = 'C1' AND CIG:CLASE = 'P' AND CIG:CNSCIG >= 'K8' AND CIG:CNSCIG <= 'K9'",
+         none + QStringLiteral(
+                    "CIG:COMPANIA = 'C1' AND CIG:CLASE = 'P' AND CIG:CNSCIG >= 'K8' AND CIG:CNSCIG <= "
+                    "'K9'.")},
+        {"CIG:COMPANIA = 'C1' AND CIG:CLASE = 'P' AND CIG:N_CBTE >= '0100' AND CIG:N_CBTE <= '0199'",
+         none + QStringLiteral(
+                    "CIG:COMPANIA = 'C1' AND CIG:CLASE = 'P' AND CIG:N_CBTE >= '0100' AND CIG:N_CBTE <= "
+                    "'0199'.")},
+        {"CIG:COMPANIA = 'C1' AND CIG:CLASE = 'P' AND CIG:N_CBTE >= '0001' AND CIG:N_CBTE <= '0001'", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        user.driver.reset();
+        GLO::FILTRADO = c.filter;
+        GLO::ORDEN = "CIG:COMPANIA,CIG:CLASE,CIG:N_ORDEN";
+        QString told;
+        int shown = -1;
+        zort::testing::chooseDestination(user.driver.opens(QStringLiteral("O_GETDEV")),
+                                         QStringLiteral("Pantalla"))
+            .press(QStringLiteral("?OK"))
+            .opens(QStringLiteral("Zort1:RptCIG"))
+            .opens(QStringLiteral("PrintPreview"))
+            .inspect([&](const runtime::Window& w) {
+                shown = static_cast<int>(w.find(QStringLiteral("?Pages"))->rows.size());
+                if (const runtime::Control* nothing = w.find(QStringLiteral("?Nothing")))
+                    told = nothing->prompt;
+            })
+            .press(QStringLiteral("?Close"));
+        zort1::RptCIGProcedure();
+        EXPECT_TRUE(user.driver.clean()) << user.driver.report().toStdString();
+        EXPECT_EQ(shown == 0, !c.told.isEmpty()) << shown;
+        EXPECT_EQ(told.toStdString(), c.told.toStdString());
+    }
+}
+
 TEST_P(Voucher, EachOrderOnItsOwnPageWhenAsked) {
     generatorOrder("K1", "OP-1", "0001");
     generatorOrder("K2", "OP-2", "0002");
