@@ -16,6 +16,8 @@
 #include "platform/data/tables/ndc.h"
 #include "platform/data/tables/pro.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <map>
 
@@ -191,8 +193,17 @@ std::vector<const zort::data::TableDef*> RptCIG::usedTables() const {
             &PRO.def(), &IPF.def(),  &FPF.def(),  &FCT.def()};
 }
 
+// In words, not as the condition's text: the callers hand a range of order keys (the generation)
+// or of voucher numbers (the vouchers' printing).
 QString RptCIG::rangeChosen() const {
-    return asked_.isEmpty() ? S("todas las órdenes") : S("órdenes con ") + asked_;
+    if (asked_.isEmpty()) return S("todas las órdenes");
+    static const QRegularExpression range(
+        S("CIG:(CNSCIG|N_CBTE) >= '((?:[^']|'')*)' AND CIG:\\1 <= '((?:[^']|'')*)'"));
+    const QRegularExpressionMatch m = range.match(asked_);
+    if (!m.hasMatch()) return S("las órdenes pedidas");
+    const auto value = [&](int n) { return m.captured(n).replace(S("''"), S("'")).trimmed(); };
+    return (m.captured(1) == QLatin1String("CNSCIG") ? S("órdenes ") : S("comprobantes ")) + value(2) +
+           S(" a ") + value(3);
 }
 
 void RptCIG::OpenReport() {

@@ -318,20 +318,19 @@ TEST_P(Voucher, AnEmptyVoucherNamesTheRangeNothingFellIn) {
     order("K1", "OP-1", "0001", 10);
     line("K1", "F1", "FAC-1", "EF", 10);
     detail("K1", "F1", 1, "I1", 10, "DB");
-    const QString none =
-        QStringLiteral("El reporte no tiene páginas\nNada cae en el rango elegido: órdenes con ");
+    const QString none = QStringLiteral("El reporte no tiene páginas\nNada cae en el rango elegido: ");
     const struct {
         const char* filter;
         QString told; // empty: the voucher has pages
     } cases[] = {
         {"CIG:COMPANIA = 'C1' AND CIG:CLASE = 'P' AND CIG:CNSCIG >= 'K8' AND CIG:CNSCIG <= 'K9'",
-         none + QStringLiteral(
-                    "CIG:COMPANIA = 'C1' AND CIG:CLASE = 'P' AND CIG:CNSCIG >= 'K8' AND CIG:CNSCIG <= "
-                    "'K9'.")},
+         none + QStringLiteral("órdenes K8 a K9.")},
         {"CIG:COMPANIA = 'C1' AND CIG:CLASE = 'P' AND CIG:N_CBTE >= '0100' AND CIG:N_CBTE <= '0199'",
-         none + QStringLiteral(
-                    "CIG:COMPANIA = 'C1' AND CIG:CLASE = 'P' AND CIG:N_CBTE >= '0100' AND CIG:N_CBTE <= "
-                    "'0199'.")},
+         none + QStringLiteral("comprobantes 0100 a 0199.")},
+        {"CIG:COMPANIA = 'C1' AND CIG:CLASE = 'P' AND CIG:N_CBTE >= 'O''1' AND CIG:N_CBTE <= 'O''2'",
+         none + QStringLiteral("comprobantes O'1 a O'2.")},
+        {"CIG:COMPANIA = 'C1' AND CIG:CLASE = 'P' AND CIG:N_ORDEN = 99",
+         none + QStringLiteral("las órdenes pedidas.")},
         {"CIG:COMPANIA = 'C1' AND CIG:CLASE = 'P' AND CIG:N_CBTE >= '0001' AND CIG:N_CBTE <= '0001'", {}},
     };
     for (const auto& c : cases) {
