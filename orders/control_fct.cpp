@@ -1,14 +1,20 @@
 // The paid-amount recomputation: the stored amounts written from the reckoning, with their trace.
 #include "orders/control_fct.h"
 
+#include "orders/lecturas.h"
+
 #include "frame/window_prelude.h"
 #include "platform/accounting/sql.h"
 #include "platform/core/cents.h"
+#include "platform/data/buffer_snapshot.h"
 #include "platform/data/context.h"
 #include "platform/data/file.h"
+#include "platform/data/tables/cigd.h"
 #include "platform/data/tables/fct.h"
 #include "platform/data/tables/fcti.h"
 #include "platform/framework/refusal.h"
+
+#include <algorithm>
 
 namespace zort1 {
 
@@ -53,14 +59,24 @@ bool write(const PagosCompromiso& records, const Pagado& from, const Pagado& to)
 // Marked paid by the commitment update ("Pagar"): posted, the header and every item stored at their
 // totals, and no order line of it in another state than paid. Nothing else the reckoning reads
 // records that marking, so a rebuild that followed the reckoning would take back what a person
-// recorded as paid; such a commitment keeps its amounts.
-bool marcadoPagado(const PagosCompromiso& r, const Pagado& stored) {
-    if (r.head.EST_CONTAB.clip() != QLatin1String("C") || !r.onlyPaidLines) return false;
-    if (!sameCents(stored.FCT, r.head.VR_TOTAL)) return false;
+// recorded as paid; such a commitment keeps its amounts. Its order lines are read only once the
+// rest holds: the reckoning that edits and queries run needs none of them. False when refused.
+bool marcadoPagado(const PagosCompromiso& r, const Pagado& stored, bool& marked) {
+    marked = false;
+    if (r.head.EST_CONTAB.clip() != QLatin1String("C")) return true;
+    if (!sameCents(stored.FCT, r.head.VR_TOTAL)) return true;
     for (const zort::tables::FCTIRecord& i : r.items) {
         const auto paid = stored.FCTI.find(i.N_CUOTA);
-        if (paid == stored.FCTI.end() || !sameCents(paid->second, i.VR_TOTAL)) return false;
+        if (paid == stored.FCTI.end() || !sameCents(paid->second, i.VR_TOTAL)) return true;
     }
+    const data::BufferSnapshot kept({&CIGD.def()});
+    std::vector<zort::tables::CIGDRecord> lines;
+    if (!lecturas::filas(CIGD.file(), CIGD(),
+                         S("SELECT * FROM CIGD WHERE CIGD.CNSFCT = ") + lecturas::lit(r.cnsfct), lines))
+        return false;
+    marked = std::all_of(lines.begin(), lines.end(), [](const zort::tables::CIGDRecord& l) {
+        return l.ESTADO.clip() == QLatin1String("2");
+    });
     return true;
 }
 
@@ -72,7 +88,9 @@ bool ControlFCT(const QString& cnsfct) {
     if (!records.found) return true;
     Pagado stored;
     if (!PagadoGuardado(cnsfct, stored)) return false;
-    if (marcadoPagado(records, stored)) return true;
+    bool marked = false;
+    if (!marcadoPagado(records, stored, marked)) return false;
+    if (marked) return true;
     return write(records, stored, PagadoDe(records));
 }
 

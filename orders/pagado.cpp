@@ -12,7 +12,6 @@
 #include "platform/data/buffer_snapshot.h"
 #include "platform/data/context.h"
 #include "platform/data/file.h"
-#include "platform/data/tables/cigd.h"
 #include "platform/data/tables/ndc.h"
 #include "platform/data/tables/ndch.h"
 
@@ -76,7 +75,7 @@ std::vector<double> PagadoPorDetalle(const std::vector<const CIGHRecord*>& detai
 
 bool LeePagos(const QString& cnsfct, PagosCompromiso& out, const QString& order) {
     const data::BufferSnapshot kept(
-        {&FCT.def(), &FCTI.def(), &CIGD.def(), &CIGH.def(), &CIGN.def(), &NDC.def(), &NDCH.def()});
+        {&FCT.def(), &FCTI.def(), &CIGH.def(), &CIGN.def(), &NDC.def(), &NDCH.def()});
     out = PagosCompromiso{};
     out.cnsfct = clip(cnsfct);
     const QString key = lit(cnsfct);
@@ -89,12 +88,6 @@ bool LeePagos(const QString& cnsfct, PagosCompromiso& out, const QString& order)
         return false;
     std::sort(out.items.begin(), out.items.end(),
               [](const FCTIRecord& a, const FCTIRecord& b) { return a.N_CUOTA < b.N_CUOTA; });
-    std::vector<CIGDRecord> orderLines;
-    if (!filas(CIGD.file(), CIGD(), S("SELECT * FROM CIGD WHERE CIGD.CNSFCT = ") + key, orderLines))
-        return false;
-    out.onlyPaidLines = std::all_of(orderLines.begin(), orderLines.end(), [](const CIGDRecord& l) {
-        return l.ESTADO.clip() == QLatin1String("2");
-    });
 
     // The orders that pay the commitment or crossed it, whole: a note's share depends on them all.
     const QString among = S(" IN (SELECT D.CNSCIG FROM CIGH D WHERE D.CNSFCT = ") + key +

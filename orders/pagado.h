@@ -62,9 +62,6 @@ struct PagosCompromiso {
     std::map<QString, double> reservedNotes;
     // A note applied to it in full outside any order.
     bool settledByNote = false;
-    // Every order line of it (CIGD) is in state "2", the paid state, or it has none: what the
-    // commitment update's "Pagar" leaves behind, besides the paid amounts themselves.
-    bool onlyPaidLines = true;
 };
 
 // The records, read in the caller's transaction; record buffers are left as they were. False when
